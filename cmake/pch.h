@@ -1,0 +1,10 @@
+#pragma once
+#include <QtCore>
+#include <QtGui>
+#include <QtWidgets>
+#include <QtSql>
+#include <QtPrintSupport>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <map>

@@ -1,0 +1,1 @@
+// The schema library carries only its compiled-in resources.

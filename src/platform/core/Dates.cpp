@@ -1,0 +1,81 @@
+#include "platform/core/Dates.h"
+
+#include <QStringList>
+
+namespace telvo {
+
+namespace {
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+} // namespace
+
+QString formatDate(const QDate& d) {
+    if (!d.isValid())
+        return {};
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(kShort[d.month() - 1]))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString formatTime(const QTime& t) {
+    if (!t.isValid())
+        return {};
+    int h = t.hour() % 12;
+    if (h == 0)
+        h = 12;
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QDate parseDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[-/ .]")), Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return {};
+    if (parts[0].size() == 4) // ISO
+        return QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+    bool okDay = false, okYear = false;
+    const int day = parts[0].toInt(&okDay);
+    const int year = parts[2].toInt(&okYear);
+    if (!okDay || !okYear || parts[2].size() != 4)
+        return {};
+    bool okMonth = false;
+    int month = parts[1].toInt(&okMonth);
+    if (!okMonth)
+        month = monthNumber(parts[1]);
+    if (month < 1 || month > 12)
+        return {};
+    return QDate(year, month, day);
+}
+
+QString monthName(int month) {
+    if (month < 1 || month > 12)
+        return {};
+    return QLatin1String(kMonths[month - 1]);
+}
+
+int monthNumber(const QString& name) {
+    const QString u = name.trimmed().toUpper();
+    if (u.size() < 3)
+        return 0;
+    for (int i = 0; i < 12; ++i) {
+        const QString m = QLatin1String(kMonths[i]);
+        if (u == m || u == m.left(3))
+            return i + 1;
+    }
+    return 0;
+}
+
+int daysInMonth(int month, int year) {
+    const QDate d(year, month, 1);
+    return d.isValid() ? d.daysInMonth() : 0;
+}
+
+} // namespace telvo

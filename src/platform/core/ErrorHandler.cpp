@@ -1,0 +1,80 @@
+#include "platform/core/ErrorHandler.h"
+
+#include "platform/core/Dates.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+
+namespace telvo {
+
+namespace {
+std::function<void(int)>& endHandler() {
+    static std::function<void(int)> h;
+    return h;
+}
+} // namespace
+
+bool appendErrorLog(qint32 number, const QString& description, const QString& lastField) {
+    QDir().mkpath(dataDir());
+    QFile f(dataFile(QStringLiteral("catcherr.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString line = QStringLiteral(" Error Prompt= %1-%2-%3-%4-%5\r\n ============ \r\n")
+                             .arg(number)
+                             .arg(description, formatDate(now.date()), formatTime(now.time()), lastField);
+    const QByteArray bytes = line.toLocal8Bit();
+    return f.write(bytes) == bytes.size();
+}
+
+void handleError(const AppError& e) {
+    appendErrorLog(e.number, e.description, e.source);
+    using Icon = MessageService::Icon;
+    const QString promptTitle = QStringLiteral("Error Prompt=%1").arg(e.number);
+    switch (e.number) {
+    case err::InvalidProperty:
+    case err::None:
+        return;
+    case err::Overflow:
+        messages().show(QStringLiteral("Please run Data Cleaning Wizard on Server...Or Call me..."), promptTitle,
+                        Icon::Critical);
+        return;
+    case err::InvalidIndex:
+        messages().show(QStringLiteral("Please Fill all RED entries"), promptTitle, Icon::Critical);
+        return;
+    case err::CannotConnect:
+    case err::LoginRefused:
+        messages().show(QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!"),
+                        QString::number(e.number), Icon::Critical);
+        endProgram(1);
+    case err::RowInsertion:
+        messages().show(QStringLiteral("Row Insertion Error. Please Check !!!"), QString::number(e.number),
+                        Icon::Critical);
+        return;
+    default:
+        messages().show(e.description, promptTitle, Icon::Critical);
+        return;
+    }
+}
+
+void handleErrorInPlace(const AppError& e, const QString& caption) {
+    appendErrorLog(e.number, e.description, caption);
+    if (e.number == err::InvalidProperty || e.number == err::None)
+        return;
+    messages().show(e.description, QStringLiteral("Error Prompt=%1").arg(e.number), MessageService::Icon::Critical);
+}
+
+void endProgram(int code) {
+    if (endHandler())
+        endHandler()(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void setEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+
+} // namespace telvo

@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace telvo {
+
+// The error numbers the program tells apart.
+namespace err {
+constexpr qint32 None = 0;
+constexpr qint32 Overflow = 6;
+constexpr qint32 InvalidProperty = 380;   // a field's validation refused its value
+constexpr qint32 InvalidIndex = 381;      // e.g. the key of a list in which nothing is chosen
+constexpr qint32 CannotConnect = qint32(0x80004005u);
+constexpr qint32 LoginRefused = qint32(0x80040E4Du);
+constexpr qint32 DuplicateKey = qint32(0x80040E21u);
+constexpr qint32 RowInsertion = qint32(0x80040E1Bu);
+} // namespace err
+
+// A trapped run-time error: number, description and source.
+struct AppError {
+    qint32 number = 0;
+    QString description;
+    QString source;
+};
+
+// Appends one record to catcherr.txt in the data folder:
+//   " Error Prompt= <n>-<description>-<dd-MMM-yyyy>-<hh:mm:ss AM>-<last field>"
+//   " ============ "
+// Returns false when the log cannot be written (the caller still shows its message).
+bool appendErrorLog(qint32 number, const QString& description, const QString& lastField);
+
+// The shared reaction to a trapped error: logs it, shows the message chosen by
+// its number and, for a lost or refused database connection, ends the program.
+void handleError(const AppError& e);
+
+// Saving procedures that handle their errors in place: log with the screen's
+// caption as last field and show only the description (nothing for 380).
+void handleErrorInPlace(const AppError& e, const QString& caption);
+
+// Ends the program at once with the given exit code. Tests install a handler
+// that throws instead, so the ending can be observed.
+[[noreturn]] void endProgram(int code = 0);
+void setEndProgramHandler(std::function<void(int)> handler);
+
+// Thrown by the test handler of endProgram.
+struct ProgramEnded {
+    int code;
+};
+
+} // namespace telvo

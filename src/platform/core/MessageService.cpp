@@ -1,0 +1,67 @@
+#include "platform/core/MessageService.h"
+
+#include <cstdio>
+
+namespace telvo {
+
+namespace {
+// Without a window system (command-line tools, before the widget service is
+// installed) messages go to standard error and questions take their default.
+class ConsoleMessages : public MessageService {
+public:
+    Answer show(const QString& text, const QString& title, Icon, Buttons buttons) override {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+        return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+    }
+    bool askText(const QString&, const QString&, QString&, bool) override { return false; }
+};
+
+std::unique_ptr<MessageService>& slot() {
+    static std::unique_ptr<MessageService> s = std::make_unique<ConsoleMessages>();
+    return s;
+}
+} // namespace
+
+MessageService& messages() { return *slot(); }
+
+std::unique_ptr<MessageService> installMessageService(std::unique_ptr<MessageService> svc) {
+    auto prev = std::move(slot());
+    slot() = std::move(svc);
+    return prev;
+}
+
+MessageService::Answer ScriptedMessages::show(const QString& text, const QString& title, Icon icon,
+                                              Buttons buttons) {
+    shown.push_back({text, title, icon, buttons});
+    if (!answers.empty()) {
+        const Answer a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+}
+
+bool ScriptedMessages::askText(const QString& prompt, const QString& title, QString& value, bool) {
+    shown.push_back({prompt, title, Icon::Question, Buttons::OkCancel});
+    if (textAnswers.isEmpty())
+        return false;
+    value = textAnswers.takeFirst();
+    return true;
+}
+
+bool ScriptedMessages::sawText(const QString& text) const {
+    for (const auto& s : shown)
+        if (s.text == text)
+            return true;
+    return false;
+}
+
+ScriptedMessagesGuard::ScriptedMessagesGuard() {
+    auto svc = std::make_unique<ScriptedMessages>();
+    m_svc = svc.get();
+    m_prev = installMessageService(std::move(svc));
+}
+
+ScriptedMessagesGuard::~ScriptedMessagesGuard() { installMessageService(std::move(m_prev)); }
+
+} // namespace telvo

@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace telvo {
+
+// Every message box of the program goes through this one service, so tests can
+// replace it with a scripted one that records what was shown and answers as told.
+class MessageService {
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+    enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+    virtual ~MessageService() = default;
+    virtual Answer show(const QString& text, const QString& title, Icon icon = Icon::Information,
+                        Buttons buttons = Buttons::Ok) = 0;
+    // Asks for one line of text; returns false when cancelled. `secret` masks the typing.
+    virtual bool askText(const QString& prompt, const QString& title, QString& value, bool secret = false) = 0;
+};
+
+// The service in use; the widget program installs the dialog-box one at start-up.
+MessageService& messages();
+// Installs a service; returns the previous one (tests restore it).
+std::unique_ptr<MessageService> installMessageService(std::unique_ptr<MessageService> svc);
+
+// A scripted service for tests: records every message, answers from a queue
+// (default answer when the queue is empty: Ok for Ok boxes, Yes for the others).
+class ScriptedMessages : public MessageService {
+public:
+    struct Shown {
+        QString text, title;
+        Icon icon;
+        Buttons buttons;
+    };
+    std::vector<Shown> shown;
+    std::vector<Answer> answers;
+    QStringList textAnswers; // answers of askText, in order; empty = cancelled
+
+    Answer show(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    bool askText(const QString& prompt, const QString& title, QString& value, bool secret) override;
+
+    bool sawText(const QString& text) const;
+    const Shown* last() const { return shown.empty() ? nullptr : &shown.back(); }
+};
+
+// Installs a ScriptedMessages for the life of the guard and restores the previous service.
+class ScriptedMessagesGuard {
+public:
+    ScriptedMessagesGuard();
+    ~ScriptedMessagesGuard();
+    ScriptedMessages& operator*() { return *m_svc; }
+    ScriptedMessages* operator->() { return m_svc; }
+
+private:
+    ScriptedMessages* m_svc;
+    std::unique_ptr<MessageService> m_prev;
+};
+
+} // namespace telvo

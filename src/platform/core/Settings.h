@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <map>
+
+namespace telvo {
+
+// The data folder stands for the program folder: conn.txt, catcherr.txt,
+// telvo.conf and the working database live there.
+QString dataDir();
+void setDataDir(const QString& dir);
+QString dataFile(const QString& name);
+
+// Installation settings kept in telvo.conf (INI) in the data folder, mode 0600.
+// Keys: DatabaseBackend, DatabaseFile, DatabaseName, ServerInstanceName (the
+// PostgreSQL port), DatabaseLoginName, DatabaseLoginPassword, PasswordCipherKey,
+// DefaultUserName, DefaultUserPassword, and a few optional ones. None has a
+// built-in secret value.
+class InstallSettings {
+public:
+    static InstallSettings& instance();
+
+    void load();                 // reads telvo.conf from the data folder (missing file = all empty)
+    bool save() const;           // writes telvo.conf with mode 0600
+    QString value(const QString& key) const;
+    void setValue(const QString& key, const QString& value);
+    void clear() { m_values.clear(); }
+
+    QString backend() const;     // "sqlite" (default) or "postgresql"
+    QString sqliteFile() const;  // absolute path; default <data>/telvo.db
+    QString databaseName() const; // PostgreSQL database; default "telvo"
+
+private:
+    std::map<QString, QString> m_values;
+};
+
+inline InstallSettings& settings() { return InstallSettings::instance(); }
+
+} // namespace telvo

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+namespace telvo::db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The few places where SQLite and PostgreSQL differ, answered in one spot.
+class Dialect {
+public:
+    explicit Dialect(Backend b = Backend::SQLite) : m_backend(b) {}
+    Backend backend() const { return m_backend; }
+    bool isSqlite() const { return m_backend == Backend::SQLite; }
+    bool isPostgres() const { return m_backend == Backend::PostgreSQL; }
+
+    // Column types for the schema placeholders.
+    QString blobType() const { return isSqlite() ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"); }
+    QString moneyType() const { return QStringLiteral("BIGINT"); }
+    QString dateType() const { return QStringLiteral("DATE"); }
+    QString timestampType() const { return isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP"); }
+    QString textType() const { return QStringLiteral("TEXT"); }
+    // Replaces {BLOB} {MONEY} {DATE} {TIMESTAMP} {TEXT} in a schema statement.
+    QString expandTypes(QString sql) const;
+
+    // Statement that opens a write transaction holding the write lock at once.
+    QString beginWrite() const { return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"); }
+    // Row lock suffix for a SELECT inside a transaction ("" on SQLite, whose
+    // write transaction already locks the database).
+    QString forUpdate() const { return isSqlite() ? QString() : QStringLiteral(" FOR UPDATE"); }
+    // "CREATE TEMP TABLE" / "CREATE TEMPORARY TABLE": per-connection work tables.
+    QString createTempTable() const { return QStringLiteral("CREATE TEMPORARY TABLE"); }
+    QString createTempView() const { return QStringLiteral("CREATE TEMPORARY VIEW"); }
+    // Case-insensitive equality of two expressions.
+    QString ciEquals(const QString& a, const QString& b) const {
+        return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);
+    }
+    QString ciLike(const QString& a, const QString& pattern) const {
+        return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(a, pattern);
+    }
+    // String concatenation works as || on both; integer-to-text cast:
+    QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
+
+private:
+    Backend m_backend;
+};
+
+} // namespace telvo::db

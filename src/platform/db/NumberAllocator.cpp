@@ -1,0 +1,39 @@
+#include "platform/db/NumberAllocator.h"
+
+#include "platform/db/SqlQuery.h"
+
+#include <QRegularExpression>
+
+namespace telvo::db {
+
+namespace {
+void checkIdentifier(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(s).hasMatch())
+        throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
+}
+} // namespace
+
+qint64 NumberAllocator::next(Db& db, const QString& table, const QString& column, const QString& where,
+                             const QVariantMap& binds) {
+    checkIdentifier(table);
+    checkIdentifier(column);
+    if (db.transactionDepth() == 0)
+        throw DbError(kGenericDbError, QStringLiteral("A number must be taken inside the saving transaction"));
+    if (db.dialect().isPostgres()) {
+        // Serialises every allocation of this series until the transaction ends.
+        SqlQuery lock(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:series))"));
+        lock.bind(QStringLiteral(":series"), QString(table + QLatin1Char('.') + column).toUpper());
+        lock.exec();
+    }
+    QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table);
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    SqlQuery q(db, sql);
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 1;
+}
+
+} // namespace telvo::db

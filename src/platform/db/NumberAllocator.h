@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QVariantMap>
+
+namespace telvo::db {
+
+// Document numbers and keys: the largest value of a column plus 1 (1 when there
+// is none) within a scope, taken inside the saving transaction while holding the
+// write lock, so two workstations never get the same number. The table, column
+// and scope condition are fixed in code; the scope's values are bound.
+class NumberAllocator {
+public:
+    // `where` is a condition such as "UNIVERSITY_ID = :firm AND FIN_YEAR = :year"
+    // (empty for the whole table); `binds` gives its values.
+    static qint64 next(Db& db, const QString& table, const QString& column, const QString& where = {},
+                       const QVariantMap& binds = {});
+    static qint64 next(const QString& table, const QString& column, const QString& where = {},
+                       const QVariantMap& binds = {}) {
+        return next(Db::main(), table, column, where, binds);
+    }
+};
+
+} // namespace telvo::db

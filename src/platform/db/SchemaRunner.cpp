@@ -1,0 +1,81 @@
+#include "platform/db/SchemaRunner.h"
+
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <set>
+
+namespace telvo::db {
+
+QStringList SchemaRunner::files() {
+    QStringList names = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files);
+    names.sort();
+    return names;
+}
+
+QStringList SchemaRunner::splitStatements(const QString& text) {
+    QStringList out;
+    QString cur;
+    for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        cur += rawLine + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            QString s = cur.trimmed();
+            s.chop(1);
+            out << s;
+            cur.clear();
+        }
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+
+QStringList SchemaRunner::statements(const QString& fileName) const {
+    QFile f(QStringLiteral(":/schema/") + fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(kGenericDbError, QStringLiteral("Cannot read schema file %1").arg(fileName));
+    QStringList out;
+    for (const QString& s : splitStatements(QString::fromUtf8(f.readAll())))
+        out << m_db.dialect().expandTypes(s);
+    return out;
+}
+
+bool SchemaRunner::isEmpty() {
+    return !m_db.handle().tables().contains(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive);
+}
+
+QStringList SchemaRunner::migrate() {
+    m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
+                             "APPLIED_ON VARCHAR(30))"));
+    std::set<QString> done;
+    {
+        SqlQuery q(m_db, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA"));
+        q.exec();
+        while (q.next())
+            done.insert(q.value(0).toString());
+    }
+    QStringList applied;
+    for (const QString& name : files()) {
+        if (done.count(name))
+            continue;
+        Transaction tx(m_db);
+        for (const QString& st : statements(name))
+            m_db.exec(st);
+        SqlQuery ins(m_db, QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));
+        ins.bind(QStringLiteral(":f"), name)
+            .bind(QStringLiteral(":t"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+            .exec();
+        tx.commit();
+        applied << name;
+    }
+    return applied;
+}
+
+} // namespace telvo::db

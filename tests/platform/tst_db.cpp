@@ -1,0 +1,148 @@
+#include "fixtures/TestDb.h"
+#include "platform/core/Money.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <QtConcurrent/QtConcurrent>
+#include <QtTest>
+#include <set>
+
+using namespace telvo;
+using namespace telvo::db;
+
+class TestDbLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void seedRowsAndDates() {
+        test::TestDb t;
+        SqlQuery q(QStringLiteral("SELECT FIN_YEAR, FIN_DATE_MIN, FIN_DATE_MAX FROM FIN_YEARS "
+                                  "WHERE FIN_DATE_MIN <= :d ORDER BY FIN_YR_ID DESC"));
+        q.bind(QStringLiteral(":d"), QDate(2024, 8, 15)).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("fin_year")), QStringLiteral("2024-2025"));
+        QCOMPARE(q.date(QStringLiteral("FIN_DATE_MIN")), QDate(2024, 7, 1));
+        QCOMPARE(q.date(QStringLiteral("FIN_DATE_MAX")), QDate(2025, 6, 30));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM FIN_YEARS")).toInt(), 51);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ROLL_NUMBER FROM SETUP")).toString(), QStringLiteral("N"));
+    }
+
+    void boundTextIsNeverSql() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE T1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(50))"));
+        const QString evil = QStringLiteral("O'Brien'); DROP TABLE T1; --");
+        SqlQuery::run(QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (1, :n)"), {{QStringLiteral(":n"), evil}});
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT NAME FROM T1 WHERE ID = 1")).toString(), evil);
+    }
+
+    void moneySumsAreExact() {
+        test::TestDb t;
+        t.db().exec(t.db().dialect().expandTypes(QStringLiteral("CREATE TABLE M1 (ID INTEGER PRIMARY KEY, AMT {MONEY})")));
+        Transaction tx;
+        SqlQuery ins(QStringLiteral("INSERT INTO M1 (ID, AMT) VALUES (:i, :a)"));
+        for (int i = 1; i <= 3000; ++i)
+            ins.bind(QStringLiteral(":i"), i).bind(QStringLiteral(":a"), Money::parse(QStringLiteral("0.10"))->paise() + 900000000000LL).exec();
+        tx.commit();
+        const Money sum = Money::fromVariant(SqlQuery::scalar(QStringLiteral("SELECT SUM(AMT) FROM M1")));
+        QCOMPARE(sum.paise(), 3000LL * (900000000000LL + 10));
+    }
+
+    void transactionRollsBackWhole() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE T2 (ID INTEGER PRIMARY KEY)"));
+        try {
+            Transaction tx;
+            SqlQuery::run(QStringLiteral("INSERT INTO T2 (ID) VALUES (1)"));
+            SqlQuery::run(QStringLiteral("INSERT INTO T2 (ID) VALUES (1)")); // duplicate
+            tx.commit();
+            QFAIL("duplicate accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), err::DuplicateKey);
+        }
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM T2")).toInt(), 0);
+    }
+
+    void errorMapping() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE T3 (ID INTEGER PRIMARY KEY, NAME VARCHAR(10) NOT NULL)"));
+        try {
+            SqlQuery::run(QStringLiteral("INSERT INTO T3 (ID, NAME) VALUES (1, NULL)"));
+            QFAIL("null accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), err::RowInsertion);
+        }
+        ConnectionSettings bad = t.settings();
+        if (bad.backend == Backend::PostgreSQL) {
+            bad.host = QStringLiteral("127.0.0.1");
+            bad.port = 1; // nothing listens there
+        } else {
+            bad.sqliteFile = QStringLiteral("/nonexistent-folder/x.db");
+        }
+        Db other;
+        try {
+            other.open(bad);
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), err::CannotConnect);
+        }
+    }
+
+    void allocatorScopes() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE DOCS (FIRM INTEGER, NO INTEGER, UNIQUE (FIRM, NO))"));
+        auto take = [](int firm) {
+            Transaction tx;
+            const qint64 n = NumberAllocator::next(QStringLiteral("DOCS"), QStringLiteral("NO"),
+                                                   QStringLiteral("FIRM = :f"), {{QStringLiteral(":f"), firm}});
+            SqlQuery::run(QStringLiteral("INSERT INTO DOCS (FIRM, NO) VALUES (:f, :n)"),
+                          {{QStringLiteral(":f"), firm}, {QStringLiteral(":n"), n}});
+            tx.commit();
+            return n;
+        };
+        QCOMPARE(take(1), 1);
+        QCOMPARE(take(1), 2);
+        QCOMPARE(take(2), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, NumberAllocator::next(QStringLiteral("DOCS"), QStringLiteral("NO")));
+        QVERIFY_THROWS_EXCEPTION(DbError, [] {
+            Transaction tx;
+            NumberAllocator::next(QStringLiteral("DOCS; DROP TABLE DOCS"), QStringLiteral("NO"));
+        }());
+    }
+
+    // Two workstations taking numbers from one series at once never share one.
+    void allocatorConcurrent() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE SERIES (NO INTEGER PRIMARY KEY)"));
+        std::vector<std::unique_ptr<Db>> conns;
+        auto worker = [&t](QList<qint64>* got) {
+            auto d = t.openSecond();
+            for (int i = 0; i < 200; ++i) {
+                for (int attempt = 0;; ++attempt) {
+                    try {
+                        Transaction tx(*d);
+                        const qint64 n = NumberAllocator::next(*d, QStringLiteral("SERIES"), QStringLiteral("NO"));
+                        SqlQuery::run(*d, QStringLiteral("INSERT INTO SERIES (NO) VALUES (:n)"), {{QStringLiteral(":n"), n}});
+                        tx.commit();
+                        got->append(n);
+                        break;
+                    } catch (const DbError&) {
+                        if (attempt > 50)
+                            throw;
+                    }
+                }
+            }
+        };
+        QList<qint64> a, b;
+        auto fa = QtConcurrent::run(worker, &a);
+        auto fb = QtConcurrent::run(worker, &b);
+        fa.waitForFinished();
+        fb.waitForFinished();
+        std::set<qint64> all(a.begin(), a.end());
+        all.insert(b.begin(), b.end());
+        QCOMPARE(a.size() + b.size(), 400);
+        QCOMPARE(int(all.size()), 400);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLayer)
+#include "tst_db.moc"
