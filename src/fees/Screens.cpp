@@ -1,0 +1,9 @@
+#include "fees/Screens.h"
+
+#include "platform/ui/ScreenRegistry.h"
+
+namespace telvo::fees {
+
+void registerScreens() {}
+
+} // namespace telvo::fees

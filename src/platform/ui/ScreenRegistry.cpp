@@ -1,0 +1,48 @@
+#include "platform/ui/ScreenRegistry.h"
+
+namespace telvo::ui {
+
+ScreenRegistry& ScreenRegistry::instance() {
+    static ScreenRegistry r;
+    return r;
+}
+
+void ScreenRegistry::add(const QString& windowName, Opener opener) { m_openers[windowName] = std::move(opener); }
+
+bool ScreenRegistry::has(const QString& windowName) const { return m_openers.count(windowName) > 0; }
+
+bool ScreenRegistry::open(const QString& windowName, QWidget* mainWindow) const {
+    const auto it = m_openers.find(windowName);
+    if (it == m_openers.end())
+        return false;
+    it->second(mainWindow);
+    return true;
+}
+
+QStringList ScreenRegistry::names() const {
+    QStringList out;
+    for (const auto& [k, v] : m_openers)
+        out << k;
+    return out;
+}
+
+namespace {
+std::function<void(QWidget*)>& hook() {
+    static std::function<void(QWidget*)> h;
+    return h;
+}
+} // namespace
+
+void showChild(QWidget* screen) {
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    if (hook()) {
+        hook()(screen);
+        return;
+    }
+    screen->show();
+    screen->activateWindow();
+}
+
+void setShowChildHook(std::function<void(QWidget*)> hook_) { hook() = std::move(hook_); }
+
+} // namespace telvo::ui

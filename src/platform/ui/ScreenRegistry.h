@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+namespace telvo::ui {
+
+// Screens are opened by their window name ("frmClassMaster"). Each area
+// registers the openers of the screens it has built; the main menu enables an
+// entry only when its screen is registered.
+class ScreenRegistry {
+public:
+    using Opener = std::function<void(QWidget* mainWindow)>;
+    static ScreenRegistry& instance();
+
+    void add(const QString& windowName, Opener opener);
+    bool has(const QString& windowName) const;
+    // Opens the screen; returns false when none is registered under the name.
+    bool open(const QString& windowName, QWidget* mainWindow) const;
+    QStringList names() const;
+
+private:
+    std::map<QString, Opener> m_openers;
+};
+
+// Shows a modeless child screen: inside the main window's MDI area when there
+// is one (the main window installs the hook), otherwise as a window of its own.
+// The screen is deleted when closed.
+void showChild(QWidget* screen);
+void setShowChildHook(std::function<void(QWidget*)> hook);
+
+} // namespace telvo::ui
