@@ -1,0 +1,72 @@
+#include "platform/core/Dates.h"
+#include "platform/core/Money.h"
+
+#include <QtTest>
+
+using namespace telvo;
+
+class TestValues : public QObject {
+    Q_OBJECT
+private slots:
+    void moneyParse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("paise");
+        QTest::newRow("whole") << "1234" << true << 123400LL;
+        QTest::newRow("one decimal") << "12.5" << true << 1250LL;
+        QTest::newRow("two decimals") << "0.05" << true << 5LL;
+        QTest::newRow("commas") << "1,00,000.50" << true << 10000050LL;
+        QTest::newRow("negative") << "-12.05" << true << -1205LL;
+        QTest::newRow("leading point") << ".75" << true << 75LL;
+        QTest::newRow("three decimals") << "1.005" << false << 0LL;
+        QTest::newRow("letters") << "12a" << false << 0LL;
+        QTest::newRow("empty") << "  " << false << 0LL;
+        QTest::newRow("lone point") << "." << false << 0LL;
+    }
+    void moneyParse() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, paise);
+        const auto m = Money::parse(text);
+        QCOMPARE(m.has_value(), ok);
+        if (ok)
+            QCOMPARE(m->paise(), paise);
+    }
+    void moneyFormatAndRound() {
+        QCOMPARE(Money::fromPaise(123405).toString(), QStringLiteral("1234.05"));
+        QCOMPARE(Money::fromPaise(-5).toString(), QStringLiteral("-0.05"));
+        QCOMPARE(Money::fromPaise(250).roundedRupees(), 3);
+        QCOMPARE(Money::fromPaise(249).roundedRupees(), 2);
+        QCOMPARE(Money::fromPaise(-250).roundedRupees(), -3);
+    }
+    void dates_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("program form") << "05-Jan-2024" << QDate(2024, 1, 5);
+        QTest::newRow("upper month") << "31-DEC-2023" << QDate(2023, 12, 31);
+        QTest::newRow("numeric") << "1/7/2024" << QDate(2024, 7, 1);
+        QTest::newRow("iso") << "2024-02-29" << QDate(2024, 2, 29);
+        QTest::newRow("no such day") << "30-Feb-2024" << QDate();
+        QTest::newRow("two-digit year") << "01-Jan-24" << QDate();
+        QTest::newRow("garbage") << "soon" << QDate();
+    }
+    void dates() {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(parseDate(text), date);
+        if (date.isValid())
+            QCOMPARE(parseDate(formatDate(date)), date);
+    }
+    void fixedFormsIgnoreLocale() {
+        QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+        QCOMPARE(formatDate(QDate(2010, 12, 15)), QStringLiteral("15-Dec-2010"));
+        QCOMPARE(formatTime(QTime(15, 25, 7)), QStringLiteral("03:25:07 PM"));
+        QCOMPARE(formatTime(QTime(0, 5, 0)), QStringLiteral("12:05:00 AM"));
+        QCOMPARE(monthNumber(QStringLiteral("september")), 9);
+        QCOMPARE(monthName(2), QStringLiteral("FEBRUARY"));
+        QLocale::setDefault(QLocale::c());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestValues)
+#include "tst_values.moc"
