@@ -1,0 +1,109 @@
+#include "platform/ui/Grid.h"
+
+#include <QHeaderView>
+
+namespace telvo::ui {
+
+void setGridRowData(QTableWidget* grid, int row, qint64 value) {
+    if (!grid || row < 0 || row >= grid->rowCount())
+        return;
+    QTableWidgetItem* h = grid->verticalHeaderItem(row);
+    if (!h) {
+        h = new QTableWidgetItem(QString::number(row + 1));
+        grid->setVerticalHeaderItem(row, h);
+    }
+    h->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(value));
+}
+
+qint64 gridRowData(const QTableWidget* grid, int row) {
+    if (!grid || row < 0 || row >= grid->rowCount())
+        return 0;
+    const QTableWidgetItem* h = grid->verticalHeaderItem(row);
+    return h ? h->data(Qt::UserRole).toLongLong() : 0;
+}
+
+QString gridText(const QTableWidget* grid, int row, int column) {
+    if (!grid)
+        return {};
+    const QTableWidgetItem* it = grid->item(row, column);
+    return it ? it->text() : QString();
+}
+
+void setGridText(QTableWidget* grid, int row, int column, const QString& text) {
+    if (!grid || row < 0 || column < 0 || row >= grid->rowCount() || column >= grid->columnCount())
+        return;
+    if (QTableWidgetItem* it = grid->item(row, column))
+        it->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+void deleteGridRow(QTableWidget* grid, int row) {
+    if (!grid || row < 0 || row >= grid->rowCount())
+        return;
+    const int last = grid->rowCount() - 1;
+    for (int r = row; r < last; ++r) {
+        for (int c = 1; c < grid->columnCount(); ++c) {
+            delete grid->takeItem(r, c);
+            if (QTableWidgetItem* below = grid->takeItem(r + 1, c))
+                grid->setItem(r, c, below);
+        }
+        setGridRowData(grid, r, gridRowData(grid, r + 1));
+    }
+    grid->setRowCount(last);
+}
+
+void editGridCell(int keyCode, QTableWidget* grid, QLineEdit* editBox, int caretPosition) {
+    if (!grid || !editBox || grid->currentColumn() < 3 || grid->currentRow() < 0)
+        return;
+    const int row = grid->currentRow(), col = grid->currentColumn();
+    // The cell's rectangle in the coordinates of the edit box's parent.
+    QRect cell = grid->visualRect(grid->model()->index(row, col));
+    const QPoint topLeft = grid->viewport()->mapTo(grid->window(), cell.topLeft());
+    QWidget* boxParent = editBox->parentWidget() ? editBox->parentWidget() : grid->window();
+    cell.moveTopLeft(boxParent->mapFrom(grid->window(), topLeft));
+    editBox->setGeometry(cell);
+    editBox->raise();
+    editBox->show();
+    editBox->setFocus(Qt::OtherFocusReason);
+    if (keyCode > 32 || keyCode < 0) {
+        editBox->setText(QString(QChar(keyCode < 0 ? keyCode & 0xFF : keyCode)));
+        editBox->setCursorPosition(1);
+    } else {
+        editBox->setText(gridText(grid, row, col));
+        editBox->setCursorPosition(caretPosition);
+    }
+}
+
+void finishGridEdit(QTableWidget* grid, QLineEdit* editBox) {
+    if (!grid || !editBox || !editBox->isVisible())
+        return;
+    setGridText(grid, grid->currentRow(), grid->currentColumn(), editBox->text());
+    editBox->hide();
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+void setGridHeaders(QTableWidget* grid, const QStringList& headers, const QList<int>& extraSpaces) {
+    if (!grid)
+        return;
+    grid->setColumnCount(headers.size());
+    grid->setHorizontalHeaderLabels(headers);
+    const QFontMetrics fm(grid->horizontalHeader()->font());
+    for (int i = 0; i < headers.size(); ++i) {
+        const int spaces = i < extraSpaces.size() ? extraSpaces[i] : 0;
+        grid->setColumnWidth(i, fm.horizontalAdvance(headers[i] + QString(spaces, QLatin1Char(' '))) + 12);
+    }
+}
+
+void makeListGrid(QTableWidget* grid) {
+    if (!grid)
+        return;
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setHighlightSections(false);
+}
+
+} // namespace telvo::ui

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/core/MessageService.h"
+
+namespace telvo::ui {
+
+// The message service of the windowed program: a modal message box (or a
+// one-line input dialog) over the active window. A message without a title of
+// its own shows the application's title.
+class WidgetMessages : public MessageService {
+public:
+    Answer show(const QString& text, const QString& title, Icon icon = Icon::Information,
+                Buttons buttons = Buttons::Ok) override;
+    bool askText(const QString& prompt, const QString& title, QString& value, bool secret = false) override;
+};
+
+// Installs WidgetMessages as the program's message service (called once at start).
+void installWidgetMessages();
+
+// The title a message box shows when it is given none: the application's name.
+QString applicationTitle();
+
+} // namespace telvo::ui
