@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/report/PageModel.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/RowSet.h"
+
+#include <QImage>
+#include <QMap>
+#include <QString>
+
+namespace telvo::report {
+
+// What a layout is bound to. Names of texts, images and subreports are
+// compared in upper case.
+struct Bindings {
+    QMap<QString, QString> texts;
+    QMap<QString, QImage> images;
+    QMap<QString, RowSet> subreports;
+};
+
+// Sorts and groups the rows and lays them out in pages. Throws ReportError
+// when the layout names a column the rows do not have.
+Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings);
+
+} // namespace telvo::report

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/report/ReportLayout.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace telvo::report {
+
+// One thing drawn on a laid-out page. Positions are millimetres from the
+// page's top-left corner.
+struct PageItem {
+    enum class Kind { Text, Line, Box, Image };
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QLineF line;   // Line
+    QString text;  // Text: exactly what is printed
+    FontSpec font; // resolved: family and size always set
+    int flags = 0; // Qt alignment and Qt::TextWordWrap
+    QColor color = Qt::black;
+    QColor fill;           // Box / text background
+    double penWidth = 0;   // Line, Box, text frame (mm)
+    QImage image;          // Image (implicitly shared)
+    bool overflow = false; // numbers are never cut: they may run past the box
+    QString source;        // the element's column or name, for tests and debugging
+};
+
+struct Page {
+    std::vector<PageItem> items;
+    // The texts of the page in the order they were laid out.
+    QStringList texts() const;
+    // The first text item whose text equals / contains the given text.
+    const PageItem* find(const QString& text) const;
+};
+
+// A report laid out in pages, ready to show, print or write as PDF.
+struct Document {
+    QString title;
+    QPageLayout pageLayout; // page size and orientation, no margins (items carry them)
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    QSizeF pageSizeMm() const { return pageLayout.fullRectPoints().size() * (25.4 / 72.0); }
+    // Every text of every page, page by page.
+    QStringList texts() const;
+};
+
+} // namespace telvo::report

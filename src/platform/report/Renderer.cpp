@@ -1,0 +1,131 @@
+#include "platform/report/Renderer.h"
+
+#include "platform/report/Fonts.h"
+
+#include <QHash>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace telvo::report {
+
+namespace {
+
+class FontCache {
+public:
+    const QFont& get(const FontSpec& f) {
+        const QString key = QStringLiteral("%1|%2|%3%4%5")
+                                .arg(f.family)
+                                .arg(f.size)
+                                .arg(f.bold)
+                                .arg(f.italic)
+                                .arg(f.underline);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.insert(key, makeFont(f));
+        return *it;
+    }
+
+private:
+    QHash<QString, QFont> m_fonts;
+};
+
+void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
+    const double k = dpi / 25.4;
+    auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    auto pen = [k](const QColor& c, double mm) {
+        QPen pen(c.isValid() ? c : QColor(Qt::black), std::max(mm * k, 1.0));
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        return pen;
+    };
+    for (const PageItem& it : page.items) {
+        switch (it.kind) {
+        case PageItem::Kind::Text: {
+            const QRectF r = px(it.rect);
+            if (it.fill.isValid())
+                p.fillRect(r, it.fill);
+            if (it.penWidth > 0) {
+                p.setPen(pen(it.color, it.penWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+            }
+            if (it.text.isEmpty())
+                break;
+            p.setFont(fonts.get(it.font));
+            p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
+            p.drawText(r, it.flags | Qt::TextDontClip, it.text);
+            break;
+        }
+        case PageItem::Kind::Line:
+            p.setPen(pen(it.color, it.penWidth));
+            p.drawLine(QLineF(it.line.p1() * k, it.line.p2() * k));
+            break;
+        case PageItem::Kind::Box:
+            p.setPen(it.penWidth > 0 ? pen(it.color, it.penWidth) : QPen(Qt::NoPen));
+            p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(px(it.rect));
+            p.setBrush(Qt::NoBrush);
+            break;
+        case PageItem::Kind::Image:
+            p.drawImage(px(it.rect), it.image);
+            if (it.penWidth > 0) {
+                p.setPen(pen(it.color, it.penWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(px(it.rect));
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void renderPage(const Page& page, QPainter& painter, double dpi) {
+    FontCache fonts;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    paintPage(page, painter, dpi, fonts);
+    painter.restore();
+}
+
+void renderDocument(const Document& doc, QPagedPaintDevice& device) {
+    QPainter p;
+    if (!p.begin(&device))
+        throw ReportError(QStringLiteral("The report cannot be printed: the output could not be opened"));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const double dpi = device.logicalDpiX();
+    FontCache fonts;
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            throw ReportError(
+                QStringLiteral("The report cannot be printed: a new page could not be started"));
+        paintPage(doc.pages[i], p, dpi, fonts);
+    }
+    if (!p.end())
+        throw ReportError(QStringLiteral("The report could not be finished"));
+}
+
+void writePdf(const Document& doc, QIODevice& out) {
+    QPdfWriter w(&out);
+    w.setPageLayout(doc.pageLayout);
+    w.setResolution(600);
+    w.setTitle(doc.title);
+    w.setCreator(QStringLiteral("Telvo"));
+    renderDocument(doc, w);
+}
+
+void writePdf(const Document& doc, const QString& path) {
+    // Written beside the target and moved into place: a failure leaves no half file.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
+    writePdf(doc, f);
+    if (!f.commit())
+        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
+}
+
+} // namespace telvo::report

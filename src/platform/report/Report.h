@@ -1,0 +1,87 @@
+#pragma once
+#include "platform/report/PageModel.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/RowSet.h"
+
+#include <QImage>
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace telvo::db {
+class Db;
+}
+
+namespace telvo::report {
+
+// A layout bound to its rows and texts:
+//
+//   Report r(ReportLayout::load("rptFeeReceipt"));
+//   r.setQuery(db, "SELECT ... WHERE STUDENT_FEES.FEES_ID = :id", {{":id", feesId}});
+//   r.setText("txtTitle", "FEE RECEIPT");
+//   showReport(r, this);          // or printDirect(r), or r.writePdf(path)
+//
+// setQuery runs the statement at once and reads every row, so a failing query
+// throws telvo::db::DbError to the caller before anything is shown.
+class Report {
+public:
+    explicit Report(ReportLayout layout);
+    Report(Report&&) noexcept;
+    Report& operator=(Report&&) noexcept;
+    ~Report();
+
+    const ReportLayout& layout() const;
+
+    void setQuery(db::Db& db, const QString& sql, const QVariantMap& binds = {});
+    void setQuery(const QString& sql, const QVariantMap& binds = {}); // on Db::main()
+    void setRows(const QList<QVariantMap>& rows);
+    void setRows(RowSet rows);
+    const RowSet& rows() const;
+
+    // Rows of a subreport element of the layout, by the element's name.
+    void setSubreport(const QString& name, db::Db& db, const QString& sql, const QVariantMap& binds = {});
+    void setSubreport(const QString& name, const QString& sql, const QVariantMap& binds = {});
+    void setSubreportRows(const QString& name, const QList<QVariantMap>& rows);
+    void setSubreportRows(const QString& name, RowSet rows);
+
+    // The text of a text object ("txtTitle", "txtFirmName" ...). A name the
+    // layout does not have is ignored.
+    void setText(const QString& name, const QString& text);
+    QString text(const QString& name) const;
+    // A picture the caller supplies for an image element named so.
+    void setImage(const QString& name, const QImage& image);
+
+    // The window / PDF title; the layout's title unless set.
+    QString title() const;
+    void setTitle(const QString& title);
+
+    // Lays out the pages (again after a change of rows or texts). Throws
+    // ReportError when the layout names a column the rows lack.
+    std::shared_ptr<const Document> document();
+
+    // Writes the report as a PDF file with its fonts embedded; throws ReportError
+    // when the file cannot be written.
+    void writePdf(const QString& path);
+    QByteArray toPdf();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Shows the report in a fresh report window frmReport, modally; returns when
+// the user closes it. Lays the report out first, so a fault in it throws
+// before the window appears.
+void showReport(Report& report, QWidget* parent = nullptr);
+
+// Prints the report on the default printer without showing it. Returns false
+// (after telling the user) when there is no printer.
+bool printDirect(Report& report);
+// Prints on the given printer (its page size and orientation are set to the layout's).
+bool printTo(Report& report, QPrinter& printer);
+
+} // namespace telvo::report

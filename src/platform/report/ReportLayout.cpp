@@ -1,0 +1,636 @@
+#include "platform/report/ReportLayout.h"
+
+#include "platform/core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <map>
+#include <mutex>
+
+namespace telvo::report {
+
+QSizeF Layout::pageSizeMm() const {
+    const QSizeF s = pageSize.size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? s.transposed() : s;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- XML reading
+
+class Parser {
+public:
+    Parser(const QString& xml, QString source) : m_xml(xml), m_source(std::move(source)) {}
+
+    Layout parseDocument() {
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != QLatin1String("report"))
+                fail(QStringLiteral("the root element must be <report>"));
+            Layout l = parseReport();
+            return l;
+        }
+        fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("no <report> element"));
+    }
+
+private:
+    QXmlStreamReader m_xml;
+    QString m_source;
+    std::map<QString, QString> m_attrs; // attributes of the element being read
+
+    [[noreturn]] void fail(const QString& why) {
+        throw ReportError(
+            QStringLiteral("Report layout %1, line %2: %3").arg(m_source).arg(m_xml.lineNumber()).arg(why));
+    }
+
+    void readAttributes() {
+        m_attrs.clear();
+        for (const QXmlStreamAttribute& a : m_xml.attributes())
+            m_attrs[a.name().toString().toLower()] = a.value().toString();
+    }
+    bool has(const char* key) const { return m_attrs.count(QString::fromLatin1(key)) > 0; }
+    QString take(const char* key, const QString& def = {}) {
+        auto it = m_attrs.find(QString::fromLatin1(key));
+        if (it == m_attrs.end())
+            return def;
+        QString v = it->second;
+        m_attrs.erase(it);
+        return v;
+    }
+    double takeNumber(const char* key, double def = 0) {
+        if (!has(key))
+            return def;
+        const QString t = take(key);
+        bool ok = false;
+        const double v = t.trimmed().toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("%1=\"%2\" is not a number").arg(QLatin1String(key), t));
+        return v;
+    }
+    bool takeBool(const char* key, bool def = false) {
+        if (!has(key))
+            return def;
+        const QString t = take(key).trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("1"))
+            return true;
+        if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("0"))
+            return false;
+        fail(QStringLiteral("%1=\"%2\" is not true or false").arg(QLatin1String(key), t));
+    }
+    QColor takeColor(const char* key) {
+        if (!has(key))
+            return {};
+        const QString t = take(key);
+        QColor c = QColor::fromString(t);
+        if (!c.isValid())
+            fail(QStringLiteral("%1=\"%2\" is not a colour").arg(QLatin1String(key), t));
+        return c;
+    }
+    // Every attribute must have been understood: a misspelt one is an error, not silence.
+    void done() {
+        if (!m_attrs.empty())
+            fail(QStringLiteral("<%1> has no attribute \"%2\"")
+                     .arg(m_xml.name().toString(), m_attrs.begin()->first));
+    }
+
+    void parseFont(FontSpec& f) {
+        if (has("font"))
+            f.family = take("font");
+        if (has("family"))
+            f.family = take("family");
+        f.size = takeNumber("size", f.size);
+        f.bold = takeBool("bold", f.bold);
+        f.italic = takeBool("italic", f.italic);
+        f.underline = takeBool("underline", f.underline);
+    }
+
+    Layout parseReport() {
+        Layout l;
+        readAttributes();
+        l.name = take("name");
+        l.title = take("title");
+        done();
+        while (m_xml.readNextStartElement()) {
+            const QString tag = m_xml.name().toString().toLower();
+            if (tag == QLatin1String("page"))
+                parsePage(l);
+            else if (tag == QLatin1String("font")) {
+                readAttributes();
+                parseFont(l.font);
+                done();
+                m_xml.skipCurrentElement();
+            } else if (tag == QLatin1String("sort"))
+                l.sort.push_back(parseSort());
+            else if (tag == QLatin1String("cards"))
+                parseCards(l.cards);
+            else if (tag == QLatin1String("reportheader"))
+                l.reportHeader = parseBand(BandKind::ReportHeader);
+            else if (tag == QLatin1String("pageheader"))
+                l.pageHeader = parseBand(BandKind::PageHeader);
+            else if (tag == QLatin1String("group"))
+                l.groups.push_back(parseGroup());
+            else if (tag == QLatin1String("detail"))
+                l.detail = parseBand(BandKind::Detail);
+            else if (tag == QLatin1String("reportfooter"))
+                l.reportFooter = parseBand(BandKind::ReportFooter);
+            else if (tag == QLatin1String("pagefooter"))
+                l.pageFooter = parseBand(BandKind::PageFooter);
+            else
+                fail(QStringLiteral("unknown element <%1> in <report>").arg(tag));
+        }
+        if (m_xml.hasError())
+            fail(m_xml.errorString());
+        return l;
+    }
+
+    void parsePage(Layout& l) {
+        readAttributes();
+        const QString size = take("size", QStringLiteral("A4")).trimmed();
+        static const QRegularExpression custom(
+            QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*[xX]\\s*(\\d+(?:\\.\\d+)?)$"));
+        const auto m = custom.match(size);
+        if (m.hasMatch())
+            l.pageSize = QPageSize(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        else if (size.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+            l.pageSize = QPageSize(QPageSize::A4);
+        else if (size.compare(QLatin1String("A3"), Qt::CaseInsensitive) == 0)
+            l.pageSize = QPageSize(QPageSize::A3);
+        else if (size.compare(QLatin1String("A5"), Qt::CaseInsensitive) == 0)
+            l.pageSize = QPageSize(QPageSize::A5);
+        else if (size.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
+            l.pageSize = QPageSize(QPageSize::Legal);
+        else if (size.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+            l.pageSize = QPageSize(QPageSize::Letter);
+        else
+            fail(QStringLiteral("unknown page size \"%1\" (A4, A3, A5, Legal, Letter or WxH in mm)")
+                     .arg(size));
+        const QString o = take("orientation", QStringLiteral("portrait")).trimmed().toLower();
+        if (o == QLatin1String("landscape"))
+            l.orientation = QPageLayout::Landscape;
+        else if (o == QLatin1String("portrait"))
+            l.orientation = QPageLayout::Portrait;
+        else
+            fail(QStringLiteral("orientation must be portrait or landscape"));
+        if (has("margins")) {
+            const QString t = take("margins");
+            const QStringList parts =
+                t.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+            QList<double> v;
+            for (const QString& p : parts) {
+                bool ok = false;
+                v << p.toDouble(&ok);
+                if (!ok)
+                    fail(QStringLiteral("margins=\"%1\" are not numbers").arg(t));
+            }
+            if (v.size() == 1)
+                l.margins = QMarginsF(v[0], v[0], v[0], v[0]);
+            else if (v.size() == 4)
+                l.margins = QMarginsF(v[0], v[1], v[2], v[3]);
+            else
+                fail(QStringLiteral("margins take one value or four (left top right bottom)"));
+        }
+        done();
+        m_xml.skipCurrentElement();
+    }
+
+    SortKey parseSort() {
+        readAttributes();
+        SortKey k;
+        k.column = take("column");
+        const QString o = take("order", QStringLiteral("asc")).trimmed().toLower();
+        if (o == QLatin1String("desc") || o == QLatin1String("descending"))
+            k.descending = true;
+        else if (o != QLatin1String("asc") && o != QLatin1String("ascending"))
+            fail(QStringLiteral("sort order must be asc or desc"));
+        if (k.column.isEmpty())
+            fail(QStringLiteral("<sort> needs a column"));
+        done();
+        m_xml.skipCurrentElement();
+        return k;
+    }
+
+    void parseCards(CardGrid& c) {
+        readAttributes();
+        c.across = int(takeNumber("across", 1));
+        c.down = int(takeNumber("down", 0));
+        c.width = takeNumber("width", 0);
+        c.gapX = takeNumber("gapx", 0);
+        c.gapY = takeNumber("gapy", 0);
+        if (c.across < 1 || c.down < 0)
+            fail(QStringLiteral("<cards> needs across of 1 or more"));
+        done();
+        m_xml.skipCurrentElement();
+    }
+
+    Group parseGroup() {
+        Group g;
+        readAttributes();
+        g.column = take("column");
+        if (g.column.isEmpty())
+            fail(QStringLiteral("<group> needs a column"));
+        const QString o = take("order", QStringLiteral("asc")).trimmed().toLower();
+        if (o == QLatin1String("asc") || o == QLatin1String("ascending"))
+            g.order = Group::Order::Ascending;
+        else if (o == QLatin1String("desc") || o == QLatin1String("descending"))
+            g.order = Group::Order::Descending;
+        else if (o == QLatin1String("none") || o == QLatin1String("original"))
+            g.order = Group::Order::Original;
+        else
+            fail(QStringLiteral("group order must be asc, desc or none"));
+        g.newPage = takeBool("newpage");
+        g.keepTogether = takeBool("keeptogether");
+        g.repeatHeader = takeBool("repeatheader");
+        done();
+        while (m_xml.readNextStartElement()) {
+            const QString tag = m_xml.name().toString().toLower();
+            if (tag == QLatin1String("header"))
+                g.header = parseBand(BandKind::GroupHeader);
+            else if (tag == QLatin1String("footer"))
+                g.footer = parseBand(BandKind::GroupFooter);
+            else
+                fail(QStringLiteral("unknown element <%1> in <group>").arg(tag));
+        }
+        return g;
+    }
+
+    Band parseBand(BandKind kind) {
+        Band b;
+        b.kind = kind;
+        readAttributes();
+        b.height = takeNumber("height", 0);
+        if (kind == BandKind::Detail)
+            b.newPageAfter = takeBool("newpage");
+        done();
+        while (m_xml.readNextStartElement())
+            b.elements.push_back(parseElement(kind));
+        return b;
+    }
+
+    Element parseElement(BandKind band) {
+        Element e;
+        const QString tag = m_xml.name().toString().toLower();
+        readAttributes();
+        auto rect = [&] {
+            e.rect = QRectF(takeNumber("x"), takeNumber("y"), takeNumber("w"), takeNumber("h"));
+        };
+        auto textAttrs = [&] {
+            rect();
+            parseFont(e.font);
+            e.color = takeColor("color");
+            e.fill = takeColor("fill");
+            e.border = takeNumber("border", 0);
+            e.grow = takeBool("grow");
+            parseAlign(e);
+        };
+        auto formatAttrs = [&] {
+            const QString f = take("format", QStringLiteral("text")).trimmed().toLower();
+            if (f == QLatin1String("text"))
+                e.format = ValueFormat::Text;
+            else if (f == QLatin1String("date"))
+                e.format = ValueFormat::Date;
+            else if (f == QLatin1String("money"))
+                e.format = ValueFormat::Money;
+            else if (f == QLatin1String("number"))
+                e.format = ValueFormat::Number;
+            else if (f == QLatin1String("words"))
+                e.format = ValueFormat::Words;
+            else
+                fail(QStringLiteral("unknown format \"%1\" (text, date, money, number, words)").arg(f));
+            e.decimals = int(takeNumber("decimals", -1));
+            e.pattern = take("pattern");
+            e.blankWhenZero = take("zero").trimmed().toLower() == QLatin1String("blank");
+            e.separators = takeBool("separators");
+            e.prefix = take("prefix");
+            e.suffix = take("suffix");
+        };
+        if (tag == QLatin1String("text")) {
+            e.kind = ElementKind::Text;
+            textAttrs();
+            e.text = has("text") ? take("text") : QString();
+            done();
+            const QString body = m_xml.readElementText();
+            if (e.text.isEmpty())
+                e.text = body;
+            return e;
+        }
+        if (tag == QLatin1String("textobject")) {
+            e.kind = ElementKind::TextObject;
+            textAttrs();
+            e.name = take("name");
+            if (e.name.isEmpty())
+                fail(QStringLiteral("<textobject> needs a name"));
+            done();
+            e.text = m_xml.readElementText();
+            return e;
+        }
+        if (tag == QLatin1String("field")) {
+            e.kind = ElementKind::Field;
+            textAttrs();
+            e.column = take("column");
+            formatAttrs();
+            done();
+            e.text = m_xml.readElementText(); // a template of {COLUMN} parts
+            if (e.column.isEmpty() && e.text.isEmpty())
+                fail(QStringLiteral("<field> needs a column or a template"));
+            return e;
+        }
+        if (tag == QLatin1String("pageno")) {
+            e.kind = ElementKind::PageNumber;
+            textAttrs();
+            done();
+            e.text = m_xml.readElementText();
+            if (e.text.isEmpty())
+                e.text = QStringLiteral("Page {page} of {pages}");
+            return e;
+        }
+        if (tag == QLatin1String("sum") || tag == QLatin1String("count") ||
+            tag == QLatin1String("runningsum") || tag == QLatin1String("runningcount")) {
+            e.kind = ElementKind::Summary;
+            e.func = tag == QLatin1String("sum")          ? SummaryFunc::Sum
+                     : tag == QLatin1String("count")      ? SummaryFunc::Count
+                     : tag == QLatin1String("runningsum") ? SummaryFunc::RunningSum
+                                                          : SummaryFunc::RunningCount;
+            textAttrs();
+            e.column = take("column");
+            if (e.column.isEmpty() && (e.func == SummaryFunc::Sum || e.func == SummaryFunc::RunningSum))
+                fail(QStringLiteral("<%1> needs a column").arg(tag));
+            formatAttrs();
+            const QString scope = take("scope").trimmed();
+            if (scope.isEmpty())
+                e.scope.kind = SummaryScope::Report; // resolved by the band it sits in
+            else if (scope.compare(QLatin1String("report"), Qt::CaseInsensitive) == 0)
+                e.scope.kind = SummaryScope::Report;
+            else if (scope.compare(QLatin1String("page"), Qt::CaseInsensitive) == 0)
+                e.scope.kind = SummaryScope::Page;
+            else {
+                e.scope.kind = SummaryScope::Group;
+                e.scope.groupColumn = scope;
+            }
+            // No scope in a group band: that group.
+            if (scope.isEmpty() && (band == BandKind::GroupHeader || band == BandKind::GroupFooter))
+                e.scope.kind = SummaryScope::Group; // the column is filled in by the group
+            else if (scope.isEmpty() && band == BandKind::PageFooter)
+                e.scope.kind = SummaryScope::Page;
+            done();
+            e.text = m_xml.readElementText();
+            return e;
+        }
+        if (tag == QLatin1String("line")) {
+            e.kind = ElementKind::Line;
+            e.line = QLineF(takeNumber("x1"), takeNumber("y1"), takeNumber("x2"), takeNumber("y2"));
+            e.penWidth = takeNumber("width", 0.2);
+            e.color = takeColor("color");
+            done();
+            m_xml.skipCurrentElement();
+            return e;
+        }
+        if (tag == QLatin1String("box")) {
+            e.kind = ElementKind::Box;
+            rect();
+            e.penWidth = takeNumber("width", 0.2);
+            e.color = takeColor("color");
+            e.fill = takeColor("fill");
+            done();
+            m_xml.skipCurrentElement();
+            return e;
+        }
+        if (tag == QLatin1String("image")) {
+            e.kind = ElementKind::Image;
+            rect();
+            e.column = take("column");
+            e.file = take("file");
+            e.name = take("name");
+            e.keepAspect = takeBool("keepaspect", true);
+            e.border = takeNumber("border", 0);
+            if (e.column.isEmpty() && e.file.isEmpty() && e.name.isEmpty())
+                fail(QStringLiteral("<image> needs a column, a file or a name"));
+            if (!e.file.isEmpty() && (QDir::isAbsolutePath(e.file) || e.file.contains(QLatin1String(".."))))
+                fail(QStringLiteral("an image file must lie in the layout's folder"));
+            done();
+            m_xml.skipCurrentElement();
+            return e;
+        }
+        if (tag == QLatin1String("subreport")) {
+            e.kind = ElementKind::Subreport;
+            rect();
+            e.name = take("name");
+            if (e.name.isEmpty())
+                fail(QStringLiteral("<subreport> needs a name"));
+            const QString link = take("link").trimmed();
+            if (!link.isEmpty()) {
+                e.linkMain = link.section(QLatin1Char('='), 0, 0).trimmed();
+                e.linkSub = link.contains(QLatin1Char('=')) ? link.section(QLatin1Char('='), 1).trimmed()
+                                                            : e.linkMain;
+            }
+            done();
+            auto sub = std::make_shared<Layout>();
+            sub->name = e.name;
+            while (m_xml.readNextStartElement()) {
+                const QString t = m_xml.name().toString().toLower();
+                if (t == QLatin1String("header"))
+                    sub->reportHeader = parseBand(BandKind::ReportHeader);
+                else if (t == QLatin1String("detail"))
+                    sub->detail = parseBand(BandKind::Detail);
+                else if (t == QLatin1String("footer"))
+                    sub->reportFooter = parseBand(BandKind::ReportFooter);
+                else if (t == QLatin1String("sort"))
+                    sub->sort.push_back(parseSort());
+                else
+                    fail(QStringLiteral("unknown element <%1> in <subreport>").arg(t));
+            }
+            e.sublayout = sub;
+            return e;
+        }
+        fail(QStringLiteral("unknown element <%1>").arg(tag));
+    }
+
+    void parseAlign(Element& e) {
+        Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
+        const QString a = take("align", QStringLiteral("left")).trimmed().toLower();
+        if (a == QLatin1String("left"))
+            h = Qt::AlignLeft;
+        else if (a == QLatin1String("center") || a == QLatin1String("centre"))
+            h = Qt::AlignHCenter;
+        else if (a == QLatin1String("right"))
+            h = Qt::AlignRight;
+        else if (a == QLatin1String("justify"))
+            h = Qt::AlignJustify;
+        else
+            fail(QStringLiteral("align must be left, center, right or justify"));
+        const QString va = take("valign", QStringLiteral("middle")).trimmed().toLower();
+        if (va == QLatin1String("top"))
+            v = Qt::AlignTop;
+        else if (va == QLatin1String("middle") || va == QLatin1String("center"))
+            v = Qt::AlignVCenter;
+        else if (va == QLatin1String("bottom"))
+            v = Qt::AlignBottom;
+        else
+            fail(QStringLiteral("valign must be top, middle or bottom"));
+        e.align = h | v;
+    }
+};
+
+// Summaries written in a group band without a scope count over that group.
+void resolveGroupScopes(Band& band, const QString& column) {
+    for (Element& e : band.elements)
+        if (e.kind == ElementKind::Summary && e.scope.kind == SummaryScope::Group &&
+            e.scope.groupColumn.isEmpty())
+            e.scope.groupColumn = column;
+}
+
+void resolveFonts(Band& band, const FontSpec& def) {
+    for (Element& e : band.elements) {
+        if (e.font.family.isEmpty())
+            e.font.family = def.family;
+        if (e.font.size <= 0)
+            e.font.size = def.size;
+        if (e.sublayout) {
+            e.sublayout->font = def;
+            resolveFonts(e.sublayout->reportHeader, def);
+            resolveFonts(e.sublayout->detail, def);
+            resolveFonts(e.sublayout->reportFooter, def);
+        }
+    }
+}
+
+void finish(Layout& l) {
+    if (l.font.family.isEmpty())
+        l.font.family = QStringLiteral("Noto Sans");
+    if (l.font.size <= 0)
+        l.font.size = 9;
+    for (Group& g : l.groups) {
+        resolveGroupScopes(g.header, g.column);
+        resolveGroupScopes(g.footer, g.column);
+    }
+    for (Band* b : {&l.reportHeader, &l.pageHeader, &l.detail, &l.reportFooter, &l.pageFooter})
+        resolveFonts(*b, l.font);
+    for (Group& g : l.groups) {
+        resolveFonts(g.header, l.font);
+        resolveFonts(g.footer, l.font);
+    }
+}
+
+// ---------------------------------------------------------------- registry
+
+struct Registry {
+    std::mutex mutex;
+    std::map<QString, std::function<ReportLayout()>> builtIns;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+bool validName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace
+
+ReportLayout::ReportLayout(Layout layout) {
+    finish(layout);
+    m_layout = std::make_shared<const Layout>(std::move(layout));
+}
+
+ReportLayout ReportLayout::fromXml(const QString& xml, const QString& baseDir, const QString& name) {
+    Parser p(xml, name.isEmpty() ? QStringLiteral("(text)") : name);
+    Layout l = p.parseDocument();
+    if (l.name.isEmpty())
+        l.name = name;
+    l.baseDir = baseDir;
+    return ReportLayout(std::move(l));
+}
+
+ReportLayout ReportLayout::fromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(
+            QStringLiteral("The report layout %1 cannot be read: %2").arg(path, f.errorString()));
+    const QFileInfo fi(path);
+    return fromXml(QString::fromUtf8(f.readAll()), fi.absolutePath(), fi.completeBaseName());
+}
+
+QString ReportLayout::findFile(const QString& name) {
+    if (!validName(name))
+        return {};
+    const QString file = QStringLiteral("Report/%1.xml").arg(name);
+    QStringList dirs;
+    dirs << telvo::dataDir();
+    if (QCoreApplication::instance())
+        dirs << QCoreApplication::applicationDirPath();
+    const QString src = qEnvironmentVariable("TELVO_SOURCE_DIR");
+    if (!src.isEmpty())
+        dirs << src;
+    for (const QString& d : dirs) {
+        if (d.isEmpty())
+            continue;
+        const QString path = QDir(d).filePath(file);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+ReportLayout ReportLayout::load(const QString& name) {
+    if (!validName(name))
+        throw ReportError(QStringLiteral("\"%1\" is not a report layout name").arg(name));
+    const QString path = findFile(name);
+    if (!path.isEmpty())
+        return fromFile(path);
+    std::function<ReportLayout()> factory;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.builtIns.find(name.toUpper());
+        if (it != r.builtIns.end())
+            factory = it->second;
+    }
+    if (factory)
+        return factory();
+    throw ReportError(QStringLiteral("The report layout %1 was not found in the Report folder").arg(name));
+}
+
+void ReportLayout::registerBuiltIn(const QString& name, std::function<ReportLayout()> factory) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.builtIns[name.toUpper()] = std::move(factory);
+}
+
+void ReportLayout::registerBuiltInXml(const QString& name, const QString& xml) {
+    // Parsed at once so that a fault in a built-in design shows at start-up.
+    const ReportLayout parsed = fromXml(xml, {}, name);
+    registerBuiltIn(name, [parsed] { return parsed; });
+}
+
+bool ReportLayout::hasBuiltIn(const QString& name) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.builtIns.count(name.toUpper()) > 0;
+}
+
+QStringList ReportLayout::textObjectNames() const {
+    QStringList names;
+    auto scan = [&](const Band& b) {
+        for (const Element& e : b.elements)
+            if (e.kind == ElementKind::TextObject && !names.contains(e.name))
+                names << e.name;
+    };
+    const Layout& l = *m_layout;
+    scan(l.reportHeader);
+    scan(l.pageHeader);
+    for (const Group& g : l.groups) {
+        scan(g.header);
+        scan(g.footer);
+    }
+    scan(l.detail);
+    scan(l.reportFooter);
+    scan(l.pageFooter);
+    return names;
+}
+
+} // namespace telvo::report

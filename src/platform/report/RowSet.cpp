@@ -1,0 +1,185 @@
+#include "platform/report/RowSet.h"
+
+#include "platform/core/Money.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+#include <set>
+
+namespace telvo::report {
+
+RowSet::RowSet(QStringList columns, std::vector<QVariant> cells)
+    : m_columns(std::move(columns)), m_cells(std::move(cells)) {
+    for (QString& c : m_columns)
+        c = c.toUpper();
+}
+
+RowSet RowSet::fromQuery(db::Db& db, const QString& sql, const QVariantMap& binds) {
+    db::SqlQuery q(db, sql);
+    for (auto it = binds.begin(); it != binds.end(); ++it) {
+        const QVariant& v = it.value();
+        if (v.userType() == qMetaTypeId<Money>())
+            q.bind(it.key(), v.value<Money>());
+        else
+            q.bind(it.key(), v);
+    }
+    q.exec();
+    const QSqlRecord rec = q.record();
+    QStringList columns;
+    columns.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    std::vector<QVariant> cells;
+    const int n = rec.count();
+    while (q.next())
+        for (int i = 0; i < n; ++i)
+            cells.push_back(q.value(i));
+    return RowSet(columns, std::move(cells));
+}
+
+RowSet RowSet::fromMaps(const QList<QVariantMap>& rows) {
+    QStringList columns;
+    std::set<QString> seen;
+    for (const QVariantMap& m : rows)
+        for (auto it = m.begin(); it != m.end(); ++it)
+            if (seen.insert(it.key().toUpper()).second)
+                columns << it.key().toUpper();
+    std::vector<QVariant> cells;
+    cells.reserve(size_t(rows.size()) * columns.size());
+    for (const QVariantMap& m : rows) {
+        QVariantMap upper;
+        for (auto it = m.begin(); it != m.end(); ++it)
+            upper.insert(it.key().toUpper(), it.value());
+        for (const QString& c : columns)
+            cells.push_back(upper.value(c));
+    }
+    return RowSet(columns, std::move(cells));
+}
+
+int RowSet::columnIndex(const QString& name) const {
+    const QString key = name.trimmed();
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RowSet::value(int row, const QString& column) const {
+    const int c = columnIndex(column);
+    return c < 0 || row < 0 || row >= rowCount() ? QVariant() : at(row, c);
+}
+
+RowSet RowSet::filtered(int column, const QVariant& value) const {
+    std::vector<QVariant> cells;
+    const int n = columnCount();
+    for (int r = 0; r < rowCount(); ++r)
+        if (sameValue(at(r, column), value))
+            for (int c = 0; c < n; ++c)
+                cells.push_back(at(r, c));
+    return RowSet(m_columns, std::move(cells));
+}
+
+namespace {
+
+bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return v.userType() == qMetaTypeId<Money>();
+    }
+}
+
+bool isDate(const QVariant& v) {
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+// A number read from a cell; integers stay exact.
+struct Num {
+    bool ok = false;
+    bool integral = true;
+    qint64 i = 0;
+    double d = 0;
+};
+
+Num toNum(const QVariant& v) {
+    Num n;
+    if (v.userType() == qMetaTypeId<Money>()) {
+        n.ok = true;
+        n.i = v.value<Money>().paise();
+        n.d = double(n.i);
+        return n;
+    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        n.ok = true;
+        n.integral = false;
+        n.d = v.toDouble();
+        return n;
+    }
+    if (isNumeric(v)) {
+        n.ok = true;
+        n.i = v.toLongLong();
+        n.d = double(n.i);
+        return n;
+    }
+    const QString s = v.toString().trimmed();
+    bool ok = false;
+    n.i = s.toLongLong(&ok);
+    if (ok) {
+        n.ok = true;
+        n.d = double(n.i);
+        return n;
+    }
+    n.d = s.toDouble(&ok);
+    n.ok = ok;
+    n.integral = false;
+    return n;
+}
+
+int cmpNum(const Num& a, const Num& b) {
+    if (a.integral && b.integral)
+        return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+    return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
+}
+
+QDate asDate(const QVariant& v) {
+    return db::toDate(v);
+}
+
+} // namespace
+
+int compareValues(const QVariant& a, const QVariant& b) {
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumeric(a) || isNumeric(b)) {
+        const Num x = toNum(a), y = toNum(b);
+        if (x.ok && y.ok)
+            return cmpNum(x, y);
+    }
+    if (isDate(a) || isDate(b)) {
+        const QDate x = asDate(a), y = asDate(b);
+        if (x.isValid() && y.isValid())
+            return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const QString sa = a.toString(), sb = b.toString();
+    const int c = QStringView(sa).trimmed().compare(QStringView(sb).trimmed(), Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    return compareValues(a, b) == 0;
+}
+
+} // namespace telvo::report
