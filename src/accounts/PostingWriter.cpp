@@ -1,0 +1,300 @@
+#include "accounts/PostingWriter.h"
+
+#include "platform/core/Dates.h"
+#include "platform/core/Session.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+
+#include <algorithm>
+
+namespace telvo::accounts {
+
+using db::DbError;
+using db::SqlQuery;
+
+void PostingDocument::addLine(int ledgerId, Money debit, Money credit, int groupId, const QString& bankCash) {
+    lines.push_back(PostingLine{ledgerId, debit, credit, groupId, bankCash});
+}
+
+void PostingDocument::addCounter(int ledgerId, int groupId, const QString& bankCash) {
+    const Money d = totalDebit(), c = totalCredit();
+    if (d > c)
+        addLine(ledgerId, Money(), d - c, groupId, bankCash);
+    else
+        addLine(ledgerId, c - d, Money(), groupId, bankCash);
+}
+
+Money PostingDocument::totalDebit() const {
+    Money t;
+    for (const auto& l : lines)
+        t += l.debit;
+    return t;
+}
+
+Money PostingDocument::totalCredit() const {
+    Money t;
+    for (const auto& l : lines)
+        t += l.credit;
+    return t;
+}
+
+QString PostingWriter::monthYearText(const QDate& d) {
+    if (!d.isValid())
+        return {};
+    QString m = monthName(d.month()).toLower();
+    m[0] = m[0].toUpper();
+    return QStringLiteral("%1-%2").arg(m).arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+void PostingWriter::requireTransaction(const char* what) const {
+    if (m_db.transactionDepth() == 0)
+        throw DbError(
+            db::kGenericDbError,
+            QStringLiteral("%1 must run inside the document's transaction").arg(QLatin1String(what)));
+}
+
+namespace {
+
+QVariant textOrNull(const QString& s) {
+    return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+DbError refusal(const QString& text) {
+    return DbError(db::kGenericDbError, text);
+}
+
+} // namespace
+
+QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
+    requireTransaction("Posting");
+    if (doc.kind.trimmed().isEmpty())
+        throw refusal(QStringLiteral("A posting needs its kind"));
+    if (!doc.date.isValid())
+        throw refusal(QStringLiteral("A posting needs the document's date"));
+    if (doc.firmId <= 0)
+        throw refusal(QStringLiteral("A posting needs the document's firm"));
+
+    // The lines to write, each with its group.
+    struct Ready {
+        PostingLine line;
+        int groupId;
+    };
+    QVector<Ready> ready;
+    Money debit, credit;
+    SqlQuery groupOf(m_db, QStringLiteral("SELECT GROUP_ID FROM LEDGER_MASTER WHERE LEDGER_ID = :id"));
+    for (const PostingLine& l : doc.lines) {
+        if (l.debit.isNegative() || l.credit.isNegative())
+            throw refusal(QStringLiteral("A posting amount cannot be negative"));
+        if (l.ledgerId <= 0)
+            throw refusal(QStringLiteral("A posting line needs a ledger"));
+        if (l.debit.isZero() && l.credit.isZero() && !doc.keepZeroLines)
+            continue;
+        groupOf.bind(QStringLiteral(":id"), l.ledgerId).exec();
+        if (!groupOf.next())
+            throw refusal(QStringLiteral("Ledger %1 does not exist").arg(l.ledgerId));
+        const int storedGroup = groupOf.value(0).toInt();
+        ready.push_back(Ready{l, l.groupId > 0 ? l.groupId : storedGroup});
+        debit += l.debit;
+        credit += l.credit;
+    }
+    if (debit != credit)
+        throw refusal(QStringLiteral("The debits (%1) and credits (%2) of %3 %4 differ")
+                          .arg(debit.toString(), credit.toString(), doc.kind, doc.voucherNoText));
+    if (ready.isEmpty())
+        return {};
+
+    qint64 transId =
+        db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"));
+    const QString monthYear = monthYearText(doc.date);
+    const QString vendorNo = doc.vendorVoucherNo.isNull() ? doc.voucherNoText : doc.vendorVoucherNo;
+    const AuditStamp& a = session().audit;
+    const QVariant none(QMetaType(QMetaType::QString));
+
+    SqlQuery ins(
+        m_db,
+        QStringLiteral(
+            "INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, VOUCHER_TYPE_ID, UNIVERSITY_ID, "
+            "VOUCHER_ID, VOUCHER_NO, VOUCHER_NO_TXT, VENDER_VOUCHER_NO, Month, MONTH_YEAR, VOUCHER_DATE, "
+            "LEDGER_ID, GROUP_ID, SUB_ID, BANK_CASH, CHEQUE_NO, DEBIT, CREDIT, PARTY_NAME, PREPARED_BY, "
+            "SANCTIONED_BY, NARRATION1, NARRATION2, USER_ID, MB_No, HDD_SNO, L_IP_ADD, L_Host, L_Port, "
+            "R_H_IP, RECORD_INFO) VALUES (:holder, :tid, :firm, :firm2, :vid, :vno, :vtxt, :vendor, "
+            ":month, :my, :vdate, :ledger, :grp, :sub, :bc, :cheque, :dr, :cr, :party, :prep, :sanc, "
+            ":n1, :n2, :user, :mb, :hdd, :ip, :host, :port, :rip, :info)"));
+    QVector<qint64> ids;
+    for (const Ready& r : ready) {
+        const qint64 number = doc.monthNumber > 0 ? doc.monthNumber : transId;
+        ins.bind(QStringLiteral(":holder"), doc.holder)
+            .bind(QStringLiteral(":tid"), transId)
+            .bind(QStringLiteral(":firm"), doc.firmId)
+            .bind(QStringLiteral(":firm2"), doc.firmId)
+            .bind(QStringLiteral(":vid"), static_cast<int>(doc.voucherType))
+            .bind(QStringLiteral(":vno"), doc.voucherNo)
+            .bind(QStringLiteral(":vtxt"), doc.voucherNoText)
+            .bind(QStringLiteral(":vendor"), vendorNo)
+            .bind(QStringLiteral(":month"), QStringLiteral("%1-%2").arg(monthYear).arg(number))
+            .bind(QStringLiteral(":my"), monthYear)
+            .bind(QStringLiteral(":vdate"), doc.date)
+            .bind(QStringLiteral(":ledger"), r.line.ledgerId)
+            .bind(QStringLiteral(":grp"), r.groupId)
+            .bind(QStringLiteral(":sub"), r.line.ledgerId)
+            .bind(QStringLiteral(":bc"), textOrNull(r.line.bankCash))
+            .bind(QStringLiteral(":cheque"), textOrNull(doc.chequeNo))
+            .bind(QStringLiteral(":dr"), r.line.debit)
+            .bind(QStringLiteral(":cr"), r.line.credit)
+            .bind(QStringLiteral(":party"), textOrNull(doc.partyName))
+            .bind(QStringLiteral(":prep"), textOrNull(doc.preparedBy))
+            .bind(QStringLiteral(":sanc"), textOrNull(doc.sanctionedBy))
+            .bind(QStringLiteral(":n1"), textOrNull(doc.narration1))
+            .bind(QStringLiteral(":n2"), doc.kind)
+            .bind(QStringLiteral(":user"), doc.stampUser ? QVariant(session().currentUserId) : none)
+            .bind(QStringLiteral(":mb"), doc.stampAudit ? a.mbNo : none)
+            .bind(QStringLiteral(":hdd"), doc.stampAudit ? a.hddSerial : none)
+            .bind(QStringLiteral(":ip"), doc.stampAudit ? a.localIp : none)
+            .bind(QStringLiteral(":host"), doc.stampAudit ? a.hostName : none)
+            .bind(QStringLiteral(":port"), doc.stampAudit ? QVariant(a.localPort.toString()) : none)
+            .bind(QStringLiteral(":rip"), doc.stampAudit ? a.remoteIp : none)
+            .bind(QStringLiteral(":info"), doc.stampAudit ? a.recordInfo : none)
+            .exec();
+        ids.push_back(transId);
+        ++transId;
+    }
+    return ids;
+}
+
+QVector<PostingRow> PostingWriter::select(const QString& where, const QVariantMap& binds) const {
+    SqlQuery q(m_db, QStringLiteral("SELECT * FROM TRANSECTION_MASTER WHERE ") + where +
+                         QStringLiteral(" ORDER BY TRANS_ID"));
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    QVector<PostingRow> out;
+    while (q.next()) {
+        PostingRow r;
+        r.transId = q.integer(QStringLiteral("TRANS_ID"));
+        r.holder = q.integer(QStringLiteral("ALL_TRANSECTION"));
+        r.voucherTypeId = int(q.integer(QStringLiteral("VOUCHER_TYPE_ID")));
+        r.firmId = int(q.integer(QStringLiteral("UNIVERSITY_ID")));
+        r.voucherId = int(q.integer(QStringLiteral("VOUCHER_ID")));
+        r.voucherNo = q.integer(QStringLiteral("VOUCHER_NO"));
+        r.voucherNoText = q.text(QStringLiteral("VOUCHER_NO_TXT"));
+        r.vendorVoucherNo = q.text(QStringLiteral("VENDER_VOUCHER_NO"));
+        r.month = q.text(QStringLiteral("Month"));
+        r.monthYear = q.text(QStringLiteral("MONTH_YEAR"));
+        r.date = q.date(QStringLiteral("VOUCHER_DATE"));
+        r.ledgerId = int(q.integer(QStringLiteral("LEDGER_ID")));
+        r.groupId = int(q.integer(QStringLiteral("GROUP_ID")));
+        r.subId = int(q.integer(QStringLiteral("SUB_ID")));
+        r.bankCash = q.text(QStringLiteral("BANK_CASH"));
+        r.chequeNo = q.text(QStringLiteral("CHEQUE_NO"));
+        r.debit = q.money(QStringLiteral("DEBIT"));
+        r.credit = q.money(QStringLiteral("CREDIT"));
+        r.partyName = q.text(QStringLiteral("PARTY_NAME"));
+        r.preparedBy = q.text(QStringLiteral("PREPARED_BY"));
+        r.sanctionedBy = q.text(QStringLiteral("SANCTIONED_BY"));
+        r.narration1 = q.text(QStringLiteral("NARRATION1"));
+        r.narration2 = q.text(QStringLiteral("NARRATION2"));
+        r.userId = q.text(QStringLiteral("USER_ID"));
+        r.mbNo = q.text(QStringLiteral("MB_No"));
+        r.hddSerial = q.text(QStringLiteral("HDD_SNO"));
+        r.localIp = q.text(QStringLiteral("L_IP_ADD"));
+        r.hostName = q.text(QStringLiteral("L_Host"));
+        r.localPort = q.text(QStringLiteral("L_Port"));
+        r.remoteIp = q.text(QStringLiteral("R_H_IP"));
+        r.recordInfo = q.text(QStringLiteral("RECORD_INFO"));
+        out.push_back(r);
+    }
+    return out;
+}
+
+namespace {
+const QString kDocumentWhere = QStringLiteral(
+    "ALL_TRANSECTION = :holder AND VOUCHER_NO = :vno AND NARRATION2 = :kind AND UNIVERSITY_ID = :firm "
+    "AND VOUCHER_DATE = :vdate");
+
+QVariantMap documentBinds(const DocumentKey& k) {
+    return {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(k.holder)},
+            {QStringLiteral(":vno"), QVariant::fromValue<qlonglong>(k.voucherNo)},
+            {QStringLiteral(":kind"), k.kind},
+            {QStringLiteral(":firm"), k.firmId},
+            {QStringLiteral(":vdate"), k.date}};
+}
+
+void checkKey(const DocumentKey& k) {
+    if (k.kind.isEmpty() || !k.date.isValid() || k.firmId <= 0)
+        throw DbError(
+            db::kGenericDbError,
+            QStringLiteral("A document's postings are found by holder, number, kind, firm and date"));
+}
+} // namespace
+
+QVector<PostingRow> PostingWriter::find(const DocumentKey& key) const {
+    checkKey(key);
+    return select(kDocumentWhere, documentBinds(key));
+}
+
+int PostingWriter::remove(const DocumentKey& key) {
+    requireTransaction("Deleting postings");
+    checkKey(key);
+    return SqlQuery::run(m_db, QStringLiteral("DELETE FROM TRANSECTION_MASTER WHERE ") + kDocumentWhere,
+                         documentBinds(key));
+}
+
+QVector<PostingRow> PostingWriter::findByVoucherText(const QString& kind,
+                                                     const QString& voucherNoText) const {
+    return select(QStringLiteral("VOUCHER_NO_TXT = :vtxt AND NARRATION2 = :kind"),
+                  {{QStringLiteral(":vtxt"), voucherNoText}, {QStringLiteral(":kind"), kind}});
+}
+
+int PostingWriter::removeByVoucherText(const QString& kind, const QString& voucherNoText) {
+    requireTransaction("Deleting postings");
+    if (kind.isEmpty() || voucherNoText.isEmpty())
+        throw refusal(QStringLiteral("A document's postings need its kind and number"));
+    return SqlQuery::run(
+        m_db,
+        QStringLiteral("DELETE FROM TRANSECTION_MASTER WHERE VOUCHER_NO_TXT = :vtxt AND NARRATION2 = :kind"),
+        {{QStringLiteral(":vtxt"), voucherNoText}, {QStringLiteral(":kind"), kind}});
+}
+
+QVector<PostingRow> PostingWriter::findVoucher(qint64 holder, const QString& kind) const {
+    return select(QStringLiteral("ALL_TRANSECTION = :holder AND NARRATION2 = :kind"),
+                  {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)},
+                   {QStringLiteral(":kind"), kind}});
+}
+
+int PostingWriter::removeVoucher(qint64 holder, const QString& kind) {
+    requireTransaction("Deleting postings");
+    // The common holder carries every purchase and form fee: never a voucher's own.
+    if (holder <= kCommonHolder || kind.isEmpty())
+        throw refusal(QStringLiteral("A voucher's postings need its own holder number and kind"));
+    return SqlQuery::run(
+        m_db,
+        QStringLiteral(
+            "DELETE FROM TRANSECTION_MASTER WHERE ALL_TRANSECTION = :holder AND NARRATION2 = :kind"),
+        {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)},
+         {QStringLiteral(":kind"), kind}});
+}
+
+qint64 PostingWriter::newHolder(const QString& holderKind) {
+    requireTransaction("A new holder number");
+    // NumberAllocator takes the series lock on PostgreSQL; SQLite's write
+    // transaction already holds the database.
+    const qint64 fromHolders =
+        db::NumberAllocator::next(m_db, QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION"));
+    const qint64 fromPostings =
+        SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT COALESCE(MAX(ALL_TRANSECTION), 0) + 1 FROM TRANSECTION_MASTER"))
+            .toLongLong();
+    const qint64 number = std::max({fromHolders, fromPostings, kCommonHolder + 1});
+    SqlQuery::run(
+        m_db, QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (:n, :d)"),
+        {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(number)}, {QStringLiteral(":d"), holderKind}});
+    return number;
+}
+
+qint64 PostingWriter::nextVoucherNo(const QString& kind) {
+    requireTransaction("A voucher number");
+    return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"),
+                                     QStringLiteral("NARRATION2 = :kind"), {{QStringLiteral(":kind"), kind}});
+}
+
+} // namespace telvo::accounts
