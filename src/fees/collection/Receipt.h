@@ -1,0 +1,56 @@
+#pragma once
+#include "fees/collection/CollectionCommon.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace telvo::fees {
+
+// One fee head of a receipt and what is paid on it.
+struct ReceiptLine {
+    qint64 ledgerId = 0;
+    Money amount;
+};
+
+// Notes or coins of one denomination handed over.
+struct CurrencyLine {
+    qint64 denominationId = 0;
+    Money faceValue;
+    qint64 quantity = 0;
+    QString numbers; // the numbers of the notes, as typed
+};
+
+enum class PayMode { CashOrDraft, Cheque };
+
+// A receipt as the fee collection screen holds it.
+struct ReceiptInput {
+    qint64 semId = 0;
+    QString partyName;    // the student's name as shown in the student box
+    QString numberText;   // "Receipt No :" (new receipts: checked for duplicates, then replaced)
+    QString manualNumber; // "Manual Rec No :"
+    QDate receiptDate;    // "Rec Date :"
+    int feeMonth = 0;     // "For Month :", 1..12
+    PayMode mode = PayMode::CashOrDraft;
+    qint64 bankLedgerId = 0; // the counter ledger of a cheque
+    QString chequeNo;
+    QDate chequeDate;
+    bool cleared = false;
+    QDate clearDate; // null: no clearing date
+    QString remark;
+    QString reason; // the text of the reason list at the save
+    std::vector<ReceiptLine> lines;
+    std::vector<CurrencyLine> currency;
+
+    Money linesTotal() const;
+    Money currencyTotal() const;
+};
+
+// What a save gives back: the receipt's key and its number.
+struct SavedReceipt {
+    qint64 feesId = 0;
+    qint64 number = 0;
+    QString numberText; // FEE_VNO_TXT
+};
+
+} // namespace telvo::fees

@@ -1,0 +1,38 @@
+#include "fees/collection/ReceiptNumbers.h"
+
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::fees {
+
+qint64 ReceiptNumbers::proposeAnyFirm(const QDate& yearStart, const QDate& yearEnd) {
+    db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM STUDENT_FEES "
+                                        "WHERE COLLECTION_DATE BETWEEN :a AND :b"));
+    q.bind(QStringLiteral(":a"), yearStart).bind(QStringLiteral(":b"), yearEnd).exec();
+    return q.next() ? q.value(0).toLongLong() : 1;
+}
+
+qint64 ReceiptNumbers::proposeForFirm(qint64 firmId, const QString& financialYear) {
+    db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM STUDENT_FEES "
+                                        "WHERE UNIVERSITY_ID = :f AND FIN_YEAR = :y"));
+    q.bind(QStringLiteral(":f"), firmId).bind(QStringLiteral(":y"), financialYear).exec();
+    return q.next() ? q.value(0).toLongLong() : 1;
+}
+
+bool ReceiptNumbers::exists(qint64 firmId, const QString& financialYear, qint64 number) {
+    return db::SqlQuery::scalar(m_db,
+                                QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES WHERE UNIVERSITY_ID = :f "
+                                               "AND FIN_YEAR = :y AND FEE_VNO = :n"),
+                                {{QStringLiteral(":f"), firmId},
+                                 {QStringLiteral(":y"), financialYear},
+                                 {QStringLiteral(":n"), number}})
+               .toLongLong() > 0;
+}
+
+qint64 ReceiptNumbers::take(qint64 firmId, const QString& financialYear) {
+    return db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"),
+                                     QStringLiteral("UNIVERSITY_ID = :f AND FIN_YEAR = :y"),
+                                     {{QStringLiteral(":f"), firmId}, {QStringLiteral(":y"), financialYear}});
+}
+
+} // namespace telvo::fees

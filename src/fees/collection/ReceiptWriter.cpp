@@ -1,0 +1,294 @@
+#include "fees/collection/ReceiptWriter.h"
+
+#include "fees/collection/ReceiptNumbers.h"
+#include "fees/collection/ReceiptPostings.h"
+#include "platform/core/Session.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <utility>
+
+namespace telvo::fees {
+
+Money ReceiptInput::linesTotal() const {
+    Money t;
+    for (const ReceiptLine& l : lines)
+        t += l.amount;
+    return t;
+}
+
+Money ReceiptInput::currencyTotal() const {
+    Money t;
+    for (const CurrencyLine& c : currency)
+        if (c.quantity > 0)
+            t += c.faceValue * c.quantity;
+    return t;
+}
+
+namespace {
+
+using Columns = std::vector<std::pair<QString, QVariant>>;
+
+QVariant dateOrNull(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+// The session's audit stamp, written on every row of a receipt.
+void appendStamp(Columns& c) {
+    const auto& s = session();
+    c.emplace_back(QStringLiteral("USER_ID"), s.currentUserId);
+    c.emplace_back(QStringLiteral("MB_No"), s.audit.mbNo.toString());
+    c.emplace_back(QStringLiteral("HDD_SNO"), s.audit.hddSerial.toString());
+    c.emplace_back(QStringLiteral("L_IP_ADD"), s.audit.localIp.toString());
+    c.emplace_back(QStringLiteral("L_Host"), s.audit.hostName.toString());
+    c.emplace_back(QStringLiteral("L_Port"), s.audit.localPort.toString());
+    c.emplace_back(QStringLiteral("R_H_IP"), s.audit.remoteIp.toString());
+    c.emplace_back(QStringLiteral("RECORD_INFO"),
+                   s.audit.recordInfo.isNull() ? QStringLiteral("X") : s.audit.recordInfo.toString());
+}
+
+void insertRow(db::Db& db, const QString& table, const Columns& cols) {
+    QStringList names, holders;
+    for (int i = 0; i < int(cols.size()); ++i) {
+        names << cols[i].first;
+        holders << QStringLiteral(":p%1").arg(i);
+    }
+    db::SqlQuery q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, names.join(QStringLiteral(", ")), holders.join(QStringLiteral(", "))));
+    for (int i = 0; i < int(cols.size()); ++i)
+        q.bind(QStringLiteral(":p%1").arg(i), cols[i].second);
+    q.exec();
+}
+
+void updateRow(db::Db& db, const QString& table, const QString& key, qint64 id, const Columns& cols) {
+    QStringList sets;
+    for (int i = 0; i < int(cols.size()); ++i)
+        sets << QStringLiteral("%1 = :p%2").arg(cols[i].first).arg(i);
+    db::SqlQuery q(
+        db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key").arg(table, sets.join(QStringLiteral(", ")), key));
+    for (int i = 0; i < int(cols.size()); ++i)
+        q.bind(QStringLiteral(":p%1").arg(i), cols[i].second);
+    q.bind(QStringLiteral(":key"), id).exec();
+}
+
+// The receipt date's month fields, shared by the receipt and its rows.
+struct DateFields {
+    QString month, year, monthYear;
+};
+DateFields dateFields(const QDate& d) {
+    DateFields f;
+    f.month = properMonthName(d.month());
+    f.year = QString::number(d.year());
+    f.monthYear = f.month + QLatin1Char('-') + f.year;
+    return f;
+}
+
+void appendDateColumns(Columns& c, const DateFields& f, qint64 feesId, const QDate& date,
+                       const QDate& today) {
+    c.emplace_back(QStringLiteral("Month"), f.monthYear + QLatin1Char('-') + QString::number(feesId));
+    c.emplace_back(QStringLiteral("M_MONTH"), f.month);
+    c.emplace_back(QStringLiteral("M_YEAR"), f.year);
+    c.emplace_back(QStringLiteral("MONTH_YEAR"), f.monthYear);
+    c.emplace_back(QStringLiteral("COLLECTION_DATE"), QVariant(date));
+    c.emplace_back(QStringLiteral("MY_DATE"), QVariant(today));
+}
+
+} // namespace
+
+void ReceiptWriter::checkInput(const ReceiptInput& in) {
+    // A cheque needs its bank before anything else: the screen then asks for it.
+    if (in.mode == PayMode::Cheque && in.bankLedgerId <= 0)
+        throw CollectionRefusal(QString(), kFeeCollectionTitle, CollectionRefusal::Focus::Bank);
+    for (const ReceiptLine& l : in.lines)
+        if (l.amount.isNegative())
+            throw CollectionRefusal(
+                QStringLiteral("A fee amount cannot be negative. Please correct the amount "
+                               "of every fee head below 0."),
+                kFeeCollectionTitle, CollectionRefusal::Focus::Heads);
+    for (const CurrencyLine& c : in.currency)
+        if (c.quantity < 0)
+            throw CollectionRefusal(QStringLiteral("The number of notes cannot be negative."),
+                                    kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
+    for (const CurrencyLine& c : in.currency)
+        if (c.quantity > 0 && c.numbers.trimmed().isEmpty())
+            throw CollectionRefusal(QStringLiteral("Don't forget Currency Numbers..."), kFeeCollectionTitle,
+                                    CollectionRefusal::Focus::Currency);
+    if (!in.receiptDate.isValid() || in.feeMonth < 1 || in.feeMonth > 12)
+        throw CollectionRefusal(QStringLiteral("Please Fill all RED entries"),
+                                QStringLiteral("Error Prompt=381"), CollectionRefusal::Focus::ReceiptDate);
+}
+
+namespace {
+EnrolmentFacts enrolmentOrRefuse(db::Db& db, qint64 semId) {
+    const auto e = semId > 0 ? readEnrolment(db, semId) : std::nullopt;
+    if (!e || !e->firmExists)
+        throw CollectionRefusal(QStringLiteral("Please Fill all RED entries"),
+                                QStringLiteral("Error Prompt=381"), CollectionRefusal::Focus::Student);
+    return *e;
+}
+} // namespace
+
+SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
+    const auto& s = session();
+    if (in.mode == PayMode::Cheque && in.bankLedgerId <= 0)
+        throw CollectionRefusal(QString(), kFeeCollectionTitle, CollectionRefusal::Focus::Bank);
+    if (in.receiptDate < s.financialYearStart || in.receiptDate > s.financialYearEnd)
+        throw CollectionRefusal(QStringLiteral("Date Beyond Financial Year."),
+                                QStringLiteral("Invalid Range..."), CollectionRefusal::Focus::ReceiptDate);
+    EnrolmentFacts e = enrolmentOrRefuse(m_db, in.semId);
+    ReceiptNumbers numbers(m_db);
+    const QString typed = in.numberText.trimmed();
+    if (!typed.isEmpty()) {
+        bool ok = false;
+        const qint64 n = typed.toLongLong(&ok);
+        if (!ok || n < 0 || numbers.exists(e.firmId, s.financialYearText, n))
+            throw CollectionRefusal(
+                QStringLiteral("Check receipt Number  - or -  Leave Blank to auto generate."),
+                QStringLiteral("Duplicate or Invalid Entry..."), CollectionRefusal::Focus::ReceiptNumber);
+    }
+    checkInput(in);
+
+    db::Transaction tx(m_db);
+    const qint64 feesId =
+        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
+    e = enrolmentOrRefuse(m_db, in.semId); // the firm and prefix as they stand inside the transaction
+    const qint64 number = numbers.take(e.firmId, s.financialYearText);
+    SavedReceipt r = write(feesId, number, true, in, e);
+    tx.commit();
+    return r;
+}
+
+SavedReceipt ReceiptWriter::saveChange(qint64 feesId, const ReceiptInput& in) {
+    checkInput(in);
+    db::Transaction tx(m_db);
+    db::SqlQuery old(m_db,
+                     QStringLiteral("SELECT SEM_ID, FEE_VNO, COLLECTION_DATE, VNO_STATUS, UNIVERSITY_ID "
+                                    "FROM STUDENT_FEES WHERE FEES_ID = :id"));
+    old.bind(QStringLiteral(":id"), feesId).exec();
+    if (!old.next())
+        throw CollectionRefusal(QStringLiteral("The receipt is no longer there. Please load it again."),
+                                kFeeCollectionTitle);
+    if (old.text(QStringLiteral("VNO_STATUS")).compare(QStringLiteral("Inactive"), Qt::CaseInsensitive) == 0)
+        throw CollectionRefusal(QStringLiteral("A cancelled receipt cannot be changed."),
+                                kFeeCollectionTitle);
+    const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
+    const qint64 number = old.integer(QStringLiteral("FEE_VNO"));
+    const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));
+    const EnrolmentFacts e = enrolmentOrRefuse(m_db, semId);
+    const qint64 oldFirm =
+        old.isNull(QStringLiteral("UNIVERSITY_ID")) ? e.firmId : old.integer(QStringLiteral("UNIVERSITY_ID"));
+
+    for (const char* table : {"STUDENT_FEES_DTL", "FEES_CURRENCY"})
+        db::SqlQuery::run(m_db,
+                          QStringLiteral("DELETE FROM %1 WHERE FEES_ID = :id").arg(QLatin1String(table)),
+                          {{QStringLiteral(":id"), feesId}});
+    removeReceiptPostings(m_db, e.holderNumber, number, oldFirm, oldDate);
+
+    ReceiptInput changed = in;
+    changed.semId = semId; // the student of a saved receipt never changes
+    SavedReceipt r = write(feesId, number, false, changed, e);
+    tx.commit();
+    return r;
+}
+
+SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, const ReceiptInput& in,
+                                  const EnrolmentFacts& e) {
+    const QDate today = QDate::currentDate();
+    const DateFields df = dateFields(in.receiptDate);
+    const Money total = in.linesTotal();
+    const QString numberText = e.firmPrefix.trimmed() + QString::number(number);
+
+    Columns h;
+    if (isNew)
+        h.emplace_back(QStringLiteral("FEES_ID"), feesId);
+    h.emplace_back(QStringLiteral("SEM_ID"), in.semId);
+    h.emplace_back(QStringLiteral("FEE_VNO"), number);
+    h.emplace_back(QStringLiteral("FEE_VNO_TXT"), numberText);
+    h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"), in.manualNumber.trimmed());
+    h.emplace_back(QStringLiteral("LEDGER_ID"), 1);
+    appendDateColumns(h, df, feesId, in.receiptDate, today);
+    h.emplace_back(QStringLiteral("FEES_TOTAL"), total.toVariant());
+    h.emplace_back(QStringLiteral("CURRENCY_TOTAL"), in.currencyTotal().toVariant());
+    h.emplace_back(QStringLiteral("FEE_MONTH"), properMonthName(in.feeMonth));
+    h.emplace_back(QStringLiteral("PAY_MODE"),
+                   in.mode == PayMode::Cheque ? QStringLiteral("Bank") : QStringLiteral("Cash"));
+    h.emplace_back(QStringLiteral("CHEQUE_NO"), in.chequeNo.trimmed());
+    h.emplace_back(QStringLiteral("CHEQUE_DATE"), dateOrNull(in.chequeDate));
+    h.emplace_back(QStringLiteral("CLEARED"), in.cleared ? QStringLiteral("Yes") : QStringLiteral("No"));
+    h.emplace_back(QStringLiteral("CLEAR_DATE"), dateOrNull(in.clearDate));
+    h.emplace_back(QStringLiteral("FEE_REMARK"), in.remark.trimmed());
+    h.emplace_back(QStringLiteral("VNO_STATUS"), QStringLiteral("Active"));
+    h.emplace_back(QStringLiteral("REASON_DELETE"), in.reason.trimmed());
+    h.emplace_back(QStringLiteral("RECEIPT_STATUS"), QString());
+    appendStamp(h);
+    h.emplace_back(QStringLiteral("STUDENT_ID"), e.studentId);
+    h.emplace_back(QStringLiteral("UNIVERSITY_ID"), e.firmId);
+    if (isNew)
+        h.emplace_back(QStringLiteral("FIN_YEAR"), session().financialYearText);
+    if (isNew)
+        insertRow(m_db, QStringLiteral("STUDENT_FEES"), h);
+    else
+        updateRow(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"), feesId, h);
+
+    const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
+    if (!in.lines.empty()) {
+        qint64 dtlId = db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES_DTL"),
+                                                 QStringLiteral("FEES_DTL_ID"));
+        for (const ReceiptLine& l : in.lines) {
+            Columns c{{QStringLiteral("FEES_DTL_ID"), dtlId++},
+                      {QStringLiteral("FEES_ID"), feesId},
+                      {QStringLiteral("SEM_ID"), in.semId},
+                      {QStringLiteral("LEDGER_ID"), l.ledgerId}};
+            appendDateColumns(c, df, feesId, in.receiptDate, today);
+            c.emplace_back(QStringLiteral("FEES_COLLECTED"), l.amount.toVariant());
+            c.emplace_back(QStringLiteral("FEE_MONTH"), feeMonthUpper);
+            appendStamp(c);
+            c.emplace_back(QStringLiteral("STUDENT_ID"), e.studentId);
+            insertRow(m_db, QStringLiteral("STUDENT_FEES_DTL"), c);
+        }
+    }
+    bool anyCurrency = false;
+    for (const CurrencyLine& cl : in.currency)
+        anyCurrency = anyCurrency || cl.quantity > 0;
+    if (anyCurrency) {
+        qint64 curId =
+            db::NumberAllocator::next(m_db, QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID"));
+        for (const CurrencyLine& cl : in.currency) {
+            if (cl.quantity <= 0)
+                continue;
+            Columns c{{QStringLiteral("CURRENCY_ID"), curId++},
+                      {QStringLiteral("FEES_ID"), feesId},
+                      {QStringLiteral("SEM_ID"), in.semId},
+                      {QStringLiteral("DENOMINATION_ID"), cl.denominationId}};
+            appendDateColumns(c, df, feesId, in.receiptDate, today);
+            c.emplace_back(QStringLiteral("CURRENCY_QTY"), cl.quantity);
+            c.emplace_back(QStringLiteral("CURRENCY_VALUE"), (cl.faceValue * cl.quantity).toVariant());
+            c.emplace_back(QStringLiteral("CURRENCY_NO"), cl.numbers.trimmed());
+            appendStamp(c);
+            c.emplace_back(QStringLiteral("STUDENT_ID"), e.studentId);
+            insertRow(m_db, QStringLiteral("FEES_CURRENCY"), c);
+        }
+    }
+
+    // The money is in hand for cash or a draft, and for a cheque once cleared.
+    if (in.mode == PayMode::CashOrDraft || in.cleared) {
+        ReceiptPostingDoc doc;
+        doc.firmId = e.firmId;
+        doc.holderNumber = e.holderNumber;
+        doc.number = number;
+        doc.date = in.receiptDate;
+        doc.bank = in.mode == PayMode::Cheque;
+        doc.counterLedgerId = doc.bank ? in.bankLedgerId : 1;
+        doc.partyName = in.partyName.trimmed().isEmpty() ? e.studentName : in.partyName.trimmed();
+        doc.chequeNo = in.chequeNo.trimmed();
+        doc.remark = in.remark.trimmed();
+        doc.heads = in.lines;
+        doc.total = total;
+        writeReceiptPostings(m_db, doc);
+    }
+    return SavedReceipt{feesId, number, numberText};
+}
+
+} // namespace telvo::fees
