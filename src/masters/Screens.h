@@ -1,8 +1,18 @@
 #pragma once
+#include <QString>
+
+class QWidget;
 
 namespace telvo::masters {
 
-// Registers the screens of this area with the screen registry, by window name.
+// Registers the screens of this area with the screen registry, by window name,
+// each opened as its menu entry opens it (the right to open asked first), and
+// installs the program's rights check into the master screens.
 void registerScreens();
+
+// Opens a master modally over a list that offers its entries (F2 on the list,
+// or a list found empty as its screen loads), without a rights check; the
+// caller fills its list again afterwards. Returns false for an unknown name.
+bool openMasterForList(const QString& windowName, QWidget* owner);
 
 } // namespace telvo::masters

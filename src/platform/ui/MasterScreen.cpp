@@ -1,0 +1,1061 @@
+#include "platform/ui/MasterScreen.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/Session.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace telvo::ui {
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+namespace {
+
+// The leading number of a text: sign, integer digits, fraction digits.
+struct Leading {
+    bool negative = false;
+    QString whole;    // without leading zeros ("" for 0)
+    QString fraction; // without trailing zeros
+};
+
+Leading parseLeading(const QString& text) {
+    QString s;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            s += c;
+    Leading r;
+    int i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        r.negative = s[i++] == QLatin1Char('-');
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        r.whole += s[i++];
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+            r.fraction += s[i++];
+    }
+    while (r.whole.startsWith(QLatin1Char('0')))
+        r.whole.remove(0, 1);
+    while (r.fraction.endsWith(QLatin1Char('0')))
+        r.fraction.chop(1);
+    if (r.whole.isEmpty() && r.fraction.isEmpty())
+        r.negative = false;
+    return r;
+}
+
+} // namespace
+
+QString leadingNumberText(const QString& text) {
+    const Leading n = parseLeading(text);
+    QString out = n.whole.isEmpty() ? QStringLiteral("0") : n.whole;
+    if (!n.fraction.isEmpty())
+        out += QLatin1Char('.') + n.fraction;
+    return n.negative ? QLatin1Char('-') + out : out;
+}
+
+double leadingNumber(const QString& text) {
+    return leadingNumberText(text).toDouble();
+}
+
+qint64 leadingHundredths(const QString& text) {
+    const Leading n = parseLeading(text);
+    // Whole numbers beyond what paise in 64 bits can hold are clipped.
+    const QString whole = n.whole.left(15);
+    qint64 v = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
+    const QString frac = (n.fraction + QStringLiteral("000")).left(3);
+    v += frac.left(2).toLongLong();
+    if (frac.at(2) >= QLatin1Char('5'))
+        v += 1;
+    return n.negative ? -v : v;
+}
+
+QString hundredthsText(qint64 hundredths) {
+    const bool negative = hundredths < 0;
+    const quint64 a = negative ? quint64(-hundredths) : quint64(hundredths);
+    QString out = QString::number(a / 100);
+    const quint64 cents = a % 100;
+    if (cents != 0) {
+        QString f = QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+        if (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        out += QLatin1Char('.') + f;
+    }
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+QString properCase(const QString& text) {
+    QString s = text.trimmed().toLower();
+    bool start = true;
+    for (QChar& c : s) {
+        if (c.isSpace()) {
+            start = true;
+        } else {
+            if (start)
+                c = c.toUpper();
+            start = false;
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// EntryList
+
+EntryList::EntryList(QWidget* parent) : QWidget(parent) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("editLine"));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("entries"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    box->addWidget(m_edit);
+    box->addWidget(m_list);
+    setFocusProxy(m_edit);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_quiet && row >= 0)
+            pick(row, true);
+    });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!m_quiet && item)
+            pick(m_list->row(item), true);
+    });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        m_chosen = -1;
+        m_quiet = true;
+        m_list->clearSelection();
+        m_list->setCurrentRow(-1);
+        for (int i = 0; i < m_list->count(); ++i)
+            if (!typed.isEmpty() && m_list->item(i)->text().startsWith(typed, Qt::CaseInsensitive)) {
+                m_list->scrollToItem(m_list->item(i), QAbstractItemView::PositionAtTop);
+                break;
+            }
+        m_quiet = false;
+        emit typedOver();
+    });
+    m_edit->installEventFilter(this);
+}
+
+bool EntryList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            for (int i = 0; i < m_list->count(); ++i)
+                if (m_list->item(i)->text().compare(m_edit->text().trimmed(), Qt::CaseInsensitive) == 0) {
+                    pick(i, true);
+                    return true;
+                }
+        } else if (k->key() == Qt::Key_Down && m_list->count() > 0) {
+            m_list->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EntryList::clear() {
+    m_quiet = true;
+    m_list->clear();
+    m_edit->clear();
+    m_chosen = -1;
+    m_quiet = false;
+}
+
+void EntryList::addEntry(const QString& text, qint64 key) {
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(key));
+    int at = m_list->count();
+    if (m_sorted) {
+        at = 0;
+        while (at < m_list->count() && m_list->item(at)->text().compare(text, Qt::CaseInsensitive) <= 0)
+            ++at;
+    }
+    m_quiet = true;
+    m_list->insertItem(at, item);
+    if (m_chosen >= at)
+        ++m_chosen;
+    m_quiet = false;
+}
+
+int EntryList::count() const {
+    return m_list->count();
+}
+
+QString EntryList::entryText(int row) const {
+    const QListWidgetItem* it = m_list->item(row);
+    return it ? it->text() : QString();
+}
+
+qint64 EntryList::entryKey(int row) const {
+    const QListWidgetItem* it = m_list->item(row);
+    return it ? it->data(Qt::UserRole).toLongLong() : 0;
+}
+
+int EntryList::row(qint64 key) const {
+    for (int i = 0; i < m_list->count(); ++i)
+        if (entryKey(i) == key)
+            return i;
+    return -1;
+}
+
+std::optional<qint64> EntryList::chosenKey() const {
+    if (m_chosen < 0 || m_chosen >= m_list->count())
+        return std::nullopt;
+    return entryKey(m_chosen);
+}
+
+bool EntryList::choose(qint64 key) {
+    return chooseRow(row(key));
+}
+
+bool EntryList::chooseRow(int r) {
+    if (r < 0 || r >= m_list->count())
+        return false;
+    pick(r, true);
+    return true;
+}
+
+void EntryList::pick(int r, bool notify) {
+    m_quiet = true;
+    m_list->setCurrentRow(r);
+    m_edit->setText(entryText(r));
+    m_chosen = r;
+    m_quiet = false;
+    if (notify)
+        emit chosen(entryKey(r));
+}
+
+QString EntryList::text() const {
+    return m_edit->text();
+}
+
+void EntryList::setText(const QString& text) {
+    m_quiet = true;
+    m_edit->setText(text);
+    m_chosen = -1;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->text() == text) {
+            m_chosen = i;
+            break;
+        }
+    m_list->setCurrentRow(m_chosen);
+    if (m_chosen < 0)
+        m_list->clearSelection();
+    m_quiet = false;
+}
+
+// ---------------------------------------------------------------------------
+// MasterScreen
+
+namespace {
+
+MasterScreen::RightsCheck& rightsCheck() {
+    static MasterScreen::RightsCheck check;
+    return check;
+}
+
+// The entry of an editable list whose text equals the list's text (a typed
+// text that equals an entry counts as choosing it); the current entry of a
+// list that only picks.
+int chosenIndex(const QComboBox* c) {
+    if (!c->isEditable())
+        return c->currentIndex();
+    const QString t = c->currentText().trimmed();
+    if (c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == t)
+        return c->currentIndex();
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i) == t)
+            return i;
+    return -1;
+}
+
+const QColor kFrameColour{192, 192, 255};
+const QColor kToolbarColour{128, 128, 255};
+
+void colourFrame(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+MasterDefinition classFamilyDefinition() {
+    MasterDefinition d;
+    d.entryCaption = QStringLiteral("Edit Zone");
+    d.toolbarCaption = QString();
+    d.idleAddCaption = QStringLiteral("Add");
+    d.idleCloseCaption = QStringLiteral("Close");
+    d.saveFailure = FailureReport{FailureReport::Text::Fixed, QStringLiteral("Error in saving data"),
+                                  QStringLiteral("Error Prompt"), false, MessageService::Icon::Critical};
+    d.deleteFailure = FailureReport{FailureReport::Text::Description, QString(), QString(), false,
+                                    MessageService::Icon::None};
+    return d;
+}
+
+MasterDefinition actionsFamilyDefinition() {
+    MasterDefinition d;
+    d.buttonNames = QStringList{QStringLiteral("cmdadd"), QStringLiteral("cmdedit"),
+                                QStringLiteral("cmddelete"), QStringLiteral("cmdclose")};
+    d.entryCaption = QStringLiteral("Entry...");
+    d.existingFrame = QStringLiteral("fraexisting");
+    d.toolbarFrame = QStringLiteral("fratoolbar");
+    d.toolbarCaption = QStringLiteral("Actions...");
+    d.logErrors = true;
+    d.saveFailure = FailureReport{FailureReport::Text::Description, QString(),
+                                  QStringLiteral("Error Prompt="), true, MessageService::Icon::Critical};
+    d.deleteFailure =
+        FailureReport{FailureReport::Text::Fixed, QStringLiteral("Shared Information Must not be Deleted"),
+                      QStringLiteral("SYS Error 1003"), false, MessageService::Icon::Critical};
+    return d;
+}
+
+void MasterScreen::setRightsCheck(RightsCheck check) {
+    rightsCheck() = std::move(check);
+}
+
+bool MasterScreen::checkRight(const QString& module, int action) {
+    session().activeModuleName = module;
+    return rightsCheck() ? rightsCheck()(module, action) : false;
+}
+
+MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
+    : QDialog(parent), m_def(std::move(definition)) {
+    setObjectName(m_def.windowName);
+    setWindowTitle(m_def.caption);
+    buildUi();
+    m_focusConn = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+}
+
+MasterScreen::~MasterScreen() {
+    disconnect(m_focusConn);
+}
+
+void MasterScreen::buildUi() {
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    outer->addLayout(left, 1);
+
+    m_entry = new QGroupBox(m_def.entryCaption, this);
+    m_entry->setObjectName(m_def.entryFrame);
+    auto* grid = new QGridLayout(m_entry);
+    int row = 0;
+    for (const MasterField& f : m_def.fields) {
+        auto* label = new QLabel(f.label, m_entry);
+        if (!f.labelName.isEmpty())
+            label->setObjectName(f.labelName);
+        QWidget* w = nullptr;
+        if (f.kind == MasterField::Kind::Text) {
+            auto* e = new QLineEdit(m_entry);
+            if (f.maxLength > 0)
+                e->setMaxLength(f.maxLength);
+            if (f.numericKeys)
+                e->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
+            w = e;
+        } else {
+            auto* c = new QComboBox(m_entry);
+            c->setEditable(f.kind == MasterField::Kind::EditableList);
+            if (c->isEditable()) {
+                c->setInsertPolicy(QComboBox::NoInsert);
+                if (f.maxLength > 0)
+                    c->lineEdit()->setMaxLength(f.maxLength);
+            }
+            w = c;
+        }
+        w->setObjectName(f.name);
+        label->setBuddy(w);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(w, row, 1);
+        ++row;
+        if (f.focusBehaviour)
+            installFieldBehaviour(w);
+        w->installEventFilter(this);
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
+        m_fieldWidgets << w;
+    }
+    grid->setColumnStretch(1, 1);
+
+    m_existing = new QGroupBox(m_def.existingCaption, this);
+    m_existing->setObjectName(m_def.existingFrame);
+    auto* existingBox = new QVBoxLayout(m_existing);
+    m_list = new EntryList(m_existing);
+    m_list->setObjectName(m_def.listName);
+    m_list->setSorted(m_def.listSorted);
+    if (m_def.listFocusColour)
+        installFieldBehaviour(m_list->editLine());
+    existingBox->addWidget(m_list);
+
+    left->addWidget(m_entry);
+    left->addWidget(m_existing, 1);
+
+    m_toolbar = new QGroupBox(m_def.toolbarCaption, this);
+    m_toolbar->setObjectName(m_def.toolbarFrame);
+    auto* tools = new QVBoxLayout(m_toolbar);
+    auto* bar = new EntryToolbar(m_toolbar, Qt::Vertical);
+    bar->setObjectName(QString());
+    QPushButton* made[4] = {bar->addButton(), bar->editButton(), bar->deleteButton(), bar->closeButton()};
+    for (int i = 0; i < 4; ++i) {
+        m_buttons[i] = made[i];
+        m_buttons[i]->setObjectName(m_def.buttonNames.value(i));
+        // A focused button answers Enter; no button answers it for a field.
+        m_buttons[i]->setAutoDefault(true);
+        m_buttons[i]->setDefault(false);
+    }
+    tools->addWidget(bar);
+    tools->addStretch(1);
+    outer->addWidget(m_toolbar);
+
+    colourFrame(m_entry, kFrameColour);
+    colourFrame(m_existing, kFrameColour);
+    colourFrame(m_toolbar, kToolbarColour);
+
+    // Tab order: the four buttons, then the fields and the list.
+    QList<QWidget*> order;
+    for (QPushButton* b : m_buttons)
+        order << b;
+    if (m_def.listFirst)
+        order << m_list->editLine() << m_list->listView();
+    order << m_fieldWidgets;
+    if (!m_def.listFirst)
+        order << m_list->editLine() << m_list->listView();
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(m_buttons[0], &QPushButton::clicked, this, &MasterScreen::clickAdd);
+    connect(m_buttons[1], &QPushButton::clicked, this, &MasterScreen::clickEdit);
+    connect(m_buttons[2], &QPushButton::clicked, this, &MasterScreen::clickDelete);
+    connect(m_buttons[3], &QPushButton::clicked, this, &MasterScreen::clickClose);
+    connect(m_list, &EntryList::chosen, this, &MasterScreen::showChosen);
+    connect(m_list, &EntryList::typedOver, this, &MasterScreen::onTypedOver);
+}
+
+void MasterScreen::load() {
+    centerForm(this);
+    onLoad();
+    for (const MasterField& f : m_def.fields)
+        if (f.kind != MasterField::Kind::Text)
+            fillListField(f);
+    reloadList();
+}
+
+void MasterScreen::addReference(const QString& table, const QString& column) {
+    m_def.references << MasterReference{table, column};
+}
+
+QWidget* MasterScreen::field(const QString& name) const {
+    for (QWidget* w : m_fieldWidgets)
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+QComboBox* MasterScreen::comboField(const QString& name) const {
+    return qobject_cast<QComboBox*>(field(name));
+}
+
+QLineEdit* MasterScreen::textField(const QString& name) const {
+    return qobject_cast<QLineEdit*>(field(name));
+}
+
+const MasterField* MasterScreen::fieldDef(const QString& name) const {
+    for (const MasterField& f : m_def.fields)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+QString MasterScreen::fieldText(const QString& name) const {
+    QWidget* w = field(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    return {};
+}
+
+std::optional<qint64> MasterScreen::chosenKey() const {
+    return m_list->chosenKey();
+}
+
+void MasterScreen::fillListField(const MasterField& f) {
+    auto* c = comboField(f.name);
+    if (!c)
+        return;
+    if (!f.sql.isEmpty()) {
+        fillCombo(c, f.sql, f.binds ? f.binds() : QVariantMap{}, f.textColumn, f.keyColumn);
+        if (f.sorted)
+            c->model()->sort(0);
+        c->setCurrentIndex(-1);
+    } else {
+        c->clear();
+        c->addItems(f.items);
+        c->setCurrentIndex(-1);
+    }
+    if (c->isEditable())
+        c->setEditText(QString());
+}
+
+void MasterScreen::reloadList() {
+    m_list->clear();
+    try {
+        db::SqlQuery q(m_def.listSql);
+        const QVariantMap binds = m_def.listBinds ? m_def.listBinds() : QVariantMap{};
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        while (q.next())
+            m_list->addEntry(q.text(m_def.listText), q.integer(m_def.listKey));
+    } catch (const db::DbError& e) {
+        // As a list filling reports its failures: logged, and the description shown.
+        appendErrorLog(e.number(), e.description(), QString());
+        messages().show(e.description(), QString(), MessageService::Icon::None);
+    }
+}
+
+// --- states ----------------------------------------------------------------
+
+void MasterScreen::setEntering(bool entering) {
+    m_buttons[0]->setText(entering ? QStringLiteral("&Save") : m_def.idleAddCaption);
+    m_buttons[3]->setText(entering ? QStringLiteral("&Cancel") : m_def.idleCloseCaption);
+    m_entry->setEnabled(entering);
+    m_existing->setEnabled(!entering);
+    setToolbarState(this, true);
+}
+
+void MasterScreen::clearEntry(bool includeList) {
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const MasterField& f = m_def.fields[i];
+        QWidget* w = m_fieldWidgets[i];
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (!f.keepOnClear)
+                e->clear();
+        } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
+            // A list with an edit line is emptied; a list that only picks keeps its pick.
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
+    }
+    if (includeList)
+        m_list->setText(QString());
+}
+
+void MasterScreen::onLoad() {
+    clearEntry(true);
+    setEntering(false);
+    m_state = State::Idle;
+    if (isVisible())
+        m_buttons[0]->setFocus();
+}
+
+void MasterScreen::onAdd() {
+    clearEntry(true);
+    setEntering(true);
+    m_state = State::Adding;
+    m_editing = false;
+    focusField(m_def.firstField);
+}
+
+bool MasterScreen::onEdit() {
+    if (!chosenKey()) {
+        noEntryChosen(QStringLiteral("changed"));
+        return false;
+    }
+    setEntering(true);
+    m_state = State::Editing;
+    m_editing = true;
+    focusField(m_def.firstField);
+    return true;
+}
+
+void MasterScreen::onClose() {
+    if (m_state != State::Idle) {
+        clearEntry(true);
+        onLoad();
+        return;
+    }
+    if (isModal())
+        QDialog::reject();
+    else
+        close(); // a modeless screen (perhaps inside the main window) is closed and let go
+}
+
+void MasterScreen::reject() {
+    clickClose();
+}
+
+void MasterScreen::closeEvent(QCloseEvent* event) {
+    // The window's own close box closes the screen in any state; nothing typed is saved.
+    m_state = State::Idle;
+    setResult(QDialog::Rejected);
+    event->accept();
+}
+
+void MasterScreen::focusField(const QString& name) {
+    QWidget* w = name.isEmpty() ? m_fieldWidgets.value(0) : field(name);
+    if (w && isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void MasterScreen::noEntryChosen(const QString& what) {
+    messages().show(QStringLiteral("Nothing was %1: no entry is chosen from the list.").arg(what), QString(),
+                    MessageService::Icon::None);
+}
+
+void MasterScreen::onTypedOver() {
+    // Typing over the list leaves nothing chosen: Edit and Delete have nothing
+    // to act on, and the entry frame no longer shows a chosen entry.
+    if (m_state != State::Idle)
+        return;
+    clearEntry(false);
+    setToolbarState(this, true);
+}
+
+// --- buttons -----------------------------------------------------------------
+
+void MasterScreen::clickAdd() {
+    if (m_state == State::Idle) {
+        onAdd();
+        return;
+    }
+    const QString& module = m_def.module;
+    switch (m_def.module.isEmpty() ? SaveRights::None : m_def.saveRights) {
+    case SaveRights::None:
+        break;
+    case SaveRights::AddAndEditIfEditing:
+        if (!checkRight(module, 1))
+            return;
+        if (m_editing && !checkRight(module, 2))
+            return;
+        break;
+    case SaveRights::OneByMode:
+        if (!checkRight(module, m_editing ? 2 : 1))
+            return;
+        break;
+    case SaveRights::AddOnly:
+        if (!checkRight(module, 1))
+            return;
+        break;
+    }
+    onSave();
+}
+
+void MasterScreen::clickEdit() {
+    onEdit();
+}
+
+void MasterScreen::clickDelete() {
+    if (!m_def.module.isEmpty() && !checkRight(m_def.module, 4))
+        return;
+    onDelete();
+}
+
+void MasterScreen::clickClose() {
+    onClose();
+}
+
+// --- showing an entry --------------------------------------------------------
+
+bool MasterScreen::chooseEntry(qint64 key) {
+    if (m_state != State::Idle)
+        return false;
+    m_shown = false;
+    // The list tells the screen through its signal (showChosen), as a click does.
+    return m_list->choose(key) && m_shown;
+}
+
+void MasterScreen::showChosen(qint64 key) {
+    m_shown = false;
+    if (m_state != State::Idle)
+        return;
+    setButtonsEnabled(this, true);
+    try {
+        db::SqlQuery q(QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
+        q.bind(QStringLiteral(":k"), key).exec();
+        if (!q.next())
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("The entry is no longer there: another workstation deleted it."));
+        showRow(q);
+        afterShow(q);
+        m_shown = true;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_def.caption);
+        messages().show(e.description(), QString(), MessageService::Icon::None);
+    }
+}
+
+void MasterScreen::showRow(db::SqlQuery& row) {
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const MasterField& f = m_def.fields[i];
+        if (f.column.isEmpty())
+            continue;
+        QWidget* w = m_fieldWidgets[i];
+        const QVariant v = row.value(f.column);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (v.isNull())
+                e->setText(m_def.nullText);
+            else if (f.store == Store::Hundredths)
+                e->setText(hundredthsText(v.toLongLong()));
+            else if (f.store == Store::Real || f.store == Store::Integer)
+                e->setText(leadingNumberText(QString::number(v.toDouble(), 'f', 6)));
+            else
+                e->setText(v.toString());
+            continue;
+        }
+        auto* c = qobject_cast<QComboBox*>(w);
+        if (!c || v.isNull())
+            continue; // a list keeps what it shows when the column holds nothing
+        if (f.store == Store::Key) {
+            selectComboItem(c, v.toLongLong());
+        } else {
+            const int at = c->findText(v.toString().trimmed(), Qt::MatchFixedString);
+            if (at >= 0)
+                c->setCurrentIndex(at);
+            else if (c->isEditable())
+                c->setEditText(v.toString());
+        }
+    }
+}
+
+// --- checks --------------------------------------------------------------------
+
+bool MasterScreen::validateField(const MasterField& f, bool report) {
+    QWidget* w = field(f.name);
+    bool ok = true;
+    switch (f.rule) {
+    case Rule::None:
+        break;
+    case Rule::NotEmpty:
+        ok = !fieldText(f.name).trimmed().isEmpty();
+        break;
+    case Rule::Chosen:
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            ok = chosenIndex(c) >= 0;
+        break;
+    case Rule::InList:
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            ok = comboHasItem(c, c->currentText().trimmed());
+        break;
+    }
+    if (!ok && report) {
+        messages().show(f.message, f.title, f.icon);
+        if (w && isVisible())
+            w->setFocus(Qt::OtherFocusReason);
+    }
+    return ok;
+}
+
+bool MasterScreen::validateAll() {
+    // Every field in turn, as the focus would visit them; the first refusal
+    // shows its message, keeps the focus and stops the save.
+    m_checking = true;
+    bool ok = true;
+    for (const MasterField& f : m_def.fields) {
+        QWidget* w = field(f.name);
+        applyLeave(f, w); // leaving a field tidies its text first
+        if (!validateField(f, true)) {
+            ok = false;
+            break;
+        }
+    }
+    m_checking = false;
+    session().validationFailed = !ok;
+    return ok;
+}
+
+void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        switch (f.leave) {
+        case Leave::Trim:
+            e->setText(e->text().trimmed());
+            break;
+        case Leave::UpperTrim:
+            e->setText(e->text().trimmed().toUpper());
+            break;
+        case Leave::ProperCase:
+            e->setText(properCase(e->text()));
+            break;
+        case Leave::NumberText:
+            e->setText(leadingNumberText(e->text()));
+            break;
+        case Leave::None:
+            break;
+        }
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable() && f.leave == Leave::Trim) {
+        c->setEditText(c->currentText().trimmed());
+    }
+}
+
+bool MasterScreen::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && !m_fieldWidgets.contains(w) && w->parentWidget() && m_fieldWidgets.contains(w->parentWidget()))
+        w = w->parentWidget(); // the edit line of a list counts as the list
+    const int i = m_fieldWidgets.indexOf(w);
+    if (i >= 0) {
+        const MasterField& f = m_def.fields[i];
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
+            f.onF2) {
+            f.onF2(this);
+            afterLookup();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && watched == w)
+            applyLeave(f, w);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MasterScreen::onFocusChanged(QWidget* old, QWidget* now) {
+    // A field is checked when the focus moves from it to another field of the
+    // entry; moving onto a button (Cancel above all) checks nothing.
+    if (m_checking || m_state == State::Idle || !old || !now)
+        return;
+    auto owner = [this](QWidget* x) -> QWidget* {
+        for (QWidget* f : m_fieldWidgets)
+            if (x == f || f->isAncestorOf(x))
+                return f;
+        return nullptr;
+    };
+    QWidget* from = owner(old);
+    QWidget* to = owner(now);
+    if (!from || !to || from == to)
+        return;
+    const MasterField* f = fieldDef(from->objectName());
+    if (!f || f->rule == Rule::None)
+        return;
+    m_checking = true;
+    validateField(*f, true);
+    m_checking = false;
+}
+
+void MasterScreen::afterLookup() {
+    for (const MasterField& f : m_def.fields)
+        if (f.refillAfterLookup)
+            fillListField(f);
+}
+
+// --- saving --------------------------------------------------------------------
+
+QVariant MasterScreen::valueOf(const MasterField& f) const {
+    QWidget* w = field(f.name);
+    const QString text = fieldText(f.name);
+    switch (f.store) {
+    case Store::UpperTrim:
+    case Store::ListTextUpper:
+        return text.trimmed().toUpper();
+    case Store::Trim:
+    case Store::ListText:
+        return text.trimmed();
+    case Store::AsTyped:
+        return text;
+    case Store::Integer:
+        return QVariant::fromValue<qlonglong>(qint64(leadingNumber(text)));
+    case Store::Real:
+        return leadingNumber(text);
+    case Store::Hundredths:
+        return QVariant::fromValue<qlonglong>(leadingHundredths(text));
+    case Store::Key: {
+        auto* c = qobject_cast<QComboBox*>(w);
+        const int at = c ? chosenIndex(c) : -1;
+        if (at >= 0)
+            return c->itemData(at);
+        if (f.noChoiceKey)
+            return QVariant::fromValue<qlonglong>(*f.noChoiceKey);
+        return QVariant(QMetaType(QMetaType::LongLong));
+    }
+    }
+    return {};
+}
+
+void MasterScreen::write(std::optional<qint64> key) {
+    QStringList cols;
+    QVariantList values;
+    for (const MasterField& f : m_def.fields) {
+        if (!f.column.isEmpty()) {
+            cols << f.column;
+            values << valueOf(f);
+        }
+        if (!f.textAlsoInto.isEmpty()) {
+            cols << f.textAlsoInto;
+            values << fieldText(f.name).trimmed().toUpper();
+        }
+    }
+    db::Transaction tx;
+    QString sql;
+    qint64 k = 0;
+    if (key) {
+        k = *key;
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i)
+            sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                  .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn);
+    } else {
+        k = db::NumberAllocator::next(m_def.table, m_def.keyColumn);
+        QStringList params;
+        for (int i = 0; i < cols.size(); ++i)
+            params << QStringLiteral(":v%1").arg(i);
+        sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
+                  .arg(m_def.table, m_def.keyColumn, cols.join(QStringLiteral(", ")),
+                       params.join(QStringLiteral(", ")));
+    }
+    db::SqlQuery q(sql);
+    q.bind(QStringLiteral(":k"), k);
+    for (int i = 0; i < values.size(); ++i)
+        q.bind(QStringLiteral(":v%1").arg(i), values[i]);
+    q.exec();
+    if (key && q.numRowsAffected() == 0)
+        throw db::DbError(db::kGenericDbError,
+                          QStringLiteral("The entry is no longer there: another workstation deleted it."));
+    tx.commit();
+}
+
+bool MasterScreen::onSave() {
+    if (m_state == State::Idle)
+        return false;
+    if (!checkBeforeSave())
+        return false;
+    if (!validateAll())
+        return false;
+    std::optional<qint64> key;
+    if (m_editing) {
+        key = chosenKey();
+        if (!key) {
+            noEntryChosen(QStringLiteral("saved"));
+            return false;
+        }
+    }
+    try {
+        write(key);
+    } catch (const db::DbError& e) {
+        if (m_def.logErrors)
+            appendErrorLog(e.number(), e.description(), m_def.caption);
+        if (m_def.duplicateEndsProgram && e.isDuplicate()) {
+            messages().show(QStringLiteral("    Duplication Error generated by user. \r\n\r\n"
+                                           "Closing program to prevent system Breakdown.  "),
+                            m_def.saveFailure.title + QString::number(e.number()),
+                            MessageService::Icon::Critical);
+            endProgram(1);
+        }
+        reportFailure(m_def.saveFailure, e);
+        return false;
+    }
+    reloadList();
+    refillAfterChange();
+    onLoad();
+    return true;
+}
+
+void MasterScreen::refillAfterChange() {
+    // Lists that offer the entries of this very table follow its changes, keeping their pick.
+    for (const MasterField& f : m_def.fields) {
+        if (!f.refillAfterChange)
+            continue;
+        auto* c = comboField(f.name);
+        const bool hadPick = c && comboHasSelection(c);
+        const qint64 picked = hadPick ? comboKey(c) : 0;
+        fillListField(f);
+        if (hadPick)
+            selectComboItem(c, picked);
+    }
+}
+
+// --- deleting ------------------------------------------------------------------
+
+void MasterScreen::checkReferences(qint64 key) {
+    db::Db& d = db::Db::main();
+    for (const MasterReference& r : m_def.references) {
+        // Tables of areas not installed yet, and columns they do not have, refer to nothing.
+        const QSqlRecord rec = d.handle().record(r.table);
+        bool has = false;
+        for (int i = 0; i < rec.count() && !has; ++i)
+            has = rec.fieldName(i).compare(r.column, Qt::CaseInsensitive) == 0;
+        if (!has)
+            continue;
+        db::SqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :k").arg(r.table, r.column));
+        q.bind(QStringLiteral(":k"), key).exec();
+        if (q.next() && q.value(0).toLongLong() > 0)
+            throw db::DbError(
+                kEntryInUse, QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(r.table));
+    }
+}
+
+void MasterScreen::deleteRow(qint64 key) {
+    db::Transaction tx;
+    checkReferences(key);
+    db::SqlQuery q(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
+    q.bind(QStringLiteral(":k"), key).exec();
+    tx.commit();
+}
+
+bool MasterScreen::onDelete() {
+    const std::optional<qint64> key = chosenKey();
+    if (!key) {
+        // A list typed over: there is nothing to delete, and nothing failed.
+        noEntryChosen(QStringLiteral("deleted"));
+        return false;
+    }
+    if (messages().show(m_def.deleteQuestion, QStringLiteral("Delete Prompt"), m_def.deleteIcon,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        deleteRow(*key);
+    } catch (const db::DbError& e) {
+        if (m_def.logErrors)
+            appendErrorLog(e.number(), e.description(), m_def.caption);
+        reportFailure(m_def.deleteFailure, e);
+        return false;
+    }
+    clearEntry(true);
+    reloadList();
+    refillAfterChange();
+    onLoad();
+    return true;
+}
+
+void MasterScreen::reportFailure(const FailureReport& how, const db::DbError& e) {
+    if (e.number() == err::InvalidProperty)
+        return;
+    QString text;
+    switch (how.text) {
+    case FailureReport::Text::Description:
+        text = e.description();
+        break;
+    case FailureReport::Text::NumberAndDescription:
+        text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        break;
+    case FailureReport::Text::Fixed:
+        text = how.fixedText;
+        break;
+    }
+    const QString title = how.numberInTitle ? how.title + QString::number(e.number()) : how.title;
+    messages().show(text, title, how.icon);
+}
+
+} // namespace telvo::ui
