@@ -30,7 +30,7 @@ void installFilterKey(QWidget* field);
 // the form's tab order, and stops at the first refusal with the focus left
 // there. It sets session().validationFailed: true on a refusal, false when some
 // field took the focus and none refused, unchanged when no field could take it.
-// Returns true when the form may be saved.
+// Returns true when the form may be saved (the opposite of the flag it leaves).
 void setFieldValidation(QWidget* field, std::function<bool()> validate);
 bool validateForm(QWidget* form);
 // The same sweep passing over every list box (ValidateFormNoCombos).

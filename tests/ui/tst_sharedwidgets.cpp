@@ -1,0 +1,439 @@
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
+
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <QtWidgets>
+
+using namespace telvo;
+using namespace telvo::ui;
+
+namespace {
+QStringList readLog() {
+    QFile f(dataFile(QStringLiteral("catcherr.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// A grid of `rows` rows and 4 columns whose cell (r, c) reads "r:c" and whose row data is 100 + r.
+void fillGrid(QTableWidget& g, int rows) {
+    g.setColumnCount(4);
+    g.setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 4; ++c)
+            setGridText(&g, r, c, QStringLiteral("%1:%2").arg(r).arg(c));
+        setGridRowData(&g, r, 100 + r);
+    }
+}
+} // namespace
+
+class TestSharedWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void toolbarStates_data() {
+        QTest::addColumn<int>("call"); // 0 setButtonsEnabled, 1 setToolbarState
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QList<bool>>("enabled"); // add, edit, delete, close
+        QTest::newRow("all on") << 0 << true << QList<bool>{true, true, true, true};
+        QTest::newRow("all off") << 0 << false << QList<bool>{false, false, false, false};
+        QTest::newRow("entering") << 1 << true << QList<bool>{true, false, false, true};
+        QTest::newRow("not entering") << 1 << false << QList<bool>{false, true, true, false};
+    }
+    void toolbarStates() {
+        QFETCH(int, call);
+        QFETCH(bool, flag);
+        QFETCH(QList<bool>, enabled);
+        QWidget form;
+        EntryToolbar bar(&form);
+        // A screen that names its button in mixed case is served the same.
+        bar.addButton()->setObjectName(QStringLiteral("cmdAdd"));
+        setButtonsEnabled(&form, !flag);
+        call == 0 ? setButtonsEnabled(&form, flag) : setToolbarState(&form, flag);
+        const QList<bool> got{bar.addButton()->isEnabled(), bar.editButton()->isEnabled(),
+                              bar.deleteButton()->isEnabled(), bar.closeButton()->isEnabled()};
+        QCOMPARE(got, enabled);
+    }
+
+    void captionsFollowEntering() {
+        QWidget form;
+        EntryToolbar bar(&form);
+        QVERIFY(!isEntering(&form));
+        setEntryCaptions(&form, true);
+        QCOMPARE(bar.addButton()->text(), QStringLiteral("&Save"));
+        QCOMPARE(bar.closeButton()->text(), QStringLiteral("&Cancel"));
+        QVERIFY(isEntering(&form));
+        setEntryCaptions(&form, false);
+        QCOMPARE(bar.addButton()->text(), QStringLiteral("&Add"));
+        QCOMPARE(bar.closeButton()->text(), QStringLiteral("&Close"));
+        QVERIFY(!isEntering(&form));
+    }
+
+    void clearFormEmptiesTextsOnly() {
+        QWidget form;
+        auto* name = new QLineEdit(QStringLiteral("RAM"), &form);
+        auto* city = new QComboBox(&form);
+        city->setEditable(true);
+        city->addItems({QStringLiteral("AGRA"), QStringLiteral("DELHI")});
+        city->setCurrentIndex(1);
+        auto* kind = new QComboBox(&form);
+        kind->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        kind->setCurrentIndex(1);
+        auto* note = new QPlainTextEdit(QStringLiteral("x"), &form);
+        auto* caption = new QLabel(QStringLiteral("Name"), &form);
+        auto* when = new DateEdit(QDate(2024, 1, 5), &form);
+        clearForm(&form);
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(city->currentText(), QString());
+        QCOMPARE(city->count(), 2);
+        QCOMPARE(kind->currentIndex(), 1); // a drop-down list has no text to clear
+        QCOMPARE(note->toPlainText(), QString());
+        QCOMPARE(caption->text(), QStringLiteral("Name"));
+        QCOMPARE(when->date(), QDate(2024, 1, 5));
+    }
+
+    void focusColourAndEnter() {
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* first = new QLineEdit(&form);
+        auto* list = new QComboBox(&form);
+        list->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        auto* address = new QPlainTextEdit(&form);
+        auto* last = new QLineEdit(&form);
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(list),
+                           static_cast<QWidget*>(address), static_cast<QWidget*>(last)})
+            lay->addWidget(w);
+        installEntryBehaviour(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+        QCOMPARE(first->palette().color(QPalette::Base), kFocusColour);
+
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(first->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(list->palette().color(QPalette::Button), kFocusColour);
+
+        QTest::keyClick(list, Qt::Key_Enter);
+        QTRY_VERIFY(address->hasFocus());
+        // A multi-line box keeps Enter for a new line.
+        QTest::keyClick(address, Qt::Key_Return);
+        QVERIFY(address->hasFocus());
+        QCOMPARE(address->toPlainText(), QStringLiteral("\n"));
+    }
+
+    void filterKey_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("result");
+        for (int c : {8, 13, 48, 57, 65, 108})
+            QTest::newRow(qPrintable(QString::number(c))) << c << c;
+        for (int c : {109, 122, 127, 200})
+            QTest::newRow(qPrintable(QString::number(c))) << c << 0;
+    }
+    void filterKey() {
+        QFETCH(int, code);
+        QFETCH(int, result);
+        QCOMPARE(ui::filterKey(code), result);
+    }
+    void filterKeyOnField() {
+        QLineEdit amount;
+        installFilterKey(&amount);
+        QTest::keyClicks(&amount, QStringLiteral("12.5kmz"));
+        QCOMPARE(amount.text(), QStringLiteral("12.5k"));
+    }
+
+    void dateEdit_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("program form") << "05-Jan-2024" << true << "05-Jan-2024";
+        QTest::newRow("upper case month") << "29-FEB-2024" << true << "29-Feb-2024";
+        QTest::newRow("numeric") << "1/7/2024" << true << "01-Jul-2024";
+        QTest::newRow("no such day") << "29-Feb-2023" << false << "15-Aug-2023";
+        QTest::newRow("not a date") << "tomorrow" << false << "15-Aug-2023";
+    }
+    void dateEdit() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, shown);
+        // The desktop's language must not change the month names.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DateEdit d(QDate(2023, 8, 15));
+        QLocale::setDefault(before);
+        QCOMPARE(d.setDateText(typed), accepted);
+        QCOMPARE(d.text(), shown);
+        QCOMPARE(d.dateText(), shown);
+    }
+    void dateEditEmpty() {
+        DateEdit d(QDate(2023, 8, 15));
+        d.clearDate(); // not allowed: keeps the date
+        QCOMPARE(d.dateOrNull(), QDate(2023, 8, 15));
+        d.setAllowEmpty(true);
+        d.clearDate();
+        QVERIFY(d.isEmpty());
+        QCOMPARE(d.dateOrNull(), QDate());
+        QCOMPARE(d.dateText(), QString());
+        QVERIFY(d.setDateText(QStringLiteral("31-Dec-2024")));
+        QCOMPARE(d.dateOrNull(), QDate(2024, 12, 31));
+    }
+
+    void fillComboRows_data() {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<int>("upTo");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("three rows") << false << 3 << QStringList{"2000-2001", "2001-2002", "2002-2003"};
+        QTest::newRow("three rows, editable")
+            << true << 3 << QStringList{"2000-2001", "2001-2002", "2002-2003"};
+        QTest::newRow("no rows") << false << 0 << QStringList{};
+        QTest::newRow("no rows, editable") << true << 0 << QStringList{};
+    }
+    void fillComboRows() {
+        QFETCH(bool, editable);
+        QFETCH(int, upTo);
+        QFETCH(QStringList, texts);
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        QComboBox c;
+        c.setEditable(editable);
+        c.addItem(QStringLiteral("stale"), 99);
+        if (editable)
+            c.setEditText(QStringLiteral("typed"));
+        const int n =
+            fillCombo(&c,
+                      QStringLiteral("SELECT FIN_YR_ID, FIN_YEAR FROM FIN_YEARS WHERE FIN_YR_ID <= :n "
+                                     "ORDER BY FIN_YR_ID"),
+                      {{QStringLiteral("n"), upTo}}, QStringLiteral("FIN_YEAR"), QStringLiteral("FIN_YR_ID"));
+        QCOMPARE(n, int(texts.size()));
+        QCOMPARE(c.count(), int(texts.size()));
+        for (int i = 0; i < c.count(); ++i) {
+            QCOMPARE(c.itemText(i), texts[i]);
+            QCOMPARE(c.itemData(i).toLongLong(), qint64(i + 1));
+        }
+        QCOMPARE(c.currentText(), QString());
+        QVERIFY(msgs->shown.empty());
+    }
+    void fillComboBadKeyKeepsEarlierRows() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        QComboBox c;
+        const int n =
+            fillCombo(&c,
+                      QStringLiteral("SELECT FIN_YEAR, CASE WHEN FIN_YR_ID = 2 THEN 'X' ELSE '7' END AS K "
+                                     "FROM FIN_YEARS WHERE FIN_YR_ID <= 3 ORDER BY FIN_YR_ID"),
+                      {}, QStringLiteral("FIN_YEAR"), QStringLiteral("K"));
+        QCOMPARE(n, -1);
+        QCOMPARE(c.count(), 2);
+        QCOMPARE(c.itemData(0).toLongLong(), 7);
+        QCOMPARE(c.itemText(1), QStringLiteral("2001-2002"));
+        QCOMPARE(c.itemData(1).toLongLong(), 0);
+        const QStringList log = readLog();
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log[0].startsWith(QStringLiteral(" Error Prompt= 13-Type mismatch-")));
+        QVERIFY2(log[0].endsWith(QStringLiteral("M-")), qPrintable(log[0])); // "... 03:25:07 PM-"
+        QCOMPARE(log[1], QStringLiteral(" ============ "));
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, QStringLiteral("Type mismatch"));
+        QCOMPARE(msgs->shown[0].icon, MessageService::Icon::None);
+    }
+    void fillComboBindsTypedText() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        QComboBox c;
+        // A quote in the typed value is data, not SQL.
+        const int n = fillCombo(&c,
+                                QStringLiteral("SELECT FIN_YR_ID, FIN_YEAR FROM FIN_YEARS "
+                                               "WHERE FIN_YEAR = :y OR FIN_YEAR = :q"),
+                                {{QStringLiteral("y"), QStringLiteral("2024-2025")},
+                                 {QStringLiteral("q"), QStringLiteral("x' OR '1'='1")}},
+                                QStringLiteral("FIN_YEAR"), QStringLiteral("FIN_YR_ID"));
+        QCOMPARE(n, 1);
+        QCOMPARE(comboKey(&c), 0); // nothing chosen yet
+        selectComboItem(&c, 25);
+        QCOMPARE(c.currentText(), QStringLiteral("2024-2025"));
+        QVERIFY(msgs->shown.empty());
+    }
+    void fillComboMissingColumn() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        QComboBox c;
+        QCOMPARE(fillCombo(&c, QStringLiteral("SELECT FIN_YR_ID FROM FIN_YEARS"), {},
+                           QStringLiteral("FIN_YEAR"), QStringLiteral("FIN_YR_ID")),
+                 -1);
+        QCOMPARE(c.count(), 0);
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(readLog().size(), 2);
+    }
+
+    void comboLookups() {
+        QComboBox c;
+        const QList<qint64> keys{1, 7, 3, 4, 7, 9};
+        for (int i = 0; i < keys.size(); ++i)
+            c.addItem(i == 0 ? QStringLiteral("ABC") : QStringLiteral("E%1").arg(i),
+                      QVariant::fromValue(keys[i]));
+        QVERIFY(comboHasItem(&c, QStringLiteral("ABC")));
+        QVERIFY(!comboHasItem(&c, QStringLiteral("abc")));
+        QComboBox empty;
+        QVERIFY(!comboHasItem(&empty, QStringLiteral("ABC")));
+        c.setCurrentIndex(2);
+        selectComboItem(&c, 7);
+        QCOMPARE(c.currentIndex(), 4); // the last of the two entries with key 7
+        selectComboItem(&c, 42);
+        QCOMPARE(c.currentIndex(), 4);
+        QCOMPARE(comboKey(&c), 7);
+    }
+
+    void deleteGridRow_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("column0");
+        QTest::addColumn<QStringList>("column1");
+        QTest::addColumn<QList<qint64>>("rowData");
+        QTest::newRow("middle") << 2 << QStringList{"0:0", "1:0", "2:0", "3:0", "4:0"}
+                                << QStringList{"0:1", "1:1", "3:1", "4:1", "5:1"}
+                                << QList<qint64>{100, 101, 103, 104, 105};
+        QTest::newRow("last") << 5 << QStringList{"0:0", "1:0", "2:0", "3:0", "4:0"}
+                              << QStringList{"0:1", "1:1", "2:1", "3:1", "4:1"}
+                              << QList<qint64>{100, 101, 102, 103, 104};
+        QTest::newRow("first") << 0 << QStringList{"0:0", "1:0", "2:0", "3:0", "4:0"}
+                               << QStringList{"1:1", "2:1", "3:1", "4:1", "5:1"}
+                               << QList<qint64>{101, 102, 103, 104, 105};
+        QTest::newRow("outside") << 6 << QStringList{"0:0", "1:0", "2:0", "3:0", "4:0", "5:0"}
+                                 << QStringList{"0:1", "1:1", "2:1", "3:1", "4:1", "5:1"}
+                                 << QList<qint64>{100, 101, 102, 103, 104, 105};
+    }
+    void deleteGridRow() {
+        QFETCH(int, row);
+        QFETCH(QStringList, column0);
+        QFETCH(QStringList, column1);
+        QFETCH(QList<qint64>, rowData);
+        QTableWidget g;
+        fillGrid(g, 6);
+        ui::deleteGridRow(&g, row);
+        QCOMPARE(g.rowCount(), int(column0.size()));
+        for (int r = 0; r < g.rowCount(); ++r) {
+            QCOMPARE(gridText(&g, r, 0), column0[r]);
+            QCOMPARE(gridText(&g, r, 1), column1[r]);
+            QCOMPARE(gridText(&g, r, 3),
+                     QString(column1[r]).replace(QLatin1String(":1"), QLatin1String(":3")));
+            QCOMPARE(gridRowData(&g, r), rowData[r]);
+        }
+    }
+
+    void editGridCell_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("column 2 not edited") << 2 << int('A') << false << "" << 0;
+        QTest::newRow("printable key") << 3 << int('A') << true << "A" << 1;
+        QTest::newRow("space takes the cell") << 3 << 32 << true << "1:3" << 0;
+        QTest::newRow("enter takes the cell") << 3 << 13 << true << "1:3" << 2;
+    }
+    void editGridCell() {
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QWidget form;
+        form.resize(500, 300);
+        auto* g = new QTableWidget(&form);
+        g->setGeometry(10, 10, 400, 200);
+        fillGrid(*g, 3);
+        auto* box = new QLineEdit(&form);
+        box->hide();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        g->setCurrentCell(1, column);
+        ui::editGridCell(key, g, box, caret);
+        QCOMPARE(box->isVisible(), opens);
+        if (!opens)
+            return;
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->cursorPosition(), caret);
+        const QRect cell = g->visualRect(g->model()->index(1, column));
+        QCOMPARE(box->geometry().size(), cell.size());
+        QCOMPARE(box->pos(), g->viewport()->mapTo(&form, cell.topLeft()));
+        box->setText(QStringLiteral("new"));
+        finishGridEdit(g, box);
+        QCOMPARE(gridText(g, 1, column), QStringLiteral("new"));
+        QVERIFY(!box->isVisible());
+    }
+
+    void validateForm_data() {
+        QTest::addColumn<int>("refusing"); // index of the refusing field, -1 none
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("second refuses") << 1 << false << true;
+        QTest::newRow("all accept") << -1 << true << false;
+    }
+    void validateForm() {
+        QFETCH(int, refusing);
+        QFETCH(bool, before);
+        QFETCH(bool, failed);
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        QList<QLineEdit*> fields;
+        QList<int> visited;
+        for (int i = 0; i < 3; ++i) {
+            auto* e = new QLineEdit(&form);
+            lay->addWidget(e);
+            fields << e;
+            setFieldValidation(e, [&visited, i, refusing] {
+                visited << i;
+                return i != refusing;
+            });
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        session().validationFailed = before;
+        QCOMPARE(ui::validateForm(&form), !failed);
+        QCOMPARE(session().validationFailed, failed);
+        if (failed) {
+            QCOMPARE(visited, (QList<int>{0, 1}));
+            QVERIFY(fields[refusing]->hasFocus());
+        } else {
+            QCOMPARE(visited, (QList<int>{0, 1, 2}));
+        }
+    }
+    void validateFormSkipsCombosAndKeepsFlagWithoutFields() {
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* combo = new QComboBox(&form);
+        lay->addWidget(combo);
+        setFieldValidation(combo, [] { return false; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // No field takes the focus: the flag, and so the answer, stay as they were.
+        session().validationFailed = true;
+        QVERIFY(!validateFormNoCombos(&form));
+        QCOMPARE(session().validationFailed, true);
+        session().validationFailed = false;
+        QVERIFY(validateFormNoCombos(&form));
+        QVERIFY(!ui::validateForm(&form));
+        QVERIFY(combo->hasFocus());
+        // A line edit's own validator refuses unacceptable input.
+        auto* amount = new QLineEdit(&form);
+        amount->setValidator(new QIntValidator(1, 99, amount));
+        lay->addWidget(amount);
+        amount->show();
+        QVERIFY(!validateFormNoCombos(&form));
+        QVERIFY(amount->hasFocus());
+        amount->setText(QStringLiteral("12"));
+        QVERIFY(validateFormNoCombos(&form));
+        QCOMPARE(session().validationFailed, false);
+    }
+};
+
+QTEST_MAIN(TestSharedWidgets)
+#include "tst_sharedwidgets.moc"
