@@ -1,0 +1,398 @@
+#include "setup/BackupFile.h"
+
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <map>
+#include <stdexcept>
+
+namespace telvo::setup {
+
+namespace {
+
+constexpr quint32 kMagic = 0x544C5642;   // "TLVB"
+constexpr quint32 kTrailer = 0x454E4421; // "END!"
+constexpr quint32 kVersion = 1;
+constexpr auto kStreamVersion = QDataStream::Qt_6_0;
+
+// The kinds of value a backup holds.
+enum Tag : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Bytes = 4, Date = 5, DateTime = 6, Time = 7 };
+
+const QString kDateTimeForm = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
+
+[[noreturn]] void fileError(const QString& text) {
+    throw std::runtime_error(text.toStdString());
+}
+
+bool isName(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+void requireName(const QString& s) {
+    if (!isName(s))
+        fileError(QStringLiteral("The backup file is damaged: \"%1\" is not a table or column name.").arg(s));
+}
+
+bool isRowStatement(const QString& statement) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(statement).hasMatch();
+}
+
+// The tables that the definitions create, in the order they are created.
+QStringList createdTables(const QList<BackupSchemaFile>& files) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const BackupSchemaFile& f : files)
+        for (const QString& s : f.statements) {
+            const auto m = re.match(s);
+            if (m.hasMatch() && !out.contains(m.captured(1), Qt::CaseInsensitive))
+                out << m.captured(1);
+        }
+    return out;
+}
+
+void writeValue(QDataStream& out, const QVariant& v) {
+    if (v.isNull()) {
+        out << quint8(Null);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        out << quint8(Int) << qint64(v.toLongLong());
+        return;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        out << quint8(Real) << v.toDouble();
+        return;
+    case QMetaType::QByteArray:
+        out << quint8(Bytes) << v.toByteArray();
+        return;
+    case QMetaType::QDate:
+        out << quint8(Date) << v.toDate().toString(Qt::ISODate);
+        return;
+    case QMetaType::QDateTime:
+        out << quint8(DateTime) << v.toDateTime().toString(kDateTimeForm);
+        return;
+    case QMetaType::QTime:
+        out << quint8(Time) << v.toTime().toString(kTimeForm);
+        return;
+    default:
+        out << quint8(Text) << v.toString();
+        return;
+    }
+}
+
+// A value as it is bound into the restored row. Date-times and times go in as
+// text so no time-zone conversion touches them.
+QVariant readValue(QDataStream& in) {
+    quint8 tag = 0;
+    in >> tag;
+    switch (tag) {
+    case Null:
+        return QVariant();
+    case Int: {
+        qint64 n = 0;
+        in >> n;
+        return QVariant::fromValue<qlonglong>(n);
+    }
+    case Real: {
+        double d = 0;
+        in >> d;
+        return d;
+    }
+    case Bytes: {
+        QByteArray b;
+        in >> b;
+        return b;
+    }
+    case Date: {
+        QString s;
+        in >> s;
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            fileError(QStringLiteral("The backup file is damaged: \"%1\" is not a date.").arg(s));
+        return d;
+    }
+    case Text:
+    case DateTime:
+    case Time: {
+        QString s;
+        in >> s;
+        return s;
+    }
+    default:
+        fileError(QStringLiteral("The backup file is damaged (unknown value kind %1).").arg(tag));
+    }
+}
+
+void checkStream(const QDataStream& s) {
+    if (s.status() != QDataStream::Ok)
+        fileError(QStringLiteral("The backup file is damaged or cut off."));
+}
+
+// Reports progress only when the whole percentage changes.
+class ProgressMeter {
+public:
+    ProgressMeter(const BackupProgress& p, qint64 total) : m_progress(p), m_total(qMax<qint64>(total, 1)) {}
+    void step(const QString& message, qint64 n = 1) {
+        m_done += n;
+        const int pc = int(qMin<qint64>(100, m_done * 100 / m_total));
+        if (m_progress && pc != m_last) {
+            m_last = pc;
+            m_progress(message, pc);
+        }
+    }
+
+private:
+    const BackupProgress& m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+    int m_last = 0;
+};
+
+// The schema files applied to a database, in the order they were applied.
+QStringList appliedFiles(db::Db& db) {
+    QStringList names;
+    db::SqlQuery q(db, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
+    q.exec();
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+BackupSchemaFile compiledSchemaFile(const QString& name) {
+    if (!db::SchemaRunner::files().contains(name))
+        throw db::DbError(db::kGenericDbError,
+                          QStringLiteral("The schema file %1 is not known to this program.").arg(name));
+    QFile f(QStringLiteral(":/schema/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DbError(db::kGenericDbError, QStringLiteral("Cannot read schema file %1").arg(name));
+    BackupSchemaFile out{name, {}};
+    for (const QString& s : db::SchemaRunner::splitStatements(QString::fromUtf8(f.readAll())))
+        if (!isRowStatement(s))
+            out.statements << s;
+    return out;
+}
+
+void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
+    // One read snapshot for the whole dump, so the backup is consistent while
+    // other workstations go on working.
+    db.exec(db.dialect().isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                      : QStringLiteral("BEGIN"));
+    struct EndSnapshot {
+        db::Db& d;
+        ~EndSnapshot() {
+            try {
+                d.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+    } endSnapshot{db};
+
+    QList<BackupSchemaFile> files;
+    for (const QString& name : appliedFiles(db))
+        files << compiledSchemaFile(name);
+
+    // The tables the schema created that the database still holds, with their columns.
+    std::map<QString, QString> liveNames; // upper-case name -> name as the database gives it
+    for (const QString& t : db.handle().tables(QSql::Tables))
+        liveNames[t.toUpper()] = t;
+    struct TableInfo {
+        QString name;
+        QStringList columns;
+        qint64 rows = 0;
+    };
+    QList<TableInfo> tables;
+    qint64 totalRows = 0;
+    for (const QString& created : createdTables(files)) {
+        const auto it = liveNames.find(created.toUpper());
+        if (it == liveNames.end())
+            continue;
+        TableInfo ti;
+        ti.name = it->second;
+        const QSqlRecord rec = db.handle().record(ti.name);
+        for (int i = 0; i < rec.count(); ++i)
+            ti.columns << rec.fieldName(i);
+        ti.rows =
+            db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(ti.name)).toLongLong();
+        totalRows += ti.rows;
+        tables << ti;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
+    QDataStream out(&file);
+    out.setVersion(kStreamVersion);
+    out << kMagic << kVersion << QStringLiteral("Telvo %1").arg(QCoreApplication::applicationVersion())
+        << QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
+        << (db.dialect().isPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    out << quint32(files.size());
+    for (const BackupSchemaFile& f : files)
+        out << f.name << f.statements;
+
+    if (progress)
+        progress(QString(), 0);
+    ProgressMeter meter(progress, totalRows + tables.size());
+    out << quint32(tables.size());
+    for (const TableInfo& ti : tables) {
+        out << ti.name << ti.columns << ti.rows;
+        db::SqlQuery q(
+            db, QStringLiteral("SELECT %1 FROM %2").arg(ti.columns.join(QStringLiteral(", ")), ti.name));
+        q.raw().setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.exec();
+        qint64 written = 0;
+        while (q.next()) {
+            if (written == ti.rows)
+                fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
+            for (int i = 0; i < ti.columns.size(); ++i)
+                writeValue(out, q.value(i));
+            ++written;
+            meter.step(ti.name);
+        }
+        if (written != ti.rows)
+            fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
+        meter.step(ti.name);
+    }
+    out << kTrailer;
+    if (out.status() != QDataStream::Ok || !file.commit())
+        fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
+}
+
+void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
+    QDataStream in(&file);
+    in.setVersion(kStreamVersion);
+    quint32 magic = 0, version = 0;
+    QString producer, written, source;
+    in >> magic >> version;
+    if (magic != kMagic)
+        fileError(QStringLiteral("%1 is not a Telvo backup file.").arg(path));
+    if (version != kVersion)
+        fileError(
+            QStringLiteral("The backup file %1 was written by another version of the program.").arg(path));
+    in >> producer >> written >> source;
+    checkStream(in);
+
+    // The definitions come from the program itself, never from the file, so a
+    // backup cannot bring statements of its own; a file naming a schema file
+    // this program does not know cannot be restored.
+    quint32 fileCount = 0;
+    in >> fileCount;
+    checkStream(in);
+    QList<BackupSchemaFile> files;
+    for (quint32 i = 0; i < fileCount; ++i) {
+        QString name;
+        QStringList statements;
+        in >> name >> statements;
+        checkStream(in);
+        files << compiledSchemaFile(name);
+    }
+    for (const BackupSchemaFile& f : files)
+        for (const QString& s : f.statements)
+            db.exec(db.dialect().expandTypes(s));
+
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
+                           "APPLIED_ON VARCHAR(30))"));
+    {
+        db::SqlQuery ins(db,
+                         QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        for (const BackupSchemaFile& f : files)
+            ins.bind(QStringLiteral(":f"), f.name).bind(QStringLiteral(":t"), now).exec();
+    }
+
+    // Only the tables that the definitions created receive rows.
+    QStringList known;
+    for (const QString& t : createdTables(files))
+        known << t.toUpper();
+
+    // Table headers carry their row counts; the total is not known before the
+    // last table, so progress counts each table's rows against the file size.
+    const qint64 fileSize = qMax<qint64>(file.size(), 1);
+    if (progress)
+        progress(QString(), 0);
+    int last = 0;
+    auto report = [&](const QString& table) {
+        const int pc = int(qMin<qint64>(100, file.pos() * 100 / fileSize));
+        if (progress && pc != last) {
+            last = pc;
+            progress(table, pc);
+        }
+    };
+
+    quint32 tableCount = 0;
+    in >> tableCount;
+    checkStream(in);
+    for (quint32 t = 0; t < tableCount; ++t) {
+        QString name;
+        QStringList columns;
+        qint64 rows = 0;
+        in >> name >> columns >> rows;
+        checkStream(in);
+        requireName(name);
+        if (!known.contains(name.toUpper()))
+            fileError(QStringLiteral("The backup file holds the table %1, which its schema does not create.")
+                          .arg(name));
+        if (columns.isEmpty() || rows < 0)
+            fileError(QStringLiteral("The backup file is damaged (table %1).").arg(name));
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            requireName(columns[i]);
+            marks << QStringLiteral(":v%1").arg(i);
+        }
+        db::SqlQuery ins(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (qint64 r = 0; r < rows; ++r) {
+            for (int i = 0; i < columns.size(); ++i)
+                ins.bind(marks[i], readValue(in));
+            checkStream(in);
+            ins.exec();
+            report(name);
+        }
+        report(name);
+    }
+    quint32 trailer = 0;
+    in >> trailer;
+    if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
+        fileError(QStringLiteral("The backup file is damaged or cut off."));
+    if (progress && last != 100)
+        progress(QString(), 100);
+}
+
+void writeInstallationImage(const QString& path) {
+    db::Db mem;
+    db::ConnectionSettings s;
+    s.backend = db::Backend::SQLite;
+    s.sqliteFile = QStringLiteral(":memory:");
+    mem.open(s);
+    db::SchemaRunner(mem).migrate();
+    dumpDatabase(mem, path);
+}
+
+} // namespace telvo::setup

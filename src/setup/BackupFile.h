@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace telvo::setup {
+
+// The backup file of a Telvo database, in a format of ours that either backend
+// can write and read:
+//   header   magic "TLVB", format version, producer, time written, source backend
+//   schema   the schema files the database was built from, in order, each with
+//            its table definitions in portable form (the statements that are
+//            not INSERT/UPDATE/DELETE; the rows come from the table sections)
+//   tables   per table: name, columns, row count, then the rows, each value
+//            tagged with its kind (null, whole number, real, text, bytes, date,
+//            date-time, time)
+//   trailer  an end mark, so a cut-off file is refused
+//
+// dumpDatabase() writes a database into a backup (in one read snapshot);
+// loadDatabase() builds the tables of a backup into an empty database, inside
+// the caller's transaction.
+
+struct BackupSchemaFile {
+    QString name;           // e.g. "030_setup.sql"
+    QStringList statements; // portable definitions, placeholders unexpanded
+};
+
+// Progress of a dump or load: a message (the table at work) and 0..100.
+using BackupProgress = std::function<void(const QString& message, int percent)>;
+
+// The definitions of a compiled-in schema file (its statements that are not
+// row statements), unexpanded. Throws DbError when the file is unknown.
+BackupSchemaFile compiledSchemaFile(const QString& name);
+
+// Writes the whole database `db` into `path` (replaced only once the new file
+// is complete). Throws DbError on a database failure and std::runtime_error on
+// a file failure.
+void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
+
+// Reads the backup at `path` into the empty database `db`: creates its tables
+// from the schema section, loads the rows and records the schema files as
+// applied. The caller holds the transaction. Throws DbError or
+// std::runtime_error (unreadable, foreign, cut-off or corrupt file).
+void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
+
+// Writes the backup of a new installation to `path`: the compiled-in schema
+// with its seed rows, built in a database in memory.
+void writeInstallationImage(const QString& path);
+
+} // namespace telvo::setup

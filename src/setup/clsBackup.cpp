@@ -1,0 +1,264 @@
+#include "setup/clsBackup.h"
+
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+#include "setup/BackupFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cstdio>
+#include <stdexcept>
+
+namespace telvo::setup {
+
+namespace {
+
+// Opens a connection to the server's maintenance database with the given login.
+void openMaintenance(db::Db& admin, const db::ConnectionSettings& server) {
+    db::ConnectionSettings s = server;
+    s.backend = db::Backend::PostgreSQL;
+    s.databaseName = QStringLiteral("postgres");
+    try {
+        admin.open(s);
+    } catch (const db::DbError& e) {
+        if (e.number() == err::LoginRefused)
+            throw;
+        // A login without access to "postgres" may still reach template1.
+        s.databaseName = QStringLiteral("template1");
+        try {
+            admin.open(s);
+        } catch (const db::DbError&) {
+            throw e;
+        }
+    }
+}
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString uniqueSuffix() {
+    return QString::number(QRandomGenerator::global()->generate() % 100000000u);
+}
+
+void removeSqliteFiles(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+bool isDatabaseName(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+bool postgresDatabaseExists(const db::ConnectionSettings& server, const QString& name) {
+    db::Db admin;
+    openMaintenance(admin, server);
+    return db::SqlQuery::scalar(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                                {{QStringLiteral(":n"), name}})
+        .isValid();
+}
+
+bool clsBackup::fail(const QString& text) {
+    m_lastError = text;
+    return false;
+}
+
+bool clsBackup::checkNames() {
+    if (m_databaseName.trimmed().isEmpty())
+        return fail(QStringLiteral("Database name cannot be empty"));
+    if (m_fileName.trimmed().isEmpty())
+        return fail(QStringLiteral("File name cannot be empty"));
+    if (m_conn.backend == db::Backend::PostgreSQL && !isDatabaseName(m_databaseName))
+        return fail(QStringLiteral("\"%1\" is not a valid database name").arg(m_databaseName));
+    return true;
+}
+
+bool clsBackup::backup() {
+    m_lastError.clear();
+    m_alreadyExists = false;
+    try {
+        db::ConnectionSettings s = m_conn;
+        if (s.backend == db::Backend::PostgreSQL) {
+            db::Db admin;
+            openMaintenance(admin, s); // the server is reachable and takes the login
+        }
+        if (!checkNames())
+            return false;
+        if (s.backend == db::Backend::SQLite) {
+            // Opening a missing file would create an empty database.
+            if (!QFileInfo(m_databaseName).isFile())
+                return fail(QStringLiteral("The database %1 does not exist").arg(m_databaseName));
+            s.sqliteFile = m_databaseName;
+        } else {
+            s.databaseName = m_databaseName;
+        }
+        db::Db source;
+        source.open(s);
+        dumpDatabase(source, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        return true;
+    } catch (const db::DbError& e) {
+        return fail(e.description());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+void clsBackup::load(db::Db& target) {
+    db::Transaction tx(target);
+    loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+    // A backup written by an earlier version gets the tables added since.
+    db::SchemaRunner(target).migrate();
+    if (m_afterLoad)
+        m_afterLoad(target);
+    tx.commit();
+}
+
+bool clsBackup::restore() {
+    m_lastError.clear();
+    m_alreadyExists = false;
+    try {
+        if (m_conn.backend == db::Backend::PostgreSQL) {
+            db::Db admin;
+            openMaintenance(admin, m_conn);
+        }
+        if (!checkNames())
+            return false;
+        QFile f(m_fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(
+                QStringLiteral("The backup file %1 cannot be read: %2").arg(m_fileName, f.errorString()));
+        f.close();
+        return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
+    } catch (const db::DbError& e) {
+        return fail(e.description());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+bool clsBackup::restoreSqlite() {
+    const QFileInfo target(m_databaseName);
+    const bool existed = target.exists();
+    if (existed && !m_replace) {
+        m_alreadyExists = true;
+        return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
+    }
+    if (!QDir().mkpath(target.absolutePath()))
+        return fail(QStringLiteral("The folder %1 cannot be created").arg(target.absolutePath()));
+    const QString temp = target.absoluteDir().filePath(
+        QStringLiteral(".%1.restoring-%2").arg(target.fileName(), uniqueSuffix()));
+    try {
+        db::Db d;
+        db::ConnectionSettings s = m_conn;
+        s.sqliteFile = temp;
+        d.open(s);
+        load(d);
+        // One self-contained file, with nothing left in a write-ahead log.
+        d.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        d.close();
+    } catch (...) {
+        removeSqliteFiles(temp);
+        throw;
+    }
+    const QString dest = target.absoluteFilePath();
+    bool moved = false;
+    if (m_replace) {
+        // A log left beside the old file must not be replayed into the new one.
+        QFile::remove(dest + QStringLiteral("-wal"));
+        QFile::remove(dest + QStringLiteral("-shm"));
+        moved = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dest).constData()) == 0;
+    } else {
+        // Refuses to move over a file that appeared meanwhile.
+        moved = QFile::rename(temp, dest);
+        if (!moved && QFileInfo::exists(dest)) {
+            removeSqliteFiles(temp);
+            m_alreadyExists = true;
+            return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
+        }
+    }
+    if (!moved) {
+        removeSqliteFiles(temp);
+        return fail(QStringLiteral("The database %1 cannot be put in place").arg(m_databaseName));
+    }
+    return true;
+}
+
+bool clsBackup::restorePostgres() {
+    db::Db admin;
+    openMaintenance(admin, m_conn);
+    const auto exists = [&admin](const QString& name) {
+        return db::SqlQuery::scalar(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                                    {{QStringLiteral(":n"), name}})
+            .isValid();
+    };
+    const bool existed = exists(m_databaseName);
+    if (existed && !m_replace) {
+        m_alreadyExists = true;
+        return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
+    }
+    QString loadName = m_databaseName;
+    if (existed)
+        loadName = m_databaseName.left(40) + QStringLiteral("_restoring_") + uniqueSuffix();
+    try {
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(loadName)));
+    } catch (const db::DbError&) {
+        if (!existed && exists(m_databaseName)) {
+            // Another workstation created it in the meantime.
+            m_alreadyExists = true;
+            return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
+        }
+        throw;
+    }
+    const auto dropLoaded = [&] {
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(loadName)));
+        } catch (...) {
+        }
+    };
+    try {
+        db::Db d;
+        db::ConnectionSettings s = m_conn;
+        s.databaseName = loadName;
+        d.open(s);
+        load(d);
+        d.close();
+        if (existed) {
+            // Swap the new database in: the old one is renamed aside first and
+            // dropped only once the new one bears its name, so a failure on
+            // the way leaves the old one in place.
+            const QString aside = m_databaseName.left(40) + QStringLiteral("_replaced_") + uniqueSuffix();
+            db::SqlQuery::run(admin,
+                              QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = :n AND pid <> pg_backend_pid()"),
+                              {{QStringLiteral(":n"), m_databaseName}});
+            admin.exec(
+                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(m_databaseName), quoted(aside)));
+            try {
+                admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                               .arg(quoted(loadName), quoted(m_databaseName)));
+            } catch (...) {
+                admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                               .arg(quoted(aside), quoted(m_databaseName)));
+                throw;
+            }
+            try {
+                admin.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoted(aside)));
+            } catch (...) {
+                // Only a left-over copy of the replaced database remains.
+            }
+        }
+    } catch (...) {
+        dropLoaded();
+        throw;
+    }
+    return true;
+}
+
+} // namespace telvo::setup

@@ -1,0 +1,83 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace telvo::setup {
+
+// The backup and restore service: backs a database up into a backup file of
+// ours (see BackupFile.h) or restores one from it, with progress
+// notifications. An instance serves one operation: set the connection, the
+// database name and the file name, then call backup() or restore(). Neither
+// lets an error escape: false means failed, and lastError() says why.
+//
+// The connection gives the backend and, for PostgreSQL, the server, port,
+// login and password; its database name is not used. The database name is the
+// PostgreSQL database, or the SQLite database file.
+//
+// restore() builds the database afresh: on SQLite in a temporary file beside
+// the target that is renamed into place once complete; on PostgreSQL in a
+// database created on the server and loaded in one transaction, which is
+// dropped again when anything fails. Nothing half-made is ever left. With
+// "replace" (the default) an existing database of that name is replaced once
+// the new one is complete; without it an existing database is refused
+// (alreadyExists() then tells so). The connections to a database that is
+// replaced must be closed first.
+class clsBackup : public QObject {
+    Q_OBJECT
+public:
+    explicit clsBackup(QObject* parent = nullptr) : QObject(parent) {}
+
+    void setConnection(const db::ConnectionSettings& s) { m_conn = s; }
+    const db::ConnectionSettings& connection() const { return m_conn; }
+    void setDatabaseName(const QString& name) { m_databaseName = name; }
+    QString databaseName() const { return m_databaseName; }
+    void setFileName(const QString& path) { m_fileName = path; }
+    QString fileName() const { return m_fileName; }
+    void setReplaceDatabase(bool replace) { m_replace = replace; }
+    bool replaceDatabase() const { return m_replace; }
+    // Runs inside the restore's transaction after the rows are loaded and the
+    // schema brought up to date (the first installation adds its first user
+    // there); an exception from it fails the restore.
+    void setAfterLoad(std::function<void(db::Db&)> hook) { m_afterLoad = std::move(hook); }
+
+    // The text of the last failure; empty until one occurs.
+    QString lastError() const { return m_lastError; }
+    // True when the last restore failed because the database exists already.
+    bool alreadyExists() const { return m_alreadyExists; }
+
+    bool backup();
+    bool restore();
+
+signals:
+    // Once with an empty message and 0 before the work starts, then as it goes.
+    void percentComplete(const QString& message, int percent);
+
+private:
+    bool checkNames();
+    bool restoreSqlite();
+    bool restorePostgres();
+    void load(db::Db& target);
+    bool fail(const QString& text);
+
+    db::ConnectionSettings m_conn;
+    QString m_databaseName;
+    QString m_fileName;
+    bool m_replace = true;
+    std::function<void(db::Db&)> m_afterLoad;
+    QString m_lastError;
+    bool m_alreadyExists = false;
+};
+
+// True when `name` can be a PostgreSQL database name of ours (letters, digits
+// and "_", not starting with a digit).
+bool isDatabaseName(const QString& name);
+
+// Whether the PostgreSQL database `name` exists on the server of `server`
+// (its database name is not used): true / false, or an error (server down,
+// login refused) thrown as DbError.
+bool postgresDatabaseExists(const db::ConnectionSettings& server, const QString& name);
+
+} // namespace telvo::setup

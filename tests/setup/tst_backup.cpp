@@ -1,0 +1,288 @@
+#include "fixtures/TestDb.h"
+#include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::db;
+using setup::clsBackup;
+
+namespace {
+
+// Every row of every table of ours, each row as one text, sorted per table.
+QMap<QString, QStringList> allRows(Db& d) {
+    QMap<QString, QStringList> out;
+    for (const QString& t : d.handle().tables(QSql::Tables)) {
+        if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) == 0)
+            continue;
+        QStringList rows;
+        SqlQuery q(d, QStringLiteral("SELECT * FROM %1").arg(t));
+        q.exec();
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                cells << (v.isNull()                            ? QStringLiteral("<null>")
+                          : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                : v.toString());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out.insert(t.toUpper(), rows);
+    }
+    return out;
+}
+
+QStringList appliedFiles(Db& d) {
+    QStringList out;
+    SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// A database to restore into, beside the test's own: a file on SQLite, a
+// database of the test server on PostgreSQL (dropped at the end).
+struct Target {
+    explicit Target(const test::TestDb& t) : settings(t.settings()) {
+        if (t.backend() == Backend::SQLite) {
+            name = QDir(t.dataDir()).filePath(QStringLiteral("restored.db"));
+        } else {
+            name = QStringLiteral("telvo_r_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QRandomGenerator::global()->generate() % 100000000u);
+        }
+    }
+    ~Target() {
+        if (settings.backend == Backend::PostgreSQL) {
+            try {
+                Db admin;
+                admin.open(test::TestDb::postgresAdmin());
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (...) {
+            }
+        }
+    }
+    bool exists() const {
+        if (settings.backend == Backend::SQLite)
+            return QFileInfo::exists(name);
+        return setup::postgresDatabaseExists(settings, name);
+    }
+    // Files the restore left in the target's folder (SQLite).
+    QStringList strayFiles() const {
+        if (settings.backend != Backend::SQLite)
+            return {};
+        return QFileInfo(name).dir().entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden);
+    }
+    std::unique_ptr<Db> open() const {
+        auto d = std::make_unique<Db>();
+        ConnectionSettings s = settings;
+        if (s.backend == Backend::SQLite)
+            s.sqliteFile = name;
+        else
+            s.databaseName = name;
+        d->open(s);
+        return d;
+    }
+    ConnectionSettings settings;
+    QString name;
+};
+
+QString sourceName(const test::TestDb& t) {
+    return t.backend() == Backend::SQLite ? t.settings().sqliteFile : t.settings().databaseName;
+}
+
+// Rows of several kinds: a logo of every byte value, Devanagari text, nulls.
+void addRows(Db& d) {
+    QByteArray logo;
+    for (int i = 0; i < 1000; ++i)
+        logo.append(char(i % 256));
+    SqlQuery ins(d, QStringLiteral(
+                        "INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_NAME, FIRM_NAME, "
+                        "FIRM_ADDRESS1, GROUP_ID, PHOTO1, PHOTO_LEN1) VALUES (2, :u, :f, :a, NULL, :p, :l)"));
+    ins.bind(QStringLiteral(":u"), QStringLiteral("CBSE"))
+        .bind(QStringLiteral(":f"), QStringLiteral("विद्या भवन 'O''Brien'"))
+        .bind(QStringLiteral(":a"), QStringLiteral("line 1\nline 2"))
+        .bindBlob(QStringLiteral(":p"), logo)
+        .bind(QStringLiteral(":l"), int(logo.size()))
+        .exec();
+    SqlQuery::run(
+        d, QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, CENTER_PHONE, "
+                          "CENTER_CODE_NUM) VALUES (2, 'NORTH', ' 02 ', NULL, 2)"));
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    // A backup of a working database restored as a new one gives the same
+    // rows; restored again over it, it replaces it.
+    void roundTrip() {
+        test::TestDb t;
+        addRows(t.db());
+        const QMap<QString, QStringList> before = allRows(t.db());
+        QVERIFY(before.value(QStringLiteral("UNIVERSITY_MASTER")).size() == 2);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("live backup.bkf"));
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(sourceName(t));
+        b.setFileName(file);
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+
+        Target target(t);
+        for (int pass = 0; pass < 2; ++pass) {
+            clsBackup r;
+            QSignalSpy spy(&r, &clsBackup::percentComplete);
+            r.setConnection(t.settings());
+            r.setDatabaseName(target.name);
+            r.setFileName(file);
+            QVERIFY2(r.restore(), qPrintable(r.lastError()));
+            QVERIFY(r.lastError().isEmpty());
+            QVERIFY(spy.size() >= 2);
+            QCOMPARE(spy.first().at(0).toString(), QString());
+            QCOMPARE(spy.first().at(1).toInt(), 0);
+            QCOMPARE(spy.last().at(1).toInt(), 100);
+            for (int i = 1; i < spy.size(); ++i)
+                QVERIFY(spy.at(i).at(1).toInt() > spy.at(i - 1).at(1).toInt());
+            QVERIFY(target.strayFiles().isEmpty());
+            auto restored = target.open();
+            QCOMPARE(allRows(*restored), before);
+            QCOMPARE(appliedFiles(*restored), appliedFiles(t.db()));
+            if (pass == 0) // the second pass must replace this change
+                SqlQuery::run(*restored, QStringLiteral("DELETE FROM CENTER_MASTER"));
+        }
+    }
+
+    // The installation image holds the compiled-in schema with its seed rows.
+    void installationImage() {
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("temp.bkf"));
+        setup::writeInstallationImage(file);
+        Target target(t);
+        clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(target.name);
+        r.setFileName(file);
+        r.setReplaceDatabase(false);
+        QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        auto restored = target.open();
+        QCOMPARE(allRows(*restored), allRows(t.db()));
+        QCOMPARE(SqlQuery::scalar(*restored, QStringLiteral("SELECT FIRM_NAME FROM UNIVERSITY_MASTER "
+                                                            "WHERE UNIVERSITY_ID = 1"))
+                     .toString(),
+                 QStringLiteral("NAME OF YOUR ORGANIZATION"));
+        // Without "replace" an existing database is refused and left alone.
+        SqlQuery::run(*restored, QStringLiteral("DELETE FROM CENTER_MASTER"));
+        restored.reset();
+        QVERIFY(!r.restore());
+        QVERIFY(r.alreadyExists());
+        QCOMPARE(
+            SqlQuery::scalar(*target.open(), QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")).toInt(),
+            0);
+    }
+
+    // Whatever breaks a restore, no half-made database is left behind.
+    void failedRestoreLeavesNothing_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut off") << QStringLiteral("cut");
+        QTest::newRow("not a backup") << QStringLiteral("foreign");
+        QTest::newRow("flipped row byte") << QStringLiteral("flip");
+        QTest::newRow("missing file") << QStringLiteral("missing");
+        QTest::newRow("failure after the rows") << QStringLiteral("hook");
+    }
+    void failedRestoreLeavesNothing() {
+        QFETCH(QString, damage);
+        test::TestDb t;
+        addRows(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("b.bkf"));
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(sourceName(t));
+        b.setFileName(file);
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (damage == QLatin1String("cut"))
+            bytes.chop(bytes.size() / 3);
+        else if (damage == QLatin1String("foreign"))
+            bytes = "CREATE TABLE X (A INTEGER);\n";
+        else if (damage == QLatin1String("flip"))
+            bytes[bytes.size() - 12] = char(0x7f); // a value kind byte of the last rows
+        f.resize(0);
+        f.write(bytes);
+        f.close();
+        if (damage == QLatin1String("missing"))
+            QFile::remove(file);
+
+        Target target(t);
+        clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(target.name);
+        r.setFileName(file);
+        r.setReplaceDatabase(false);
+        if (damage == QLatin1String("hook"))
+            r.setAfterLoad([](Db&) { throw DbError(err::RowInsertion, QStringLiteral("no first user")); });
+        QVERIFY(!r.restore());
+        QVERIFY(!r.lastError().isEmpty());
+        QVERIFY(!r.alreadyExists());
+        QVERIFY(!target.exists());
+        QCOMPARE(target.strayFiles(), QStringList());
+        if (damage == QLatin1String("hook"))
+            QCOMPARE(r.lastError(), QStringLiteral("no first user"));
+    }
+
+    // The names are checked after the server is reached; the database name first.
+    void nameChecks_data() {
+        QTest::addColumn<bool>("database");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no database name") << false << true << QStringLiteral("Database name cannot be empty");
+        QTest::newRow("no names") << false << false << QStringLiteral("Database name cannot be empty");
+        QTest::newRow("no file name") << true << false << QStringLiteral("File name cannot be empty");
+    }
+    void nameChecks() {
+        QFETCH(bool, database);
+        QFETCH(bool, file);
+        QFETCH(QString, message);
+        test::TestDb t(false);
+        for (int op = 0; op < 2; ++op) {
+            clsBackup b;
+            b.setConnection(t.settings());
+            b.setDatabaseName(database ? sourceName(t) : QStringLiteral("  "));
+            b.setFileName(file ? QDir(t.dataDir()).filePath(QStringLiteral("x.bkf")) : QString());
+            QVERIFY(!(op == 0 ? b.backup() : b.restore()));
+            QCOMPARE(b.lastError(), message);
+        }
+    }
+
+    void unreachableServer() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("an embedded database has no server");
+        ConnectionSettings s = test::TestDb::postgresAdmin();
+        s.port = 1;
+        clsBackup b;
+        b.setConnection(s);
+        b.setDatabaseName(QString()); // the server is tried before the names
+        QVERIFY(!b.restore());
+        QVERIFY(!b.lastError().isEmpty());
+        QVERIFY(b.lastError() != QStringLiteral("Database name cannot be empty"));
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
