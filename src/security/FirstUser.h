@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/db/Db.h"
+
+namespace telvo::security {
+
+// Makes a newly created database usable: called once, right after the schema
+// and its seed rows have been applied to a new database.
+//  - When the installation has no PasswordCipherKey yet, a random key is made
+//    and saved to telvo.conf (the save must succeed, or the new user's
+//    password could never be read again).
+//  - The first user (DefaultUserName, "ADMIN" when unset) is created with
+//    USER_ID 1, type 1, "Active", no expiry, and every right on every module.
+//    Its password is DefaultUserPassword; when that is empty the installer is
+//    asked for it twice. The password is never logged or shown.
+// Does nothing when the first user already exists. Throws DbError on a
+// database failure and std::runtime_error when the installer cancels or the
+// key cannot be saved; nothing is half-written then.
+void prepareNewDatabase(db::Db& db);
+
+} // namespace telvo::security
