@@ -752,6 +752,12 @@ Document Engine::paginate() {
     startPage(0);
     const double freshBody = m_bodyBottom - m_bodyTop;
     const size_t levels = m_l.groups.size();
+    int brokeAt = -1; // the row a new page was last started for: one break per row
+    auto breakFor = [&](int r) {
+        endPage();
+        startPage(r);
+        brokeAt = r;
+    };
     for (int r = 0; r < m_n; ++r) {
         // Group headers of every level that starts a new group here.
         for (size_t g = 0; g < levels; ++g) {
@@ -759,9 +765,9 @@ Document Engine::paginate() {
                 continue;
             const Group& grp = m_l.groups[g];
             m_open = int(g);
-            if (grp.newPage && r > 0 && hasBody()) {
-                endPage();
-                startPage(r);
+            // A new group starts a page when groups or records each have a page of their own.
+            if ((grp.newPage || m_l.detail.newPageAfter) && r > 0 && brokeAt != r && hasBody()) {
+                breakFor(r);
             } else if (hasBody()) {
                 // A group kept together moves whole to a new page when it fits one;
                 // a header never stays alone at the foot of a page.
@@ -769,10 +775,8 @@ Document Engine::paginate() {
                 const double run = headerRunHeight(int(g), r);
                 closeCardRow();
                 if ((need > 0 && m_y + need > m_bodyBottom + kEps && need <= freshBody + kEps) ||
-                    m_y + run > m_bodyBottom + kEps) {
-                    endPage();
-                    startPage(r);
-                }
+                    m_y + run > m_bodyBottom + kEps)
+                    breakFor(r);
             }
             Context ctx{r, m_pageFirst, m_lastPlaced};
             place(m_gh[g], ctx, r);
@@ -781,10 +785,8 @@ Document Engine::paginate() {
         m_open = int(levels);
         // The record.
         if (m_det.present()) {
-            if (m_l.detail.newPageAfter && r > 0 && hasBody()) {
-                endPage();
-                startPage(r);
-            }
+            if (m_l.detail.newPageAfter && r > 0 && brokeAt != r && hasBody())
+                breakFor(r);
             Context ctx{r, m_pageFirst, m_lastPlaced};
             if (m_l.cards.enabled()) {
                 placeCard(ctx);

@@ -33,7 +33,7 @@ struct Page {
     std::vector<PageItem> items;
     // The texts of the page in the order they were laid out.
     QStringList texts() const;
-    // The first text item whose text equals / contains the given text.
+    // The first text item whose text is the given text (nullptr when none).
     const PageItem* find(const QString& text) const;
 };
 

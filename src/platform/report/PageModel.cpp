@@ -1,0 +1,27 @@
+#include "platform/report/PageModel.h"
+
+namespace telvo::report {
+
+QStringList Page::texts() const {
+    QStringList out;
+    for (const PageItem& it : items)
+        if (it.kind == PageItem::Kind::Text && !it.text.isEmpty())
+            out << it.text;
+    return out;
+}
+
+const PageItem* Page::find(const QString& text) const {
+    for (const PageItem& it : items)
+        if (it.kind == PageItem::Kind::Text && it.text == text)
+            return &it;
+    return nullptr;
+}
+
+QStringList Document::texts() const {
+    QStringList out;
+    for (const Page& p : pages)
+        out << p.texts();
+    return out;
+}
+
+} // namespace telvo::report
