@@ -1,0 +1,95 @@
+#pragma once
+#include "platform/core/Money.h"
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+#include <array>
+
+namespace telvo::fees {
+
+// What an enrolment brings to the monthly fee structure: its section
+// (STUDENT_SEM_DETAILS.SEMESTER_ID), its student type's name (HOSTELAR) and its
+// admission status (ADMIT_STATUS: "NEW", "OLD" or empty).
+struct FeeEnrolment {
+    int sectionId = 0;
+    QString studentType;
+    QString admitStatus;
+};
+
+// Which heads flagged "YES" (charged to newly admitted students only) and "NO"
+// (charged to every student) an enrolment pays, by its admission status.
+enum class StatusRule {
+    // Fee collection, exemptions and the single student's dues: "NEW" or an
+    // empty status pays "YES" and "NO" heads; any other status "NO" heads only.
+    Collection,
+    // The fee-card, due-fee and income runs over a class: "NEW" pays "YES" and
+    // "NO" heads, "OLD" "NO" heads only, any other status nothing.
+    ClassRun,
+};
+
+// The twelve calendar-month amounts of one head (index 0 = January).
+struct MonthAmounts {
+    std::array<Money, 12> months{};
+    Money month(int calendarMonth) const {
+        return calendarMonth >= 1 && calendarMonth <= 12 ? months[size_t(calendarMonth - 1)] : Money();
+    }
+    Money total() const;
+};
+
+// One head's dues for one enrolment.
+struct HeadDue {
+    QVariant enrolmentKey; // the key the enrolment source gave (e.g. SEM_ID)
+    int ledgerId = 0;
+    MonthAmounts amounts;
+};
+
+// The enrolments of a set-based read: a SELECT fixed in the caller's code that
+// yields the columns ENROL_KEY, SEMESTER_ID, ADMIT_TYPE and ADMIT_STATUS, with
+// its bound values. For example, a class's enrolments:
+//   {"SELECT SEM_ID AS ENROL_KEY, SEMESTER_ID, HOSTELAR AS ADMIT_TYPE, ADMIT_STATUS "
+//    "FROM STUDENT_SEM_DETAILS WHERE COURSE_ID = :course", {{":course", courseId}}}
+// Its parameter names must not begin with ":due_".
+struct EnrolmentSource {
+    QString sql;
+    QVariantMap binds;
+};
+
+// The one reader of COURSE_FEE_MONTHLY: what falls due for an enrolment, head
+// and calendar month in a financial year. Rows match by section, financial
+// year's name and student type's name (both compared trimmed and without
+// regard to case); heads flagged "YES" fall due only for new students, "NO"
+// for every student, any other flag for nobody. Amounts are exact paise.
+class FeeStructureReader {
+public:
+    explicit FeeStructureReader(db::Db& db = db::Db::main()) : m_db(db) {}
+
+    // The due of one head in one calendar month (1 = January).
+    Money due(const FeeEnrolment& e, int ledgerId, int calendarMonth, const QString& financialYear,
+              StatusRule rule = StatusRule::Collection) const;
+    // The year's due of every head (the total shown when a student is picked).
+    Money yearTotal(const FeeEnrolment& e, const QString& financialYear,
+                    StatusRule rule = StatusRule::Collection) const;
+    // Every head's twelve months for one enrolment, by LEDGER_ID.
+    QVector<HeadDue> heads(const FeeEnrolment& e, const QString& financialYear,
+                           StatusRule rule = StatusRule::Collection) const;
+
+    // Set-based: every head's twelve months for every enrolment of the source,
+    // in one query, ordered by enrolment key and head.
+    QVector<HeadDue> dues(const EnrolmentSource& source, const QString& financialYear,
+                          StatusRule rule = StatusRule::Collection) const;
+    // The same query as SQL text, for callers that aggregate it further or
+    // insert it into a work table: columns ENROL_KEY, LEDGER_ID and JANUARY ..
+    // DECEMBER (sums in paise). Bind the source's values and ":due_fy".
+    static QString duesSql(const QString& sourceSql, StatusRule rule = StatusRule::Collection);
+
+    // "JANUARY" .. "DECEMBER": the column of a calendar month.
+    static QString monthColumn(int calendarMonth);
+
+private:
+    db::Db& m_db;
+};
+
+} // namespace telvo::fees
