@@ -1,0 +1,481 @@
+#include "students/AdmissionStore.h"
+
+#include "accounts/PostingWriter.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/Money.h"
+#include "platform/core/Session.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+#include "setup/Numbering.h"
+#include "students/DocumentChecklist.h"
+#include "students/FieldRules.h"
+
+#include <QSqlRecord>
+#include <cmath>
+#include <limits>
+
+namespace telvo::students {
+
+using db::DbError;
+using db::SqlQuery;
+
+namespace {
+
+// A column and its value, in writing order. The names are fixed in code.
+using Columns = QList<QPair<QString, QVariant>>;
+
+QVariant nullOf(QMetaType::Type t) {
+    return QVariant(QMetaType(t));
+}
+QVariant dateValue(const QDate& d) {
+    return d.isValid() ? QVariant(d) : nullOf(QMetaType::QDate);
+}
+QVariant keyValue(const std::optional<qint64>& k) {
+    return k ? QVariant::fromValue<qlonglong>(*k) : nullOf(QMetaType::LongLong);
+}
+QVariant id(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant money(double rupees) {
+    return Money::fromPaise(std::llround(rupees * 100.0)).toVariant();
+}
+
+void addAudit(Columns& c) {
+    const AuditStamp& a = session().audit;
+    c << qMakePair(QStringLiteral("USER_ID"), QVariant(session().currentUserId))
+      << qMakePair(QStringLiteral("MB_No"), a.mbNo) << qMakePair(QStringLiteral("HDD_SNO"), a.hddSerial)
+      << qMakePair(QStringLiteral("L_IP_ADD"), a.localIp) << qMakePair(QStringLiteral("L_Host"), a.hostName)
+      << qMakePair(QStringLiteral("L_Port"), a.localPort) << qMakePair(QStringLiteral("R_H_IP"), a.remoteIp)
+      << qMakePair(QStringLiteral("RECORD_INFO"), a.recordInfo);
+}
+
+void insertRow(db::Db& db, const QString& table, const Columns& cols) {
+    QStringList names, marks;
+    for (int i = 0; i < cols.size(); ++i) {
+        names << cols[i].first;
+        marks << QStringLiteral(":v%1").arg(i);
+    }
+    SqlQuery q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))));
+    for (int i = 0; i < cols.size(); ++i)
+        q.bind(marks[i], cols[i].second);
+    q.exec();
+}
+
+// Updates the row whose key column holds `key`; a row that is gone fails the save.
+void updateRow(db::Db& db, const QString& table, const QString& keyColumn, qint64 key, const Columns& cols) {
+    QStringList sets;
+    for (int i = 0; i < cols.size(); ++i)
+        sets << QStringLiteral("%1 = :v%2").arg(cols[i].first).arg(i);
+    SqlQuery q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
+                       .arg(table, sets.join(QLatin1String(", ")), keyColumn));
+    for (int i = 0; i < cols.size(); ++i)
+        q.bind(QStringLiteral(":v%1").arg(i), cols[i].second);
+    q.bind(QStringLiteral(":key"), id(key));
+    q.exec();
+    if (q.numRowsAffected() < 1)
+        throw DbError(db::kGenericDbError,
+                      QStringLiteral("The record to change no longer exists (%1 %2).").arg(table).arg(key));
+}
+
+QString boardRegNo(const QString& typed) {
+    // An empty field stores "N/R"; a field holding only blanks stores them trimmed away.
+    return typed.isEmpty() ? QStringLiteral("N/R") : typed.trimmed();
+}
+
+// The tables cleared with each enrolment of a deleted student, in deleting order.
+const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES",   "STUDENT_FEES_DTL",   "STUDENT_FEES",
+                                        "STUDENT_PAPERS",     "STUDENT_ATTENDENCE", "STUDENT_BUS",
+                                        "STUDENT_BOOK_ISSUE", "FEES_CURRENCY",      "FEES_LEDGER",
+                                        "STUDENT_LIB_REG",    "STUDENT_FEE_CHART"};
+// Documents that keep a deleted student from going: the delete refuses while
+// one of them refers to an enrolment of the student.
+const char* const kBlockingTables[] = {"STUDENT_TC",
+                                       "STUDENT_FEES_REFUND",
+                                       "STUDENT_FEES_REFUND_DTL",
+                                       "STUDENT_FEES_EXEMPT",
+                                       "STUDENT_FEES_EXEMPT_DTL",
+                                       "BOOK_BANK_ISSUE",
+                                       "BOOK_BANK_ISSUE_DTL",
+                                       "NO_DUES",
+                                       "STUDENT_REQUISITION"};
+
+bool hasColumn(db::Db& db, const QString& table, const QString& column) {
+    const QSqlRecord r = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool tableExists(db::Db& db, const QString& table) {
+    return db.handle().tables().contains(table, Qt::CaseInsensitive);
+}
+
+qint64 AdmissionStore::proposeFormNumber(int firmId) const {
+    return setup::proposeNumber(m_db, setup::Series::RegistrationForm, firmId);
+}
+
+SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 studentId, qint64 semId,
+                                const QDate& today) {
+    const SessionState& s = session();
+    const QString prefix = s.firmPrefix1;
+    SaveResult res;
+
+    db::Transaction tx(m_db);
+
+    // The student and its account holder number.
+    QVariant storedAgeYear, storedAgeMonth, storedBirthDay;
+    double storedRegNum = 0;
+    if (adding) {
+        res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
+        res.studentId =
+            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+    } else {
+        res.studentId = studentId;
+        res.semId = semId;
+        SqlQuery st(
+            m_db,
+            QStringLiteral("SELECT ALL_TRANSECTION, REG_NO_NUM FROM STUDENT_MASTER WHERE STUDENT_ID = :s") +
+                m_db.dialect().forUpdate());
+        st.bind(QStringLiteral(":s"), id(studentId)).exec();
+        if (!st.next())
+            throw DbError(
+                db::kGenericDbError,
+                QStringLiteral("The student to change no longer exists (STUDENT_MASTER %1).").arg(studentId));
+        res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
+        storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();
+        // The grid holds every stored document of the student and the missing
+        // active items, so it replaces the stored rows whole.
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"),
+                      {{QStringLiteral(":s"), id(studentId)}});
+    }
+
+    // The registration number, also the library membership number.
+    const QString typedReg = f.regNo.trimmed();
+    if (typedReg.isEmpty()) {
+        const double n = adding ? double(setup::nextRollNumber(m_db, s.currentFirmId)) : storedRegNum;
+        res.regNoNum = n;
+        res.regNo = prefix + QLatin1Char('-') + numberText(n);
+    } else {
+        res.regNoNum = leadingNumber(typedReg);
+        res.regNo = prefix + QLatin1Char('-') + typedReg;
+    }
+    const double lib = std::nearbyint(res.regNoNum);
+    if (lib > double(std::numeric_limits<qint32>::max()) || lib < double(std::numeric_limits<qint32>::min()))
+        throw DbError(err::Overflow, QStringLiteral("Overflow"));
+    res.libraryNo = qint64(lib);
+
+    // The student row.
+    Columns st;
+    st << qMakePair(QStringLiteral("REG_NO"), QVariant(res.regNo))
+       << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
+       << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
+       << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
+       << qMakePair(QStringLiteral("SESSION_ID"), keyValue(f.sessionId))
+       << qMakePair(QStringLiteral("FORM_NO"), QVariant(leadingNumber(f.formNo)))
+       << qMakePair(QStringLiteral("FORM_DATE"), dateValue(f.admissionDate))
+       << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
+       << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
+                    f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
+       << qMakePair(QStringLiteral("STUDENT_NAME"), QVariant(f.studentName.trimmed().toUpper()))
+       << qMakePair(QStringLiteral("STUDENT_NAME_HINDI"), QVariant(f.studentNameHindi.trimmed()))
+       << qMakePair(QStringLiteral("F_NAME"), QVariant(f.fatherName.trimmed().toUpper()))
+       << qMakePair(QStringLiteral("M_NAME"), QVariant(f.motherName.trimmed().toUpper()))
+       << qMakePair(QStringLiteral("DOB"), dateValue(f.birthDate));
+    if (f.birthDate.isValid()) {
+        // Without a birth date the age and birthday are not written (an edit keeps them).
+        const Age age = ageOn(f.birthDate, today);
+        st << qMakePair(QStringLiteral("AGE_YEAR"), QVariant(age.years))
+           << qMakePair(QStringLiteral("AGE_MONTH"), QVariant(age.months))
+           << qMakePair(QStringLiteral("BIRTH_DAY"), QVariant(birthDayText(f.birthDate)));
+    }
+    const QVariant no = QStringLiteral("No");
+    const QVariant zeroMoney = Money().toVariant();
+    st << qMakePair(QStringLiteral("INCOME"), money(leadingNumber(f.income)))
+       << qMakePair(QStringLiteral("FATHER_OCCUPATION"), QVariant(f.occupation.trimmed()))
+       << qMakePair(QStringLiteral("SEX"), QVariant(f.sex.trimmed()))
+       << qMakePair(QStringLiteral("MARRIED"), no)
+       << qMakePair(QStringLiteral("PERMANENT_ADD"), QVariant(f.permanentAddress.trimmed()))
+       << qMakePair(QStringLiteral("LOCAL_ADD"), QVariant(f.localAddress.trimmed()))
+       << qMakePair(QStringLiteral("PHONE1"), QVariant(f.phone1.trimmed()))
+       << qMakePair(QStringLiteral("PHONE2"), QVariant(f.phone2.trimmed()))
+       << qMakePair(QStringLiteral("MAIL_ID1"), QVariant(f.mail.trimmed()))
+       << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId))
+       << qMakePair(QStringLiteral("STATE_ID"), keyValue(f.stateId))
+       << qMakePair(QStringLiteral("NATIONALITY_ID"), keyValue(f.nationalityId))
+       << qMakePair(QStringLiteral("LANGUAGE_ID"), keyValue(f.languageId))
+       << qMakePair(QStringLiteral("CAST_ID"), keyValue(f.castId))
+       << qMakePair(QStringLiteral("RELIGION_ID"), keyValue(f.religionId))
+       << qMakePair(QStringLiteral("L_G_NAME"), QVariant(f.localGuardian.trimmed()))
+       << qMakePair(QStringLiteral("L_G_ADD"), QVariant(f.lgAddress.trimmed()))
+       << qMakePair(QStringLiteral("PHONE3"), QVariant(f.lgPhone.trimmed()))
+       << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), QVariant(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("BLOOD_GROUP"), QVariant(f.bloodGroup.trimmed()))
+       << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
+       << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
+       << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
+       << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
+       << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(leadingNumber(f.tcNumber)))
+       << qMakePair(QStringLiteral("BOARD_REG_NO"), QVariant(boardRegNo(f.boardRegNo)));
+    addAudit(st);
+    if (adding) {
+        st.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
+        st.prepend(qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId)));
+        insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
+    } else {
+        updateRow(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), res.studentId, st);
+    }
+
+    // The enrolment row.
+    Columns en;
+    en << qMakePair(QStringLiteral("REG_NO"), QVariant(res.regNo))
+       << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
+       << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
+       << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
+       << qMakePair(QStringLiteral("SESSION_ID"), keyValue(f.sessionId))
+       << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
+       << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
+                    f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
+       << qMakePair(QStringLiteral("BATCH_ID"), QVariant(1))
+       << qMakePair(QStringLiteral("CENTER_ID"), QVariant(1))
+       << qMakePair(QStringLiteral("HOUSE_ID"), keyValue(f.houseId))
+       << qMakePair(QStringLiteral("AREA_ID"), keyValue(f.areaId))
+       << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId));
+    // The hostel and the buses only when an entry of their list is chosen.
+    if (f.hostelId)
+        en << qMakePair(QStringLiteral("HOSTEL_ID"), keyValue(f.hostelId))
+           << qMakePair(QStringLiteral("HOSTEL_NAME"), QVariant(f.hostelText));
+    if (f.busInId)
+        en << qMakePair(QStringLiteral("VEHICLE_ID_IN"), keyValue(f.busInId))
+           << qMakePair(QStringLiteral("VEHICLE_NO_IN"), QVariant(f.busInText));
+    if (f.busOutId)
+        en << qMakePair(QStringLiteral("VEHICLE_ID_OUT"), keyValue(f.busOutId))
+           << qMakePair(QStringLiteral("VEHICLE_NO_OUT"), QVariant(f.busOutText));
+    en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), QVariant(f.schoolVehicle.trimmed()))
+       << qMakePair(QStringLiteral("HOSTELAR"), QVariant(f.admissionType))
+       << qMakePair(QStringLiteral("ADMIT_STATUS"), QVariant(f.admitStatus.trimmed()))
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), QVariant(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("BOARD_REG_NO"), QVariant(boardRegNo(f.boardRegNo)))
+       << qMakePair(QStringLiteral("L_G_NAME"), QVariant(f.localGuardian.trimmed()))
+       << qMakePair(QStringLiteral("L_G_ADD"), QVariant(f.lgAddress.trimmed()))
+       << qMakePair(QStringLiteral("LOCAL_ADD"), QVariant(f.localAddress.trimmed()))
+       << qMakePair(QStringLiteral("PERMANENT_ADD"), QVariant(f.permanentAddress.trimmed()))
+       << qMakePair(QStringLiteral("PHONE1"), QVariant(f.phone1.trimmed()))
+       << qMakePair(QStringLiteral("PHONE2"), QVariant(f.phone2.trimmed()))
+       << qMakePair(QStringLiteral("PHONE3"), QVariant(f.lgPhone.trimmed()))
+       << qMakePair(QStringLiteral("MAIL_ID1"), QVariant(f.mail.trimmed()))
+       << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
+       << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
+       << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney) << qMakePair(QStringLiteral("PREVIOUS_REG"), no)
+       << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
+       << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
+       << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(f.tcNumber.trimmed()))
+       << qMakePair(QStringLiteral("LAST_SCHOOL"), QVariant(f.lastSchool.trimmed()))
+       << qMakePair(QStringLiteral("LAST_TC_NO"), QVariant(f.lastTcNo.trimmed()))
+       << qMakePair(QStringLiteral("LAST_TC_DATE"), dateValue(f.lastTcDate))
+       << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), QVariant(f.medicalProblem.trimmed()))
+       << qMakePair(QStringLiteral("ALLERGIES"), QVariant(f.allergies.trimmed()));
+    addAudit(en);
+    if (adding) {
+        res.semId =
+            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+        en.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
+        en.prepend(qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId)));
+        en.prepend(qMakePair(QStringLiteral("SEM_ID"), id(res.semId)));
+        insertRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), en);
+    } else {
+        // The enrolment must still be the student's.
+        const QVariant owner = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
+            {{QStringLiteral(":sem"), id(res.semId)}});
+        if (owner.isNull() || owner.toLongLong() != res.studentId)
+            throw DbError(db::kGenericDbError,
+                          QStringLiteral("The enrolment to change no longer exists (STUDENT_SEM_DETAILS %1).")
+                              .arg(res.semId));
+        updateRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"), res.semId, en);
+    }
+
+    // The documents, one row per grid row, marked or not.
+    qint64 docId = f.documents.isEmpty() ? 0
+                                         : db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
+                                                                     QStringLiteral("DOC_ID"));
+    for (const DocumentRow& row : f.documents) {
+        auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
+        Columns d;
+        d << qMakePair(QStringLiteral("DOC_ID"), id(docId++))
+          << qMakePair(QStringLiteral("CLST_ID"), QVariant(leadingNumber(cell(0))))
+          << qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId))
+          << qMakePair(QStringLiteral("DOC_OK"), QVariant(cell(3).trimmed()))
+          << qMakePair(QStringLiteral("BOARD"), QVariant(cell(4).trimmed()))
+          << qMakePair(QStringLiteral("SUBJECTS"), QVariant(cell(5).trimmed()))
+          << qMakePair(QStringLiteral("PASS_YR"), QVariant(leadingNumber(cell(6))))
+          << qMakePair(QStringLiteral("MARKS"), QVariant(leadingNumber(cell(7))))
+          << qMakePair(QStringLiteral("OUT_OF"), QVariant(leadingNumber(cell(8))))
+          << qMakePair(QStringLiteral("MARKS_PER"), QVariant(leadingNumber(cell(9))));
+        addAudit(d);
+        insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
+    }
+
+    // The library membership of the enrolment, replaced.
+    const qint64 libId =
+        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"));
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
+                  {{QStringLiteral(":sem"), id(res.semId)}});
+    Columns lr;
+    lr << qMakePair(QStringLiteral("LIB_REG_ID"), id(libId))
+       << qMakePair(QStringLiteral("SEM_ID"), id(res.semId))
+       << qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder))
+       << qMakePair(QStringLiteral("LIB_PFX"), QVariant(prefix))
+       << qMakePair(QStringLiteral("LIB_REG_NO"), QVariant(double(res.libraryNo)))
+       << qMakePair(QStringLiteral("LIB_REG_NO_TXT"),
+                    QVariant(prefix + QLatin1Char('-') + QString::number(res.libraryNo)))
+       << qMakePair(QStringLiteral("LIB_REG_DATE"), dateValue(f.admissionDate))
+       << qMakePair(QStringLiteral("REG_STATUS"), QVariant(QStringLiteral("Active")));
+    addAudit(lr);
+    insertRow(m_db, QStringLiteral("STUDENT_LIB_REG"), lr);
+
+    tx.commit();
+    return res;
+}
+
+std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
+    SqlQuery q(
+        m_db,
+        QStringLiteral(
+            "SELECT STUDENT_SEM_DETAILS.*, STUDENT_MASTER.CAST_ID AS S_CAST_ID, "
+            "STUDENT_MASTER.RELIGION_ID AS S_RELIGION_ID, STUDENT_MASTER.STATE_ID AS S_STATE_ID, "
+            "STUDENT_MASTER.NATIONALITY_ID AS S_NATIONALITY_ID, STUDENT_MASTER.LANGUAGE_ID AS S_LANGUAGE_ID, "
+            "STUDENT_MASTER.FORM_NO AS S_FORM_NO, STUDENT_MASTER.FORM_DATE AS S_FORM_DATE, "
+            "STUDENT_MASTER.STUDENT_NAME AS S_STUDENT_NAME, STUDENT_MASTER.STUDENT_NAME_HINDI AS "
+            "S_NAME_HINDI, "
+            "STUDENT_MASTER.DOB AS S_DOB, STUDENT_MASTER.BIRTH_DAY AS S_BIRTH_DAY, "
+            "STUDENT_MASTER.BLOOD_GROUP AS S_BLOOD_GROUP, STUDENT_MASTER.F_NAME AS S_F_NAME, "
+            "STUDENT_MASTER.M_NAME AS S_M_NAME, STUDENT_MASTER.SEX AS S_SEX, STUDENT_MASTER.MARRIED AS "
+            "S_MARRIED, "
+            "STUDENT_MASTER.FATHER_OCCUPATION AS S_OCCUPATION, STUDENT_MASTER.INCOME AS S_INCOME "
+            "FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER "
+            "ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
+            "WHERE STUDENT_SEM_DETAILS.SEM_ID = :sem"));
+    q.bind(QStringLiteral(":sem"), id(semId)).exec();
+    if (!q.next())
+        return std::nullopt;
+
+    auto key = [&q](const char* col) -> std::optional<qint64> {
+        const QVariant v = q.value(QLatin1String(col));
+        if (v.isNull() || v.toString().isEmpty())
+            return std::nullopt;
+        return v.toLongLong();
+    };
+    auto text = [&q](const char* col) { return q.value(QLatin1String(col)).toString(); };
+    auto orText = [&text](const char* col, const char* otherwise) {
+        const QString t = text(col);
+        return t.isEmpty() ? QString::fromUtf8(otherwise) : t;
+    };
+    const QDate placeholder(2001, 1, 1);
+
+    LoadedAdmission out;
+    out.semId = semId;
+    out.studentId = q.integer(QStringLiteral("STUDENT_ID"));
+    out.holder = q.integer(QStringLiteral("ALL_TRANSECTION"));
+    AdmissionForm& f = out.form;
+    f.courseId = key("COURSE_ID");
+    f.sessionId = key("SESSION_ID");
+    f.semesterId = key("SEMESTER_ID");
+    f.houseId = key("HOUSE_ID");
+    f.areaId = key("AREA_ID");
+    f.hostelId = key("HOSTEL_ID");
+    f.hostelText = text("HOSTEL_NAME");
+    f.busInId = key("VEHICLE_ID_IN");
+    f.busInText = text("VEHICLE_NO_IN");
+    f.busOutId = key("VEHICLE_ID_OUT");
+    f.busOutText = text("VEHICLE_NO_OUT");
+    const QVariant formNo = q.value(QStringLiteral("S_FORM_NO"));
+    f.formNo = formNo.isNull() ? QStringLiteral("0") : numberText(formNo.toDouble());
+    const QDate formDate = q.date(QStringLiteral("S_FORM_DATE"));
+    f.admissionDate = formDate.isValid() ? formDate : placeholder;
+    const QDate sessionDate = q.date(QStringLiteral("SESSION_DATE"));
+    f.sessionDate = sessionDate.isValid() ? sessionDate : placeholder;
+    f.studentName = text("S_STUDENT_NAME");
+    f.studentNameHindi = text("S_NAME_HINDI");
+    f.fatherName = text("S_F_NAME");
+    f.motherName = text("S_M_NAME");
+    f.sex = orText("S_SEX", "Male");
+    f.birthDate = q.date(QStringLiteral("S_DOB"));
+    const QVariant income = q.value(QStringLiteral("S_INCOME"));
+    f.income = income.isNull() ? QString() : numberText(double(Money::fromVariant(income).paise()) / 100.0);
+    f.occupation = text("S_OCCUPATION");
+    f.permanentAddress = text("PERMANENT_ADD");
+    f.localAddress = text("LOCAL_ADD");
+    f.phone1 = text("PHONE1");
+    f.phone2 = text("PHONE2");
+    f.mail = text("MAIL_ID1");
+    f.stateId = key("S_STATE_ID");
+    f.cityId = key("CITY_ID");
+    f.nationalityId = key("S_NATIONALITY_ID");
+    f.languageId = key("S_LANGUAGE_ID");
+    f.castId = key("S_CAST_ID");
+    f.religionId = key("S_RELIGION_ID");
+    f.localGuardian = text("L_G_NAME");
+    f.lgAddress = text("L_G_ADD");
+    f.lgPhone = text("PHONE3");
+    f.boardRegNo = text("BOARD_REG_NO");
+    f.tcDate = q.date(QStringLiteral("TC_DATE"));
+    f.tcNumber = text("TC_NUMBER");
+    const QVariant regNum = q.value(QStringLiteral("REG_NO_NUM"));
+    f.regNo = regNum.isNull() ? QString() : numberText(regNum.toDouble());
+    f.lastSchool = text("LAST_SCHOOL");
+    f.lastTcNo = text("LAST_TC_NO");
+    f.lastTcDate = q.date(QStringLiteral("LAST_TC_DATE"));
+    f.medicalProblem = text("MEDICAL_PROBLEM");
+    f.allergies = text("ALLERGIES");
+    f.studentStatus = shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
+    f.bloodGroup = shownBloodGroup(q.value(QStringLiteral("S_BLOOD_GROUP")));
+    f.schoolVehicle = orText("SCHOOL_VEHICLE", "No");
+    f.admitStatus = shownAdmitStatus(q.value(QStringLiteral("ADMIT_STATUS")));
+    f.admissionType = orText("HOSTELAR", "*");
+
+    out.documents = storedDocuments(m_db, out.studentId);
+    f.documents = out.documents.rows;
+    return out;
+}
+
+void AdmissionStore::remove(qint64 studentId, qint64 semId, qint64 holder) {
+    db::Transaction tx(m_db);
+    const QVariantMap student{{QStringLiteral(":s"), id(studentId)}};
+    // Every enrolment of the student, the one shown among them.
+    const QString enrolments = QStringLiteral(
+        "(SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s) OR SEM_ID = :sem)");
+    QVariantMap both = student;
+    both.insert(QStringLiteral(":sem"), id(semId));
+
+    for (const char* t : kBlockingTables) {
+        const QString table = QLatin1String(t);
+        if (!tableExists(m_db, table) || !hasColumn(m_db, table, QStringLiteral("SEM_ID")))
+            continue;
+        const QVariant n = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, enrolments), both);
+        if (n.toLongLong() > 0)
+            throw DbError(db::kGenericDbError,
+                          QStringLiteral("Rows of %1 still refer to this student's enrolments.").arg(table));
+    }
+    for (const char* t : kEnrolmentTables) {
+        const QString table = QLatin1String(t);
+        if (!tableExists(m_db, table))
+            continue; // a table that does not exist holds nothing of the student
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, enrolments), both);
+    }
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"), student);
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_IMG WHERE STUDENT_ID = :s"), student);
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"), student);
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_MASTER WHERE STUDENT_ID = :s"), student);
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM ALL_TRANS WHERE ALL_TRANSECTION = :h"),
+                  {{QStringLiteral(":h"), id(holder)}});
+    tx.commit();
+}
+
+} // namespace telvo::students

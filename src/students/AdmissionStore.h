@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/db/Db.h"
+#include "students/Admission.h"
+#include "students/DocumentChecklist.h"
+
+#include <QDate>
+#include <optional>
+
+namespace telvo::students {
+
+// What a save gave the student.
+struct SaveResult {
+    qint64 studentId = 0;
+    qint64 semId = 0;
+    qint64 holder = 0;    // ALL_TRANSECTION, the student's account holder number
+    QString regNo;        // REG_NO: firm prefix, "-", the number
+    double regNoNum = 0;  // REG_NO_NUM
+    qint64 libraryNo = 0; // LIB_REG_NO
+};
+
+// An enrolment read back for the admission screen: the fields as the screen
+// shows them, the keys, and the documents checklist.
+struct LoadedAdmission {
+    qint64 studentId = 0;
+    qint64 semId = 0;
+    qint64 holder = 0; // the enrolment's ALL_TRANSECTION, kept for the delete
+    AdmissionForm form;
+    StoredDocuments documents;
+};
+
+// Save, load and delete of a student through the admission screen of the
+// school edition. Every write runs in one transaction on the connection: a
+// failure anywhere rolls the whole document back and throws db::DbError.
+class AdmissionStore {
+public:
+    explicit AdmissionStore(db::Db& db = db::Db::main()) : m_db(db) {}
+
+    // The admission form number proposed on Add: the largest FORM_NO plus 1,
+    // over the current firm's students or over all, as the numbering flag says.
+    qint64 proposeFormNumber(int firmId) const;
+
+    // Stores a new admission (adding) or the loaded enrolment `semId` of the
+    // student `studentId` (editing): the account holder row of a new student,
+    // the student row, the enrolment row, one document row per grid row and
+    // the enrolment's library membership. The firm, its prefix, the numbering
+    // flags and the audit stamp come from the session; `today` is the day the
+    // age is counted to. The form must have passed checkAdmission().
+    SaveResult save(const AdmissionForm& form, bool adding, qint64 studentId = 0, qint64 semId = 0,
+                    const QDate& today = QDate::currentDate());
+
+    // Reads the enrolment `semId` with its student; nothing when it is gone.
+    std::optional<LoadedAdmission> load(qint64 semId) const;
+
+    // Deletes the student `studentId` shown through its enrolment `semId`: the
+    // rows hanging on each of its enrolments, its documents and pictures, its
+    // enrolments, the student row and its account holder row `holder`. The
+    // posting rows of its receipts stay in the books. Refused (DbError, nothing
+    // deleted) while certificates, refunds, exemptions, book bank issues,
+    // clearances or requisitions still refer to one of its enrolments.
+    void remove(qint64 studentId, qint64 semId, qint64 holder);
+
+private:
+    db::Db& m_db;
+};
+
+// True when the database holds a table of that name.
+bool tableExists(db::Db& db, const QString& table);
+
+} // namespace telvo::students

@@ -1,0 +1,158 @@
+#include "students/FieldRules.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <cmath>
+
+namespace telvo::students {
+
+double leadingNumber(const QString& text) {
+    // Gather the characters that can make a number, blanks skipped, up to the
+    // first character that cannot continue it.
+    QString num;
+    bool seenDigit = false, seenPoint = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            num += c;
+            seenDigit = true;
+        } else if (c == QLatin1Char('.') && !seenPoint) {
+            num += c;
+            seenPoint = true;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && num.isEmpty()) {
+            num += c;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return 0.0;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(num, &ok);
+    return ok ? v : 0.0;
+}
+
+QString numberText(double value) {
+    if (value == 0.0)
+        return QStringLiteral("0");
+    QString s = QLocale::c().toString(value, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+bool numberKeyAllowed(QChar c) {
+    const ushort code = c.unicode();
+    if (code <= 32)
+        return true;
+    return code == 46 || (code >= 48 && code <= 58);
+}
+
+Age ageOn(const QDate& birth, const QDate& day) {
+    Age a;
+    if (!birth.isValid() || !day.isValid())
+        return a;
+    const int m = (day.year() - birth.year()) * 12 + (day.month() - birth.month());
+    if (m < 12) {
+        a.months = m;
+        return a;
+    }
+    a.years = m / 12;
+    a.months = m - 12 * a.years;
+    return a;
+}
+
+QString birthDayText(const QDate& d) {
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+    if (!d.isValid())
+        return {};
+    return QStringLiteral("%1-%2").arg(d.day()).arg(QLatin1String(names[d.month() - 1]));
+}
+
+double roundHalfEven2(double v) {
+    // Work on the decimal text of the value so 0.125 rounds as written, not as stored.
+    const double scaled = v * 100.0;
+    const double fl = std::floor(scaled);
+    const double diff = scaled - fl;
+    constexpr double eps = 1e-9;
+    double r;
+    if (diff > 0.5 + eps)
+        r = fl + 1;
+    else if (diff < 0.5 - eps)
+        r = fl;
+    else
+        r = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
+    return r / 100.0;
+}
+
+namespace {
+
+class NumberFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            const QString t = k->text();
+            if (t.size() == 1 && !numberKeyAllowed(t.at(0)) && !(k->modifiers() & Qt::ControlModifier))
+                return true;
+        }
+        return QObject::eventFilter(obj, ev);
+    }
+};
+
+// Runs `f` on the field's text each time the field loses the focus.
+template <typename F> void onLeave(QLineEdit* field, F f) {
+    class LeaveFilter : public QObject {
+    public:
+        LeaveFilter(QObject* parent, F fn) : QObject(parent), m_fn(std::move(fn)) {}
+
+    protected:
+        bool eventFilter(QObject* obj, QEvent* ev) override {
+            if (ev->type() == QEvent::FocusOut)
+                if (auto* e = qobject_cast<QLineEdit*>(obj)) {
+                    const QString t = m_fn(e->text());
+                    if (t != e->text())
+                        e->setText(t);
+                }
+            return QObject::eventFilter(obj, ev);
+        }
+
+    private:
+        F m_fn;
+    };
+    field->installEventFilter(new LeaveFilter(field, std::move(f)));
+}
+
+} // namespace
+
+void installNumberFilter(QLineEdit* field) {
+    field->installEventFilter(new NumberFilter(field));
+}
+
+void installTrimOnLeave(QLineEdit* field) {
+    onLeave(field, [](const QString& t) { return t.trimmed(); });
+}
+
+void installTrimUpperOnLeave(QLineEdit* field) {
+    onLeave(field, [](const QString& t) { return t.trimmed().toUpper(); });
+}
+
+void installNumberOnLeave(QLineEdit* field) {
+    onLeave(field, [](const QString& t) { return numberText(leadingNumber(t)); });
+}
+
+} // namespace telvo::students

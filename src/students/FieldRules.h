@@ -1,0 +1,54 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace telvo::students {
+
+// The rules the student admission screens apply to their fields while the
+// user types, written once for every admission screen of the school and
+// college editions.
+
+// The number a text begins with: blanks are skipped, reading stops at the first
+// character that cannot continue the number; an empty or non-numeric text is 0.
+// "007" -> 7, "12.50" -> 12.5, "12:5" -> 12, " 1 2" -> 12, "-3" -> -3.
+double leadingNumber(const QString& text);
+// A number in its shortest plain form: 7, 12.5, 0, -3.25 (no exponent).
+QString numberText(double value);
+
+// The key filter of the number fields: a character whose code is above 32 is
+// refused unless it is "." or one of the codes 48 to 58 (the digits and ":");
+// codes of 32 and below (space, Backspace, Enter) always pass.
+bool numberKeyAllowed(QChar c);
+
+// Age from the calendar months between the birth month and the given day's
+// month (the days are not looked at). Below 12 months: 0 years and the months
+// (negative for a birth date in a later month than the day); otherwise whole
+// years and the months left over.
+struct Age {
+    int years = 0;
+    int months = 0;
+};
+Age ageOn(const QDate& birth, const QDate& day);
+
+// The birthday without its year: day without a leading zero, "-", the month's
+// full English name ("5-December").
+QString birthDayText(const QDate& d);
+
+// Rounds half to even at two decimals (the percentage of the documents grid).
+double roundHalfEven2(double v);
+
+// Field installers (the focus colour and Enter-to-next come from the shared
+// entry behaviour; these add what a field does besides).
+// Refuses typed characters the number filter does not allow.
+void installNumberFilter(QLineEdit* field);
+// When left: outer blanks removed.
+void installTrimOnLeave(QLineEdit* field);
+// When left: outer blanks removed, then upper case.
+void installTrimUpperOnLeave(QLineEdit* field);
+// When left: replaced by the number it begins with, in its shortest form.
+void installNumberOnLeave(QLineEdit* field);
+
+} // namespace telvo::students
