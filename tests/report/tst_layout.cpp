@@ -1,0 +1,203 @@
+#include "platform/core/Money.h"
+#include "platform/core/Settings.h"
+#include "platform/report/Format.h"
+#include "platform/report/Report.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::report;
+
+namespace {
+
+void writeLayout(const QString& folder, const QString& name, const QString& title) {
+    QDir().mkpath(folder + QStringLiteral("/Report"));
+    QFile f(folder + QStringLiteral("/Report/") + name + QStringLiteral(".xml"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<report title=\"%1\"><detail height=\"5\"/></report>").arg(title).toUtf8());
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void cellFormats_data() {
+        QTest::addColumn<QString>("attrs");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+
+        const auto paise = [](qint64 p) { return QVariant::fromValue<qlonglong>(p); };
+        QTest::newRow("money") << "format=\"money\"" << paise(123450) << "1234.50";
+        QTest::newRow("money negative") << "format=\"money\"" << paise(-5) << "-0.05";
+        QTest::newRow("money from a whole double") << "format=\"money\"" << QVariant(250000.0) << "2500.00";
+        QTest::newRow("money from numeric text")
+            << "format=\"money\"" << QVariant(QStringLiteral("1999")) << "19.99";
+        QTest::newRow("money as Money")
+            << "format=\"money\"" << QVariant::fromValue(Money::fromPaise(701)) << "7.01";
+        QTest::newRow("money grouped")
+            << "format=\"money\" separators=\"true\"" << paise(1234567890) << "1,23,45,678.90";
+        QTest::newRow("money grouped negative")
+            << "format=\"money\" separators=\"true\"" << paise(-100000000) << "-10,00,000.00";
+        QTest::newRow("blank zero") << "format=\"money\" zero=\"blank\"" << paise(0) << "";
+        QTest::newRow("zero kept") << "format=\"money\"" << paise(0) << "0.00";
+        QTest::newRow("prefix") << "format=\"money\" prefix=\"Rs. \" suffix=\"/-\"" << paise(500)
+                                << "Rs. 5.00/-";
+        QTest::newRow("null shows nothing") << "format=\"money\" prefix=\"Rs. \"" << QVariant() << "";
+        QTest::newRow("words")
+            << "format=\"words\"" << paise(12345650)
+            << "Rupees One Lakh Twenty Three Thousand Four Hundred Fifty Six and Paise Fifty Only";
+        QTest::newRow("words crore") << "format=\"words\"" << paise(1000000000LL * 3 + 1100)
+                                     << "Rupees Three Crore Eleven Only";
+        QTest::newRow("words zero") << "format=\"words\"" << paise(0) << "Rupees Zero Only";
+        QTest::newRow("number decimals") << "format=\"number\" decimals=\"1\"" << QVariant(2.26) << "2.3";
+        QTest::newRow("number whole") << "format=\"number\"" << QVariant(42) << "42";
+        QTest::newRow("number fraction") << "format=\"number\"" << QVariant(3.5) << "3.50";
+        QTest::newRow("date from ISO text")
+            << "format=\"date\"" << QVariant(QStringLiteral("2024-08-05")) << "05-Aug-2024";
+        QTest::newRow("date") << "format=\"date\"" << QVariant(QDate(2025, 1, 31)) << "31-Jan-2025";
+        QTest::newRow("date pattern")
+            << "format=\"date\" pattern=\"dd MMMM yyyy\"" << QVariant(QDate(2025, 3, 1)) << "01 March 2025";
+        QTest::newRow("date as text") << "" << QVariant(QDate(2025, 3, 1)) << "01-Mar-2025";
+        QTest::newRow("text trailing blanks") << "" << QVariant(QStringLiteral("CLASS V   ")) << "CLASS V";
+        QTest::newRow("undated text") << "format=\"date\"" << QVariant(QStringLiteral("N/A")) << "N/A";
+    }
+    // What a field prints for a cell value, through the whole engine.
+    void cellFormats() {
+        QFETCH(QString, attrs);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        Report r(ReportLayout::fromXml(
+            QStringLiteral(
+                R"(<report><detail height="6"><field column="V" %1 x="0" y="0" w="190" h="6"/></detail></report>)")
+                .arg(attrs)));
+        r.setRows({QVariantMap{{QStringLiteral("V"), value}, {QStringLiteral("K"), 1}}});
+        const QStringList texts = r.document()->texts();
+        QCOMPARE(texts.value(0), shown);
+    }
+
+    // Sums of a column and of an expression stay exact in paise.
+    void sumsStayExact() {
+        Report r(ReportLayout::fromXml(QStringLiteral(
+            R"(<report><reportfooter height="6"><sum column="A" format="money" x="0" y="0" w="50" h="6"/>
+               <sum column="A - B + 100" format="money" x="50" y="0" w="50" h="6"/><count column="B" x="100" y="0" w="20" h="6"/>
+               </reportfooter></report>)")));
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows << QVariantMap{
+                {QStringLiteral("A"), QVariant::fromValue<qlonglong>(900000000000LL + 10)},
+                {QStringLiteral("B"), i % 2 ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(3)}};
+        r.setRows(rows);
+        QCOMPARE(
+            r.document()->texts(),
+            (QStringList{Money::fromPaise(1000 * (900000000000LL + 10)).toString(),
+                         Money::fromPaise(1000 * (900000000000LL + 10) - 500 * 3 + 1000 * 100).toString(),
+                         QStringLiteral("500")}));
+    }
+
+    void malformedLayouts_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("not a report") << "<layout/>"
+                                      << "<report>";
+        QTest::newRow("unknown band") << "<report><body/></report>"
+                                      << "body";
+        QTest::newRow("misspelt attribute") << R"(<report><detail hieght="5"/></report>)"
+                                            << "hieght";
+        QTest::newRow("bad number") << R"(<report><detail height="five"/></report>)"
+                                    << "five";
+        QTest::newRow("bad format")
+            << R"(<report><detail><field column="A" format="rupees"/></detail></report>)"
+            << "rupees";
+        QTest::newRow("bad page") << R"(<report><page size="B9"/></report>)"
+                                  << "B9";
+        QTest::newRow("bad orientation") << R"(<report><page orientation="sideways"/></report>)"
+                                         << "orientation";
+        QTest::newRow("field without column") << R"(<report><detail><field x="1"/></detail></report>)"
+                                              << "column";
+        QTest::newRow("image outside its folder")
+            << R"(<report><detail><image file="../../etc/x.png"/></detail></report>)"
+            << "folder";
+        QTest::newRow("broken XML") << "<report><detail>"
+                                    << "line";
+    }
+    // A faulty layout is refused with a message that points at the fault.
+    void malformedLayouts() {
+        QFETCH(QString, xml);
+        QFETCH(QString, hint);
+        try {
+            ReportLayout::fromXml(xml, {}, QStringLiteral("rptBad"));
+            QFAIL("layout accepted");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(hint) && e.message().contains(QLatin1String("rptBad")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void missingColumnsAreNamed_data() {
+        QTest::addColumn<QString>("band");
+        QTest::newRow("field") << R"(<detail><field column="NOPE" x="0" y="0" w="9" h="5"/></detail>)";
+        QTest::newRow("template") << R"(<detail><field x="0" y="0" w="9" h="5">{A} {NOPE}</field></detail>)";
+        QTest::newRow("sum")
+            << R"(<reportfooter><sum column="A - NOPE" x="0" y="0" w="9" h="5"/></reportfooter>)";
+        QTest::newRow("group") << R"(<group column="NOPE"/>)";
+        QTest::newRow("sort") << R"(<sort column="NOPE"/>)";
+        QTest::newRow("image") << R"(<detail><image column="NOPE" x="0" y="0" w="9" h="5"/></detail>)";
+    }
+    // A layout that names a column the query does not give says which.
+    void missingColumnsAreNamed() {
+        QFETCH(QString, band);
+        Report r(ReportLayout::fromXml(QStringLiteral("<report>%1</report>").arg(band)));
+        r.setRows({QVariantMap{{QStringLiteral("A"), 1}}});
+        try {
+            r.document();
+            QFAIL("layout accepted");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("NOPE")), qPrintable(e.message()));
+        }
+    }
+
+    // A copy in the data folder overrides the shipped layout; built-in designs
+    // answer names no file has; names cannot reach outside the Report folder.
+    void findingLayouts() {
+        QTemporaryDir shipped, data;
+        const QByteArray oldSource = qgetenv("TELVO_SOURCE_DIR");
+        const QString oldData = telvo::dataDir();
+        qputenv("TELVO_SOURCE_DIR", shipped.path().toUtf8());
+        telvo::setDataDir(data.path());
+        writeLayout(shipped.path(), QStringLiteral("rptLookup"), QStringLiteral("shipped"));
+        QCOMPARE(ReportLayout::load(QStringLiteral("rptLookup"))->title, QStringLiteral("shipped"));
+        writeLayout(data.path(), QStringLiteral("rptLookup"), QStringLiteral("local copy"));
+        QCOMPARE(ReportLayout::load(QStringLiteral("rptLookup"))->title, QStringLiteral("local copy"));
+
+        ReportLayout::registerBuiltInXml(QStringLiteral("dsrLookup"),
+                                         QStringLiteral("<report title=\"built in\"/>"));
+        QVERIFY(ReportLayout::hasBuiltIn(QStringLiteral("dsrLookup")));
+        QCOMPARE(ReportLayout::load(QStringLiteral("dsrLookup"))->title, QStringLiteral("built in"));
+        Layout coded;
+        coded.title = QStringLiteral("coded");
+        coded.detail.height = 5;
+        ReportLayout::registerBuiltIn(QStringLiteral("dsrCoded"), [coded] { return ReportLayout(coded); });
+        QCOMPARE(ReportLayout::load(QStringLiteral("dsrCoded"))->title, QStringLiteral("coded"));
+
+        for (const QString& name :
+             {QStringLiteral("rptNothing"), QStringLiteral("../rptLookup"), QStringLiteral("")})
+            QVERIFY_THROWS_EXCEPTION(ReportError, ReportLayout::load(name));
+        qputenv("TELVO_SOURCE_DIR", oldSource);
+        telvo::setDataDir(oldData);
+    }
+
+    // The layouts shipped in the Report folder all read without fault.
+    void shippedLayoutsParse() {
+        const QDir dir(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/Report"));
+        const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        for (const QString& f : files) {
+            const ReportLayout l = ReportLayout::fromFile(dir.filePath(f));
+            QVERIFY2(!l->detail.empty() || !l->reportHeader.empty(), qPrintable(f));
+        }
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
