@@ -127,7 +127,7 @@ struct CollectionFixture {
     // The dues of the three heads for July, in rupees.
     static QList<qint64> julyDues(qint64 sem = kSem) {
         QList<qint64> out;
-        for (const fees::HeadDue& d : fees::DuesCalculator().duesFor(sem, 7, session().financialYearText))
+        for (const fees::MonthDue& d : fees::DuesCalculator().duesFor(sem, 7, session().financialYearText))
             if (d.head.ledgerId == kHeadA || d.head.ledgerId == kHeadB || d.head.ledgerId == kHeadC)
                 out << d.due().paise() / 100;
         return out;

@@ -1,5 +1,6 @@
 #include "fees/collection/DuesCalculator.h"
 
+#include "fees/setup/FeeStructureReader.h"
 #include "platform/core/Dates.h"
 #include "platform/db/SqlQuery.h"
 
@@ -8,21 +9,15 @@
 namespace telvo::fees {
 
 namespace {
-
-// "NEW" students pay the rows for new students and those for everybody; any
-// other status only the rows for everybody.
-QString newStudentsCondition(const QString& admitStatus) {
-    return admitStatus.trimmed().compare(QStringLiteral("NEW"), Qt::CaseInsensitive) == 0
-               ? QStringLiteral("UPPER(NEW_STUDENTS) IN ('YES', 'NO')")
-               : QStringLiteral("UPPER(NEW_STUDENTS) = 'NO'");
+FeeEnrolment structureKey(const EnrolmentFacts& e) {
+    return FeeEnrolment{int(e.sectionId), e.studentType, e.admitStatus};
 }
-
 } // namespace
 
-std::vector<HeadDue> DuesCalculator::duesFor(qint64 semId, int month, const QString& financialYear) {
-    std::vector<HeadDue> out;
+std::vector<MonthDue> DuesCalculator::duesFor(qint64 semId, int month, const QString& financialYear) {
+    std::vector<MonthDue> out;
     for (const FeeHead& h : readFeeHeads(m_db))
-        out.push_back(HeadDue{h, {}, {}, {}, {}});
+        out.push_back(MonthDue{h, {}, {}, {}, {}});
     const QString column = monthName(month); // fixed in code: JANUARY .. DECEMBER
     if (column.isEmpty())
         return out;
@@ -30,21 +25,14 @@ std::vector<HeadDue> DuesCalculator::duesFor(qint64 semId, int month, const QStr
     if (!enrolment)
         return out;
 
-    std::map<qint64, HeadDue*> byLedger;
-    for (HeadDue& d : out)
+    std::map<qint64, MonthDue*> byLedger;
+    for (MonthDue& d : out)
         byLedger[d.head.ledgerId] = &d;
 
-    db::SqlQuery s(m_db, QStringLiteral("SELECT LEDGER_ID, SUM(%1) FROM COURSE_FEE_MONTHLY "
-                                        "WHERE SEMESTER_ID = :sec AND FINANCIAL_YR = :fy "
-                                        "AND UPPER(ADMIT_TYPE) = UPPER(:type) AND %2 GROUP BY LEDGER_ID")
-                             .arg(column, newStudentsCondition(enrolment->admitStatus)));
-    s.bind(QStringLiteral(":sec"), enrolment->sectionId)
-        .bind(QStringLiteral(":fy"), financialYear)
-        .bind(QStringLiteral(":type"), enrolment->studentType)
-        .exec();
-    while (s.next())
-        if (auto it = byLedger.find(s.value(0).toLongLong()); it != byLedger.end())
-            it->second->structure = Money::fromVariant(s.value(1));
+    // Every head's structure in one read.
+    for (const HeadDue& h : FeeStructureReader(m_db).heads(structureKey(*enrolment), financialYear))
+        if (auto it = byLedger.find(h.ledgerId); it != byLedger.end())
+            it->second->structure = h.amounts.month(month);
 
     // Paid, refunded and exempted in one pass over the three kinds of lines.
     db::SqlQuery x(
@@ -84,18 +72,7 @@ Money DuesCalculator::yearStructureTotal(qint64 semId, const QString& financialY
     const auto enrolment = readEnrolment(m_db, semId);
     if (!enrolment)
         return {};
-    QStringList months;
-    for (int m = 1; m <= 12; ++m)
-        months << QStringLiteral("COALESCE(%1, 0)").arg(monthName(m));
-    db::SqlQuery s(
-        m_db, QStringLiteral("SELECT SUM(%1) FROM COURSE_FEE_MONTHLY WHERE SEMESTER_ID = :sec "
-                             "AND FINANCIAL_YR = :fy AND UPPER(ADMIT_TYPE) = UPPER(:type) AND %2")
-                  .arg(months.join(QStringLiteral(" + ")), newStudentsCondition(enrolment->admitStatus)));
-    s.bind(QStringLiteral(":sec"), enrolment->sectionId)
-        .bind(QStringLiteral(":fy"), financialYear)
-        .bind(QStringLiteral(":type"), enrolment->studentType)
-        .exec();
-    return s.next() ? Money::fromVariant(s.value(0)) : Money{};
+    return FeeStructureReader(m_db).yearTotal(structureKey(*enrolment), financialYear);
 }
 
 } // namespace telvo::fees

@@ -4,7 +4,7 @@
 namespace telvo::fees {
 
 // The due of one fee head for one month of an enrolment.
-struct HeadDue {
+struct MonthDue {
     FeeHead head;
     Money structure; // the month's amount of the monthly fee structure
     Money paid;      // receipt lines of the head and month
@@ -24,7 +24,7 @@ public:
 
     // One row per fee head in LEDGER_CODE order; all heads with zero amounts
     // when the enrolment does not exist.
-    std::vector<HeadDue> duesFor(qint64 semId, int month, const QString& financialYear);
+    std::vector<MonthDue> duesFor(qint64 semId, int month, const QString& financialYear);
 
     // The year's structure total of the enrolment (all heads, all months).
     Money yearStructureTotal(qint64 semId, const QString& financialYear);
