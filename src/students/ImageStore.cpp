@@ -1,0 +1,122 @@
+#include "students/ImageStore.h"
+
+#include "platform/core/Session.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace telvo::students {
+
+using db::SqlQuery;
+
+QByteArray storedPicture(const QVariant& bytes, const QVariant& length) {
+    if (length.isNull() || bytes.isNull())
+        return {};
+    const qint64 n = length.toLongLong();
+    if (n < 1)
+        return {};
+    const QByteArray all = bytes.toByteArray();
+    return all.left(int(std::min<qint64>(n, all.size())));
+}
+
+QImage decodePicture(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    // The format is read from the bytes, never from a file name.
+    QImageReader reader(&buf);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+std::optional<QByteArray> readPictureFile(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0) {
+        if (error)
+            *error = path + QStringLiteral(" empty or not found.");
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    if (decodePicture(bytes).isNull()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a picture.").arg(QFileInfo(path).fileName());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString pictureFileFilter() {
+    return QStringLiteral("Pictures (*.bmp *.ico *.jpg *.jpeg *.gif *.png)");
+}
+
+std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
+    SqlQuery q(m_db, QStringLiteral("SELECT * FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID"));
+    q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId)).exec();
+    if (!q.next())
+        return std::nullopt;
+    StudentImages out;
+    out.imgId = q.integer(QStringLiteral("IMG_ID"));
+    for (int i = 0; i < kImageSlots; ++i)
+        out.pictures[i] = storedPicture(q.value(QStringLiteral("PHOTO%1").arg(i + 1)),
+                                        q.value(QStringLiteral("PHOTO_LEN%1").arg(i + 1)));
+    return out;
+}
+
+qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
+    db::Transaction tx(m_db);
+    const QVariant sid = QVariant::fromValue<qlonglong>(studentId);
+    // Taken first: it holds the series lock, so two workstations never both add
+    // a row for the same student.
+    const qint64 nextId =
+        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_IMG"), QStringLiteral("IMG_ID"));
+    const QVariant found =
+        SqlQuery::scalar(m_db, QStringLiteral("SELECT MIN(IMG_ID) FROM STUDENT_IMG WHERE STUDENT_ID = :s"),
+                         {{QStringLiteral(":s"), sid}});
+    qint64 imgId = found.isNull() ? 0 : found.toLongLong();
+    if (imgId == 0) {
+        imgId = nextId;
+        SqlQuery ins(m_db, QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID) VALUES (:i, :s)"));
+        ins.bind(QStringLiteral(":i"), QVariant::fromValue<qlonglong>(imgId))
+            .bind(QStringLiteral(":s"), sid)
+            .exec();
+    }
+    const QVariant row = QVariant::fromValue<qlonglong>(imgId);
+    for (auto it = chosen.begin(); it != chosen.end(); ++it) {
+        const int slot = it.key();
+        if (slot < 1 || slot > kImageSlots || it.value().isEmpty())
+            continue;
+        // The slot's column names are fixed in code: PHOTO1 .. PHOTO8.
+        SqlQuery up(m_db,
+                    QStringLiteral("UPDATE STUDENT_IMG SET PHOTO%1 = :b, PHOTO_LEN%1 = :n WHERE IMG_ID = :i")
+                        .arg(slot));
+        up.bindBlob(QStringLiteral(":b"), it.value())
+            .bind(QStringLiteral(":n"), int(it.value().size()))
+            .bind(QStringLiteral(":i"), row)
+            .exec();
+    }
+    const AuditStamp& a = session().audit;
+    SqlQuery stamp(m_db, QStringLiteral("UPDATE STUDENT_IMG SET USER_ID = :u, MB_No = :mb, HDD_SNO = :hdd, "
+                                        "L_IP_ADD = :ip, L_Host = :host, L_Port = :port, R_H_IP = :rip, "
+                                        "RECORD_INFO = :info WHERE IMG_ID = :i"));
+    stamp.bind(QStringLiteral(":u"), session().currentUserId)
+        .bind(QStringLiteral(":mb"), a.mbNo)
+        .bind(QStringLiteral(":hdd"), a.hddSerial)
+        .bind(QStringLiteral(":ip"), a.localIp)
+        .bind(QStringLiteral(":host"), a.hostName)
+        .bind(QStringLiteral(":port"), a.localPort)
+        .bind(QStringLiteral(":rip"), a.remoteIp)
+        .bind(QStringLiteral(":info"), a.recordInfo)
+        .bind(QStringLiteral(":i"), row)
+        .exec();
+    tx.commit();
+    return imgId;
+}
+
+} // namespace telvo::students

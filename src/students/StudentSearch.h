@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace telvo::students {
+
+// The statuses of enrolments that are no longer current, as the lists of
+// current students leave them out. Enrolments without a status are left out
+// by every one of these lists as well.
+QStringList notCurrentStatuses();  // UPGRADED, RE-ADMISSION, DROP-OUT, EXPELLED, TC, MIGRATED
+QStringList notSearchedStatuses(); // the above and FAIL (the student search)
+// SQL condition "UPPER(<column>) NOT IN ('A', 'B' ...)" for a fixed list of statuses.
+QString statusNotIn(const QString& column, const QStringList& statuses);
+
+// One enrolment found by the student search dialog.
+struct FoundEnrolment {
+    qint64 studentId = 0;
+    qint64 semId = 0;
+    qint64 holder = 0; // ALL_TRANSECTION
+    QString studentName, regNo, className, section, session;
+};
+
+// The current enrolments of the firm whose student name, registration number,
+// class, section or session year begins with `text` (case aside; blanks around
+// the text trimmed; its own wildcards keep their meaning), within one section
+// when `semesterId` is given, ordered by student name.
+QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int firmId,
+                                         std::optional<qint64> semesterId = std::nullopt);
+// The firm's provisional admissions (status "A/F"), by student name; the
+// session column holds the session's year text.
+QVector<FoundEnrolment> newStudentEnrolments(db::Db& db, int firmId);
+
+// One entry of the search dialog's section list: every section of every firm.
+struct SectionEntry {
+    qint64 semesterId = 0;
+    QString text; // class name, "-", section name
+};
+QVector<SectionEntry> searchSections(db::Db& db);
+
+} // namespace telvo::students
