@@ -21,13 +21,16 @@ Measurer::Measurer() : m_device(1, 1, QImage::Format_Mono) {
     m_device.setDotsPerMeterY(dpm);
 }
 
-const QFontMetricsF& Measurer::metrics(const FontSpec& f) {
-    const QString key =
-        QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
-    auto it = m_metrics.find(key);
-    if (it == m_metrics.end())
-        it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(makeFont(f), &m_device));
-    return **it;
+const Measurer::Font& Measurer::font(const FontSpec& f) {
+    for (const auto& [spec, font] : m_fonts)
+        if (spec == f)
+            return font;
+    Font font;
+    font.metrics = std::make_shared<QFontMetricsF>(makeFont(f), &m_device);
+    for (char16_t c = 32; c < 256; ++c)
+        font.widestLatin1 = std::max(font.widestLatin1, font.metrics->horizontalAdvance(QChar(c)));
+    m_fonts.emplace_back(f, font);
+    return m_fonts.back().second;
 }
 
 double Measurer::width(const FontSpec& f, const QString& text) {
@@ -45,10 +48,17 @@ double Measurer::wrappedHeight(const FontSpec& f, const QString& text, double wi
 }
 
 QString Measurer::elide(const FontSpec& f, const QString& text, double width) {
-    const QFontMetricsF& fm = metrics(f);
+    const Font& font = this->font(f);
+    const QFontMetricsF& fm = *font.metrics;
     const double px = toPx(width);
     // Most texts are far shorter than their box: skip the shaping for them.
-    if (text.size() * fm.maxWidth() <= px)
+    bool latin1 = true;
+    for (QChar c : text)
+        if (c.unicode() > 255 || c.unicode() < 32) {
+            latin1 = false;
+            break;
+        }
+    if (latin1 && text.size() * font.widestLatin1 <= px)
         return text;
     if (fm.horizontalAdvance(text) <= px)
         return text;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <memory>
+#include <vector>
 
 namespace telvo::report {
 
@@ -27,11 +28,16 @@ public:
 
 private:
     static constexpr double kDpi = 1200.0;
-    const QFontMetricsF& metrics(const FontSpec& f);
+    struct Font {
+        std::shared_ptr<QFontMetricsF> metrics;
+        double widestLatin1 = 0; // px: no Latin-1 character is wider
+    };
+    const Font& font(const FontSpec& f);
+    const QFontMetricsF& metrics(const FontSpec& f) { return *font(f).metrics; }
     double toMm(double px) const { return px * 25.4 / kDpi; }
     double toPx(double mm) const { return mm * kDpi / 25.4; }
     QImage m_device;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    std::vector<std::pair<FontSpec, Font>> m_fonts; // a report uses a handful
 };
 
 } // namespace telvo::report

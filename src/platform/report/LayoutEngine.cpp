@@ -20,8 +20,10 @@ constexpr double kEps = 0.01; // mm
 QString groupKey(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QStringLiteral("\x01");
+    if (v.typeId() == QMetaType::QString)
+        return QStringLiteral("S") + v.toString().trimmed().toUpper();
     const Number n = toNumber(v);
-    if (!n.null && v.typeId() != QMetaType::QString)
+    if (!n.null)
         return n.integral ? QStringLiteral("N%1").arg(n.i) : QStringLiteral("N%1").arg(n.d, 0, 'g', 17);
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return QStringLiteral("S") + v.toDate().toString(Qt::ISODate);

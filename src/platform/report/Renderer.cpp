@@ -12,9 +12,15 @@ namespace telvo::report {
 
 namespace {
 
+// Fonts and their metrics on the device being painted, made once per font.
 class FontCache {
 public:
-    const QFont& get(const FontSpec& f) {
+    struct Entry {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    explicit FontCache(QPaintDevice* device) : m_device(device) {}
+    const Entry& get(const FontSpec& f) {
         const QString key = QStringLiteral("%1|%2|%3%4%5")
                                 .arg(f.family)
                                 .arg(f.size)
@@ -22,14 +28,37 @@ public:
                                 .arg(f.italic)
                                 .arg(f.underline);
         auto it = m_fonts.find(key);
-        if (it == m_fonts.end())
-            it = m_fonts.insert(key, makeFont(f));
-        return *it;
+        if (it == m_fonts.end()) {
+            const QFont font = makeFont(f);
+            it = m_fonts.insert(key, std::make_shared<Entry>(Entry{font, QFontMetricsF(font, m_device)}));
+        }
+        return **it;
     }
 
 private:
-    QHash<QString, QFont> m_fonts;
+    QPaintDevice* m_device;
+    QHash<QString, std::shared_ptr<Entry>> m_fonts;
 };
+
+// One line of text placed by its baseline: the same place QPainter's boxed
+// drawText gives, without its line-breaking machinery (most report texts are
+// single lines, and a large register has thousands of them).
+void drawLine(QPainter& p, const QRectF& r, int flags, const QString& text, const FontCache::Entry& f) {
+    const QFontMetricsF& fm = f.metrics;
+    double y;
+    if (flags & Qt::AlignTop)
+        y = r.top() + fm.ascent();
+    else if (flags & Qt::AlignBottom)
+        y = r.bottom() - fm.descent();
+    else
+        y = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+    double x = r.left();
+    if (flags & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const double w = fm.horizontalAdvance(text);
+        x = (flags & Qt::AlignRight) ? r.right() - w : r.left() + (r.width() - w) / 2;
+    }
+    p.drawText(QPointF(x, y), text);
+}
 
 void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
     const double k = dpi / 25.4;
@@ -53,9 +82,13 @@ void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
             }
             if (it.text.isEmpty())
                 break;
-            p.setFont(fonts.get(it.font));
+            const FontCache::Entry& f = fonts.get(it.font);
+            p.setFont(f.font);
             p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
-            p.drawText(r, it.flags | Qt::TextDontClip, it.text);
+            if (it.flags & Qt::TextWordWrap || it.text.contains(QLatin1Char('\n')))
+                p.drawText(r, it.flags | Qt::TextDontClip, it.text);
+            else
+                drawLine(p, r, it.flags, it.text, f);
             break;
         }
         case PageItem::Kind::Line:
@@ -83,7 +116,7 @@ void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
 } // namespace
 
 void renderPage(const Page& page, QPainter& painter, double dpi) {
-    FontCache fonts;
+    FontCache fonts(painter.device());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -98,7 +131,7 @@ void renderDocument(const Document& doc, QPagedPaintDevice& device) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double dpi = device.logicalDpiX();
-    FontCache fonts;
+    FontCache fonts(&device);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         if (i > 0 && !device.newPage())
             throw ReportError(
