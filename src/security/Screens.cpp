@@ -1,9 +1,53 @@
 #include "security/Screens.h"
 
+#include "platform/core/Session.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "security/FrmRoleManager.h"
+#include "security/FrmUserException.h"
+#include "security/RoleManager.h"
+#include "security/frmChangePass.h"
+#include "security/frmSetupUser.h"
+
+#include <QPointer>
 
 namespace telvo::security {
 
-void registerScreens() {}
+namespace {
+
+// A modeless screen has one instance: asked again, the open one comes to the front.
+template <class Screen> void openOnce(const QString& module) {
+    static QPointer<QWidget> open;
+    if (!checkUserPrivilege(module, Open))
+        return;
+    if (open) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        open->setFocus();
+        return;
+    }
+    auto* screen = new Screen;
+    open = screen;
+    ui::showChild(screen);
+    screen->activateWindow();
+    screen->setFocus();
+}
+
+} // namespace
+
+void registerScreens() {
+    auto& registry = ui::ScreenRegistry::instance();
+    registry.add(QStringLiteral("frmSetupUser"),
+                 [](QWidget*) { openOnce<frmSetupUser>(QStringLiteral("USER MASTER")); });
+    registry.add(QStringLiteral("FrmRoleManager"),
+                 [](QWidget*) { openOnce<FrmRoleManager>(QStringLiteral("USER RIGHTS")); });
+    registry.add(QStringLiteral("FrmUserException"),
+                 [](QWidget*) { openOnce<FrmUserException>(QStringLiteral("USER EXCEPTIONS")); });
+    // Every user may change their own password: no rights check.
+    registry.add(QStringLiteral("frmChangePass"), [](QWidget* main) {
+        frmChangePass dialog(main);
+        dialog.exec();
+    });
+}
 
 } // namespace telvo::security
