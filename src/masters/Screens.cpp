@@ -64,11 +64,15 @@ void installRightsCheck() {
 
 } // namespace
 
-bool openMasterForList(const QString& windowName, QWidget* owner) {
+ui::MasterScreen* createMaster(const QString& windowName, QWidget* parent) {
     const auto it = screens().find(windowName);
-    if (it == screens().end())
+    return it == screens().end() ? nullptr : it->second.factory(parent);
+}
+
+bool openMasterForList(const QString& windowName, QWidget* owner) {
+    std::unique_ptr<ui::MasterScreen> screen(createMaster(windowName, owner));
+    if (!screen)
         return false;
-    std::unique_ptr<ui::MasterScreen> screen(it->second.factory(owner));
     screen->exec();
     return true;
 }

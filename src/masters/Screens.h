@@ -3,7 +3,14 @@
 
 class QWidget;
 
+namespace telvo::ui {
+class MasterScreen;
+}
+
 namespace telvo::masters {
+
+// Makes the master screen of a window name ("frmCityMaster"), or nullptr.
+ui::MasterScreen* createMaster(const QString& windowName, QWidget* parent = nullptr);
 
 // Registers the screens of this area with the screen registry, by window name,
 // each opened as its menu entry opens it (the right to open asked first), and

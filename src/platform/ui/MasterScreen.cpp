@@ -906,6 +906,9 @@ void MasterScreen::write(std::optional<qint64> key) {
             values << fieldText(f.name).trimmed().toUpper();
         }
     }
+    // The statement outlives the transaction, so that a failed statement is
+    // released after the rollback and not inside the aborted transaction.
+    db::SqlQuery q;
     db::Transaction tx;
     QString sql;
     qint64 k = 0;
@@ -925,7 +928,7 @@ void MasterScreen::write(std::optional<qint64> key) {
                   .arg(m_def.table, m_def.keyColumn, cols.join(QStringLiteral(", ")),
                        params.join(QStringLiteral(", ")));
     }
-    db::SqlQuery q(sql);
+    q.prepare(sql);
     q.bind(QStringLiteral(":k"), k);
     for (int i = 0; i < values.size(); ++i)
         q.bind(QStringLiteral(":v%1").arg(i), values[i]);
@@ -992,7 +995,8 @@ void MasterScreen::checkReferences(qint64 key) {
     db::Db& d = db::Db::main();
     for (const MasterReference& r : m_def.references) {
         // Tables of areas not installed yet, and columns they do not have, refer to nothing.
-        const QSqlRecord rec = d.handle().record(r.table);
+        // PostgreSQL keeps unquoted names in lower case.
+        const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? r.table.toLower() : r.table);
         bool has = false;
         for (int i = 0; i < rec.count() && !has; ++i)
             has = rec.fieldName(i).compare(r.column, Qt::CaseInsensitive) == 0;
@@ -1007,9 +1011,10 @@ void MasterScreen::checkReferences(qint64 key) {
 }
 
 void MasterScreen::deleteRow(qint64 key) {
+    db::SqlQuery q; // released after the transaction ends (see write())
     db::Transaction tx;
     checkReferences(key);
-    db::SqlQuery q(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
     q.bind(QStringLiteral(":k"), key).exec();
     tx.commit();
 }

@@ -1,0 +1,80 @@
+#include "platform/ui/MasterScreen.h"
+
+#include <QtTest>
+
+using namespace telvo::ui;
+
+// How typed numbers and names are read and shown by the master screens.
+class TestNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void readsLeadingNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("hundredths");
+        QTest::newRow("empty") << ""
+                               << "0" << qint64(0);
+        QTest::newRow("trailing zeros") << "12.50"
+                                        << "12.5" << qint64(1250);
+        QTest::newRow("two full stops") << "1.2.3"
+                                        << "1.2" << qint64(120);
+        QTest::newRow("comma stops") << "1,500"
+                                     << "1" << qint64(100);
+        QTest::newRow("percent") << "12.5%"
+                                 << "12.5" << qint64(1250);
+        QTest::newRow("blanks inside") << " 1 2 .5 "
+                                       << "12.5" << qint64(1250);
+        QTest::newRow("leading zeros") << "007"
+                                       << "7" << qint64(700);
+        QTest::newRow("letters") << "abc"
+                                 << "0" << qint64(0);
+        QTest::newRow("bare fraction") << ".5"
+                                       << "0.5" << qint64(50);
+        QTest::newRow("rounded paise") << "1500.505"
+                                       << "1500.505" << qint64(150051);
+        QTest::newRow("word after") << "40 students"
+                                    << "40" << qint64(4000);
+    }
+    void readsLeadingNumber() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(qint64, hundredths);
+        QCOMPARE(leadingNumberText(typed), text);
+        QCOMPARE(leadingHundredths(typed), hundredths);
+        QCOMPARE(leadingNumber(typed), text.toDouble());
+    }
+
+    void hundredthsShown_data() {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("whole") << qint64(150000) << "1500";
+        QTest::newRow("one place") << qint64(1250) << "12.5";
+        QTest::newRow("two places") << qint64(1205) << "12.05";
+        QTest::newRow("negative") << qint64(-75) << "-0.75";
+    }
+    void hundredthsShown() {
+        QFETCH(qint64, value);
+        QFETCH(QString, text);
+        QCOMPARE(hundredthsText(value), text);
+    }
+
+    void properCaseNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("blanks kept inside") << "  new  DELHI "
+                                            << "New  Delhi";
+        QTest::newRow("one word") << "kerala"
+                                  << "Kerala";
+        QTest::newRow("empty") << "   "
+                               << "";
+    }
+    void properCaseNames() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(telvo::ui::properCase(typed), shown);
+    }
+};
+
+QTEST_MAIN(TestNumbers)
+#include "tst_numbers.moc"
