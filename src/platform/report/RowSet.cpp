@@ -62,6 +62,10 @@ int RowSet::columnIndex(const QString& name) const {
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(key, Qt::CaseInsensitive) == 0)
             return i;
+    // "TABLE.COLUMN" as a query names it: the rows carry it as COLUMN.
+    const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        return columnIndex(key.mid(dot + 1));
     return -1;
 }
 

@@ -29,7 +29,7 @@ public:
     const QStringList& columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
     int rowCount() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / m_columns.size()); }
-    // -1 when the column is missing.
+    // -1 when the column is missing. "TABLE.COLUMN" finds COLUMN.
     int columnIndex(const QString& name) const;
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
     const QVariant& at(int row, int column) const { return m_cells[size_t(row) * m_columns.size() + column]; }
