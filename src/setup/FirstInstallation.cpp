@@ -1,30 +1,122 @@
 #include "setup/FirstInstallation.h"
 
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Db.h"
-#include "platform/db/SchemaRunner.h"
+#include "security/FirstUser.h"
+#include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
+#include "setup/frmSqlBR.h"
 
-#include <QFile>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <stdexcept>
 
 namespace telvo::setup {
 
-// Interim form: SQLite only, no window. The restoration window replaces it.
-bool databaseMissing() {
-    if (settings().backend() == QLatin1String("sqlite"))
-        return !QFile::exists(settings().sqliteFile());
-    return false;
+namespace {
+
+db::ConnectionSettings configured() {
+    return db::settingsFromInstallation(session().databaseServer);
 }
 
-bool restoreFirstInstallation(QWidget*) {
-    try {
-        db::Db d;
-        d.open(db::settingsFromInstallation(QString()));
-        db::SchemaRunner(d).migrate();
-        return true;
-    } catch (...) {
-        QFile::remove(settings().sqliteFile());
-        return false;
+} // namespace
+
+bool databaseMissing() {
+    const db::ConnectionSettings s = configured();
+    if (s.backend == db::Backend::SQLite) {
+        // A file of no bytes holds no database either (nothing but an
+        // interrupted first open makes one).
+        const QFileInfo f(s.sqliteFile);
+        return !f.exists() || (f.isFile() && f.size() == 0);
     }
+    try {
+        db::Db probe;
+        probe.open(s);
+        return false;
+    } catch (const db::DbError&) {
+    }
+    try {
+        return !postgresDatabaseExists(s, s.databaseName);
+    } catch (const db::DbError&) {
+        return false; // server down or login refused: not a missing database
+    }
+}
+
+QString installationBackupFile() {
+    const QString inData = dataFile(QStringLiteral("temp.bkf"));
+    if (QFileInfo(inData).isFile())
+        return inData;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("temp.bkf"));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return {};
+}
+
+QString defaultUserName() {
+    const QString name = settings().value(QStringLiteral("DefaultUserName")).trimmed().toUpper();
+    return name.isEmpty() ? QStringLiteral("ADMIN") : name;
+}
+
+RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)>& progress) {
+    using Kind = RestoreOutcome::Kind;
+    const db::ConnectionSettings s = configured();
+    const bool sqlite = s.backend == db::Backend::SQLite;
+    const QString name = sqlite ? s.sqliteFile : s.databaseName;
+
+    // The server must answer and take the login before anything is created.
+    try {
+        if (sqlite) {
+            const QFileInfo f(name);
+            if (f.exists() && f.isFile() && f.size() == 0)
+                QFile::remove(name);
+            if (QFileInfo::exists(name))
+                return {Kind::AlreadyDone, 0, {}};
+        } else if (postgresDatabaseExists(s, name)) {
+            return {Kind::AlreadyDone, 0, {}};
+        }
+    } catch (const db::DbError& e) {
+        return {Kind::CannotConnect, e.number(), e.description()};
+    }
+
+    // Without a backup file the installation image is built from the schema
+    // compiled into the program.
+    QTemporaryDir work;
+    QString file = installationBackupFile();
+    if (file.isEmpty()) {
+        file = work.filePath(QStringLiteral("temp.bkf"));
+        try {
+            writeInstallationImage(file);
+        } catch (const db::DbError& e) {
+            return {Kind::Failed, e.number(), e.description()};
+        } catch (const std::exception& e) {
+            return {Kind::Failed, 0, QString::fromUtf8(e.what())};
+        }
+    }
+
+    clsBackup backup;
+    backup.setConnection(s);
+    backup.setDatabaseName(name);
+    backup.setFileName(file);
+    backup.setReplaceDatabase(false);
+    backup.setAfterLoad([](db::Db& d) { security::prepareNewDatabase(d); });
+    if (progress)
+        QObject::connect(&backup, &clsBackup::percentComplete,
+                         [&progress](const QString& m, int pc) { progress(m, pc); });
+    if (backup.restore())
+        return {Kind::Done, 0, {}};
+    if (backup.alreadyExists())
+        return {Kind::AlreadyDone, 0, {}};
+    return {Kind::Failed, 0, backup.lastError()};
+}
+
+bool restoreFirstInstallation(QWidget* parent) {
+    frmSqlBR screen(parent);
+    screen.exec();
+    return screen.succeeded();
 }
 
 } // namespace telvo::setup

@@ -1,0 +1,56 @@
+#include "setup/Logo.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+
+namespace telvo::setup {
+
+LogoFile readLogoFile(const QString& path) {
+    LogoFile out;
+    QFile f(path);
+    if (!f.exists())
+        return out; // Empty: "not found"
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.status = LogoFile::Status::Unreadable;
+        out.error = f.errorString();
+        return out;
+    }
+    out.bytes = f.readAll();
+    if (out.bytes.isEmpty()) {
+        out.status = LogoFile::Status::Empty;
+        return out;
+    }
+    out.status = QImage::fromData(out.bytes).isNull() ? LogoFile::Status::NotPicture : LogoFile::Status::Ok;
+    return out;
+}
+
+QString emptyLogoMessage(const QString& path) {
+    return path + QStringLiteral(" empty or not found.");
+}
+
+QString notPictureMessage(const QString& path) {
+    return path + QStringLiteral(" is not a picture. Please choose a .bmp, .ico or .jpg picture.");
+}
+
+QImage storedLogo(const QVariant& photo, const QVariant& length) {
+    if (length.isNull() || length.toLongLong() < 1 || photo.isNull())
+        return {};
+    const QByteArray bytes = photo.toByteArray().left(int(qMin<qint64>(length.toLongLong(), INT_MAX)));
+    return QImage::fromData(bytes);
+}
+
+void showLogo(QLabel* box, const QImage& image) {
+    if (!box)
+        return;
+    if (image.isNull()) {
+        box->setPixmap(QPixmap());
+        box->setText(QStringLiteral("No Image"));
+        return;
+    }
+    const QSize room = box->size().isEmpty() ? QSize(160, 160) : box->size();
+    box->setText(QString());
+    box->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+} // namespace telvo::setup
