@@ -7,10 +7,7 @@
 #include "masters/frmSessionMaster.h"
 #include "platform/ui/ScreenRegistry.h"
 
-#if __has_include("security/RoleManager.h")
 #include "security/RoleManager.h"
-#define TELVO_HAVE_ROLE_MANAGER 1
-#endif
 
 #include <functional>
 #include <map>
@@ -55,11 +52,9 @@ const std::map<QString, Entry>& screens() {
 }
 
 void installRightsCheck() {
-#ifdef TELVO_HAVE_ROLE_MANAGER
     ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
         return security::checkUserPrivilege(module, action, false);
     });
-#endif
 }
 
 } // namespace
@@ -81,7 +76,7 @@ void registerScreens() {
     installRightsCheck();
     for (const auto& [name, entry] : screens()) {
         ui::ScreenRegistry::instance().add(name, [entry](QWidget* main) {
-            if (!entry.module.isEmpty() && !ui::MasterScreen::checkRight(entry.module, 5))
+            if (!entry.module.isEmpty() && !ui::MasterScreen::checkRight(entry.module, security::Open))
                 return;
             if (entry.modeless) {
                 ui::MasterScreen* screen = entry.factory(nullptr);
