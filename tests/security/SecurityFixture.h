@@ -51,6 +51,16 @@ inline void setRights(qint64 userId, const QString& module, const QVariant& valu
     q.exec();
 }
 
+// Every right on every module.
+inline void grantAll(qint64 userId) {
+    telvo::db::SqlQuery q(QStringLiteral(
+        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
+        "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT SUB_MENU_ID + :base, :u, SUB_MENU_ID, 'Y', 'Y', "
+        "'Y', 'Y', "
+        "'Y', 'Y' FROM SUB_MENU_MASTER"));
+    q.bind(QStringLiteral(":base"), userId * 1000).bind(QStringLiteral(":u"), userId).exec();
+}
+
 inline void logIn(qint64 id, const QString& name) {
     telvo::session().currentUserId = QString::number(id);
     telvo::session().currentUserName = name;
