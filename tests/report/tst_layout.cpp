@@ -3,6 +3,8 @@
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
 
+#include <QRegularExpression>
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -192,10 +194,120 @@ private slots:
     void shippedLayoutsParse() {
         const QDir dir(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/Report"));
         const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
         for (const QString& f : files) {
             const ReportLayout l = ReportLayout::fromFile(dir.filePath(f));
             QVERIFY2(!l->detail.empty() || !l->reportHeader.empty(), qPrintable(f));
         }
+    }
+
+    void shippedLayoutsBindTheirColumns_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("shown"); // a column whose value the layout prints
+        const QString months = QStringLiteral(
+            "JANUARY FEBRUARY MARCH APRIL MAY JUNE JULY AUGUST SEPTEMBER OCTOBER NOVEMBER DECEMBER");
+        auto suffixed = [&](const QString& suffix) {
+            QStringList out;
+            for (const QString& m : months.split(QLatin1Char(' ')))
+                out << m + suffix;
+            return out.join(QLatin1Char(' '));
+        };
+        auto list = [](const QString& s) { return s.split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+        const QString firm = QStringLiteral(
+            "FIRM_NAME FIRM_CODE FIRM_REGISTRATION FIRM_ADDRESS1 FIRM_ADDRESS2 FIRM_PHONE1 FIRM_PHONE2");
+        QTest::newRow("fee receipt")
+            << "rptFeeReceipt"
+            << list(QStringLiteral("CITY_NAME COURSE_NAME MONTH_YEAR COLLECTION_DATE FEE_VNO FEE_VNO_TXT "
+                                   "FEES_TOTAL CURRENCY_TOTAL PAY_MODE "
+                                   "CHEQUE_NO CHEQUE_DATE CLEARED CLEAR_DATE FEES_COLLECTED LEDGER_NAME "
+                                   "SEM_ID STUDENT_ID ALL_TRANSECTION "
+                                   "REG_NO REG_NO_NUM L_G_NAME PERMANENT_ADD PHONE1 PHONE2 STUDENT_NAME "
+                                   "F_NAME LEDGER_CODE FEE_REMARK "
+                                   "SEMESTER_ID FEE_VNO_MANNUAL VNO_STATUS REASON_DELETE RECEIPT_STATUS "
+                                   "FEE_MONTH SEMESTER_CODE "
+                                   "SEMESTER_NAME UNIVERSITY_ID UNIVERSITY_INI UNIVERSITY_NAME "
+                                   "UNIVERSITY_ADDRESS UNIVERSITY_PFX1 "
+                                   "UNIVERSITY_PFX2 UNIVERSITY_PFX3 FIRM_FAX FIRM_MAIL PHOTO1 PHOTO_LEN1 ") +
+                    firm)
+            << "LEDGER_NAME";
+        QTest::newRow("identity card")
+            << "rptStudentCard"
+            << list(QStringLiteral("CITY_NAME COURSE_NAME UNIVERSITY_INI UNIVERSITY_NAME STUDENT_NAME F_NAME "
+                                   "M_NAME REG_NO REG_NO_NUM "
+                                   "FORM_NO FORM_DATE PERMANENT_ADD STUDENT_STATUS SEMESTER_NAME DOB "
+                                   "BIRTH_DAY LOCAL_ADD PHONE3 CAST_NAME "
+                                   "PHONE10 SEX AGE_MONTH AGE_YEAR SESSION_ID SESSION_NAME "
+                                   "STUDENT_NAME_HINDI PHONE1 PHONE2 PHOTO1 "
+                                   "PHOTO_LEN1 PHOTO2 PHOTO_LEN2 FIRM_NAME FIRM_CODE FIRM_REGISTRATION "
+                                   "FIRM_ADDRESS1 FIRM_PHONE1 LOGO1 "
+                                   "LOGO_LEN1"))
+            << "STUDENT_NAME";
+        const QString card = QStringLiteral(
+            "REG_NO REG_NO_NUM STUDENT_NAME F_NAME M_NAME COURSE_NAME SEMESTER_NAME LEDGER_NAME ");
+        QTest::newRow("fee card") << "rptFeeCard"
+                                  << list(card + months + QLatin1Char(' ') + firm +
+                                          QStringLiteral(" PHOTO1 PHOTO_LEN1 ") +
+                                          suffixed(QStringLiteral("_REFUND")))
+                                  << "LEDGER_NAME";
+        QTest::newRow("paid and due fee card")
+            << "rptFeeCardDue"
+            << list(card + months + QStringLiteral(" ADMIT_STATUS STUDENT_STATUS ") + firm +
+                    QStringLiteral(" PHOTO1 PHOTO_LEN1 FINANCIAL_YR ") + suffixed(QStringLiteral("_DUE")) +
+                    QStringLiteral(" NEW_STUDENTS LATE_FEE BROTHER_SIS ") +
+                    suffixed(QStringLiteral("_REFUND")) + QLatin1Char(' ') +
+                    suffixed(QStringLiteral("_EXEMPT")))
+            << "LEDGER_NAME";
+        QString days, exprs;
+        for (int d = 1; d <= 31; ++d)
+            days += QStringLiteral(" Day%1").arg(d);
+        for (int e = 1; e <= 33; ++e)
+            exprs += QStringLiteral(" Expr%1").arg(e);
+        QTest::newRow("attendance muster")
+            << "crMuster"
+            << list(QStringLiteral(
+                        "EMP_ID NAME EMP_GROUP EMP_GROUP_NAME RECRUITEMENT_TYPE Muster_Month Muster_Year") +
+                    days + QStringLiteral(" Total_Days Less_Days") + exprs +
+                    QStringLiteral(" UNIVERSITY_ID ") + firm +
+                    QStringLiteral(" FIRM_FAX FIRM_MAIL PHOTO1 PHOTO_LEN1"))
+            << "NAME";
+    }
+    // Each shipped layout takes its rows by the column names its printing
+    // screen's query gives, and no other.
+    void shippedLayoutsBindTheirColumns() {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, shown);
+        static const QRegularExpression amount(
+            QStringLiteral("^(\\w+BER|JANUARY|FEBRUARY|MARCH|APRIL|MAY|JUNE|JULY|AUGUST)(_\\w+)?$|"
+                           "^(DAY\\d+|EXPR3[23]|TOTAL_DAYS|LESS_DAYS|FEES_\\w+)$"));
+        QList<QVariantMap> rows;
+        for (int i = 1; i <= 3; ++i) {
+            QVariantMap m;
+            for (const QString& c : columns) {
+                const QString u = c.toUpper();
+                if (u.startsWith(QLatin1String("PHOTO")) && !u.contains(QLatin1String("LEN")))
+                    m.insert(c, QByteArray());
+                else if (amount.match(u).hasMatch())
+                    m.insert(c, QVariant::fromValue<qlonglong>(1000 * i + u.size()));
+                else if (u.endsWith(QLatin1String("DATE")) || u == QLatin1String("DOB"))
+                    m.insert(c, QDate(2024, 7, i));
+                else
+                    m.insert(c, QStringLiteral("%1 %2").arg(u).arg(i));
+            }
+            rows << m;
+        }
+        Report r(ReportLayout::load(layout));
+        r.setRows(RowSet(columns, {})); // the columns alone first: the layout must bind to them
+        QVERIFY(r.document()->pageCount() >= 1);
+        r.setRows(rows);
+        const QStringList texts = r.document()->texts();
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(texts.contains(QStringLiteral("%1 %2").arg(shown).arg(i)),
+                     qPrintable(texts.join(QLatin1Char('|'))));
+        const QString out = qEnvironmentVariable("TELVO_REPORT_OUT");
+        if (!out.isEmpty())
+            r.writePdf(out + QLatin1Char('/') + layout + QStringLiteral(".pdf"));
     }
 };
 
