@@ -1,0 +1,293 @@
+#include "accounts/ChartOfAccounts.h"
+
+#include "accounts/ChartIds.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace telvo::accounts {
+
+using db::DbError;
+using db::SqlQuery;
+
+namespace {
+
+DbError refusal(const QString& text) {
+    return DbError(db::kGenericDbError, text);
+}
+
+DbError inUse() {
+    return DbError(ui::kEntryInUse, QStringLiteral("Shared Information Must not be Deleted"));
+}
+
+QVector<NamedId> readNamed(SqlQuery& q, const QString& nameCol, const QString& idCol) {
+    QVector<NamedId> out;
+    while (q.next())
+        out.push_back(NamedId{q.text(nameCol), int(q.integer(idCol))});
+    return out;
+}
+
+bool anyRow(db::Db& db, const QString& table, const QString& column, int id) {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    if (!ident.match(table).hasMatch() || !ident.match(column).hasMatch())
+        return false;
+    SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id LIMIT 1").arg(table, column));
+    q.bind(QStringLiteral(":id"), id).exec();
+    return q.next();
+}
+
+bool hasTable(db::Db& db, const QString& name) {
+    return db.handle().tables(QSql::Tables).contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QVector<NamedId> AccountGroups::all() const {
+    SqlQuery q(m_db, QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM GROUP_MASTER ORDER BY GROUP_ID"));
+    q.exec();
+    return readNamed(q, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+}
+
+QVector<NamedId> AccountGroups::underGroupEntries() const {
+    // For each parent value the group with the smallest name (smallest id among
+    // equal names) stands for it, name and id alike.
+    SqlQuery q(
+        m_db,
+        QStringLiteral("SELECT G.GROUP_NAME, G.GROUP_ID FROM GROUP_MASTER G WHERE G.GROUP_ID = ("
+                       "SELECT MIN(H.GROUP_ID) FROM GROUP_MASTER H WHERE H.UNDER_GROUP_ID = G.UNDER_GROUP_ID "
+                       "AND H.GROUP_NAME = (SELECT MIN(K.GROUP_NAME) FROM GROUP_MASTER K "
+                       "WHERE K.UNDER_GROUP_ID = G.UNDER_GROUP_ID)) ORDER BY G.GROUP_NAME, G.GROUP_ID"));
+    q.exec();
+    return readNamed(q, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+}
+
+std::optional<int> AccountGroups::underGroupOf(int groupId) const {
+    SqlQuery q(m_db, QStringLiteral("SELECT UNDER_GROUP_ID FROM GROUP_MASTER WHERE GROUP_ID = :id"));
+    q.bind(QStringLiteral(":id"), groupId).exec();
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return int(q.value(0).toLongLong());
+}
+
+int AccountGroups::save(std::optional<int> id, const QString& name, int parentId, const QString& parentText) {
+    const QString cleanName = name.trimmed().toUpper();
+    if (cleanName.isEmpty())
+        throw refusal(QStringLiteral("Please Enter Group Name"));
+    if (id && group::isMain(*id))
+        throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
+    db::Transaction tx(m_db);
+    SqlQuery parent(m_db,
+                    QStringLiteral("SELECT EFFECT_ON, GROUP_TYPE FROM GROUP_MASTER WHERE GROUP_ID = :id"));
+    parent.bind(QStringLiteral(":id"), parentId).exec();
+    if (!parent.next())
+        throw refusal(QStringLiteral("The group chosen under does not exist any more"));
+    const QVariant effectOn = parent.value(0), groupType = parent.value(1);
+    int groupId = 0;
+    QVariantMap binds{{QStringLiteral(":name"), cleanName},
+                      {QStringLiteral(":under"), parentId},
+                      {QStringLiteral(":details"), parentText.trimmed().toUpper()},
+                      {QStringLiteral(":eff"), effectOn},
+                      {QStringLiteral(":typ"), groupType}};
+    if (!id) {
+        groupId =
+            int(db::NumberAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
+        binds.insert(QStringLiteral(":id"), groupId);
+        SqlQuery::run(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID, DETAILS, EFFECT_ON, "
+                "GROUP_TYPE) VALUES (:id, :name, :under, :details, :eff, :typ)"),
+            binds);
+    } else {
+        groupId = *id;
+        binds.insert(QStringLiteral(":id"), groupId);
+        const int n = SqlQuery::run(
+            m_db,
+            QStringLiteral("UPDATE GROUP_MASTER SET GROUP_NAME = :name, UNDER_GROUP_ID = :under, "
+                           "DETAILS = :details, EFFECT_ON = :eff, GROUP_TYPE = :typ "
+                           "WHERE GROUP_ID = :id"),
+            binds);
+        if (n == 0)
+            throw refusal(QStringLiteral("The group has been deleted at another workstation"));
+    }
+    tx.commit();
+    return groupId;
+}
+
+void AccountGroups::remove(int groupId) {
+    if (group::isMain(groupId))
+        throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
+    db::Transaction tx(m_db);
+    SqlQuery child(
+        m_db, QStringLiteral(
+                  "SELECT 1 FROM GROUP_MASTER WHERE UNDER_GROUP_ID = :id AND GROUP_ID <> :self LIMIT 1"));
+    child.bind(QStringLiteral(":id"), groupId).bind(QStringLiteral(":self"), groupId).exec();
+    if (child.next() || anyRow(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("GROUP_ID"), groupId) ||
+        anyRow(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+        throw inUse();
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM GROUP_MASTER WHERE GROUP_ID = :id"),
+                  {{QStringLiteral(":id"), groupId}});
+    tx.commit();
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList feeHeadTypes() {
+    return {QStringLiteral("FEE/RECOVERY HEAD"), QStringLiteral("DISCOUNT/CONCESSION HEAD"),
+            QStringLiteral("REFUNDABLE HEAD")};
+}
+
+QVector<NamedId> Ledgers::all() const {
+    SqlQuery q(m_db, QStringLiteral(
+                         "SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER ORDER BY LEDGER_NAME, LEDGER_ID"));
+    q.exec();
+    return readNamed(q, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
+}
+
+QVector<NamedId> Ledgers::feeHeads() const {
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID IN (:a, :b) "
+                              "ORDER BY LEDGER_NAME, LEDGER_ID"));
+    q.bind(QStringLiteral(":a"), group::FeeHeads).bind(QStringLiteral(":b"), group::OtherFeeHeads).exec();
+    return readNamed(q, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
+}
+
+std::optional<LedgerRecord> Ledgers::load(int ledgerId) const {
+    SqlQuery q(m_db, QStringLiteral("SELECT * FROM LEDGER_MASTER WHERE LEDGER_ID = :id"));
+    q.bind(QStringLiteral(":id"), ledgerId).exec();
+    if (!q.next())
+        return std::nullopt;
+    LedgerRecord r;
+    r.id = ledgerId;
+    r.name = q.text(QStringLiteral("LEDGER_NAME"));
+    r.groupId = int(q.integer(QStringLiteral("GROUP_ID")));
+    r.opening = q.money(QStringLiteral("LEDGER_OPENING"));
+    r.openingIsDebit = q.text(QStringLiteral("LEDGER_OPENING_TYPE")) == QLatin1String("Dr");
+    r.address = q.text(QStringLiteral("ADDRESS"));
+    r.itNo = q.text(QStringLiteral("IT_NO"));
+    r.stNo = q.text(QStringLiteral("ST_NO"));
+    r.feeHeadType = q.text(QStringLiteral("SHOW_PRESC"));
+    return r;
+}
+
+namespace {
+
+void requireGroup(db::Db& db, int groupId) {
+    if (!anyRow(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+        throw refusal(QStringLiteral("Please Select Under Ledger"));
+}
+
+// Writes the columns of `binds` (plus name and group) into a new or existing row.
+int writeLedger(db::Db& db, std::optional<int> id, const QString& setColumns, const QString& insertColumns,
+                const QString& insertValues, QVariantMap binds) {
+    if (!id) {
+        const int newId =
+            int(db::NumberAllocator::next(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID")));
+        binds.insert(QStringLiteral(":id"), newId);
+        SqlQuery::run(db,
+                      QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, %1) VALUES (:id, %2)")
+                          .arg(insertColumns, insertValues),
+                      binds);
+        return newId;
+    }
+    binds.insert(QStringLiteral(":id"), *id);
+    if (SqlQuery::run(db, QStringLiteral("UPDATE LEDGER_MASTER SET %1 WHERE LEDGER_ID = :id").arg(setColumns),
+                      binds) == 0)
+        throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+    return *id;
+}
+
+} // namespace
+
+int Ledgers::saveLedger(const LedgerRecord& r, bool isNew) {
+    const QString name = r.name.trimmed().toUpper();
+    if (name.isEmpty())
+        throw refusal(QStringLiteral("Please Enter Ledger Name"));
+    if (!isNew && ledger::isProtected(r.id))
+        throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
+    db::Transaction tx(m_db);
+    requireGroup(m_db, r.groupId);
+    if (!isNew) {
+        if (!load(r.id))
+            throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+        // Every posting row of the ledger, of every firm, takes the ledger's group.
+        SqlQuery::run(m_db,
+                      QStringLiteral("UPDATE TRANSECTION_MASTER SET GROUP_ID = :g WHERE LEDGER_ID = :id"),
+                      {{QStringLiteral(":g"), r.groupId}, {QStringLiteral(":id"), r.id}});
+    }
+    const int id = writeLedger(
+        m_db, isNew ? std::nullopt : std::optional<int>(r.id),
+        QStringLiteral(
+            "LEDGER_NAME = :name, GROUP_ID = :g, LEDGER_OPENING = :open, LEDGER_OPENING_TYPE = :side, "
+            "ADDRESS = :addr, IT_NO = :it, ST_NO = :st"),
+        QStringLiteral("LEDGER_NAME, GROUP_ID, LEDGER_OPENING, LEDGER_OPENING_TYPE, ADDRESS, IT_NO, ST_NO"),
+        QStringLiteral(":name, :g, :open, :side, :addr, :it, :st"),
+        {{QStringLiteral(":name"), name},
+         {QStringLiteral(":g"), r.groupId},
+         {QStringLiteral(":open"), r.opening.toVariant()},
+         {QStringLiteral(":side"), r.openingIsDebit ? QStringLiteral("Dr") : QStringLiteral("Cr")},
+         {QStringLiteral(":addr"), r.address.trimmed()},
+         {QStringLiteral(":it"), r.itNo.trimmed()},
+         {QStringLiteral(":st"), r.stNo.trimmed()}});
+    tx.commit();
+    return id;
+}
+
+int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
+    const QString name = r.name.trimmed().toUpper();
+    if (name.isEmpty())
+        throw refusal(QStringLiteral("Please Enter Ledger Name"));
+    if (r.groupId != group::FeeHeads && r.groupId != group::OtherFeeHeads)
+        throw refusal(QStringLiteral("Please Select Under Ledger"));
+    if (!feeHeadTypes().contains(r.feeHeadType))
+        throw refusal(QStringLiteral("Please Select Type of Fee Head"));
+    if (!isNew && (r.id == ledger::Cash || r.id == ledger::FormFee))
+        throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
+    db::Transaction tx(m_db);
+    const int id = writeLedger(
+        m_db, isNew ? std::nullopt : std::optional<int>(r.id),
+        QStringLiteral("LEDGER_NAME = :name, GROUP_ID = :g, SHOW_PRESC = :type, LEDGER_OPENING = 0, "
+                       "LEDGER_OPENING_TYPE = 'Dr', ADDRESS = '', IT_NO = '', ST_NO = ''"),
+        QStringLiteral(
+            "LEDGER_NAME, GROUP_ID, SHOW_PRESC, LEDGER_OPENING, LEDGER_OPENING_TYPE, ADDRESS, IT_NO, ST_NO"),
+        QStringLiteral(":name, :g, :type, 0, 'Dr', '', '', ''"),
+        {{QStringLiteral(":name"), name},
+         {QStringLiteral(":g"), r.groupId},
+         {QStringLiteral(":type"), r.feeHeadType}});
+    tx.commit();
+    return id;
+}
+
+void Ledgers::remove(int ledgerId) {
+    if (ledger::isProtected(ledgerId))
+        throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
+    db::Transaction tx(m_db);
+    // Every table that names a ledger in a LEDGER_ID column (posting rows, fee
+    // structures, fee rows, vehicle rows ...), the firms' default bank ledger
+    // and the suppliers whose ledger this is.
+    for (const QString& table : m_db.handle().tables(QSql::Tables)) {
+        if (table.compare(QLatin1String("LEDGER_MASTER"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QSqlRecord rec = m_db.handle().record(table);
+        for (int i = 0; i < rec.count(); ++i)
+            if (rec.fieldName(i).compare(QLatin1String("LEDGER_ID"), Qt::CaseInsensitive) == 0 &&
+                anyRow(m_db, table, rec.fieldName(i), ledgerId))
+                throw inUse();
+    }
+    if ((hasTable(m_db, QStringLiteral("UNIVERSITY_MASTER")) &&
+         anyRow(m_db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("GROUP_ID"), ledgerId)) ||
+        (hasTable(m_db, QStringLiteral("VENDOR_MASTER")) &&
+         anyRow(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"), ledgerId)))
+        throw inUse();
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
+                  {{QStringLiteral(":id"), ledgerId}});
+    tx.commit();
+}
+
+} // namespace telvo::accounts
