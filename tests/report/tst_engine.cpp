@@ -42,7 +42,11 @@ const char* const kRegister = R"(
     <text x="100" y="2" w="50" h="6">Grand total</text>
     <sum column="FEES" format="money" x="150" y="2" w="40" h="6" align="right"/>
   </reportfooter>
-  <pagefooter height="8"><pageno x="0" y="1" w="190" h="6" align="right">Page {page} of {pages}</pageno></pagefooter>
+  <pagefooter height="8">
+    <text x="0" y="1" w="30" h="6">Page total</text>
+    <sum column="FEES" format="money" x="30" y="1" w="40" h="6"/>
+    <pageno x="0" y="1" w="190" h="6" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
 </report>)";
 
 QVariantMap row(std::initializer_list<std::pair<const char*, QVariant>> cells) {
@@ -119,10 +123,20 @@ private slots:
         QVERIFY(!p2.contains(QStringLiteral("FEE REGISTER FOR 2024-2025")));
         QVERIFY(doc->pages[0].find(QStringLiteral("Page 1 of 2")));
         QVERIFY(doc->pages[1].find(QStringLiteral("Page 2 of 2")));
+        // Each page footer totals the records of its own page.
+        for (int p = 0; p < 2; ++p) {
+            Money pageTotal;
+            for (const auto& [cls, list] : byClass)
+                for (const auto& [no, paise] : list)
+                    if (pageOf(*doc, QString::number(no)) == p)
+                        pageTotal += Money::fromPaise(paise);
+            QVERIFY(
+                inOrder(doc->pages[size_t(p)].texts(), {QStringLiteral("Page total"), pageTotal.toString()}));
+        }
         // Nothing of the body runs into the page footer.
         for (const Page& p : doc->pages)
             for (const PageItem& it : p.items)
-                if (!it.text.startsWith(QLatin1String("Page ")))
+                if (it.rect.top() < 297 - 10 - 8)
                     QVERIFY2(it.rect.bottom() <= 297 - 10 - 8 + 0.01, qPrintable(it.text));
     }
 
