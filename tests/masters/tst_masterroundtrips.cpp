@@ -241,6 +241,28 @@ private slots:
         QCOMPARE(list->fieldText(QStringLiteral("txtSerial")), QStringLiteral("7"));
         QCOMPARE(list->fieldText(QStringLiteral("cboStatus")), QStringLiteral("Active"));
     }
+    // Leaving the name tidies it (proper case here); Esc cancels while adding
+    // and closes the screen when idle.
+    void leavingAndEsc() {
+        auto s = fx.open(QStringLiteral("frmCityMaster"));
+        QApplication::setActiveWindow(s.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        s->clickAdd();
+        QLineEdit* name = s->textField(QStringLiteral("txtCityName"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("  old town "));
+        QTest::keyClick(name, Qt::Key_Return); // Enter moves on, as Tab
+        QCOMPARE(QApplication::focusWidget(), s->field(QStringLiteral("cboState")));
+        QCOMPARE(name->text(), QStringLiteral("Old Town"));
+        QTest::keyClick(s.get(), Qt::Key_Escape);
+        QCOMPARE(s->state(), State::Idle);
+        QVERIFY(s->isVisible());
+        QTest::keyClick(s.get(), Qt::Key_Escape);
+        QVERIFY(!s->isVisible());
+        QCOMPARE(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM CITY_MASTER WHERE CITY_NAME = 'OLD TOWN'"))
+                     .toInt(),
+                 0);
+    }
 };
 
 QTEST_MAIN(TestMasterRoundTrips)

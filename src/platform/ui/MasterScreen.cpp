@@ -134,9 +134,11 @@ EntryList::EntryList(QWidget* parent) : QWidget(parent) {
     box->addWidget(m_list);
     setFocusProxy(m_edit);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_quiet && row >= 0)
-            pick(row, true);
+    // A selection (a click or the arrow keys) chooses; the list taking the focus does not.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> sel = m_list->selectedItems();
+        if (!m_quiet && !sel.isEmpty())
+            pick(m_list->row(sel.first()), true);
     });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!m_quiet && item)
@@ -159,6 +161,12 @@ EntryList::EntryList(QWidget* parent) : QWidget(parent) {
 }
 
 bool EntryList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && m_focusColour &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = m_edit->palette();
+        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? kFocusColour : QColor(Qt::white));
+        m_edit->setPalette(p);
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -239,7 +247,7 @@ bool EntryList::chooseRow(int r) {
 
 void EntryList::pick(int r, bool notify) {
     m_quiet = true;
-    m_list->setCurrentRow(r);
+    m_list->setCurrentRow(r, QItemSelectionModel::ClearAndSelect);
     m_edit->setText(entryText(r));
     m_chosen = r;
     m_quiet = false;
@@ -407,8 +415,7 @@ void MasterScreen::buildUi() {
     m_list = new EntryList(m_existing);
     m_list->setObjectName(m_def.listName);
     m_list->setSorted(m_def.listSorted);
-    if (m_def.listFocusColour)
-        installFieldBehaviour(m_list->editLine());
+    m_list->setFocusColour(m_def.listFocusColour);
     existingBox->addWidget(m_list);
 
     left->addWidget(m_entry);

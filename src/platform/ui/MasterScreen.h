@@ -57,6 +57,8 @@ public:
     void addEntry(const QString& text, qint64 key);
     // Keeps the entries in alphabetical order of their text as they are added.
     void setSorted(bool sorted) { m_sorted = sorted; }
+    // The edit line turns pink while it has the focus.
+    void setFocusColour(bool on) { m_focusColour = on; }
     int count() const;
     QString entryText(int row) const;
     qint64 entryKey(int row) const;
@@ -95,6 +97,7 @@ private:
     int m_chosen = -1;
     bool m_sorted = false;
     bool m_quiet = false;
+    bool m_focusColour = false;
 };
 
 // ---------------------------------------------------------------------------
