@@ -1,9 +1,10 @@
 #include "fees/Screens.h"
 
+#include "fees/collection/CollectionScreens.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace telvo::fees {
 
-void registerScreens() {}
+void registerScreens() { registerCollectionScreens(); }
 
 } // namespace telvo::fees
