@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,10 @@ struct AdmissionForm {
     QDate admissionDate, sessionDate, birthDate, lastTcDate, tcDate;
 
     QVector<DocumentRow> documents;
+
+    // A photo chosen on the screen for the student's first picture slot, saved
+    // with the admission; empty keeps the stored picture.
+    QByteArray photo;
 };
 
 // A refused check of the save: the field (its control name), the tab page

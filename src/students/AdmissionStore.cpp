@@ -10,6 +10,7 @@
 #include "setup/Numbering.h"
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
+#include "students/ImageStore.h"
 
 #include <QSqlRecord>
 #include <cmath>
@@ -338,6 +339,10 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
        << qMakePair(QStringLiteral("REG_STATUS"), QVariant(QStringLiteral("Active")));
     addAudit(lr);
     insertRow(m_db, QStringLiteral("STUDENT_LIB_REG"), lr);
+
+    // A photo chosen on the screen, in the same transaction.
+    if (!f.photo.isEmpty())
+        ImageStore(m_db).save(res.studentId, {{1, f.photo}});
 
     tx.commit();
     return res;

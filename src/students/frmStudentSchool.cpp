@@ -1,0 +1,1109 @@
+#include "students/frmStudentSchool.h"
+
+#include "masters/Screens.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "security/RoleManager.h"
+#include "students/AdmissionStore.h"
+#include "students/DocumentChecklist.h"
+#include "students/FieldRules.h"
+#include "students/ImageStore.h"
+#include "students/frmStudentSearch.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace telvo::students {
+
+namespace {
+
+using Icon = MessageService::Icon;
+using Buttons = MessageService::Buttons;
+using Answer = MessageService::Answer;
+
+const QString kModule = QStringLiteral("STUDENT ADMISSION");
+const QString kTitle = QStringLiteral("Student Master");
+
+// The lists whose master screen F2 opens, with the tag the refill goes by.
+struct MasterOfList {
+    const char* list;
+    const char* window;
+    const char* tag;
+};
+const MasterOfList kMasters[] = {
+    {"cboCourse", "frmCourseMaster", "COURSE"},     {"cboSemester", "frmSemester", "SEMESTER"},
+    {"cboSession", "frmSessionMaster", "SESSION"},  {"cboCity", "frmCityMaster", "CITY"},
+    {"cboState", "frmStateMaster", "STATE"},        {"cboNationality", "frmNationalityMaster", "NATIONALITY"},
+    {"cboTongue", "frmLanguageMaster", "LANGUAGE"}, {"cboArea", "frmAreaMaster", "AREA"},
+    {"cboCaste", "frmCastMaster", "CATEGORY"},      {"cboCategory", "frmReligionMaster", "CAST"},
+    {"cboHostel", "frmHostelMaster", "HOSTEL"},     {"cboHouse", "frmHouseMaster", "HOUSE"},
+};
+
+// The lists filled from a table: tag, list, query, shown column, key column.
+struct ListSource {
+    const char* tag;
+    const char* list;
+    const char* sql;
+    const char* text;
+    const char* key;
+    const char* table; // a table that may not exist yet leaves its list empty
+};
+const ListSource kSources[] = {
+    {"COURSE", "cboCourse",
+     "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm ORDER BY COURSE_ID",
+     "COURSE_NAME", "COURSE_ID", "COURSE_MASTER"},
+    {"SESSION", "cboSession", "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC",
+     "SESSION_NAME", "SESSION_ID", "SESSION_MASTER"},
+    {"AREA", "cboArea", "SELECT AREA_ID, AREA_NAME FROM AREA_MASTER ORDER BY AREA_NAME", "AREA_NAME",
+     "AREA_ID", "AREA_MASTER"},
+    {"HOUSE", "cboHouse", "SELECT HOUSE_ID, HOUSE_NAME FROM HOUSE_MASTER ORDER BY HOUSE_NAME", "HOUSE_NAME",
+     "HOUSE_ID", "HOUSE_MASTER"},
+    {"HOSTEL", "cboHostel", "SELECT HOSTEL_ID, HOSTEL_NAME FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME",
+     "HOSTEL_NAME", "HOSTEL_ID", "HOSTEL_MASTER"},
+    {"BUSIN", "cboBusFrom", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
+     "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
+    {"BUSOUT", "cboBusTo", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
+     "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
+    {"CITY", "cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME",
+     "CITY_ID", "CITY_MASTER"},
+    {"STATE", "cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_NAME",
+     "STATE_ID", "STATE_MASTER"},
+    {"NATIONALITY", "cboNationality",
+     "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME",
+     "NATIONALITY_NAME", "NATIONALITY_ID", "NATIONALITY_MASTER"},
+    {"LANGUAGE", "cboTongue", "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME",
+     "LANGUAGE_NAME", "LANGUAGE_ID", "LANGUAGE_MASTER"},
+    {"TYPE", "cboAdmissionType", "SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME",
+     "TYPE_NAME", "TYPE_ID", "STUDENT_TYPE"},
+    {"CATEGORY", "cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME", "CAST_NAME",
+     "CAST_ID", "CAST_MASTER"},
+    {"CAST", "cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
+     "RELIGION_NAME", "RELIGION_ID", "RELIGION_MASTER"},
+};
+
+// What opening does when a list's table is empty: the message, and the master
+// screen to open ("" opens none). Lists not named here may stay empty.
+struct Required {
+    const char* list;
+    const char* message;
+    const char* window;
+};
+const Required kRequired[] = {
+    {"cboCourse", "Please update Class Master", "frmCourseMaster"},
+    {"cboSession", "Please update Session Master", "frmSessionMaster"},
+    {"cboCity", "Please update City Master", "frmCityMaster"},
+    {"cboState", "Please update State Master", "frmStateMaster"},
+    {"cboNationality", "Please update Nationality Master", "frmNationalityMaster"},
+    {"cboTongue", "Please update Language Master", "frmLanguageMaster"},
+    {"cboAdmissionType", "Please update Admission Types", ""},
+    {"cboCaste", "Please update Caste Master", "frmCastMaster"},
+    {"cboCategory", "Please update Category Master", "frmReligionMaster"},
+};
+
+// The lists checked when the focus leaves them, with their messages.
+struct ListCheck {
+    const char* list;
+    bool entryNeeded; // true: an entry must be chosen; false: the text must not be empty
+    const char* message;
+};
+const ListCheck kListChecks[] = {
+    {"cboCourse", true, "Please Enter Class...(F2 for New)"},
+    {"cboSemester", true, "Please Enter Class-Section...(F2 for New)"},
+    {"cboSession", true, "Please Enter Session Name...(F2 for New)"},
+    {"cboState", true, "Can't be blank...(F2 for New)"},
+    {"cboCity", true, "Can't be blank...(F2 for New)"},
+    {"cboNationality", true, "Can't be blank...(F2 for New)"},
+    {"cboTongue", true, "Can't be blank...(F2 for New)"},
+    {"cboArea", true, "Can't be blank...(F2 for New)"},
+    {"cboCaste", true, "Can't be blank...(F2 for New)"},
+    {"cboCategory", true, "Can't be blank...(F2 for New)"},
+    {"cboHouse", true, "Can't be blank...(F2 for New)"},
+    {"cboAdmissionType", false, "Can't be blank..."},
+    {"cboStatus", false, "Can't be blank..."},
+    {"cboVehicle", false, "Can't be blank..."},
+};
+
+std::optional<qint64> chosenKey(const QComboBox* c) {
+    if (!c || c->currentIndex() < 0 || c->itemData(c->currentIndex(), Qt::UserRole + 1).toBool())
+        return std::nullopt;
+    return ui::comboKey(c);
+}
+
+// Shows a text in a pick list: its entry when it has one, otherwise an entry
+// added for it (removed again at the next reset).
+void setComboText(QComboBox* c, const QString& text) {
+    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        c->setCurrentIndex(i);
+        return;
+    }
+    c->addItem(text);
+    c->setItemData(c->count() - 1, true, Qt::UserRole + 1);
+    c->setCurrentIndex(c->count() - 1);
+}
+
+void removeExtraEntries(QComboBox* c) {
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i, Qt::UserRole + 1).toBool())
+            c->removeItem(i);
+}
+
+} // namespace
+
+frmStudentSchool::frmStudentSchool(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmStudentSchool"));
+    setWindowTitle(QStringLiteral("Student Detail Management..."));
+    build();
+    ui::centerForm(this);
+    OnLoad();
+    // The fixed lists.
+    m_combos[QStringLiteral("cboSex")]->addItems(sexEntries());
+    m_combos[QStringLiteral("cboVehicle")]->addItems(vehicleEntries());
+    m_combos[QStringLiteral("cboStudentStatus")]->addItems(admitStatusEntries());
+    m_combos[QStringLiteral("cboBloodGroup")]->addItems(bloodGroupEntries());
+    m_combos[QStringLiteral("cboStatus")]->addItems(studentStatusEntries());
+    for (const char* n : {"cboSex", "cboVehicle", "cboStudentStatus", "cboBloodGroup", "cboStatus"})
+        m_combos[QLatin1String(n)]->setCurrentIndex(-1);
+    if (fillLists() && m_combos[QStringLiteral("cboCourse")]->count() > 0)
+        m_combos[QStringLiteral("cboCourse")]->setCurrentIndex(0);
+    connect(qApp, &QApplication::focusChanged, this, &frmStudentSchool::onFocusChanged);
+}
+
+frmStudentSchool::~frmStudentSchool() = default;
+
+QString frmStudentSchool::caption() const {
+    return windowTitle();
+}
+
+void frmStudentSchool::build() {
+    auto line = [this](const char* name, QWidget* parent) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        m_lines[QLatin1String(name)] = e;
+        return e;
+    };
+    auto text = [this](const char* name, QWidget* parent) {
+        auto* e = new QPlainTextEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setTabChangesFocus(true);
+        e->setMaximumHeight(54);
+        m_texts[QLatin1String(name)] = e;
+        return e;
+    };
+    auto combo = [this](const char* name, QWidget* parent) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(false);
+        c->setMinimumWidth(140);
+        m_combos[QLatin1String(name)] = c;
+        return c;
+    };
+    auto date = [this](const char* name, QWidget* parent, bool allowEmpty) {
+        auto* d = new ui::DateEdit(parent);
+        d->setObjectName(QLatin1String(name));
+        d->setAllowEmpty(allowEmpty);
+        m_dates[QLatin1String(name)] = d;
+        return d;
+    };
+    auto label = [](const QString& t, QWidget* parent) { return new QLabel(t, parent); };
+
+    // The toolbar.
+    m_toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
+    m_toolbar->setObjectName(QStringLiteral("fratoolbar"));
+    auto* tb = new QHBoxLayout(m_toolbar);
+    auto button = [this, tb](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), m_toolbar);
+        b->setObjectName(QLatin1String(name));
+        tb->addWidget(b);
+        return b;
+    };
+    m_add = button("cmdadd", "&Add");
+    m_edit = button("cmdedit", "&Edit");
+    m_delete = button("cmddelete", "&Delete");
+    m_close = button("cmdclose", "&Close");
+    m_load = button("cmdLoad", "&Load");
+    tb->addStretch(1);
+    connect(m_add, &QPushButton::clicked, this, &frmStudentSchool::cmdaddClick);
+    connect(m_edit, &QPushButton::clicked, this, &frmStudentSchool::cmdeditClick);
+    connect(m_delete, &QPushButton::clicked, this, &frmStudentSchool::cmddeleteClick);
+    connect(m_close, &QPushButton::clicked, this, &frmStudentSchool::OnClose);
+    connect(m_load, &QPushButton::clicked, this, &frmStudentSchool::cmdLoadClick);
+
+    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    m_tabs = new QTabWidget(m_entry);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    auto* entryLayout = new QVBoxLayout(m_entry);
+    entryLayout->addWidget(m_tabs);
+
+    // First tab: enrolment and personal data.
+    auto* p1 = new QWidget;
+    auto* g1 = new QGridLayout(p1);
+    int r = 0;
+    g1->addWidget(label(QStringLiteral("Class :"), p1), r, 0);
+    g1->addWidget(combo("cboCourse", p1), r, 1);
+    g1->addWidget(label(QStringLiteral("Sec :"), p1), r, 2);
+    g1->addWidget(combo("cboSemester", p1), r, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Form No :"), p1), r, 0);
+    g1->addWidget(line("txtFormNo", p1), r, 1);
+    g1->addWidget(label(QStringLiteral("Session :"), p1), r, 2);
+    auto* sessionBox = new QHBoxLayout;
+    sessionBox->addWidget(combo("cboSession", p1), 1);
+    auto* dtpSession = date("dtpSession", p1, false);
+    dtpSession->setDisplayFormat(QStringLiteral("yyyy"));
+    sessionBox->addWidget(dtpSession);
+    g1->addLayout(sessionBox, r, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Admission Date :"), p1), r, 0);
+    g1->addWidget(date("dtpAdmissionDate", p1, false), r, 1);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Student Name :"), p1), r, 0);
+    g1->addWidget(line("txtStudentName", p1), r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("In Regional Font :"), p1), r, 0);
+    auto* hindi = line("txtStudentNameHindi", p1);
+    QFont devanagari(QStringLiteral("Noto Sans Devanagari"));
+    devanagari.setPointSizeF(15.75);
+    devanagari.setBold(true);
+    hindi->setFont(devanagari);
+    g1->addWidget(hindi, r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Father's Name :"), p1), r, 0);
+    g1->addWidget(line("txtFatherName", p1), r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Mother's Name :"), p1), r, 0);
+    g1->addWidget(line("txtMotherName", p1), r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Date of Birth  :"), p1), r, 0);
+    auto* birth = new QHBoxLayout;
+    birth->addWidget(date("dtpBirthDate", p1, true));
+    for (const char* n : {"txtYr", "txtMonth"}) {
+        auto* e = line(n, p1);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setMaximumWidth(40);
+        birth->addWidget(e);
+    }
+    g1->addLayout(birth, r, 1);
+    g1->addWidget(label(QStringLiteral("Sex :"), p1), r, 2);
+    g1->addWidget(combo("cboSex", p1), r, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Monthly Income :"), p1), r, 0);
+    g1->addWidget(line("txtMonthlyIncome", p1), r, 1);
+    g1->addWidget(label(QStringLiteral("Occupation :"), p1), r, 2);
+    g1->addWidget(line("txtOccupation", p1), r, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Permanent Add :"), p1), r, 0);
+    g1->addWidget(text("txtAddress1", p1), r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Local Address :"), p1), r, 0);
+    g1->addWidget(text("txtAddress2", p1), r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Phone :"), p1), r, 0);
+    g1->addWidget(line("txtphone", p1), r, 1);
+    g1->addWidget(label(QStringLiteral("Phone :"), p1), r, 2);
+    g1->addWidget(line("txtPhone2", p1), r, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("E Mail ID :"), p1), r, 0);
+    g1->addWidget(line("txtMailID", p1), r, 1, 1, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Native State :"), p1), r, 0);
+    g1->addWidget(combo("cboState", p1), r, 1);
+    g1->addWidget(label(QStringLiteral("City :"), p1), r, 2);
+    g1->addWidget(combo("cboCity", p1), r, 3);
+    ++r;
+    g1->addWidget(label(QStringLiteral("Nationality :"), p1), r, 0);
+    g1->addWidget(combo("cboNationality", p1), r, 1);
+    // The student's photo, kept in the first picture slot.
+    m_photo = new QLabel(p1);
+    m_photo->setObjectName(QStringLiteral("imgStudent"));
+    m_photo->setFixedSize(120, 150);
+    m_photo->setFrameShape(QFrame::Box);
+    m_photo->setAlignment(Qt::AlignCenter);
+    m_photoButton = new QPushButton(QStringLiteral("P&hoto..."), p1);
+    m_photoButton->setObjectName(QStringLiteral("cmdPhoto"));
+    m_photoButton->setFocusPolicy(Qt::ClickFocus);
+    connect(m_photoButton, &QPushButton::clicked, this, &frmStudentSchool::choosePhoto);
+    auto* photoBox = new QVBoxLayout;
+    photoBox->addWidget(m_photo);
+    photoBox->addWidget(m_photoButton);
+    photoBox->addStretch(1);
+    g1->addLayout(photoBox, 0, 4, 8, 1);
+    g1->setRowStretch(r + 1, 1);
+    m_tabs->addTab(p1, QStringLiteral("&1"));
+
+    // Second tab: category, guardian, documents.
+    auto* p2 = new QWidget;
+    auto* g2 = new QGridLayout(p2);
+    r = 0;
+    g2->addWidget(label(QStringLiteral("Mother Tongue :"), p2), r, 0);
+    g2->addWidget(combo("cboTongue", p2), r, 1);
+    g2->addWidget(label(QStringLiteral("Area :"), p2), r, 2);
+    g2->addWidget(combo("cboArea", p2), r, 3);
+    ++r;
+    g2->addWidget(label(QStringLiteral("Category :"), p2), r, 0);
+    g2->addWidget(combo("cboCaste", p2), r, 1);
+    g2->addWidget(label(QStringLiteral("Caste :"), p2), r, 2);
+    g2->addWidget(combo("cboCategory", p2), r, 3);
+    ++r;
+    g2->addWidget(label(QStringLiteral("Local Guardian :"), p2), r, 0);
+    g2->addWidget(line("txtLocalGuardian", p2), r, 1, 1, 3);
+    ++r;
+    g2->addWidget(label(QStringLiteral("L G Address :"), p2), r, 0);
+    g2->addWidget(text("txtLGAddress", p2), r, 1, 1, 3);
+    ++r;
+    g2->addWidget(label(QStringLiteral("L G Phone :"), p2), r, 0);
+    g2->addWidget(line("txtLGPhone", p2), r, 1);
+    ++r;
+    g2->addWidget(label(QStringLiteral("Documents/Certificates Checklist..."), p2), r, 0, 1, 4);
+    ++r;
+    m_docs = new QTableWidget(p2);
+    m_docs->setObjectName(QStringLiteral("vsCertificates"));
+    setupDocumentGrid(m_docs);
+    g2->addWidget(m_docs, r, 0, 1, 4);
+    g2->setRowStretch(r, 1);
+    ++r;
+    g2->addWidget(label(QStringLiteral("'*'  is for Complete Documents..."), p2), r, 0, 1, 4);
+    ++r;
+    g2->addWidget(
+        label(QStringLiteral("Blank Column means Not received, Pending or Incomplete Documents..."), p2), r,
+        0, 1, 4);
+    // The grid's edit box lies over the cell being typed in.
+    m_position = new QLineEdit(m_docs->viewport());
+    m_position->setObjectName(QStringLiteral("txtPosition"));
+    m_content = new QLineEdit(p2);
+    m_content->setObjectName(QStringLiteral("txtContent"));
+    m_content->hide();
+    m_tabs->addTab(p2, QStringLiteral("&2"));
+
+    // Third tab: admission type, previous school, office, medical chart, transport, status.
+    auto* p3 = new QWidget;
+    auto* g3 = new QGridLayout(p3);
+    r = 0;
+    g3->addWidget(label(QStringLiteral("Admission Type :"), p3), r, 0);
+    g3->addWidget(combo("cboAdmissionType", p3), r, 1);
+    g3->addWidget(label(QStringLiteral("Hostel :"), p3), r, 2);
+    g3->addWidget(combo("cboHostel", p3), r, 3);
+    ++r;
+    auto* tc = new QGroupBox(QStringLiteral("TC Details..."), p3);
+    auto* gtc = new QGridLayout(tc);
+    gtc->addWidget(label(QStringLiteral("Last School Attended :"), tc), 0, 0);
+    gtc->addWidget(line("txtLastSchool", tc), 0, 1, 1, 3);
+    gtc->addWidget(label(QStringLiteral("TC Date :"), tc), 1, 0);
+    gtc->addWidget(date("dtpTCDate", tc, true), 1, 1);
+    gtc->addWidget(label(QStringLiteral("TC Number :"), tc), 1, 2);
+    gtc->addWidget(line("txtTCno", tc), 1, 3);
+    g3->addWidget(tc, r, 0, 1, 4);
+    ++r;
+    auto* office = new QGroupBox(QStringLiteral("Office Details..."), p3);
+    auto* gof = new QGridLayout(office);
+    gof->addWidget(label(QStringLiteral("Exam Reg No :"), office), 0, 0);
+    gof->addWidget(line("txtEnrollmentNo", office), 0, 1);
+    gof->addWidget(label(QStringLiteral("TC Date :"), office), 1, 0);
+    gof->addWidget(date("dtpTC", office, true), 1, 1);
+    gof->addWidget(label(QStringLiteral("TC Number :"), office), 1, 2);
+    gof->addWidget(line("txtTCNumber", office), 1, 3);
+    g3->addWidget(office, r, 0, 1, 4);
+    ++r;
+    auto* medical = new QGroupBox(QStringLiteral("Medical Chart..."), p3);
+    auto* gm = new QGridLayout(medical);
+    gm->addWidget(label(QStringLiteral("Blood Group :"), medical), 0, 0);
+    gm->addWidget(combo("cboBloodGroup", medical), 0, 1);
+    m_pending = new QLabel(medical);
+    m_pending->setObjectName(QStringLiteral("lblPending"));
+    gm->addWidget(m_pending, 0, 2, 1, 2);
+    gm->addWidget(label(QStringLiteral("Medical Problem Reported :"), medical), 1, 0);
+    gm->addWidget(line("txtMedicalProblem", medical), 1, 1, 1, 3);
+    gm->addWidget(label(QStringLiteral("Allergies Reported :"), medical), 2, 0);
+    gm->addWidget(line("txtAllergies", medical), 2, 1, 1, 3);
+    g3->addWidget(medical, r, 0, 1, 4);
+    ++r;
+    g3->addWidget(label(QStringLiteral("House :"), p3), r, 0);
+    g3->addWidget(combo("cboHouse", p3), r, 1);
+    ++r;
+    g3->addWidget(label(QStringLiteral("Bus In :"), p3), r, 0);
+    g3->addWidget(combo("cboBusFrom", p3), r, 1);
+    g3->addWidget(label(QStringLiteral("Bus Out :"), p3), r, 2);
+    g3->addWidget(combo("cboBusTo", p3), r, 3);
+    ++r;
+    g3->addWidget(label(QStringLiteral("School Vehicle Opted !!!"), p3), r, 0);
+    g3->addWidget(combo("cboVehicle", p3), r, 1);
+    g3->addWidget(label(QStringLiteral("Status :"), p3), r, 2);
+    g3->addWidget(combo("cboStudentStatus", p3), r, 3);
+    ++r;
+    g3->addWidget(label(QStringLiteral("Present Status of Student"), p3), r, 0);
+    g3->addWidget(combo("cboStatus", p3), r, 1);
+    ++r;
+    g3->addWidget(label(QStringLiteral("Give Registration No.       (Leave Blank to Autogenerate) :"), p3), r,
+                  0, 1, 2);
+    g3->addWidget(line("txtRegNo", p3), r, 2);
+    g3->setRowStretch(r + 1, 1);
+    m_tabs->addTab(p3, QStringLiteral("&3"));
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(m_toolbar);
+    v->addWidget(m_entry, 1);
+    resize(900, 640);
+
+    // The keyboard order: the order of the tables above.
+    const char* order[] = {"cboCourse",
+                           "cboSemester",
+                           "txtFormNo",
+                           "cboSession",
+                           "dtpSession",
+                           "dtpAdmissionDate",
+                           "txtStudentName",
+                           "txtStudentNameHindi",
+                           "txtFatherName",
+                           "txtMotherName",
+                           "dtpBirthDate",
+                           "cboSex",
+                           "txtMonthlyIncome",
+                           "txtOccupation",
+                           "txtAddress1",
+                           "txtAddress2",
+                           "txtphone",
+                           "txtPhone2",
+                           "txtMailID",
+                           "cboState",
+                           "cboCity",
+                           "cboNationality",
+                           "cboTongue",
+                           "cboArea",
+                           "cboCaste",
+                           "cboCategory",
+                           "txtLocalGuardian",
+                           "txtLGAddress",
+                           "txtLGPhone",
+                           "vsCertificates",
+                           "cboAdmissionType",
+                           "cboHostel",
+                           "txtLastSchool",
+                           "dtpTCDate",
+                           "txtTCno",
+                           "txtEnrollmentNo",
+                           "dtpTC",
+                           "txtTCNumber",
+                           "cboBloodGroup",
+                           "txtMedicalProblem",
+                           "txtAllergies",
+                           "cboHouse",
+                           "cboBusFrom",
+                           "cboBusTo",
+                           "cboVehicle",
+                           "cboStudentStatus",
+                           "cboStatus",
+                           "txtRegNo"};
+    QWidget* prev = nullptr;
+    for (const char* n : order) {
+        auto* w = findChild<QWidget*>(QLatin1String(n));
+        if (prev && w)
+            QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
+
+    // The field rules.
+    ui::installEntryBehaviour(m_entry);
+    for (const char* n : {"txtStudentName", "txtFatherName", "txtMotherName", "txtOccupation"})
+        installTrimUpperOnLeave(m_lines[QLatin1String(n)]);
+    for (const char* n : {"txtRegNo", "txtphone", "txtPhone2", "txtMailID", "txtLocalGuardian", "txtLGPhone",
+                          "txtLastSchool", "txtEnrollmentNo", "txtMedicalProblem", "txtAllergies",
+                          "txtStudentNameHindi", "txtTCno", "txtTCNumber"})
+        installTrimOnLeave(m_lines[QLatin1String(n)]);
+    for (const char* n : {"txtFormNo", "txtMonthlyIncome"})
+        installNumberOnLeave(m_lines[QLatin1String(n)]);
+    for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtRegNo", "txtTCNumber"})
+        installNumberFilter(m_lines[QLatin1String(n)]);
+    // Installed after the shared behaviour so the grid's edit box sees its keys first.
+    m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
+    m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
+    for (const MasterOfList& m : kMasters)
+        m_combos[QLatin1String(m.list)]->installEventFilter(this);
+
+    // The dependent lists.
+    connect(m_combos[QStringLiteral("cboCourse")], &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            fillSections();
+    });
+    connect(m_combos[QStringLiteral("cboState")], &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            fillCitiesOfState();
+    });
+}
+
+bool frmStudentSchool::fillLists() {
+    db::Db& db = db::Db::main();
+    for (const ListSource& s : kSources) {
+        QComboBox* c = m_combos[QLatin1String(s.list)];
+        if (!tableExists(db, QLatin1String(s.table)))
+            continue;
+        const int n =
+            ui::fillCombo(c, QLatin1String(s.sql), {{QStringLiteral(":firm"), session().currentFirmId}},
+                          QLatin1String(s.text), QLatin1String(s.key));
+        if (n != 0)
+            continue;
+        for (const Required& req : kRequired) {
+            if (QLatin1String(req.list) != QLatin1String(s.list))
+                continue;
+            messages().show(QLatin1String(req.message), QString(), Icon::None, Buttons::Ok);
+            if (*req.window)
+                masters::openMasterForList(QLatin1String(req.window), this);
+            return false; // opening stops here
+        }
+    }
+    return true;
+}
+
+void frmStudentSchool::fillSections() {
+    ui::fillCombo(
+        m_combos[QStringLiteral("cboSemester")],
+        QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
+                       "ORDER BY SEMESTER_NAME"),
+        {{QStringLiteral(":c"), ui::comboKey(m_combos[QStringLiteral("cboCourse")])}},
+        QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
+}
+
+void frmStudentSchool::fillCitiesOfState() {
+    // Errors here are passed over: the city list stays as far as it got.
+    QComboBox* city = m_combos[QStringLiteral("cboCity")];
+    city->clear();
+    try {
+        db::SqlQuery q(QStringLiteral(
+            "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME"));
+        q.bind(QStringLiteral(":s"), ui::comboKey(m_combos[QStringLiteral("cboState")])).exec();
+        while (q.next())
+            city->addItem(q.text(QStringLiteral("CITY_NAME")),
+                          QVariant::fromValue<qlonglong>(q.integer(QStringLiteral("CITY_ID"))));
+    } catch (const db::DbError&) {
+    }
+    city->setCurrentIndex(-1);
+}
+
+void frmStudentSchool::refillList(const QString& tag) {
+    QComboBox* c = nullptr;
+    std::optional<qint64> before;
+    auto remember = [&](const char* list) {
+        c = m_combos[QLatin1String(list)];
+        before = chosenKey(c);
+    };
+    if (tag == QLatin1String("COURSE")) {
+        remember("cboCourse");
+        ui::fillCombo(
+            c,
+            QStringLiteral("SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
+                           "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = "
+                           "UNIVERSITY_MASTER.UNIVERSITY_ID WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
+                           "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME"),
+            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
+            QStringLiteral("COURSE_ID"));
+    } else if (tag == QLatin1String("SEMESTER")) {
+        remember("cboSemester");
+        if (!chosenKey(m_combos[QStringLiteral("cboCourse")]))
+            return;
+        fillSections();
+    } else {
+        for (const ListSource& s : kSources)
+            if (QLatin1String(s.tag) == tag) {
+                remember(s.list);
+                if (tableExists(db::Db::main(), QLatin1String(s.table)))
+                    ui::fillCombo(c, QLatin1String(s.sql),
+                                  {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
+                                  QLatin1String(s.key));
+            }
+    }
+    // The choice made before the master was opened stays when its entry is still there.
+    if (c && before) {
+        QSignalBlocker block(tag == QLatin1String("COURSE") ? c : nullptr);
+        ui::selectComboItem(c, *before);
+    }
+}
+
+void frmStudentSchool::openMaster(QComboBox* combo) {
+    for (const MasterOfList& m : kMasters)
+        if (combo->objectName() == QLatin1String(m.list)) {
+            if (masters::openMasterForList(QLatin1String(m.window), this))
+                refillList(QLatin1String(m.tag));
+            return;
+        }
+}
+
+void frmStudentSchool::clearFields() {
+    for (QLineEdit* e : m_lines)
+        e->clear();
+    for (QPlainTextEdit* t : m_texts)
+        t->clear();
+    for (QComboBox* c : m_combos) {
+        removeExtraEntries(c);
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+    }
+    clearDocumentGrid(m_docs);
+    m_position->hide();
+    m_pending->clear();
+    m_chosenPhoto.clear();
+}
+
+void frmStudentSchool::setEntering(bool entering) {
+    ui::setEntryCaptions(this, entering);
+    m_entry->setEnabled(entering);
+    m_load->setEnabled(!entering);
+    ui::setToolbarState(this, true);
+}
+
+bool frmStudentSchool::isEntering() const {
+    return m_add->text() == QLatin1String("&Save");
+}
+
+void frmStudentSchool::OnLoad() {
+    session().selectedSemId = 0;
+    session().selectedStudentId = 0;
+    session().selectedAllTransection = 0;
+    m_loadedHolder = 0;
+    m_tabs->setCurrentIndex(0);
+    clearFields();
+    setEntering(false);
+    const QDate today = QDate::currentDate();
+    m_dates[QStringLiteral("dtpAdmissionDate")]->setDate(today);
+    m_dates[QStringLiteral("dtpBirthDate")]->setDate(today);
+    m_dates[QStringLiteral("dtpSession")]->setDate(today);
+    showPhoto({});
+    if (isVisible())
+        m_add->setFocus();
+}
+
+void frmStudentSchool::OnAdd() {
+    clearFields();
+    try {
+        m_lines[QStringLiteral("txtFormNo")]->setText(
+            QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId)));
+        fillDocumentGrid(m_docs, newAdmissionDocuments(db::Db::main()));
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+    }
+    setEntering(true);
+    m_tabs->setCurrentIndex(0);
+    setComboText(m_combos[QStringLiteral("cboStatus")], QStringLiteral("FRESH"));
+    showPhoto({});
+    m_combos[QStringLiteral("cboCourse")]->setFocus();
+    m_isNewRecord = true;
+}
+
+void frmStudentSchool::OnEdit() {
+    setEntering(true);
+    m_tabs->setCurrentIndex(0);
+    m_isNewRecord = false;
+    m_combos[QStringLiteral("cboCourse")]->setFocus();
+}
+
+AdmissionForm frmStudentSchool::gatherForm() const {
+    AdmissionForm f;
+    auto key = [this](const char* n) { return chosenKey(m_combos[QLatin1String(n)]); };
+    auto txt = [this](const char* n) { return m_lines[QLatin1String(n)]->text(); };
+    auto combo = [this](const char* n) { return m_combos[QLatin1String(n)]->currentText(); };
+    auto plain = [this](const char* n) { return m_texts[QLatin1String(n)]->toPlainText(); };
+    auto date = [this](const char* n) { return m_dates[QLatin1String(n)]->dateOrNull(); };
+    f.courseId = key("cboCourse");
+    f.semesterId = key("cboSemester");
+    f.sessionId = key("cboSession");
+    f.stateId = key("cboState");
+    f.cityId = key("cboCity");
+    f.nationalityId = key("cboNationality");
+    f.languageId = key("cboTongue");
+    f.areaId = key("cboArea");
+    f.castId = key("cboCaste");
+    f.religionId = key("cboCategory");
+    f.houseId = key("cboHouse");
+    f.hostelId = key("cboHostel");
+    f.hostelText = combo("cboHostel");
+    f.busInId = key("cboBusFrom");
+    f.busInText = combo("cboBusFrom");
+    f.busOutId = key("cboBusTo");
+    f.busOutText = combo("cboBusTo");
+    f.formNo = txt("txtFormNo");
+    f.studentName = txt("txtStudentName");
+    f.studentNameHindi = txt("txtStudentNameHindi");
+    f.fatherName = txt("txtFatherName");
+    f.motherName = txt("txtMotherName");
+    f.sex = combo("cboSex");
+    f.income = txt("txtMonthlyIncome");
+    f.occupation = txt("txtOccupation");
+    f.permanentAddress = plain("txtAddress1");
+    f.localAddress = plain("txtAddress2");
+    f.phone1 = txt("txtphone");
+    f.phone2 = txt("txtPhone2");
+    f.mail = txt("txtMailID");
+    f.localGuardian = txt("txtLocalGuardian");
+    f.lgAddress = plain("txtLGAddress");
+    f.lgPhone = txt("txtLGPhone");
+    f.admissionType = combo("cboAdmissionType");
+    f.lastSchool = txt("txtLastSchool");
+    f.lastTcNo = txt("txtTCno");
+    f.boardRegNo = txt("txtEnrollmentNo");
+    f.tcNumber = txt("txtTCNumber");
+    f.bloodGroup = combo("cboBloodGroup");
+    f.medicalProblem = txt("txtMedicalProblem");
+    f.allergies = txt("txtAllergies");
+    f.schoolVehicle = combo("cboVehicle");
+    f.admitStatus = combo("cboStudentStatus");
+    f.studentStatus = combo("cboStatus");
+    f.regNo = txt("txtRegNo");
+    f.admissionDate = date("dtpAdmissionDate");
+    f.sessionDate = date("dtpSession");
+    f.birthDate = date("dtpBirthDate");
+    f.lastTcDate = date("dtpTCDate");
+    f.tcDate = date("dtpTC");
+    f.documents = documentGridRows(m_docs);
+    f.photo = m_chosenPhoto;
+    return f;
+}
+
+void frmStudentSchool::showForm(const AdmissionForm& f) {
+    // A list set by key keeps its entry when the key is empty or matches none.
+    auto byKey = [this](const char* n, const std::optional<qint64>& k) {
+        if (k)
+            ui::selectComboItem(m_combos[QLatin1String(n)], *k);
+    };
+    // The hostel and the buses are emptied when the enrolment has none.
+    auto byKeyOrEmpty = [this](const char* n, const std::optional<qint64>& k) {
+        QComboBox* c = m_combos[QLatin1String(n)];
+        if (k)
+            ui::selectComboItem(c, *k);
+        else
+            c->setCurrentIndex(-1);
+    };
+    auto set = [this](const char* n, const QString& t) { m_lines[QLatin1String(n)]->setText(t); };
+    auto setPlain = [this](const char* n, const QString& t) { m_texts[QLatin1String(n)]->setPlainText(t); };
+    auto setDate = [this](const char* n, const QDate& d) {
+        ui::DateEdit* e = m_dates[QLatin1String(n)];
+        if (d.isValid())
+            e->setDate(d);
+        else
+            e->clearDate();
+    };
+    byKey("cboCourse", f.courseId);
+    byKey("cboSession", f.sessionId);
+    byKey("cboSemester", f.semesterId);
+    byKey("cboHouse", f.houseId);
+    byKey("cboArea", f.areaId);
+    byKeyOrEmpty("cboHostel", f.hostelId);
+    byKeyOrEmpty("cboBusFrom", f.busInId);
+    byKeyOrEmpty("cboBusTo", f.busOutId);
+    set("txtFormNo", f.formNo);
+    setDate("dtpAdmissionDate", f.admissionDate);
+    setDate("dtpSession", f.sessionDate);
+    set("txtStudentName", f.studentName);
+    set("txtStudentNameHindi", f.studentNameHindi);
+    set("txtFatherName", f.fatherName);
+    set("txtMotherName", f.motherName);
+    setComboText(m_combos[QStringLiteral("cboSex")], f.sex);
+    setDate("dtpBirthDate", f.birthDate);
+    set("txtMonthlyIncome", f.income);
+    set("txtOccupation", f.occupation);
+    setPlain("txtAddress1", f.permanentAddress);
+    setPlain("txtAddress2", f.localAddress);
+    set("txtphone", f.phone1);
+    set("txtPhone2", f.phone2);
+    set("txtMailID", f.mail);
+    byKey("cboState", f.stateId);
+    byKey("cboCity", f.cityId);
+    byKey("cboNationality", f.nationalityId);
+    byKey("cboTongue", f.languageId);
+    byKey("cboCaste", f.castId);
+    byKey("cboCategory", f.religionId);
+    set("txtLocalGuardian", f.localGuardian);
+    setPlain("txtLGAddress", f.lgAddress);
+    set("txtLGPhone", f.lgPhone);
+    set("txtEnrollmentNo", f.boardRegNo);
+    setDate("dtpTC", f.tcDate);
+    set("txtTCNumber", f.tcNumber);
+    set("txtRegNo", f.regNo);
+    set("txtLastSchool", f.lastSchool);
+    set("txtTCno", f.lastTcNo);
+    setDate("dtpTCDate", f.lastTcDate);
+    set("txtMedicalProblem", f.medicalProblem);
+    set("txtAllergies", f.allergies);
+    setComboText(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
+    setComboText(m_combos[QStringLiteral("cboBloodGroup")], f.bloodGroup);
+    setComboText(m_combos[QStringLiteral("cboVehicle")], f.schoolVehicle);
+    setComboText(m_combos[QStringLiteral("cboStudentStatus")], f.admitStatus);
+    setComboText(m_combos[QStringLiteral("cboAdmissionType")], f.admissionType);
+    fillDocumentGrid(m_docs, f.documents);
+}
+
+void frmStudentSchool::FillFromCombo() {
+    ui::setButtonsEnabled(this, true);
+    std::optional<LoadedAdmission> l;
+    QByteArray photo;
+    try {
+        l = AdmissionStore().load(session().selectedSemId);
+        if (l)
+            if (const auto images = ImageStore().load(l->studentId))
+                photo = images->pictures[0];
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        OnLoad();
+        return;
+    }
+    if (!l) {
+        // Deleted at another workstation since the search listed it.
+        messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
+                        Buttons::Ok);
+        OnLoad();
+        return;
+    }
+    m_loadedHolder = l->holder;
+    m_lines[QStringLiteral("txtYr")]->clear();
+    m_lines[QStringLiteral("txtMonth")]->clear();
+    for (QComboBox* c : m_combos)
+        removeExtraEntries(c);
+    showForm(l->form);
+    m_pending->setText(pendingText(l->documents.pending));
+    m_chosenPhoto.clear();
+    showPhoto(photo);
+}
+
+void frmStudentSchool::showPhoto(const QByteArray& bytes) {
+    const QImage img = decodePicture(bytes);
+    if (img.isNull()) {
+        m_photo->setPixmap(QPixmap());
+        m_photo->setText(QStringLiteral("No Image"));
+        return;
+    }
+    m_photo->setText(QString());
+    m_photo->setPixmap(QPixmap::fromImage(img).scaled(m_photo->size() - QSize(4, 4), Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation));
+}
+
+void frmStudentSchool::setChosenPhoto(const QByteArray& bytes) {
+    m_chosenPhoto = bytes;
+    showPhoto(bytes);
+}
+
+void frmStudentSchool::choosePhoto() {
+    if (!isEntering())
+        return;
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Student Photo"), QString(), pictureFileFilter());
+    if (path.isEmpty())
+        return;
+    QString error;
+    const auto bytes = readPictureFile(path, &error);
+    if (!bytes) {
+        messages().show(error, kTitle, Icon::Warning, Buttons::Ok);
+        return;
+    }
+    setChosenPhoto(*bytes);
+}
+
+void frmStudentSchool::showAge() {
+    const QDate birth = m_dates[QStringLiteral("dtpBirthDate")]->dateOrNull();
+    if (!birth.isValid()) {
+        m_lines[QStringLiteral("txtYr")]->clear();
+        m_lines[QStringLiteral("txtMonth")]->clear();
+        return;
+    }
+    const Age a = ageOn(birth, QDate::currentDate());
+    m_lines[QStringLiteral("txtYr")]->setText(QString::number(a.years));
+    m_lines[QStringLiteral("txtMonth")]->setText(QString::number(a.months));
+}
+
+void frmStudentSchool::OnSave() {
+    const AdmissionForm f = gatherForm();
+    if (const auto failure = checkAdmission(f)) {
+        m_tabs->setCurrentIndex(failure->page);
+        if (auto* w = findChild<QWidget*>(failure->field))
+            w->setFocus();
+        m_inCheck = true; // the message takes the focus: no list check for it
+        messages().show(failure->message, kTitle, Icon::Warning, Buttons::Ok);
+        m_inCheck = false;
+        return;
+    }
+    try {
+        AdmissionStore().save(f, m_isNewRecord, session().selectedStudentId, session().selectedSemId);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        return; // everything typed stays for another try
+    }
+    OnLoad();
+}
+
+void frmStudentSchool::OnDelete() {
+    if (session().selectedSemId <= 0 || session().selectedStudentId <= 0)
+        return; // no student on view
+    if (messages().show(QStringLiteral("Are you sure to Delete this Student"),
+                        QStringLiteral("Delete Prompt"), Icon::Question, Buttons::YesNo) != Answer::Yes)
+        return;
+    try {
+        AdmissionStore().remove(session().selectedStudentId, session().selectedSemId, m_loadedHolder);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), caption());
+        if (e.number() != err::InvalidProperty)
+            messages().show(QStringLiteral("This Student Can't be deleted."),
+                            QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical, Buttons::Ok);
+        return;
+    }
+    messages().show(QStringLiteral("Record Deleted"), QString(), Icon::Information, Buttons::Ok);
+    OnLoad();
+}
+
+void frmStudentSchool::OnClose() {
+    if (m_close->text() != QLatin1String("&Close")) {
+        OnLoad();
+        QComboBox* course = m_combos[QStringLiteral("cboCourse")];
+        if (course->count() > 0) {
+            course->setCurrentIndex(-1);
+            course->setCurrentIndex(0);
+        } else {
+            messages().show(QStringLiteral("Please Update Courses for this Organizations"),
+                            QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
+        }
+        return;
+    }
+    m_closing = true;
+    session().selectedSemId = 0;
+    session().selectedStudentId = 0;
+    session().selectedAllTransection = 0;
+    close();
+}
+
+void frmStudentSchool::cmdaddClick() {
+    if (!isEntering()) {
+        OnAdd();
+        return;
+    }
+    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
+                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
+    if (!security::checkUserPrivilege(kModule, security::Add))
+        return;
+    if (!m_isNewRecord && !security::checkUserPrivilege(kModule, security::Edit))
+        return;
+    OnSave();
+}
+
+void frmStudentSchool::cmdeditClick() {
+    OnEdit();
+}
+
+void frmStudentSchool::cmddeleteClick() {
+    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
+                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
+    if (!security::checkUserPrivilege(kModule, security::Delete))
+        return;
+    OnDelete();
+}
+
+void frmStudentSchool::cmdLoadClick() {
+    if (!security::checkUserPrivilege(kModule, security::Search))
+        return;
+    const bool wasShowing = m_loadedHolder != 0;
+    frmStudentSearch::run(this);
+    if (session().selectedSemId > 0) {
+        FillFromCombo();
+    } else if (wasShowing) {
+        // A pick on an empty list handed back no keys: the student shown before
+        // is no longer the one the keys name, so nothing stays on view to be
+        // changed or deleted.
+        OnLoad();
+    }
+}
+
+bool frmStudentSchool::checkList(QComboBox* combo, bool showMessage) {
+    for (const ListCheck& c : kListChecks) {
+        if (combo->objectName() != QLatin1String(c.list))
+            continue;
+        const bool ok = c.entryNeeded ? combo->currentIndex() >= 0 : !combo->currentText().isEmpty();
+        if (!ok && showMessage) {
+            m_inCheck = true;
+            messages().show(QLatin1String(c.message), kTitle, Icon::Warning, Buttons::Ok);
+            m_inCheck = false;
+        }
+        return ok;
+    }
+    return true;
+}
+
+void frmStudentSchool::onFocusChanged(QWidget* old, QWidget* now) {
+    if (m_inCheck || m_closing || !old || !now || !isEntering() || !isAncestorOf(old) || !isAncestorOf(now))
+        return;
+    // The toolbar buttons run none of the field checks.
+    if (m_toolbar->isAncestorOf(now))
+        return;
+    auto* combo = qobject_cast<QComboBox*>(old);
+    if (!combo) {
+        if (old->parentWidget())
+            combo = qobject_cast<QComboBox*>(old->parentWidget());
+        if (!combo)
+            return;
+    }
+    if (combo->isAncestorOf(now))
+        return;
+    if (!checkList(combo, false)) {
+        QPointer<QComboBox> target(combo);
+        QTimer::singleShot(0, this, [this, target] {
+            if (!target)
+                return;
+            checkList(target, true);
+            target->setFocus();
+        });
+        return;
+    }
+    const QString name = combo->objectName();
+    if (name == QLatin1String("cboNationality")) {
+        m_tabs->setCurrentIndex(1);
+        m_combos[QStringLiteral("cboTongue")]->setFocus();
+    } else if (name == QLatin1String("cboStudentStatus") || name == QLatin1String("cboStatus")) {
+        m_add->setFocus();
+    }
+}
+
+void frmStudentSchool::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        m_close->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool frmStudentSchool::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == m_dates.value(QStringLiteral("dtpBirthDate")) && ev->type() == QEvent::FocusOut)
+        showAge();
+    if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F2)
+        if (auto* c = qobject_cast<QComboBox*>(obj)) {
+            openMaster(c);
+            return true;
+        }
+    return QWidget::eventFilter(obj, ev);
+}
+
+void frmStudentSchool::closeEvent(QCloseEvent* e) {
+    // The window's close box ends the screen as Close does.
+    m_closing = true;
+    session().selectedSemId = 0;
+    session().selectedStudentId = 0;
+    session().selectedAllTransection = 0;
+    QWidget::closeEvent(e);
+}
+
+} // namespace telvo::students

@@ -1,0 +1,106 @@
+#pragma once
+#include "students/Admission.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::students {
+
+class DocumentGridEditor;
+
+// The admission screen of the school edition ("Student Detail Management..."):
+// admits a student (personal data, enrolment in a class, section and session,
+// documents, transport, hostel, house, medical chart, previous school, a
+// photo) and looks up, corrects or deletes an admitted student. The save,
+// load and delete are AdmissionStore's; the screen gathers, checks and shows.
+class frmStudentSchool : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStudentSchool(QWidget* parent = nullptr);
+    ~frmStudentSchool() override;
+
+    // The record cycle.
+    void OnLoad(); // reset: nothing shown, browsing
+    void OnAdd();  // a new admission
+    void OnEdit(); // edit the loaded student
+    void OnSave(); // checks, then stores; resets after success
+    void OnDelete();
+    void OnClose(); // Cancel while entering, otherwise closes the screen
+    // The toolbar buttons (rights asked first).
+    void cmdaddClick();
+    void cmdeditClick();
+    void cmddeleteClick();
+    void cmdLoadClick();
+    // Shows the enrolment session().selectedSemId.
+    void FillFromCombo();
+
+    // What the fields hold, and filling them.
+    AdmissionForm gatherForm() const;
+    void showForm(const AdmissionForm& f);
+    bool isEntering() const;
+    bool isNewRecord() const { return m_isNewRecord; }
+    qint64 loadedAllTransection() const { return m_loadedHolder; }
+    // A photo chosen for the student (the photo button's file, already checked).
+    void setChosenPhoto(const QByteArray& bytes);
+    // Fills the lists again (after a master screen was changed).
+    void refillList(const QString& tag);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build();
+    bool fillLists();
+    void fillSections();
+    void fillCitiesOfState();
+    void showPhoto(const QByteArray& bytes);
+    void choosePhoto();
+    void showAge();
+    void setEntering(bool entering);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool checkList(QComboBox* combo, bool showMessage);
+    void clearFields();
+    void openMaster(QComboBox* combo);
+    QString caption() const;
+
+    QGroupBox* m_toolbar = nullptr;
+    QGroupBox* m_entry = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr,
+                *m_load = nullptr;
+    QPushButton* m_photoButton = nullptr;
+    QLabel* m_photo = nullptr;
+    QLabel* m_pending = nullptr;
+    QTableWidget* m_docs = nullptr;
+    QLineEdit* m_position = nullptr;
+    QLineEdit* m_content = nullptr;
+    DocumentGridEditor* m_docEditor = nullptr;
+    QMap<QString, QLineEdit*> m_lines;
+    QMap<QString, QPlainTextEdit*> m_texts;
+    QMap<QString, QComboBox*> m_combos;
+    QMap<QString, ui::DateEdit*> m_dates;
+
+    bool m_isNewRecord = false;
+    qint64 m_loadedHolder = 0;
+    QByteArray m_chosenPhoto;
+    bool m_inCheck = false;
+    bool m_closing = false;
+};
+
+} // namespace telvo::students

@@ -1,0 +1,296 @@
+#include "StudentFixture.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "students/AdmissionStore.h"
+#include "students/ImageStore.h"
+#include "students/frmStudentSchool.h"
+#include "students/frmStudentSearch.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::students;
+using namespace telvo::test::students;
+
+namespace {
+
+QByteArray png(const QColor& c) {
+    QImage img(16, 20, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+template <class T> T* child(QWidget& w, const char* name) {
+    auto* c = w.findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// Types a student into the screen as a user would choose and type.
+void typeStudent(frmStudentSchool& s, const QString& name) {
+    auto choose = [&s](const char* list, qint64 key) { ui::selectComboItem(child<QComboBox>(s, list), key); };
+    auto pick = [&s](const char* list, const QString& text) {
+        auto* c = child<QComboBox>(s, list);
+        c->setCurrentIndex(c->findText(text));
+    };
+    choose("cboCourse", kClassA);
+    choose("cboSemester", kSecA1);
+    choose("cboSession", kSession);
+    child<QLineEdit>(s, "txtStudentName")->setText(name);
+    child<QLineEdit>(s, "txtStudentNameHindi")->setText(QString::fromUtf8("सीता"));
+    child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
+    child<QLineEdit>(s, "txtMotherName")->setText(QStringLiteral("GITA"));
+    pick("cboSex", QStringLiteral("Female"));
+    child<QPlainTextEdit>(s, "txtAddress1")->setPlainText(QStringLiteral("1 PARK STREET"));
+    choose("cboState", kState);
+    choose("cboCity", kCity);
+    choose("cboNationality", 1);
+    choose("cboTongue", 1);
+    choose("cboArea", kArea);
+    choose("cboCaste", 1);
+    choose("cboCategory", 1);
+    choose("cboHouse", kHouse);
+    pick("cboAdmissionType", QStringLiteral("DAY-BOARDERS"));
+    pick("cboBloodGroup", QStringLiteral("O+"));
+    pick("cboVehicle", QStringLiteral("No"));
+    pick("cboStudentStatus", QStringLiteral("NEW"));
+}
+
+} // namespace
+
+class TestAdmissionScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void admitWithAPhotoThenFindLoadChangeAndDelete();
+    void saveRefusesAnEmptyFieldOnItsTab();
+    void saveAsksTheRights_data();
+    void saveAsksTheRights();
+    void emptySearchResultLeavesNothingToDelete();
+    void searchClosedWithoutAPickLoadsTheSameStudentAgain();
+    void studentWithoutPhotoNeverShowsThePreviousOne();
+
+private:
+    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<ScriptedMessagesGuard> m_msg;
+};
+
+void TestAdmissionScreen::init() {
+    m_db = std::make_unique<test::TestDb>();
+    seedSchool();
+    grantRights(QStringLiteral("STUDENT ADMISSION"), QStringLiteral("YYYYYY"));
+    m_msg = std::make_unique<ScriptedMessagesGuard>();
+}
+
+void TestAdmissionScreen::cleanup() {
+    frmStudentSearch::setRunner({});
+    m_msg.reset();
+    m_db.reset();
+}
+
+void TestAdmissionScreen::admitWithAPhotoThenFindLoadChangeAndDelete() {
+    frmStudentSchool s;
+    QCOMPARE(child<QPushButton>(s, "cmdedit")->isEnabled(), false);
+    s.cmdaddClick();
+    QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Save"));
+    QCOMPARE(child<QLineEdit>(s, "txtFormNo")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QTableWidget>(s, "vsCertificates")->rowCount(), 2);
+    QCOMPARE(child<QComboBox>(s, "cboStatus")->currentText(), QStringLiteral("FRESH"));
+    typeStudent(s, QStringLiteral("SEEMA"));
+    s.setChosenPhoto(png(Qt::green));
+    s.cmdaddClick();
+    QVERIFY2((*m_msg)->shown.empty(), (*m_msg)->shown.empty() ? "" : qPrintable((*m_msg)->shown.back().text));
+    QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Add"));
+    QCOMPARE(count("STUDENT_MASTER", "STUDENT_NAME = 'SEEMA'"), 1);
+    const qint64 studentId = value("SELECT STUDENT_ID FROM STUDENT_MASTER").toLongLong();
+    QCOMPARE(ImageStore().load(studentId)->pictures[0], png(Qt::green));
+
+    // Found with the search dialog, as a user picks the only row.
+    frmStudentSearch::setRunner([](QWidget* owner) {
+        frmStudentSearch dlg(owner);
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("see"));
+        dlg.search();
+        QCOMPARE(dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 1);
+        dlg.pick();
+    });
+    s.cmdLoadClick();
+    QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("SEEMA"));
+    QCOMPARE(child<QLineEdit>(s, "txtStudentNameHindi")->text(), QString::fromUtf8("सीता"));
+    QCOMPARE(child<QLineEdit>(s, "txtRegNo")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLabel>(s, "lblPending")->text(), QStringLiteral("Pending Documents= 2"));
+    QVERIFY(!child<QLabel>(s, "imgStudent")->pixmap().isNull());
+    QVERIFY(child<QPushButton>(s, "cmddelete")->isEnabled());
+
+    // Changed.
+    s.cmdeditClick();
+    child<QLineEdit>(s, "txtOccupation")->setText(QStringLiteral("TEACHER"));
+    s.cmdaddClick();
+    QCOMPARE(value("SELECT FATHER_OCCUPATION FROM STUDENT_MASTER").toString(), QStringLiteral("TEACHER"));
+    QCOMPARE(count("STUDENT_MASTER"), 1);
+
+    // Deleted, after a No that changes nothing.
+    s.cmdLoadClick();
+    (*m_msg)->answers = {MessageService::Answer::No};
+    s.cmddeleteClick();
+    QCOMPARE(count("STUDENT_MASTER"), 1);
+    QVERIFY(child<QPushButton>(s, "cmddelete")->isEnabled());
+    (*m_msg)->answers = {MessageService::Answer::Yes};
+    s.cmddeleteClick();
+    QVERIFY((*m_msg)->sawText(QStringLiteral("Record Deleted")));
+    QCOMPARE(count("STUDENT_MASTER"), 0);
+    QCOMPARE(count("STUDENT_IMG"), 0);
+    QCOMPARE(session().selectedSemId, 0);
+}
+
+void TestAdmissionScreen::saveRefusesAnEmptyFieldOnItsTab() {
+    frmStudentSchool s;
+    s.cmdaddClick();
+    typeStudent(s, QStringLiteral("ASHA"));
+    child<QComboBox>(s, "cboHouse")->setCurrentIndex(-1);
+    s.cmdaddClick();
+    QVERIFY((*m_msg)->last());
+    QCOMPARE((*m_msg)->last()->text, QStringLiteral("Please Enter House of Student...(F2 for New)"));
+    QCOMPARE((*m_msg)->last()->title, QStringLiteral("Student Master"));
+    QCOMPARE(child<QTabWidget>(s, "SSTab1")->currentIndex(), 2);
+    QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Save"));
+    QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("ASHA"));
+    QCOMPARE(count("STUDENT_MASTER"), 0);
+}
+
+void TestAdmissionScreen::saveAsksTheRights_data() {
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("add right saves a new student") << "YNYYYY" << false << true;
+    QTest::newRow("edit right alone saves nothing new") << "NYYYYY" << false << false;
+    QTest::newRow("add without edit cannot change") << "YNYYYY" << true << false;
+    QTest::newRow("add and edit change") << "YYYYYY" << true << true;
+}
+
+void TestAdmissionScreen::saveAsksTheRights() {
+    QFETCH(QString, rights);
+    QFETCH(bool, editing);
+    QFETCH(bool, saved);
+    const SaveResult stored = AdmissionStore().save(sampleForm(QStringLiteral("stored")), true);
+    grantRights(QStringLiteral("STUDENT ADMISSION"), rights);
+    frmStudentSchool s;
+    if (editing) {
+        frmStudentSearch::setRunner([&stored](QWidget*) {
+            session().selectedStudentId = stored.studentId;
+            session().selectedSemId = stored.semId;
+            session().selectedAllTransection = stored.holder;
+        });
+        s.cmdLoadClick();
+        s.cmdeditClick(); // Edit itself asks no right
+        child<QLineEdit>(s, "txtStudentName")->setText(QStringLiteral("CHANGED"));
+    } else {
+        s.cmdaddClick();
+        typeStudent(s, QStringLiteral("CHANGED"));
+    }
+    s.cmdaddClick();
+    QCOMPARE(count("STUDENT_MASTER", "STUDENT_NAME = 'CHANGED'"), saved ? 1 : 0);
+    QCOMPARE(count("STUDENT_MASTER"), editing || !saved ? 1 : 2);
+    if (!saved) {
+        QVERIFY((*m_msg)->last());
+        QCOMPARE((*m_msg)->last()->title, QStringLiteral("Security Manager"));
+        QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Save"));
+    }
+}
+
+void TestAdmissionScreen::emptySearchResultLeavesNothingToDelete() {
+    const SaveResult shown = AdmissionStore().save(sampleForm(QStringLiteral("shown")), true);
+    frmStudentSchool s;
+    frmStudentSearch::setRunner([&shown](QWidget*) {
+        session().selectedStudentId = shown.studentId;
+        session().selectedSemId = shown.semId;
+        session().selectedAllTransection = shown.holder;
+    });
+    s.cmdLoadClick();
+    QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("SHOWN"));
+    QCOMPARE(s.loadedAllTransection(), shown.holder);
+
+    // The next search finds nothing and the user picks on the empty list.
+    frmStudentSearch::setRunner([](QWidget* owner) {
+        frmStudentSearch dlg(owner);
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("nobody"));
+        dlg.search();
+        QCOMPARE(dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 0);
+        dlg.pick();
+    });
+    s.cmdLoadClick();
+    QCOMPARE(session().selectedSemId, 0);
+    QCOMPARE(s.loadedAllTransection(), 0);
+    QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QString());
+    QVERIFY(!child<QPushButton>(s, "cmddelete")->isEnabled());
+    QVERIFY(!child<QPushButton>(s, "cmdedit")->isEnabled());
+    // Even a delete forced through leaves the shown student whole.
+    (*m_msg)->answers = {MessageService::Answer::Yes};
+    s.cmddeleteClick();
+    QCOMPARE(count("STUDENT_MASTER"), 1);
+    QCOMPARE(count("ALL_TRANS", "ALL_TRANSECTION = :h", {{":h", shown.holder}}), 1);
+    QCOMPARE(count("STUDENT_LIB_REG"), 1);
+}
+
+void TestAdmissionScreen::searchClosedWithoutAPickLoadsTheSameStudentAgain() {
+    const SaveResult shown = AdmissionStore().save(sampleForm(QStringLiteral("again")), true);
+    frmStudentSchool s;
+    frmStudentSearch::setRunner([&shown](QWidget*) {
+        session().selectedStudentId = shown.studentId;
+        session().selectedSemId = shown.semId;
+        session().selectedAllTransection = shown.holder;
+    });
+    s.cmdLoadClick();
+    frmStudentSearch::setRunner([](QWidget* owner) {
+        frmStudentSearch dlg(owner);
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    s.cmdLoadClick();
+    QCOMPARE(session().selectedSemId, shown.semId);
+    QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("AGAIN"));
+    QVERIFY(child<QPushButton>(s, "cmddelete")->isEnabled());
+}
+
+void TestAdmissionScreen::studentWithoutPhotoNeverShowsThePreviousOne() {
+    const SaveResult withPhoto = AdmissionStore().save(sampleForm(QStringLiteral("with")), true);
+    const SaveResult without = AdmissionStore().save(sampleForm(QStringLiteral("without")), true);
+    ImageStore().save(withPhoto.studentId, {{1, png(Qt::red)}});
+    // A picture row whose first slot holds bytes that are no picture.
+    ImageStore().save(without.studentId, {{1, QByteArray("not a picture")}});
+    frmStudentSchool s;
+    auto load = [&s](const SaveResult& r) {
+        frmStudentSearch::setRunner([r](QWidget*) {
+            session().selectedStudentId = r.studentId;
+            session().selectedSemId = r.semId;
+            session().selectedAllTransection = r.holder;
+        });
+        s.cmdLoadClick();
+    };
+    load(withPhoto);
+    QVERIFY(!child<QLabel>(s, "imgStudent")->pixmap().isNull());
+    load(without);
+    QVERIFY(child<QLabel>(s, "imgStudent")->pixmap().isNull());
+    load(withPhoto);
+    run("DELETE FROM STUDENT_IMG WHERE STUDENT_ID = :s", {{":s", without.studentId}});
+    load(without);
+    QVERIFY(child<QLabel>(s, "imgStudent")->pixmap().isNull());
+}
+
+QTEST_MAIN(TestAdmissionScreen)
+#include "tst_admissionscreen.moc"
