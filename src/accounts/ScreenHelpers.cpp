@@ -1,0 +1,82 @@
+#include "accounts/ScreenHelpers.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "security/RoleManager.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <map>
+
+namespace telvo::accounts {
+
+bool askRight(const QString& module, int action) {
+    return ui::MasterScreen::checkRight(module, action);
+}
+
+void makeNumberBox(QLineEdit* box) {
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), box));
+    QObject::connect(box, &QLineEdit::editingFinished, box,
+                     [box] { box->setText(ui::leadingNumberText(box->text())); });
+}
+
+void reportSaveFailure(const db::DbError& e) {
+    if (e.number() == err::InvalidProperty)
+        return;
+    messages().show(e.description(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
+}
+
+void reportDeleteFailure(const db::DbError& e) {
+    if (e.number() == err::InvalidProperty)
+        return;
+    messages().show(QStringLiteral("Shared Information Must not be Deleted"), QStringLiteral("Error Prompt"),
+                    MessageService::Icon::Critical);
+}
+
+namespace {
+std::map<QString, QPointer<QWidget>>& instances() {
+    static std::map<QString, QPointer<QWidget>> open;
+    return open;
+}
+} // namespace
+
+QWidget* openInstance(const QString& windowName) {
+    const auto it = instances().find(windowName);
+    return it == instances().end() ? nullptr : it->second.data();
+}
+
+QWidget* showSingle(const QString& windowName, const std::function<QWidget*()>& create) {
+    if (QWidget* open = openInstance(windowName)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        open->raise();
+        open->activateWindow();
+        open->setFocus();
+        return open;
+    }
+    QWidget* screen = create();
+    instances()[windowName] = screen;
+    ui::showChild(screen);
+    screen->setFocus();
+    return screen;
+}
+
+void installRightsCheck() {
+    ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
+        return security::checkUserPrivilege(module, action, false);
+    });
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace telvo::accounts

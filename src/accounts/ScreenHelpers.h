@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/core/MessageService.h"
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace telvo::db {
+class DbError;
+}
+
+namespace telvo::accounts {
+
+// Asks the logged-in user's right for a module and action (1 add, 2 edit,
+// 4 delete, 5 open, 6 print) through the program's rights check; the module
+// becomes the session's active module first. False stops the caller.
+bool askRight(const QString& module, int action);
+
+// Amount and day boxes: only digits, "." and ":" (and blanks) can be typed;
+// leaving the box shows the plain form of its leading number ("" gives "0",
+// "0012.50" gives "12.5", "12:30" gives "12").
+void makeNumberBox(QLineEdit* box);
+
+// A failed save of an account screen: the error's own description, titled
+// "Error Prompt", critical icon; a field's refusal (error 380) shows nothing.
+void reportSaveFailure(const db::DbError& e);
+// A failed delete: "Shared Information Must not be Deleted", titled "Error Prompt".
+void reportDeleteFailure(const db::DbError& e);
+
+// Shows a modeless screen that has one instance: the first call creates it
+// with `create` and shows it as a child of the main window; while it is open,
+// later calls bring it forward unchanged. Returns the screen.
+QWidget* showSingle(const QString& windowName, const std::function<QWidget*()>& create);
+// The open instance of a screen shown by showSingle, or nullptr.
+QWidget* openInstance(const QString& windowName);
+
+// Installs the program's rights check (the users' rights per module and action)
+// for the screens of these areas.
+void installRightsCheck();
+
+// A button with its name and caption.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
+
+} // namespace telvo::accounts
