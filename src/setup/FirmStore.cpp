@@ -168,8 +168,9 @@ QList<QPair<QString, QString>> FirmStore::references() {
 void FirmStore::remove(db::Db& db, qint64 id) {
     db::Transaction tx(db);
     for (const auto& [table, column] : references()) {
-        // Tables of areas that are not installed refer to nothing.
-        const QSqlRecord rec = db.handle().record(table);
+        // Tables of areas that are not installed refer to nothing. PostgreSQL
+        // keeps unquoted names in lower case.
+        const QSqlRecord rec = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
         if (rec.indexOf(column) < 0 && rec.indexOf(column.toLower()) < 0)
             continue;
         const QVariant used = db::SqlQuery::scalar(

@@ -106,8 +106,10 @@ void frmSqlBR::onProgress(const QString&, int percent) {
 void frmSqlBR::restoreNow() {
     // The timed start keeps ticking: it must not begin a second restoration
     // while one runs or while its closing message is open.
-    if (m_busy || m_succeeded)
+    if (m_busy || m_succeeded) {
+        ++m_refused;
         return;
+    }
     m_busy = true;
     ++m_started;
     m_label2->show();

@@ -25,6 +25,8 @@ public:
     bool succeeded() const { return m_succeeded; }
     bool isRestoring() const { return m_busy; }
     int restorationsStarted() const { return m_started; }
+    // Timed starts turned away because a restoration was running or its message open.
+    int startsRefused() const { return m_refused; }
     // The delay of the timed start (4000 ms).
     void setStartDelay(int ms);
 
@@ -42,6 +44,7 @@ private:
     bool m_closing = false;
     bool m_toggle = false;
     int m_started = 0;
+    int m_refused = 0;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timer3 = nullptr;

@@ -160,16 +160,7 @@ void frmUniversityMaster::buildUi() {
     // Enter in the list moves to the next firm and shows it.
     m_list->listView()->installEventFilter(this);
 
-    ui::setFieldValidation(m_bank, [this] {
-        if (ui::comboHasSelection(m_bank))
-            return true;
-        messages().show(
-            QStringLiteral("Please Select Default Bank\n\nYou may Update or Change the name of Bank(s) "
-                           "from Ledger Master."),
-            QString(), Icon::None, Buttons::Ok);
-        m_bank->setFocus();
-        return false;
-    });
+    ui::setFieldValidation(m_bank, [this] { return checkBank(); });
     connect(m_prefix2, &QLineEdit::editingFinished, this,
             [this] { m_prefix2->setText(m_prefix2->text().trimmed()); });
 
@@ -306,6 +297,17 @@ void frmUniversityMaster::showEntry(qint64 id) {
     showLogo(m_image, storedLogo(row->photo, row->photoLength));
 }
 
+bool frmUniversityMaster::checkBank() {
+    if (ui::comboHasSelection(m_bank))
+        return true;
+    messages().show(
+        QStringLiteral("Please Select Default Bank\n\nYou may Update or Change the name of Bank(s) from "
+                       "Ledger Master."),
+        QString(), Icon::None, Buttons::Ok);
+    m_bank->setFocus();
+    return false;
+}
+
 void frmUniversityMaster::clickAdd() {
     if (m_state == State::Idle)
         onAdd();
@@ -333,8 +335,9 @@ bool frmUniversityMaster::onSave() {
         return false;
     }
     BusyCursor busy;
-    session().validationFailed = false;
-    if (!ui::validateForm(m_entry))
+    // The bank list is the only field with a rule of its own.
+    session().validationFailed = !checkBank();
+    if (session().validationFailed)
         return false;
     std::optional<qint64> editId;
     if (m_editing) {

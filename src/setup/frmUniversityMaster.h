@@ -68,6 +68,7 @@ private:
     void setEntering(bool entering);
     void clearFields();
     bool save();
+    bool checkBank();
     void reportSaveFailure(qint32 number, const QString& description);
     void pickPicture();
 

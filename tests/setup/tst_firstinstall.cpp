@@ -1,0 +1,209 @@
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/core/Settings.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
+#include "setup/FirstInstallation.h"
+#include "setup/clsBackup.h"
+#include "setup/frmSqlBR.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::db;
+using setup::frmSqlBR;
+
+namespace {
+
+// A new installation: the data folder of a fresh test, the configured
+// database not created yet (a file of the data folder on SQLite, a database
+// of the test server on PostgreSQL), the first user's password configured.
+struct NewInstallation {
+    test::TestDb base{false};
+    ScriptedMessagesGuard msgs;
+    QString pgName;
+
+    NewInstallation() {
+        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+        auto& st = settings();
+        st.setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+        if (test::TestDb::usePostgres()) {
+            const ConnectionSettings pg = test::TestDb::postgresAdmin();
+            pgName = QStringLiteral("telvo_i_%1_%2")
+                         .arg(QCoreApplication::applicationPid())
+                         .arg(QRandomGenerator::global()->generate() % 100000000u);
+            st.setValue(QStringLiteral("DatabaseBackend"), QStringLiteral("postgresql"));
+            st.setValue(QStringLiteral("DatabaseName"), pgName);
+            st.setValue(QStringLiteral("ServerInstanceName"), QString::number(pg.port));
+            st.setValue(QStringLiteral("DatabaseLoginName"), pg.userName);
+            st.setValue(QStringLiteral("DatabaseLoginPassword"), pg.password);
+            session().databaseServer = pg.host;
+        } else {
+            st.setValue(QStringLiteral("DatabaseFile"), QStringLiteral("school.db"));
+        }
+    }
+    ~NewInstallation() {
+        setEndProgramHandler({});
+        if (!pgName.isEmpty()) {
+            try {
+                Db admin;
+                admin.open(test::TestDb::postgresAdmin());
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+            } catch (...) {
+            }
+        }
+    }
+    std::unique_ptr<Db> open() const {
+        auto d = std::make_unique<Db>();
+        d->open(settingsFromInstallation(session().databaseServer));
+        return d;
+    }
+    // Files a restore could leave in the data folder.
+    QStringList leftovers() const {
+        return QDir(dataDir()).entryList({QStringLiteral("*school*"), QStringLiteral("*restoring*")},
+                                         QDir::Files | QDir::Hidden);
+    }
+    void putBackupFile(const QByteArray& bytes) const {
+        QFile f(dataFile(QStringLiteral("temp.bkf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+// Runs the window as the program does: shown modally, started by its timer.
+bool runWindow(int startDelayMs = 1) {
+    frmSqlBR w;
+    w.setStartDelay(startDelayMs);
+    w.exec();
+    return w.succeeded();
+}
+
+} // namespace
+
+class TestFirstInstallation : public QObject {
+    Q_OBJECT
+private slots:
+    // The window restores the database by itself, shows the progress, and
+    // ends with "All Set..." naming the user with the password masked.
+    void restoresANewDatabase() {
+        NewInstallation inst;
+        QVERIFY(setup::databaseMissing());
+        frmSqlBR w;
+        w.setStartDelay(1);
+        // Further starts keep coming while the restore runs (its progress lets
+        // events through), as timer ticks and clicks would.
+        QTimer poke;
+        poke.setInterval(1);
+        connect(&poke, &QTimer::timeout, &w, &frmSqlBR::restoreNow);
+        poke.start();
+        auto* label10 = w.findChild<QLabel*>(QStringLiteral("Label10"));
+        auto* label2 = w.findChild<QLabel*>(QStringLiteral("Label2"));
+        QCOMPARE(label10->text(), QStringLiteral("Setting environment variables for first time use."));
+        QVERIFY(label2->isHidden());
+        w.exec();
+        QVERIFY(w.succeeded());
+        QCOMPARE(w.restorationsStarted(), 1);
+        poke.stop();
+        QVERIFY(w.startsRefused() > 0); // turned away while the restore ran
+        QCOMPARE(label2->text(), QStringLiteral("100 %"));
+        QVERIFY(!label2->isHidden());
+
+        QCOMPARE(int(inst.msgs->shown.size()), 1);
+        const auto& box = inst.msgs->shown.front();
+        QCOMPARE(box.title, QStringLiteral("All Set..."));
+        QCOMPARE(box.text, QStringLiteral("\n\nDefault User : ADMIN \n\nDefault Password : ******** \n\n"));
+        QVERIFY(!box.text.contains(QStringLiteral("s3cret")));
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QStringLiteral("s3cret")));
+
+        QVERIFY(!setup::databaseMissing());
+        auto d = inst.open();
+        QCOMPARE(SqlQuery::scalar(
+                     *d, QStringLiteral("SELECT FIRM_NAME FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = 1"))
+                     .toString(),
+                 QStringLiteral("NAME OF YOUR ORGANIZATION"));
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM SETUP")).toInt(), 1);
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT USERNAME FROM USER_MASTER WHERE USER_ID = 1"))
+                     .toString(),
+                 QStringLiteral("ADMIN"));
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt(),
+                 int(SchemaRunner::files().size()));
+    }
+
+    // A restore that fails is reported in a plain box, leaves no database,
+    // and the next start offers the restoration again, which then succeeds.
+    void failedRestoreIsOfferedAgain_data() {
+        QTest::addColumn<QByteArray>("backup");
+        QTest::newRow("not a backup") << QByteArray("this is no backup");
+        QByteArray cut;
+        {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("img.bkf"));
+            setup::writeInstallationImage(file);
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            cut = f.readAll();
+            cut.chop(200);
+        }
+        QTest::newRow("cut off") << cut;
+    }
+    void failedRestoreIsOfferedAgain() {
+        QFETCH(QByteArray, backup);
+        NewInstallation inst;
+        inst.putBackupFile(backup);
+        QCOMPARE(setup::installationBackupFile(), dataFile(QStringLiteral("temp.bkf")));
+        QVERIFY(!runWindow());
+        QCOMPARE(int(inst.msgs->shown.size()), 1);
+        QVERIFY(!inst.msgs->last()->text.isEmpty());
+        QCOMPARE(inst.msgs->last()->title, QString());
+        QCOMPARE(inst.msgs->last()->icon, MessageService::Icon::None);
+        QVERIFY(setup::databaseMissing());
+        QCOMPARE(inst.leftovers(), QStringList());
+
+        // Next start, with the installation's own backup: it works.
+        QFile::remove(dataFile(QStringLiteral("temp.bkf")));
+        QVERIFY(runWindow());
+        QVERIFY(!setup::databaseMissing());
+        QCOMPARE(inst.msgs->last()->title, QStringLiteral("All Set..."));
+    }
+
+    // A database that exists is never restored over: the restoration stops
+    // with its message and the program ends.
+    void existingDatabaseIsLeftAlone() {
+        NewInstallation inst;
+        QCOMPARE(setup::restoreInstallation().kind, setup::RestoreOutcome::Kind::Done);
+        QVERIFY(!setup::databaseMissing());
+        QCOMPARE(setup::restoreInstallation().kind, setup::RestoreOutcome::Kind::AlreadyDone);
+        frmSqlBR w;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.restoreNow());
+        QCOMPARE(inst.msgs->last()->text, QStringLiteral("Data Restoration Process Already Done"));
+        QCOMPARE(inst.msgs->last()->title, QStringLiteral("Duplication Error..."));
+        auto d = inst.open();
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toInt(), 1);
+    }
+
+    // A server that does not answer is not a missing database: nothing is
+    // offered, and a restoration started anyway ends with the server's error.
+    void serverDownIsNotMissing() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("an embedded database has no server");
+        NewInstallation inst;
+        settings().setValue(QStringLiteral("ServerInstanceName"), QStringLiteral("1"));
+        QVERIFY(!setup::databaseMissing());
+        const setup::RestoreOutcome out = setup::restoreInstallation();
+        QCOMPARE(out.kind, setup::RestoreOutcome::Kind::CannotConnect);
+        QCOMPARE(out.number, err::CannotConnect);
+        frmSqlBR w;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.restoreNow());
+        QCOMPARE(inst.msgs->last()->title, QStringLiteral("Error Prompt=%1").arg(err::CannotConnect));
+    }
+};
+
+QTEST_MAIN(TestFirstInstallation)
+#include "tst_firstinstall.moc"
