@@ -21,19 +21,24 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent) {
     m_pdf->setObjectName(QStringLiteral("cmdPdf"));
     m_close = new QPushButton(QStringLiteral("     &Close"), this);
     m_close->setObjectName(QStringLiteral("cmdClose"));
+    // Print and Close where the window has always had them (7080 and 8520
+    // twips from the left, 1335 x 495 twips); Save as PDF follows Close.
     for (QPushButton* b : {m_print, m_pdf, m_close}) {
         b->setAutoDefault(false);
-        b->setMinimumWidth(89); // 1335 twips
+        b->setFixedSize(89, 33);
     }
     m_view = new ReportView(this);
     m_view->setObjectName(QStringLiteral("CRViewer1"));
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
+    buttons->setSpacing(0);
+    buttons->addSpacing(472);
     buttons->addWidget(m_print);
-    buttons->addWidget(m_pdf);
+    buttons->addSpacing(7);
     buttons->addWidget(m_close);
+    buttons->addSpacing(7);
+    buttons->addWidget(m_pdf);
     buttons->addStretch(1);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 2, 0, 3);
