@@ -149,6 +149,7 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
                 QStringLiteral("The student to change no longer exists (STUDENT_MASTER %1).").arg(studentId));
         res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();
+        st.raw().finish();
         // The grid holds every stored document of the student and the missing
         // active items, so it replaces the stored rows whole.
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"),
@@ -444,6 +445,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.admitStatus = shownAdmitStatus(q.value(QStringLiteral("ADMIT_STATUS")));
     f.admissionType = orText("HOSTELAR", "*");
 
+    q.raw().finish(); // the first row is the one shown
     out.documents = storedDocuments(m_db, out.studentId);
     f.documents = out.documents.rows;
     return out;

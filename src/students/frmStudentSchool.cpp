@@ -559,9 +559,12 @@ bool frmStudentSchool::fillLists() {
         QComboBox* c = m_combos[QLatin1String(s.list)];
         if (!tableExists(db, QLatin1String(s.table)))
             continue;
-        const int n =
-            ui::fillCombo(c, QLatin1String(s.sql), {{QStringLiteral(":firm"), session().currentFirmId}},
-                          QLatin1String(s.text), QLatin1String(s.key));
+        int n = 0;
+        {
+            QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query meanwhile
+            n = ui::fillCombo(c, QLatin1String(s.sql), {{QStringLiteral(":firm"), session().currentFirmId}},
+                              QLatin1String(s.text), QLatin1String(s.key));
+        }
         if (n != 0)
             continue;
         for (const Required& req : kRequired) {
@@ -577,6 +580,7 @@ bool frmStudentSchool::fillLists() {
 }
 
 void frmStudentSchool::fillSections() {
+    QSignalBlocker block(m_combos[QStringLiteral("cboSemester")]);
     ui::fillCombo(
         m_combos[QStringLiteral("cboSemester")],
         QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
@@ -588,6 +592,7 @@ void frmStudentSchool::fillSections() {
 void frmStudentSchool::fillCitiesOfState() {
     // Errors here are passed over: the city list stays as far as it got.
     QComboBox* city = m_combos[QStringLiteral("cboCity")];
+    QSignalBlocker block(city);
     city->clear();
     try {
         db::SqlQuery q(QStringLiteral(
@@ -627,6 +632,7 @@ void frmStudentSchool::refillList(const QString& tag) {
         for (const ListSource& s : kSources)
             if (QLatin1String(s.tag) == tag) {
                 remember(s.list);
+                QSignalBlocker block(c);
                 if (tableExists(db::Db::main(), QLatin1String(s.table)))
                     ui::fillCombo(c, QLatin1String(s.sql),
                                   {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
@@ -635,7 +641,7 @@ void frmStudentSchool::refillList(const QString& tag) {
     }
     // The choice made before the master was opened stays when its entry is still there.
     if (c && before) {
-        QSignalBlocker block(tag == QLatin1String("COURSE") ? c : nullptr);
+        QSignalBlocker block(tag == QLatin1String("COURSE") ? c : nullptr); // the sections stay as they are
         ui::selectComboItem(c, *before);
     }
 }
