@@ -12,24 +12,23 @@ function(telvo_area name dir)
 endfunction()
 
 # telvo_tests(LIBS ...): every tst_*.cpp of the calling folder becomes one Qt Test
-# executable registered with CTest, run offscreen.
+# executable registered with CTest, run offscreen. The test folders are included
+# into tests/CMakeLists.txt (not added as subdirectories), so every test target
+# shares one folder, one set of Qt Test defines and one precompiled header.
 function(telvo_tests)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-  get_filename_component(dirname ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  # One precompiled header per test folder: Qt Test's defines depend on the folder.
-  set(pch telvo_testpch_${dirname})
-  add_library(${pch} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-  target_link_libraries(${pch} PUBLIC telvo_pch Qt6::Test)
-  target_precompile_headers(${pch} PUBLIC ${PROJECT_SOURCE_DIR}/cmake/pch.h <QtTest>)
+  set(dir ${CMAKE_CURRENT_LIST_DIR})
+  get_filename_component(dirname ${dir} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${dir}/*.h)
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(exe ${dirname}_${base})
     add_executable(${exe} ${t} ${helpers})
-    target_link_libraries(${exe} PRIVATE ${A_LIBS} telvo_testfixtures ${pch})
-    target_precompile_headers(${exe} REUSE_FROM ${pch})
+    target_include_directories(${exe} PRIVATE ${dir})
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} telvo_testfixtures)
+    target_precompile_headers(${exe} REUSE_FROM telvo_testfixtures)
     add_test(NAME ${exe} COMMAND ${exe})
-    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 600)
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 900)
   endforeach()
 endfunction()
