@@ -1,12 +1,88 @@
 #include "app/Startup.h"
 
+#include "accounts/Screens.h"
+#include "app/Connection.h"
+#include "app/frmAbout.h"
+#include "app/frmAuthority.h"
+#include "app/frmFyr.h"
+#include "app/frmSearchAll.h"
+#include "app/mdiTelvo.h"
+#include "fees/Screens.h"
+#include "masters/Screens.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/Session.h"
+#include "platform/core/Settings.h"
+#include "platform/machine/Machine.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/WidgetMessages.h"
+#include "security/Screens.h"
+#include "setup/Screens.h"
+#include "setup/SetupFlags.h"
+#include "students/Screens.h"
+
 #include <QApplication>
 
 namespace telvo::app {
 
+QString dataDirArgument(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (a.startsWith(QLatin1String("--data-dir=")))
+            return a.mid(int(qstrlen("--data-dir=")));
+    }
+    return {};
+}
+
+void registerAllScreens() {
+    security::registerScreens();
+    setup::registerScreens();
+    masters::registerScreens();
+    accounts::registerScreens();
+    students::registerScreens();
+    fees::registerScreens();
+    auto& reg = ui::ScreenRegistry::instance();
+    reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
+        frmAbout about(main);
+        about.exec();
+    });
+    reg.add(QStringLiteral("frmSearchAll"), [](QWidget*) { ui::showChild(new frmSearchAll()); });
+}
+
+void startSession() {
+    SessionState& s = session();
+    s.institutionKind = QStringLiteral("SCHOOL");
+    s.firmScopeMode = 1;
+    s.computerName = machine::computerName();
+    connectDatabase();
+    setup::loadNumberingFlags();
+    s.currentFirmId = 0;
+}
+
 int runProgram(int argc, char** argv) {
-    QApplication a(argc, argv);
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Telvo"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    const QString dir = dataDirArgument(QApplication::arguments());
+    if (!dir.isEmpty())
+        setDataDir(dir);
+    settings().load();
+    ui::installWidgetMessages();
+    // Taken now, answered when the log-in window opens: a second copy ends there.
+    machine::SingleInstance::acquire();
+    registerAllScreens();
+    startSession();
+
+    {
+        frmFyr year;
+        if (year.exec() != QDialog::Accepted)
+            return 0;
+    }
+    auto* login = new frmAuthority(nullptr, frmAuthority::Mode::First);
+    login->show();
+    login->activateWindow();
+    return app.exec();
 }
 
 } // namespace telvo::app

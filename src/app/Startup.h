@@ -1,9 +1,25 @@
 #pragma once
+#include <QStringList>
 
 namespace telvo::app {
 
-// The program's entry: parses the command line, prepares the data folder and
-// settings, connects, reads the numbering flags and opens the first window.
+// The program's entry: `telvo [--data-dir DIR]`. Loads telvo.conf from the
+// data folder, sets the session's fixed values, connects (creating the
+// database at the first start), brings the schema up to date, reads the
+// numbering flags and opens the financial-year window; the log-in and the
+// main window follow from there.
 int runProgram(int argc, char** argv);
+
+// The data folder named on the command line ("" when none): `--data-dir DIR`
+// or `--data-dir=DIR`.
+QString dataDirArgument(const QStringList& arguments);
+
+// The start-up steps before the first window: the session's fixed values
+// (InstitutionKind "SCHOOL", FirmScopeMode 1, the computer name, CurrentFirmId 0),
+// the connection and the numbering flags. Ends the program when it cannot connect.
+void startSession();
+
+// Registers the screens of every area, the shell's own among them.
+void registerAllScreens();
 
 } // namespace telvo::app

@@ -1,0 +1,106 @@
+#include "app/Connection.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/core/Settings.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "setup/FirstInstallation.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace telvo::app {
+
+namespace {
+// File errors, numbered as the run time numbers them.
+constexpr qint32 kFileNotFound = 53;
+constexpr qint32 kPermissionDenied = 70;
+
+FirstInstallationHooks& hooks() {
+    static FirstInstallationHooks h;
+    return h;
+}
+
+bool databaseMissing() {
+    return hooks().databaseMissing ? hooks().databaseMissing() : setup::databaseMissing();
+}
+bool restoreDatabase() {
+    return hooks().restore ? hooks().restore() : setup::restoreFirstInstallation(nullptr);
+}
+
+void showConnectFailure(qint32 number) {
+    messages().show(QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!"),
+                    QString::number(number), MessageService::Icon::Critical, MessageService::Buttons::Ok);
+}
+} // namespace
+
+void setFirstInstallationHooks(FirstInstallationHooks h) {
+    hooks() = std::move(h);
+}
+
+QString readServerName() {
+    const QString path = dataFile(QStringLiteral("conn.txt"));
+    if (!QFile::exists(path)) {
+        QDir().mkpath(dataDir());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw AppError{kPermissionDenied, QStringLiteral("Permission denied"),
+                           QStringLiteral("conn.txt")};
+        out.write((session().computerName + QStringLiteral("\r\n")).toLocal8Bit());
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError{QFile::exists(path) ? kPermissionDenied : kFileNotFound,
+                       QFile::exists(path) ? QStringLiteral("Permission denied")
+                                           : QStringLiteral("File not found"),
+                       QStringLiteral("conn.txt")};
+    QByteArray line = in.readLine();
+    // Only the line ending is taken off; the name is used as written.
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+void connectDatabase() {
+    bool restored = false;
+    for (;;) {
+        try {
+            session().databaseServer = readServerName();
+            // A missing embedded database would be created empty by opening it,
+            // so the first installation is offered before the first open too.
+            if (databaseMissing()) {
+                if (restored || !restoreDatabase())
+                    endProgram(1);
+                restored = true;
+                continue;
+            }
+            db::Db::main().open(db::settingsFromInstallation(session().databaseServer));
+            db::SchemaRunner(db::Db::main()).migrate();
+            return;
+        } catch (const db::DbError& e) {
+            if (e.number() == err::CannotConnect && !db::Db::main().isOpen() && !restored &&
+                databaseMissing()) {
+                // A new installation: create the database, then connect again.
+                if (!restoreDatabase())
+                    endProgram(1);
+                restored = true;
+                continue;
+            }
+            if (e.number() == err::CannotConnect || e.number() == err::LoginRefused) {
+                showConnectFailure(e.number());
+                endProgram(1);
+            }
+            messages().show(e.description(), QStringLiteral("Error Prompt=%1").arg(e.number()),
+                            MessageService::Icon::Critical, MessageService::Buttons::Ok);
+            endProgram(1);
+        } catch (const AppError& e) {
+            messages().show(e.description, QStringLiteral("Error Prompt=%1").arg(e.number),
+                            MessageService::Icon::Critical, MessageService::Buttons::Ok);
+            endProgram(1);
+        }
+    }
+}
+
+} // namespace telvo::app

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <functional>
+
+namespace telvo::app {
+
+// The server machine named by the first line of conn.txt in the data folder,
+// used unchanged (blanks kept). When the file is missing it is created holding
+// one line, the workstation's computer name. Throws AppError when the file
+// cannot be read or written.
+QString readServerName();
+
+// Opens the program's one connection (ConnectDatabase). When the configured
+// database does not exist yet, the first-installation window creates it and
+// the whole step runs again; a refused login or an unreachable server shows
+// "SQL Server Does Not Exist or Not Connected. Please Check !!!" under the
+// error number and ends the program; any other failure shows its description
+// under "Error Prompt=<n>" and ends the program too, since nothing can work
+// without the connection. Afterwards the schema is brought up to date.
+void connectDatabase();
+
+// The hooks of the first installation, replaceable by tests.
+struct FirstInstallationHooks {
+    std::function<bool()> databaseMissing;
+    std::function<bool()> restore; // true when the database now exists
+};
+void setFirstInstallationHooks(FirstInstallationHooks hooks);
+
+} // namespace telvo::app

@@ -1,0 +1,267 @@
+#include "app/Login.h"
+#include "app/frmAuthority.h"
+#include "app/frmFyr.h"
+#include "app/mdiTelvo.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/core/Settings.h"
+#include "platform/db/SqlQuery.h"
+#include "security/PasswordCipher.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+using namespace telvo;
+using app::LoginCheck;
+
+namespace {
+// Users of the log-in tests: (id, name, password or "" for none, status, valid up to).
+void addUser(int id, const QString& name, const QVariant& password, const QString& status,
+             const QDate& validUpTo) {
+    db::SqlQuery q(
+        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, PASSWORD, USER_TYPE_ID, STATUS, "
+                       "ID_VALID_UPTO) VALUES (:id, :n, :p, 1, :s, :v)"));
+    q.bind(QStringLiteral("id"), id).bind(QStringLiteral("n"), name).bind(QStringLiteral("s"), status);
+    if (password.isNull())
+        q.bindBlob(QStringLiteral("p"), QByteArray());
+    else
+        q.bindBlob(QStringLiteral("p"), password.toByteArray());
+    if (validUpTo.isValid())
+        q.bind(QStringLiteral("v"), validUpTo);
+    else
+        q.bindNull(QStringLiteral("v"), QMetaType::QDate);
+    q.exec();
+}
+
+void addUsers() {
+    settings().setValue(QStringLiteral("PasswordCipherKey"), QStringLiteral("test key of the school"));
+    const QDate today = QDate::currentDate();
+    addUser(101, QStringLiteral("CLERK"), security::encipherPassword(QStringLiteral("Secret1")),
+            QStringLiteral("Active"), {});
+    addUser(102, QStringLiteral("LEFT"), security::encipherPassword(QStringLiteral("x")),
+            QStringLiteral("Inactive"), {});
+    addUser(103, QStringLiteral("OLD"), security::encipherPassword(QStringLiteral("x")),
+            QStringLiteral("Active"), today.addDays(-1));
+    addUser(104, QStringLiteral("LASTDAY"), security::encipherPassword(QStringLiteral("x")),
+            QStringLiteral("Active"), today);
+    addUser(105, QStringLiteral("GARBLED"), QByteArray("0123456789abcdef"), QStringLiteral("Active"), {});
+    addUser(106, QStringLiteral("NOPASS"), QVariant(), QStringLiteral("Active"), {});
+    addUser(107, QStringLiteral("lower"), security::encipherPassword(QStringLiteral("x")),
+            QStringLiteral("Active"), {});
+}
+
+bool ends(const std::function<void()>& f) {
+    try {
+        f();
+        return false;
+    } catch (const ProgramEnded&) {
+        return true;
+    }
+}
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+        LoginCheck::instance().resetCounts();
+    }
+    void cleanup() { setEndProgramHandler({}); }
+
+    void logIn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("nameOk");
+        QTest::addColumn<bool>("passwordOk");
+        QTest::newRow("good") << "CLERK"
+                              << "SECRET1" << true << true;
+        QTest::newRow("password typed in small letters") << "CLERK"
+                                                         << "secret1" << true << true;
+        QTest::newRow("name typed in small letters") << "clerk"
+                                                     << "Secret1" << true << true;
+        QTest::newRow("wrong password") << "CLERK"
+                                        << "SECRET2" << true << false;
+        QTest::newRow("empty password") << "CLERK"
+                                        << "" << true << false;
+        QTest::newRow("password with a blank after it") << "CLERK"
+                                                        << "SECRET1 " << true << false;
+        QTest::newRow("blank before the name") << " CLERK"
+                                               << "SECRET1" << false << true;
+        QTest::newRow("no such user") << "NOBODY"
+                                      << "SECRET1" << false << false;
+        QTest::newRow("inactive") << "LEFT"
+                                  << "X" << false << false;
+        QTest::newRow("expired yesterday") << "OLD"
+                                           << "X" << false << false;
+        QTest::newRow("valid until today") << "LASTDAY"
+                                           << "X" << true << true;
+        QTest::newRow("stored password does not decipher") << "GARBLED"
+                                                           << "0123456789" << true << false;
+        QTest::newRow("no stored password") << "NOPASS"
+                                            << "" << true << false;
+        QTest::newRow("stored name in small letters") << "LOWER"
+                                                      << "X" << false << true;
+    }
+    void logIn() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, nameOk);
+        QFETCH(bool, passwordOk);
+        test::TestDb tdb;
+        addUsers();
+        ScriptedMessagesGuard msgs;
+        QCOMPARE(LoginCheck::instance().checkUserName(name), nameOk);
+        QCOMPARE(LoginCheck::instance().refusedNames(), nameOk ? 0 : 1);
+        if (!nameOk) {
+            QCOMPARE(msgs->last()->text, QStringLiteral("Invalid User. Chances left = 3"));
+            QCOMPARE(msgs->last()->title, QStringLiteral("Verification window"));
+            QCOMPARE(msgs->last()->icon, MessageService::Icon::Warning);
+            QVERIFY(session().currentUserId.isEmpty());
+        }
+        resetSession();
+        QCOMPARE(LoginCheck::instance().checkPassword(name, password), passwordOk);
+        QCOMPARE(LoginCheck::instance().refusedPasswords(), passwordOk ? 0 : 1);
+        if (passwordOk)
+            QCOMPARE(session().currentUserName.toUpper(), name.trimmed().toUpper());
+        else
+            QCOMPARE(msgs->last()->text, QStringLiteral("Wrong Password. Chances left = 3"));
+    }
+
+    void refusalsCountApartAndEndPastThree() {
+        test::TestDb tdb;
+        addUsers();
+        ScriptedMessagesGuard msgs;
+        auto& check = LoginCheck::instance();
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(!ends([&] { check.checkUserName(QStringLiteral("NOBODY")); }));
+            QCOMPARE(msgs->last()->text, QStringLiteral("Invalid User. Chances left = %1").arg(4 - i));
+            QVERIFY(!ends([&] { check.checkPassword(QStringLiteral("CLERK"), QStringLiteral("WRONG")); }));
+            QCOMPARE(msgs->last()->text, QStringLiteral("Wrong Password. Chances left = %1").arg(4 - i));
+        }
+        // Three of each leave the program running and a good log-in still works.
+        QVERIFY(check.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        QVERIFY(ends([&] { check.checkPassword(QStringLiteral("CLERK"), QString()); }));
+        QCOMPARE(msgs->last()->text, QStringLiteral("Wrong Password. Chances left = 0"));
+        QVERIFY(ends([&] { check.checkUserName(QStringLiteral("OLD")); }));
+        QCOMPARE(msgs->last()->text, QStringLiteral("Invalid User. Chances left = 0"));
+    }
+
+    void escape_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("endsProgram");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("inactive user") << "LEFT" << false;
+        QTest::newRow("active user") << "CLERK" << true;
+    }
+    void escape() {
+        QFETCH(QString, name);
+        QFETCH(bool, endsProgram);
+        test::TestDb tdb;
+        addUsers();
+        ScriptedMessagesGuard msgs;
+        QCOMPARE(ends([&] { LoginCheck::instance().escape(name); }), endsProgram);
+        QCOMPARE(msgs->shown.empty(), endsProgram);
+        if (!endsProgram)
+            QCOMPARE(msgs->last()->text, QStringLiteral("User name is Mandatory"));
+        QVERIFY(session().currentUserId.isEmpty());
+        QCOMPARE(LoginCheck::instance().refusedNames(), 0);
+    }
+
+    void yearList() {
+        test::TestDb tdb;
+        const auto years = app::begunYears(QDate(2024, 7, 1));
+        QVERIFY(!years.isEmpty());
+        QCOMPARE(years.first().name, QStringLiteral("2024-2025"));
+        QCOMPARE(years.first().start, QDate(2024, 7, 1));
+        QCOMPARE(years.last().name, QStringLiteral("2000-2001"));
+        for (int i = 1; i < years.size(); ++i)
+            QVERIFY(years[i - 1].id > years[i].id);
+        QVERIFY(app::begunYears(QDate(2000, 6, 30)).isEmpty());
+    }
+
+    void chooseYear() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        const int id = app::begunYears(QDate(2010, 12, 1)).first().id;
+        QVERIFY(app::chooseYear(id, QStringLiteral("2010-2011 ")));
+        QCOMPARE(session().financialYearText, QStringLiteral("2010-2011"));
+        QCOMPARE(session().financialYearStart, QDate(2010, 7, 1));
+        QCOMPARE(session().financialYearEnd, QDate(2011, 6, 30));
+        QVERIFY(msgs->shown.empty());
+        QVERIFY(!app::chooseYear(0, QString()));
+        QCOMPARE(msgs->last()->text, QStringLiteral("Invalid Financial Year"));
+        QCOMPARE(msgs->last()->title, QStringLiteral("Verification window"));
+    }
+
+    void yearWindowWithNoYearBegun() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        db::SqlQuery::run(QStringLiteral("DELETE FROM FIN_YEARS WHERE FIN_DATE_MIN <= :d"),
+                          {{QStringLiteral("d"), QDate::currentDate()}});
+        app::frmFyr w;
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("cboUser"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 0);
+        QVERIFY(!w.go());
+        QCOMPARE(msgs->last()->text, QStringLiteral("Invalid Financial Year"));
+        QVERIFY(session().financialYearText.isEmpty());
+    }
+
+    void yearWindowCountsDownAndClearsTheClipboard() {
+        test::TestDb tdb;
+        app::frmFyr w;
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("cboUser"));
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->currentText(), app::begunYears().first().name);
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied"));
+        w.tick();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(w.countdown(), 119);
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), QStringLiteral("119"));
+        for (int i = 0; i < 118; ++i)
+            w.tick();
+        QVERIFY(ends([&] { w.tick(); }));
+    }
+
+    void goodLogInOpensTheMainWindow() {
+        test::TestDb tdb;
+        addUsers();
+        ScriptedMessagesGuard msgs;
+        session().financialYearText = QStringLiteral("2024-2025");
+        app::frmAuthority login(nullptr, app::frmAuthority::Mode::Again);
+        auto* user = login.findChild<QLineEdit*>(QStringLiteral("txtUser"));
+        auto* pass = login.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        QCOMPARE(user->maxLength(), 12);
+        QCOMPARE(pass->maxLength(), 12);
+        QCOMPARE(pass->echoMode(), QLineEdit::Password);
+        user->setText(QStringLiteral("CLERK"));
+        QVERIFY(login.checkUser());
+        pass->setText(QStringLiteral("secret1"));
+        QVERIFY(login.checkPassword());
+        QVERIFY(login.loggedIn());
+        auto& main = app::mdiTelvo::instance();
+        // At the first log-in no firm is chosen yet: two blanks between the parts.
+        QCOMPARE(main.windowTitle(), QStringLiteral("T E L V O (VERSION - 1.0)  (2024-2025)"));
+        QCOMPARE(main.panelText(1), QStringLiteral("User : CLERK"));
+        QCOMPARE(session().currentUserId, QStringLiteral("101"));
+        QVERIFY(main.isVisible());
+        // Let the activation's firm rules run while this database is open.
+        QTest::qWait(50);
+        main.hide();
+    }
+
+    void logInCountdownEnds() {
+        test::TestDb tdb;
+        app::frmAuthority login(nullptr, app::frmAuthority::Mode::Again);
+        for (int i = 0; i < 119; ++i)
+            login.tick();
+        QCOMPARE(login.countdown(), 1);
+        QVERIFY(ends([&] { login.tick(); }));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,231 @@
+#include "app/Connection.h"
+#include "app/Startup.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/core/Settings.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/machine/Machine.h"
+
+#include <QtTest>
+
+using namespace telvo;
+
+namespace {
+// An embedded database in a fresh data folder, no connection open.
+struct FreshFolder {
+    QTemporaryDir dir;
+    FreshFolder() {
+        resetSession();
+        db::Db::main().close();
+        setDataDir(dir.path());
+        settings().clear();
+        settings().setValue(QStringLiteral("DatabaseBackend"), QStringLiteral("sqlite"));
+        session().computerName = QStringLiteral("OFFICE-PC");
+    }
+    ~FreshFolder() {
+        db::Db::main().close();
+        app::setFirstInstallationHooks({});
+    }
+    QByteArray connFile() const {
+        QFile f(dataFile(QStringLiteral("conn.txt")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// Runs the connection step; answers whether it ended the program.
+bool connectEnds() {
+    try {
+        app::connectDatabase();
+        return false;
+    } catch (const ProgramEnded&) {
+        return true;
+    }
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+    }
+    void cleanup() { setEndProgramHandler({}); }
+
+    void dataDirArgument_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("none") << QStringList{"telvo"} << "";
+        QTest::newRow("separate") << QStringList{"telvo", "--data-dir", "/srv/school"} << "/srv/school";
+        QTest::newRow("joined") << QStringList{"telvo", "--data-dir=/srv/a b"} << "/srv/a b";
+        QTest::newRow("missing value") << QStringList{"telvo", "--data-dir"} << "";
+    }
+    void dataDirArgument() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, dir);
+        QCOMPARE(app::dataDirArgument(args), dir);
+    }
+
+    void connFileCreatedWithComputerName() {
+        FreshFolder f;
+        QCOMPARE(app::readServerName(), QStringLiteral("OFFICE-PC"));
+        QCOMPARE(f.connFile(), QByteArray("OFFICE-PC\r\n"));
+        // The first line is used as written, blanks included; later lines are ignored.
+        QFile out(dataFile(QStringLiteral("conn.txt")));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write("  SERVER1 \r\nignored\r\n");
+        out.close();
+        QCOMPARE(app::readServerName(), QStringLiteral("  SERVER1 "));
+    }
+
+    void firstStartCreatesTheDatabase() {
+        FreshFolder f;
+        ScriptedMessagesGuard msgs;
+        int restores = 0;
+        app::setFirstInstallationHooks({[] { return !QFile::exists(settings().sqliteFile()); },
+                                        [&restores] {
+                                            ++restores;
+                                            db::Db d;
+                                            d.open(db::settingsFromInstallation(QString()));
+                                            db::SchemaRunner(d).migrate();
+                                            return true;
+                                        }});
+        QVERIFY(!connectEnds());
+        QCOMPARE(restores, 1);
+        QVERIFY(db::Db::main().isOpen());
+        QCOMPARE(session().databaseServer, QStringLiteral("OFFICE-PC"));
+        QCOMPARE(f.connFile(), QByteArray("OFFICE-PC\r\n"));
+        QVERIFY(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM FIN_YEARS")).toInt() > 0);
+        QVERIFY(msgs->shown.empty());
+    }
+
+    void failedRestoreEndsTheProgram() {
+        FreshFolder f;
+        ScriptedMessagesGuard msgs;
+        app::setFirstInstallationHooks({[] { return true; }, [] { return false; }});
+        QVERIFY(connectEnds());
+        QVERIFY(!db::Db::main().isOpen());
+    }
+
+    void otherFailuresEndCleanlyWithTheirMessage_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("titleStart");
+        // 0: the database cannot be opened (not missing); 1: conn.txt cannot be read.
+        QTest::newRow("cannot open") << 0 << "SQL Server Does Not Exist or Not Connected. Please Check !!!"
+                                     << "-2147467259";
+        QTest::newRow("unreadable conn.txt") << 1 << ""
+                                             << "Error Prompt=";
+    }
+    void otherFailuresEndCleanlyWithTheirMessage() {
+        QFETCH(int, fault);
+        QFETCH(QString, text);
+        QFETCH(QString, titleStart);
+        FreshFolder f;
+        ScriptedMessagesGuard msgs;
+        bool restored = false;
+        app::setFirstInstallationHooks({[] { return false; }, [&restored] { return restored = true; }});
+        if (fault == 0)
+            settings().setValue(QStringLiteral("DatabaseFile"),
+                                f.dir.filePath(QStringLiteral("no/such/dir/x.db")));
+        else
+            QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("conn.txt")));
+        QVERIFY(connectEnds());
+        QVERIFY(!restored);
+        QVERIFY(!db::Db::main().isOpen());
+        QCOMPARE(int(msgs->shown.size()), 1);
+        if (!text.isEmpty())
+            QCOMPARE(msgs->shown[0].text, text);
+        QVERIFY(!msgs->shown[0].text.isEmpty());
+        QVERIFY2(msgs->shown[0].title.startsWith(titleStart), qPrintable(msgs->shown[0].title));
+        QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
+    }
+
+    void startSessionSetsFixedValuesAndFlags_data() {
+        QTest::addColumn<QVariant>("enquiryForm");
+        QTest::addColumn<bool>("withRow");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("Y") << QVariant(QStringLiteral("Y")) << true << true;
+        QTest::newRow("y") << QVariant(QStringLiteral("y")) << true << false;
+        QTest::newRow("empty") << QVariant(QString()) << true << false;
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << true << false;
+        QTest::newRow("no SETUP row") << QVariant(QStringLiteral("Y")) << false << false;
+    }
+    void startSessionSetsFixedValuesAndFlags() {
+        QFETCH(QVariant, enquiryForm);
+        QFETCH(bool, withRow);
+        QFETCH(bool, expected);
+        FreshFolder f;
+        {
+            db::Db d;
+            d.open(db::settingsFromInstallation(QString()));
+            db::SchemaRunner(d).migrate();
+            db::SqlQuery::run(d, QStringLiteral("UPDATE SETUP SET ENQUIRY_FORM = :v, ROLL_NUMBER = 'Y'"),
+                              {{QStringLiteral("v"), enquiryForm}});
+            if (!withRow)
+                db::SqlQuery::run(d, QStringLiteral("DELETE FROM SETUP"));
+        }
+        session().currentFirmId = 5;
+        session().institutionKind = QStringLiteral("COLLEGE");
+        app::startSession();
+        QCOMPARE(session().institutionKind, QStringLiteral("SCHOOL"));
+        QCOMPARE(session().firmScopeMode, 1);
+        QCOMPARE(session().currentFirmId, 0);
+        QCOMPARE(session().computerName, machine::computerName());
+        QVERIFY(session().currentUserId.isEmpty());
+        QCOMPARE(session().numberingFlags.enquiryFormPerFirm, expected);
+        QCOMPARE(session().numberingFlags.rollNumberPerFirm, withRow);
+        QVERIFY(!session().numberingFlags.enquiryReceiptPerFirm);
+    }
+
+    void machineFactsNeverFail() {
+        QVERIFY(!machine::computerName().isEmpty());
+        QCOMPARE(machine::volumeSerial(QStringLiteral("/no/such/path")), 0);
+        QVERIFY(machine::volumeSerial(QStringLiteral("/")) != 0);
+        // Readable or not, the board serial comes back as text without failing.
+        QVERIFY(!machine::boardSerial().contains(QLatin1Char('\n')));
+    }
+
+    void secondCopyIsSeen() {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QStringLiteral("telvo.lock"));
+        machine::SingleInstance::release();
+        QVERIFY(machine::SingleInstance::acquire(lock));
+        QVERIFY(!machine::SingleInstance::anotherCopyRunning());
+        // Another process holding the lock: a copy started now finds it taken.
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), lock});
+        machine::SingleInstance::release();
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+        QVERIFY(!machine::SingleInstance::acquire(lock));
+        QVERIFY(machine::SingleInstance::anotherCopyRunning());
+        other.kill();
+        other.waitForFinished();
+        // A lock left by a copy that is gone is taken over.
+        machine::SingleInstance::release();
+        QVERIFY(machine::SingleInstance::acquire(lock));
+        machine::SingleInstance::release();
+    }
+};
+
+int main(int argc, char** argv) {
+    // Helper mode for the single-copy test: hold the lock until killed.
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        if (!machine::SingleInstance::acquire(QString::fromLocal8Bit(argv[2])))
+            return 1;
+        std::printf("held\n");
+        std::fflush(stdout);
+        QThread::sleep(60);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestStartup t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_startup.moc"
