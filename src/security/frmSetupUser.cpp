@@ -175,6 +175,7 @@ void frmSetupUser::setEntering(bool entering) {
 void frmSetupUser::onLoad() {
     ui::clearForm(this);
     setEntering(false);
+    m_adding = false;
     m_chosen.reset();
     m_cboUsers->setText(QString());
     m_txtUserName->setText(QStringLiteral("*"));
