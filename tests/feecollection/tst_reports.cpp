@@ -1,10 +1,16 @@
 #include "CollectionFixture.h"
 #include "fees/collection/CollectionDesigns.h"
+#include "fees/collection/CollectionReportScreen.h"
 #include "fees/collection/CollectionReports.h"
 #include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptPrint.h"
 #include "fees/collection/ReceiptWriter.h"
+#include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportView.h"
+#include "platform/ui/DateEdit.h"
+
+#include <QRadioButton>
 
 #include <QtTest>
 
@@ -20,7 +26,12 @@ QList<QVariantMap> rowsOf(const ReportQuery& q) {
     db::SqlQuery s(q.sql);
     for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
         s.bind(it.key(), it.value());
-    s.exec();
+    try {
+        s.exec();
+    } catch (const db::DbError& e) {
+        qWarning("%s", qPrintable(e.description()));
+        throw;
+    }
     QList<QVariantMap> out;
     while (s.next()) {
         QVariantMap m;
@@ -207,6 +218,50 @@ private slots:
         k.scope = ShortCriteria::Scope::Student;
         k.key = 2;
         QCOMPARE(rowsOf(shortlisted(k)).size(), 0);
+    }
+
+    // The criteria screens: the opening report, then July; the viewer shows the total.
+    void reportScreens_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        using K = CollectionReportScreen::Kind;
+        QTest::newRow("daily") << int(K::DailySummary) << "1200.00";
+        QTest::newRow("staff") << int(K::DailyStaff) << "1200.00";
+        QTest::newRow("day book") << int(K::DayBook) << "1300.00";
+        QTest::newRow("register") << int(K::LedgerHeads) << "700.00";
+        QTest::newRow("paid") << int(K::FeesPaid) << "700.00";
+        QTest::newRow("shortlist") << int(K::LedgerShort) << "FEE CONCESSION";
+    }
+    void reportScreens() {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        Collection c;
+        session().currentFirmId = 1;
+        session().firmName = QStringLiteral("NAME OF YOUR ORGANIZATION");
+        Fx::run("INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+                "ADMIT_TYPE, "
+                "TUTION_FEE) VALUES (1, 1, 1, 16, '2024-2025', 'DAY-BOARDERS', 100000)");
+        ScriptedMessagesGuard msgs;
+        CollectionReportScreen s{CollectionReportScreen::Kind(kind)};
+        auto* view = s.findChild<report::ReportView*>(QStringLiteral("CRViewer1"));
+        QVERIFY(view && view->document()); // the opening report
+        QVERIFY(view->document()->texts().contains(QStringLiteral("NAME OF YOUR ORGANIZATION")));
+        for (auto* d : s.findChildren<ui::DateEdit*>())
+            d->setDate(d->objectName().endsWith(QLatin1String("From")) ? kFrom : kTo);
+        QVERIFY(s.getReport());
+        const QStringList texts = view->document()->texts();
+        QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(msgs->shown.empty());
+    }
+
+    void claimRefusesAScopeWithoutChoice() {
+        Collection c;
+        session().currentFirmId = 1;
+        ScriptedMessagesGuard msgs;
+        CollectionReportScreen s(CollectionReportScreen::Kind::ClaimCertificate);
+        s.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
+        QVERIFY(!s.getReport());
+        QVERIFY(msgs->sawText(QStringLiteral("You have not selected any Student")));
     }
 
     // Every design lays its rows out; the pages show the net total.

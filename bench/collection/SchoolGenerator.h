@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QString>
+
+namespace telvo::bench {
+
+// Fills an empty database (schema applied) with a large school: three firms,
+// twelve classes of two sections each per firm, 5,000 current students, the
+// monthly fee structure of the year, and a full year of monthly receipts (one
+// per student and month, lines for the heads charged, notes counted, postings)
+// with some refunds and exemptions. Rows are written in bulk, in one
+// transaction, the way the program itself would have left them.
+struct SchoolSize {
+    int firms = 3;
+    int classesPerFirm = 12;
+    int sectionsPerClass = 2;
+    int students = 5000;
+    int refunds = 150;
+    int exemptions = 300;
+};
+
+struct GeneratedSchool {
+    QString financialYear;
+    QDate yearStart, yearEnd;
+    int students = 0;
+    qint64 receipts = 0, lines = 0, postings = 0;
+};
+
+GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size = {});
+
+} // namespace telvo::bench

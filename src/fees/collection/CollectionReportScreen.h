@@ -1,0 +1,67 @@
+#pragma once
+#include "fees/collection/CollectionReports.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace telvo::report {
+class ReportView;
+}
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::fees {
+
+// The criteria screens of the collection reports: a band of criteria at the
+// top (Frame1) and the report's viewer (CRViewer1) below; the claim
+// certificate shows its report in the report window instead.
+class CollectionReportScreen : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind {
+        DailySummary,
+        DailyStaff,
+        DayBook,
+        LedgerHeads,
+        FeesPaid,
+        ClaimCertificate,
+        LedgerShort
+    };
+    explicit CollectionReportScreen(Kind kind, QWidget* parent = nullptr);
+
+    static QString windowName(Kind kind);
+    Kind kind() const { return m_kind; }
+
+    // Reads the criteria, builds the query and shows the report; false (after a
+    // message) when a chosen scope has nothing picked or the report fails.
+    bool getReport();
+    // The query the criteria stand for (nullopt after a refusal message).
+    std::optional<ReportQuery> currentQuery();
+
+private:
+    void build();
+    void fillLists();
+    QRadioButton* option(const char* name, const QString& caption);
+    QComboBox* combo(const char* name);
+
+    Kind m_kind;
+    QGroupBox* m_frame = nullptr;
+    ui::DateEdit *m_from = nullptr, *m_to = nullptr;
+    std::vector<QRadioButton*> m_options;
+    QRadioButton* m_optDetailed = nullptr;
+    QComboBox *m_cboCourse = nullptr, *m_cboSemester = nullptr, *m_cboStudent = nullptr, *m_cboCast = nullptr,
+              *m_cboCity = nullptr, *m_cboFirm = nullptr, *m_cboStaff = nullptr;
+    QListWidget *m_lstUniversity = nullptr, *m_lstLedger = nullptr, *m_lstMonths = nullptr;
+    QCheckBox *m_chkFeeHeads = nullptr, *m_chkMonths = nullptr;
+    QPushButton* m_cmdReport = nullptr;
+    report::ReportView* m_view = nullptr;
+};
+
+} // namespace telvo::fees
