@@ -73,6 +73,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Setup..."));
     buildUi();
+    adjustSize();
     ui::centerForm(this);
     onLoad();
     readRow();

@@ -62,6 +62,7 @@ frmUniversityMaster::frmUniversityMaster(QWidget* parent) : QDialog(parent) {
         m_lblID->setText(QStringLiteral("Board ID :"));
         m_lblName->setText(QStringLiteral("Board Name :"));
     }
+    adjustSize();
     ui::centerForm(this);
     fillLists();
     onLoad();
