@@ -235,12 +235,13 @@ void frmAuthority::plateform() {
     m_timer.stop();
     mdiTelvo& main = mdiTelvo::instance();
     security::applyMenuGroup(&main, session().currentUserId);
-    const QString typedName = m_user->text().trimmed();
-    accept();
     main.setWindowTitle(mainWindowCaption());
-    main.setPanelText(1, QStringLiteral("User : ") + typedName);
+    main.setPanelText(1, QStringLiteral("User : ") + m_user->text().trimmed());
     main.refreshMenuStates();
-    main.show();
+    // The main window is up before the log-in window goes, so the program always has a window.
+    if (!main.isVisible())
+        main.showMaximized();
+    accept();
     main.raise();
     main.activateWindow();
 }

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace telvo::app {
@@ -328,9 +329,16 @@ void mdiTelvo::showChildScreen(QWidget* screen) {
             return;
         }
     }
+    // A screen that set its own size keeps it; the others take their preferred size.
+    const QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : screen->sizeHint();
     QMdiSubWindow* sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(screen->windowTitle());
+    if (wanted.isValid()) {
+        const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        sub->resize(wanted + QSize(2 * frame, title + frame));
+    }
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     screen->setFocus();

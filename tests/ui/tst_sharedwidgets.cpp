@@ -3,11 +3,13 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/StudentChecks.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -432,6 +434,23 @@ private slots:
         amount->setText(QStringLiteral("12"));
         QVERIFY(validateFormNoCombos(&form));
         QCOMPARE(session().validationFailed, false);
+    }
+    void transferCertificate_data() {
+        QTest::addColumn<QVariant>("tcNumber");
+        QTest::addColumn<bool>("has");
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << false;
+        QTest::newRow("zero") << QVariant(0.0) << false;
+        QTest::newRow("a number") << QVariant(17.0) << true;
+    }
+    void transferCertificate() {
+        QFETCH(QVariant, tcNumber);
+        QFETCH(bool, has);
+        test::TestDb tdb;
+        db::SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID, STUDENT_NAME, TC_NUMBER) "
+                                         "VALUES (7, 'A', :tc)"),
+                          {{QStringLiteral("tc"), tcNumber}});
+        QCOMPARE(hasTransferCertificate(7), has);
+        QVERIFY(!hasTransferCertificate(8)); // no such student
     }
 };
 
