@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlIndex>
 #include <QSqlRecord>
 #include <map>
 #include <stdexcept>
@@ -259,8 +260,17 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     out << quint32(tables.size());
     for (const TableInfo& ti : tables) {
         out << ti.name << ti.columns << ti.rows;
-        db::SqlQuery q(
-            db, QStringLiteral("SELECT %1 FROM %2").arg(ti.columns.join(QStringLiteral(", ")), ti.name));
+        // Rows in key order: a row that refers to another of its table (a
+        // group under a group) then mostly follows it, as keys grow.
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(ti.columns.join(QStringLiteral(", ")), ti.name);
+        const QSqlIndex key = db.handle().primaryIndex(ti.name);
+        if (!key.isEmpty()) {
+            QStringList keyColumns;
+            for (int i = 0; i < key.count(); ++i)
+                keyColumns << key.fieldName(i);
+            sql += QStringLiteral(" ORDER BY ") + keyColumns.join(QStringLiteral(", "));
+        }
+        db::SqlQuery q(db, sql);
         q.raw().setNumericalPrecisionPolicy(QSql::HighPrecision);
         q.exec();
         qint64 written = 0;
