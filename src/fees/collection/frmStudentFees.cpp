@@ -590,8 +590,10 @@ bool frmStudentFees::gatherReceipt(ReceiptInput& in) {
     in.receiptDate = m_dtpAdmissionDate->date();
     in.feeMonth = m_dtpMonth->date().month();
     in.mode = m_optBank->isChecked() ? PayMode::Cheque : PayMode::CashOrDraft;
-    in.bankLedgerId =
-        in.mode == PayMode::Cheque && ui::comboHasSelection(m_cboBank) ? session().currentBankLedgerId : 0;
+    // The bank chosen in the list is the counter ledger, and the session's bank from now on.
+    in.bankLedgerId = in.mode == PayMode::Cheque ? ui::comboKey(m_cboBank) : 0;
+    if (in.bankLedgerId > 0)
+        session().currentBankLedgerId = int(in.bankLedgerId);
     in.chequeNo = m_txtCheque->text();
     in.chequeDate = m_dtpChDate->date();
     in.cleared = m_chkClear->isChecked();
