@@ -166,6 +166,11 @@ void frmUniversityMaster::buildUi() {
             [this] { m_prefix2->setText(m_prefix2->text().trimmed()); });
 
     connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { showEntry(key); });
+    // Typing over the list leaves nothing chosen: Edit and Delete have nothing to act on.
+    connect(m_list, &ui::EntryList::typedOver, this, [this] {
+        if (m_state == State::Idle)
+            ui::setToolbarState(this, true);
+    });
     connect(m_add, &QPushButton::clicked, this, &frmUniversityMaster::clickAdd);
     connect(m_edit, &QPushButton::clicked, this, &frmUniversityMaster::clickEdit);
     connect(m_delete, &QPushButton::clicked, this, &frmUniversityMaster::clickDelete);
@@ -418,13 +423,13 @@ void frmUniversityMaster::clickDelete() {
 }
 
 bool frmUniversityMaster::onDelete() {
+    const std::optional<qint64> id = m_list->chosenKey();
+    if (!id)
+        return false; // nothing chosen: nothing to delete
     if (messages().show(QStringLiteral("Are you sure to Delete this Board/University"),
                         QStringLiteral("Delete Prompt"), Icon::None,
                         Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
-    const std::optional<qint64> id = m_list->chosenKey();
-    if (!id)
-        return false; // nothing chosen: nothing to delete
     try {
         FirmStore::remove(db::Db::main(), *id);
     } catch (const db::DbError& e) {

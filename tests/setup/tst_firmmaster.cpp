@@ -1,6 +1,7 @@
 #include "SetupFixture.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/MasterScreen.h"
 #include "setup/FirmStore.h"
 #include "setup/frmUniversityMaster.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -238,6 +240,22 @@ private slots:
             QCOMPARE(int(fx.msgs->shown.size()), 1);
         }
         QCOMPARE(fx.asked.last(), (QPair<QString, int>{QStringLiteral("FIRM MASTER"), 4}));
+    }
+
+    // Typing over the list leaves nothing chosen: nothing can be deleted or
+    // edited, and no refusal message is shown.
+    void listTypedOver() {
+        test::SetupFixture fx;
+        frmUniversityMaster s;
+        QVERIFY(s.chooseEntry(1));
+        auto* list = s.findChild<ui::EntryList*>(QStringLiteral("cboUniversity"));
+        QTest::keyClicks(list->editLine(), QStringLiteral("zz"));
+        QVERIFY(!s.chosenKey());
+        QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("cmddelete"))->isEnabled());
+        QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("cmdedit"))->isEnabled());
+        QVERIFY(!s.onDelete());
+        QVERIFY(fx.msgs->shown.empty());
+        QCOMPARE(firmCount(), 1);
     }
 
     // A save refused by the database as a duplicate shows the duplication
