@@ -38,6 +38,10 @@ QVariant keyValue(const std::optional<qint64>& k) {
 QVariant id(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
+// A text column: an empty field stores an empty text, never a null.
+QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
 QVariant money(double rupees) {
     return Money::fromPaise(std::llround(rupees * 100.0)).toVariant();
 }
@@ -173,7 +177,7 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
 
     // The student row.
     Columns st;
-    st << qMakePair(QStringLiteral("REG_NO"), QVariant(res.regNo))
+    st << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
        << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
        << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
        << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
@@ -183,10 +187,10 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
        << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
        << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
                     f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
-       << qMakePair(QStringLiteral("STUDENT_NAME"), QVariant(f.studentName.trimmed().toUpper()))
-       << qMakePair(QStringLiteral("STUDENT_NAME_HINDI"), QVariant(f.studentNameHindi.trimmed()))
-       << qMakePair(QStringLiteral("F_NAME"), QVariant(f.fatherName.trimmed().toUpper()))
-       << qMakePair(QStringLiteral("M_NAME"), QVariant(f.motherName.trimmed().toUpper()))
+       << qMakePair(QStringLiteral("STUDENT_NAME"), text(f.studentName.trimmed().toUpper()))
+       << qMakePair(QStringLiteral("STUDENT_NAME_HINDI"), text(f.studentNameHindi.trimmed()))
+       << qMakePair(QStringLiteral("F_NAME"), text(f.fatherName.trimmed().toUpper()))
+       << qMakePair(QStringLiteral("M_NAME"), text(f.motherName.trimmed().toUpper()))
        << qMakePair(QStringLiteral("DOB"), dateValue(f.birthDate));
     if (f.birthDate.isValid()) {
         // Without a birth date the age and birthday are not written (an edit keeps them).
@@ -198,32 +202,31 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
     const QVariant no = QStringLiteral("No");
     const QVariant zeroMoney = Money().toVariant();
     st << qMakePair(QStringLiteral("INCOME"), money(leadingNumber(f.income)))
-       << qMakePair(QStringLiteral("FATHER_OCCUPATION"), QVariant(f.occupation.trimmed()))
-       << qMakePair(QStringLiteral("SEX"), QVariant(f.sex.trimmed()))
-       << qMakePair(QStringLiteral("MARRIED"), no)
-       << qMakePair(QStringLiteral("PERMANENT_ADD"), QVariant(f.permanentAddress.trimmed()))
-       << qMakePair(QStringLiteral("LOCAL_ADD"), QVariant(f.localAddress.trimmed()))
-       << qMakePair(QStringLiteral("PHONE1"), QVariant(f.phone1.trimmed()))
-       << qMakePair(QStringLiteral("PHONE2"), QVariant(f.phone2.trimmed()))
-       << qMakePair(QStringLiteral("MAIL_ID1"), QVariant(f.mail.trimmed()))
+       << qMakePair(QStringLiteral("FATHER_OCCUPATION"), text(f.occupation.trimmed()))
+       << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed())) << qMakePair(QStringLiteral("MARRIED"), no)
+       << qMakePair(QStringLiteral("PERMANENT_ADD"), text(f.permanentAddress.trimmed()))
+       << qMakePair(QStringLiteral("LOCAL_ADD"), text(f.localAddress.trimmed()))
+       << qMakePair(QStringLiteral("PHONE1"), text(f.phone1.trimmed()))
+       << qMakePair(QStringLiteral("PHONE2"), text(f.phone2.trimmed()))
+       << qMakePair(QStringLiteral("MAIL_ID1"), text(f.mail.trimmed()))
        << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId))
        << qMakePair(QStringLiteral("STATE_ID"), keyValue(f.stateId))
        << qMakePair(QStringLiteral("NATIONALITY_ID"), keyValue(f.nationalityId))
        << qMakePair(QStringLiteral("LANGUAGE_ID"), keyValue(f.languageId))
        << qMakePair(QStringLiteral("CAST_ID"), keyValue(f.castId))
        << qMakePair(QStringLiteral("RELIGION_ID"), keyValue(f.religionId))
-       << qMakePair(QStringLiteral("L_G_NAME"), QVariant(f.localGuardian.trimmed()))
-       << qMakePair(QStringLiteral("L_G_ADD"), QVariant(f.lgAddress.trimmed()))
-       << qMakePair(QStringLiteral("PHONE3"), QVariant(f.lgPhone.trimmed()))
+       << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
+       << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
+       << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
        << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
-       << qMakePair(QStringLiteral("STUDENT_STATUS"), QVariant(storedStatus(f.studentStatus)))
-       << qMakePair(QStringLiteral("BLOOD_GROUP"), QVariant(f.bloodGroup.trimmed()))
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("BLOOD_GROUP"), text(f.bloodGroup.trimmed()))
        << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
        << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
        << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(leadingNumber(f.tcNumber)))
-       << qMakePair(QStringLiteral("BOARD_REG_NO"), QVariant(boardRegNo(f.boardRegNo)));
+       << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
     addAudit(st);
     if (adding) {
         st.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
@@ -235,7 +238,7 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
 
     // The enrolment row.
     Columns en;
-    en << qMakePair(QStringLiteral("REG_NO"), QVariant(res.regNo))
+    en << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
        << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
        << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
        << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
@@ -251,37 +254,37 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
     // The hostel and the buses only when an entry of their list is chosen.
     if (f.hostelId)
         en << qMakePair(QStringLiteral("HOSTEL_ID"), keyValue(f.hostelId))
-           << qMakePair(QStringLiteral("HOSTEL_NAME"), QVariant(f.hostelText));
+           << qMakePair(QStringLiteral("HOSTEL_NAME"), text(f.hostelText));
     if (f.busInId)
         en << qMakePair(QStringLiteral("VEHICLE_ID_IN"), keyValue(f.busInId))
-           << qMakePair(QStringLiteral("VEHICLE_NO_IN"), QVariant(f.busInText));
+           << qMakePair(QStringLiteral("VEHICLE_NO_IN"), text(f.busInText));
     if (f.busOutId)
         en << qMakePair(QStringLiteral("VEHICLE_ID_OUT"), keyValue(f.busOutId))
-           << qMakePair(QStringLiteral("VEHICLE_NO_OUT"), QVariant(f.busOutText));
-    en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), QVariant(f.schoolVehicle.trimmed()))
-       << qMakePair(QStringLiteral("HOSTELAR"), QVariant(f.admissionType))
-       << qMakePair(QStringLiteral("ADMIT_STATUS"), QVariant(f.admitStatus.trimmed()))
-       << qMakePair(QStringLiteral("STUDENT_STATUS"), QVariant(storedStatus(f.studentStatus)))
-       << qMakePair(QStringLiteral("BOARD_REG_NO"), QVariant(boardRegNo(f.boardRegNo)))
-       << qMakePair(QStringLiteral("L_G_NAME"), QVariant(f.localGuardian.trimmed()))
-       << qMakePair(QStringLiteral("L_G_ADD"), QVariant(f.lgAddress.trimmed()))
-       << qMakePair(QStringLiteral("LOCAL_ADD"), QVariant(f.localAddress.trimmed()))
-       << qMakePair(QStringLiteral("PERMANENT_ADD"), QVariant(f.permanentAddress.trimmed()))
-       << qMakePair(QStringLiteral("PHONE1"), QVariant(f.phone1.trimmed()))
-       << qMakePair(QStringLiteral("PHONE2"), QVariant(f.phone2.trimmed()))
-       << qMakePair(QStringLiteral("PHONE3"), QVariant(f.lgPhone.trimmed()))
-       << qMakePair(QStringLiteral("MAIL_ID1"), QVariant(f.mail.trimmed()))
+           << qMakePair(QStringLiteral("VEHICLE_NO_OUT"), text(f.busOutText));
+    en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), text(f.schoolVehicle.trimmed()))
+       << qMakePair(QStringLiteral("HOSTELAR"), text(f.admissionType))
+       << qMakePair(QStringLiteral("ADMIT_STATUS"), text(f.admitStatus.trimmed()))
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)))
+       << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
+       << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
+       << qMakePair(QStringLiteral("LOCAL_ADD"), text(f.localAddress.trimmed()))
+       << qMakePair(QStringLiteral("PERMANENT_ADD"), text(f.permanentAddress.trimmed()))
+       << qMakePair(QStringLiteral("PHONE1"), text(f.phone1.trimmed()))
+       << qMakePair(QStringLiteral("PHONE2"), text(f.phone2.trimmed()))
+       << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
+       << qMakePair(QStringLiteral("MAIL_ID1"), text(f.mail.trimmed()))
        << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
        << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
        << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney) << qMakePair(QStringLiteral("PREVIOUS_REG"), no)
        << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
-       << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(f.tcNumber.trimmed()))
-       << qMakePair(QStringLiteral("LAST_SCHOOL"), QVariant(f.lastSchool.trimmed()))
-       << qMakePair(QStringLiteral("LAST_TC_NO"), QVariant(f.lastTcNo.trimmed()))
+       << qMakePair(QStringLiteral("TC_NUMBER"), text(f.tcNumber.trimmed()))
+       << qMakePair(QStringLiteral("LAST_SCHOOL"), text(f.lastSchool.trimmed()))
+       << qMakePair(QStringLiteral("LAST_TC_NO"), text(f.lastTcNo.trimmed()))
        << qMakePair(QStringLiteral("LAST_TC_DATE"), dateValue(f.lastTcDate))
-       << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), QVariant(f.medicalProblem.trimmed()))
-       << qMakePair(QStringLiteral("ALLERGIES"), QVariant(f.allergies.trimmed()));
+       << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), text(f.medicalProblem.trimmed()))
+       << qMakePair(QStringLiteral("ALLERGIES"), text(f.allergies.trimmed()));
     addAudit(en);
     if (adding) {
         res.semId =
@@ -312,9 +315,9 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
         d << qMakePair(QStringLiteral("DOC_ID"), id(docId++))
           << qMakePair(QStringLiteral("CLST_ID"), QVariant(leadingNumber(cell(0))))
           << qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId))
-          << qMakePair(QStringLiteral("DOC_OK"), QVariant(cell(3).trimmed()))
-          << qMakePair(QStringLiteral("BOARD"), QVariant(cell(4).trimmed()))
-          << qMakePair(QStringLiteral("SUBJECTS"), QVariant(cell(5).trimmed()))
+          << qMakePair(QStringLiteral("DOC_OK"), text(cell(3).trimmed()))
+          << qMakePair(QStringLiteral("BOARD"), text(cell(4).trimmed()))
+          << qMakePair(QStringLiteral("SUBJECTS"), text(cell(5).trimmed()))
           << qMakePair(QStringLiteral("PASS_YR"), QVariant(leadingNumber(cell(6))))
           << qMakePair(QStringLiteral("MARKS"), QVariant(leadingNumber(cell(7))))
           << qMakePair(QStringLiteral("OUT_OF"), QVariant(leadingNumber(cell(8))))
@@ -332,7 +335,7 @@ SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 stud
     lr << qMakePair(QStringLiteral("LIB_REG_ID"), id(libId))
        << qMakePair(QStringLiteral("SEM_ID"), id(res.semId))
        << qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder))
-       << qMakePair(QStringLiteral("LIB_PFX"), QVariant(prefix))
+       << qMakePair(QStringLiteral("LIB_PFX"), text(prefix))
        << qMakePair(QStringLiteral("LIB_REG_NO"), QVariant(double(res.libraryNo)))
        << qMakePair(QStringLiteral("LIB_REG_NO_TXT"),
                     QVariant(prefix + QLatin1Char('-') + QString::number(res.libraryNo)))

@@ -1,0 +1,581 @@
+#include "students/StudentReports.h"
+
+#include "platform/db/Db.h"
+#include "platform/report/ReportLayout.h"
+#include "students/FieldRules.h"
+#include "students/ImageStore.h"
+#include "students/StudentSearch.h"
+
+#include <vector>
+
+namespace telvo::students {
+
+namespace {
+
+// The columns of a student row (one per enrolment).
+const QString kStudentColumns = QStringLiteral(
+    "SELECT CITY_MASTER.CITY_NAME, COURSE_MASTER.COURSE_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
+    "UNIVERSITY_MASTER.UNIVERSITY_NAME, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, "
+    "STUDENT_MASTER.M_NAME, "
+    "STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_MASTER.FORM_NO, "
+    "STUDENT_MASTER.FORM_DATE, "
+    "STUDENT_SEM_DETAILS.PERMANENT_ADD, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
+    "SEMESTER_MASTER.SEMESTER_NAME, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, STUDENT_MASTER.LOCAL_ADD, "
+    "STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, "
+    "STUDENT_MASTER.SEX, "
+    "STUDENT_MASTER.AGE_MONTH, STUDENT_MASTER.AGE_YEAR");
+
+const QString kStudentJoins = QStringLiteral(
+    " FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER ON STUDENT_SEM_DETAILS.STUDENT_ID = "
+    "STUDENT_MASTER.STUDENT_ID "
+    "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
+    "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
+    "INNER JOIN CITY_MASTER ON STUDENT_SEM_DETAILS.CITY_ID = CITY_MASTER.CITY_ID "
+    "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
+    "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
+    "INNER JOIN CAST_MASTER ON STUDENT_MASTER.CAST_ID = CAST_MASTER.CAST_ID");
+
+const QString kLanguageJoin =
+    QStringLiteral(" INNER JOIN LANGUAGE_MASTER ON STUDENT_MASTER.LANGUAGE_ID = LANGUAGE_MASTER.LANGUAGE_ID");
+
+// A condition list joined by AND, with its bound values.
+struct Where {
+    QStringList parts;
+    QVariantMap binds;
+    int n = 0;
+
+    QString bind(const QVariant& v) {
+        const QString name = QStringLiteral(":p%1").arg(n++);
+        binds.insert(name, v);
+        return name;
+    }
+    void add(const QString& condition) { parts << condition; }
+    // "column IN (:p1, :p2 ...)" when there are values; nothing otherwise.
+    template <typename T> void in(const QString& column, const QList<T>& values) {
+        if (values.isEmpty())
+            return;
+        QStringList marks;
+        for (const T& v : values)
+            marks << bind(QVariant::fromValue(v));
+        parts << QStringLiteral("%1 IN (%2)").arg(column, marks.join(QLatin1String(", ")));
+    }
+    QString sql() const {
+        return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
+    }
+};
+
+QList<QVariant> asVariants(const QList<qint64>& keys) {
+    QList<QVariant> out;
+    for (qint64 k : keys)
+        out << QVariant::fromValue<qlonglong>(k);
+    return out;
+}
+
+QList<QVariant> asVariants(const QStringList& texts) {
+    QList<QVariant> out;
+    for (const QString& t : texts)
+        out << QVariant(t);
+    return out;
+}
+
+void addSex(Where& w, const QString& sex) {
+    if (sex == QLatin1String("All"))
+        return;
+    w.add(QStringLiteral("UPPER(STUDENT_MASTER.SEX) = UPPER(%1)").arg(w.bind(sex.trimmed())));
+}
+
+void addFirm(Where& w, const QString& column, int firmId) {
+    w.add(QStringLiteral("%1 = %2").arg(column, w.bind(firmId)));
+}
+
+QString cityTitle(const QString& city) {
+    return QStringLiteral("LIST OF STUDENTS FOR %1 CITY").arg(city);
+}
+QString categoryTitle(const QString& cat) {
+    return QStringLiteral("LIST OF STUDENTS FOR %1 CATEGORY").arg(cat);
+}
+
+// --- The designs -------------------------------------------------------------------------
+
+const char* const kListHeader = R"(
+  <pageheader height="8">
+    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="1" w="24" h="6" bold="true">Reg No</text>
+    <text x="34" y="1" w="50" h="6" bold="true">Student Name</text>
+    <text x="84" y="1" w="46" h="6" bold="true">Father's Name</text>
+    <text x="130" y="1" w="34" h="6" bold="true">Class</text>
+    <text x="164" y="1" w="22" h="6" bold="true">Birth Date</text>
+    <text x="186" y="1" w="13" h="6" bold="true">Sex</text>
+    <text x="199" y="1" w="24" h="6" bold="true">Category</text>
+    <text x="223" y="1" w="24" h="6" bold="true">City</text>
+    <text x="247" y="1" w="30" h="6" bold="true">Phone</text>
+    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5"/>
+    <field column="REG_NO" x="10" y="0" w="24" h="5"/>
+    <field column="STUDENT_NAME" x="34" y="0" w="50" h="5"/>
+    <field column="F_NAME" x="84" y="0" w="46" h="5"/>
+    <field x="130" y="0" w="34" h="5">{COURSE_NAME} - {SEMESTER_NAME}</field>
+    <field column="DOB" format="date" x="164" y="0" w="22" h="5"/>
+    <field column="SEX" x="186" y="0" w="13" h="5"/>
+    <field column="CAST_NAME" x="199" y="0" w="24" h="5"/>
+    <field column="CITY_NAME" x="223" y="0" w="24" h="5"/>
+    <field column="PHONE1" x="247" y="0" w="30" h="5"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <count x="0" y="1.5" w="80" h="6" bold="true" prefix="Total Students: "/>
+  </reportfooter>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+)";
+
+QString listDesign(const QString& name, const QString& title) {
+    return QStringLiteral(R"(<report name="%1" title="%2">
+  <page size="A4" orientation="landscape" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <sort column="COURSE_NAME"/>
+  <sort column="SEMESTER_NAME"/>
+  <sort column="STUDENT_NAME"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="11" bold="true" underline="true">%2</textobject>
+  </reportheader>)")
+               .arg(name, title) +
+           QLatin1String(kListHeader) + QStringLiteral("</report>");
+}
+
+const char* const kShortDesign = R"(<report name="dsrStudentListShort" title="List of Students">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <sort column="COURSE_NAME"/>
+  <sort column="SEMESTER_NAME"/>
+  <sort column="STUDENT_NAME"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <text x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">LIST OF STUDENTS</text>
+  </reportheader>
+  <pageheader height="8">
+    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="1" w="24" h="6" bold="true">Reg No</text>
+    <text x="34" y="1" w="50" h="6" bold="true">Student Name</text>
+    <text x="84" y="1" w="40" h="6" bold="true">Father's Name</text>
+    <text x="124" y="1" w="26" h="6" bold="true">Class</text>
+    <text x="150" y="1" w="20" h="6" bold="true">Type</text>
+    <text x="170" y="1" w="20" h="6" bold="true">Language</text>
+    <line x1="0" y1="7.5" x2="190" y2="7.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5"/>
+    <field column="REG_NO" x="10" y="0" w="24" h="5"/>
+    <field column="STUDENT_NAME" x="34" y="0" w="50" h="5"/>
+    <field column="F_NAME" x="84" y="0" w="40" h="5"/>
+    <field x="124" y="0" w="26" h="5">{COURSE_NAME} - {SEMESTER_NAME}</field>
+    <field column="HOSTELAR" x="150" y="0" w="20" h="5"/>
+    <field column="LANGUAGE_NAME" x="170" y="0" w="20" h="5"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="190" y2="0.5" width="0.3"/>
+    <count x="0" y="1.5" w="80" h="6" bold="true" prefix="Total Students: "/>
+  </reportfooter>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+const char* const kDocsDesign = R"(<report name="dsrStudentDocs" title="Documents submitted by Student">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">LIST OF SUBMITTED DOCUMENTS</textobject>
+  </reportheader>
+  <pageheader height="8">
+    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="1" w="56" h="6" bold="true">Document</text>
+    <text x="66" y="1" w="10" h="6" bold="true" align="center">*</text>
+    <text x="76" y="1" w="34" h="6" bold="true">Board</text>
+    <text x="110" y="1" w="32" h="6" bold="true">Subjects</text>
+    <text x="142" y="1" w="14" h="6" bold="true" align="right">Year</text>
+    <text x="156" y="1" w="12" h="6" bold="true" align="right">Marks</text>
+    <text x="168" y="1" w="11" h="6" bold="true" align="right">Of</text>
+    <text x="179" y="1" w="11" h="6" bold="true" align="right">%</text>
+    <line x1="0" y1="7.5" x2="190" y2="7.5" width="0.3"/>
+  </pageheader>
+  <group column="STUDENT_ID" order="none" repeatheader="true">
+    <header height="7">
+      <field x="0" y="1" w="190" h="5" bold="true">{STUDENT_NAME}  ({REG_NO})  {COURSE_NAME} - {SEMESTER_NAME}</field>
+    </header>
+    <footer height="3"/>
+  </group>
+  <sort column="CLST_SNO"/>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5" scope="STUDENT_ID"/>
+    <field column="CLST_NAME" x="10" y="0" w="56" h="5"/>
+    <field column="DOC_OK" x="66" y="0" w="10" h="5" align="center"/>
+    <field column="BOARD" x="76" y="0" w="34" h="5"/>
+    <field column="SUBJECTS" x="110" y="0" w="32" h="5"/>
+    <field column="PASS_YR" format="number" decimals="0" zero="blank" x="142" y="0" w="14" h="5" align="right"/>
+    <field column="MARKS" format="number" zero="blank" x="156" y="0" w="12" h="5" align="right"/>
+    <field column="OUT_OF" format="number" zero="blank" x="168" y="0" w="11" h="5" align="right"/>
+    <field column="MARKS_PER" format="number" decimals="2" zero="blank" x="179" y="0" w="11" h="5" align="right"/>
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+const char* const kBdayDesign = R"(<report name="dsrStudentBday" title="List of Students">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <sort column="COURSE_NAME"/>
+  <sort column="SEMESTER_NAME"/>
+  <sort column="STUDENT_NAME"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">LIST OF STUDENTS</textobject>
+  </reportheader>
+  <pageheader height="8">
+    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="1" w="50" h="6" bold="true">Student Name</text>
+    <text x="60" y="1" w="30" h="6" bold="true">Class</text>
+    <text x="90" y="1" w="22" h="6" bold="true">Birth Date</text>
+    <text x="112" y="1" w="16" h="6" bold="true">Age</text>
+    <text x="128" y="1" w="32" h="6" bold="true">City</text>
+    <text x="160" y="1" w="30" h="6" bold="true">Phone</text>
+    <line x1="0" y1="7.5" x2="190" y2="7.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5"/>
+    <field column="STUDENT_NAME" x="10" y="0" w="50" h="5"/>
+    <field x="60" y="0" w="30" h="5">{COURSE_NAME} - {SEMESTER_NAME}</field>
+    <field column="DOB" format="date" x="90" y="0" w="22" h="5"/>
+    <field column="AGE_YEAR" format="number" decimals="0" x="112" y="0" w="16" h="5" suffix=" yrs"/>
+    <field column="CITY_NAME" x="128" y="0" w="32" h="5"/>
+    <field column="PHONE1" x="160" y="0" w="30" h="5"/>
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+const char* const kPhotoDesign = R"(<report name="dsrPhoto" title="Photo of Students">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <reportheader height="10">
+    <text x="0" y="0" w="190" h="8" align="center" size="12" bold="true">PHOTOGRAPHS OF STUDENTS</text>
+  </reportheader>
+  <detail height="38">
+    <box x="0" y="0" w="190" h="36" width="0.2"/>
+    <image column="PHOTO1" x="2" y="2" w="26" h="32" border="0.2"/>
+    <field column="STUDENT_NAME" x="32" y="2" w="100" h="6" size="10" bold="true"/>
+    <field column="STUDENT_NAME_HINDI" font="Noto Sans Devanagari" x="32" y="8" w="100" h="6" size="10"/>
+    <field x="32" y="14" w="100" h="5">Reg. No. {REG_NO}    Form No. {FORM_NO:number}</field>
+    <field x="32" y="19" w="100" h="5">Father: {F_NAME}</field>
+    <field x="32" y="24" w="100" h="5">Birth Date: {DOB:date}</field>
+    <field column="PERMANENT_ADD" x="32" y="29" w="156" h="5"/>
+    <field x="134" y="2" w="54" h="5">Ph. {PHONE1}</field>
+    <field column="MAIL_ID1" x="134" y="7" w="54" h="5"/>
+    <image column="PHOTO3" x="134" y="13" w="54" h="14"/>
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+} // namespace
+
+void registerStudentDesigns() {
+    using report::ReportLayout;
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrStudentList"),
+        listDesign(QStringLiteral("dsrStudentList"), QStringLiteral("LIST OF STUDENTS")));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrStudentListAF"),
+        listDesign(QStringLiteral("dsrStudentListAF"), QStringLiteral("LIST OF PROVISIONAL STUDENTS")));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStudentListShort"), QString::fromUtf8(kShortDesign));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStudentDocs"), QString::fromUtf8(kDocsDesign));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStudentBday"), QString::fromUtf8(kBdayDesign));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrPhoto"), QString::fromUtf8(kPhotoDesign));
+}
+
+ReportQuery studentListOpening(bool shortList, int firmId, const QDate& today) {
+    Where w;
+    w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) <> 'UPGRADED'"));
+    addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
+    w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE BETWEEN %1 AND %2").arg(w.bind(today), w.bind(today)));
+    ReportQuery q;
+    if (shortList)
+        q.sql = kStudentColumns +
+                QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_NAME, STUDENT_SEM_DETAILS.HOSTELAR") +
+                kStudentJoins + kLanguageJoin + w.sql();
+    else
+        q.sql = kStudentColumns + kStudentJoins + w.sql();
+    q.binds = w.binds;
+    q.title = shortList ? QString() : QStringLiteral("LIST OF STUDENTS");
+    return q;
+}
+
+std::optional<ReportQuery> studentListShow(const StudentListCriteria& c, bool shortList, int firmId) {
+    if ((c.option == ListOption::City && !c.cityId) || (c.option == ListOption::Category && !c.categoryId))
+        return std::nullopt;
+    Where w;
+    w.add(statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"),
+                      {QStringLiteral("FAIL"), QStringLiteral("UPGRADED"), QStringLiteral("COURSE COMPLETED"),
+                       QStringLiteral("EXPELLED"), QStringLiteral("TC"), QStringLiteral("MIGRATED")}));
+    addSex(w, c.sex);
+    if (c.option == ListOption::City)
+        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
+    if (c.option == ListOption::Category)
+        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.categoryId))));
+    if (c.option == ListOption::Detailed) {
+        w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE <= %1").arg(w.bind(c.to)));
+        if (c.from.isValid())
+            w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE >= %1").arg(w.bind(c.from)));
+    } else if (c.from.isValid()) {
+        w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE BETWEEN %1 AND %2").arg(w.bind(c.from), w.bind(c.to)));
+    }
+    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
+    w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
+    w.in(QStringLiteral("LANGUAGE_MASTER.LANGUAGE_ID"), asVariants(c.languages));
+    w.in(QStringLiteral("STUDENT_SEM_DETAILS.HOSTELAR"), asVariants(c.types));
+    ReportQuery q;
+    q.sql = kStudentColumns +
+            (shortList ? QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_NAME, STUDENT_SEM_DETAILS.HOSTELAR")
+                       : QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_ID, LANGUAGE_MASTER.LANGUAGE_NAME")) +
+            kStudentJoins + kLanguageJoin + w.sql();
+    q.binds = w.binds;
+    if (!shortList)
+        q.title = c.option == ListOption::City       ? cityTitle(c.cityText)
+                  : c.option == ListOption::Category ? categoryTitle(c.categoryText)
+                                                     : QStringLiteral("LIST OF STUDENTS");
+    return q;
+}
+
+ReportQuery provisionalOpening(int firmId, const QDate& today) {
+    Where w;
+    w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) = 'A/F'"));
+    w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE BETWEEN %1 AND %2").arg(w.bind(today), w.bind(today)));
+    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
+    return {kStudentColumns + kStudentJoins + w.sql(), w.binds,
+            QStringLiteral("LIST OF PROVISIONAL STUDENTS")};
+}
+
+std::optional<ReportQuery> provisionalShow(const StudentListCriteria& c, int firmId) {
+    if ((c.option == ListOption::City && !c.cityId) || (c.option == ListOption::Category && !c.categoryId))
+        return std::nullopt;
+    Where w;
+    w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) = 'A/F'"));
+    addSex(w, c.sex);
+    if (c.option == ListOption::City)
+        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
+    if (c.option == ListOption::Category)
+        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.categoryId))));
+    // The common condition: the period is always part of it.
+    w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE BETWEEN %1 AND %2").arg(w.bind(c.from), w.bind(c.to)));
+    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
+    w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
+    w.in(QStringLiteral("LANGUAGE_MASTER.LANGUAGE_ID"), asVariants(c.languages));
+    w.in(QStringLiteral("STUDENT_SEM_DETAILS.HOSTELAR"), asVariants(c.types));
+    ReportQuery q;
+    q.sql = kStudentColumns + QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_ID, LANGUAGE_MASTER.LANGUAGE_NAME") +
+            kStudentJoins + kLanguageJoin + w.sql();
+    q.binds = w.binds;
+    q.title = c.option == ListOption::City       ? cityTitle(c.cityText)
+              : c.option == ListOption::Category ? categoryTitle(c.categoryText)
+                                                 : QStringLiteral("LIST OF STUDENTS");
+    return q;
+}
+
+ReportQuery birthdayOpening(int firmId, const QDate& today) {
+    Where w;
+    w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) <> 'UPGRADED'"));
+    w.add(QStringLiteral("UPPER(STUDENT_MASTER.BIRTH_DAY) = UPPER(%1)").arg(w.bind(birthDayText(today))));
+    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
+    return {kStudentColumns + kStudentJoins + w.sql(), w.binds, QStringLiteral("LIST OF STUDENTS")};
+}
+
+std::optional<ReportQuery> birthdayShow(const BirthdayCriteria& c, int firmId) {
+    if (c.byCity && !c.cityId)
+        return std::nullopt;
+    Where w;
+    w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) <> 'UPGRADED'"));
+    addSex(w, c.sex);
+    if (c.byCity)
+        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
+    w.add(QStringLiteral("UPPER(STUDENT_MASTER.BIRTH_DAY) = UPPER(%1)").arg(w.bind(birthDayText(c.day))));
+    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
+    w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
+    ReportQuery q;
+    q.sql = kStudentColumns + QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_ID, LANGUAGE_MASTER.LANGUAGE_NAME") +
+            kStudentJoins + kLanguageJoin + w.sql();
+    q.binds = w.binds;
+    q.title = c.byCity ? cityTitle(c.cityText) : QStringLiteral("LIST OF STUDENTS");
+    return q;
+}
+
+namespace {
+const QString kDocumentColumns = QStringLiteral(
+    "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.UNIVERSITY_ID, COURSE_MASTER.COURSE_CODE, "
+    "COURSE_MASTER.COURSE_NAME, "
+    "SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_CODE, SEMESTER_MASTER.SEMESTER_NAME, "
+    "STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.REG_NO, STUDENT_MASTER.REG_NO_NUM, STUDENT_MASTER.FORM_NO, "
+    "STUDENT_MASTER.FORM_DATE, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, "
+    "STUDENT_MASTER.PERMANENT_ADD, STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, "
+    "STUDENT_MASTER.PHONE4, CHECKLIST.CLST_ID, CHECKLIST.CLST_SNO, CHECKLIST.CLST_NAME, CHECKLIST.REQUIRED, "
+    "CHECKLIST.CLST_STATUS, STUDENT_DOCS.DOC_ID, STUDENT_DOCS.BOARD, STUDENT_DOCS.SUBJECTS, "
+    "STUDENT_DOCS.PASS_YR, "
+    "STUDENT_DOCS.MARKS, STUDENT_DOCS.OUT_OF, STUDENT_DOCS.MARKS_PER, STUDENT_DOCS.DOC_IMAGE, "
+    "STUDENT_DOCS.DOC_IMAGE_LEN, STUDENT_DOCS.DOC_OK "
+    "FROM STUDENT_DOCS INNER JOIN CHECKLIST ON STUDENT_DOCS.CLST_ID = CHECKLIST.CLST_ID "
+    "INNER JOIN STUDENT_MASTER ON STUDENT_DOCS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
+    "INNER JOIN COURSE_MASTER ON STUDENT_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
+    "INNER JOIN SEMESTER_MASTER ON STUDENT_MASTER.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
+    "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID");
+} // namespace
+
+ReportQuery documentsOpening(int firmId) {
+    Where w;
+    addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
+    w.add(QStringLiteral("UPPER(CHECKLIST.REQUIRED) = 'YES'"));
+    w.add(QStringLiteral("STUDENT_DOCS.DOC_OK = '*'"));
+    return {kDocumentColumns + w.sql(), w.binds, QString()};
+}
+
+std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId) {
+    if ((c.option == DocsOption::Class && !c.sectionId) || (c.option == DocsOption::Student && !c.studentId))
+        return std::nullopt;
+    Where w;
+    addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
+    w.add(QStringLiteral("UPPER(CHECKLIST.REQUIRED) = 'YES'"));
+    QString title;
+    switch (c.kind) {
+    case DocsKind::Pending:
+        w.add(QStringLiteral("STUDENT_DOCS.DOC_OK <> '*'"));
+        title = QStringLiteral("LIST OF PENDING DOCUMENTS");
+        break;
+    case DocsKind::Submitted:
+        w.add(QStringLiteral("STUDENT_DOCS.DOC_OK = '*'"));
+        title = QStringLiteral("LIST OF SUBMITTED DOCUMENTS");
+        break;
+    case DocsKind::All:
+        title = QStringLiteral("LIST OF DOCUMENTS");
+        break;
+    }
+    if (c.option == DocsOption::Class)
+        w.add(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.sectionId))));
+    if (c.option == DocsOption::Student)
+        w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
+    w.in(QStringLiteral("CHECKLIST.CLST_ID"), asVariants(c.checklist));
+    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title};
+}
+
+std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
+    if ((c.option == CardOption::Course && !c.courseId) ||
+        (c.option == CardOption::Section && !c.sectionId) ||
+        (c.option == CardOption::Student && !c.studentId))
+        return std::nullopt;
+    Where w;
+    w.add(statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notCurrentStatuses()));
+    switch (c.option) {
+    case CardOption::Course:
+        w.add(QStringLiteral("COURSE_MASTER.COURSE_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.courseId))));
+        break;
+    case CardOption::Section:
+        w.add(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.sectionId))));
+        break;
+    case CardOption::Student:
+        w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
+        break;
+    case CardOption::Detailed:
+        break;
+    }
+    const QString sql = QStringLiteral(
+        "SELECT CITY_MASTER.CITY_NAME, COURSE_MASTER.COURSE_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
+        "UNIVERSITY_MASTER.UNIVERSITY_NAME, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, "
+        "STUDENT_MASTER.M_NAME, "
+        "STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_MASTER.FORM_NO, "
+        "STUDENT_MASTER.FORM_DATE, "
+        "STUDENT_SEM_DETAILS.PERMANENT_ADD, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
+        "SEMESTER_MASTER.SEMESTER_NAME, "
+        "STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PHONE3, "
+        "CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, STUDENT_MASTER.SEX, STUDENT_MASTER.AGE_MONTH, "
+        "STUDENT_MASTER.AGE_YEAR, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
+        "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
+        "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO2, STUDENT_IMG.PHOTO_LEN2, "
+        "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
+        "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.PHOTO1 AS LOGO1, "
+        "UNIVERSITY_MASTER.PHOTO_LEN1 AS LOGO_LEN1 "
+        "FROM STUDENT_MASTER INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_MASTER.STUDENT_ID = "
+        "STUDENT_SEM_DETAILS.STUDENT_ID "
+        "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
+        "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
+        "INNER JOIN CITY_MASTER ON STUDENT_SEM_DETAILS.CITY_ID = CITY_MASTER.CITY_ID "
+        "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
+        "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
+        "INNER JOIN CAST_MASTER ON STUDENT_MASTER.CAST_ID = CAST_MASTER.CAST_ID "
+        "INNER JOIN SESSION_MASTER ON STUDENT_MASTER.SESSION_ID = SESSION_MASTER.SESSION_ID "
+        "AND STUDENT_SEM_DETAILS.SESSION_ID = SESSION_MASTER.SESSION_ID "
+        "LEFT OUTER JOIN STUDENT_IMG ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID");
+    return ReportQuery{sql + w.sql(), w.binds, QString()};
+}
+
+ReportQuery photoQuery() {
+    return {
+        QStringLiteral(
+            "SELECT STUDENT_MASTER.REG_NO, STUDENT_MASTER.FORM_NO, STUDENT_MASTER.STUDENT_NAME, "
+            "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, "
+            "STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PERMANENT_ADD, "
+            "STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, STUDENT_MASTER.MAIL_ID1, "
+            "STUDENT_IMG.* FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
+            "ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID"),
+        {},
+        QString()};
+}
+
+report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
+    const report::RowSet raw = report::RowSet::fromQuery(db, q.sql, q.binds);
+    QStringList columns = raw.columns();
+    // The picture columns and the length column each is cut by.
+    std::vector<std::pair<int, int>> pictures;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString c = columns[i].toUpper();
+        QString len;
+        if (c == QLatin1String("LOGO1"))
+            len = QStringLiteral("LOGO_LEN1");
+        else if (c.startsWith(QLatin1String("PHOTO")) && !c.startsWith(QLatin1String("PHOTO_LEN")))
+            len = QStringLiteral("PHOTO_LEN") + c.mid(5);
+        if (len.isEmpty())
+            continue;
+        const int li = raw.columnIndex(len);
+        if (li >= 0)
+            pictures.emplace_back(i, li);
+    }
+    std::vector<QVariant> cells;
+    cells.reserve(size_t(raw.rowCount()) * size_t(columns.size()));
+    for (int r = 0; r < raw.rowCount(); ++r)
+        for (int c = 0; c < columns.size(); ++c) {
+            QVariant v = raw.at(r, c);
+            for (const auto& [pi, li] : pictures)
+                if (pi == c) {
+                    const QByteArray bytes = storedPicture(v, raw.at(r, li));
+                    v = bytes.isEmpty() ? QVariant() : QVariant(bytes);
+                }
+            cells.push_back(v);
+        }
+    return report::RowSet(columns, std::move(cells));
+}
+
+} // namespace telvo::students

@@ -1,0 +1,96 @@
+#pragma once
+#include "platform/report/RowSet.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace telvo::db {
+class Db;
+}
+
+namespace telvo::students {
+
+// The queries of the student reports and cards: SQL text fixed in code, every
+// value the user chose bound as a parameter.
+struct ReportQuery {
+    QString sql;
+    QVariantMap binds;
+    QString title; // the title text object; empty: leave the design's own
+};
+
+// The designs built into the program for the student reports, registered with
+// the report engine by name (dsrStudentList, dsrStudentListShort,
+// dsrStudentListAF, dsrStudentDocs, dsrStudentBday, dsrPhoto).
+void registerStudentDesigns();
+
+enum class ListOption { Detailed, City, Category };
+
+// The criteria of the student lists (full, short and provisional).
+struct StudentListCriteria {
+    QDate from; // null: no first date (the student lists' tick box)
+    QDate to;
+    QList<qint64> sections;  // chosen SEMESTER_IDs; none chosen adds no condition
+    QList<qint64> languages; // chosen LANGUAGE_IDs
+    QStringList types;       // chosen student type names
+    QString sex = QStringLiteral("All");
+    ListOption option = ListOption::Detailed;
+    std::optional<qint64> cityId, categoryId;
+    QString cityText, categoryText;
+};
+
+// The student list and its short form: the report at opening (today's
+// admissions) and the one "Show" runs. With "City" or "Category" chosen and no
+// entry of its list chosen, nothing is returned (the screen tells the user).
+ReportQuery studentListOpening(bool shortList, int firmId, const QDate& today);
+std::optional<ReportQuery> studentListShow(const StudentListCriteria& c, bool shortList, int firmId);
+
+// The provisional students ("A/F").
+ReportQuery provisionalOpening(int firmId, const QDate& today);
+std::optional<ReportQuery> provisionalShow(const StudentListCriteria& c, int firmId);
+
+// The birthday list: the students whose birthday is the day of `day`.
+struct BirthdayCriteria {
+    QDate day;
+    QList<qint64> sections;
+    QString sex = QStringLiteral("All");
+    bool byCity = false;
+    std::optional<qint64> cityId;
+    QString cityText;
+};
+ReportQuery birthdayOpening(int firmId, const QDate& today);
+std::optional<ReportQuery> birthdayShow(const BirthdayCriteria& c, int firmId);
+
+// The documents report.
+enum class DocsKind { Pending, Submitted, All };
+enum class DocsOption { Class, Student, Detail };
+struct DocumentsCriteria {
+    DocsKind kind = DocsKind::Submitted;
+    DocsOption option = DocsOption::Detail;
+    std::optional<qint64> sectionId, studentId;
+    QList<qint64> checklist;
+};
+ReportQuery documentsOpening(int firmId);
+std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId);
+
+// The identity cards: all current enrolments (of every firm), one class, one
+// section or one student.
+enum class CardOption { Course, Section, Student, Detailed };
+struct CardCriteria {
+    CardOption option = CardOption::Detailed;
+    std::optional<qint64> courseId, sectionId, studentId;
+};
+std::optional<ReportQuery> cardQuery(const CardCriteria& c);
+
+// Every student with a row of pictures, of every firm.
+ReportQuery photoQuery();
+
+// Runs a query of pictures and gives its rows with each picture cut to its
+// stored length (PHOTOn by PHOTO_LENn, LOGO1 by LOGO_LEN1); an empty slot
+// gives no picture. Throws db::DbError.
+report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q);
+
+} // namespace telvo::students
