@@ -334,6 +334,14 @@ private slots:
         main.hide();
     }
 
+    void clipboardIsEmptiedWhileTheMainWindowLives() {
+        auto& main = mdiTelvo::instance();
+        QVERIFY(main.clipboardTimer().isActive());
+        QCOMPARE(main.clipboardTimer().interval(), 500);
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString(), 1500);
+    }
+
     void oneCopyOfAScreen() {
         auto& main = mdiTelvo::instance();
         auto* first = new QLabel(QStringLiteral("one"));

@@ -1,5 +1,6 @@
 #include "app/Connection.h"
 #include "app/Startup.h"
+#include "app/frmAuthority.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -34,6 +35,15 @@ struct FreshFolder {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
+
+bool endsProgram(const std::function<void()>& f) {
+    try {
+        f();
+        return false;
+    } catch (const ProgramEnded&) {
+        return true;
+    }
+}
 
 // Runs the connection step; answers whether it ended the program.
 bool connectEnds() {
@@ -203,6 +213,12 @@ private slots:
         QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
         QVERIFY(!machine::SingleInstance::acquire(lock));
         QVERIFY(machine::SingleInstance::anotherCopyRunning());
+        // This copy ends, silently, as soon as its log-in window opens.
+        {
+            ScriptedMessagesGuard msgs;
+            QVERIFY(endsProgram([] { app::frmAuthority login; }));
+            QVERIFY(msgs->shown.empty());
+        }
         other.kill();
         other.waitForFinished();
         // A lock left by a copy that is gone is taken over.
