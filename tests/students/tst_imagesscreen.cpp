@@ -1,0 +1,178 @@
+#include "StudentFixture.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "students/AdmissionStore.h"
+#include "students/ImageStore.h"
+#include "students/Screens.h"
+#include "students/frmStudentImages.h"
+#include "students/frmStudentSearch.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::students;
+using namespace telvo::test::students;
+
+namespace {
+
+QByteArray png(const QColor& c) {
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+void pickOnSearch(const SaveResult& r) {
+    frmStudentSearch::setRunner([r](QWidget*) {
+        session().selectedStudentId = r.studentId;
+        session().selectedSemId = r.semId;
+        session().selectedAllTransection = r.holder;
+    });
+}
+
+} // namespace
+
+class TestImagesScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void chosenFilesAreCheckedAndSaved();
+    void loadingWithoutPicturesNeverShowsThePreviousOnes();
+    void menuEntriesAskTheirRights_data();
+    void menuEntriesAskTheirRights();
+
+private:
+    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<ScriptedMessagesGuard> m_msg;
+};
+
+void TestImagesScreen::init() {
+    m_db = std::make_unique<test::TestDb>();
+    seedSchool();
+    grantRights(QStringLiteral("STUDENT IMAGES"), QStringLiteral("YYYYYY"));
+    m_msg = std::make_unique<ScriptedMessagesGuard>();
+}
+
+void TestImagesScreen::cleanup() {
+    frmStudentSearch::setRunner({});
+    m_msg.reset();
+    m_db.reset();
+}
+
+void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
+    const SaveResult r = AdmissionStore().save(sampleForm(QStringLiteral("pics")), true);
+    QTemporaryDir dir;
+    const QString photo = writeFile(dir, "photo.bmp", png(Qt::darkGreen)); // read by content, not by name
+    const QString empty = writeFile(dir, "empty.jpg", {});
+    const QString text = writeFile(dir, "notes.gif", "this is no picture");
+
+    frmStudentImages s;
+    pickOnSearch(r);
+    s.cmdLoadClick();
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text(), QStringLiteral("PICS"));
+    s.cmdeditClick();
+    QVERIFY(s.isEditing());
+    QVERIFY(s.chooseFile(1, photo));
+    QVERIFY(!s.chooseFile(2, empty));
+    QCOMPARE((*m_msg)->last()->text, empty + QStringLiteral(" empty or not found."));
+    QVERIFY(!s.chooseFile(3, text));
+    QVERIFY(!s.shownPicture(1).isNull());
+    QVERIFY(s.shownPicture(2).isNull());
+    s.cmdaddClick();
+    QVERIFY(!s.isEditing());
+    const auto stored = ImageStore().load(r.studentId);
+    QVERIFY(stored);
+    QCOMPARE(stored->pictures[0], png(Qt::darkGreen));
+    QVERIFY(stored->pictures[1].isEmpty());
+    QVERIFY(stored->pictures[2].isEmpty());
+    // After the save nothing is shown, and no chosen file waits for the next student.
+    QVERIFY(s.shownPicture(1).isNull());
+    QCOMPARE(session().selectedStudentId, 0);
+}
+
+void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
+    const SaveResult with = AdmissionStore().save(sampleForm(QStringLiteral("with")), true);
+    const SaveResult without = AdmissionStore().save(sampleForm(QStringLiteral("without")), true);
+    const SaveResult broken = AdmissionStore().save(sampleForm(QStringLiteral("broken")), true);
+    ImageStore().save(with.studentId, {{1, png(Qt::red)}, {3, png(Qt::blue)}, {6, png(Qt::yellow)}});
+    ImageStore().save(broken.studentId, {{1, QByteArray("garbage bytes")}, {6, png(Qt::gray)}});
+    frmStudentImages s;
+    pickOnSearch(with);
+    s.cmdLoadClick();
+    for (int slot : {1, 3, 6})
+        QVERIFY(!s.shownPicture(slot).isNull());
+    pickOnSearch(without); // no picture row at all
+    s.cmdLoadClick();
+    for (int slot = 1; slot <= 6; ++slot)
+        QVERIFY2(s.shownPicture(slot).isNull(), qPrintable(QString::number(slot)));
+    pickOnSearch(with);
+    s.cmdLoadClick();
+    pickOnSearch(broken); // a row whose first picture cannot be shown
+    s.cmdLoadClick();
+    QVERIFY(s.shownPicture(1).isNull());
+    QVERIFY(s.shownPicture(3).isNull());
+    QCOMPARE(s.shownPicture(6).pixel(0, 0), QColor(Qt::gray).rgb());
+}
+
+void TestImagesScreen::menuEntriesAskTheirRights_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("rights");
+    QTest::newRow("admission needs open") << "frmStudentSchool"
+                                          << "STUDENT ADMISSION"
+                                          << "YYYYNY";
+    QTest::newRow("images need open") << "frmStudentImages"
+                                      << "STUDENT IMAGES"
+                                      << "YYYYNY";
+    QTest::newRow("cards need print") << "rptStudentCard"
+                                      << "STUDENT I-CARD"
+                                      << "YYYYYN";
+}
+
+void TestImagesScreen::menuEntriesAskTheirRights() {
+    QFETCH(QString, window);
+    QFETCH(QString, module);
+    QFETCH(QString, rights);
+    registerScreens();
+    grantRights(module, rights);
+    auto opened = [&window] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == window && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QVERIFY(ui::ScreenRegistry::instance().open(window, nullptr));
+    QVERIFY(!opened());
+    QCOMPARE((*m_msg)->last()->title, QStringLiteral("Security Manager"));
+    grantRights(module, QStringLiteral("YYYYYY"));
+    QVERIFY(ui::ScreenRegistry::instance().open(window, nullptr));
+    QWidget* screen = opened();
+    QVERIFY(screen);
+    // A second opening brings the same screen forward.
+    QVERIFY(ui::ScreenRegistry::instance().open(window, nullptr));
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        open += w->objectName() == window && w->isVisible() ? 1 : 0;
+    QCOMPARE(open, 1);
+    screen->close();
+}
+
+QTEST_MAIN(TestImagesScreen)
+#include "tst_imagesscreen.moc"
