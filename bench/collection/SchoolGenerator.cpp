@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
+#include <memory>
 
 namespace telvo::bench {
 
@@ -19,28 +21,33 @@ public:
     ~BulkInsert() = default;
     void add(const QVariantList& row) {
         m_rows << row;
-        if (m_rows.size() >= 400)
+        if (m_rows.size() >= 100)
             flush();
     }
     void flush() {
         if (m_rows.isEmpty())
             return;
-        QStringList tuples;
-        int p = 0;
-        for (const QVariantList& r : m_rows) {
-            QStringList holders;
-            for (int i = 0; i < r.size(); ++i)
-                holders << QStringLiteral(":p%1").arg(p++);
-            tuples << QLatin1Char('(') + holders.join(QLatin1Char(',')) + QLatin1Char(')');
+        // One prepared statement per batch size, reused: parsing it is the costly part.
+        auto& q = m_prepared[m_rows.size()];
+        if (!q) {
+            const QString tuple =
+                QLatin1Char('(') +
+                QStringList(int(m_columns.size()), QStringLiteral("?")).join(QLatin1Char(',')) +
+                QLatin1Char(')');
+            q = std::make_unique<db::SqlQuery>(
+                m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(m_table, m_columns.join(QLatin1Char(',')),
+                               QStringList(int(m_rows.size()), tuple).join(QLatin1Char(','))));
         }
-        db::SqlQuery q(m_db,
-                       QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                           .arg(m_table, m_columns.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))));
-        p = 0;
+        // Positional values: SQLite keeps dates as ISO text.
+        const bool sqlite = m_db.dialect().isSqlite();
+        int i = 0;
         for (const QVariantList& r : m_rows)
             for (const QVariant& v : r)
-                q.bind(QStringLiteral(":p%1").arg(p++), v);
-        q.exec();
+                q->raw().bindValue(i++, sqlite && v.typeId() == QMetaType::QDate
+                                            ? QVariant(v.toDate().toString(Qt::ISODate))
+                                            : v);
+        q->exec();
         m_rows.clear();
     }
 
@@ -49,6 +56,7 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<QVariantList> m_rows;
+    std::map<qsizetype, std::unique_ptr<db::SqlQuery>> m_prepared;
 };
 
 QString properMonth(int m) {

@@ -41,7 +41,7 @@ void BM_DuesOfOneStudent(benchmark::State& state) {
     for (auto _ : state) {
         auto d = dues.duesFor(sem, 7 + sem % 6, g_school.financialYear);
         benchmark::DoNotOptimize(d);
-        sem = sem % g_school.students + 97;
+        sem = (sem + 96) % g_school.students + 1;
     }
 }
 
@@ -59,7 +59,7 @@ void BM_ReceiptSave(benchmark::State& state) {
         in.currency = {{11, Money::fromRupees(500), 5, QStringLiteral("NOTES")}};
         auto r = writer.saveNew(in);
         benchmark::DoNotOptimize(r);
-        sem = sem % g_school.students + 131;
+        sem = (sem + 130) % g_school.students + 1;
     }
 }
 
