@@ -23,6 +23,10 @@ template <class Screen> void add(const QString& windowName, const QString& modul
 
 } // namespace
 
+QWidget* openLedgerMaster() {
+    return showSingle(QStringLiteral("frmLedgerMaster"), [] { return new frmLedgerMaster(nullptr); });
+}
+
 void registerScreens() {
     installRightsCheck();
     registerBookLayouts();

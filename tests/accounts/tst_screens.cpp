@@ -216,6 +216,12 @@ private slots:
                                                             {QStringLiteral("GROUP MASTER"), 5},
                                                             {QStringLiteral("TRIAL BALANCE PRINT"), 6}};
         QCOMPARE(rights.asked, expected);
+        // From a voucher screen the ledger master opens without asking a right.
+        QWidget* ledgers = openLedgerMaster();
+        QVERIFY(qobject_cast<frmLedgerMaster*>(ledgers));
+        QCOMPARE(openLedgerMaster(), ledgers);
+        QCOMPARE(rights.asked.size(), expected.size());
+        delete ledgers;
         delete first;
         delete tb;
     }
