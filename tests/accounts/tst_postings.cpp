@@ -4,7 +4,9 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
+#include <QtConcurrent/QtConcurrent>
 #include <QtTest>
+#include <set>
 
 using namespace telvo;
 using namespace telvo::accounts;
@@ -261,6 +263,38 @@ private slots:
                      .toString(),
                  QStringLiteral("Suppliers"));
         QVERIFY_THROWS_EXCEPTION(DbError, PostingWriter().newHolder(holderKind::Student));
+    }
+
+    // Two workstations creating holders at the same moment never share a number.
+    void concurrentHolders() {
+        test::TestDb t;
+        auto worker = [&t](QList<qint64>* got) {
+            auto d = t.openSecond();
+            for (int i = 0; i < 60; ++i) {
+                for (int attempt = 0;; ++attempt) {
+                    try {
+                        Transaction tx(*d);
+                        const qint64 n = PostingWriter(*d).newHolder(holderKind::Student);
+                        tx.commit();
+                        got->append(n);
+                        break;
+                    } catch (const DbError&) {
+                        if (attempt > 50)
+                            throw;
+                    }
+                }
+            }
+        };
+        QList<qint64> a, b;
+        auto fa = QtConcurrent::run(worker, &a);
+        auto fb = QtConcurrent::run(worker, &b);
+        fa.waitForFinished();
+        fb.waitForFinished();
+        std::set<qint64> all(a.begin(), a.end());
+        all.insert(b.begin(), b.end());
+        QCOMPARE(int(all.size()), 120);
+        QCOMPARE(*all.begin(), 2);
+        QCOMPARE(*all.rbegin(), 121);
     }
 
     // Voucher numbers run per kind over all firms; a voucher's rows are removed
