@@ -1,6 +1,5 @@
 #include "students/Screens.h"
 
-#include "platform/core/Session.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "security/RoleManager.h"
 #include "students/StudentReports.h"
@@ -40,10 +39,10 @@ template <class Screen> void openOnce(const QString& windowName) {
 }
 
 // A menu entry: the right asked first (module name, action), then the screen.
+// The menu has set the module name the refusal log shows.
 template <class Screen>
 ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& module, int action) {
     return [windowName, module, action](QWidget*) {
-        session().activeModuleName = module;
         if (!security::checkUserPrivilege(module, action))
             return;
         openOnce<Screen>(windowName);
