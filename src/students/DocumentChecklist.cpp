@@ -123,6 +123,11 @@ std::optional<QString> percentText(const QString& marks, const QString& outOf) {
 void setupDocumentGrid(QTableWidget* grid) {
     grid->setColumnCount(kDocumentColumns);
     ui::setGridHeaders(grid, documentHeadings(), {0, 0, 20, 0, 20, 20, 2, 2, 2, 4});
+    // Room for the item names, boards and subjects as typed.
+    grid->setColumnWidth(2, std::max(grid->columnWidth(2), 200));
+    grid->setColumnWidth(4, std::max(grid->columnWidth(4), 140));
+    grid->setColumnWidth(5, std::max(grid->columnWidth(5), 160));
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnHidden(0, true);
     grid->verticalHeader()->setVisible(false);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

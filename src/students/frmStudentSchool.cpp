@@ -176,6 +176,9 @@ frmStudentSchool::frmStudentSchool(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Student Detail Management..."));
     build();
     ui::centerForm(this);
+    // The TC dates hold no date until a student or the user gives one.
+    m_dates[QStringLiteral("dtpTCDate")]->clearDate();
+    m_dates[QStringLiteral("dtpTC")]->clearDate();
     OnLoad();
     // The fixed lists.
     m_combos[QStringLiteral("cboSex")]->addItems(sexEntries());
