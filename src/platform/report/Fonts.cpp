@@ -4,12 +4,12 @@
 
 namespace telvo::report {
 
-QFont makeFont(const FontSpec& spec) {
-    QFont f(spec.family.isEmpty() ? QStringLiteral("Noto Sans") : spec.family);
-    f.setPointSizeF(spec.size > 0 ? spec.size : 9);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+QFont makeFont(const FontSpec& wanted) {
+    QFont f(wanted.family.isEmpty() ? QStringLiteral("Noto Sans") : wanted.family);
+    f.setPointSizeF(wanted.size > 0 ? wanted.size : 9);
+    f.setBold(wanted.bold);
+    f.setItalic(wanted.italic);
+    f.setUnderline(wanted.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
     return f;
@@ -22,8 +22,8 @@ Measurer::Measurer() : m_device(1, 1, QImage::Format_Mono) {
 }
 
 const Measurer::Font& Measurer::font(const FontSpec& f) {
-    for (const auto& [spec, font] : m_fonts)
-        if (spec == f)
+    for (const auto& [known, font] : m_fonts)
+        if (known == f)
             return font;
     Font font;
     font.metrics = std::make_shared<QFontMetricsF>(makeFont(f), &m_device);

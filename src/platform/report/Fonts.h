@@ -12,7 +12,7 @@ namespace telvo::report {
 
 // The font of a report element. Hinting is off so that text measures the same
 // on the measuring device, the screen preview, the printer and the PDF.
-QFont makeFont(const FontSpec& spec);
+QFont makeFont(const FontSpec& wanted);
 
 // Measures text in millimetres for the layout, on a fixed high-resolution
 // device, with one metrics object per font.
