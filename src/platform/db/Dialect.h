@@ -39,6 +39,9 @@ public:
     }
     // String concatenation works as || on both; integer-to-text cast:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
+    // A column whose name is a word of SQL (EMPLOYEE_MASTER."GROUP"): quoted, and
+    // in upper case, the spelling the schema creates it with on both backends.
+    QString quoteName(const QString& name) const { return QLatin1Char('"') + name.toUpper() + QLatin1Char('"'); }
 
 private:
     Backend m_backend;
