@@ -262,7 +262,10 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         out << ti.name << ti.columns << ti.rows;
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(ti.columns.join(QStringLiteral(", ")), ti.name);
+        QStringList selected;
+        for (const QString& c : ti.columns)
+            selected << db.dialect().columnRef(c);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), ti.name);
         const QSqlIndex key = db.handle().primaryIndex(ti.name);
         if (!key.isEmpty()) {
             QStringList keyColumns;
@@ -370,14 +373,15 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
                           .arg(name));
         if (columns.isEmpty() || rows < 0)
             fileError(QStringLiteral("The backup file is damaged (table %1).").arg(name));
-        QStringList marks;
+        QStringList marks, targets;
         for (int i = 0; i < columns.size(); ++i) {
             requireName(columns[i]);
             marks << QStringLiteral(":v%1").arg(i);
+            targets << db.dialect().columnRef(columns[i]);
         }
         db::SqlQuery ins(
             db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                    .arg(name, targets.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         for (qint64 r = 0; r < rows; ++r) {
             for (int i = 0; i < columns.size(); ++i)
                 ins.bind(marks[i], readValue(in));

@@ -17,13 +17,17 @@ public:
     QString blobType() const { return isSqlite() ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"); }
     QString moneyType() const { return QStringLiteral("BIGINT"); }
     QString dateType() const { return QStringLiteral("DATE"); }
-    QString timestampType() const { return isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP"); }
+    QString timestampType() const {
+        return isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP");
+    }
     QString textType() const { return QStringLiteral("TEXT"); }
     // Replaces {BLOB} {MONEY} {DATE} {TIMESTAMP} {TEXT} in a schema statement.
     QString expandTypes(QString sql) const;
 
     // Statement that opens a write transaction holding the write lock at once.
-    QString beginWrite() const { return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"); }
+    QString beginWrite() const {
+        return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
     // Row lock suffix for a SELECT inside a transaction ("" on SQLite, whose
     // write transaction already locks the database).
     QString forUpdate() const { return isSqlite() ? QString() : QStringLiteral(" FOR UPDATE"); }
@@ -41,7 +45,12 @@ public:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // A column whose name is a word of SQL (EMPLOYEE_MASTER."GROUP"): quoted, and
     // in upper case, the spelling the schema creates it with on both backends.
-    QString quoteName(const QString& name) const { return QLatin1Char('"') + name.toUpper() + QLatin1Char('"'); }
+    QString quoteName(const QString& name) const {
+        return QLatin1Char('"') + name.toUpper() + QLatin1Char('"');
+    }
+    // A column name as read from the database, ready to stand in a statement
+    // built from the table's own column list: quoted when it is a word of SQL.
+    QString columnRef(const QString& name) const;
 
 private:
     Backend m_backend;
