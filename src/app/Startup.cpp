@@ -7,6 +7,7 @@
 #include "app/frmFyr.h"
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
+#include "exams/Screens.h"
 #include "fees/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
@@ -42,6 +43,7 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    exams::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
