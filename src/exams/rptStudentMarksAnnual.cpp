@@ -84,11 +84,10 @@ AnnualMarksCriteria rptStudentMarksAnnual::criteriaNow() const {
 void rptStudentMarksAnnual::GetReport() {
     const std::optional<AnnualMarksQuery> q = annualMarksQuery(criteriaNow());
     if (!q) {
-        refuse(QStringLiteral("Please select a Session."));
-        m_session->setFocus();
+        refuse(QStringLiteral("Please select a Session."), m_session);
         return;
     }
-    showQuery(students::ReportQuery{q->sql, q->binds, QStringLiteral("EXAM/TEST RESULT OF STUDENTS")});
+    showQuery(report::ReportQuery{q->sql, q->binds, QStringLiteral("EXAM/TEST RESULT OF STUDENTS")});
 }
 
 } // namespace telvo::exams

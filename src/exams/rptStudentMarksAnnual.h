@@ -1,6 +1,6 @@
 #pragma once
 #include "exams/AnnualMarksReport.h"
-#include "students/ReportCriteriaScreen.h"
+#include "platform/ui/ReportCriteriaScreen.h"
 
 class QComboBox;
 class QListWidget;
@@ -9,7 +9,7 @@ namespace telvo::exams {
 
 // "Annual Performance of Students...": the exam results of one session, for
 // the picked students, class sections and exams (all when none is picked).
-class rptStudentMarksAnnual : public students::ReportCriteriaScreen {
+class rptStudentMarksAnnual : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
     explicit rptStudentMarksAnnual(QWidget* parent = nullptr);
