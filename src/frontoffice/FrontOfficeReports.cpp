@@ -53,7 +53,7 @@ const char* const kRegisterDesign = R"(<report name="dsrEnquiry" title="Enquiry 
   <font family="Noto Sans" size="8"/>
   <reportheader height="22">
     <textobject name="txtFirmName" x="0" y="0" w="277" h="7" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtFirmAddress" x="0" y="7" w="277" h="5" align="center"></textobject>
+    <textobject name="txtAddress" x="0" y="7" w="277" h="5" align="center"></textobject>
     <textobject name="txtTitle" x="0" y="12" w="277" h="6" align="center" size="11" bold="true" underline="true">ENQUIRY DETAILS</textobject>
     <textobject name="txtPeriod" x="0" y="17" w="277" h="5" align="center"></textobject>
   </reportheader>
@@ -95,7 +95,7 @@ const char* const kFormDesign = R"(<report name="dsrEnquiryForm" title="Enquiry 
   <font family="Noto Sans" size="10"/>
   <detail height="160" newpage="true">
     <textobject name="txtFirmName" x="0" y="0" w="186" h="8" align="center" size="14" bold="true">FIRM</textobject>
-    <textobject name="txtFirmAddress" x="0" y="8" w="186" h="6" align="center"></textobject>
+    <textobject name="txtAddress" x="0" y="8" w="186" h="6" align="center"></textobject>
     <textobject name="txtTitle" x="0" y="15" w="186" h="8" align="center" size="12" bold="true" underline="true">ENQUIRY FORM</textobject>
     <text x="0" y="28" w="45" h="7" bold="true">Enquiry No :</text>
     <field column="EC_NO_TXT" x="45" y="28" w="50" h="7"/>
@@ -146,7 +146,7 @@ QString followDesign(const char* name, bool detail) {
   %2
   <reportheader height="22">
     <textobject name="txtFirmName" x="0" y="0" w="277" h="7" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtFirmAddress" x="0" y="7" w="277" h="5" align="center"></textobject>
+    <textobject name="txtAddress" x="0" y="7" w="277" h="5" align="center"></textobject>
     <textobject name="txtTitle" x="0" y="12" w="277" h="6" align="center" size="11" bold="true" underline="true">FOLLOWUP DETAILS</textobject>
     <textobject name="txtDate" x="0" y="17" w="277" h="5" align="center"></textobject>
   </reportheader>
@@ -199,7 +199,7 @@ const char* const kCollectionDesign =
   <sort column="FEE_VNO"/>
   <reportheader height="22">
     <textobject name="txtFirmName" x="0" y="0" w="190" h="7" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtFirmAddress" x="0" y="7" w="190" h="5" align="center"></textobject>
+    <textobject name="txtAddress" x="0" y="7" w="190" h="5" align="center"></textobject>
     <textobject name="txtTitle" x="0" y="12" w="190" h="6" align="center" size="11" bold="true" underline="true">FORM/PROSPECTUS FEE COLLECTION</textobject>
     <textobject name="txtPeriod" x="0" y="17" w="190" h="5" align="center"></textobject>
   </reportheader>
@@ -470,7 +470,7 @@ ReportQuery collection(const QDate& from, const QDate& to, bool opening) {
 report::Report buildReport(const ReportQuery& q, db::Db& db) {
     report::Report r(report::ReportLayout::load(q.design));
     r.setText(QStringLiteral("txtFirmName"), session().firmName);
-    r.setText(QStringLiteral("txtFirmAddress"), firmAddressText());
+    r.setText(QStringLiteral("txtAddress"), firmAddressText());
     for (auto it = q.texts.begin(); it != q.texts.end(); ++it)
         r.setText(it.key(), it.value());
     r.setQuery(db, q.sql, q.binds);

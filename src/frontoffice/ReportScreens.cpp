@@ -6,9 +6,6 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportView.h"
-#include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 
@@ -23,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace telvo::frontoffice {
@@ -34,87 +32,36 @@ template <typename T> T* named(T* w, const char* name) {
 }
 } // namespace
 
-ReportScreen::ReportScreen(const QString& windowName, const QString& caption, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(windowName);
-    setWindowTitle(caption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_frame = named(new QGroupBox(this), "Frame1");
-    m_show = named(new QPushButton(QStringLiteral("Show"), m_frame), "cmdReport");
-    connect(m_show, &QPushButton::clicked, this, [this] { GetReport(); });
-    m_view = named(new report::ReportView(this), "CRViewer1");
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_frame);
-    v->addWidget(m_view, 1);
-    resize(1000, 640);
+bool FrontOfficeReport::showReport(const ReportQuery& q) {
+    for (auto it = q.texts.begin(); it != q.texts.end(); ++it)
+        if (it.key() != QLatin1String("txtTitle"))
+            setViewText(it.key(), it.value());
+    return showQuery(report::ReportQuery{q.sql, q.binds, q.texts.value(QStringLiteral("txtTitle"))});
 }
 
-ReportScreen::~ReportScreen() = default;
-
-bool ReportScreen::showQuery(const ReportQuery& q) {
-    report::WaitCursor wait;
-    try {
-        auto r = std::make_unique<report::Report>(buildReport(q));
-        m_view->setReport(*r);
-        m_view->setZoom(85);
-        m_rows = r->rows().rowCount();
-        m_report = std::move(r);
-        return true;
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-    } catch (const report::ReportError& e) {
-        appendErrorLog(err::None, e.message(), windowTitle());
-        messages().show(e.message(), windowTitle(), MessageService::Icon::Critical,
-                        MessageService::Buttons::Ok);
-    }
-    return false;
-}
-
-void ReportScreen::refuse(const QString& message) {
-    messages().show(message, windowTitle(), MessageService::Icon::Warning, MessageService::Buttons::Ok);
-}
-
-QStringList ReportScreen::shownTexts() const {
-    const auto doc = m_view->document();
-    return doc ? doc->texts() : QStringList();
-}
-
-void ReportScreen::watchDates(ui::DateEdit* from, ui::DateEdit* to) {
-    auto check = [from, to] {
-        if (from->date() > to->date())
-            messages().show(QStringLiteral("Invalid Date Range..."), QString(),
-                            MessageService::Icon::Critical, MessageService::Buttons::Ok);
-    };
-    for (ui::DateEdit* d : {from, to}) {
-        connect(d, &QDateEdit::dateChanged, this, check);
-        connect(d, &QDateEdit::editingFinished, this, check);
-    }
-}
-
-bool ReportScreen::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        if (!frame->isMaximized())
-            frame->showMaximized();
-    }
-    return QWidget::event(e);
-}
-
-void ReportScreen::keyPressEvent(QKeyEvent* e) {
+void FrontOfficeReport::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         close();
         return;
     }
-    QWidget::keyPressEvent(e);
+    ui::ReportCriteriaScreen::keyPressEvent(e);
+}
+
+void FrontOfficeReport::closeOnEscape() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 }
 
 // ---- the enquiry register and the filled forms ----
 
 rptEnquiry::rptEnquiry(bool forms, QWidget* parent)
-    : ReportScreen(forms ? QStringLiteral("rptEnquiryForm") : QStringLiteral("rptEnquiry"),
-                   forms ? QStringLiteral("Enquiry Form...") : QStringLiteral("Enquiry Report..."), parent),
+    : FrontOfficeReport(forms ? QStringLiteral("rptEnquiryForm") : QStringLiteral("rptEnquiry"),
+                        forms ? QStringLiteral("Enquiry Form...") : QStringLiteral("Enquiry Report..."),
+                        forms ? QStringLiteral("dsrEnquiryForm") : QStringLiteral("dsrEnquiry"), parent),
       m_forms(forms) {
+    closeOnEscape();
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
     m_from = named(new ui::DateEdit(QDate::currentDate(), f), "dtpDateFrom");
@@ -147,7 +94,7 @@ rptEnquiry::rptEnquiry(bool forms, QWidget* parent)
         g->addWidget(m_paid, 1, 3);
     }
     g->addWidget(reportButton(), 0, 6, 2, 1);
-    watchDates(m_from, m_to);
+    watchPeriod(m_from, m_to);
     fillSessions(m_session);
     fillCourses(m_course);
     m_session->setCurrentIndex(-1);
@@ -156,7 +103,7 @@ rptEnquiry::rptEnquiry(bool forms, QWidget* parent)
     EnquiryCriteria first;
     first.from = first.to = QDate::currentDate();
     if (const auto q = forms ? enquiryForms(first) : enquiryRegister(first, true))
-        showQuery(*q);
+        showReport(*q);
 }
 
 EnquiryCriteria rptEnquiry::criteriaNow() const {
@@ -186,15 +133,18 @@ void rptEnquiry::GetReport() {
                    : QStringLiteral("Please select a %1...").arg(m_byCourse->text()));
         return;
     }
-    showQuery(*q);
+    showReport(*q);
 }
 
 // ---- the follow-up reports ----
 
 rptFollowUp::rptFollowUp(bool details, QWidget* parent)
-    : ReportScreen(details ? QStringLiteral("rptFollowUpDetail") : QStringLiteral("rptFollowUp"),
-                   QStringLiteral("Daily FollowUp Report..."), parent),
+    : FrontOfficeReport(details ? QStringLiteral("rptFollowUpDetail") : QStringLiteral("rptFollowUp"),
+                        QStringLiteral("Daily FollowUp Report..."),
+                        details ? QStringLiteral("dsrFollowUpDetail") : QStringLiteral("dsrFollowUp"),
+                        parent),
       m_details(details) {
+    closeOnEscape();
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
     m_day = named(new ui::DateEdit(QDate::currentDate(), f), "dtpDateFrom");
@@ -206,13 +156,15 @@ rptFollowUp::rptFollowUp(bool details, QWidget* parent)
 }
 
 void rptFollowUp::GetReport() {
-    showQuery(m_details ? followUpDetails(m_day->date()) : dailyFollowUp(m_day->date()));
+    showReport(m_details ? followUpDetails(m_day->date()) : dailyFollowUp(m_day->date()));
 }
 
 // ---- the collection ----
 
 rptEnquiryCollection::rptEnquiryCollection(QWidget* parent)
-    : ReportScreen(QStringLiteral("rptEnquiryCollection"), QStringLiteral("Enquiry Collection..."), parent) {
+    : FrontOfficeReport(QStringLiteral("rptEnquiryCollection"), QStringLiteral("Enquiry Collection..."),
+                        QStringLiteral("dsrEnquiryCollection"), parent) {
+    closeOnEscape();
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
     m_from = named(new ui::DateEdit(QDate::currentDate(), f), "dtpDateFrom");
@@ -223,18 +175,20 @@ rptEnquiryCollection::rptEnquiryCollection(QWidget* parent)
     g->addWidget(m_to, 0, 3);
     g->addWidget(reportButton(), 0, 4);
     g->setColumnStretch(5, 1);
-    watchDates(m_from, m_to);
-    showQuery(collection(QDate::currentDate(), QDate::currentDate(), true));
+    watchPeriod(m_from, m_to);
+    showReport(collection(QDate::currentDate(), QDate::currentDate(), true));
 }
 
 void rptEnquiryCollection::GetReport() {
-    showQuery(collection(m_from->date(), m_to->date()));
+    showReport(collection(m_from->date(), m_to->date()));
 }
 
 // ---- the receipt reprint ----
 
 rptEnquiryReceipt::rptEnquiryReceipt(QWidget* parent)
-    : ReportScreen(QStringLiteral("rptEnquiryReceipt"), QStringLiteral("Enquiry Receipt ..."), parent) {
+    : FrontOfficeReport(QStringLiteral("rptEnquiryReceipt"), QStringLiteral("Enquiry Receipt ..."),
+                        QStringLiteral("dsrEnquiryReceipt"), parent) {
+    closeOnEscape();
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
     m_vno = named(new QComboBox(f), "cboVno");
@@ -258,7 +212,7 @@ rptEnquiryReceipt::rptEnquiryReceipt(QWidget* parent)
 }
 
 void rptEnquiryReceipt::GetReport() {
-    showQuery(receiptQuery(ui::comboHasSelection(m_vno) ? ui::comboKey(m_vno) : 0));
+    showReport(receiptQuery(ui::comboHasSelection(m_vno) ? ui::comboKey(m_vno) : 0));
 }
 
 } // namespace telvo::frontoffice

@@ -1,8 +1,8 @@
 #pragma once
 #include "frontoffice/FrontOfficeReports.h"
+#include "platform/ui/ReportCriteriaScreen.h"
 
 #include <QWidget>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -11,52 +11,24 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-namespace telvo::report {
-class Report;
-class ReportView;
-} // namespace telvo::report
-namespace telvo::ui {
-class DateEdit;
-}
-
 namespace telvo::frontoffice {
 
-// The frame of the front-office report screens: the strip of criteria
-// (Frame1) with its "Show" button (cmdReport) above the screen's own viewer
-// (CRViewer1) at 85 per cent. A failed query is reported and the previous
-// report stays; the screen maximises itself when activated.
-class ReportScreen : public QWidget {
+// The front-office report screens on the shared criteria frame: a query of
+// FrontOfficeReports is shown with its texts; Esc closes the screen.
+class FrontOfficeReport : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
-    ReportScreen(const QString& windowName, const QString& caption, QWidget* parent = nullptr);
-    ~ReportScreen() override;
-
-    virtual void GetReport() = 0;
-    // The texts of the report on view (empty before the first).
-    QStringList shownTexts() const;
-    int shownRows() const { return m_rows; }
-    report::ReportView* viewer() const { return m_view; }
+    using ui::ReportCriteriaScreen::ReportCriteriaScreen;
 
 protected:
-    QGroupBox* criteria() const { return m_frame; }
-    QPushButton* reportButton() const { return m_show; }
-    bool showQuery(const ReportQuery& q);
-    void refuse(const QString& message);
-    // "Invalid Date Range..." whenever the first date passes the last.
-    void watchDates(ui::DateEdit* from, ui::DateEdit* to);
-    bool event(QEvent* e) override;
+    bool showReport(const ReportQuery& q);
+    // Esc closes the screen, wherever the focus is on it.
+    void closeOnEscape();
     void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    QGroupBox* m_frame = nullptr;
-    QPushButton* m_show = nullptr;
-    report::ReportView* m_view = nullptr;
-    std::unique_ptr<report::Report> m_report;
-    int m_rows = 0;
 };
 
 // "Enquiry Report..." (rptEnquiry) and its twin "Enquiry Form..." (rptEnquiryForm).
-class rptEnquiry : public ReportScreen {
+class rptEnquiry : public FrontOfficeReport {
     Q_OBJECT
 public:
     explicit rptEnquiry(bool forms, QWidget* parent = nullptr);
@@ -73,7 +45,7 @@ private:
 };
 
 // "Daily FollowUp Report..." (rptFollowUp) and its twin (rptFollowUpDetail).
-class rptFollowUp : public ReportScreen {
+class rptFollowUp : public FrontOfficeReport {
     Q_OBJECT
 public:
     explicit rptFollowUp(bool details, QWidget* parent = nullptr);
@@ -85,7 +57,7 @@ private:
 };
 
 // "Enquiry Collection..." (rptEnquiryCollection).
-class rptEnquiryCollection : public ReportScreen {
+class rptEnquiryCollection : public FrontOfficeReport {
     Q_OBJECT
 public:
     explicit rptEnquiryCollection(QWidget* parent = nullptr);
@@ -96,7 +68,7 @@ private:
 };
 
 // "Enquiry Receipt ..." (rptEnquiryReceipt): a saved receipt shown again to print.
-class rptEnquiryReceipt : public ReportScreen {
+class rptEnquiryReceipt : public FrontOfficeReport {
     Q_OBJECT
 public:
     explicit rptEnquiryReceipt(QWidget* parent = nullptr);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTableWidget>
 
 namespace telvo::frontoffice {
@@ -277,6 +278,10 @@ void frmStudentEnquiry::buildUi() {
     connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiry::search);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
     m_grid->installEventFilter(this);
+    // Esc presses Close (Cancel while a record is typed), wherever the focus is.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &frmStudentEnquiry::clickClose);
 }
 
 void frmStudentEnquiry::fillLists() {
@@ -573,14 +578,6 @@ bool frmStudentEnquiry::eventFilter(QObject* watched, QEvent* event) {
         gridKey(m_grid->currentRow(), k->key());
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmStudentEnquiry::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        clickClose();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 } // namespace telvo::frontoffice

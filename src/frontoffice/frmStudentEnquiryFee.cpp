@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTableWidget>
 
 namespace telvo::frontoffice {
@@ -227,6 +228,10 @@ void frmStudentEnquiryFee::buildUi() {
     connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiryFee::search);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
     m_grid->installEventFilter(this);
+    // Esc presses Close (Cancel while a record is typed), wherever the focus is.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &frmStudentEnquiryFee::clickClose);
 }
 
 void frmStudentEnquiryFee::setEditing(bool editing) {
@@ -415,14 +420,6 @@ bool frmStudentEnquiryFee::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid && event->type() == QEvent::KeyRelease)
         fillFromCombo(m_grid->currentRow());
     return QWidget::eventFilter(watched, event);
-}
-
-void frmStudentEnquiryFee::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        clickClose();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 } // namespace telvo::frontoffice

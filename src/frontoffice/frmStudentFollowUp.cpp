@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -135,6 +136,15 @@ void frmStudentFollowUp::buildUi() {
     connect(m_fill, &QPushButton::clicked, this, &frmStudentFollowUp::fillData);
     connect(m_updateButton, &QPushButton::clicked, this, &frmStudentFollowUp::clickUpdate);
     connect(m_cancel, &QPushButton::clicked, this, &frmStudentFollowUp::clickCancel);
+    // Esc cancels an open update, otherwise closes the screen.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (updating())
+            clickCancel();
+        else
+            close();
+    });
 }
 
 void frmStudentFollowUp::fillLists() {
@@ -294,17 +304,6 @@ bool frmStudentFollowUp::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmStudentFollowUp::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        if (updating())
-            clickCancel();
-        else
-            close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 } // namespace telvo::frontoffice
