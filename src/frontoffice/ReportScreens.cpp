@@ -192,6 +192,7 @@ rptEnquiryReceipt::rptEnquiryReceipt(QWidget* parent)
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
     m_vno = named(new QComboBox(f), "cboVno");
+    m_vno->setMinimumWidth(220);
     reportButton()->setText(QStringLiteral("Show Report"));
     g->addWidget(m_vno, 0, 0);
     g->addWidget(reportButton(), 0, 1);

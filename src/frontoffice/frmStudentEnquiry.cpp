@@ -222,7 +222,7 @@ void frmStudentEnquiry::buildUi() {
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 3);
     main->addWidget(m_existing, 2);
-    resize(1240, 640);
+    resize(1060, 640);
 
     ui::installEntryBehaviour(this);
     // The fields' rules when they are left.

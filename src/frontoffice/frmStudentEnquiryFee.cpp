@@ -203,7 +203,7 @@ void frmStudentEnquiryFee::buildUi() {
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 3);
     main->addWidget(m_existing, 2);
-    resize(1240, 620);
+    resize(1060, 620);
 
     ui::installEntryBehaviour(this);
     connect(m_remark, &QLineEdit::editingFinished, m_remark,
