@@ -9,6 +9,7 @@
 #include "app/mdiTelvo.h"
 #include "exams/Screens.h"
 #include "fees/Screens.h"
+#include "frontoffice/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -44,6 +45,7 @@ void registerAllScreens() {
     students::registerScreens();
     fees::registerScreens();
     exams::registerScreens();
+    frontoffice::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
