@@ -1,6 +1,9 @@
 #include "hr/Screens.h"
 
 #include "hr/HrMasters.h"
+#include "hr/HrReports.h"
+#include "hr/frmEmployeeMaster.h"
+#include "hr/rptEmployeeList.h"
 #include "masters/Screens.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -74,7 +77,20 @@ QWidget* openMasterUnguarded(const QString& windowName) {
 }
 
 void registerScreens() {
+    registerHrDesigns();
     auto& r = ui::ScreenRegistry::instance();
+    // The employee master asks the add right to open, the list no right at all.
+    r.add(QStringLiteral("frmEmployeeMaster"),
+          guarded(
+              QStringLiteral("frmEmployeeMaster"), [] { return new frmEmployeeMaster(); },
+              QStringLiteral("EMPLOYEE MASTER"), security::Add));
+    r.add(QStringLiteral("rptEmployeeList"),
+          guarded(
+              QStringLiteral("rptEmployeeList"), [] { return new rptEmployeeList(); }, QString(), 0));
+    r.add(QStringLiteral("rptExperience"),
+          guarded(
+              QStringLiteral("rptExperience"), [] { return new rptExperience(); },
+              QStringLiteral("EXPERIENCE CERTIFICATE"), security::Print));
     const auto& m = masterFactories();
     r.add(QStringLiteral("frmDesignationMaster"),
           guarded(QStringLiteral("frmDesignationMaster"), m.at(QStringLiteral("frmDesignationMaster")),
