@@ -1,5 +1,7 @@
 #include "library/Screens.h"
 
+#include "library/BookEntryScreen.h"
+#include "library/DamageScreens.h"
 #include "library/LibraryMasters.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "security/RoleManager.h"
