@@ -1,5 +1,6 @@
 #include "library/Screens.h"
 
+#include "library/AccessionRegisterScreen.h"
 #include "library/BookEntryScreen.h"
 #include "library/DamageScreens.h"
 #include "library/LibraryMasters.h"
