@@ -54,7 +54,7 @@ void registerAllScreens() {
 
 void startSession() {
     SessionState& s = session();
-    s.institutionKind = QStringLiteral("SCHOOL");
+    s.institutionKind = settings().institutionKind();
     s.firmScopeMode = 1;
     s.computerName = machine::computerName();
     connectDatabase();
