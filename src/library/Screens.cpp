@@ -2,6 +2,7 @@
 
 #include "library/AccessionRegisterScreen.h"
 #include "library/BookEntryScreen.h"
+#include "library/BookReportScreens.h"
 #include "library/DamageScreens.h"
 #include "library/LibraryMasters.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -48,6 +49,7 @@ ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& mod
 } // namespace
 
 void registerScreens() {
+    registerBookDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmSubjectMaster"),
           guarded<frmSubjectMaster>(QStringLiteral("frmSubjectMaster"), QStringLiteral("SUBJECT MASTER"),
