@@ -7,7 +7,9 @@
 #include "app/frmFyr.h"
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
+#include "exams/Screens.h"
 #include "fees/Screens.h"
+#include "frontoffice/Screens.h"
 #include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
@@ -43,6 +45,8 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    exams::registerScreens();
+    frontoffice::registerScreens();
     library::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
