@@ -4,8 +4,9 @@
 -- Pay amounts are whole paise. The house-rent and conveyance percentages of a
 -- recruitment type are kept in hundredths of a per cent (12.5 % is 1250), so
 -- they stay exact on both backends.
--- The department's name copy on the employee is the column "GROUP", a word of
--- SQL: every statement that names it quotes it (Dialect::quoteName).
+-- The department's name copy on the employee is the column "group", a word of
+-- SQL: quoted, in lower case (the form PostgreSQL folds names to); every
+-- statement that names it quotes it so (Dialect::quoteName).
 
 CREATE TABLE DESIGNATION_MASTER (
     DESIG_ID INTEGER NOT NULL PRIMARY KEY,
@@ -61,7 +62,7 @@ CREATE TABLE EMPLOYEE_MASTER (
     BANK_ACCOUNT VARCHAR(60),
     PAN_GIR_NUMBER VARCHAR(60),
     CONVENCE_STATUS VARCHAR(5),
-    "GROUP" VARCHAR(100),
+    "group" VARCHAR(100),
     SEX VARCHAR(10),
     QUARTER VARCHAR(5),
     QUARTER_NO VARCHAR(30),

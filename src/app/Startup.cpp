@@ -11,6 +11,7 @@
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
 #include "hr/Screens.h"
+#include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -48,6 +49,7 @@ void registerAllScreens() {
     exams::registerScreens();
     frontoffice::registerScreens();
     hr::registerScreens();
+    library::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);

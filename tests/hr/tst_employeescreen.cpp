@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT BASIC_ACTUAL FROM EMPLOYEE_MASTER")).toLongLong(), 1250050);
         QCOMPARE(value(QStringLiteral("SELECT STATUS FROM EMPLOYEE_MASTER")).toString(),
                  QStringLiteral("Yes"));
-        QCOMPARE(value(QStringLiteral("SELECT \"GROUP\" FROM EMPLOYEE_MASTER")).toString(),
+        QCOMPARE(value(QStringLiteral("SELECT \"group\" FROM EMPLOYEE_MASTER")).toString(),
                  QStringLiteral("ACADEMIC"));
         QCOMPARE(count(QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION_DSC = 'Staff'")), 1);
         QCOMPARE(child<ui::EntryList>(s, "CboEmployee")->count(), 1);

@@ -43,14 +43,12 @@ public:
     }
     // String concatenation works as || on both; integer-to-text cast:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
-    // A column whose name is a word of SQL (EMPLOYEE_MASTER."GROUP"): quoted, and
-    // in upper case, the spelling the schema creates it with on both backends.
+    // A column whose name is a word of SQL (EMPLOYEE_MASTER."group"): quoted, in
+    // lower case, the spelling the schema creates it with (PostgreSQL's own
+    // folding of unquoted names, so the table's other columns read alike).
     QString quoteName(const QString& name) const {
-        return QLatin1Char('"') + name.toUpper() + QLatin1Char('"');
+        return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
     }
-    // A column name as read from the database, ready to stand in a statement
-    // built from the table's own column list: quoted when it is a word of SQL.
-    QString columnRef(const QString& name) const;
 
 private:
     Backend m_backend;
