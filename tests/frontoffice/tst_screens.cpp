@@ -257,6 +257,16 @@ private slots:
         reg.GetReport();
         QCOMPARE(msg->last()->text, QStringLiteral("Please select a Session..."));
         QCOMPARE(reg.shownRows(), 1); // the previous report stays
+        // A query that fails is reported; the report on view stays.
+        child<QRadioButton>(&reg, "optDetailed")->setChecked(true);
+        db::Db::main().exec(
+            QStringLiteral("ALTER TABLE STUDENT_ENQUIRY_FEE RENAME TO STUDENT_ENQUIRY_FEE_GONE"));
+        const size_t before = msg->shown.size();
+        reg.GetReport();
+        QVERIFY(msg->shown.size() > before);
+        QCOMPARE(reg.shownRows(), 1);
+        db::Db::main().exec(
+            QStringLiteral("ALTER TABLE STUDENT_ENQUIRY_FEE_GONE RENAME TO STUDENT_ENQUIRY_FEE"));
 
         rptEnquiry forms(true);
         QCOMPARE(forms.shownRows(), 2);
