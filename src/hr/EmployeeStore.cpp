@@ -2,7 +2,9 @@
 
 #include "accounts/PostingWriter.h"
 #include "hr/References.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Pictures.h"
@@ -51,54 +53,54 @@ void EmployeeStore::check(const EmployeeRecord& r) {
 
 AddedEmployee EmployeeStore::add(const EmployeeRecord& r, const std::optional<QByteArray>& photo) {
     check(r);
-    // The statements outlive the transaction: a failed one is released after
-    // the rollback, not inside the aborted transaction.
-    SqlQuery ins(m_db), fields(m_db), pic(m_db);
-    db::Transaction tx(m_db);
-    AddedEmployee out;
-    out.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Staff);
-    out.sno = db::NumberAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
-    ins.prepare(
-        QStringLiteral("INSERT INTO EMPLOYEE_MASTER (SNO, EMP_ID, ALL_TRANSECTION, UNIVERSITY_ID, DESIG_ID, "
-                       "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME) "
-                       "VALUES (:s, :s2, :h, :f, :d, :g, :r, :l, :c, :n)"));
-    ins.bind(QStringLiteral(":s"), key(out.sno))
-        .bind(QStringLiteral(":s2"), key(out.sno))
-        .bind(QStringLiteral(":h"), key(out.holder))
-        .bind(QStringLiteral(":f"), r.firmId)
-        .bind(QStringLiteral(":d"), key(r.desigId))
-        .bind(QStringLiteral(":g"), key(r.groupId))
-        .bind(QStringLiteral(":r"), key(*r.recrId))
-        .bind(QStringLiteral(":l"), key(r.ledgerId))
-        .bind(QStringLiteral(":c"), key(r.cityId))
-        .bind(QStringLiteral(":n"), r.name.trimmed())
-        .exec();
-    writeFields(fields, out.sno, r);
-    if (photo && !photo->isEmpty())
-        writePhoto(pic, out.sno, *photo);
-    tx.commit();
-    return out;
+    // A deadlock reruns the whole addition (numbers taken again).
+    return db::withRetry(m_db, [&] {
+        AddedEmployee out;
+        out.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Staff);
+        out.sno = db::NumberAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
+        SqlQuery ins(m_db);
+        ins.prepare(QStringLiteral(
+            "INSERT INTO EMPLOYEE_MASTER (SNO, EMP_ID, ALL_TRANSECTION, UNIVERSITY_ID, DESIG_ID, "
+            "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME) "
+            "VALUES (:s, :s2, :h, :f, :d, :g, :r, :l, :c, :n)"));
+        ins.bind(QStringLiteral(":s"), key(out.sno))
+            .bind(QStringLiteral(":s2"), key(out.sno))
+            .bind(QStringLiteral(":h"), key(out.holder))
+            .bind(QStringLiteral(":f"), r.firmId)
+            .bind(QStringLiteral(":d"), key(r.desigId))
+            .bind(QStringLiteral(":g"), key(r.groupId))
+            .bind(QStringLiteral(":r"), key(*r.recrId))
+            .bind(QStringLiteral(":l"), key(r.ledgerId))
+            .bind(QStringLiteral(":c"), key(r.cityId))
+            .bind(QStringLiteral(":n"), r.name.trimmed())
+            .exec();
+        writeFields(out.sno, r);
+        if (photo && !photo->isEmpty())
+            writePhoto(out.sno, *photo);
+        return out;
+    });
 }
 
 void EmployeeStore::update(qint64 sno, const EmployeeRecord& r, const std::optional<QByteArray>& photo) {
     check(r);
-    SqlQuery lock(m_db), fields(m_db), pic(m_db);
-    db::Transaction tx(m_db);
-    lockEmployee(lock, sno);
-    writeFields(fields, sno, r);
-    if (photo && !photo->isEmpty())
-        writePhoto(pic, sno, *photo);
-    tx.commit();
+    db::withRetry(m_db, [&] {
+        lockEmployee(sno);
+        writeFields(sno, r);
+        if (photo && !photo->isEmpty())
+            writePhoto(sno, *photo);
+    });
 }
 
-void EmployeeStore::lockEmployee(SqlQuery& q, qint64 sno) {
-    q.prepare(QStringLiteral("SELECT SNO FROM EMPLOYEE_MASTER WHERE SNO = :s") + m_db.dialect().forUpdate());
-    q.bind(QStringLiteral(":s"), key(sno)).exec();
-    if (!q.next())
+void EmployeeStore::lockEmployee(qint64 sno) {
+    // The row locked and read again: one deleted meanwhile is refused.
+    const db::DocumentLock row(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"), sno,
+                               QStringLiteral("SNO"));
+    if (!row.found())
         throw EmployeeGone();
 }
 
-void EmployeeStore::writeFields(SqlQuery& q, qint64 sno, const EmployeeRecord& r) {
+void EmployeeStore::writeFields(qint64 sno, const EmployeeRecord& r) {
+    SqlQuery q(m_db);
     // The numbers (SNO, EMP_ID, ALL_TRANSECTION) are never rewritten; the firm
     // follows the firm current at the save.
     q.prepare(
@@ -147,7 +149,8 @@ void EmployeeStore::writeFields(SqlQuery& q, qint64 sno, const EmployeeRecord& r
         .exec();
 }
 
-void EmployeeStore::writePhoto(SqlQuery& q, qint64 sno, const QByteArray& photo) {
+void EmployeeStore::writePhoto(qint64 sno, const QByteArray& photo) {
+    SqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE EMPLOYEE_MASTER SET PHOTO = :p, PHOTO_LEN = :n WHERE SNO = :s"));
     q.bindBlob(QStringLiteral(":p"), photo)
         .bind(QStringLiteral(":n"), int(photo.size()))
@@ -202,23 +205,22 @@ std::optional<StoredEmployee> EmployeeStore::load(qint64 sno) const {
 }
 
 void EmployeeStore::remove(qint64 sno) {
-    SqlQuery lock(m_db);
-    db::Transaction tx(m_db);
-    lockEmployee(lock, sno);
-    for (const ui::MasterReference& ref : referencesTo(QStringLiteral("EMPLOYEE_MASTER"))) {
-        if (!hasColumn(m_db, ref.table, ref.column))
-            continue; // a table of an area not installed names nobody
-        const QVariant n = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :s").arg(ref.table, ref.column),
-            {{QStringLiteral(":s"), key(sno)}});
-        if (n.toLongLong() > 0)
-            throw db::DbError(
-                ui::kEntryInUse,
-                QStringLiteral("The employee is named in %1 and cannot be deleted.").arg(ref.table));
-    }
-    SqlQuery::run(m_db, QStringLiteral("DELETE FROM EMPLOYEE_MASTER WHERE SNO = :s"),
-                  {{QStringLiteral(":s"), key(sno)}});
-    tx.commit();
+    db::withRetry(m_db, [&] {
+        lockEmployee(sno);
+        for (const ui::MasterReference& ref : referencesTo(QStringLiteral("EMPLOYEE_MASTER"))) {
+            if (!hasColumn(m_db, ref.table, ref.column))
+                continue; // a table of an area not installed names nobody
+            const QVariant n = SqlQuery::scalar(
+                m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :s").arg(ref.table, ref.column),
+                {{QStringLiteral(":s"), key(sno)}});
+            if (n.toLongLong() > 0)
+                throw db::DbError(
+                    ui::kEntryInUse,
+                    QStringLiteral("The employee is named in %1 and cannot be deleted.").arg(ref.table));
+        }
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM EMPLOYEE_MASTER WHERE SNO = :s"),
+                      {{QStringLiteral(":s"), key(sno)}});
+    });
 }
 
 } // namespace telvo::hr

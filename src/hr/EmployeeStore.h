@@ -5,10 +5,6 @@
 
 #include <optional>
 
-namespace telvo::db {
-class SqlQuery;
-}
-
 namespace telvo::hr {
 
 // The employee was deleted at another workstation after it was shown.
@@ -55,9 +51,9 @@ public:
     void remove(qint64 sno);
 
 private:
-    void lockEmployee(db::SqlQuery& q, qint64 sno);
-    void writeFields(db::SqlQuery& q, qint64 sno, const EmployeeRecord& r);
-    void writePhoto(db::SqlQuery& q, qint64 sno, const QByteArray& photo);
+    void lockEmployee(qint64 sno);
+    void writeFields(qint64 sno, const EmployeeRecord& r);
+    void writePhoto(qint64 sno, const QByteArray& photo);
     db::Db& m_db;
 };
 

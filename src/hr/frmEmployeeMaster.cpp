@@ -792,7 +792,10 @@ bool frmEmployeeMaster::OnSave() {
     } catch (const db::DbError& e) {
         // Rolled back whole; the entry stays open with what was typed.
         appendErrorLog(e.number(), e.description(), caption());
-        if (e.number() != err::InvalidProperty || !e.description().isEmpty())
+        if (!db::DbError::userMessage(e.number()).isEmpty() || e.number() == err::InvalidProperty)
+            // Busy, too long, disk full ...: a clear message of its own.
+            messages().show(e.description(), caption(), Icon::Warning, Buttons::Ok);
+        else
             messages().show(e.description(), QStringLiteral("Error Prompt= ") + QString::number(e.number()),
                             Icon::Critical, Buttons::Ok);
         return false;

@@ -387,6 +387,20 @@ private slots:
         QCOMPARE(child<QComboBox>(s, "cboBank")->currentText(), QStringLiteral("BANK ACCOUNT"));
     }
 
+    // The screen fits a 1366x768 desktop with an employee and a photo shown
+    // (TELVO_SHOT_DIR keeps a picture of it for checking by eye).
+    void fitsTheDesktop() {
+        const auto a = telvo::hr::EmployeeStore().add(sampleRecord(), png(60));
+        frmEmployeeMaster s;
+        s.show();
+        QVERIFY(s.chooseEmployee(a.sno));
+        QVERIFY(s.minimumSizeHint().width() <= 1366 && s.minimumSizeHint().height() <= 700);
+        QVERIFY(s.width() <= 1366 && s.height() <= 700);
+        const QString keep = qEnvironmentVariable("TELVO_SHOT_DIR");
+        if (!keep.isEmpty())
+            QVERIFY(s.grab().save(keep + QStringLiteral("/frmEmployeeMaster.png")));
+    }
+
     // Esc and the Close button: Cancel while entering, Close when idle.
     void escapeAndClose() {
         auto* s = new frmEmployeeMaster;

@@ -1,10 +1,12 @@
 #include "HrFixture.h"
 #include "accounts/PostingWriter.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
 #include "hr/EmployeeStore.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/Transaction.h"
 
-#include <QtConcurrent>
 #include <QtTest>
 #include <set>
 
@@ -195,48 +197,43 @@ private slots:
     // Two workstations adding 20 employees each while a third admits students
     // (drawing holder numbers from the same series): distinct numbers, one
     // "Staff" row per employee. Then an edit races a delete of one employee:
-    // one wins; the edit that loses is told the employee is gone.
+    // one wins; an edit that comes second is told the employee is gone.
     void severalWorkstations() {
-        if (!test::TestDb::usePostgres())
-            QSKIP("several server connections at once: PostgreSQL");
-        auto adder = [this](int firm, QList<qint64>* holders) {
-            auto d = fx.db->openSecond();
-            EmployeeStore store(*d);
-            for (int i = 0; i < 20; ++i) {
-                auto r = sampleRecord(QStringLiteral("EMP %1-%2").arg(firm).arg(i));
-                r.firmId = firm;
-                holders->append(store.add(r).holder);
+        const auto out = test::runConcurrently(*fx.db, 3, 20, [](db::Db& conn, int worker, int round) {
+            if (worker < 2) {
+                auto r = sampleRecord(QStringLiteral("EMP %1-%2").arg(worker).arg(round));
+                r.firmId = worker == 0 ? kFirmA : kFirmB;
+                EmployeeStore(conn).add(r);
+                return;
             }
-        };
-        auto admitter = [this](QList<qint64>* holders) {
-            auto d = fx.db->openSecond();
-            for (int i = 0; i < 20; ++i) {
-                db::Transaction tx(*d);
-                const qint64 h = accounts::PostingWriter(*d).newHolder(accounts::holderKind::Student);
-                const qint64 id = db::NumberAllocator::next(*d, QStringLiteral("STUDENT_MASTER"),
+            db::withRetry(conn, [&] {
+                const qint64 h = accounts::PostingWriter(conn).newHolder(accounts::holderKind::Student);
+                const qint64 id = db::NumberAllocator::next(conn, QStringLiteral("STUDENT_MASTER"),
                                                             QStringLiteral("STUDENT_ID"));
-                db::SqlQuery::run(*d,
+                db::SqlQuery::run(conn,
                                   QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID, ALL_TRANSECTION, "
                                                  "STUDENT_NAME) VALUES (:i, :h, 'S')"),
                                   {{QStringLiteral(":i"), QVariant::fromValue<qlonglong>(id)},
                                    {QStringLiteral(":h"), QVariant::fromValue<qlonglong>(h)}});
-                tx.commit();
-                holders->append(h);
-            }
-        };
-        QList<qint64> a, b, s;
-        auto fa = QtConcurrent::run(adder, kFirmA, &a);
-        auto fb = QtConcurrent::run(adder, kFirmB, &b);
-        auto fs = QtConcurrent::run(admitter, &s);
-        fa.waitForFinished();
-        fb.waitForFinished();
-        fs.waitForFinished();
-        std::set<qint64> all(a.begin(), a.end());
-        all.insert(b.begin(), b.end());
-        all.insert(s.begin(), s.end());
-        QCOMPARE(int(all.size()), 60);
+            });
+        });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        QCOMPARE(out.succeeded, 60);
+        db::Db& d = db::Db::main();
+        expectSound(
+            test::integrity::duplicateNumbers(d, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO")));
+        expectSound(test::integrity::duplicateNumbers(d, QStringLiteral("EMPLOYEE_MASTER"),
+                                                      QStringLiteral("EMP_ID")));
+        expectSound(test::integrity::duplicateNumbers(d, QStringLiteral("EMPLOYEE_MASTER"),
+                                                      QStringLiteral("ALL_TRANSECTION")));
+        expectSound(test::integrity::duplicateNumbers(d, QStringLiteral("STUDENT_MASTER"),
+                                                      QStringLiteral("ALL_TRANSECTION")));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_MASTER E INNER JOIN STUDENT_MASTER S ON "
+                                      "E.ALL_TRANSECTION = S.ALL_TRANSECTION"))
+                     .toInt(),
+                 0);
         QCOMPARE(count(QStringLiteral("EMPLOYEE_MASTER")), 40);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(DISTINCT SNO) FROM EMPLOYEE_MASTER")).toInt(), 40);
         QCOMPARE(value(QStringLiteral("SELECT MAX(SNO) FROM EMPLOYEE_MASTER")).toInt(), 40);
         QCOMPARE(count(QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION_DSC = 'Staff'")), 40);
         QCOMPARE(value(QStringLiteral(
@@ -245,28 +242,23 @@ private slots:
                      .toInt(),
                  40);
 
-        // Edit and delete of employee 5 at once, ten times over fresh employees.
+        // An edit and a delete of one employee at once, over ten employees.
         for (int round = 0; round < 10; ++round) {
             const qint64 sno = EmployeeStore().add(sampleRecord(QStringLiteral("RACE"))).sno;
-            std::atomic<int> gone{0}, edited{0};
-            auto editor = [&] {
-                auto d = fx.db->openSecond();
+            std::atomic<int> edited{0}, gone{0};
+            const auto race = test::runConcurrently(*fx.db, 2, 1, [&](db::Db& conn, int worker, int) {
+                if (worker == 1) {
+                    EmployeeStore(conn).remove(sno);
+                    return;
+                }
                 try {
-                    auto r = sampleRecord(QStringLiteral("EDITED"));
-                    EmployeeStore(*d).update(sno, r);
+                    EmployeeStore(conn).update(sno, sampleRecord(QStringLiteral("EDITED")));
                     ++edited;
                 } catch (const EmployeeGone&) {
                     ++gone;
                 }
-            };
-            auto deleter = [&] {
-                auto d = fx.db->openSecond();
-                EmployeeStore(*d).remove(sno);
-            };
-            auto fe = QtConcurrent::run(editor);
-            auto fd = QtConcurrent::run(deleter);
-            fe.waitForFinished();
-            fd.waitForFinished();
+            });
+            QVERIFY2(race.failures.isEmpty(), qPrintable(race.failures.join(QLatin1Char('\n'))));
             QCOMPARE(edited + gone, 1);
             QVERIFY(!EmployeeStore().load(sno));
         }
