@@ -278,6 +278,7 @@ void frmStudentEnquiry::buildUi() {
     connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiry::search);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
     m_grid->installEventFilter(this);
+    m_search->installEventFilter(this);
     // Esc presses Close (Cancel while a record is typed), wherever the focus is.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -573,6 +574,12 @@ bool frmStudentEnquiry::onDelete() {
 }
 
 bool frmStudentEnquiry::eventFilter(QObject* watched, QEvent* event) {
+    // The Down arrow in the search box goes to the list.
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus();
+        return true;
+    }
     if (watched == m_grid && event->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(event);
         gridKey(m_grid->currentRow(), k->key());

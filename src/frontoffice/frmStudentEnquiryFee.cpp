@@ -228,6 +228,7 @@ void frmStudentEnquiryFee::buildUi() {
     connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiryFee::search);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
     m_grid->installEventFilter(this);
+    m_search->installEventFilter(this);
     // Esc presses Close (Cancel while a record is typed), wherever the focus is.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -417,6 +418,12 @@ bool frmStudentEnquiryFee::onDelete() {
 }
 
 bool frmStudentEnquiryFee::eventFilter(QObject* watched, QEvent* event) {
+    // The Down arrow in the search box goes to the list.
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus();
+        return true;
+    }
     if (watched == m_grid && event->type() == QEvent::KeyRelease)
         fillFromCombo(m_grid->currentRow());
     return QWidget::eventFilter(watched, event);
