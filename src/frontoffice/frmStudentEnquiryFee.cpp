@@ -2,6 +2,7 @@
 
 #include "frontoffice/Enquiry.h"
 #include "frontoffice/FrontOfficeReports.h"
+#include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Lists.h"
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
@@ -212,14 +213,17 @@ void frmStudentEnquiryFee::buildUi() {
             [this] { m_receipt->setText(m_receipt->text().trimmed()); });
     connect(m_search, &QLineEdit::editingFinished, m_search,
             [this] { m_search->setText(m_search->text().trimmed()); });
-    ui::setFieldValidation(m_amount, [this] {
-        if (ui::leadingHundredths(m_amount->text()) >= 100)
-            return true;
-        messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
-                        MessageService::Buttons::Ok);
-        m_amount->setFocus();
-        return false;
-    });
+    addFieldCheck(
+        m_amount,
+        [this] {
+            if (ui::leadingHundredths(m_amount->text()) >= 100)
+                return true;
+            messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
+                            MessageService::Buttons::Ok);
+            m_amount->setFocus();
+            return false;
+        },
+        [this] { return ui::isEntering(this); }, {m_add, m_close});
 
     connect(m_add, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickAdd);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickEdit);
