@@ -7,7 +7,9 @@
 #include "app/frmFyr.h"
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
+#include "exams/Screens.h"
 #include "fees/Screens.h"
+#include "frontoffice/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -42,6 +44,8 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    exams::registerScreens();
+    frontoffice::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
