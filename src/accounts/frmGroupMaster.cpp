@@ -29,7 +29,39 @@ frmGroupMaster::frmGroupMaster(QWidget* parent)
     m_under->setSorted(true);
     entryForm()->addRow(QStringLiteral("Group :"), m_name);
     entryForm()->addRow(QStringLiteral("Under Group :"), m_under);
-    load();
+    load({.entries =
+              [] {
+                  std::vector<std::pair<QString, qint64>> out;
+                  for (const NamedId& g : AccountGroups().all())
+                      out.emplace_back(g.name, g.id);
+                  return out;
+              },
+          .clear =
+              [this] {
+                  m_name->clear();
+                  m_under->setText(QString());
+              },
+          // A parent that no entry stands for leaves the list as it was.
+          .show =
+              [this](qint64 id) {
+                  if (const auto under = AccountGroups().underGroupOf(int(id));
+                      under && m_under->row(*under) >= 0)
+                      m_under->choose(*under);
+              },
+          .mayChange =
+              [this](qint64 id) {
+                  if (!group::isMain(int(id)))
+                      return true;
+                  warn(QStringLiteral("Can't Modify & Delete Main Group"));
+                  return false;
+              },
+          .check = [this] { return requireChoice(m_under, QStringLiteral("Please Select Under Group")); },
+          .write =
+              [this](std::optional<qint64> id) {
+                  AccountGroups().save(id ? std::optional<int>(int(*id)) : std::nullopt, m_name->text(),
+                                       int(*m_under->chosenKey()), m_under->text());
+              },
+          .remove = [](qint64 id) { AccountGroups().remove(int(id)); }});
     // The parents offered are read once, when the screen opens.
     try {
         for (const NamedId& e : AccountGroups().underGroupEntries())
@@ -37,48 +69,6 @@ frmGroupMaster::frmGroupMaster(QWidget* parent)
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
     }
-}
-
-std::vector<std::pair<QString, qint64>> frmGroupMaster::entries() {
-    std::vector<std::pair<QString, qint64>> out;
-    for (const NamedId& g : AccountGroups().all())
-        out.emplace_back(g.name, g.id);
-    return out;
-}
-
-void frmGroupMaster::clearFields() {
-    m_name->clear();
-    m_under->setText(QString());
-}
-
-void frmGroupMaster::showRecord(qint64 id) {
-    // A parent that no entry stands for leaves the list as it was.
-    if (const auto under = AccountGroups().underGroupOf(int(id)); under && m_under->row(*under) >= 0)
-        m_under->choose(*under);
-}
-
-bool frmGroupMaster::mayChange(qint64 id) {
-    if (!group::isMain(int(id)))
-        return true;
-    warn(QStringLiteral("Can't Modify & Delete Main Group"));
-    return false;
-}
-
-bool frmGroupMaster::checkBeforeSave() {
-    if (m_under->chosenKey())
-        return true;
-    warn(QStringLiteral("Please Select Under Group"));
-    m_under->setFocus();
-    return false;
-}
-
-void frmGroupMaster::write(std::optional<qint64> id) {
-    AccountGroups().save(id ? std::optional<int>(int(*id)) : std::nullopt, m_name->text(),
-                         int(*m_under->chosenKey()), m_under->text());
-}
-
-void frmGroupMaster::remove(qint64 id) {
-    AccountGroups().remove(int(id));
 }
 
 } // namespace telvo::accounts

@@ -15,15 +15,6 @@ public:
     ui::EntryList* groupList() const { return existingList(); }
     ui::EntryList* underGroupList() const { return m_under; }
 
-protected:
-    std::vector<std::pair<QString, qint64>> entries() override;
-    void clearFields() override;
-    void showRecord(qint64 id) override;
-    bool mayChange(qint64 id) override;
-    bool checkBeforeSave() override;
-    void write(std::optional<qint64> id) override;
-    void remove(qint64 id) override;
-
 private:
     QLineEdit* m_name = nullptr;
     ui::EntryList* m_under = nullptr;

@@ -64,7 +64,29 @@ frmLedgerMaster::frmLedgerMaster(QWidget* parent)
     form->addRow(QStringLiteral("Address :"), m_address);
     form->addRow(QStringLiteral("IT No :"), m_itNo);
     form->addRow(QStringLiteral("ST No :"), m_stNo);
-    load();
+    load({.entries =
+              [] {
+                  std::vector<std::pair<QString, qint64>> out;
+                  for (const NamedId& l : Ledgers().all())
+                      out.emplace_back(l.name, l.id);
+                  return out;
+              },
+          // The side of the opening balance keeps the last one shown or chosen.
+          .clear =
+              [this] {
+                  for (QLineEdit* e : {m_name, m_opening, m_address, m_itNo, m_stNo})
+                      e->clear();
+                  m_group->setText(QString());
+              },
+          .show = [this](qint64 id) { showLedger(id); },
+          .mayChange = [](qint64 id) { return !ledger::isProtected(int(id)); },
+          .check =
+              [this] {
+                  return requireName() &&
+                         requireChoice(m_group, QStringLiteral("Please Select Under Ledger"));
+              },
+          .write = [this](std::optional<qint64> id) { writeLedger(id); },
+          .remove = [](qint64 id) { Ledgers().remove(int(id)); }});
     // The groups are read once, when the screen opens.
     try {
         for (const NamedId& g : AccountGroups().all())
@@ -75,20 +97,7 @@ frmLedgerMaster::frmLedgerMaster(QWidget* parent)
     m_cr->setChecked(true);
 }
 
-std::vector<std::pair<QString, qint64>> frmLedgerMaster::entries() {
-    std::vector<std::pair<QString, qint64>> out;
-    for (const NamedId& l : Ledgers().all())
-        out.emplace_back(l.name, l.id);
-    return out;
-}
-
-void frmLedgerMaster::clearFields() {
-    for (QLineEdit* e : {m_name, m_opening, m_address, m_itNo, m_stNo})
-        e->clear();
-    m_group->setText(QString());
-}
-
-void frmLedgerMaster::showRecord(qint64 id) {
+void frmLedgerMaster::showLedger(qint64 id) {
     const auto r = Ledgers().load(int(id));
     if (!r) {
         // Deleted at another workstation: the list is read again.
@@ -106,25 +115,7 @@ void frmLedgerMaster::showRecord(qint64 id) {
         m_group->choose(r->groupId);
 }
 
-bool frmLedgerMaster::mayChange(qint64 id) {
-    return !ledger::isProtected(int(id));
-}
-
-bool frmLedgerMaster::checkBeforeSave() {
-    if (m_name->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("Please Enter Ledger Name"));
-        m_name->setFocus();
-        return false;
-    }
-    if (!m_group->chosenKey()) {
-        warn(QStringLiteral("Please Select Under Ledger"));
-        m_group->setFocus();
-        return false;
-    }
-    return true;
-}
-
-void frmLedgerMaster::write(std::optional<qint64> id) {
+void frmLedgerMaster::writeLedger(std::optional<qint64> id) {
     LedgerRecord r;
     r.id = id ? int(*id) : 0;
     r.name = m_name->text();
@@ -135,10 +126,6 @@ void frmLedgerMaster::write(std::optional<qint64> id) {
     r.itNo = m_itNo->text();
     r.stNo = m_stNo->text();
     Ledgers().saveLedger(r, !id);
-}
-
-void frmLedgerMaster::remove(qint64 id) {
-    Ledgers().remove(int(id));
 }
 
 } // namespace telvo::accounts

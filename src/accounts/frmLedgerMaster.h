@@ -16,17 +16,10 @@ public:
     bool chooseLedger(int ledgerId) { return chooseEntry(ledgerId); }
     ui::EntryList* ledgerList() const { return existingList(); }
 
-protected:
-    std::vector<std::pair<QString, qint64>> entries() override;
-    // The side of the opening balance keeps the last one shown or chosen.
-    void clearFields() override;
-    void showRecord(qint64 id) override;
-    bool mayChange(qint64 id) override;
-    bool checkBeforeSave() override;
-    void write(std::optional<qint64> id) override;
-    void remove(qint64 id) override;
-
 private:
+    void showLedger(qint64 id);
+    void writeLedger(std::optional<qint64> id);
+
     QLineEdit* m_name = nullptr;
     ui::EntryList* m_group = nullptr;
     QLineEdit* m_opening = nullptr;

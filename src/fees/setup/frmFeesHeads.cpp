@@ -38,7 +38,52 @@ frmFeesHeads::frmFeesHeads(QWidget* parent)
     entryForm()->addRow(QStringLiteral("Head :"), m_name);
     entryForm()->addRow(QStringLiteral("Under Group :"), m_group);
     entryForm()->addRow(QStringLiteral("Fee Head Type :"), m_type);
-    load();
+    load({.entries =
+              [] {
+                  std::vector<std::pair<QString, qint64>> out;
+                  for (const NamedId& h : Ledgers().feeHeads())
+                      out.emplace_back(h.name, h.id);
+                  return out;
+              },
+          // The type list keeps its last choice.
+          .clear =
+              [this] {
+                  m_name->clear();
+                  m_group->setText(QString());
+              },
+          .show =
+              [this](qint64 id) {
+                  const auto r = Ledgers().load(int(id));
+                  if (!r)
+                      return;
+                  if (m_group->row(r->groupId) >= 0)
+                      m_group->choose(r->groupId);
+                  const int type = m_type->findText(r->feeHeadType);
+                  m_type->setCurrentIndex(type >= 0 ? type : 0);
+              },
+          // Cash and the form fee are never changed here.
+          .mayChange =
+              [](qint64 id) { return id != accounts::ledger::Cash && id != accounts::ledger::FormFee; },
+          .check =
+              [this] {
+                  if (!requireName() || !requireChoice(m_group, QStringLiteral("Please Select Under Ledger")))
+                      return false;
+                  if (m_type->currentIndex() >= 0)
+                      return true;
+                  warn(QStringLiteral("Please Select Type of Fee Head"));
+                  m_type->setFocus();
+                  return false;
+              },
+          .write =
+              [this](std::optional<qint64> id) {
+                  accounts::LedgerRecord r;
+                  r.id = id ? int(*id) : 0;
+                  r.name = m_name->text();
+                  r.groupId = int(*m_group->chosenKey());
+                  r.feeHeadType = m_type->currentText();
+                  Ledgers().saveFeeHead(r, !id);
+              },
+          .remove = [](qint64 id) { Ledgers().remove(int(id)); }});
     try {
         for (const NamedId& g : accounts::AccountGroups().all())
             if (g.id == accounts::group::FeeHeads || g.id == accounts::group::OtherFeeHeads)
@@ -46,65 +91,6 @@ frmFeesHeads::frmFeesHeads(QWidget* parent)
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
     }
-}
-
-std::vector<std::pair<QString, qint64>> frmFeesHeads::entries() {
-    std::vector<std::pair<QString, qint64>> out;
-    for (const NamedId& h : Ledgers().feeHeads())
-        out.emplace_back(h.name, h.id);
-    return out;
-}
-
-void frmFeesHeads::clearFields() {
-    m_name->clear();
-    m_group->setText(QString());
-}
-
-void frmFeesHeads::showRecord(qint64 id) {
-    const auto r = Ledgers().load(int(id));
-    if (!r)
-        return;
-    if (m_group->row(r->groupId) >= 0)
-        m_group->choose(r->groupId);
-    const int type = m_type->findText(r->feeHeadType);
-    m_type->setCurrentIndex(type >= 0 ? type : 0);
-}
-
-// Cash and the form fee are never changed here.
-bool frmFeesHeads::mayChange(qint64 id) {
-    return id != accounts::ledger::Cash && id != accounts::ledger::FormFee;
-}
-
-bool frmFeesHeads::checkBeforeSave() {
-    if (m_name->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("Please Enter Ledger Name"));
-        m_name->setFocus();
-        return false;
-    }
-    if (!m_group->chosenKey()) {
-        warn(QStringLiteral("Please Select Under Ledger"));
-        m_group->setFocus();
-        return false;
-    }
-    if (m_type->currentIndex() < 0) {
-        warn(QStringLiteral("Please Select Type of Fee Head"));
-        m_type->setFocus();
-        return false;
-    }
-    return true;
-}
-
-void frmFeesHeads::write(std::optional<qint64> id) {
-    accounts::LedgerRecord r;
-    r.id = id ? int(*id) : 0;
-    r.name = m_name->text();
-    r.groupId = int(*m_group->chosenKey());
-    r.feeHeadType = m_type->currentText();
-    Ledgers().saveFeeHead(r, !id);
-}
-
-void frmFeesHeads::remove(qint64 id) {
-    Ledgers().remove(int(id));
 }
 
 } // namespace telvo::fees

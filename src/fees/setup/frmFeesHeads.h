@@ -16,16 +16,6 @@ public:
     bool chooseHead(int ledgerId) { return chooseEntry(ledgerId); }
     ui::EntryList* headList() const { return existingList(); }
 
-protected:
-    std::vector<std::pair<QString, qint64>> entries() override;
-    // The type list keeps its last choice.
-    void clearFields() override;
-    void showRecord(qint64 id) override;
-    bool mayChange(qint64 id) override;
-    bool checkBeforeSave() override;
-    void write(std::optional<qint64> id) override;
-    void remove(qint64 id) override;
-
 private:
     QLineEdit* m_name = nullptr;
     ui::EntryList* m_group = nullptr;

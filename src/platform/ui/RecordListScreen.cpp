@@ -66,6 +66,7 @@ RecordListScreen::RecordListScreen(Frame frame, QWidget* parent) : QDialog(paren
 }
 
 QLineEdit* RecordListScreen::nameField(const QString& name, int maxLength, const QString& emptyMessage) {
+    m_nameMessage = emptyMessage;
     m_name = new QLineEdit(m_entry);
     m_name->setObjectName(name);
     m_name->setMaxLength(maxLength);
@@ -81,11 +82,28 @@ QLineEdit* RecordListScreen::nameField(const QString& name, int maxLength, const
     return m_name;
 }
 
+bool RecordListScreen::requireName() {
+    if (!m_name || !m_name->text().trimmed().isEmpty())
+        return true;
+    warn(m_nameMessage);
+    m_name->setFocus();
+    return false;
+}
+
+bool RecordListScreen::requireChoice(EntryList* list, const QString& message) {
+    if (list->chosenKey())
+        return true;
+    warn(message);
+    list->setFocus();
+    return false;
+}
+
 void RecordListScreen::warn(const QString& text) const {
     messages().show(text, m_def.title, MessageService::Icon::Warning);
 }
 
-void RecordListScreen::load() {
+void RecordListScreen::load(Records records) {
+    m_records = std::move(records);
     installEntryBehaviour(this);
     onLoad();
     refill();
@@ -94,7 +112,7 @@ void RecordListScreen::load() {
 void RecordListScreen::refill() {
     m_list->clear();
     try {
-        for (const auto& [text, key] : entries())
+        for (const auto& [text, key] : m_records.entries())
             m_list->addEntry(text, key);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
@@ -110,14 +128,14 @@ void RecordListScreen::setEntering(bool entering) {
 
 void RecordListScreen::onLoad() {
     m_mode = Mode::Browse;
-    clearFields();
+    m_records.clear();
     setEntering(false);
     if (isVisible() && m_add)
         m_add->setFocus();
 }
 
 void RecordListScreen::onAdd() {
-    clearFields();
+    m_records.clear();
     m_mode = Mode::New;
     setEntering(true);
     if (m_first)
@@ -133,7 +151,7 @@ void RecordListScreen::show(qint64 id) {
     if (m_name)
         m_name->setText(m_list->text());
     try {
-        showRecord(id);
+        m_records.show(id);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
     }
@@ -148,7 +166,7 @@ void RecordListScreen::clickAdd() {
 
 void RecordListScreen::clickEdit() {
     const auto id = m_list->chosenKey();
-    if (!id || !mayChange(*id))
+    if (!id || (m_records.mayChange && !m_records.mayChange(*id)))
         return;
     m_mode = Mode::Edit;
     setEntering(true);
@@ -161,10 +179,11 @@ bool RecordListScreen::onSave() {
         return false;
     if (m_mode == Mode::Edit && !MasterScreen::checkRight(m_def.module, 2))
         return false;
-    if (!checkBeforeSave() || !validateForm(m_entry))
+    if ((m_records.check && !m_records.check()) || !validateForm(m_entry))
         return false;
     try {
-        write(m_mode == Mode::Edit ? std::optional<qint64>(m_list->chosenKey().value_or(0)) : std::nullopt);
+        m_records.write(m_mode == Mode::Edit ? std::optional<qint64>(m_list->chosenKey().value_or(0))
+                                             : std::nullopt);
     } catch (const db::DbError& e) {
         // A field's refusal (380) has said its own word.
         if (e.number() != err::InvalidProperty)
@@ -180,13 +199,13 @@ void RecordListScreen::clickDelete() {
     if (!MasterScreen::checkRight(m_def.module, 4))
         return;
     const auto id = m_list->chosenKey();
-    if (!id || !mayChange(*id))
+    if (!id || (m_records.mayChange && !m_records.mayChange(*id)))
         return;
     if (messages().show(m_def.deleteQuestion, QStringLiteral("Delete Prompt"), MessageService::Icon::Question,
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return;
     try {
-        remove(*id);
+        m_records.remove(*id);
     } catch (const db::DbError& e) {
         if (e.number() != err::InvalidProperty)
             messages().show(QStringLiteral("Shared Information Must not be Deleted"),

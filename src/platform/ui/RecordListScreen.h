@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -69,23 +70,30 @@ protected:
     void warn(const QString& text) const;
     // Reads the list of existing entries again (a failure is reported).
     void refill();
-    // Reads the entries and shows the browsing state: the end of a screen's constructor.
-    void load();
-
-    // The entries of the list, text and key.
-    virtual std::vector<std::pair<QString, qint64>> entries() = 0;
-    // Empties the fields the screen clears between entries.
-    virtual void clearFields() = 0;
-    // Shows the chosen entry's record (the name is shown already).
-    virtual void showRecord(qint64 id) = 0;
-    // Whether the entry may be changed or deleted (a screen may say why).
-    virtual bool mayChange(qint64 id) = 0;
-    // The screen's own checks of a Save, before the form's field checks.
-    virtual bool checkBeforeSave() { return true; }
-    // Writes the entry (the chosen key while editing); throws db::DbError.
-    virtual void write(std::optional<qint64> id) = 0;
-    // Deletes the entry; throws db::DbError.
-    virtual void remove(qint64 id) = 0;
+    // What a screen does with its records.
+    struct Records {
+        // The entries of the list, text and key.
+        std::function<std::vector<std::pair<QString, qint64>>()> entries;
+        // Empties the fields the screen clears between entries.
+        std::function<void()> clear;
+        // Shows the chosen entry's record (the name is shown already).
+        std::function<void(qint64 id)> show;
+        // Whether the entry may be changed or deleted (the screen may say why); empty: every entry.
+        std::function<bool(qint64 id)> mayChange;
+        // The screen's own checks of a Save, before the form's field checks; empty: none.
+        std::function<bool()> check;
+        // Writes the entry (the chosen key while editing); throws db::DbError.
+        std::function<void(std::optional<qint64> id)> write;
+        // Deletes the entry; throws db::DbError.
+        std::function<void(qint64 id)> remove;
+    };
+    // Takes the screen's records, reads the entries and shows the browsing
+    // state: the end of a screen's constructor.
+    void load(Records records);
+    // The name box is filled (the text of a Save's first check).
+    bool requireName();
+    // An entry of the list is chosen; otherwise the warning and the focus there.
+    bool requireChoice(EntryList* list, const QString& message);
 
     void reject() override; // Esc presses Close/Cancel
 
@@ -100,7 +108,9 @@ private:
     QFormLayout* m_form = nullptr;
     EntryList* m_list = nullptr;
     QLineEdit* m_name = nullptr;
+    QString m_nameMessage;
     QWidget* m_first = nullptr;
+    Records m_records;
     QPushButton* m_add = nullptr;
 };
 
