@@ -5,6 +5,7 @@
 #include "library/BookReportScreens.h"
 #include "library/DamageScreens.h"
 #include "library/LibraryMasters.h"
+#include "library/frmOPAC.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QMdiSubWindow>
