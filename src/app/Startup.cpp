@@ -25,6 +25,7 @@
 #include "setup/Screens.h"
 #include "setup/SetupFlags.h"
 #include "students/Screens.h"
+#include "tools/Screens.h"
 
 #include <QApplication>
 
@@ -52,6 +53,7 @@ void registerAllScreens() {
     frontoffice::registerScreens();
     hr::registerScreens();
     library::registerScreens();
+    tools::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
