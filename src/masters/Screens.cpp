@@ -48,6 +48,11 @@ const std::map<QString, Entry>& screens() {
     return all;
 }
 
+std::map<QString, Factory>& laterMasters() {
+    static std::map<QString, Factory> added;
+    return added;
+}
+
 void installRightsCheck() {
     ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
         return security::checkUserPrivilege(module, action, false);
@@ -56,7 +61,13 @@ void installRightsCheck() {
 
 } // namespace
 
+void addListMaster(const QString& windowName, std::function<ui::MasterScreen*(QWidget* parent)> factory) {
+    laterMasters()[windowName] = std::move(factory);
+}
+
 ui::MasterScreen* createMaster(const QString& windowName, QWidget* parent) {
+    if (const auto later = laterMasters().find(windowName); later != laterMasters().end())
+        return later->second(parent);
     const auto it = screens().find(windowName);
     return it == screens().end() ? nullptr : it->second.factory(parent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -8,6 +9,10 @@ class MasterScreen;
 }
 
 namespace telvo::masters {
+
+// Lets a later area offer one of its masters to the lists of this area's
+// users (F2 on a list): createMaster and openMasterForList then know it.
+void addListMaster(const QString& windowName, std::function<ui::MasterScreen*(QWidget* parent)> factory);
 
 // Makes the master screen of a window name ("frmCityMaster"), or nullptr.
 ui::MasterScreen* createMaster(const QString& windowName, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "tools/Screens.h"
 
+#include "masters/Screens.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tools/ToolsMasters.h"
 #include "tools/frmBirthday.h"
@@ -40,6 +41,9 @@ void openOnce(const QString& windowName, const Factory& make) {
 } // namespace
 
 void registerScreens() {
+    // F2 on the hostel list of the admission screens opens the hostel master.
+    masters::addListMaster(QStringLiteral("frmHostelMaster"),
+                           [](QWidget* parent) -> ui::MasterScreen* { return new frmHostelMaster(parent); });
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmHostelMaster"), [](QWidget* mainWindow) {
         frmHostelMaster screen(mainWindow);

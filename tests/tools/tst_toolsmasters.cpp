@@ -1,6 +1,9 @@
 #include "fixtures/TestDb.h"
+#include "masters/Screens.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "tools/Screens.h"
 #include "tools/ToolsMasters.h"
 
 #include <QComboBox>
@@ -135,6 +138,27 @@ private slots:
         again.clickDelete();
         QCOMPARE(rows(QStringLiteral("HOSTEL_TYPE_MASTER")), 1);
         QCOMPARE(listTexts(again), QStringList{QStringLiteral("SINGLE SEATER")});
+    }
+
+    // The menu entries and F2 on the admission screens' hostel list reach
+    // these screens by window name.
+    void registeredByWindowName() {
+        telvo::tools::registerScreens();
+        for (const char* name : {"frmHostelMaster", "frmHostelTypes", "frmMediaTypes", "frmMediaManager",
+                                 "frmReminder", "frmBirthday"})
+            QVERIFY2(ui::ScreenRegistry::instance().has(QLatin1String(name)), name);
+        run(QStringLiteral(
+            "INSERT INTO HOSTEL_TYPE_MASTER (HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME) VALUES (1, 'BOYS')"));
+        std::unique_ptr<ui::MasterScreen> f2(masters::createMaster(QStringLiteral("frmHostelMaster")));
+        QVERIFY(qobject_cast<frmHostelMaster*>(f2.get()));
+        // A hostel added there is in the list the admission screen reads.
+        f2->clickAdd();
+        f2->comboField(QStringLiteral("cboHostelType"))->setCurrentIndex(0);
+        type(*f2, QStringLiteral("txtHostelName"), QStringLiteral("nehru house"));
+        f2->clickAdd();
+        QCOMPARE(
+            value(QStringLiteral("SELECT HOSTEL_NAME FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME")).toString(),
+            QStringLiteral("NEHRU HOUSE"));
     }
 
     // Media contacts: the type, then the first contact, then the name asked
