@@ -7,6 +7,7 @@
 #include "tools/frmBirthday.h"
 #include "tools/frmReminder.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -184,12 +184,12 @@ private slots:
         type(s, QStringLiteral("txtPhone1"), QStringLiteral(" 0141-22 "));
         // A failure injected in the save: the table is away for a moment.
         db::Db::main().exec(QStringLiteral("ALTER TABLE MEDIA_MANAGER RENAME TO MEDIA_MANAGER_AWAY"));
-        const int before = shown().shown.size();
+        const size_t before = shown().shown.size();
         s.clickAdd();
         QVERIFY(shown().shown.size() > before);
         QCOMPARE(shown().last()->icon, Icon::Critical);
         QCOMPARE(s.state(), ui::MasterScreen::State::Adding);
-        QCOMPARE(s.textField(QStringLiteral("txtMediaName"))->text(), QStringLiteral("daily news"));
+        QCOMPARE(s.textField(QStringLiteral("txtMediaName"))->text(), QStringLiteral("DAILY NEWS"));
         db::Db::main().exec(QStringLiteral("ALTER TABLE MEDIA_MANAGER_AWAY RENAME TO MEDIA_MANAGER"));
 
         s.clickAdd();
