@@ -5,10 +5,20 @@
 
 namespace telvo::fees {
 
-qint64 ReceiptNumbers::proposeAnyFirm(const QDate& yearStart, const QDate& yearEnd) {
-    db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM STUDENT_FEES "
-                                        "WHERE COLLECTION_DATE BETWEEN :a AND :b"));
-    q.bind(QStringLiteral(":a"), yearStart).bind(QStringLiteral(":b"), yearEnd).exec();
+qint64 ReceiptNumbers::proposeAnyFirm(const QDate& yearStart, const QDate& yearEnd,
+                                      const QString& financialYear) {
+    // One probe of the series index (UNIVERSITY_ID, FIN_YEAR, FEE_VNO) per firm,
+    // from its largest number down to the first dated within the year, instead
+    // of reading every receipt of the year.
+    db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX((SELECT s.FEE_VNO FROM STUDENT_FEES s "
+                                        "WHERE s.UNIVERSITY_ID = u.UNIVERSITY_ID AND s.FIN_YEAR = :y "
+                                        "AND s.FEE_VNO IS NOT NULL AND s.COLLECTION_DATE BETWEEN :a AND :b "
+                                        "ORDER BY s.FEE_VNO DESC LIMIT 1)), 0) + 1 "
+                                        "FROM UNIVERSITY_MASTER u"));
+    q.bind(QStringLiteral(":y"), financialYear)
+        .bind(QStringLiteral(":a"), yearStart)
+        .bind(QStringLiteral(":b"), yearEnd)
+        .exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }
 

@@ -24,8 +24,10 @@ void Transaction::commit() {
         return;
     m_done = true;
     --m_db.m_depth;
-    if (m_outer)
+    if (m_outer) {
+        m_db.transactionEnded();
         m_db.exec(QStringLiteral("COMMIT"));
+    }
 }
 
 void Transaction::rollback() {
@@ -33,8 +35,10 @@ void Transaction::rollback() {
         return;
     m_done = true;
     --m_db.m_depth;
-    if (m_outer)
+    if (m_outer) {
+        m_db.transactionEnded();
         m_db.exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 } // namespace telvo::db
