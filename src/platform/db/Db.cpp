@@ -81,6 +81,8 @@ QString Db::serverVersion() {
 void Db::exec(const QString& sql) {
     QSqlQuery q(m_db);
     ++m_counts.direct;
+    if (m_log)
+        m_log->push_back({sql, {}});
     if (!q.exec(sql))
         throw DbError::from(q.lastError(), sql);
     if (changesSchema(sql))

@@ -7,8 +7,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QSqlQuery;
 
@@ -44,6 +47,13 @@ struct StatementCounts {
 struct PreparedStatement {
     std::unique_ptr<QSqlQuery> query;
     QStringList boundNames;
+};
+
+// A statement as it ran, with its bound values by name (for tests and for
+// the benchmarks, which send the same statements through the client library).
+struct LoggedStatement {
+    QString sql;
+    std::vector<std::pair<QString, QVariant>> binds;
 };
 
 // One database connection. The program has one for its whole run (Db::main());
@@ -91,6 +101,9 @@ public:
     // True when the statement changes the schema, so prepared statements must
     // be prepared anew.
     static bool changesSchema(const QString& sql);
+    // While set, every statement run is appended to the log.
+    void setStatementLog(std::vector<LoggedStatement>* log) { m_log = log; }
+    std::vector<LoggedStatement>* statementLog() const { return m_log; }
 
     // Series locks of PostgreSQL (an advisory lock per "TABLE.COLUMN") taken
     // together in one statement, in a fixed order, held to the end of the
@@ -115,6 +128,7 @@ private:
     QHash<QString, decltype(m_cache)::iterator> m_cacheIndex;
     StatementCounts m_counts;
     QSet<QString> m_heldSeries;
+    std::vector<LoggedStatement>* m_log = nullptr;
     void transactionEnded() { m_heldSeries.clear(); }
 };
 

@@ -64,7 +64,7 @@ SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
                                  : QVariant(QMetaType(QMetaType::QString));
     const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
     m_q->bindValue(key, v);
-    if (m_reusable && !m_boundNames.contains(key))
+    if (!m_boundNames.contains(key))
         m_boundNames << key;
     return *this;
 }
@@ -80,6 +80,13 @@ SqlQuery& SqlQuery::bindNull(const QString& name, QMetaType::Type type) {
 SqlQuery& SqlQuery::exec() {
     m_columnsRead = false;
     ++m_db.countsForUpdate().executed;
+    if (auto* log = m_db.statementLog()) {
+        LoggedStatement st{m_sql, {}};
+        st.binds.reserve(size_t(m_boundNames.size()));
+        for (const QString& n : std::as_const(m_boundNames))
+            st.binds.emplace_back(n, m_q->boundValue(n));
+        log->push_back(std::move(st));
+    }
     if (!m_q->exec()) {
         // A failed statement is not kept: the next use prepares it afresh.
         m_reusable = false;
