@@ -7,7 +7,10 @@
 #include "app/frmFyr.h"
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
+#include "exams/Screens.h"
 #include "fees/Screens.h"
+#include "frontoffice/Screens.h"
+#include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -42,6 +45,9 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    exams::registerScreens();
+    frontoffice::registerScreens();
+    library::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
@@ -52,7 +58,7 @@ void registerAllScreens() {
 
 void startSession() {
     SessionState& s = session();
-    s.institutionKind = QStringLiteral("SCHOOL");
+    s.institutionKind = settings().institutionKind();
     s.firmScopeMode = 1;
     s.computerName = machine::computerName();
     connectDatabase();
