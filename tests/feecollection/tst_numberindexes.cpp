@@ -27,8 +27,8 @@ QStringList fullReads(db::Db& db, const db::LoggedStatement& st) {
         const int detail = int(r.columns.size()) - 1;
         for (size_t i = size_t(detail); i < r.cells.size(); i += r.columns.size()) {
             const QString line = r.cells[i].toString();
-            if (line.startsWith(QLatin1String("SCAN")) && !line.contains(QLatin1String("UNIVERSITY_MASTER")) &&
-                line != QLatin1String("SCAN u"))
+            if (line.startsWith(QLatin1String("SCAN")) &&
+                !line.contains(QLatin1String("UNIVERSITY_MASTER")) && line != QLatin1String("SCAN u"))
                 out << line;
         }
     } else {
@@ -91,7 +91,8 @@ private slots:
             ++checked;
             const QStringList reads = fullReads(db, st);
             if (!reads.isEmpty())
-                QFAIL(qPrintable(st.sql + QLatin1String(" reads a whole table: ") + reads.join(QLatin1String("; "))));
+                QFAIL(qPrintable(st.sql + QLatin1String(" reads a whole table: ") +
+                                 reads.join(QLatin1String("; "))));
         }
         // Receipt key, receipt number, line and note keys, posting key, three proposals.
         QVERIFY2(checked >= 8, qPrintable(QString::number(checked)));

@@ -31,8 +31,10 @@ private slots:
         q.exec();
         QStringList names;
         while (q.next())
-            names << (q.isNull(QStringLiteral("name")) ? QStringLiteral("<null>") : q.text(QStringLiteral("NAME")));
-        QCOMPARE(names, (QStringList{QStringLiteral("ONE"), QStringLiteral("<null>"), QStringLiteral("THREE")}));
+            names << (q.isNull(QStringLiteral("name")) ? QStringLiteral("<null>")
+                                                       : q.text(QStringLiteral("NAME")));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("ONE"), QStringLiteral("<null>"), QStringLiteral("THREE")}));
         // Every run after the first is one round trip.
         QCOMPARE(t.db().counts().roundTrips(), t.db().counts().statements() + 2);
     }
@@ -47,11 +49,16 @@ private slots:
         const QString sel = QStringLiteral("SELECT ID FROM S2 WHERE ID >= :from ORDER BY ID");
         int pairs = 0;
         {
+            // Read whole before the inner reads: PostgreSQL's row-by-row reading
+            // serves one statement of a connection at a time.
             SqlQuery outer(sel);
             outer.bind(QStringLiteral(":from"), 1).exec();
-            while (outer.next()) {
+            QList<int> ids;
+            while (outer.next())
+                ids << outer.value(0).toInt();
+            for (int id : ids) {
                 SqlQuery inner(sel);
-                inner.bind(QStringLiteral(":from"), outer.value(0).toInt()).exec();
+                inner.bind(QStringLiteral(":from"), id).exec();
                 while (inner.next())
                     ++pairs;
             }
@@ -76,7 +83,7 @@ private slots:
         QVERIFY(t.db().cachedStatements() > 0);
         t.db().exec(QStringLiteral("DROP TABLE S3"));
         QCOMPARE(t.db().cachedStatements(), 0);
-        SqlQuery::run(QStringLiteral("CREATE TABLE S3 (A INTEGER, B VARCHAR(5))"));
+        t.db().exec(QStringLiteral("CREATE TABLE S3 (A INTEGER, B VARCHAR(5))"));
         SqlQuery::run(QStringLiteral("INSERT INTO S3 (A, B) VALUES (2, 'X')"));
         SqlQuery q(sel);
         q.exec();
@@ -139,20 +146,20 @@ private slots:
     // as dates, bound values (dates, money) as elsewhere.
     void readAllRowsAtOnce() {
         test::TestDb t;
-        t.db().exec(t.db().dialect().expandTypes(
-            QStringLiteral("CREATE TABLE S6 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")));
+        t.db().exec(t.db().dialect().expandTypes(QStringLiteral(
+            "CREATE TABLE S6 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")));
         for (int i = 1; i <= 5; ++i)
             SqlQuery::run(QStringLiteral("INSERT INTO S6 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)"),
                           {{QStringLiteral(":i"), i},
                            {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
                            {QStringLiteral(":d"), QDate(2024, 7, i)},
                            {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
-        const ResultRows r =
-            readAllRows(t.db(),
-                        QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S6 WHERE ON_DAY >= :from AND AMT >= :min "
-                                       "ORDER BY ID"),
-                        {{QStringLiteral(":from"), QDate(2024, 7, 2)},
-                         {QStringLiteral(":min"), QVariant::fromValue(Money::fromPaise(200))}});
+        const ResultRows r = readAllRows(
+            t.db(),
+            QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S6 WHERE ON_DAY >= :from AND AMT >= :min "
+                           "ORDER BY ID"),
+            {{QStringLiteral(":from"), QDate(2024, 7, 2)},
+             {QStringLiteral(":min"), QVariant::fromValue(Money::fromPaise(200))}});
         QCOMPARE(r.columns.size(), 4);
         QCOMPARE(r.columns[0].toUpper(), QStringLiteral("ID"));
         QCOMPARE(r.cells.size(), size_t(4 * 4));

@@ -207,9 +207,10 @@ std::vector<QByteArray> positional(const QString& sql, QByteArray& out, const QV
 
 bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRows& out) {
     const QVariant h = db.handle().driver()->handle();
-    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0
-                       ? *static_cast<PGconn* const*>(h.data())
-                       : nullptr;
+    // The driver names the handle by the struct behind PGconn.
+    const bool isConnection =
+        h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0);
+    PGconn* conn = isConnection ? *static_cast<PGconn* const*>(h.data()) : nullptr;
     // Another statement still being read row by row holds the connection.
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
         return false;
