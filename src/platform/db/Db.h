@@ -132,6 +132,10 @@ private:
     void transactionEnded() { m_heldSeries.clear(); }
 };
 
+// Gives a file mode 0600 (owner read and write only), creating it empty first
+// when asked and missing.
+void makePrivateFile(const QString& path, bool create);
+
 // Builds the connection settings from telvo.conf.
 ConnectionSettings settingsFromInstallation(const QString& server);
 
