@@ -2,6 +2,7 @@
 
 #include "frontoffice/Edition.h"
 #include "frontoffice/FollowUps.h"
+#include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -133,6 +134,17 @@ void frmStudentFollowUp::buildUi() {
     ui::installEntryBehaviour(this);
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, m_category,
             [this] { m_category->setEditText(m_category->currentText().trimmed()); });
+    // A ticked class filter needs its class: leaving the box without one is refused.
+    addFieldCheck(
+        m_course,
+        [this] {
+            if (ui::comboHasSelection(m_course))
+                return true;
+            messages().show(QStringLiteral("Can't be blank..."), QStringLiteral("Enquiry Form"),
+                            MessageService::Icon::Warning, MessageService::Buttons::Ok);
+            return false;
+        },
+        [this] { return m_byCourse->isChecked() && !updating(); }, {m_byCourse});
     connect(m_fill, &QPushButton::clicked, this, &frmStudentFollowUp::fillData);
     connect(m_updateButton, &QPushButton::clicked, this, &frmStudentFollowUp::clickUpdate);
     connect(m_cancel, &QPushButton::clicked, this, &frmStudentFollowUp::clickCancel);
