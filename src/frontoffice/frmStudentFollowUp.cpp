@@ -69,11 +69,14 @@ void frmStudentFollowUp::buildUi() {
     m_category = named(new QComboBox(m_filters), "cboCategory");
     m_category->setEditable(true);
     m_fill = named(new QPushButton(QStringLiteral("Fill Data"), m_filters), "cmdFill");
+    auto* closeButton = named(new QPushButton(QStringLiteral("&Close"), m_filters), "cmdClose");
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     f->addWidget(named(new QLabel(QStringLiteral("FollowUp Date :"), m_filters), "Label1"), 0, 0);
     f->addWidget(m_day, 0, 1);
     f->addWidget(m_byCourse, 0, 2);
     f->addWidget(m_course, 0, 3);
     f->addWidget(m_fill, 0, 4);
+    f->addWidget(closeButton, 1, 4);
     f->addWidget(m_byAttended, 1, 0);
     f->addWidget(m_attended, 1, 1);
     f->addWidget(m_byCategory, 1, 2);

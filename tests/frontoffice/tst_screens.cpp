@@ -279,6 +279,13 @@ private slots:
         b.clickUpdate();
         QVERIFY(msg->last()->text.contains(QStringLiteral("another workstation")));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_ENQUIRY_FOLLOW")), 2);
+        // Its Close button closes it.
+        auto* c = new frmStudentFollowUp();
+        QPointer<QWidget> alive(c);
+        c->show();
+        child<QPushButton>(c, "cmdClose")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
     }
 
     // The report screens: first views, Show, a scope with nothing chosen.
