@@ -10,6 +10,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -219,6 +220,12 @@ void frmGroupMaster::clickClose() {
         onLoad();
     else
         close();
+}
+
+void frmGroupMaster::closeEvent(QCloseEvent* e) {
+    // Accepted as it comes: the dialog's own close handling would ask reject(),
+    // which is this screen's Close and would close again from inside the close.
+    e->accept();
 }
 
 void frmGroupMaster::reject() {

@@ -36,6 +36,8 @@ public:
 
 protected:
     void reject() override; // Esc presses Close/Cancel
+    // Closing always closes (the close box, Esc, the Close button, close()).
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     enum class Mode { Browse, New, Edit };

@@ -10,6 +10,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -269,6 +270,12 @@ void frmLedgerMaster::clickClose() {
         onLoad();
     else
         close();
+}
+
+void frmLedgerMaster::closeEvent(QCloseEvent* e) {
+    // Accepted as it comes: the dialog's own close handling would ask reject(),
+    // which is this screen's Close and would close again from inside the close.
+    e->accept();
 }
 
 void frmLedgerMaster::reject() {

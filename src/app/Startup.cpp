@@ -13,6 +13,7 @@
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/machine/Machine.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
 #include "security/Screens.h"
@@ -69,6 +70,7 @@ int runProgram(int argc, char** argv) {
         setDataDir(dir);
     settings().load();
     ui::installWidgetMessages();
+    ui::installScreenFit();
     // Taken now, answered when the log-in window opens: a second copy ends there.
     machine::SingleInstance::acquire();
     registerAllScreens();

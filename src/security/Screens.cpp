@@ -20,10 +20,7 @@ template <class Screen> void openOnce(const QString& module) {
     if (!checkUserPrivilege(module, Open))
         return;
     if (open) {
-        open->show();
-        open->raise();
-        open->activateWindow();
-        open->setFocus();
+        ui::bringForward(open);
         return;
     }
     auto* screen = new Screen;

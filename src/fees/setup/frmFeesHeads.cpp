@@ -10,6 +10,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -245,6 +246,12 @@ void frmFeesHeads::clickClose() {
         onLoad();
     else
         close();
+}
+
+void frmFeesHeads::closeEvent(QCloseEvent* e) {
+    // Accepted as it comes: the dialog's own close handling would ask reject(),
+    // which is this screen's Close and would close again from inside the close.
+    e->accept();
 }
 
 void frmFeesHeads::reject() {

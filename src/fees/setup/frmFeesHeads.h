@@ -35,6 +35,8 @@ public:
 
 protected:
     void reject() override;
+    // Closing always closes (the close box, Esc, the Close button, close()).
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     enum class Mode { Browse, New, Edit };

@@ -1,5 +1,7 @@
 #include "platform/ui/FieldBehaviour.h"
 
+#include <algorithm>
+
 #include "platform/core/Session.h"
 
 #include <QAbstractSpinBox>
@@ -211,8 +213,10 @@ void centerForm(QWidget* form) {
     }
     if (area.isEmpty() || frame->isMinimized() || frame->isMaximized() || frame->isFullScreen())
         return;
-    frame->move(area.x() + (area.width() - frame->width()) / 2,
-                area.y() + (area.height() - frame->height()) / 2);
+    // Centred, and never with its top-left corner outside the area: a window
+    // larger than the area starts at its top-left, its title bar reachable.
+    frame->move(area.x() + std::max(0, (area.width() - frame->width()) / 2),
+                area.y() + std::max(0, (area.height() - frame->height()) / 2));
 }
 
 } // namespace telvo::ui
