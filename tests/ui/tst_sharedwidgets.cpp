@@ -189,6 +189,55 @@ private slots:
         QCOMPARE(d.dateOrNull(), QDate(2024, 12, 31));
     }
 
+    // A date typed as text is taken only when it is a real date; an impossible
+    // one (31-Feb) is never turned into another date: leaving the box says so,
+    // the last real date stays, and the form's save sweep refuses the box.
+    void dateEditTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("31-Feb refused") << "31-Feb-2015" << QDate();
+        QTest::newRow("29-Feb of a common year refused") << "29-feb-2015" << QDate();
+        QTest::newRow("day 0 refused") << "00-Jan-2015" << QDate();
+        QTest::newRow("half a date refused") << "12-Ma" << QDate();
+        QTest::newRow("29-Feb of a leap year") << "29-Feb-2016" << QDate(2016, 2, 29);
+        QTest::newRow("day/month/year") << "5/3/2015" << QDate(2015, 3, 5);
+    }
+    void dateEditTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        ScriptedMessagesGuard msgs;
+        QWidget form;
+        auto* box = new DateEdit(QDate(2020, 1, 15), &form);
+        auto* next = new QLineEdit(&form);
+        auto* lay = new QVBoxLayout(&form);
+        lay->addWidget(box);
+        lay->addWidget(next);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed); // nothing rolled into another date while typing
+        next->setFocus();
+        QCoreApplication::processEvents();
+        if (date.isValid()) {
+            QCOMPARE(box->date(), date);
+            QVERIFY(msgs->shown.empty());
+            QVERIFY(ui::validateForm(&form));
+            return;
+        }
+        QCOMPARE(box->date(), QDate(2020, 1, 15));
+        QCOMPARE(box->text(), typed);
+        QVERIFY(box->hasImpossibleText());
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, typed + QStringLiteral(" is not a date."));
+        QCOMPARE(msgs->shown[0].title, QStringLiteral("Date"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        QVERIFY(!ui::validateForm(&form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    }
+
     void fillComboRows_data() {
         QTest::addColumn<bool>("editable");
         QTest::addColumn<int>("upTo");

@@ -1,7 +1,5 @@
 #include "platform/ui/FieldBehaviour.h"
 
-#include <algorithm>
-
 #include "platform/core/Session.h"
 
 #include <QAbstractSpinBox>
@@ -14,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 #include <map>
 
 namespace telvo::ui {
@@ -126,6 +125,10 @@ bool sweep(QWidget* form, bool skipCombos) {
         if (ok)
             if (auto* e = qobject_cast<QLineEdit*>(w); e && e->validator())
                 ok = e->hasAcceptableInput();
+        // A date box holding a text that is no date (31-Feb) refuses too.
+        if (ok)
+            if (auto* d = qobject_cast<QAbstractSpinBox*>(w))
+                ok = d->hasAcceptableInput();
         if (!ok) {
             session().validationFailed = true;
             w->setFocus(Qt::OtherFocusReason);

@@ -96,10 +96,15 @@ bool isNumberText(const QString& text) {
     return number.match(text).hasMatch();
 }
 
+bool startsWithNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\s*([0-9]|\\.[0-9])"));
+    return number.match(text).hasMatch();
+}
+
 QString numberRefusal(const QString& text, const QString& what, bool allowNegative) {
     if (text.trimmed().isEmpty())
         return {};
-    if (!isNumberText(text))
+    if (!startsWithNumber(text))
         return QStringLiteral("%1 must be a number: \"%2\" is not.").arg(what, text.trimmed());
     if (!allowNegative && leadingNumberText(text).startsWith(QLatin1Char('-')))
         return QStringLiteral("%1 cannot be negative.").arg(what);
@@ -805,7 +810,8 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     // A number field never stores a text that is not a number (as 0) nor a
     // negative value where none is meant.
     if (auto* e = qobject_cast<QLineEdit*>(w);
-        e && (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)) {
+        e && e->isVisibleTo(this) &&
+        (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)) {
         QString what = f.label;
         what.remove(QLatin1Char('&'));
         what = what.trimmed();
@@ -860,7 +866,7 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
             break;
         case Leave::NumberText:
             // A text that is not a number stays as typed, for the save to refuse it.
-            if (isNumberText(e->text()))
+            if (startsWithNumber(e->text()))
                 e->setText(leadingNumberText(e->text()));
             break;
         case Leave::None:

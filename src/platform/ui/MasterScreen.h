@@ -40,9 +40,14 @@ qint64 leadingHundredths(const QString& text);
 // at most one full stop, blanks around ("12", "-3.5", " .5 "); "", "abc" and
 // "12abc" are not.
 bool isNumberText(const QString& text);
+// Whether a text begins with a number, which its leading number then reads
+// ("12.5%" reads 12.5); "abc", "-" and "." do not.
+bool startsWithNumber(const QString& text);
 // The refusal of a number field's text, or "" when it may be stored: an empty
-// text (read as 0) passes, a text that is not a number does not, nor a
-// negative one unless negatives are allowed. `what` names the field.
+// text (read as 0) passes, and so does a text that begins with a number (its
+// leading number is stored); a text that does not begin with one is refused
+// rather than stored as 0, and so is a negative number unless negatives are
+// allowed. `what` names the field.
 QString numberRefusal(const QString& text, const QString& what, bool allowNegative = false);
 // Hundredths shown as a plain number ("12.5", "0", "1500").
 QString hundredthsText(qint64 hundredths);
