@@ -8,6 +8,7 @@
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
 #include "fees/Screens.h"
+#include "frontoffice/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -43,6 +44,7 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    frontoffice::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
@@ -53,7 +55,7 @@ void registerAllScreens() {
 
 void startSession() {
     SessionState& s = session();
-    s.institutionKind = QStringLiteral("SCHOOL");
+    s.institutionKind = settings().institutionKind();
     s.firmScopeMode = 1;
     s.computerName = machine::computerName();
     connectDatabase();

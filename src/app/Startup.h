@@ -15,8 +15,8 @@ int runProgram(int argc, char** argv);
 QString dataDirArgument(const QStringList& arguments);
 
 // The start-up steps before the first window: the session's fixed values
-// (InstitutionKind "SCHOOL", FirmScopeMode 1, the computer name, CurrentFirmId 0),
-// the connection and the numbering flags. Ends the program when it cannot connect.
+// (InstitutionKind from telvo.conf, "SCHOOL" by default; FirmScopeMode 1; the computer name, CurrentFirmId
+// 0), the connection and the numbering flags. Ends the program when it cannot connect.
 void startSession();
 
 // Registers the screens of every area, the shell's own among them.

@@ -13,6 +13,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "setup/frmUniversityMaster.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -420,8 +421,13 @@ void mdiTelvo::applyFirmRules() {
             messages().show(
                 QStringLiteral("You need to update the name of Board/University you are affiliated to..."),
                 QString(), MessageService::Icon::Information, MessageService::Buttons::Ok);
-            // The firm master starts with a new firm when there is none.
-            openRegistered(QStringLiteral("frmUniversityMaster"));
+            {
+                // The firm master starts with a new firm, without a rights check: an
+                // installation without a firm has nobody with rights to it yet.
+                setup::frmUniversityMaster firms(this);
+                firms.startFirstFirm();
+                firms.exec();
+            }
             break;
         case FirmRule::TookSingle:
             setPanelText(2, firmPanelText());

@@ -325,7 +325,16 @@ void frmUniversityMaster::clickEdit() {
     onEdit();
 }
 
+void frmUniversityMaster::startFirstFirm() {
+    m_firstFirm = true;
+    onAdd();
+}
+
 bool frmUniversityMaster::save() {
+    // The first firm of an installation is entered without rights: nobody has any yet.
+    if (m_firstFirm && m_state == State::Adding &&
+        db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM UNIVERSITY_MASTER")).toLongLong() == 0)
+        return onSave();
     // Both rights are asked whether the firm is new or changed.
     if (!allowed(kModule, 1))
         return false;

@@ -31,6 +31,10 @@ public:
     // into editing (OnEdit).
     void cboClick();
     void onEdit();
+    // The first start of an installation (no firm in the database): the screen
+    // starts adding a firm, and while the table holds no firm its Save asks no
+    // right, so that the user setting the program up is never locked out.
+    void startFirstFirm();
 
     // The buttons as the user presses them.
     void clickAdd(); // Add in idle, Save while adding or editing
@@ -73,7 +77,8 @@ private:
     void pickPicture();
 
     State m_state = State::Idle;
-    bool m_editing = false; // the edit flag: adding or editing, read by Save
+    bool m_editing = false;   // the edit flag: adding or editing, read by Save
+    bool m_firstFirm = false; // opened by startFirstFirm
     bool m_activated = false;
     QString m_picture; // the chosen picture file; empty when none
 

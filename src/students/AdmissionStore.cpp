@@ -90,13 +90,16 @@ QString boardRegNo(const QString& typed) {
 }
 
 // The tables cleared with each enrolment of a deleted student, in deleting order.
-const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES",   "STUDENT_FEES_DTL",   "STUDENT_FEES",
-                                        "STUDENT_PAPERS",     "STUDENT_ATTENDENCE", "STUDENT_BUS",
-                                        "STUDENT_BOOK_ISSUE", "FEES_CURRENCY",      "FEES_LEDGER",
-                                        "STUDENT_LIB_REG",    "STUDENT_FEE_CHART"};
+const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES", "STUDENT_PAPERS",     "STUDENT_ATTENDENCE",
+                                        "STUDENT_BUS",      "STUDENT_BOOK_ISSUE", "FEES_LEDGER",
+                                        "STUDENT_LIB_REG",  "STUDENT_FEE_CHART"};
 // Documents that keep a deleted student from going: the delete refuses while
-// one of them refers to an enrolment of the student.
-const char* const kBlockingTables[] = {"STUDENT_TC",
+// one of them refers to an enrolment of the student. Fee receipts are among
+// them: deleting them would leave their postings in the books with no receipt.
+const char* const kBlockingTables[] = {"STUDENT_FEES",
+                                       "STUDENT_FEES_DTL",
+                                       "FEES_CURRENCY",
+                                       "STUDENT_TC",
                                        "STUDENT_FEES_REFUND",
                                        "STUDENT_FEES_REFUND_DTL",
                                        "STUDENT_FEES_EXEMPT",

@@ -53,10 +53,10 @@ public:
 
     // Deletes the student `studentId` shown through its enrolment `semId`: the
     // rows hanging on each of its enrolments, its documents and pictures, its
-    // enrolments, the student row and its account holder row `holder`. The
-    // posting rows of its receipts stay in the books. Refused (DbError, nothing
-    // deleted) while certificates, refunds, exemptions, book bank issues,
-    // clearances or requisitions still refer to one of its enrolments.
+    // enrolments, the student row and its account holder row `holder`. Refused
+    // (DbError, nothing deleted) while fee receipts, certificates, refunds,
+    // exemptions, book bank issues, clearances or requisitions still refer to
+    // one of its enrolments.
     void remove(qint64 studentId, qint64 semId, qint64 holder);
 
 private:

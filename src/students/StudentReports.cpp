@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/report/ReportLayout.h"
+#include "students/EnrolmentSql.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"
 #include "students/StudentSearch.h"
@@ -25,18 +26,13 @@ const QString kStudentColumns = QStringLiteral(
     "STUDENT_MASTER.SEX, "
     "STUDENT_MASTER.AGE_MONTH, STUDENT_MASTER.AGE_YEAR");
 
-const QString kStudentJoins = QStringLiteral(
-    " FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER ON STUDENT_SEM_DETAILS.STUDENT_ID = "
-    "STUDENT_MASTER.STUDENT_ID "
-    "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
-    "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
-    "INNER JOIN CITY_MASTER ON STUDENT_SEM_DETAILS.CITY_ID = CITY_MASTER.CITY_ID "
-    "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
-    "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-    "INNER JOIN CAST_MASTER ON STUDENT_MASTER.CAST_ID = CAST_MASTER.CAST_ID");
+// The enrolment with every partner a student row shows, all inner joins.
+const QString kStudentJoins =
+    QStringLiteral(" FROM STUDENT_SEM_DETAILS") +
+    sql::lookups(sql::Join::Inner, {sql::Lookup::Student, sql::Lookup::Class, sql::Lookup::Firm,
+                                    sql::Lookup::City, sql::Lookup::SectionOfClass, sql::Lookup::Caste});
 
-const QString kLanguageJoin =
-    QStringLiteral(" INNER JOIN LANGUAGE_MASTER ON STUDENT_MASTER.LANGUAGE_ID = LANGUAGE_MASTER.LANGUAGE_ID");
+const QString kLanguageJoin = sql::lookups(sql::Join::Inner, {sql::Lookup::Language});
 
 // A condition list joined by AND, with its bound values.
 struct Where {
@@ -93,6 +89,31 @@ QString cityTitle(const QString& city) {
 }
 QString categoryTitle(const QString& cat) {
     return QStringLiteral("LIST OF STUDENTS FOR %1 CATEGORY").arg(cat);
+}
+
+// The sex and the City / Category option of the student lists.
+void addSexAndOption(Where& w, const StudentListCriteria& c) {
+    addSex(w, c.sex);
+    if (c.option == ListOption::City)
+        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
+    if (c.option == ListOption::Category)
+        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1")
+                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.categoryId))));
+}
+
+// The firm and the three lists of the student lists.
+void addFirmAndLists(Where& w, const StudentListCriteria& c, int firmId) {
+    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
+    w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
+    w.in(QStringLiteral("LANGUAGE_MASTER.LANGUAGE_ID"), asVariants(c.languages));
+    w.in(QStringLiteral("STUDENT_SEM_DETAILS.HOSTELAR"), asVariants(c.types));
+}
+
+QString listTitle(const StudentListCriteria& c) {
+    return c.option == ListOption::City       ? cityTitle(c.cityText)
+           : c.option == ListOption::Category ? categoryTitle(c.categoryText)
+                                              : QStringLiteral("LIST OF STUDENTS");
 }
 
 // --- The designs -------------------------------------------------------------------------
@@ -325,13 +346,7 @@ std::optional<ReportQuery> studentListShow(const StudentListCriteria& c, bool sh
     w.add(statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"),
                       {QStringLiteral("FAIL"), QStringLiteral("UPGRADED"), QStringLiteral("COURSE COMPLETED"),
                        QStringLiteral("EXPELLED"), QStringLiteral("TC"), QStringLiteral("MIGRATED")}));
-    addSex(w, c.sex);
-    if (c.option == ListOption::City)
-        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
-    if (c.option == ListOption::Category)
-        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.categoryId))));
+    addSexAndOption(w, c);
     if (c.option == ListOption::Detailed) {
         w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE <= %1").arg(w.bind(c.to)));
         if (c.from.isValid())
@@ -339,10 +354,7 @@ std::optional<ReportQuery> studentListShow(const StudentListCriteria& c, bool sh
     } else if (c.from.isValid()) {
         w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE BETWEEN %1 AND %2").arg(w.bind(c.from), w.bind(c.to)));
     }
-    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
-    w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
-    w.in(QStringLiteral("LANGUAGE_MASTER.LANGUAGE_ID"), asVariants(c.languages));
-    w.in(QStringLiteral("STUDENT_SEM_DETAILS.HOSTELAR"), asVariants(c.types));
+    addFirmAndLists(w, c, firmId);
     ReportQuery q;
     q.sql = kStudentColumns +
             (shortList ? QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_NAME, STUDENT_SEM_DETAILS.HOSTELAR")
@@ -350,9 +362,7 @@ std::optional<ReportQuery> studentListShow(const StudentListCriteria& c, bool sh
             kStudentJoins + kLanguageJoin + w.sql();
     q.binds = w.binds;
     if (!shortList)
-        q.title = c.option == ListOption::City       ? cityTitle(c.cityText)
-                  : c.option == ListOption::Category ? categoryTitle(c.categoryText)
-                                                     : QStringLiteral("LIST OF STUDENTS");
+        q.title = listTitle(c);
     return q;
 }
 
@@ -370,26 +380,15 @@ std::optional<ReportQuery> provisionalShow(const StudentListCriteria& c, int fir
         return std::nullopt;
     Where w;
     w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) = 'A/F'"));
-    addSex(w, c.sex);
-    if (c.option == ListOption::City)
-        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
-    if (c.option == ListOption::Category)
-        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.categoryId))));
+    addSexAndOption(w, c);
     // The common condition: the period is always part of it.
     w.add(QStringLiteral("STUDENT_MASTER.FORM_DATE BETWEEN %1 AND %2").arg(w.bind(c.from), w.bind(c.to)));
-    addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
-    w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
-    w.in(QStringLiteral("LANGUAGE_MASTER.LANGUAGE_ID"), asVariants(c.languages));
-    w.in(QStringLiteral("STUDENT_SEM_DETAILS.HOSTELAR"), asVariants(c.types));
+    addFirmAndLists(w, c, firmId);
     ReportQuery q;
     q.sql = kStudentColumns + QStringLiteral(", LANGUAGE_MASTER.LANGUAGE_ID, LANGUAGE_MASTER.LANGUAGE_NAME") +
             kStudentJoins + kLanguageJoin + w.sql();
     q.binds = w.binds;
-    q.title = c.option == ListOption::City       ? cityTitle(c.cityText)
-              : c.option == ListOption::Category ? categoryTitle(c.categoryText)
-                                                 : QStringLiteral("LIST OF STUDENTS");
+    q.title = listTitle(c);
     return q;
 }
 
@@ -502,33 +501,28 @@ std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
     case CardOption::Detailed:
         break;
     }
-    const QString sql = QStringLiteral(
-        "SELECT CITY_MASTER.CITY_NAME, COURSE_MASTER.COURSE_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
-        "UNIVERSITY_MASTER.UNIVERSITY_NAME, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, "
-        "STUDENT_MASTER.M_NAME, "
-        "STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_MASTER.FORM_NO, "
-        "STUDENT_MASTER.FORM_DATE, "
-        "STUDENT_SEM_DETAILS.PERMANENT_ADD, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
-        "SEMESTER_MASTER.SEMESTER_NAME, "
-        "STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PHONE3, "
-        "CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, STUDENT_MASTER.SEX, STUDENT_MASTER.AGE_MONTH, "
-        "STUDENT_MASTER.AGE_YEAR, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
-        "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
-        "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO2, STUDENT_IMG.PHOTO_LEN2, "
-        "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
-        "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.PHOTO1 AS LOGO1, "
-        "UNIVERSITY_MASTER.PHOTO_LEN1 AS LOGO_LEN1 "
-        "FROM STUDENT_MASTER INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_MASTER.STUDENT_ID = "
-        "STUDENT_SEM_DETAILS.STUDENT_ID "
-        "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
-        "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
-        "INNER JOIN CITY_MASTER ON STUDENT_SEM_DETAILS.CITY_ID = CITY_MASTER.CITY_ID "
-        "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
-        "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-        "INNER JOIN CAST_MASTER ON STUDENT_MASTER.CAST_ID = CAST_MASTER.CAST_ID "
-        "INNER JOIN SESSION_MASTER ON STUDENT_MASTER.SESSION_ID = SESSION_MASTER.SESSION_ID "
-        "AND STUDENT_SEM_DETAILS.SESSION_ID = SESSION_MASTER.SESSION_ID "
-        "LEFT OUTER JOIN STUDENT_IMG ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID");
+    const QString sql =
+        QStringLiteral(
+            "SELECT CITY_MASTER.CITY_NAME, COURSE_MASTER.COURSE_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
+            "UNIVERSITY_MASTER.UNIVERSITY_NAME, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, "
+            "STUDENT_MASTER.M_NAME, "
+            "STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_MASTER.FORM_NO, "
+            "STUDENT_MASTER.FORM_DATE, "
+            "STUDENT_SEM_DETAILS.PERMANENT_ADD, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
+            "SEMESTER_MASTER.SEMESTER_NAME, "
+            "STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PHONE3, "
+            "CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, STUDENT_MASTER.SEX, STUDENT_MASTER.AGE_MONTH, "
+            "STUDENT_MASTER.AGE_YEAR, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
+            "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
+            "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO2, STUDENT_IMG.PHOTO_LEN2, "
+            "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
+            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.PHOTO1 AS "
+            "LOGO1, "
+            "UNIVERSITY_MASTER.PHOTO_LEN1 AS LOGO_LEN1") +
+        kStudentJoins +
+        QStringLiteral(" INNER JOIN SESSION_MASTER ON STUDENT_MASTER.SESSION_ID = SESSION_MASTER.SESSION_ID "
+                       "AND STUDENT_SEM_DETAILS.SESSION_ID = SESSION_MASTER.SESSION_ID "
+                       "LEFT OUTER JOIN STUDENT_IMG ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID");
     return ReportQuery{sql + w.sql(), w.binds, QString()};
 }
 

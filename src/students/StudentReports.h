@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/report/ReportQuery.h"
 #include "platform/report/RowSet.h"
 
 #include <QDate>
@@ -16,11 +17,7 @@ namespace telvo::students {
 
 // The queries of the student reports and cards: SQL text fixed in code, every
 // value the user chose bound as a parameter.
-struct ReportQuery {
-    QString sql;
-    QVariantMap binds;
-    QString title; // the title text object; empty: leave the design's own
-};
+using report::ReportQuery;
 
 // The designs built into the program for the student reports, registered with
 // the report engine by name (dsrStudentList, dsrStudentListShort,

@@ -188,8 +188,15 @@ frmStudentSchool::frmStudentSchool(QWidget* parent) : QWidget(parent) {
     m_combos[QStringLiteral("cboStatus")]->addItems(studentStatusEntries());
     for (const char* n : {"cboSex", "cboVehicle", "cboStudentStatus", "cboBloodGroup", "cboStatus"})
         m_combos[QLatin1String(n)]->setCurrentIndex(-1);
-    if (fillLists() && m_combos[QStringLiteral("cboCourse")]->count() > 0)
-        m_combos[QStringLiteral("cboCourse")]->setCurrentIndex(0);
+    // The first class is chosen (which fills its sections); a firm without
+    // classes is told so, also after the class master was offered.
+    const bool filled = fillLists();
+    QComboBox* course = m_combos[QStringLiteral("cboCourse")];
+    if (course->count() == 0)
+        messages().show(QStringLiteral("Please Update Class Master for this Board"),
+                        QStringLiteral("Class not Updated..."), Icon::Information, Buttons::Ok);
+    else if (filled)
+        course->setCurrentIndex(0);
     connect(qApp, &QApplication::focusChanged, this, &frmStudentSchool::onFocusChanged);
 }
 

@@ -1,14 +1,18 @@
 #pragma once
-#include "students/ReportCriteriaScreen.h"
+#include "platform/ui/ReportCriteriaScreen.h"
+#include "students/StudentReports.h"
 
 namespace telvo::students {
 
 // The photographs of every student who has a picture row, of every firm.
-class rptPhoto : public ReportCriteriaScreen {
+class rptPhoto : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
     explicit rptPhoto(QWidget* parent = nullptr);
     void GetReport() override;
+
+protected:
+    report::RowSet rowsOf(const report::ReportQuery& q) override;
 };
 
 } // namespace telvo::students

@@ -1,5 +1,6 @@
 #pragma once
-#include "students/ReportCriteriaScreen.h"
+#include "platform/ui/ReportCriteriaScreen.h"
+#include "students/StudentReports.h"
 
 class QComboBox;
 class QListWidget;
@@ -13,7 +14,7 @@ namespace telvo::students {
 
 // "List of Students..." of a birthday: the students of the current firm whose
 // birthday (day and month) is the chosen day; opened from the birthday window.
-class rptStudentBday : public ReportCriteriaScreen {
+class rptStudentBday : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
     explicit rptStudentBday(QWidget* parent = nullptr);

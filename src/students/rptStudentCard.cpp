@@ -8,6 +8,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/ReportCriteriaScreen.h"
 #include "students/StudentSearch.h"
 
 #include <QComboBox>
@@ -136,21 +137,15 @@ std::unique_ptr<report::Report> rptStudentCard::buildCards() {
                         MessageService::Icon::Warning, MessageService::Buttons::Ok);
         return nullptr;
     }
-    report::WaitCursor wait;
-    try {
-        auto r =
+    std::unique_ptr<report::Report> r;
+    ui::tryReport(windowTitle(), [&] {
+        auto cards =
             std::make_unique<report::Report>(report::ReportLayout::load(QStringLiteral("rptStudentCard")));
-        r->setRows(rowsWithPictures(db::Db::main(), *q));
-        r->document(); // lays the cards out now, so a fault shows before the window
-        return r;
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-    } catch (const report::ReportError& e) {
-        appendErrorLog(err::None, e.message(), windowTitle());
-        messages().show(e.message(), windowTitle(), MessageService::Icon::Critical,
-                        MessageService::Buttons::Ok);
-    }
-    return nullptr;
+        cards->setRows(rowsWithPictures(db::Db::main(), *q));
+        cards->document(); // lays the cards out now, so a fault shows before the window
+        r = std::move(cards);
+    });
+    return r;
 }
 
 void rptStudentCard::PrintCard() {

@@ -1,5 +1,6 @@
 #pragma once
-#include "students/ReportCriteriaScreen.h"
+#include "platform/ui/ReportCriteriaScreen.h"
+#include "students/StudentReports.h"
 
 class QComboBox;
 class QListWidget;
@@ -10,7 +11,7 @@ namespace telvo::students {
 // "Documents submitted by Student...": the required documents of the
 // admission checklist per student of the current firm, submitted, pending or
 // both, for one section, one student or the whole firm.
-class rptStudentDocs : public ReportCriteriaScreen {
+class rptStudentDocs : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
     explicit rptStudentDocs(QWidget* parent = nullptr);

@@ -107,8 +107,7 @@ StudentListScreen::StudentListScreen(Kind kind, QWidget* parent)
             ui::ScreenRegistry::instance().open(QStringLiteral("rptStudentListAF"), window());
         });
     }
-    connect(m_from, &QDateEdit::editingFinished, this, &StudentListScreen::checkPeriod);
-    connect(m_to, &QDateEdit::editingFinished, this, &StudentListScreen::checkPeriod);
+    watchPeriod(m_from, m_to);
 
     // The lists, in their order: cities, classes, categories, languages, types.
     ui::fillCombo(m_city, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"), {},
@@ -167,14 +166,8 @@ void StudentListScreen::GetReport() {
                                             : QStringLiteral("Please select a Category..."));
         return;
     }
+    takeHeading(); // the student lists show the current firm's name at every view
     showQuery(*q);
-}
-
-void StudentListScreen::checkPeriod() {
-    const QDate from = m_from->dateOrNull();
-    if (from.isValid() && from > m_to->date())
-        messages().show(QStringLiteral("Invalid Date Range..."), windowTitle(),
-                        MessageService::Icon::Critical, MessageService::Buttons::Ok);
 }
 
 } // namespace telvo::students

@@ -1,5 +1,6 @@
 #pragma once
-#include "students/ReportCriteriaScreen.h"
+#include "platform/ui/ReportCriteriaScreen.h"
+#include "students/StudentReports.h"
 
 class QComboBox;
 class QListWidget;
@@ -14,7 +15,7 @@ namespace telvo::students {
 // The student lists by admission form date, narrowed by class and section,
 // mother tongue, student type and sex, and by city or category: the full
 // list, its short form, and the list of provisional ("A/F") students.
-class StudentListScreen : public ReportCriteriaScreen {
+class StudentListScreen : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
     enum class Kind { Full, Short, Provisional };
@@ -25,8 +26,6 @@ public:
     StudentListCriteria criteriaNow() const;
 
 private:
-    void checkPeriod();
-
     Kind m_kind;
     ui::DateEdit *m_from = nullptr, *m_to = nullptr;
     QListWidget *m_courses = nullptr, *m_languages = nullptr, *m_types = nullptr;

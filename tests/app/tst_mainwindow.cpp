@@ -14,6 +14,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/frmSearch.h"
 #include "security/MenuGroup.h"
+#include "setup/Screens.h"
+#include "setup/frmUniversityMaster.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -400,9 +402,6 @@ private slots:
         QTest::addColumn<bool>("noFirm");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("activeModule");
-        QTest::newRow("no firm") << true
-                                 << "You need to update the name of Board/University you are affiliated to..."
-                                 << "BEFORE";
         QTest::newRow("placeholder") << false << ""
                                      << "FIRM MASTER";
     }
@@ -431,6 +430,58 @@ private slots:
         opened().clear();
         main.applyFirmRules();
         QCOMPARE(opened().isEmpty(), !noFirm);
+    }
+
+    // The first start: no firm in the database and a user without any right to
+    // "FIRM MASTER". The real firm master opens adding a firm, saves it without
+    // asking a right, and the next activation takes the new firm.
+    void noFirmStartAddsTheFirstFirmWithoutRights() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        setup::registerScreens(); // installs the program's rights check
+        run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
+        run(QStringLiteral(
+            "INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID) VALUES (7, 'CLERK', 5)"));
+        session().currentUserId = QStringLiteral("7");
+        session().currentFirmId = 0;
+        auto& main = mdiTelvo::instance();
+        QString stateSeen;
+        bool saved = false;
+        QTimer::singleShot(0, [&] {
+            auto* firms = qobject_cast<setup::frmUniversityMaster*>(QApplication::activeModalWidget());
+            if (!firms)
+                return;
+            stateSeen = firms->state() == setup::frmUniversityMaster::State::Adding ? QStringLiteral("adding")
+                                                                                    : QStringLiteral("other");
+            firms->findChild<QLineEdit*>(QStringLiteral("txtUniversityName"))
+                ->setText(QStringLiteral("CBSE"));
+            firms->findChild<QLineEdit*>(QStringLiteral("txtFirmName"))
+                ->setText(QStringLiteral("St. Mary's"));
+            firms->findChild<QLineEdit*>(QStringLiteral("txtFirmCode"))->setText(QStringLiteral("SM1"));
+            auto* bank = firms->findChild<QComboBox*>(QStringLiteral("cboBank"));
+            bank->setCurrentIndex(0);
+            firms->clickAdd(); // Save
+            saved = firms->state() == setup::frmUniversityMaster::State::Idle;
+            firms->clickClose();
+        });
+        // Whatever happens, no modal window is left waiting.
+        QTimer::singleShot(5000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        main.applyFirmRules();
+        QCOMPARE(stateSeen, QStringLiteral("adding"));
+        QVERIFY(saved);
+        QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM UNIVERSITY_MASTER")).toInt(), 1);
+        QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM USER_EXCEPTIONS")).toInt(), 0);
+        QVERIFY(msgs->sawText(
+            QStringLiteral("You need to update the name of Board/University you are affiliated to...")));
+        for (const auto& m : msgs->shown)
+            QVERIFY2(m.title != QLatin1String("Security Manager"), qPrintable(m.text));
+        main.applyFirmRules(); // the next activation carries on with the new firm
+        QCOMPARE(session().currentFirmId, 1);
+        QCOMPARE(main.panelText(2), app::firmPanelText());
+        QVERIFY(!session().firmName.isEmpty());
     }
 
     void firmChoiceDialog() {

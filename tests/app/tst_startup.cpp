@@ -188,6 +188,15 @@ private slots:
         QCOMPARE(session().numberingFlags.enquiryFormPerFirm, expected);
         QCOMPARE(session().numberingFlags.rollNumberPerFirm, withRow);
         QVERIFY(!session().numberingFlags.enquiryReceiptPerFirm);
+        // The edition is an installation setting; anything but "college" is a school.
+        for (const auto& [written, kind] :
+             {std::pair{"college", "COLLEGE"}, std::pair{" COLLEGE ", "COLLEGE"},
+              std::pair{"UNIVERSITY", "SCHOOL"}, std::pair{"", "SCHOOL"}}) {
+            settings().setValue(QStringLiteral("InstitutionKind"), QLatin1String(written));
+            app::startSession();
+            QCOMPARE(session().institutionKind, QLatin1String(kind));
+        }
+        settings().setValue(QStringLiteral("InstitutionKind"), QString());
     }
 
     void machineFactsNeverFail() {

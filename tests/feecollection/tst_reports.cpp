@@ -254,6 +254,32 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
+    // The staff report shows who took each receipt: a group per user with the
+    // user's receipts less refunds.
+    void staffReportGroupsByUser() {
+        Collection c;
+        session().currentFirmId = 1;
+        Fx::run("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, EMPLOYEE_NAME) VALUES "
+                "(1, 'CASHIER', 1, 'RAM')");
+        Fx::run("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, EMPLOYEE_NAME) VALUES "
+                "(2, 'CLERK', 1, 'SHYAM')");
+        Fx::run("UPDATE STUDENT_FEES SET USER_ID = '2' WHERE FEES_ID = :id", {{":id", c.second.feesId}});
+        ScriptedMessagesGuard msgs;
+        CollectionReportScreen s(CollectionReportScreen::Kind::DailyStaff);
+        for (auto* d : s.findChildren<ui::DateEdit*>())
+            d->setDate(d->objectName().endsWith(QLatin1String("From")) ? kFrom : kTo);
+        QVERIFY(s.getReport());
+        const QStringList texts = s.shownTexts();
+        const auto at = [&](const QString& t) { return texts.indexOf(t); };
+        QVERIFY2(at(QStringLiteral("Collected by : CASHIER  RAM")) >= 0,
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(at(QStringLiteral("Collected by : CLERK  SHYAM")) > at(QStringLiteral("Total of CASHIER")));
+        QCOMPARE(texts.at(at(QStringLiteral("Total of CASHIER")) + 1), QStringLiteral("1100.00"));
+        QCOMPARE(texts.at(at(QStringLiteral("Total of CLERK")) + 1), QStringLiteral("100.00"));
+        QVERIFY(texts.contains(QStringLiteral("1200.00")));
+        QVERIFY(msgs->shown.empty());
+    }
+
     void claimRefusesAScopeWithoutChoice() {
         Collection c;
         session().currentFirmId = 1;

@@ -32,8 +32,9 @@ private slots:
     void editOfAVanishedStudentFails();
     void loadShowsStoredValues_data();
     void loadShowsStoredValues();
-    void deleteRemovesTheStudentButNotItsPostings();
-    void deleteRefusedWhileRefundsReferToIt();
+    void deleteRemovesEveryRowOfTheStudent();
+    void deleteRefusedWhileMoneyDocumentsReferToIt_data();
+    void deleteRefusedWhileMoneyDocumentsReferToIt();
     void twoWorkstationsNeverShareANumber();
 };
 
@@ -431,20 +432,12 @@ void TestAdmission::loadShowsStoredValues() {
     QCOMPARE(l->form.income, QStringLiteral("12500.5"));
 }
 
-void TestAdmission::deleteRemovesTheStudentButNotItsPostings() {
+void TestAdmission::deleteRemovesEveryRowOfTheStudent() {
     test::TestDb t;
     seedSchool();
     const SaveResult keep = AdmissionStore().save(sampleForm(QStringLiteral("keep")), true);
     const SaveResult r = AdmissionStore().save(sampleForm(), true);
-    // A receipt with its lines, notes and postings, a picture row and a plan line.
-    run("INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID) VALUES (1, :s)", {{":s", r.semId}});
-    run("INSERT INTO STUDENT_FEES_DTL (FEES_DTL_ID, FEES_ID, SEM_ID, LEDGER_ID, FEES_COLLECTED) VALUES (1, "
-        "1, :s, 4, 100)",
-        {{":s", r.semId}});
-    run("INSERT INTO FEES_CURRENCY (CURRENCY_ID, FEES_ID, SEM_ID, DENOMINATION_ID, CURRENCY_QTY, "
-        "CURRENCY_VALUE) "
-        "VALUES (1, 1, :s, 1, 1, 100)",
-        {{":s", r.semId}});
+    // A picture row and a plan line.
     run("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID) VALUES (1, :s)", {{":s", r.studentId}});
     run("INSERT INTO STUDENT_FEE_CHART (INST_ID, SEM_ID, STUDENT_ID) VALUES (1, :s, :st)",
         {{":s", r.semId}, {":st", r.studentId}});
@@ -453,38 +446,60 @@ void TestAdmission::deleteRemovesTheStudentButNotItsPostings() {
         ":st, :h, 'FRESH')",
         {{":st", r.studentId}, {":h", r.holder}});
     run("INSERT INTO STUDENT_LIB_REG (LIB_REG_ID, SEM_ID) VALUES (99, 99)");
-    run("INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, UNIVERSITY_ID, VOUCHER_ID, VOUCHER_NO, "
-        "VOUCHER_DATE, "
-        "LEDGER_ID, DEBIT, CREDIT, NARRATION2) VALUES (:h, 1, 1, 2, 1, '2024-07-02', 1, 100, 0, 'Fee "
-        "Collection')",
-        {{":h", r.holder}});
 
     AdmissionStore().remove(r.studentId, r.semId, r.holder);
 
     const QVariantMap ids{{":st", r.studentId}};
     for (const char* table : {"STUDENT_MASTER", "STUDENT_SEM_DETAILS", "STUDENT_DOCS", "STUDENT_IMG"})
         QCOMPARE(count(QLatin1String(table), "STUDENT_ID = :st", ids), 0);
-    for (const char* table :
-         {"STUDENT_FEES", "STUDENT_FEES_DTL", "FEES_CURRENCY", "STUDENT_LIB_REG", "STUDENT_FEE_CHART"})
+    for (const char* table : {"STUDENT_LIB_REG", "STUDENT_FEE_CHART"})
         QCOMPARE(count(QLatin1String(table), "SEM_ID IN (:a, 99)", {{":a", r.semId}}), 0);
     QCOMPARE(count("ALL_TRANS", "ALL_TRANSECTION = :h", {{":h", r.holder}}), 0);
-    QCOMPARE(count("TRANSECTION_MASTER", "ALL_TRANSECTION = :h", {{":h", r.holder}}), 1);
     // The other student is untouched.
     QCOMPARE(count("STUDENT_DOCS", "STUDENT_ID = :st", {{":st", keep.studentId}}), 2);
     QCOMPARE(count("STUDENT_LIB_REG", "SEM_ID = :s", {{":s", keep.semId}}), 1);
     QCOMPARE(count("ALL_TRANS", "ALL_TRANSECTION = :h", {{":h", keep.holder}}), 1);
 }
 
-void TestAdmission::deleteRefusedWhileRefundsReferToIt() {
+// A student whose enrolments carry money documents is not deleted: a receipt
+// (on any enrolment, cancelled or not) or a refund keeps every row, and the
+// receipt's postings keep their receipt.
+void TestAdmission::deleteRefusedWhileMoneyDocumentsReferToIt_data() {
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<bool>("laterEnrolment");
+    QTest::newRow("refund") << "INSERT INTO STUDENT_FEES_REFUND (REFUND_ID, SEM_ID) VALUES (1, :s)" << false;
+    QTest::newRow("receipt")
+        << "INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID, FEES_TOTAL, VNO_STATUS) VALUES (1, :s, 100, 'Active')"
+        << false;
+    QTest::newRow("receipt of a later enrolment")
+        << "INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID, FEES_TOTAL, VNO_STATUS) VALUES (1, :s, 100, 'Active')"
+        << true;
+    QTest::newRow("cancelled receipt")
+        << "INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID, FEES_TOTAL, VNO_STATUS) VALUES (1, :s, 0, 'Inactive')"
+        << false;
+}
+
+void TestAdmission::deleteRefusedWhileMoneyDocumentsReferToIt() {
+    QFETCH(QString, insert);
+    QFETCH(bool, laterEnrolment);
     test::TestDb t;
     seedSchool();
     const SaveResult r = AdmissionStore().save(sampleForm(), true);
-    run("INSERT INTO STUDENT_FEES_REFUND (REFUND_ID, SEM_ID) VALUES (1, :s)", {{":s", r.semId}});
+    qint64 sem = r.semId;
+    if (laterEnrolment) {
+        run("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, STUDENT_STATUS) VALUES "
+            "(99, "
+            ":st, :h, 'FRESH')",
+            {{":st", r.studentId}, {":h", r.holder}});
+        sem = 99;
+    }
+    run(insert, {{":s", sem}});
     QVERIFY_THROWS_EXCEPTION(db::DbError, AdmissionStore().remove(r.studentId, r.semId, r.holder));
     QCOMPARE(count("STUDENT_MASTER"), 1);
     QCOMPARE(count("STUDENT_LIB_REG"), 1);
     QCOMPARE(count("STUDENT_DOCS"), 2);
     QCOMPARE(count("ALL_TRANS", "ALL_TRANSECTION = :h", {{":h", r.holder}}), 1);
+    QCOMPARE(count("STUDENT_FEES") + count("STUDENT_FEES_REFUND"), 1);
 }
 
 void TestAdmission::twoWorkstationsNeverShareANumber() {

@@ -86,6 +86,7 @@ private slots:
     void emptySearchResultLeavesNothingToDelete();
     void searchClosedWithoutAPickLoadsTheSameStudentAgain();
     void studentWithoutPhotoNeverShowsThePreviousOne();
+    void firmWithoutClassesIsTold();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -290,6 +291,32 @@ void TestAdmissionScreen::studentWithoutPhotoNeverShowsThePreviousOne() {
     run("DELETE FROM STUDENT_IMG WHERE STUDENT_ID = :s", {{":s", without.studentId}});
     load(without);
     QVERIFY(child<QLabel>(s, "imgStudent")->pixmap().isNull());
+}
+
+// A firm without classes: the class master is offered, then the screen says the
+// board has no class; nothing is chosen.
+void TestAdmissionScreen::firmWithoutClassesIsTold() {
+    session().currentFirmId = 2;
+    run(QStringLiteral("DELETE FROM SEMESTER_MASTER WHERE COURSE_ID = 20"));
+    run(QStringLiteral("DELETE FROM COURSE_MASTER WHERE UNIVERSITY_ID = 2"));
+    QStringList offered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&offered] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            offered << w->objectName();
+            w->close();
+        }
+    });
+    closer.start(20);
+    frmStudentSchool s;
+    closer.stop();
+    QCOMPARE(offered, QStringList{QStringLiteral("frmCourseMaster")});
+    QVERIFY((*m_msg)->sawText(QStringLiteral("Please update Class Master")));
+    const auto* last = (*m_msg)->last();
+    QCOMPARE(last->text, QStringLiteral("Please Update Class Master for this Board"));
+    QCOMPARE(last->title, QStringLiteral("Class not Updated..."));
+    QCOMPARE(last->icon, MessageService::Icon::Information);
+    QCOMPARE(child<QComboBox>(s, "cboSemester")->count(), 0);
 }
 
 QTEST_MAIN(TestAdmissionScreen)

@@ -18,15 +18,17 @@ const char* const kHeading = R"(
     <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
   </pagefooter>)";
 
-QString design(const char* name, const char* title, const char* body) {
+QString design(const char* name, const char* title, const QString& body) {
     return QStringLiteral(
                "<report name=\"%1\" title=\"%2\"><page size=\"A4\" orientation=\"landscape\" margins=\"10\"/>"
                "<font family=\"Noto Sans\" size=\"8\"/>%3%4</report>")
-        .arg(QLatin1String(name), QLatin1String(title), QLatin1String(kHeading), QLatin1String(body));
+        .arg(QLatin1String(name), QLatin1String(title), QLatin1String(kHeading), body);
 }
 
-// Receipts and refunds, one row each, by date; the total is receipts less refunds.
-const char* const kDaily = R"(
+// Receipts and refunds, one row each; the total is receipts less refunds. The
+// daily report groups them by date, the staff report by the user who collected
+// them (a row whose user is unknown falls in a group of its own).
+const char* const kDocumentColumns = R"(
   <pageheader height="6">
     <text x="0" y="0" w="24" h="5" bold="true">Date</text>
     <text x="24" y="0" w="28" h="5" bold="true">Receipt</text>
@@ -36,14 +38,9 @@ const char* const kDaily = R"(
     <text x="180" y="0" w="50" h="5" bold="true">Status</text>
     <text x="237" y="0" w="40" h="5" bold="true" align="right">Amount</text>
     <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
-  </pageheader>
-  <group column="COLLECTION_DATE">
-    <header height="0"/>
-    <footer height="6">
-      <field x="120" y="0" w="110" h="5" bold="true" align="right">Total of {COLLECTION_DATE:date}</field>
-      <sum x="237" y="0" w="40" h="5" bold="true" align="right" column="FEES_TOTAL" format="money"/>
-    </footer>
-  </group>
+  </pageheader>)";
+
+const char* const kDocumentRows = R"(
   <detail height="5">
     <field x="0" y="0" w="24" h="5" column="COLLECTION_DATE" format="date"/>
     <field x="24" y="0" w="28" h="5" column="FEE_VNO_TXT"/>
@@ -58,6 +55,32 @@ const char* const kDaily = R"(
     <text x="120" y="1" w="110" h="6" bold="true" align="right">NET COLLECTION</text>
     <sum x="237" y="1" w="40" h="6" bold="true" align="right" column="FEES_TOTAL" format="money"/>
   </reportfooter>)";
+
+const char* const kByDate = R"(
+  <group column="COLLECTION_DATE">
+    <header height="0"/>
+    <footer height="6">
+      <field x="120" y="0" w="110" h="5" bold="true" align="right">Total of {COLLECTION_DATE:date}</field>
+      <sum x="237" y="0" w="40" h="5" bold="true" align="right" column="FEES_TOTAL" format="money"/>
+    </footer>
+  </group>)";
+
+const char* const kByUser = R"(
+  <group column="UserName" repeatheader="true">
+    <header height="7">
+      <field x="0" y="1" w="200" h="5" bold="true">Collected by : {UserName}  {EMPLOYEE_NAME}</field>
+    </header>
+    <footer height="7">
+      <field x="120" y="0" w="110" h="5" bold="true" align="right">Total of {UserName}</field>
+      <sum x="237" y="0" w="40" h="5" bold="true" align="right" column="FEES_TOTAL" format="money"/>
+    </footer>
+  </group>
+  <sort column="COLLECTION_DATE"/>
+  <sort column="FEE_VNO"/>)";
+
+QString documents(const char* grouping) {
+    return QLatin1String(kDocumentColumns) + QLatin1String(grouping) + QLatin1String(kDocumentRows);
+}
 
 // Lines grouped by fee head with each head's total.
 const char* const kHeadLines = R"(
@@ -128,17 +151,20 @@ void registerCollectionDesigns() {
     if (ReportLayout::hasBuiltIn(QStringLiteral("dsrFeesDayBook")))
         return;
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesDayBookSummary"),
-                                     design("dsrFeesDayBookSummary", "Daily Collection", kDaily));
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesDayBookStaff"),
-                                     design("dsrFeesDayBookStaff", "Staff Daily Collection", kDaily));
+                                     design("dsrFeesDayBookSummary", "Daily Collection", documents(kByDate)));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrFeesDayBookStaff"),
+        design("dsrFeesDayBookStaff", "Staff Daily Collection", documents(kByUser)));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesDayBook"),
-                                     design("dsrFeesDayBook", "Day Book", kHeadLines));
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesLedgerHeads"),
-                                     design("dsrFeesLedgerHeads", "Fees Register", kHeadLines));
+                                     design("dsrFeesDayBook", "Day Book", QLatin1String(kHeadLines)));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrFeesLedgerHeads"),
+        design("dsrFeesLedgerHeads", "Fees Register", QLatin1String(kHeadLines)));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesPaid"),
-                                     design("dsrFeesPaid", "Student Fee Paid", kHeadLines));
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesLedgerShort"),
-                                     design("dsrFeesLedgerShort", "Shortlisted Due Fees", kShort));
+                                     design("dsrFeesPaid", "Student Fee Paid", QLatin1String(kHeadLines)));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrFeesLedgerShort"),
+        design("dsrFeesLedgerShort", "Shortlisted Due Fees", QLatin1String(kShort)));
 }
 
 } // namespace telvo::fees

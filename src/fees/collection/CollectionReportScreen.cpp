@@ -3,11 +3,8 @@
 #include "fees/collection/CollectionCommon.h"
 #include "fees/collection/CollectionDesigns.h"
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportView.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -20,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace telvo::fees {
 
@@ -71,25 +67,6 @@ bool isSchool() {
     return session().institutionKind.compare(QStringLiteral("SCHOOL"), Qt::CaseInsensitive) == 0;
 }
 
-QList<qint64> markedKeys(QListWidget* list) {
-    QList<qint64> out;
-    if (!list)
-        return out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            out << list->item(i)->data(Qt::UserRole).toLongLong();
-    return out;
-}
-
-void fillList(QListWidget* list, const QString& sql, const QString& text, const QString& key) {
-    db::SqlQuery q(sql);
-    q.exec();
-    while (q.next()) {
-        auto* it = new QListWidgetItem(q.text(text), list);
-        it->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(q.integer(key)));
-    }
-}
-
 } // namespace
 
 QString CollectionReportScreen::windowName(Kind kind) {
@@ -112,10 +89,10 @@ QString CollectionReportScreen::windowName(Kind kind) {
     return {};
 }
 
-CollectionReportScreen::CollectionReportScreen(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
-    registerCollectionDesigns();
-    setObjectName(windowName(kind));
-    setWindowTitle(caption(kind));
+CollectionReportScreen::CollectionReportScreen(Kind kind, QWidget* parent)
+    : ReportCriteriaScreen(windowName(kind), caption(kind), (registerCollectionDesigns(), designOf(kind)),
+                           parent, kind == Kind::ClaimCertificate ? Viewer::ReportWindow : Viewer::Embedded),
+      m_kind(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
     build();
     try {
@@ -129,24 +106,28 @@ CollectionReportScreen::CollectionReportScreen(Kind kind, QWidget* parent) : QWi
 }
 
 QRadioButton* CollectionReportScreen::option(const char* name, const QString& text) {
-    auto* o = new QRadioButton(text, m_frame);
+    auto* o = new QRadioButton(text, criteria());
     o->setObjectName(QString::fromLatin1(name));
     m_options.push_back(o);
     return o;
 }
 
 QComboBox* CollectionReportScreen::combo(const char* name) {
-    auto* c = new QComboBox(m_frame);
+    auto* c = new QComboBox(criteria());
     c->setObjectName(QString::fromLatin1(name));
     return c;
 }
 
+bool CollectionReportScreen::chosen(const char* optionName) const {
+    for (QRadioButton* o : m_options)
+        if (o->objectName() == QLatin1String(optionName))
+            return o->isChecked();
+    return false;
+}
+
 void CollectionReportScreen::build() {
-    auto* root = new QVBoxLayout(this);
-    m_frame = new QGroupBox(this);
-    m_frame->setObjectName(QStringLiteral("Frame1"));
-    auto* g = new QGridLayout(m_frame);
-    root->addWidget(m_frame);
+    QGroupBox* frame = criteria();
+    auto* g = new QGridLayout(frame);
     const bool school = isSchool();
     const bool daily = m_kind == K::DailySummary || m_kind == K::DailyStaff;
     int col = 0;
@@ -154,22 +135,16 @@ void CollectionReportScreen::build() {
 
     if (daily || m_kind == K::DayBook || m_kind == K::LedgerHeads) {
         const bool register_ = m_kind == K::LedgerHeads;
-        m_from = new ui::DateEdit(QDate::currentDate(), m_frame);
-        m_to = new ui::DateEdit(QDate::currentDate(), m_frame);
+        m_from = new ui::DateEdit(QDate::currentDate(), frame);
+        m_to = new ui::DateEdit(QDate::currentDate(), frame);
         m_from->setObjectName(register_ ? QStringLiteral("dtpFrom") : QStringLiteral("dtpDateFrom"));
         m_to->setObjectName(register_ ? QStringLiteral("dtpTo") : QStringLiteral("dtpDateTo"));
-        put(new QLabel(QStringLiteral("From :"), m_frame), 0);
+        put(new QLabel(QStringLiteral("From :"), frame), 0);
         put(m_from, 1);
-        put(new QLabel(QStringLiteral("To :"), m_frame), 2);
+        put(new QLabel(QStringLiteral("To :"), frame), 2);
         put(m_to, 3);
         ++col;
-        auto check = [this] {
-            if (m_from->date() > m_to->date())
-                messages().show(QStringLiteral("Invalid Date Range..."), QString(),
-                                MessageService::Icon::Critical);
-        };
-        connect(m_from, &QDateEdit::editingFinished, this, check);
-        connect(m_to, &QDateEdit::editingFinished, this, check);
+        watchPeriod(m_from, m_to);
     }
     const QString courseCaption = school ? QStringLiteral("Class") : QStringLiteral("Course");
     switch (m_kind) {
@@ -232,22 +207,22 @@ void CollectionReportScreen::build() {
         put(m_cboCourse = combo("cboVno"), 1);
         put(m_cboSemester = combo(m_kind == K::LedgerShort ? "cboSession" : "cboSem"), 2);
         ++col;
-        m_lstLedger = new QListWidget(m_frame);
-        m_lstLedger->setObjectName(QStringLiteral("lstLedger"));
-        m_lstLedger->setSelectionMode(QAbstractItemView::MultiSelection);
+        m_lstLedger = multiList("lstLedger", frame);
         g->addWidget(m_lstLedger, 0, col, 4, 1);
         ++col;
         if (m_kind == K::ClaimCertificate) {
-            m_lstMonths = new QListWidget(m_frame);
-            m_lstMonths->setObjectName(QStringLiteral("lstMonths"));
-            m_lstMonths->setSelectionMode(QAbstractItemView::MultiSelection);
-            for (int m = 1; m <= 12; ++m)
-                m_lstMonths->addItem(properMonthName(m));
+            m_lstMonths = multiList("lstMonths", frame);
+            for (int m = 1; m <= 12; ++m) {
+                auto* item = new QListWidgetItem(properMonthName(m), m_lstMonths);
+                item->setData(Qt::UserRole, m);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
             g->addWidget(m_lstMonths, 0, col, 4, 1);
             ++col;
-            m_chkFeeHeads = new QCheckBox(QStringLiteral("All Fee Heads"), m_frame);
+            m_chkFeeHeads = new QCheckBox(QStringLiteral("All Fee Heads"), frame);
             m_chkFeeHeads->setObjectName(QStringLiteral("chkFeeHeads"));
-            m_chkMonths = new QCheckBox(QStringLiteral("All Months"), m_frame);
+            m_chkMonths = new QCheckBox(QStringLiteral("All Months"), frame);
             m_chkMonths->setObjectName(QStringLiteral("chkMonths"));
             put(m_chkFeeHeads, 0);
             put(m_chkMonths, 1);
@@ -257,43 +232,33 @@ void CollectionReportScreen::build() {
     }
     ++col;
     if (daily) {
-        m_lstUniversity = new QListWidget(m_frame);
-        m_lstUniversity->setObjectName(QStringLiteral("lstUniversity"));
-        m_lstUniversity->setSelectionMode(QAbstractItemView::MultiSelection);
+        m_lstUniversity = multiList("lstUniversity", frame);
         g->addWidget(m_lstUniversity, 0, col++, 4, 1);
     }
-    m_cmdReport =
-        new QPushButton(m_kind == K::ClaimCertificate ? QStringLiteral("Show &Report")
-                        : (m_kind == K::LedgerHeads || m_kind == K::FeesPaid || m_kind == K::LedgerShort)
-                            ? QStringLiteral("Show Report")
-                            : QStringLiteral("Show"),
-                        m_frame);
-    m_cmdReport->setObjectName(QStringLiteral("cmdReport"));
-    put(m_cmdReport, 0);
-    connect(m_cmdReport, &QPushButton::clicked, this, [this] { getReport(); });
+    reportButton()->setText(m_kind == K::ClaimCertificate ? QStringLiteral("Show &Report")
+                            : (m_kind == K::LedgerHeads || m_kind == K::FeesPaid || m_kind == K::LedgerShort)
+                                ? QStringLiteral("Show Report")
+                                : QStringLiteral("Show"));
+    put(reportButton(), 0);
     if (m_kind == K::DailySummary) {
-        auto* staff = new QPushButton(QStringLiteral("Staff"), m_frame);
+        auto* staff = new QPushButton(QStringLiteral("Staff"), frame);
         staff->setObjectName(QStringLiteral("cmdStaff"));
         put(staff, 1);
         connect(staff, &QPushButton::clicked, this,
                 [] { ui::ScreenRegistry::instance().open(QStringLiteral("rptFeesDayBookStaff"), nullptr); });
     }
     if (m_kind == K::ClaimCertificate) {
-        auto* close = new QPushButton(QStringLiteral("&Close"), m_frame);
+        auto* close = new QPushButton(QStringLiteral("&Close"), frame);
         close->setObjectName(QStringLiteral("cmdClose"));
         put(close, 1);
         connect(close, &QPushButton::clicked, this, &QWidget::close);
         m_options[1]->setChecked(true); // Coursewise
     } else {
         m_optDetailed->setChecked(true);
-        m_view = new report::ReportView(this);
-        m_view->setObjectName(QStringLiteral("CRViewer1"));
-        root->addWidget(m_view, 1);
     }
 }
 
 void CollectionReportScreen::fillLists() {
-    const QString firm = QString::number(session().currentFirmId);
     const QVariantMap firmBind{{QStringLiteral(":firm"), session().currentFirmId}};
     const bool allFirms = m_kind == K::DayBook;
     if (m_lstUniversity)
@@ -367,24 +332,12 @@ void CollectionReportScreen::fillLists() {
         ui::fillCombo(m_cboStaff,
                       QStringLiteral("SELECT USER_ID, USERNAME FROM USER_MASTER ORDER BY USERNAME"), {},
                       QStringLiteral("USERNAME"), QStringLiteral("USER_ID"));
-    Q_UNUSED(firm);
 }
 
 std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
-    auto chosen = [this](const char* name) {
-        for (QRadioButton* o : m_options)
-            if (o->objectName() == QLatin1String(name))
-                return o->isChecked();
-        return false;
-    };
     // A scope whose list has nothing picked is refused with a message.
-    auto need = [](QComboBox* c, const char* message) {
-        if (c && ui::comboHasSelection(c))
-            return true;
-        messages().show(QString::fromLatin1(message), QString());
-        if (c)
-            c->setFocus();
-        return false;
+    auto need = [this](QComboBox* c, const char* message) {
+        return needChoice(c, QString::fromLatin1(message));
     };
     const QDate from = m_from ? m_from->date() : QDate();
     const QDate to = m_to ? m_to->date() : QDate();
@@ -395,7 +348,7 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
         DailyCriteria c;
         c.from = from;
         c.to = to;
-        c.firms = markedKeys(m_lstUniversity);
+        c.firms = tickedKeys(m_lstUniversity);
         QComboBox* pick = nullptr;
         if (chosen("optCourse"))
             c.scope = DailyCriteria::Scope::Course, pick = m_cboCourse;
@@ -444,7 +397,7 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
         c.from = from;
         c.to = to;
         c.firmId = session().currentFirmId;
-        c.heads = markedKeys(m_lstLedger);
+        c.heads = tickedKeys(m_lstLedger);
         QComboBox* pick = nullptr;
         if (chosen("optStudent"))
             c.scope = HeadwiseCriteria::Scope::Student, pick = m_cboStudent;
@@ -474,18 +427,17 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
             c.scope = ClaimCriteria::Scope::Section, c.key = ui::comboKey(m_cboSemester);
         }
         if (!m_chkFeeHeads->isChecked())
-            c.heads = markedKeys(m_lstLedger);
+            c.heads = tickedKeys(m_lstLedger);
         if (!m_chkMonths->isChecked())
-            for (int i = 0; i < m_lstMonths->count(); ++i)
-                if (m_lstMonths->item(i)->isSelected())
-                    c.months << i + 1;
+            for (qint64 m : tickedKeys(m_lstMonths))
+                c.months << int(m);
         return claim(c);
     }
     case K::LedgerShort: {
         ShortCriteria c;
         c.firmId = session().currentFirmId;
         c.financialYear = session().financialYearText;
-        c.heads = markedKeys(m_lstLedger);
+        c.heads = tickedKeys(m_lstLedger);
         c.asOn = QDate::currentDate();
         QComboBox* pick = nullptr;
         if (chosen("optStudent"))
@@ -508,30 +460,9 @@ bool CollectionReportScreen::getReport() {
     const auto q = currentQuery();
     if (!q)
         return false;
-    const auto& s = session();
-    try {
-        report::Report r(report::ReportLayout::load(designOf(m_kind)));
-        r.setQuery(q->sql, q->binds);
-        r.setText(QStringLiteral("txtFirmName"), s.firmName);
-        r.setText(QStringLiteral("txtAddress"),
-                  QStringLiteral("%1 Ph.%2, %3").arg(s.firmAddress1, s.firmPhone1, s.firmPhone2));
-        r.setText(QStringLiteral("txtTitle"), q->title);
-        if (m_from)
-            r.setText(QStringLiteral("txtPeriod"),
-                      collectionreports::periodText(m_from->date(), m_to->date()));
-        if (m_view) {
-            m_view->setReport(r);
-            m_view->setZoom(85);
-        } else {
-            report::showReport(r, this);
-        }
-        return true;
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-    } catch (const report::ReportError& e) {
-        messages().show(e.message(), windowTitle(), MessageService::Icon::Critical);
-    }
-    return false;
+    if (m_from)
+        setViewText(QStringLiteral("txtPeriod"), periodText(m_from->date(), m_to->date()));
+    return showQuery(*q);
 }
 
 } // namespace telvo::fees

@@ -1,28 +1,25 @@
 #pragma once
 #include "fees/collection/CollectionReports.h"
+#include "platform/ui/ReportCriteriaScreen.h"
 
-#include <QWidget>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 
-namespace telvo::report {
-class ReportView;
-}
 namespace telvo::ui {
 class DateEdit;
 }
 
 namespace telvo::fees {
 
-// The criteria screens of the collection reports: a band of criteria at the
-// top (Frame1) and the report's viewer (CRViewer1) below; the claim
-// certificate shows its report in the report window instead.
-class CollectionReportScreen : public QWidget {
+// The criteria screens of the collection reports, on the shared report
+// criteria frame; each kind differs only in its criteria and its query. The
+// claim certificate shows its report in the report window instead.
+class CollectionReportScreen : public ui::ReportCriteriaScreen {
     Q_OBJECT
 public:
     enum class Kind {
@@ -42,6 +39,7 @@ public:
     // Reads the criteria, builds the query and shows the report; false (after a
     // message) when a chosen scope has nothing picked or the report fails.
     bool getReport();
+    void GetReport() override { getReport(); }
     // The query the criteria stand for (nullopt after a refusal message).
     std::optional<ReportQuery> currentQuery();
 
@@ -50,9 +48,9 @@ private:
     void fillLists();
     QRadioButton* option(const char* name, const QString& caption);
     QComboBox* combo(const char* name);
+    bool chosen(const char* optionName) const;
 
     Kind m_kind;
-    QGroupBox* m_frame = nullptr;
     ui::DateEdit *m_from = nullptr, *m_to = nullptr;
     std::vector<QRadioButton*> m_options;
     QRadioButton* m_optDetailed = nullptr;
@@ -60,8 +58,6 @@ private:
               *m_cboCity = nullptr, *m_cboFirm = nullptr, *m_cboStaff = nullptr;
     QListWidget *m_lstUniversity = nullptr, *m_lstLedger = nullptr, *m_lstMonths = nullptr;
     QCheckBox *m_chkFeeHeads = nullptr, *m_chkMonths = nullptr;
-    QPushButton* m_cmdReport = nullptr;
-    report::ReportView* m_view = nullptr;
 };
 
 } // namespace telvo::fees

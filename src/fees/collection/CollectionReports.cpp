@@ -2,6 +2,7 @@
 
 #include "fees/collection/CollectionCommon.h"
 #include "platform/core/Dates.h"
+#include "students/EnrolmentSql.h"
 
 #include <QStringList>
 
@@ -29,11 +30,34 @@ QString documentColumns(const QString& h, bool negative) {
         .arg(h, negative ? QStringLiteral("0 - %1.FEES_TOTAL").arg(h) : h + QStringLiteral(".FEES_TOTAL"));
 }
 
-} // namespace
+namespace sql = students::sql;
+using L = sql::Lookup;
 
-QString periodText(const QDate& from, const QDate& to) {
-    return QStringLiteral("FROM %1 TO %2").arg(formatDate(from), formatDate(to));
+// Where the enrolment of a document sits: class, firm, section, caste, city, state.
+const QString kPlaceColumns = QStringLiteral(
+    "COURSE_MASTER.COURSE_CODE, COURSE_MASTER.COURSE_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
+    "SEMESTER_MASTER.SEMESTER_NAME, CAST_MASTER.CAST_NAME, CITY_MASTER.CITY_NAME, STATE_MASTER.STATE_NAME");
+
+// The enrolment and its student as the day books show them.
+const QString kEnrolmentColumns = QStringLiteral(
+    "STUDENT_SEM_DETAILS.STUDENT_ID, STUDENT_SEM_DETAILS.SEM_ID, STUDENT_SEM_DETAILS.REG_NO, "
+    "STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
+    "STUDENT_SEM_DETAILS.PHONE3, STUDENT_SEM_DETAILS.PERMANENT_ADD, STUDENT_SEM_DETAILS.LOCAL_ADD, "
+    "STUDENT_SEM_DETAILS.MAIL_ID1, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.STUDENT_NAME_HINDI, "
+    "STUDENT_MASTER.F_NAME");
+
+// The lookups of kPlaceColumns, outer joined from the enrolment.
+const QString kPlaceJoins =
+    sql::lookups(sql::Join::Outer, {L::Section, L::City, L::Class, L::Firm, L::Student, L::State, L::Caste});
+
+// The fee head of a line and its group.
+QString headJoins(const QString& lines) {
+    return QStringLiteral(" LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = %1.LEDGER_ID "
+                          "LEFT JOIN GROUP_MASTER ON GROUP_MASTER.GROUP_ID = LEDGER_MASTER.GROUP_ID")
+        .arg(lines);
 }
+
+} // namespace
 
 ReportQuery daily(const DailyCriteria& c, db::Db& db) {
     ReportQuery q;
@@ -69,40 +93,19 @@ ReportQuery daily(const DailyCriteria& c, db::Db& db) {
                       .arg(inList(QStringLiteral("firm"), c.firms, q.binds));
     const bool user = c.withUser || c.scope == S::Staff;
     auto branch = [&](const QString& h, bool negative) {
-        return QStringLiteral(
-                   "SELECT COURSE_MASTER.COURSE_CODE, COURSE_MASTER.COURSE_NAME, "
-                   "UNIVERSITY_MASTER.UNIVERSITY_INI, "
-                   "SEMESTER_MASTER.SEMESTER_NAME, CAST_MASTER.CAST_NAME, CITY_MASTER.CITY_NAME, "
-                   "STATE_MASTER.STATE_NAME, %2, STUDENT_SEM_DETAILS.STUDENT_ID, STUDENT_SEM_DETAILS.SEM_ID, "
-                   "STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_SEM_DETAILS.PHONE1, "
-                   "STUDENT_SEM_DETAILS.PHONE2, STUDENT_SEM_DETAILS.PHONE3, "
-                   "STUDENT_SEM_DETAILS.PERMANENT_ADD, "
-                   "STUDENT_SEM_DETAILS.LOCAL_ADD, STUDENT_SEM_DETAILS.MAIL_ID1, "
-                   "STUDENT_MASTER.STUDENT_NAME, "
-                   "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.F_NAME, %1.FEE_VNO_MANNUAL, "
-                   "%1.FEE_REMARK, "
-                   "%1.VNO_STATUS, %1.REASON_DELETE, %1.RECEIPT_STATUS, SEMESTER_MASTER.SEMESTER_CODE%3 "
-                   "FROM %1 JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = %1.SEM_ID "
-                   "LEFT JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = "
-                   "STUDENT_SEM_DETAILS.SEMESTER_ID "
-                   "LEFT JOIN CITY_MASTER ON CITY_MASTER.CITY_ID = STUDENT_SEM_DETAILS.CITY_ID "
-                   "LEFT JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-                   "LEFT JOIN UNIVERSITY_MASTER ON UNIVERSITY_MASTER.UNIVERSITY_ID = "
-                   "COURSE_MASTER.UNIVERSITY_ID "
-                   "LEFT JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-                   "LEFT JOIN STATE_MASTER ON STATE_MASTER.STATE_ID = STUDENT_MASTER.STATE_ID "
-                   "LEFT JOIN CAST_MASTER ON CAST_MASTER.CAST_ID = STUDENT_MASTER.CAST_ID%4 "
-                   "WHERE %1.COLLECTION_DATE BETWEEN :from AND :to%5")
-            .arg(h, documentColumns(h, negative),
-                 user ? QStringLiteral(
-                            ", %1.USER_ID, USER_MASTER.EMPLOYEE_NAME, USER_MASTER.USERNAME AS UserName, "
-                            "UNIVERSITY_MASTER.UNIVERSITY_ID")
-                            .arg(h)
-                      : QString(),
-                 user ? QStringLiteral(" LEFT JOIN USER_MASTER ON %1 = %2.USER_ID")
-                            .arg(db.dialect().castText(QStringLiteral("USER_MASTER.USER_ID")), h)
-                      : QString(),
-                 filter);
+        return QStringLiteral("SELECT %1, %2, %3, %4.FEE_VNO_MANNUAL, %4.FEE_REMARK, %4.VNO_STATUS, "
+                              "%4.REASON_DELETE, %4.RECEIPT_STATUS, SEMESTER_MASTER.SEMESTER_CODE%5 FROM %4")
+                   .arg(kPlaceColumns, documentColumns(h, negative), kEnrolmentColumns, h,
+                        user ? QStringLiteral(
+                                   ", %1.USER_ID, USER_MASTER.EMPLOYEE_NAME, USER_MASTER.USERNAME AS "
+                                   "UserName, UNIVERSITY_MASTER.UNIVERSITY_ID")
+                                   .arg(h)
+                             : QString()) +
+               sql::enrolmentOf(h) + kPlaceJoins +
+               (user ? QStringLiteral(" LEFT JOIN USER_MASTER ON %1 = %2.USER_ID")
+                           .arg(db.dialect().castText(QStringLiteral("USER_MASTER.USER_ID")), h)
+                     : QString()) +
+               QStringLiteral(" WHERE %1.COLLECTION_DATE BETWEEN :from AND :to").arg(h) + filter;
     };
     q.sql = branch(QStringLiteral("STUDENT_FEES"), false) + QStringLiteral(" UNION ALL ") +
             branch(QStringLiteral("STUDENT_FEES_REFUND"), true);
@@ -146,30 +149,15 @@ ReportQuery dayBook(const DayBookCriteria& c) {
     if (c.scope != S::Detail)
         q.binds.insert(QStringLiteral(":key"), c.key);
     q.sql =
-        QStringLiteral(
-            "SELECT COURSE_MASTER.COURSE_CODE, COURSE_MASTER.COURSE_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
-            "SEMESTER_MASTER.SEMESTER_NAME, CAST_MASTER.CAST_NAME, CITY_MASTER.CITY_NAME, "
-            "STATE_MASTER.STATE_NAME, "
-            "GROUP_MASTER.GROUP_NAME, LEDGER_MASTER.LEDGER_NAME, %1, STUDENT_FEES_DTL.FEES_COLLECTED, "
-            "STUDENT_SEM_DETAILS.STUDENT_ID, STUDENT_SEM_DETAILS.SEM_ID, STUDENT_SEM_DETAILS.REG_NO, "
-            "STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
-            "STUDENT_SEM_DETAILS.PHONE3, STUDENT_SEM_DETAILS.PERMANENT_ADD, STUDENT_SEM_DETAILS.LOCAL_ADD, "
-            "STUDENT_SEM_DETAILS.MAIL_ID1, STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.STUDENT_NAME_HINDI, "
-            "STUDENT_MASTER.F_NAME "
-            "FROM STUDENT_FEES JOIN STUDENT_FEES_DTL ON STUDENT_FEES_DTL.FEES_ID = STUDENT_FEES.FEES_ID "
-            "LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = STUDENT_FEES_DTL.LEDGER_ID "
-            "LEFT JOIN GROUP_MASTER ON GROUP_MASTER.GROUP_ID = LEDGER_MASTER.GROUP_ID "
-            "JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = STUDENT_FEES.SEM_ID "
-            "LEFT JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID "
-            "LEFT JOIN CITY_MASTER ON CITY_MASTER.CITY_ID = STUDENT_SEM_DETAILS.CITY_ID "
-            "LEFT JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-            "LEFT JOIN UNIVERSITY_MASTER ON UNIVERSITY_MASTER.UNIVERSITY_ID = COURSE_MASTER.UNIVERSITY_ID "
-            "LEFT JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-            "LEFT JOIN STATE_MASTER ON STATE_MASTER.STATE_ID = STUDENT_MASTER.STATE_ID "
-            "LEFT JOIN CAST_MASTER ON CAST_MASTER.CAST_ID = STUDENT_MASTER.CAST_ID "
-            "WHERE STUDENT_FEES_DTL.FEES_COLLECTED <> 0 AND STUDENT_FEES.COLLECTION_DATE BETWEEN :from AND "
-            ":to%2")
-            .arg(documentColumns(QStringLiteral("STUDENT_FEES"), false), filter);
+        QStringLiteral("SELECT %1, GROUP_MASTER.GROUP_NAME, LEDGER_MASTER.LEDGER_NAME, %2, "
+                       "STUDENT_FEES_DTL.FEES_COLLECTED, %3 FROM STUDENT_FEES JOIN STUDENT_FEES_DTL ON "
+                       "STUDENT_FEES_DTL.FEES_ID = STUDENT_FEES.FEES_ID")
+            .arg(kPlaceColumns, documentColumns(QStringLiteral("STUDENT_FEES"), false), kEnrolmentColumns) +
+        headJoins(QStringLiteral("STUDENT_FEES_DTL")) + sql::enrolmentOf(QStringLiteral("STUDENT_FEES")) +
+        kPlaceJoins +
+        QStringLiteral(" WHERE STUDENT_FEES_DTL.FEES_COLLECTED <> 0 AND STUDENT_FEES.COLLECTION_DATE "
+                       "BETWEEN :from AND :to") +
+        filter;
     return q;
 }
 
@@ -237,20 +225,10 @@ ReportQuery headwise(const HeadwiseCriteria& c) {
                       "LEDGER_MASTER.LEDGER_NAME, GROUP_MASTER.GROUP_NAME, UNIVERSITY_MASTER.UNIVERSITY_INI, "
                       "UNIVERSITY_MASTER.UNIVERSITY_NAME, SEMESTER_MASTER.SEMESTER_CODE")
                       .arg(header, amount);
-        return QStringLiteral(
-                   "SELECT %1 FROM %2 JOIN %3 ON %3.%4 = %2.%4 "
-                   "JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = %2.SEM_ID "
-                   "LEFT JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-                   "LEFT JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-                   "LEFT JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = "
-                   "STUDENT_SEM_DETAILS.SEMESTER_ID "
-                   "LEFT JOIN CITY_MASTER ON CITY_MASTER.CITY_ID = STUDENT_SEM_DETAILS.CITY_ID "
-                   "LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = %3.LEDGER_ID "
-                   "LEFT JOIN GROUP_MASTER ON GROUP_MASTER.GROUP_ID = LEDGER_MASTER.GROUP_ID "
-                   "LEFT JOIN UNIVERSITY_MASTER ON UNIVERSITY_MASTER.UNIVERSITY_ID = "
-                   "COURSE_MASTER.UNIVERSITY_ID "
-                   "WHERE %5")
-            .arg(columns, h, l, key, where);
+        return QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %3.%4 = %2.%4").arg(columns, h, l, key) +
+               sql::enrolmentOf(h) +
+               sql::lookups(sql::Join::Outer, {L::Student, L::Class, L::Firm, L::Section, L::City}) +
+               headJoins(l) + QStringLiteral(" WHERE ") + where;
     };
     if (!c.paidReport) {
         q.binds.insert(QStringLiteral(":from"), c.from);
@@ -313,19 +291,15 @@ ReportQuery claim(const ClaimCriteria& c) {
                    "UNIVERSITY_MASTER.FIRM_PHONE1, "
                    "UNIVERSITY_MASTER.FIRM_FAX, UNIVERSITY_MASTER.FIRM_MAIL, UNIVERSITY_MASTER.FIRM_OWNER, "
                    "UNIVERSITY_MASTER.PHOTO1, UNIVERSITY_MASTER.PHOTO_LEN1, SESSION_MASTER.SESSION_NAME "
-                   "FROM %2 JOIN %3 ON %3.%4 = %2.%4 "
-                   "JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = %2.SEM_ID "
-                   "LEFT JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-                   "LEFT JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-                   "LEFT JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = "
-                   "STUDENT_SEM_DETAILS.SEMESTER_ID "
-                   "LEFT JOIN SESSION_MASTER ON SESSION_MASTER.SESSION_ID = STUDENT_SEM_DETAILS.SESSION_ID "
-                   "LEFT JOIN UNIVERSITY_MASTER ON UNIVERSITY_MASTER.UNIVERSITY_ID = "
-                   "COURSE_MASTER.UNIVERSITY_ID "
-                   "LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = %3.LEDGER_ID WHERE %5")
-            .arg(negative ? QStringLiteral("0 - %1.FEES_COLLECTED").arg(l)
-                          : l + QStringLiteral(".FEES_COLLECTED"),
-                 h, l, key, where);
+                   "FROM %2 JOIN %3 ON %3.%4 = %2.%4")
+                   .arg(negative ? QStringLiteral("0 - %1.FEES_COLLECTED").arg(l)
+                                 : l + QStringLiteral(".FEES_COLLECTED"),
+                        h, l, key) +
+               sql::enrolmentOf(h) +
+               sql::lookups(sql::Join::Outer, {L::Student, L::Class, L::Section, L::Session, L::Firm}) +
+               QStringLiteral(" LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = %1.LEDGER_ID WHERE ")
+                   .arg(l) +
+               where;
     };
     q.sql = branch(QStringLiteral("STUDENT_FEES"), QStringLiteral("STUDENT_FEES_DTL"),
                    QStringLiteral("FEES_ID"), false) +

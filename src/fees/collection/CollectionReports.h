@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "platform/report/ReportQuery.h"
 
 #include <QDate>
 #include <QList>
@@ -8,12 +9,7 @@
 
 namespace telvo::fees {
 
-// A report's statement with its bound values and its title.
-struct ReportQuery {
-    QString sql;
-    QVariantMap binds;
-    QString title;
-};
+using report::ReportQuery;
 
 // Every lookup of these reports (city, section, caste, state, ledger, group,
 // user) is an outer join: a missing lookup row never drops money from a report.
@@ -76,9 +72,6 @@ struct ShortCriteria {
     QDate asOn;
 };
 ReportQuery shortlisted(const ShortCriteria& c);
-
-// "FROM dd-MMM-yyyy TO dd-MMM-yyyy".
-QString periodText(const QDate& from, const QDate& to);
 
 } // namespace collectionreports
 } // namespace telvo::fees

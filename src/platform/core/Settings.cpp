@@ -20,9 +20,13 @@ QString dataDir() {
     return dataDirSlot();
 }
 
-void setDataDir(const QString& dir) { dataDirSlot() = QDir(dir).absolutePath(); }
+void setDataDir(const QString& dir) {
+    dataDirSlot() = QDir(dir).absolutePath();
+}
 
-QString dataFile(const QString& name) { return QDir(dataDir()).filePath(name); }
+QString dataFile(const QString& name) {
+    return QDir(dataDir()).filePath(name);
+}
 
 InstallSettings& InstallSettings::instance() {
     static InstallSettings s;
@@ -66,7 +70,9 @@ QString InstallSettings::value(const QString& key) const {
     return it == m_values.end() ? QString() : it->second;
 }
 
-void InstallSettings::setValue(const QString& key, const QString& value) { m_values[key] = value; }
+void InstallSettings::setValue(const QString& key, const QString& value) {
+    m_values[key] = value;
+}
 
 QString InstallSettings::backend() const {
     const QString b = value(QStringLiteral("DatabaseBackend")).trimmed().toLower();
@@ -78,6 +84,11 @@ QString InstallSettings::sqliteFile() const {
     if (f.isEmpty())
         return dataFile(QStringLiteral("telvo.db"));
     return QDir::isAbsolutePath(f) ? f : dataFile(f);
+}
+
+QString InstallSettings::institutionKind() const {
+    const QString k = value(QStringLiteral("InstitutionKind")).trimmed().toUpper();
+    return k == QLatin1String("COLLEGE") ? k : QStringLiteral("SCHOOL");
 }
 
 QString InstallSettings::databaseName() const {

@@ -13,26 +13,30 @@ QString dataFile(const QString& name);
 // Installation settings kept in telvo.conf (INI) in the data folder, mode 0600.
 // Keys: DatabaseBackend, DatabaseFile, DatabaseName, ServerInstanceName (the
 // PostgreSQL port), DatabaseLoginName, DatabaseLoginPassword, PasswordCipherKey,
-// DefaultUserName, DefaultUserPassword, and a few optional ones. None has a
+// DefaultUserName, DefaultUserPassword, InstitutionKind, and a few optional ones. None has a
 // built-in secret value.
 class InstallSettings {
 public:
     static InstallSettings& instance();
 
-    void load();                 // reads telvo.conf from the data folder (missing file = all empty)
-    bool save() const;           // writes telvo.conf with mode 0600
+    void load();       // reads telvo.conf from the data folder (missing file = all empty)
+    bool save() const; // writes telvo.conf with mode 0600
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
     void clear() { m_values.clear(); }
 
-    QString backend() const;     // "sqlite" (default) or "postgresql"
-    QString sqliteFile() const;  // absolute path; default <data>/telvo.db
+    QString backend() const;      // "sqlite" (default) or "postgresql"
+    QString sqliteFile() const;   // absolute path; default <data>/telvo.db
     QString databaseName() const; // PostgreSQL database; default "telvo"
+    // The edition: "COLLEGE" when InstitutionKind says so (any case), otherwise "SCHOOL".
+    QString institutionKind() const;
 
 private:
     std::map<QString, QString> m_values;
 };
 
-inline InstallSettings& settings() { return InstallSettings::instance(); }
+inline InstallSettings& settings() {
+    return InstallSettings::instance();
+}
 
 } // namespace telvo

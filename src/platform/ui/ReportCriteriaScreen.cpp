@@ -1,14 +1,19 @@
-#include "students/ReportCriteriaScreen.h"
+#include "platform/ui/ReportCriteriaScreen.h"
 
+#include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/Db.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
 #include "platform/report/WaitCursor.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QListWidget>
@@ -16,10 +21,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace telvo::students {
+namespace telvo::ui {
+
+bool tryReport(const QString& source, const std::function<void()>& step) {
+    report::WaitCursor wait;
+    try {
+        step();
+        return true;
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(source));
+    } catch (const report::ReportError& e) {
+        appendErrorLog(err::None, e.message(), source);
+        messages().show(e.message(), source, MessageService::Icon::Critical, MessageService::Buttons::Ok);
+    }
+    return false;
+}
 
 ReportCriteriaScreen::ReportCriteriaScreen(const QString& windowName, const QString& caption,
-                                           const QString& design, QWidget* parent)
+                                           const QString& design, QWidget* parent, Viewer viewer)
     : QWidget(parent), m_design(design) {
     setObjectName(windowName);
     setWindowTitle(caption);
@@ -28,47 +47,87 @@ ReportCriteriaScreen::ReportCriteriaScreen(const QString& windowName, const QStr
     m_show = new QPushButton(QStringLiteral("Show"), m_frame);
     m_show->setObjectName(QStringLiteral("cmdReport"));
     connect(m_show, &QPushButton::clicked, this, [this] { GetReport(); });
-    m_view = new report::ReportView(this);
-    m_view->setObjectName(QStringLiteral("CRViewer1"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_frame);
-    v->addWidget(m_view, 1);
-    resize(1000, 700);
+    if (viewer == Viewer::Embedded) {
+        m_view = new report::ReportView(this);
+        m_view->setObjectName(QStringLiteral("CRViewer1"));
+        v->addWidget(m_view, 1);
+        resize(1000, 700);
+    } else {
+        v->addStretch(1);
+    }
+    takeHeading();
 }
 
 ReportCriteriaScreen::~ReportCriteriaScreen() = default;
 
-bool ReportCriteriaScreen::showQuery(const ReportQuery& q) {
-    report::WaitCursor wait;
-    try {
+void ReportCriteriaScreen::takeHeading() {
+    const SessionState& s = session();
+    m_texts[QStringLiteral("txtFirmName")] = s.firmName;
+    m_texts[QStringLiteral("txtAddress")] =
+        QStringLiteral("%1 Ph.%2, %3").arg(s.firmAddress1, s.firmPhone1, s.firmPhone2);
+}
+
+report::RowSet ReportCriteriaScreen::rowsOf(const report::ReportQuery& q) {
+    return report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds);
+}
+
+bool ReportCriteriaScreen::showQuery(const report::ReportQuery& q) {
+    return tryReport(windowTitle(), [&] {
         auto r = std::make_unique<report::Report>(report::ReportLayout::load(m_design));
-        r->setText(QStringLiteral("txtFirmName"), session().firmName);
+        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
+            r->setText(it.key(), it.value());
         if (!q.title.isEmpty())
             r->setText(QStringLiteral("txtTitle"), q.title);
-        r->setRows(rowsWithPictures(db::Db::main(), q));
-        m_view->setReport(*r);
-        m_view->setZoom(85);
-        m_rows = r->rows().rowCount();
-        m_report = std::move(r);
+        r->setRows(rowsOf(q));
+        const int rows = r->rows().rowCount();
+        if (m_view) {
+            m_view->setReport(*r); // lays it out first: a failure leaves the last report on view
+            m_view->setZoom(85);
+            m_report = std::move(r);
+        } else {
+            report::showReport(*r, this);
+        }
+        m_rows = rows;
+    });
+}
+
+void ReportCriteriaScreen::refuse(const QString& message, QWidget* focus) {
+    messages().show(message, windowTitle(), MessageService::Icon::Warning, MessageService::Buttons::Ok);
+    if (focus)
+        focus->setFocus();
+}
+
+bool ReportCriteriaScreen::needChoice(QComboBox* list, const QString& message) {
+    if (list && comboHasSelection(list))
         return true;
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-    } catch (const report::ReportError& e) {
-        appendErrorLog(err::None, e.message(), windowTitle());
-        messages().show(e.message(), windowTitle(), MessageService::Icon::Critical,
-                        MessageService::Buttons::Ok);
-    }
+    refuse(message, list);
     return false;
 }
 
-void ReportCriteriaScreen::refuse(const QString& message) {
-    messages().show(message, windowTitle(), MessageService::Icon::Warning, MessageService::Buttons::Ok);
+QStringList ReportCriteriaScreen::shownTexts() const {
+    const auto doc = m_view ? m_view->document() : nullptr;
+    return doc ? doc->texts() : QStringList();
 }
 
-QStringList ReportCriteriaScreen::shownTexts() const {
-    const auto doc = m_view->document();
-    return doc ? doc->texts() : QStringList();
+void ReportCriteriaScreen::watchPeriod(DateEdit* from, DateEdit* to) {
+    m_from = from;
+    m_to = to;
+    connect(from, &QDateEdit::editingFinished, this, &ReportCriteriaScreen::checkPeriod);
+    connect(to, &QDateEdit::editingFinished, this, &ReportCriteriaScreen::checkPeriod);
+}
+
+void ReportCriteriaScreen::checkPeriod() {
+    const QDate from = m_from->dateOrNull();
+    if (from.isValid() && from > m_to->date())
+        messages().show(QStringLiteral("Invalid Date Range..."), QString(), MessageService::Icon::Critical,
+                        MessageService::Buttons::Ok);
+}
+
+QString ReportCriteriaScreen::periodText(const QDate& from, const QDate& to) {
+    return QStringLiteral("FROM %1 TO %2").arg(formatDate(from), formatDate(to));
 }
 
 QListWidget* ReportCriteriaScreen::multiList(const char* name, QWidget* parent) {
@@ -81,7 +140,7 @@ QListWidget* ReportCriteriaScreen::multiList(const char* name, QWidget* parent) 
 
 QList<qint64> ReportCriteriaScreen::tickedKeys(const QListWidget* list) {
     QList<qint64> out;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->data(Qt::UserRole).toLongLong();
     return out;
@@ -89,7 +148,7 @@ QList<qint64> ReportCriteriaScreen::tickedKeys(const QListWidget* list) {
 
 QStringList ReportCriteriaScreen::tickedTexts(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->text();
     return out;
@@ -117,7 +176,7 @@ void ReportCriteriaScreen::fillList(QListWidget* list, const QString& sql, const
 }
 
 bool ReportCriteriaScreen::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
+    if (e->type() == QEvent::WindowActivate && m_view) {
         // Maximised when activated; inside the main window that is its frame.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
             sub->showMaximized();
@@ -125,4 +184,4 @@ bool ReportCriteriaScreen::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-} // namespace telvo::students
+} // namespace telvo::ui
