@@ -234,6 +234,7 @@ void frmStudentFees::buildUi() {
         m_vsCertificates,
         {QString(), QStringLiteral("NO"), QStringLiteral("FEE HEAD"), QStringLiteral("AMOUNT")},
         {0, 0, 60, 0});
+    ui::fitAmountColumns(m_vsCertificates, {3});
     m_vsCertificates->setColumnHidden(0, true);
     m_vsCurrency = named(new QTableWidget(0, 5, m_entry), "vsCurrency");
     ui::setGridHeaders(m_vsCurrency,
