@@ -7,6 +7,7 @@
 #include "app/frmFyr.h"
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
+#include "exams/Screens.h"
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
 #include "masters/Screens.h"
@@ -44,6 +45,7 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    exams::registerScreens();
     frontoffice::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {

@@ -1,0 +1,206 @@
+#include "exams/MarksSheet.h"
+
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+namespace telvo::exams {
+
+namespace {
+
+// The enrolment statuses of students who no longer sit in the class.
+const char* const kLeftOut = "('FAIL', 'UPGRADED', 'RE-ADMISSION', 'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED')";
+
+QString marksCell(const QVariant& v) {
+    return v.isNull() ? QString() : ResultRules::marksText(v.toLongLong());
+}
+
+QVariantMap choiceBinds(const SheetChoice& c) {
+    return {{QStringLiteral(":sec"), c.sectionId},
+            {QStringLiteral(":paper"), c.paperId},
+            {QStringLiteral(":type"), c.admitType.trimmed()}};
+}
+
+void bindAll(db::SqlQuery& q, const QVariantMap& binds) {
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+}
+
+} // namespace
+
+PaperMarks SheetRow::paperMarks() const {
+    auto at = [this](int i) { return ResultRules::readMarks(marks.value(i)); };
+    return PaperMarks{at(0), at(1), at(2), at(3), at(4), at(5)};
+}
+
+MarksSheetReader::MarksSheetReader(db::Db& db) : m_db(db) {}
+
+bool MarksSheetReader::hasSavedRows(const SheetChoice& c) {
+    db::SqlQuery q(m_db,
+                   QStringLiteral("SELECT COUNT(*) FROM MARKSHEET WHERE SEMESTER_ID = :sec AND PAPER_ID = "
+                                  ":paper AND UPPER(ADMIT_TYPE) = UPPER(:type)"));
+    bindAll(q, choiceBinds(c));
+    q.exec();
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+QList<SheetRow> MarksSheetReader::savedRows(const SheetChoice& c) {
+    db::SqlQuery q(
+        m_db, QStringLiteral(
+                  "SELECT MARKSHEET.SEM_ID, STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
+                  "MARKSHEET.TERM1_MAIN, MARKSHEET.TERM1_PREC, MARKSHEET.TERM2_MAIN, "
+                  "MARKSHEET.TERM2_PREC, MARKSHEET.ANNUAL_MAIN, MARKSHEET.ANNUAL_PREC, "
+                  "MARKSHEET.REMARKS FROM MARKSHEET "
+                  "LEFT JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = MARKSHEET.SEM_ID "
+                  "LEFT JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
+                  "WHERE MARKSHEET.SEMESTER_ID = :sec AND MARKSHEET.PAPER_ID = :paper "
+                  "AND UPPER(MARKSHEET.ADMIT_TYPE) = UPPER(:type) "
+                  "ORDER BY COALESCE(STUDENT_MASTER.STUDENT_NAME, ''), MARKSHEET.SEM_ID"));
+    bindAll(q, choiceBinds(c));
+    q.exec();
+    QList<SheetRow> out;
+    while (q.next()) {
+        SheetRow r;
+        r.semId = q.value(0).toLongLong();
+        r.name = q.value(1).toString();
+        r.regNo = q.value(2).toString();
+        for (int i = 3; i <= 8; ++i)
+            r.marks << marksCell(q.value(i));
+        r.remark = q.value(9).toString();
+        out << r;
+    }
+    return out;
+}
+
+QList<SheetRow> MarksSheetReader::students(const SheetChoice& c, bool withoutMarksOnly) {
+    QString sql =
+        QStringLiteral(
+            "SELECT STUDENT_SEM_DETAILS.SEM_ID, STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO "
+            "FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER "
+            "ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
+            "WHERE STUDENT_SEM_DETAILS.SEMESTER_ID = :sec "
+            "AND UPPER(TRIM(COALESCE(STUDENT_SEM_DETAILS.HOSTELAR, ''))) = UPPER(:type) "
+            "AND UPPER(COALESCE(STUDENT_SEM_DETAILS.STUDENT_STATUS, '')) NOT IN ") +
+        QLatin1String(kLeftOut);
+    QVariantMap binds{{QStringLiteral(":sec"), c.sectionId},
+                      {QStringLiteral(":type"), c.admitType.trimmed()}};
+    if (withoutMarksOnly) {
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM MARKSHEET WHERE MARKSHEET.SEM_ID = "
+                              "STUDENT_SEM_DETAILS.SEM_ID AND MARKSHEET.PAPER_ID = :paper)");
+        binds.insert(QStringLiteral(":paper"), c.paperId);
+    }
+    sql += QStringLiteral(" ORDER BY COALESCE(STUDENT_MASTER.STUDENT_NAME, ''), STUDENT_SEM_DETAILS.SEM_ID");
+    db::SqlQuery q(m_db, sql);
+    bindAll(q, binds);
+    q.exec();
+    QList<SheetRow> out;
+    while (q.next()) {
+        SheetRow r;
+        r.semId = q.value(0).toLongLong();
+        r.name = q.value(1).toString();
+        r.regNo = q.value(2).toString();
+        for (int i = 0; i < 6; ++i)
+            r.marks << QString();
+        out << r;
+    }
+    return out;
+}
+
+QList<SheetRow> MarksSheetReader::load(const SheetChoice& c) {
+    if (!hasSavedRows(c))
+        return students(c, false);
+    QList<SheetRow> rows = savedRows(c);
+    rows += students(c, true);
+    return rows;
+}
+
+MarksWriter::MarksWriter(db::Db& db) : m_db(db) {}
+
+void MarksWriter::save(const SheetChoice& c, const QList<SheetRow>& rows) {
+    const QString type = c.admitType.trimmed();
+    // Statements outlive the transaction, so a failed one is released after the rollback.
+    db::SqlQuery course(m_db), paper(m_db), del(m_db), ins(m_db), finals(m_db);
+    db::Transaction tx(m_db);
+    // Marks saves run one at a time: the key series is locked before anything
+    // is read, so a second save of the same choice sees the first one's rows.
+    db::NumberAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"));
+
+    course.prepare(QStringLiteral("SELECT COURSE_ID FROM SEMESTER_MASTER WHERE SEMESTER_ID = :sec"));
+    course.bind(QStringLiteral(":sec"), c.sectionId).exec();
+    if (!course.next())
+        throw db::DbError(db::kGenericDbError,
+                          QStringLiteral("The class section is no longer there: nothing was saved."));
+    const QVariant courseId = course.value(0);
+    course.raw().finish();
+
+    paper.prepare(QStringLiteral(
+        "SELECT MIN_MARKS, MAX_MARKS, MIN_CLASSES, MAX_CLASSES FROM PAPER_MASTER WHERE PAPER_ID = :paper"));
+    paper.bind(QStringLiteral(":paper"), c.paperId).exec();
+    if (!paper.next())
+        throw db::DbError(db::kGenericDbError,
+                          QStringLiteral("The paper is no longer there: nothing was saved."));
+    const qint64 minMain = paper.value(0).toLongLong(), maxMain = paper.value(1).toLongLong();
+    const qint64 minPrac = paper.value(2).toLongLong(), maxPrac = paper.value(3).toLongLong();
+    paper.raw().finish();
+
+    del.prepare(QStringLiteral("DELETE FROM MARKSHEET WHERE SEMESTER_ID = :sec AND PAPER_ID = :paper "
+                               "AND UPPER(ADMIT_TYPE) = UPPER(:type)"));
+    bindAll(del, choiceBinds(c));
+    del.exec();
+
+    qint64 id = db::NumberAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"));
+    ins.prepare(QStringLiteral(
+        "INSERT INTO MARKSHEET (MARKSHEET_ID, PAPER_ID, SEMESTER_ID, COURSE_ID, SEM_ID, ADMIT_TYPE, "
+        "TERM1_MAIN, TERM1_PREC, TERM1_CMAIN, TERM2_MAIN, TERM2_PREC, TERM2_CMAIN, ANNUAL_MAIN, ANNUAL_PREC, "
+        "ANNUAL_CMAIN, FINAL_MAIN, FINAL_PREC, FINAL_CMAIN, RESULT_SUB, REMARKS, "
+        "TERM1_MIN, TERM1_MAX, TERM1_MINP, TERM1_MAXP, TERM2_MIN, TERM2_MAX, TERM2_MINP, TERM2_MAXP, "
+        "ANNUAL_MIN, ANNUAL_MAX, ANNUAL_MINP, ANNUAL_MAXP, FINAL_MIN, FINAL_MAX, FINAL_MINP, FINAL_MAXP) "
+        "VALUES (:id, :paper, :sec, :course, :sem, :type, :t1m, :t1p, :t1c, :t2m, :t2p, :t2c, :am, :ap, :ac, "
+        ":fm, :fp, :fc, :res, :rem, :mn1, :mx1, :mnp1, :mxp1, :mn2, :mx2, :mnp2, :mxp2, :mn3, :mx3, "
+        ":mnp3, :mxp3, :mn4, :mx4, :mnp4, :mxp4)"));
+    for (const SheetRow& r : rows) {
+        const PaperMarks m = r.paperMarks();
+        const WeightedMarks w = ResultRules::weigh(m);
+        ins.bind(QStringLiteral(":id"), id++)
+            .bind(QStringLiteral(":paper"), c.paperId)
+            .bind(QStringLiteral(":sec"), c.sectionId)
+            .bind(QStringLiteral(":course"), courseId)
+            .bind(QStringLiteral(":sem"), r.semId)
+            .bind(QStringLiteral(":type"), type)
+            .bind(QStringLiteral(":t1m"), m.term1Main)
+            .bind(QStringLiteral(":t1p"), m.term1Prac)
+            .bind(QStringLiteral(":t1c"), w.term1)
+            .bind(QStringLiteral(":t2m"), m.term2Main)
+            .bind(QStringLiteral(":t2p"), m.term2Prac)
+            .bind(QStringLiteral(":t2c"), w.term2)
+            .bind(QStringLiteral(":am"), m.annualMain)
+            .bind(QStringLiteral(":ap"), m.annualPrac)
+            .bind(QStringLiteral(":ac"), w.annual)
+            .bind(QStringLiteral(":fm"), w.finalMain)
+            .bind(QStringLiteral(":fp"), w.finalPrac)
+            .bind(QStringLiteral(":fc"), w.finalTotal)
+            .bind(QStringLiteral(":res"), ResultRules::paperResult(w.finalTotal))
+            .bind(QStringLiteral(":rem"), r.remark.trimmed());
+        // The paper's limits, copied into the four equal limit sets.
+        for (int set = 1; set <= 4; ++set)
+            ins.bind(QStringLiteral(":mn%1").arg(set), minMain)
+                .bind(QStringLiteral(":mx%1").arg(set), maxMain)
+                .bind(QStringLiteral(":mnp%1").arg(set), minPrac)
+                .bind(QStringLiteral(":mxp%1").arg(set), maxPrac);
+        ins.exec();
+    }
+
+    // The final result of every enrolment of the section (and of every
+    // enrolment with marks in it), over all its rows: the rule of
+    // ResultRules::finalResult in one statement.
+    finals.prepare(QStringLiteral(
+        "UPDATE MARKSHEET SET FINAL_RESULT = CASE WHEN EXISTS (SELECT 1 FROM MARKSHEET F "
+        "WHERE F.SEM_ID = MARKSHEET.SEM_ID AND F.RESULT_SUB = 'FAIL') OR (SELECT COUNT(*) FROM MARKSHEET G "
+        "WHERE G.SEM_ID = MARKSHEET.SEM_ID AND G.RESULT_SUB = 'GRACE') >= 2 THEN 'FAIL' ELSE 'PASS' END "
+        "WHERE SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE SEMESTER_ID = :sec "
+        "UNION SELECT SEM_ID FROM MARKSHEET WHERE SEMESTER_ID = :sec2)"));
+    finals.bind(QStringLiteral(":sec"), c.sectionId).bind(QStringLiteral(":sec2"), c.sectionId).exec();
+    tx.commit();
+}
+
+} // namespace telvo::exams
