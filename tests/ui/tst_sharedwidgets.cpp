@@ -10,6 +10,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StudentChecks.h"
+#include "platform/ui/WidgetMessages.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -236,6 +237,44 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
         QVERIFY(!ui::validateForm(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    }
+
+    // The password prompt refuses an empty password in place: a message, then
+    // the same dialog waits for a password; it is not closed and asked anew.
+    void passwordPromptRefusesEmpty() {
+        auto previous = installMessageService(std::make_unique<WidgetMessages>());
+        QStringList seen;
+        QPointer<QInputDialog> prompt;
+        QTimer driver;
+        int step = 0;
+        connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->text();
+                box->accept();
+                return;
+            }
+            auto* dlg = qobject_cast<QInputDialog*>(modal);
+            if (!dlg)
+                return;
+            if (!prompt)
+                prompt = dlg;
+            seen << (dlg == prompt ? QStringLiteral("prompt") : QStringLiteral("another prompt"));
+            dlg->setTextValue(step++ == 0 ? QStringLiteral("   ") : QStringLiteral("s3cret"));
+            // OK pressed after this poll has returned (the refusal runs its own message loop).
+            QMetaObject::invokeMethod(
+                dlg, [dlg] { dlg->done(QDialog::Accepted); }, Qt::QueuedConnection);
+        });
+        driver.start(20);
+        QString value;
+        const bool ok = messages().askText(QStringLiteral("Password:"), QStringLiteral("User"), value, true);
+        driver.stop();
+        installMessageService(std::move(previous));
+        QVERIFY(ok);
+        QCOMPARE(value, QStringLiteral("s3cret"));
+        QCOMPARE(seen, (QStringList{"prompt", "Please enter a password.", "prompt"}));
     }
 
     void fillComboRows_data() {
