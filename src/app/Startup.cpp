@@ -10,6 +10,7 @@
 #include "exams/Screens.h"
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
+#include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -47,6 +48,7 @@ void registerAllScreens() {
     fees::registerScreens();
     exams::registerScreens();
     frontoffice::registerScreens();
+    library::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);

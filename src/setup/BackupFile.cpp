@@ -15,6 +15,16 @@ namespace telvo::setup {
 
 namespace {
 
+// Column names quoted, so that a column named by an SQL keyword (the
+// suppliers' "group") is read and written like any other; in lower case, the
+// form PostgreSQL keeps unquoted names in and SQLite matches without regard to case.
+QString quotedColumns(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QLatin1Char('"') + c.toLower() + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
+}
+
 constexpr quint32 kMagic = 0x544C5642;   // "TLVB"
 constexpr quint32 kTrailer = 0x454E4421; // "END!"
 constexpr quint32 kVersion = 1;
@@ -262,7 +272,7 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         out << ti.name << ti.columns << ti.rows;
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(ti.columns.join(QStringLiteral(", ")), ti.name);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns(ti.columns), ti.name);
         const QSqlIndex key = db.handle().primaryIndex(ti.name);
         if (!key.isEmpty()) {
             QStringList keyColumns;
@@ -377,7 +387,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
         db::SqlQuery ins(
             db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                    .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
         for (qint64 r = 0; r < rows; ++r) {
             for (int i = 0; i < columns.size(); ++i)
                 ins.bind(marks[i], readValue(in));

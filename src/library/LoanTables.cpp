@@ -1,0 +1,46 @@
+#include "library/LoanTables.h"
+
+#include "platform/db/SqlQuery.h"
+
+#include <QSqlDatabase>
+
+namespace telvo::library {
+
+bool tableExists(db::Db& db, const QString& table) {
+    const QStringList tables = db.handle().tables(QSql::Tables);
+    for (const QString& t : tables)
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QList<LoanTable> loanTables(db::Db& db, const BillSeries& series) {
+    QList<LoanTable> all;
+    if (!series.specimen) {
+        all << LoanTable{QStringLiteral("STUDENT_BOOK_ISSUE"), QString(), QStringLiteral("Library"),
+                         QStringLiteral("DATE_ISSUE")};
+        all << LoanTable{QStringLiteral("BOOK_BANK_ISSUE_DTL"), QString(), QStringLiteral("Book Bank"),
+                         QStringLiteral("ISSUE_DATE")};
+    }
+    all << LoanTable{QStringLiteral("EMPLOYEE_BOOK_ISSUE"),
+                     QStringLiteral("UPPER(ISSUE_TYPE) = UPPER('%1')").arg(series.staffIssueType),
+                     QStringLiteral("Staff"), QStringLiteral("DATE_ISSUE")};
+    QList<LoanTable> present;
+    for (const LoanTable& t : all)
+        if (tableExists(db, t.table))
+            present << t;
+    return present;
+}
+
+bool everLent(db::Db& db, const BillSeries& series, qint64 accessionNo) {
+    for (const LoanTable& t : loanTables(db, series)) {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACCESSION_NO = :n").arg(t.table);
+        if (!t.condition.isEmpty())
+            sql += QStringLiteral(" AND ") + t.condition;
+        if (db::SqlQuery::scalar(db, sql, {{QStringLiteral(":n"), accessionNo}}).toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace telvo::library
