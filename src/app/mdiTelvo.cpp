@@ -15,6 +15,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "setup/frmUniversityMaster.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
 #include <QClipboard>
@@ -53,13 +54,34 @@ public:
 protected:
     // Esc that no field of the screen took closes the screen, as its Close
     // button would (the screen may still refuse in its close handling).
+    // Ctrl+F4 closes the screen as its frame's close box does; Alt+C that no
+    // "&Close" button of the screen took presses its Close button, or closes it.
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+        if ((e->key() == Qt::Key_Escape && mods == Qt::NoModifier) ||
+            (e->key() == Qt::Key_F4 && mods == Qt::ControlModifier)) {
             e->accept();
             close();
             return;
         }
+        if (e->key() == Qt::Key_C && mods == Qt::AltModifier) {
+            e->accept();
+            if (QAbstractButton* b = closeButton())
+                b->click();
+            else
+                close();
+            return;
+        }
         QMdiSubWindow::keyPressEvent(e);
+    }
+    QAbstractButton* closeButton() const {
+        if (!widget())
+            return nullptr;
+        for (QAbstractButton* b : widget()->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() &&
+                b->objectName().compare(QLatin1String("cmdclose"), Qt::CaseInsensitive) == 0)
+                return b;
+        return nullptr;
     }
     void childEvent(QChildEvent* e) override {
         QMdiSubWindow::childEvent(e);

@@ -105,6 +105,12 @@ void fitAmountColumns(QTableWidget* grid, const QList<int>& columns) {
             grid->setColumnWidth(c, std::max(grid->columnWidth(c), least));
 }
 
+void stretchNameColumn(QTableWidget* grid, int column) {
+    if (!grid || column < 0 || column >= grid->columnCount())
+        return;
+    grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
 void makeListGrid(QTableWidget* grid) {
     if (!grid)
         return;

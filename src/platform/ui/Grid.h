@@ -41,5 +41,8 @@ void makeListGrid(QTableWidget* grid);
 // Amount columns at least as wide as "9999999.99", so that an amount is read
 // whole at the grid's opening size.
 void fitAmountColumns(QTableWidget* grid, const QList<int>& columns);
+// The name column takes the width the grid has left after the others, so the
+// columns after it (an amount) stay in sight at the grid's opening size.
+void stretchNameColumn(QTableWidget* grid, int column);
 
 } // namespace telvo::ui
