@@ -10,6 +10,7 @@
 #include "exams/Screens.h"
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
+#include "hr/Screens.h"
 #include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
@@ -48,6 +49,7 @@ void registerAllScreens() {
     fees::registerScreens();
     exams::registerScreens();
     frontoffice::registerScreens();
+    hr::registerScreens();
     library::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {

@@ -58,9 +58,9 @@ frmStudentEnquiry::frmStudentEnquiry(const Edition& edition, QWidget* parent)
     buildUi();
     if (session().institutionKind == QLatin1String("SCHOOL"))
         m_courseLabel->setText(QStringLiteral("Class :"));
-    onLoad();
-    fillGridOnLoad();
     fillLists();
+    onLoad(); // after the lists, so that their texts start empty
+    fillGridOnLoad();
 }
 
 void frmStudentEnquiry::buildUi() {

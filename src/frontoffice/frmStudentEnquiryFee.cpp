@@ -53,13 +53,13 @@ frmStudentEnquiryFee::frmStudentEnquiryFee(const Edition& edition, QWidget* pare
     buildUi();
     if (session().institutionKind == QLatin1String("SCHOOL"))
         m_courseLabel->setText(QStringLiteral("Class :"));
-    onLoad();
-    m_paidOnly->setChecked(true);
-    fillGridOnLoad();
     if (m_employment)
         m_employment->addItems(employmentList());
     m_purpose->addItems(m_ed.purposes);
     fillCourses(m_course);
+    onLoad(); // after the lists, so that their texts start empty
+    m_paidOnly->setChecked(true);
+    fillGridOnLoad();
 }
 
 void frmStudentEnquiryFee::buildUi() {

@@ -555,7 +555,8 @@ void MasterScreen::fillListField(const MasterField& f) {
 void MasterScreen::reloadList() {
     m_list->clear();
     try {
-        db::SqlQuery q(m_def.listSql);
+        db::SqlQuery q(m_changed && !m_def.listSqlAfterChange.isEmpty() ? m_def.listSqlAfterChange
+                                                                         : m_def.listSql);
         const QVariantMap binds = m_def.listBinds ? m_def.listBinds() : QVariantMap{};
         for (auto it = binds.begin(); it != binds.end(); ++it)
             q.bind(it.key(), it.value());
@@ -1038,6 +1039,7 @@ bool MasterScreen::onSave() {
         reportFailure(m_def.saveFailure, e);
         return false;
     }
+    m_changed = true;
     reloadList();
     refillAfterChange();
     onLoad();
@@ -1110,6 +1112,7 @@ bool MasterScreen::onDelete() {
         return false;
     }
     clearEntry(true);
+    m_changed = true;
     reloadList();
     refillAfterChange();
     onLoad();
