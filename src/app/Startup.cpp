@@ -16,10 +16,12 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/db/BusyWait.h"
 #include "platform/machine/Machine.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
+#include "security/FirstUser.h"
 #include "security/Screens.h"
 #include "setup/Screens.h"
 #include "setup/SetupFlags.h"
@@ -65,6 +67,7 @@ void startSession() {
     s.firmScopeMode = 1;
     s.computerName = machine::computerName();
     connectDatabase();
+    security::forgetFirstUserPassword(db::Db::main());
     setup::loadNumberingFlags();
     s.currentFirmId = 0;
 }
@@ -79,6 +82,13 @@ int runProgram(int argc, char** argv) {
     settings().load();
     ui::installWidgetMessages();
     ui::installScreenFit();
+    // A save waiting for another workstation's write lock shows the busy pointer.
+    db::setBusyIndicator([](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     // Taken now, answered when the log-in window opens: a second copy ends there.
     machine::SingleInstance::acquire();
     registerAllScreens();

@@ -7,7 +7,6 @@
 #include "library/LibraryMasters.h"
 #include "library/frmOPAC.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "security/RoleManager.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -37,14 +36,9 @@ template <class Screen> void openOnce(const QString& windowName) {
     screen->setFocus();
 }
 
-// A menu entry: the right asked first (none when the module is empty).
-template <class Screen>
-ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& module, int action) {
-    return [windowName, module, action](QWidget*) {
-        if (!module.isEmpty() && !security::checkUserPrivilege(module, action))
-            return;
-        openOnce<Screen>(windowName);
-    };
+// A menu entry's screen: the menu has asked the right its entry names.
+template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
+    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
 }
 
 } // namespace
@@ -52,15 +46,10 @@ ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& mod
 void registerScreens() {
     registerBookDesigns();
     auto& r = ui::ScreenRegistry::instance();
-    r.add(QStringLiteral("frmSubjectMaster"),
-          guarded<frmSubjectMaster>(QStringLiteral("frmSubjectMaster"), QStringLiteral("SUBJECT MASTER"),
-                                    security::Open));
-    r.add(QStringLiteral("frmAuthorMaster"),
-          guarded<frmAuthorMaster>(QStringLiteral("frmAuthorMaster"), QStringLiteral("AUTHOR MASTER"),
-                                   security::Open));
+    r.add(QStringLiteral("frmSubjectMaster"), opener<frmSubjectMaster>(QStringLiteral("frmSubjectMaster")));
+    r.add(QStringLiteral("frmAuthorMaster"), opener<frmAuthorMaster>(QStringLiteral("frmAuthorMaster")));
     r.add(QStringLiteral("frmPublisherMaster"),
-          guarded<frmPublisherMaster>(QStringLiteral("frmPublisherMaster"),
-                                      QStringLiteral("PUBLISHER MASTER"), security::Open));
+          opener<frmPublisherMaster>(QStringLiteral("frmPublisherMaster")));
 }
 
 } // namespace telvo::library

@@ -7,6 +7,7 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -371,6 +372,10 @@ void MasterScreen::setRightsCheck(RightsCheck check) {
 
 bool MasterScreen::checkRight(const QString& module, int action) {
     session().activeModuleName = module;
+    return checkRightAsSet(module, action);
+}
+
+bool MasterScreen::checkRightAsSet(const QString& module, int action) {
     return rightsCheck() ? rightsCheck()(module, action) : false;
 }
 
@@ -420,6 +425,8 @@ void MasterScreen::buildUi() {
             w = c;
         }
         w->setObjectName(f.name);
+        if (!f.column.isEmpty() && f.kind != MasterField::Kind::List)
+            limitToColumn(w, m_def.table, f.column);
         label->setBuddy(w);
         grid->addWidget(label, row, 0);
         grid->addWidget(w, row, 1);
