@@ -435,7 +435,7 @@ void frmStudentFees::onAdd() {
     m_cboCourse->setCurrentIndex(-1);
     try {
         m_txtVoucher->setText(QString::number(
-            ReceiptNumbers().proposeAnyFirm(session().financialYearStart, session().financialYearEnd)));
+            ReceiptNumbers().proposeAnyFirm(session().financialYearText)));
         fillHeadsGrid(readFeeHeads(db::Db::main()));
         fillCurrencyGrid();
     } catch (const db::DbError& e) {
@@ -718,7 +718,10 @@ void frmStudentFees::deleteOk() {
         return;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kFeeCollectionCaption);
-        if (e.number() != err::InvalidProperty)
+        if (!db::DbError::userMessage(e.number()).isEmpty()) // busy, disk full, read-only: said as it is
+            messages().show(e.description(), QStringLiteral("Error Prompt=%1").arg(e.number()),
+                            MessageService::Icon::Critical);
+        else if (e.number() != err::InvalidProperty)
             messages().show(QStringLiteral("Shared Information Must not be Deleted"),
                             QStringLiteral("Error Prompt=%1").arg(e.number()),
                             MessageService::Icon::Critical);
