@@ -113,6 +113,24 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
             throw CollectionRefusal(QStringLiteral("The number of notes cannot be negative."),
                                     kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
     for (const CurrencyLine& c : in.currency)
+        if (c.quantity > kMaxNoteQuantity)
+            throw CollectionRefusal(QStringLiteral("The number of notes of one kind cannot be more than %1.")
+                                        .arg(kMaxNoteQuantity),
+                                    kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
+    // Totals beyond what an amount can hold are refused, never wrapped round.
+    try {
+        (void)in.linesTotal();
+    } catch (const MoneyOverflow&) {
+        throw CollectionRefusal(QStringLiteral("The total of the fee amounts is too large."), kFeeCollectionTitle,
+                                CollectionRefusal::Focus::Heads);
+    }
+    try {
+        (void)in.currencyTotal();
+    } catch (const MoneyOverflow&) {
+        throw CollectionRefusal(QStringLiteral("The total of the notes is too large."), kFeeCollectionTitle,
+                                CollectionRefusal::Focus::Currency);
+    }
+    for (const CurrencyLine& c : in.currency)
         if (c.quantity > 0 && c.numbers.trimmed().isEmpty())
             throw CollectionRefusal(QStringLiteral("Don't forget Currency Numbers..."), kFeeCollectionTitle,
                                     CollectionRefusal::Focus::Currency);
@@ -152,8 +170,16 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
     checkInput(in);
 
     return db::withRetry(m_db, [&] {
+        // Every series the save numbers, locked together in one statement.
+        using db::NumberAllocator;
+        m_db.lockSeries(
+            {NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
+             NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO")),
+             NumberAllocator::series(QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID")),
+             NumberAllocator::series(QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID")),
+             NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
         const qint64 feesId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
+            NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
         // The firm and prefix as they stand inside the transaction.
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
         const qint64 number = numbers.take(now.firmId, s.financialYearText);
