@@ -159,7 +159,7 @@ void frmReminder::clickClose() {
     if (m_editing)
         onLoad();
     else
-        close();
+        QDialog::reject(); // hides and, for a window that deletes itself, closes it
 }
 
 void frmReminder::reject() {
