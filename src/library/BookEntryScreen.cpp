@@ -170,6 +170,7 @@ void BookEntryScreen::buildUi() {
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed);
     m_grid->installEventFilter(this);
+    m_grid->verticalHeader()->hide();
     dl->addWidget(m_grid, 1);
     auto* pay = new QHBoxLayout;
     m_ledger = new QComboBox(m_detail);
@@ -484,6 +485,9 @@ bool BookEntryScreen::showBill(qint64 billId) {
                 m_grid->item(r, c)->setFlags(m_grid->item(r, c)->flags() & ~Qt::ItemIsEditable);
         }
     }
+    m_highestLine = 0;
+    for (const BookLine& l : b.lines)
+        m_highestLine = std::max(m_highestLine, l.lineNo);
     // A shown bill shows its amount.
     m_billAmount->setText(moneyText(b.total()));
     m_billId = billId;
@@ -498,6 +502,7 @@ bool BookEntryScreen::showBill(qint64 billId) {
 
 void BookEntryScreen::onAdd() {
     clearEntries();
+    m_highestLine = 0;
     setEntering(true);
     m_billId.reset();
     m_mode = Mode::Adding;
@@ -664,7 +669,10 @@ bool BookEntryScreen::lastRowComplete(bool withMedium) const {
 void BookEntryScreen::appendRow() {
     const QSignalBlocker block(m_grid);
     const int r = m_grid->rowCount();
-    const qint64 above = r > 0 ? qint64(ui::leadingNumber(ui::gridText(m_grid, r - 1, ColNo))) : 0;
+    // Never the number of a stored line taken off the grid: a new line is a new title line.
+    qint64 above = m_highestLine;
+    for (int i = 0; i < r; ++i)
+        above = std::max(above, qint64(ui::leadingNumber(ui::gridText(m_grid, i, ColNo))));
     m_grid->insertRow(r);
     for (int c = 0; c < ColumnCount; ++c)
         ui::setGridText(m_grid, r, c, QString());
