@@ -66,7 +66,7 @@ AccessionRegisterScreen::AccessionRegisterScreen(RegisterDescriptor d, QWidget* 
     connect(undo, &QPushButton::clicked, this, [this] { fillExisting(); });
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { openPick(r, c); });
-    resize(1300, 640);
+    resize(1250, 600);
     fillExisting();
 }
 

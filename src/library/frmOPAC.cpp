@@ -132,7 +132,7 @@ frmOPAC::frmOPAC(QWidget* parent) : QWidget(parent) {
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(hide, &QPushButton::clicked, this, [this] { hideHolders(); });
     connect(m_results, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { showHolders(r); });
-    resize(1100, 640);
+    resize(1100, 600);
 }
 
 CatalogueCriteria frmOPAC::criteria() const {
