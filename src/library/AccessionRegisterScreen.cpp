@@ -1,5 +1,6 @@
 #include "library/AccessionRegisterScreen.h"
 
+#include "library/CloseScreen.h"
 #include "library/PickList.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -283,9 +284,7 @@ void AccessionRegisterScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void AccessionRegisterScreen::closeScreen() {
-    if (QWidget* frame = window(); frame != this && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    close();
+    library::closeScreen(this);
 }
 
 frmAccessionMaster::frmAccessionMaster(QWidget* parent)

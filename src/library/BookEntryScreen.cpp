@@ -1,6 +1,7 @@
 #include "library/BookEntryScreen.h"
 
 #include "library/BookBillWriter.h"
+#include "library/CloseScreen.h"
 #include "library/PickList.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -528,9 +529,7 @@ void BookEntryScreen::onClose() {
         onLoad();
         return;
     }
-    if (auto* w = window(); w != this && w->inherits("QMdiSubWindow"))
-        w->close();
-    close();
+    closeScreen(this);
 }
 
 BookBill BookEntryScreen::gatheredBill() const {

@@ -1,5 +1,6 @@
 #include "library/frmOPAC.h"
 
+#include "library/CloseScreen.h"
 #include "library/PickList.h"
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
@@ -272,9 +273,7 @@ void frmOPAC::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmOPAC::closeScreen() {
-    if (QWidget* frame = window(); frame != this && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    close();
+    library::closeScreen(this);
 }
 
 } // namespace telvo::library
