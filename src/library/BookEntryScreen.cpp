@@ -181,6 +181,9 @@ void BookEntryScreen::buildUi() {
     m_amountPaid = lineEdit("TxtAmount", m_detail, 15);
     m_billAmount = lineEdit("txtBillAmount", m_detail, 15);
     ui::installFilterKey(m_billAmount);
+    for (QLineEdit* amount : {m_amountPaid, m_billAmount})
+        amount->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*\\.?[0-9]*")), amount));
     pay->addWidget(new QLabel(QStringLiteral("Payment By:"), m_detail));
     pay->addWidget(m_ledger);
     pay->addWidget(new QLabel(QStringLiteral("Cheque No :"), m_detail));

@@ -4,9 +4,11 @@
 #include "library/BookEntryScreen.h"
 #include "library/CopyStatus.h"
 #include "library/DamageScreens.h"
+#include "library/Screens.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +36,7 @@ private slots:
     void refusedSaveKeepsTheTypedBill();
     void damageAndRepairScreens();
     void lineTakenOffKeepsItsNumber();
+    void everyLibraryEntryHasItsScreen();
 };
 
 namespace {
@@ -241,6 +244,19 @@ void TestLibraryScreens::lineTakenOffKeepsItsNumber() {
              QStringLiteral("CHEMISTRY"));
     QCOMPARE(count("ACCESSION_MASTER", "BOOK_NAME = 'OPTICS'"), 0);
     QCOMPARE(count("ACCESSION_MASTER"), 2);
+}
+
+void TestLibraryScreens::everyLibraryEntryHasItsScreen() {
+    registerScreens();
+    const QStringList names{"frmBookBillMaster",  "frmAccessionMaster",
+                            "frmSpecimenBooks",   "frmAccessionMasterSpecimen",
+                            "frmSubjectMaster",   "frmAuthorMaster",
+                            "frmPublisherMaster", "frmDamageBookP",
+                            "frmBookRepair",      "frmOPAC",
+                            "rptBookStock",       "rptBookStockSpecimen",
+                            "rptBookDamage",      "rptBookSummary"};
+    for (const QString& n : names)
+        QVERIFY2(ui::ScreenRegistry::instance().has(n), qPrintable(n));
 }
 
 QTEST_MAIN(TestLibraryScreens)
