@@ -52,15 +52,47 @@ ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& mod
 void registerScreens() {
     registerBookDesigns();
     auto& r = ui::ScreenRegistry::instance();
-    r.add(QStringLiteral("frmSubjectMaster"),
-          guarded<frmSubjectMaster>(QStringLiteral("frmSubjectMaster"), QStringLiteral("SUBJECT MASTER"),
-                                    security::Open));
-    r.add(QStringLiteral("frmAuthorMaster"),
-          guarded<frmAuthorMaster>(QStringLiteral("frmAuthorMaster"), QStringLiteral("AUTHOR MASTER"),
-                                   security::Open));
-    r.add(QStringLiteral("frmPublisherMaster"),
-          guarded<frmPublisherMaster>(QStringLiteral("frmPublisherMaster"),
-                                      QStringLiteral("PUBLISHER MASTER"), security::Open));
+    const auto add = [&r](const QString& name, ui::ScreenRegistry::Opener opener) {
+        r.add(name, std::move(opener));
+    };
+    const int open = security::Open;
+    const int print = security::Print;
+    add(QStringLiteral("frmBookBillMaster"),
+        guarded<frmBookBillMaster>(QStringLiteral("frmBookBillMaster"), QStringLiteral("LIBRARY BOOK ENTRY"),
+                                   open));
+    add(QStringLiteral("frmAccessionMaster"),
+        guarded<frmAccessionMaster>(QStringLiteral("frmAccessionMaster"), QStringLiteral("ACCESSION MASTER"),
+                                    open));
+    add(QStringLiteral("frmSpecimenBooks"),
+        guarded<frmSpecimenBooks>(QStringLiteral("frmSpecimenBooks"), QStringLiteral("SPECIMEN BOOK ENTRY"),
+                                  open));
+    add(QStringLiteral("frmAccessionMasterSpecimen"),
+        guarded<frmAccessionMasterSpecimen>(QStringLiteral("frmAccessionMasterSpecimen"),
+                                            QStringLiteral("SPECIMEN ACESSION MASTER"), open));
+    add(QStringLiteral("frmSubjectMaster"),
+        guarded<frmSubjectMaster>(QStringLiteral("frmSubjectMaster"), QStringLiteral("SUBJECT MASTER"),
+                                  open));
+    add(QStringLiteral("frmAuthorMaster"),
+        guarded<frmAuthorMaster>(QStringLiteral("frmAuthorMaster"), QStringLiteral("AUTHOR MASTER"), open));
+    add(QStringLiteral("frmPublisherMaster"),
+        guarded<frmPublisherMaster>(QStringLiteral("frmPublisherMaster"), QStringLiteral("PUBLISHER MASTER"),
+                                    open));
+    add(QStringLiteral("frmDamageBookP"),
+        guarded<frmDamageBookP>(QStringLiteral("frmDamageBookP"), QStringLiteral("BOOK DAMAGE"), open));
+    add(QStringLiteral("frmBookRepair"),
+        guarded<frmBookRepair>(QStringLiteral("frmBookRepair"), QStringLiteral("BOOK BINDING/REPAIR"), open));
+    add(QStringLiteral("rptBookStock"),
+        guarded<rptBookStock>(QStringLiteral("rptBookStock"), QStringLiteral("STOCK STATUS (LIBRARY BOOKS)"),
+                              print));
+    add(QStringLiteral("rptBookStockSpecimen"),
+        guarded<rptBookStockSpecimen>(QStringLiteral("rptBookStockSpecimen"),
+                                      QStringLiteral("STOCK STATUS (SPECIMEN BOOKS)"), print));
+    add(QStringLiteral("rptBookSummary"),
+        guarded<rptBookSummary>(QStringLiteral("rptBookSummary"), QStringLiteral("SUBJECTWISE LIST"), print));
+    // The catalogue search and the damaged book list ask no right.
+    add(QStringLiteral("frmOPAC"), guarded<frmOPAC>(QStringLiteral("frmOPAC"), QString(), 0));
+    add(QStringLiteral("rptBookDamage"),
+        guarded<rptBookDamage>(QStringLiteral("rptBookDamage"), QString(), 0));
 }
 
 } // namespace telvo::library
