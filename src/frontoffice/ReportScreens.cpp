@@ -69,6 +69,7 @@ rptEnquiry::rptEnquiry(bool forms, QWidget* parent)
     m_status = named(new QListWidget(f), "lstStatus");
     m_status->setSelectionMode(QAbstractItemView::MultiSelection);
     m_status->setMaximumHeight(62);
+    m_status->setMaximumWidth(180);
     m_status->addItems(
         {QStringLiteral("PENDING"), QStringLiteral("ADMITTED"), QStringLiteral("NOT SPECIFIED")});
     m_detail = named(new QRadioButton(QStringLiteral("Detail Report"), f), "optDetailed");
@@ -79,6 +80,8 @@ rptEnquiry::rptEnquiry(bool forms, QWidget* parent)
     m_detail->setChecked(true);
     m_session = named(new QComboBox(f), "cboSession");
     m_course = named(new QComboBox(f), "cboCourse");
+    m_session->setMinimumWidth(140);
+    m_course->setMinimumWidth(220);
     g->addWidget(named(new QLabel(QStringLiteral("From :"), f), "Label1"), 0, 0);
     g->addWidget(m_from, 0, 1);
     g->addWidget(named(new QLabel(QStringLiteral("To :"), f), "Label2"), 1, 0);

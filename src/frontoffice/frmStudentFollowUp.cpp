@@ -63,6 +63,7 @@ void frmStudentFollowUp::buildUi() {
     m_byAttended = named(new QCheckBox(QStringLiteral("Attended By"), m_filters), "chkAttendedBy");
     m_attended = named(new QComboBox(m_filters), "cboAttendedBy");
     m_attended->setEditable(true);
+    m_attended->setMinimumWidth(160);
     m_byCategory = named(new QCheckBox(QStringLiteral("Category"), m_filters), "chkCategory");
     m_category = named(new QComboBox(m_filters), "cboCategory");
     m_category->setEditable(true);
@@ -71,18 +72,17 @@ void frmStudentFollowUp::buildUi() {
     f->addWidget(m_day, 0, 1);
     f->addWidget(m_byCourse, 0, 2);
     f->addWidget(m_course, 0, 3);
-    f->addWidget(m_byAttended, 0, 4);
-    f->addWidget(m_attended, 0, 5);
-    f->addWidget(m_byCategory, 0, 6);
-    f->addWidget(m_category, 0, 7);
-    f->addWidget(m_fill, 0, 8);
+    f->addWidget(m_fill, 0, 4);
+    f->addWidget(m_byAttended, 1, 0);
+    f->addWidget(m_attended, 1, 1);
+    f->addWidget(m_byCategory, 1, 2);
+    f->addWidget(m_category, 1, 3);
     f->addWidget(
         named(new QLabel(QStringLiteral("Select an Enquiry and press <Enter> to Update Follow Up..."),
                          m_filters),
               "Label7"),
-        1, 0, 1, 9);
-    f->setColumnStretch(3, 2);
-    f->setColumnStretch(5, 1);
+        2, 0, 1, 5);
+    f->setColumnStretch(3, 1);
 
     m_grid = named(new QTableWidget(this), "vsEnquiry");
     m_grid->setColumnCount(11);
@@ -128,7 +128,7 @@ void frmStudentFollowUp::buildUi() {
     v->addWidget(m_filters);
     v->addWidget(m_grid, 1);
     v->addWidget(m_update);
-    resize(1200, 620);
+    resize(1060, 600);
 
     ui::installEntryBehaviour(this);
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, m_category,

@@ -1,6 +1,7 @@
 // The enquiry save with its form numbers, the form-fee receipt writer with its
 // postings, the delete, and the college edition's follow-up chain.
 #include "FrontOfficeFixture.h"
+#include "accounts/AccountBooks.h"
 #include "frontoffice/FollowUps.h"
 #include "frontoffice/FormFeeReceipts.h"
 
@@ -128,6 +129,16 @@ private slots:
         QCOMPARE(p.text("BANK_CASH"), QStringLiteral("CASH"));
         QVERIFY(!p.next());
         QVERIFY(Fx::booksBalance());
+        // The trial balance: one cash line and one form-fee line, balanced.
+        const report::RowSet tb = accounts::trialBalanceRows();
+        QCOMPARE(tb.rowCount(), 2);
+        qint64 dr = 0, cr = 0;
+        for (int i = 0; i < tb.rowCount(); ++i) {
+            dr += tb.value(i, QStringLiteral("SUM_DR")).toLongLong();
+            cr += tb.value(i, QStringLiteral("SUM_CR")).toLongLong();
+        }
+        QCOMPARE(dr, 10000);
+        QCOMPARE(cr, 10000);
     }
 
     // Saved again with a receipt: the old receipt and its postings replaced;

@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -220,8 +221,17 @@ private slots:
         auto* grid = child<QTableWidget>(&a, "vsEnquiry");
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("ASHA"));
+        a.show();
+        a.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&a));
         a.chooseRow(0);
         QVERIFY(a.updating());
+        // Enter moves from the new date to the response, then on to the remark.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("dtpNewDate"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNewResponse"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNewRemark"));
         child<QLineEdit>(&a, "txtNewResponse")->setText(QStringLiteral(" will visit "));
         child<QComboBox>(&a, "cboFinalStatus")->setCurrentText(QStringLiteral("Close"));
         child<QPushButton>(&a, "cmdUpdate")->click();
@@ -257,6 +267,16 @@ private slots:
         reg.GetReport();
         QCOMPARE(msg->last()->text, QStringLiteral("Please select a Session..."));
         QCOMPARE(reg.shownRows(), 1); // the previous report stays
+        // A query that fails is reported; the report on view stays.
+        child<QRadioButton>(&reg, "optDetailed")->setChecked(true);
+        db::Db::main().exec(
+            QStringLiteral("ALTER TABLE STUDENT_ENQUIRY_FEE RENAME TO STUDENT_ENQUIRY_FEE_GONE"));
+        const size_t before = msg->shown.size();
+        reg.GetReport();
+        QVERIFY(msg->shown.size() > before);
+        QCOMPARE(reg.shownRows(), 1);
+        db::Db::main().exec(
+            QStringLiteral("ALTER TABLE STUDENT_ENQUIRY_FEE_GONE RENAME TO STUDENT_ENQUIRY_FEE"));
 
         rptEnquiry forms(true);
         QCOMPARE(forms.shownRows(), 2);

@@ -133,6 +133,24 @@ private slots:
         QCOMPARE(address->toPlainText(), QStringLiteral("\n"));
     }
 
+    // Enter in a date box leaves it for the next field, not for its month or year.
+    void enterLeavesDateBox() {
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* when = new DateEdit(QDate(2024, 1, 5), &form);
+        auto* next = new QLineEdit(&form);
+        lay->addWidget(when);
+        lay->addWidget(next);
+        installEntryBehaviour(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        when->setFocus();
+        QTRY_VERIFY(when->hasFocus());
+        QTest::keyClick(when, Qt::Key_Return);
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(when->date(), QDate(2024, 1, 5));
+    }
+
     void filterKey_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("result");

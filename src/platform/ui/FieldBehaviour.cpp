@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -41,6 +42,17 @@ void paint(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
+// The next widget after `w` in the tab order that takes the focus by Tab,
+// passing over `w`'s own inner parts.
+void focusNextField(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (w->isAncestorOf(n) || !(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled() || !n->isVisible())
+            continue;
+        n->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 class FieldFilter : public QObject {
 public:
     using QObject::QObject;
@@ -67,6 +79,12 @@ protected:
                 // Let an edit box take its value first (a combo box's completer, a spin box's fix-up).
                 if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
                     spin->interpretText();
+                // A date box would take Tab to its next section (day, month,
+                // year): Enter leaves it for the next field at once.
+                if (qobject_cast<QDateTimeEdit*>(w)) {
+                    focusNextField(w);
+                    return true;
+                }
                 // As the Tab key would: the widget passes the focus on in the tab order.
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
                 QApplication::sendEvent(w, &tab);
