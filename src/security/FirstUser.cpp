@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
+#include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "security/PasswordCipher.h"
@@ -107,9 +108,9 @@ void prepareNewDatabase(db::Db& db) {
         .exec();
     // Every right on every module, numbered after the rows already there.
     db::SqlQuery::run(db, QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
+    // Keys from the series under its lock (the seed's SUB_MENU_IDs start at 1).
     const qint64 base =
-        db::SqlQuery::scalar(db, QStringLiteral("SELECT COALESCE(MAX(ROLE_ID), 0) FROM ROLE_MANAGER"))
-            .toLongLong();
+        db::NumberAllocator::next(db, QStringLiteral("ROLE_MANAGER"), QStringLiteral("ROLE_ID")) - 1;
     db::SqlQuery rights(
         db,
         QStringLiteral("INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "

@@ -282,7 +282,14 @@ bool FrmRoleManager::saveChanges() {
     }
     try {
         WaitCursor wait;
-        if (UserRights::save(*m_shownUser, gridModules()) != SaveRightsResult::Saved)
+        const SaveRightsResult r = UserRights::save(*m_shownUser, gridModules());
+        if (r == SaveRightsResult::UserGone) {
+            messages().show(QStringLiteral("The user is no longer there: another workstation deleted it. "
+                                           "Nothing was saved."),
+                            QString(), Icon::Information);
+            return false;
+        }
+        if (r != SaveRightsResult::Saved)
             return false;
     } catch (const db::DbError& e) {
         messages().show(QStringLiteral("%1 - %2").arg(e.number()).arg(e.description()),

@@ -1,9 +1,10 @@
 #include "security/UserAccounts.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 #include "security/PasswordCipher.h"
 
 #include <QLocale>
@@ -63,70 +64,81 @@ SaveUserResult UserAccounts::save(const UserEntry& entry, std::optional<qint64> 
     if (password.size() > kMaxLength || (!existingId && password.isEmpty()))
         return SaveUserResult::InvalidPassword;
 
-    db::Transaction tx;
-    if (nameTaken(name, existingId))
-        return SaveUserResult::DuplicateName; // the guard rolls back
+    qint64 id = 0;
+    const SaveUserResult result = db::withRetry(db::Db::main(), [&]() -> SaveUserResult {
+        if (nameTaken(name, existingId))
+            return SaveUserResult::DuplicateName; // nothing written yet
 
-    bool adding = !existingId;
-    qint64 id = existingId.value_or(0);
-    if (!adding &&
-        db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = :id"),
-                             {{QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id)}})
-                .toLongLong() == 0)
-        adding = true; // deleted meanwhile: saved again as a new user
-    if (adding) {
-        if (password.isEmpty())
-            return SaveUserResult::InvalidPassword;
-        id = db::NumberAllocator::next(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"));
-    }
+        bool adding = !existingId;
+        id = existingId.value_or(0);
+        // The stored user locked first, so that its rights and its deletion wait for this save.
+        if (!adding && !db::DocumentLock(db::Db::main(), QStringLiteral("USER_MASTER"),
+                                         QStringLiteral("USER_ID"), id, QStringLiteral("USER_ID"))
+                            .found())
+            adding = true; // deleted meanwhile: saved again as a new user
+        if (adding) {
+            if (password.isEmpty())
+                return SaveUserResult::InvalidPassword;
+            id = db::NumberAllocator::next(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"));
+        }
 
-    const bool writePassword = adding || !password.isEmpty();
-    QString sql;
-    if (adding)
-        sql = QStringLiteral(
-            "INSERT INTO USER_MASTER (USER_ID, UNIVERSITY_ID, EMPLOYEE_NAME, USERNAME, USER_TYPE_ID, "
-            "PASSWORD, CREATE_DATE, LAST_ACCESS_DATE, ID_VALID_UPTO, STATUS, GROUP_CODE, CREATED_BY) "
-            "VALUES (:id, :firm, :emp, :name, :type, :pw, :created, :last, :valid, :status, 1, :by)");
-    else
-        sql = QStringLiteral(
-                  "UPDATE USER_MASTER SET UNIVERSITY_ID = :firm, EMPLOYEE_NAME = :emp, USERNAME = :name, "
-                  "USER_TYPE_ID = :type, %1CREATE_DATE = :created, LAST_ACCESS_DATE = :last, "
-                  "ID_VALID_UPTO = :valid, STATUS = :status, GROUP_CODE = 1, CREATED_BY = :by "
-                  "WHERE USER_ID = :id")
-                  .arg(writePassword ? QStringLiteral("PASSWORD = :pw, ") : QString());
-    db::SqlQuery q(sql);
-    q.bind(QStringLiteral(":id"), id)
-        .bind(QStringLiteral(":firm"), session().currentFirmId)
-        .bind(QStringLiteral(":emp"), name)
-        .bind(QStringLiteral(":name"), name)
-        .bind(QStringLiteral(":type"), entry.userTypeId)
-        .bind(QStringLiteral(":created"), QDate::currentDate())
-        .bind(QStringLiteral(":status"), entry.status)
-        .bind(QStringLiteral(":by"), currentUserIdValue());
-    bindDateOrNull(q, QStringLiteral(":last"), entry.lastAccess);
-    bindDateOrNull(q, QStringLiteral(":valid"), entry.validUpto);
-    if (writePassword)
-        q.bindBlob(QStringLiteral(":pw"), encipherPassword(password));
-    try {
-        q.exec();
-    } catch (const db::DbError& e) {
-        // Another workstation stored the same name since the check above.
-        if (e.isDuplicate())
-            return SaveUserResult::DuplicateName;
-        throw;
-    }
-    tx.commit();
+        const bool writePassword = adding || !password.isEmpty();
+        QString sql;
+        if (adding)
+            sql = QStringLiteral(
+                "INSERT INTO USER_MASTER (USER_ID, UNIVERSITY_ID, EMPLOYEE_NAME, USERNAME, USER_TYPE_ID, "
+                "PASSWORD, CREATE_DATE, LAST_ACCESS_DATE, ID_VALID_UPTO, STATUS, GROUP_CODE, CREATED_BY) "
+                "VALUES (:id, :firm, :emp, :name, :type, :pw, :created, :last, :valid, :status, 1, :by)");
+        else
+            sql = QStringLiteral(
+                      "UPDATE USER_MASTER SET UNIVERSITY_ID = :firm, EMPLOYEE_NAME = :emp, USERNAME = :name, "
+                      "USER_TYPE_ID = :type, %1CREATE_DATE = :created, LAST_ACCESS_DATE = :last, "
+                      "ID_VALID_UPTO = :valid, STATUS = :status, GROUP_CODE = 1, CREATED_BY = :by "
+                      "WHERE USER_ID = :id")
+                      .arg(writePassword ? QStringLiteral("PASSWORD = :pw, ") : QString());
+        db::SqlQuery q(sql);
+        q.bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":firm"), session().currentFirmId)
+            .bind(QStringLiteral(":emp"), name)
+            .bind(QStringLiteral(":name"), name)
+            .bind(QStringLiteral(":type"), entry.userTypeId)
+            .bind(QStringLiteral(":created"), QDate::currentDate())
+            .bind(QStringLiteral(":status"), entry.status)
+            .bind(QStringLiteral(":by"), currentUserIdValue());
+        bindDateOrNull(q, QStringLiteral(":last"), entry.lastAccess);
+        bindDateOrNull(q, QStringLiteral(":valid"), entry.validUpto);
+        if (writePassword)
+            q.bindBlob(QStringLiteral(":pw"), encipherPassword(password));
+        try {
+            q.exec();
+        } catch (const db::DbError& e) {
+            // Another workstation stored the same name since the check above.
+            if (e.isDuplicate())
+                return SaveUserResult::DuplicateName;
+            throw;
+        }
+        return SaveUserResult::Saved;
+    });
+    if (result != SaveUserResult::Saved)
+        return result;
     if (savedId)
         *savedId = id;
     return SaveUserResult::Saved;
 }
 
 void UserAccounts::remove(qint64 userId) {
-    db::Transaction tx;
-    const QVariantMap binds{{QStringLiteral(":id"), QVariant::fromValue<qlonglong>(userId)}};
-    db::SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = :id"), binds);
-    db::SqlQuery::run(QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = :id"), binds);
-    tx.commit();
+    db::Db& db = db::Db::main();
+    db::withRetry(db, [&] {
+        // The user's row first, then its rights: the order of every rights save.
+        if (!db::DocumentLock(db, QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"), userId,
+                              QStringLiteral("USER_ID"))
+                 .found())
+            return; // deleted meanwhile
+        db::DocumentLock::removeChildren(db, {QStringLiteral("ROLE_MANAGER")}, QStringLiteral("USER_ID"),
+                                         userId);
+        db::SqlQuery::run(db, QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = :id"),
+                          {{QStringLiteral(":id"), QVariant::fromValue<qlonglong>(userId)}});
+    });
 }
 
 LastAccessInfo UserAccounts::lastAccess(qint64 userId) {

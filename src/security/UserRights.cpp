@@ -1,7 +1,9 @@
 #include "security/UserRights.h"
 
+#include "platform/db/DocumentLock.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 
 #include <map>
 
@@ -72,33 +74,40 @@ void UserRights::fillUserRights(qint64 userId, std::vector<ModuleRights>& module
             m.rights = it->second;
 }
 
-SaveRightsResult UserRights::save(qint64 userId, const std::vector<ModuleRights>& modules) {
+SaveRightsResult UserRights::save(qint64 userId, const std::vector<ModuleRights>& modules, db::Db& db) {
     if (modules.empty())
         return SaveRightsResult::NothingListed;
-    db::Transaction tx;
-    db::SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = :u"),
-                      {{QStringLiteral(":u"), QVariant::fromValue<qlonglong>(userId)}});
-    // Numbered after the largest id left, under the transaction's write lock.
-    qint64 roleId = db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(MAX(ROLE_ID), 0) FROM ROLE_MANAGER"))
-                        .toLongLong();
-    db::SqlQuery ins(
-        QStringLiteral("INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "
-                       "DELETE_STATUS, SEARCH_STATUS, PRINT_STATUS, LOAD_STATUS) "
-                       "VALUES (:r, :u, :s, :a, :e, :d, :f, :p, :l)"));
-    for (const ModuleRights& m : modules) {
-        ins.bind(QStringLiteral(":r"), ++roleId)
-            .bind(QStringLiteral(":u"), userId)
-            .bind(QStringLiteral(":s"), m.subMenuId)
-            .bind(QStringLiteral(":a"), normaliseRight(m.rights[0]))
-            .bind(QStringLiteral(":e"), normaliseRight(m.rights[1]))
-            .bind(QStringLiteral(":d"), normaliseRight(m.rights[2]))
-            .bind(QStringLiteral(":f"), normaliseRight(m.rights[3]))
-            .bind(QStringLiteral(":p"), normaliseRight(m.rights[4]))
-            .bind(QStringLiteral(":l"), normaliseRight(m.rights[5]))
-            .exec();
-    }
-    tx.commit();
-    return SaveRightsResult::Saved;
+    return db::withRetry(db, [&] {
+        // The user's row is the header of its rights: two saves for one user
+        // take turns, and a user deleted meanwhile gets no rights rows.
+        const db::DocumentLock user(db, QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"), userId,
+                                    QStringLiteral("USER_ID"));
+        if (!user.found())
+            return SaveRightsResult::UserGone;
+        db::DocumentLock::removeChildren(db, {QStringLiteral("ROLE_MANAGER")}, QStringLiteral("USER_ID"),
+                                         userId);
+        // Keys from the series under its lock; the rows of one save are consecutive.
+        qint64 roleId =
+            db::NumberAllocator::next(db, QStringLiteral("ROLE_MANAGER"), QStringLiteral("ROLE_ID"));
+        db::SqlQuery ins(
+            db, QStringLiteral(
+                    "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "
+                    "DELETE_STATUS, SEARCH_STATUS, PRINT_STATUS, LOAD_STATUS) "
+                    "VALUES (:r, :u, :s, :a, :e, :d, :f, :p, :l)"));
+        for (const ModuleRights& m : modules) {
+            ins.bind(QStringLiteral(":r"), roleId++)
+                .bind(QStringLiteral(":u"), userId)
+                .bind(QStringLiteral(":s"), m.subMenuId)
+                .bind(QStringLiteral(":a"), normaliseRight(m.rights[0]))
+                .bind(QStringLiteral(":e"), normaliseRight(m.rights[1]))
+                .bind(QStringLiteral(":d"), normaliseRight(m.rights[2]))
+                .bind(QStringLiteral(":f"), normaliseRight(m.rights[3]))
+                .bind(QStringLiteral(":p"), normaliseRight(m.rights[4]))
+                .bind(QStringLiteral(":l"), normaliseRight(m.rights[5]))
+                .exec();
+        }
+        return SaveRightsResult::Saved;
+    });
 }
 
 } // namespace telvo::security

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/Db.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -34,7 +36,7 @@ struct UserSummary {
 // Nothing when the user is missing or its type has no USER_TYPE_MASTER row.
 std::optional<UserSummary> userSummary(qint64 userId);
 
-enum class SaveRightsResult { Saved, NothingListed };
+enum class SaveRightsResult { Saved, NothingListed, UserGone };
 
 class UserRights {
 public:
@@ -46,8 +48,10 @@ public:
     static void fillUserRights(qint64 userId, std::vector<ModuleRights>& modules);
     // Replaces all rights rows of the user by one row per listed module, in one
     // transaction; each value is saved as normaliseRight() leaves it. Refused
-    // when no module is listed, which would silently strip every right.
-    static SaveRightsResult save(qint64 userId, const std::vector<ModuleRights>& modules);
+    // when no module is listed, which would silently strip every right, and
+    // when the user was deleted meanwhile (UserGone, nothing written).
+    static SaveRightsResult save(qint64 userId, const std::vector<ModuleRights>& modules,
+                                 db::Db& db = db::Db::main());
 };
 
 } // namespace telvo::security

@@ -4,7 +4,9 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
@@ -129,6 +131,11 @@ qint64 AdmissionStore::proposeFormNumber(int firmId) const {
 
 SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 studentId, qint64 semId,
                                 const QDate& today) {
+    return db::withRetry(m_db, [&] { return saveOnce(f, adding, studentId, semId, today); });
+}
+
+SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 studentId, qint64 semId,
+                                    const QDate& today) {
     const SessionState& s = session();
     const QString prefix = s.firmPrefix1;
     SaveResult res;
@@ -458,7 +465,18 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
 }
 
 void AdmissionStore::remove(qint64 studentId, qint64 semId, qint64 holder) {
+    db::withRetry(m_db, [&] { removeOnce(studentId, semId, holder); });
+}
+
+void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
     db::Transaction tx(m_db);
+    // The student's row first: a save or delete of the same student on another
+    // workstation waits, and a student deleted meanwhile is not deleted twice.
+    if (!db::DocumentLock(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId,
+                          QStringLiteral("STUDENT_ID"))
+             .found())
+        throw DbError(db::kGenericDbError,
+                      QStringLiteral("The student is no longer there: another workstation deleted it."));
     const QVariantMap student{{QStringLiteral(":s"), id(studentId)}};
     // Every enrolment of the student, the one shown among them.
     const QString enrolments = QStringLiteral(

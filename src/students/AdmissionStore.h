@@ -60,6 +60,10 @@ public:
     void remove(qint64 studentId, qint64 semId, qint64 holder);
 
 private:
+    // One attempt of each inside the caller's transaction (see db::withRetry).
+    SaveResult saveOnce(const AdmissionForm& form, bool adding, qint64 studentId, qint64 semId,
+                        const QDate& today);
+    void removeOnce(qint64 studentId, qint64 semId, qint64 holder);
     db::Db& m_db;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "fees/collection/DuesCalculator.h"
 #include "fees/collection/Receipt.h"
+#include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
@@ -122,6 +123,33 @@ struct CollectionFixture {
         in.currency = {{11, Money::fromRupees(500), 1, QStringLiteral("AB 123456")},
                        {9, Money::fromRupees(100), 2, QStringLiteral("CD 1, CD 2")}};
         return in;
+    }
+
+    // Every fault of the stored receipts: duplicate numbers, active receipts
+    // without lines or whose total differs from their lines, lines or notes or
+    // postings left on cancelled receipts, unbalanced postings.
+    static QStringList receiptFaults(db::Db& d = db::Db::main()) {
+        namespace ig = integrity;
+        const ig::Lines lines{QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"),
+                              QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_ID")};
+        const ig::Lines notes{QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"),
+                              QStringLiteral("FEES_CURRENCY"), QStringLiteral("FEES_ID")};
+        const QString active = QStringLiteral("UPPER(h.VNO_STATUS) = 'ACTIVE'");
+        const QString cancelled = QStringLiteral("UPPER(h.VNO_STATUS) = 'INACTIVE'");
+        QStringList out;
+        out << ig::duplicateNumbers(d, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"),
+                                    {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("FIN_YEAR")})
+            << ig::headersWithoutLines(d, lines, active)
+            << ig::totalsDifferFromLines(d, lines, QStringLiteral("FEES_TOTAL"), QStringLiteral("FEES_COLLECTED"))
+            << ig::totalsDifferFromLines(d, notes, QStringLiteral("CURRENCY_TOTAL"),
+                                         QStringLiteral("CURRENCY_VALUE"), active)
+            << ig::postingsOfCancelled(d, QStringLiteral("STUDENT_FEES"), cancelled,
+                                       QStringLiteral("t.NARRATION2 = 'Fee Collection' AND t.VOUCHER_NO = h.FEE_VNO "
+                                                      "AND t.UNIVERSITY_ID = h.UNIVERSITY_ID "
+                                                      "AND t.VOUCHER_DATE = h.COLLECTION_DATE"))
+            << ig::unbalancedPostings(d);
+        // A cancelled receipt keeps no lines: its total is 0, so the check above covers them.
+        return out;
     }
 
     // The dues of the three heads for July, in rupees.

@@ -1,5 +1,8 @@
 #include "SecurityFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
+#include "security/UserAccounts.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -60,6 +63,7 @@ private slots:
     void listAndFill();
     void saveNumbersAndNormalises();
     void saveOfNothingRefused();
+    void concurrentSavesAllSucceed();
     void screenShowsStoredRights();
     void typedCellLeftByArrow();
     void typedCellNotLeftIsSavedAsLeaving_data();
@@ -142,6 +146,39 @@ void TestRoleManager::saveNumbersAndNormalises() {
     QCOMPARE(UserRights::save(2, modules), security::SaveRightsResult::Saved);
     QCOMPARE(sectest::count("SELECT COUNT(*) FROM ROLE_MANAGER WHERE USER_ID = 2"), 2);
     QCOMPARE(sectest::count("SELECT MIN(ROLE_ID) FROM ROLE_MANAGER WHERE USER_ID = 2"), 7);
+}
+
+// Workstations saving rights at once, for one user and for several, all
+// succeed; each user ends with one save's rows, keys never repeat, and a user
+// deleted meanwhile is refused without rows.
+void TestRoleManager::concurrentSavesAllSucceed() {
+    test::TestDb tdb;
+    sectest::addUser(2, "CLERK", 5);
+    sectest::addUser(3, "OTHER", 5);
+    sectest::addUser(4, "GONE", 5);
+    auto modules = UserRights::listModules();
+    modules.resize(25);
+    const auto out = test::runConcurrently(tdb, 6, 10, [&](db::Db& conn, int w, int round) {
+        auto mine = modules;
+        for (auto& m : mine)
+            m.rights[0] = (w + round) % 2 ? QStringLiteral("Y") : QStringLiteral("N");
+        if (UserRights::save(2 + (w + round) % 2, mine, conn) != security::SaveRightsResult::Saved)
+            throw std::runtime_error("not saved");
+    });
+    QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+             qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+    QCOMPARE(out.succeeded, 60);
+    for (int user : {2, 3}) {
+        QCOMPARE(sectest::count("SELECT COUNT(*) FROM ROLE_MANAGER WHERE USER_ID = :u", {{":u", user}}), 25);
+        QCOMPARE(sectest::count("SELECT COUNT(DISTINCT ADD_STATUS) FROM ROLE_MANAGER WHERE USER_ID = :u",
+                                {{":u", user}}),
+                 1);
+    }
+    expectSound(test::integrity::duplicateNumbers(tdb.db(), QStringLiteral("ROLE_MANAGER"), QStringLiteral("ROLE_ID")));
+
+    security::UserAccounts::remove(4);
+    QCOMPARE(UserRights::save(4, modules), security::SaveRightsResult::UserGone);
+    QCOMPARE(sectest::count("SELECT COUNT(*) FROM ROLE_MANAGER WHERE USER_ID = 4"), 0);
 }
 
 void TestRoleManager::saveOfNothingRefused() {

@@ -3,9 +3,10 @@
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptPostings.h"
 #include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 
 #include <utility>
 
@@ -150,47 +151,45 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
     }
     checkInput(in);
 
-    db::Transaction tx(m_db);
-    const qint64 feesId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
-    e = enrolmentOrRefuse(m_db, in.semId); // the firm and prefix as they stand inside the transaction
-    const qint64 number = numbers.take(e.firmId, s.financialYearText);
-    SavedReceipt r = write(feesId, number, true, in, e);
-    tx.commit();
-    return r;
+    return db::withRetry(m_db, [&] {
+        const qint64 feesId =
+            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
+        // The firm and prefix as they stand inside the transaction.
+        const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
+        const qint64 number = numbers.take(now.firmId, s.financialYearText);
+        return write(feesId, number, true, in, now);
+    });
 }
 
 SavedReceipt ReceiptWriter::saveChange(qint64 feesId, const ReceiptInput& in) {
     checkInput(in);
-    db::Transaction tx(m_db);
-    db::SqlQuery old(m_db,
-                     QStringLiteral("SELECT SEM_ID, FEE_VNO, COLLECTION_DATE, VNO_STATUS, UNIVERSITY_ID "
-                                    "FROM STUDENT_FEES WHERE FEES_ID = :id"));
-    old.bind(QStringLiteral(":id"), feesId).exec();
-    if (!old.next())
-        throw CollectionRefusal(QStringLiteral("The receipt is no longer there. Please load it again."),
-                                kFeeCollectionTitle);
-    if (old.text(QStringLiteral("VNO_STATUS")).compare(QStringLiteral("Inactive"), Qt::CaseInsensitive) == 0)
-        throw CollectionRefusal(QStringLiteral("A cancelled receipt cannot be changed."),
-                                kFeeCollectionTitle);
-    const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
-    const qint64 number = old.integer(QStringLiteral("FEE_VNO"));
-    const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));
-    const EnrolmentFacts e = enrolmentOrRefuse(m_db, semId);
-    const qint64 oldFirm =
-        old.isNull(QStringLiteral("UNIVERSITY_ID")) ? e.firmId : old.integer(QStringLiteral("UNIVERSITY_ID"));
+    return db::withRetry(m_db, [&] {
+        // The receipt as it stands now, locked against every other change or cancel.
+        const db::DocumentLock old(
+            m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"), feesId,
+            QStringLiteral("SEM_ID, FEE_VNO, COLLECTION_DATE, VNO_STATUS, UNIVERSITY_ID"));
+        if (!old.found())
+            throw CollectionRefusal(QStringLiteral("The receipt is no longer there. Please load it again."),
+                                    kFeeCollectionTitle);
+        if (old.hasStatus(QStringLiteral("VNO_STATUS"), QStringLiteral("Inactive")))
+            throw CollectionRefusal(QStringLiteral("A cancelled receipt cannot be changed."),
+                                    kFeeCollectionTitle);
+        const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
+        const qint64 number = old.integer(QStringLiteral("FEE_VNO"));
+        const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));
+        const EnrolmentFacts e = enrolmentOrRefuse(m_db, semId);
+        const qint64 oldFirm = old.isNull(QStringLiteral("UNIVERSITY_ID"))
+                                   ? e.firmId
+                                   : old.integer(QStringLiteral("UNIVERSITY_ID"));
 
-    for (const char* table : {"STUDENT_FEES_DTL", "FEES_CURRENCY"})
-        db::SqlQuery::run(m_db,
-                          QStringLiteral("DELETE FROM %1 WHERE FEES_ID = :id").arg(QLatin1String(table)),
-                          {{QStringLiteral(":id"), feesId}});
-    removeReceiptPostings(m_db, e.holderNumber, number, oldFirm, oldDate);
+        // The receipt's fixed order: postings, then its child tables, then the header.
+        removeReceiptPostings(m_db, e.holderNumber, number, oldFirm, oldDate);
+        db::DocumentLock::removeChildren(m_db, kReceiptChildTables, QStringLiteral("FEES_ID"), feesId);
 
-    ReceiptInput changed = in;
-    changed.semId = semId; // the student of a saved receipt never changes
-    SavedReceipt r = write(feesId, number, false, changed, e);
-    tx.commit();
-    return r;
+        ReceiptInput changed = in;
+        changed.semId = semId; // the student of a saved receipt never changes
+        return write(feesId, number, false, changed, e);
+    });
 }
 
 SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, const ReceiptInput& in,

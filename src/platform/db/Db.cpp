@@ -1,14 +1,28 @@
 #include "platform/db/Db.h"
 
 #include "platform/core/Settings.h"
+#include "platform/db/BusyWait.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlQuery>
 
 namespace telvo::db {
 
 namespace {
 QAtomicInt g_counter;
+}
+
+void makePrivateFile(const QString& path, bool create) {
+    if (path.isEmpty() || path == QLatin1String(":memory:"))
+        return;
+    QFile f(path);
+    if (!f.exists()) {
+        if (!create || !f.open(QIODevice::WriteOnly))
+            return;
+        f.close();
+    }
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 Db::~Db() { close(); }
@@ -21,8 +35,11 @@ void Db::open(const ConnectionSettings& s) {
     if (s.backend == Backend::SQLite) {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(s.sqliteFile);
-        // Waits up to the time-out for another workstation's write lock.
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.connectTimeoutSeconds * 1000));
+        // The file holds every student's data: private to its user from the start
+        // (SQLite gives its WAL and shared-memory files the same mode).
+        makePrivateFile(s.sqliteFile, true);
+        // Waits a few seconds for another workstation's write lock (see Transaction).
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyWaitMs));
     } else {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         m_db.setHostName(s.host);
@@ -42,6 +59,8 @@ void Db::open(const ConnectionSettings& s) {
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            makePrivateFile(s.sqliteFile + QLatin1String(suffix), false);
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }

@@ -58,6 +58,10 @@ private:
     int m_depth = 0;
 };
 
+// Gives a file mode 0600 (owner read and write only), creating it empty first
+// when asked and missing.
+void makePrivateFile(const QString& path, bool create);
+
 // Builds the connection settings from telvo.conf.
 ConnectionSettings settingsFromInstallation(const QString& server);
 

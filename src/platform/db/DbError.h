@@ -7,31 +7,51 @@
 
 namespace telvo::db {
 
+// Generic number for a statement that failed for another reason.
+constexpr qint32 kGenericDbError = qint32(0x80040E14u);
+// Failures a user can meet in daily work. Their description is a clear message
+// for the user; the engine's own text goes to catcherr.txt only (engineText()).
+constexpr qint32 kDbBusy = qint32(0x80040E31u); // a lock held elsewhere, waited for in vain
+constexpr qint32 kDbDeadlock =
+    qint32(0x80040E32u); // deadlock or serialization failure: retry the transaction
+constexpr qint32 kDbDiskFull = qint32(0x80040E33u);     // no room left for the database
+constexpr qint32 kDbReadOnly = qint32(0x80040E34u);     // read-only database file or folder
+constexpr qint32 kDbValueTooLong = qint32(0x80040E35u); // a text longer than its column
+
 // A database failure mapped onto the error numbers the program tells apart:
 // err::CannotConnect, err::LoginRefused, err::DuplicateKey, err::RowInsertion,
-// or err::CannotConnect-free generic codes for everything else.
+// the kDb* numbers above, or kGenericDbError for everything else.
 class DbError : public std::runtime_error {
 public:
     DbError(qint32 number, const QString& description, const QString& sql = {});
     qint32 number() const { return m_number; }
     QString description() const { return m_description; }
     QString sql() const { return m_sql; }
+    // The engine's own words (empty when the description is already them).
+    QString engineText() const { return m_engineText; }
     bool isDuplicate() const { return m_number == err::DuplicateKey; }
+    // A deadlock or serialization failure: running the whole transaction again may succeed.
+    bool isRetryable() const { return m_number == kDbDeadlock; }
     AppError toAppError(const QString& source = QStringLiteral("Telvo")) const {
         return AppError{m_number, m_description, source};
     }
 
     // Maps a driver error onto the program's numbers.
     static qint32 mapError(const QSqlError& e, bool whileConnecting = false);
+    // The error for a driver failure. For the kDb* failures the description is
+    // the user's message and the engine's text is written to catcherr.txt here.
     static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false);
+
+    // The user's message of a kDb* number; empty for the others.
+    static QString userMessage(qint32 number, int maxLength = 0);
+    // The clear error for a text over its column's width (both backends).
+    static DbError tooLong(int maxLength, const QString& engineText = {});
 
 private:
     qint32 m_number;
     QString m_description;
     QString m_sql;
+    QString m_engineText;
 };
-
-// Generic number for a statement that failed for another reason.
-constexpr qint32 kGenericDbError = qint32(0x80040E14u);
 
 } // namespace telvo::db

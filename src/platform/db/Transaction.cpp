@@ -1,11 +1,46 @@
 #include "platform/db/Transaction.h"
 
+#include "platform/db/BusyWait.h"
+
 namespace telvo::db {
+
+namespace {
+
+// SQLite: BEGIN IMMEDIATE waits for another workstation's write lock. The
+// first moments pass silently; a longer wait shows the busy pointer, and after
+// a few seconds in all the save is refused with the busy message.
+void beginSqliteWrite(Db& db) {
+    const QString begin = db.dialect().beginWrite();
+    db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteQuietWaitMs));
+    try {
+        db.exec(begin);
+    } catch (const DbError& e) {
+        if (e.number() != kDbBusy) {
+            db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs));
+            throw;
+        }
+        BusyIndicator busy;
+        db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs - kSqliteQuietWaitMs));
+        try {
+            db.exec(begin);
+        } catch (...) {
+            db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs));
+            throw;
+        }
+    }
+    db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs));
+}
+
+} // namespace
 
 Transaction::Transaction(Db& db) : m_db(db) {
     m_outer = m_db.m_depth == 0;
-    if (m_outer)
-        m_db.exec(m_db.dialect().beginWrite());
+    if (m_outer) {
+        if (m_db.dialect().isSqlite())
+            beginSqliteWrite(m_db);
+        else
+            m_db.exec(m_db.dialect().beginWrite());
+    }
     ++m_db.m_depth;
 }
 
@@ -24,8 +59,18 @@ void Transaction::commit() {
         return;
     m_done = true;
     --m_db.m_depth;
-    if (m_outer)
+    if (!m_outer)
+        return;
+    try {
         m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A commit refused (disk full, lock) leaves nothing half-saved.
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback() {

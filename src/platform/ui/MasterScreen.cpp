@@ -2,7 +2,9 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Combo.h"
@@ -916,34 +918,36 @@ void MasterScreen::write(std::optional<qint64> key) {
     // The statement outlives the transaction, so that a failed statement is
     // released after the rollback and not inside the aborted transaction.
     db::SqlQuery q;
-    db::Transaction tx;
-    QString sql;
-    qint64 k = 0;
-    if (key) {
-        k = *key;
-        QStringList sets;
-        for (int i = 0; i < cols.size(); ++i)
-            sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
-                  .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn);
-    } else {
-        k = db::NumberAllocator::next(m_def.table, m_def.keyColumn);
-        QStringList params;
-        for (int i = 0; i < cols.size(); ++i)
-            params << QStringLiteral(":v%1").arg(i);
-        sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
-                  .arg(m_def.table, m_def.keyColumn, cols.join(QStringLiteral(", ")),
-                       params.join(QStringLiteral(", ")));
-    }
-    q.prepare(sql);
-    q.bind(QStringLiteral(":k"), k);
-    for (int i = 0; i < values.size(); ++i)
-        q.bind(QStringLiteral(":v%1").arg(i), values[i]);
-    q.exec();
-    if (key && q.numRowsAffected() == 0)
-        throw db::DbError(db::kGenericDbError,
-                          QStringLiteral("The entry is no longer there: another workstation deleted it."));
-    tx.commit();
+    db::withRetry(db::Db::main(), [&] {
+        QString sql;
+        qint64 k = 0;
+        if (key) {
+            k = *key;
+            // The stored entry locked and read again: gone means deleted meanwhile.
+            if (!db::DocumentLock(db::Db::main(), m_def.table, m_def.keyColumn, k, m_def.keyColumn).found())
+                throw db::DbError(
+                    db::kGenericDbError,
+                    QStringLiteral("The entry is no longer there: another workstation deleted it."));
+            QStringList sets;
+            for (int i = 0; i < cols.size(); ++i)
+                sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                      .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn);
+        } else {
+            k = db::NumberAllocator::next(m_def.table, m_def.keyColumn);
+            QStringList params;
+            for (int i = 0; i < cols.size(); ++i)
+                params << QStringLiteral(":v%1").arg(i);
+            sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
+                      .arg(m_def.table, m_def.keyColumn, cols.join(QStringLiteral(", ")),
+                           params.join(QStringLiteral(", ")));
+        }
+        q.prepare(sql);
+        q.bind(QStringLiteral(":k"), k);
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(QStringLiteral(":v%1").arg(i), values[i]);
+        q.exec();
+    });
 }
 
 bool MasterScreen::onSave() {
@@ -1019,11 +1023,14 @@ void MasterScreen::checkReferences(qint64 key) {
 
 void MasterScreen::deleteRow(qint64 key) {
     db::SqlQuery q; // released after the transaction ends (see write())
-    db::Transaction tx;
-    checkReferences(key);
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
-    q.bind(QStringLiteral(":k"), key).exec();
-    tx.commit();
+    db::withRetry(db::Db::main(), [&] {
+        // Locked first, so that no other workstation changes or deletes it meanwhile.
+        if (!db::DocumentLock(db::Db::main(), m_def.table, m_def.keyColumn, key, m_def.keyColumn).found())
+            return; // already deleted elsewhere: nothing left to do
+        checkReferences(key);
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
+        q.bind(QStringLiteral(":k"), key).exec();
+    });
 }
 
 bool MasterScreen::onDelete() {

@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+
+namespace telvo::db {
+
+// How long a SQLite write waits for another workstation's write lock before it
+// is refused with "Another workstation is saving; try again.".
+constexpr int kSqliteBusyWaitMs = 5000;
+// The first, silent part of that wait; past it the busy pointer shows.
+constexpr int kSqliteQuietWaitMs = 300;
+
+// The program shows a busy pointer while a write waits for the lock: the
+// window layer installs a function called with true when the wait starts to be
+// felt and false when it ends. Without one nothing is shown.
+void setBusyIndicator(std::function<void(bool)> show);
+
+// RAII: the busy indicator is on for the guard's life.
+class BusyIndicator {
+public:
+    BusyIndicator();
+    ~BusyIndicator();
+    BusyIndicator(const BusyIndicator&) = delete;
+    BusyIndicator& operator=(const BusyIndicator&) = delete;
+};
+
+} // namespace telvo::db

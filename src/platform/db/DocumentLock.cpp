@@ -1,0 +1,61 @@
+#include "platform/db/DocumentLock.h"
+
+#include "platform/db/SqlQuery.h"
+
+#include <QRegularExpression>
+
+namespace telvo::db {
+
+namespace {
+void checkName(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(s).hasMatch())
+        throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
+}
+} // namespace
+
+DocumentLock::DocumentLock(Db& db, const QString& table, const QString& keyColumn, qint64 key,
+                           const QString& columns)
+    : m_key(key) {
+    checkName(table);
+    checkName(keyColumn);
+    if (db.transactionDepth() == 0)
+        throw DbError(kGenericDbError, QStringLiteral("A document is locked inside its saving transaction"));
+    SqlQuery q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :key").arg(columns, table, keyColumn) +
+                       db.dialect().forUpdate());
+    q.bind(QStringLiteral(":key"), key).exec();
+    m_found = q.next();
+    if (m_found)
+        m_row = q.record();
+    q.raw().finish();
+}
+
+QVariant DocumentLock::value(const QString& column) const {
+    int i = m_row.indexOf(column);
+    if (i < 0)
+        for (int k = 0; k < m_row.count() && i < 0; ++k)
+            if (m_row.fieldName(k).compare(column, Qt::CaseInsensitive) == 0)
+                i = k;
+    if (i < 0)
+        throw DbError(kGenericDbError, QStringLiteral("Column %1 not read").arg(column));
+    return m_row.value(i);
+}
+
+QDate DocumentLock::date(const QString& column) const {
+    return toDate(value(column));
+}
+
+bool DocumentLock::hasStatus(const QString& column, const QString& status) const {
+    return text(column).trimmed().compare(status.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void DocumentLock::removeChildren(Db& db, const QStringList& tables, const QString& keyColumn, qint64 key) {
+    checkName(keyColumn);
+    for (const QString& t : tables) {
+        checkName(t);
+        SqlQuery::run(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(t, keyColumn),
+                      {{QStringLiteral(":key"), QVariant::fromValue<qlonglong>(key)}});
+    }
+}
+
+} // namespace telvo::db

@@ -1,0 +1,24 @@
+#include "platform/db/Retry.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace telvo::db {
+
+namespace detail {
+
+void pauseBeforeRetry(int attempt) {
+    // Random, growing pauses so that two workstations that met once do not meet again.
+    const int ceiling = 10 << std::min(attempt, 5);
+    QThread::msleep(5 + QRandomGenerator::global()->bounded(ceiling));
+}
+
+void giveUp(const DbError& last) {
+    appendErrorLog(last.number(), last.engineText().isEmpty() ? last.description() : last.engineText(),
+                   last.sql().left(200));
+    throw DbError(kDbBusy, DbError::userMessage(kDbBusy), last.sql());
+}
+
+} // namespace detail
+
+} // namespace telvo::db
