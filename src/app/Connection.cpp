@@ -43,7 +43,7 @@ void setFirstInstallationHooks(FirstInstallationHooks h) {
 QString readServerName() {
     const QString path = dataFile(QStringLiteral("conn.txt"));
     if (!QFile::exists(path)) {
-        QDir().mkpath(dataDir());
+        ensureDataDir();
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw AppError{kPermissionDenied, QStringLiteral("Permission denied"),

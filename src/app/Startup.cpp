@@ -10,14 +10,17 @@
 #include "exams/Screens.h"
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
+#include "hr/Screens.h"
 #include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/db/BusyWait.h"
 #include "platform/machine/Machine.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
+#include "security/FirstUser.h"
 #include "security/Screens.h"
 #include "setup/Screens.h"
 #include "setup/SetupFlags.h"
@@ -47,6 +50,7 @@ void registerAllScreens() {
     fees::registerScreens();
     exams::registerScreens();
     frontoffice::registerScreens();
+    hr::registerScreens();
     library::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
@@ -62,6 +66,7 @@ void startSession() {
     s.firmScopeMode = 1;
     s.computerName = machine::computerName();
     connectDatabase();
+    security::forgetFirstUserPassword(db::Db::main());
     setup::loadNumberingFlags();
     s.currentFirmId = 0;
 }
@@ -75,6 +80,13 @@ int runProgram(int argc, char** argv) {
         setDataDir(dir);
     settings().load();
     ui::installWidgetMessages();
+    // A save waiting for another workstation's write lock shows the busy pointer.
+    db::setBusyIndicator([](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     // Taken now, answered when the log-in window opens: a second copy ends there.
     machine::SingleInstance::acquire();
     registerAllScreens();

@@ -3,9 +3,10 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
 
 namespace telvo::frontoffice {
@@ -45,21 +46,18 @@ QString birthDayText(const QDate& d) {
 }
 
 EnquiryHeader lockEnquiry(db::Db& db, qint64 enquiryId) {
-    db::SqlQuery q(db,
-                   QStringLiteral("SELECT UNIVERSITY_ID, REMARK2, FORM_NO, ENQUIRY_NAME FROM STUDENT_ENQUIRY "
-                                  "WHERE ENQUIRY_ID = :id") +
-                       db.dialect().forUpdate());
-    q.bind(QStringLiteral(":id"), enquiryId).exec();
-    if (!q.next())
+    const db::DocumentLock doc(db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"), enquiryId,
+                               QStringLiteral("UNIVERSITY_ID, REMARK2, FORM_NO, ENQUIRY_NAME"));
+    if (!doc.found())
         throw Refusal(QStringLiteral("This enquiry is no longer there: another workstation has deleted it. "
                                      "Please search for it again."),
                       kTitle);
     EnquiryHeader h;
-    h.firmId = int(q.integer(QStringLiteral("UNIVERSITY_ID")));
-    h.finYear = q.text(QStringLiteral("REMARK2"));
-    h.formNoNull = q.isNull(QStringLiteral("FORM_NO"));
-    h.formNo = q.integer(QStringLiteral("FORM_NO"));
-    h.name = q.text(QStringLiteral("ENQUIRY_NAME"));
+    h.firmId = int(doc.integer(QStringLiteral("UNIVERSITY_ID")));
+    h.finYear = doc.text(QStringLiteral("REMARK2"));
+    h.formNoNull = doc.isNull(QStringLiteral("FORM_NO"));
+    h.formNo = doc.integer(QStringLiteral("FORM_NO"));
+    h.name = doc.text(QStringLiteral("ENQUIRY_NAME"));
     return h;
 }
 
@@ -67,8 +65,12 @@ EnquirySaved EnquiryWriter::save(const Enquiry& e, const Edition& ed,
                                  const std::optional<FormFeeInput>& receipt) {
     if (receipt && receipt->amount < Money::fromRupees(1))
         throw Refusal(QStringLiteral("Can't be blank..."), QStringLiteral("Receipt Generation"));
+    return db::withRetry(m_db, [&] { return write(e, ed, receipt); });
+}
+
+EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
+                                  const std::optional<FormFeeInput>& receipt) {
     const auto& s = session();
-    db::Transaction tx(m_db);
     EnquirySaved out;
     int firmId = s.currentFirmId;
     QString year = s.financialYearText;
@@ -164,27 +166,29 @@ EnquirySaved EnquiryWriter::save(const Enquiry& e, const Edition& ed,
             r.partyName = e.name;
         out.receipt = FormFeeReceiptWriter(m_db).replace(out.enquiryId, firmId, r);
     }
-    tx.commit();
     return out;
 }
 
 void EnquiryWriter::remove(qint64 enquiryId) {
-    db::Transaction tx(m_db);
-    lockEnquiry(m_db, enquiryId);
-    FormFeeReceiptWriter(m_db).removeAll(enquiryId);
-    const QVariantMap id{{QStringLiteral(":id"), enquiryId}};
-    db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_ENQUIRY_FOLLOW WHERE ENQUIRY_ID = :id"), id);
-    db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_ENQUIRY WHERE ENQUIRY_ID = :id"), id);
-    tx.commit();
+    db::withRetry(m_db, [&] {
+        lockEnquiry(m_db, enquiryId);
+        // Postings and receipts first, then the follow-ups, then the enquiry.
+        FormFeeReceiptWriter(m_db).removeAll(enquiryId);
+        db::DocumentLock::removeChildren(m_db, {QStringLiteral("STUDENT_ENQUIRY_FOLLOW")},
+                                         QStringLiteral("ENQUIRY_ID"), enquiryId);
+        db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_ENQUIRY WHERE ENQUIRY_ID = :id"),
+                          {{QStringLiteral(":id"), enquiryId}});
+    });
 }
 
 bool EnquiryWriter::markAdmitted(qint64 enquiryId) {
-    db::Transaction tx(m_db);
-    const int n = db::SqlQuery::run(
-        m_db, QStringLiteral("UPDATE STUDENT_ENQUIRY SET ENQUIRY_STATUS = 'ADMITTED' WHERE ENQUIRY_ID = :id"),
-        {{QStringLiteral(":id"), enquiryId}});
-    tx.commit();
-    return n > 0;
+    return db::withRetry(m_db, [&] {
+        return db::SqlQuery::run(
+                   m_db,
+                   QStringLiteral(
+                       "UPDATE STUDENT_ENQUIRY SET ENQUIRY_STATUS = 'ADMITTED' WHERE ENQUIRY_ID = :id"),
+                   {{QStringLiteral(":id"), enquiryId}}) > 0;
+    });
 }
 
 // ---- readers ----

@@ -39,7 +39,8 @@ struct EnquirySaved {
 // "5-March": day without a leading zero and the month's English name.
 QString birthDayText(const QDate& d);
 
-// Saves, deletes and marks enquiries, each in one transaction.
+// Saves, deletes and marks enquiries, each in one transaction that a deadlock
+// or serialization failure runs again whole.
 class EnquiryWriter {
 public:
     explicit EnquiryWriter(db::Db& db = db::Db::main()) : m_db(db) {}
@@ -56,6 +57,7 @@ public:
     bool markAdmitted(qint64 enquiryId);
 
 private:
+    EnquirySaved write(const Enquiry& e, const Edition& ed, const std::optional<FormFeeInput>& receipt);
     db::Db& m_db;
 };
 

@@ -4,8 +4,8 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 
 namespace telvo::frontoffice {
 
@@ -59,7 +59,10 @@ QList<CallDue> FollowUps::due(const FollowUpFilter& f) const {
 }
 
 qint64 FollowUps::record(qint64 followId, qint64 enquiryId, const FollowUpInput& in) {
-    db::Transaction tx(m_db);
+    return db::withRetry(m_db, [&] { return write(followId, enquiryId, in); });
+}
+
+qint64 FollowUps::write(qint64 followId, qint64 enquiryId, const FollowUpInput& in) {
     // Only the current row may be followed up: the update changes nothing when
     // another workstation has got there first.
     const int marked = db::SqlQuery::run(
@@ -96,7 +99,6 @@ qint64 FollowUps::record(qint64 followId, qint64 enquiryId, const FollowUpInput&
     };
     appendStamp(c);
     insertRow(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), c);
-    tx.commit();
     return id;
 }
 

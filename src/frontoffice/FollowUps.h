@@ -44,6 +44,7 @@ public:
     qint64 record(qint64 followId, qint64 enquiryId, const FollowUpInput& in);
 
 private:
+    qint64 write(qint64 followId, qint64 enquiryId, const FollowUpInput& in);
     db::Db& m_db;
 };
 

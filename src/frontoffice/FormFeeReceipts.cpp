@@ -5,8 +5,8 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Session.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
 
 #include <QVector>
@@ -121,27 +121,25 @@ FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const
 FormFeeReceipt FormFeeReceiptWriter::saveOnEnquiry(qint64 enquiryId, const FormFeeInput& in) {
     if (in.amount < Money::fromRupees(1))
         throw Refusal(QStringLiteral("Can't be blank..."), QStringLiteral("Fees Receipt"));
-    db::Transaction tx(m_db);
-    const EnquiryHeader h = lockEnquiry(m_db, enquiryId);
-    const int firmId = h.firmId > 0 ? h.firmId : session().currentFirmId;
-    Columns c{{QStringLiteral("UNIVERSITY_ID"), firmId},
-              {QStringLiteral("REMARK1"), in.remark.trimmed().toUpper()}};
-    appendStamp(c);
-    updateRow(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"), enquiryId, c);
-    FormFeeInput r = in;
-    if (r.partyName.trimmed().isEmpty())
-        r.partyName = h.name;
-    const FormFeeReceipt out = replace(enquiryId, firmId, r);
-    tx.commit();
-    return out;
+    return db::withRetry(m_db, [&] {
+        const EnquiryHeader h = lockEnquiry(m_db, enquiryId);
+        const int firmId = h.firmId > 0 ? h.firmId : session().currentFirmId;
+        Columns c{{QStringLiteral("UNIVERSITY_ID"), firmId},
+                  {QStringLiteral("REMARK1"), in.remark.trimmed().toUpper()}};
+        appendStamp(c);
+        updateRow(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"), enquiryId, c);
+        FormFeeInput r = in;
+        if (r.partyName.trimmed().isEmpty())
+            r.partyName = h.name;
+        return replace(enquiryId, firmId, r);
+    });
 }
 
 int FormFeeReceiptWriter::deleteOfEnquiry(qint64 enquiryId) {
-    db::Transaction tx(m_db);
-    lockEnquiry(m_db, enquiryId);
-    const int n = removeAll(enquiryId);
-    tx.commit();
-    return n;
+    return db::withRetry(m_db, [&] {
+        lockEnquiry(m_db, enquiryId);
+        return removeAll(enquiryId);
+    });
 }
 
 } // namespace telvo::frontoffice

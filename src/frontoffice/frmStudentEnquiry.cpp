@@ -2,6 +2,7 @@
 
 #include "frontoffice/Enquiry.h"
 #include "frontoffice/FrontOfficeReports.h"
+#include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Lists.h"
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
@@ -57,9 +58,9 @@ frmStudentEnquiry::frmStudentEnquiry(const Edition& edition, QWidget* parent)
     buildUi();
     if (session().institutionKind == QLatin1String("SCHOOL"))
         m_courseLabel->setText(QStringLiteral("Class :"));
-    onLoad();
-    fillGridOnLoad();
     fillLists();
+    onLoad(); // after the lists, so that their texts start empty
+    fillGridOnLoad();
 }
 
 void frmStudentEnquiry::buildUi() {
@@ -225,6 +226,9 @@ void frmStudentEnquiry::buildUi() {
     resize(1060, 640);
 
     ui::installEntryBehaviour(this);
+    auto check = [this](QWidget* field, std::function<bool()> rule) {
+        addFieldCheck(field, std::move(rule), [this] { return ui::isEntering(this); }, {m_add, m_close});
+    };
     // The fields' rules when they are left.
     auto upperTrim = [](QLineEdit* e) {
         connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
@@ -240,32 +244,32 @@ void frmStudentEnquiry::buildUi() {
         trim(m_categoryText);
     connect(m_income, &QLineEdit::editingFinished, m_income,
             [this] { m_income->setText(ui::leadingNumberText(m_income->text())); });
-    ui::setFieldValidation(m_session, [this] {
+    check(m_session, [this] {
         return ui::comboHasSelection(m_session) &&
                        m_session->currentText() == m_session->itemText(m_session->currentIndex())
                    ? true
                    : refuseBlank(m_session, QStringLiteral("Can't be blank..."));
     });
-    ui::setFieldValidation(m_course, [this] {
+    check(m_course, [this] {
         return ui::comboHasSelection(m_course) ? true
                                                : refuseBlank(m_course, QStringLiteral("Can't be blank..."));
     });
-    ui::setFieldValidation(m_sex, [this] {
+    check(m_sex, [this] {
         return !m_sex->currentText().isEmpty() ? true
                                                : refuseBlank(m_sex, QStringLiteral("Can't be blank..."));
     });
-    ui::setFieldValidation(m_purpose, [this] {
+    check(m_purpose, [this] {
         return !m_purpose->currentText().isEmpty()
                    ? true
                    : refuseBlank(m_purpose, QStringLiteral("Can't be blank..."));
     });
     if (m_employment)
-        ui::setFieldValidation(m_employment, [this] {
+        check(m_employment, [this] {
             return !m_employment->currentText().isEmpty()
                        ? true
                        : refuseBlank(m_employment, QStringLiteral("Can't be blank..."));
         });
-    ui::setFieldValidation(m_name, [this] {
+    check(m_name, [this] {
         return !m_name->text().trimmed().isEmpty()
                    ? true
                    : refuseBlank(m_name, QStringLiteral("Name can't be blank..."));
@@ -278,6 +282,7 @@ void frmStudentEnquiry::buildUi() {
     connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiry::search);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
     m_grid->installEventFilter(this);
+    m_search->installEventFilter(this);
     // Esc presses Close (Cancel while a record is typed), wherever the focus is.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -573,6 +578,12 @@ bool frmStudentEnquiry::onDelete() {
 }
 
 bool frmStudentEnquiry::eventFilter(QObject* watched, QEvent* event) {
+    // The Down arrow in the search box goes to the list.
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus();
+        return true;
+    }
     if (watched == m_grid && event->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(event);
         gridKey(m_grid->currentRow(), k->key());

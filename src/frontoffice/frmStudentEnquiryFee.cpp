@@ -2,6 +2,7 @@
 
 #include "frontoffice/Enquiry.h"
 #include "frontoffice/FrontOfficeReports.h"
+#include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Lists.h"
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
@@ -52,13 +53,13 @@ frmStudentEnquiryFee::frmStudentEnquiryFee(const Edition& edition, QWidget* pare
     buildUi();
     if (session().institutionKind == QLatin1String("SCHOOL"))
         m_courseLabel->setText(QStringLiteral("Class :"));
-    onLoad();
-    m_paidOnly->setChecked(true);
-    fillGridOnLoad();
     if (m_employment)
         m_employment->addItems(employmentList());
     m_purpose->addItems(m_ed.purposes);
     fillCourses(m_course);
+    onLoad(); // after the lists, so that their texts start empty
+    m_paidOnly->setChecked(true);
+    fillGridOnLoad();
 }
 
 void frmStudentEnquiryFee::buildUi() {
@@ -212,14 +213,17 @@ void frmStudentEnquiryFee::buildUi() {
             [this] { m_receipt->setText(m_receipt->text().trimmed()); });
     connect(m_search, &QLineEdit::editingFinished, m_search,
             [this] { m_search->setText(m_search->text().trimmed()); });
-    ui::setFieldValidation(m_amount, [this] {
-        if (ui::leadingHundredths(m_amount->text()) >= 100)
-            return true;
-        messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
-                        MessageService::Buttons::Ok);
-        m_amount->setFocus();
-        return false;
-    });
+    addFieldCheck(
+        m_amount,
+        [this] {
+            if (ui::leadingHundredths(m_amount->text()) >= 100)
+                return true;
+            messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
+                            MessageService::Buttons::Ok);
+            m_amount->setFocus();
+            return false;
+        },
+        [this] { return ui::isEntering(this); }, {m_add, m_close});
 
     connect(m_add, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickAdd);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickEdit);
@@ -228,6 +232,7 @@ void frmStudentEnquiryFee::buildUi() {
     connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiryFee::search);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
     m_grid->installEventFilter(this);
+    m_search->installEventFilter(this);
     // Esc presses Close (Cancel while a record is typed), wherever the focus is.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
@@ -417,6 +422,12 @@ bool frmStudentEnquiryFee::onDelete() {
 }
 
 bool frmStudentEnquiryFee::eventFilter(QObject* watched, QEvent* event) {
+    // The Down arrow in the search box goes to the list.
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus();
+        return true;
+    }
     if (watched == m_grid && event->type() == QEvent::KeyRelease)
         fillFromCombo(m_grid->currentRow());
     return QWidget::eventFilter(watched, event);

@@ -121,4 +121,14 @@ void prepareNewDatabase(db::Db& db) {
     tx.commit();
 }
 
+void forgetFirstUserPassword(db::Db& db) {
+    const QString key = QStringLiteral("DefaultUserPassword");
+    if (settings().value(key).isEmpty())
+        return;
+    if (db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toLongLong() == 0)
+        return;
+    settings().remove(key);
+    settings().save();
+}
+
 } // namespace telvo::security

@@ -17,4 +17,9 @@ namespace telvo::security {
 // key cannot be saved; nothing is half-written then.
 void prepareNewDatabase(db::Db& db);
 
+// Once the database has a user, the first user's password has no business in
+// telvo.conf any more: DefaultUserPassword is removed from it (and the file
+// saved) at every start that still finds it there.
+void forgetFirstUserPassword(db::Db& db);
+
 } // namespace telvo::security

@@ -4,6 +4,7 @@
 #include "platform/db/SqlQuery.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlIndex>
@@ -27,7 +28,10 @@ QString quotedColumns(const QStringList& columns) {
 
 constexpr quint32 kMagic = 0x544C5642;   // "TLVB"
 constexpr quint32 kTrailer = 0x454E4421; // "END!"
-constexpr quint32 kVersion = 1;
+// Version 2 ends with the SHA-256 of every byte before it; version 1 had none.
+constexpr quint32 kVersion = 2;
+constexpr quint32 kVersionWithoutChecksum = 1;
+constexpr qint64 kDigestSize = 32;
 constexpr auto kStreamVersion = QDataStream::Qt_6_0;
 
 // The kinds of value a backup holds.
@@ -39,6 +43,28 @@ const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
 [[noreturn]] void fileError(const QString& text) {
     throw std::runtime_error(text.toStdString());
 }
+
+// Passes what is written on to the file and hashes it on the way.
+class HashingWriter : public QIODevice {
+public:
+    explicit HashingWriter(QIODevice* target) : m_target(target), m_hash(QCryptographicHash::Sha256) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QByteArray digest() const { return m_hash.result(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const qint64 n = m_target->write(data, size);
+        if (n > 0)
+            m_hash.addData(QByteArrayView(data, n));
+        return n;
+    }
+
+private:
+    QIODevice* m_target;
+    QCryptographicHash m_hash;
+};
 
 bool isName(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -207,6 +233,38 @@ BackupSchemaFile compiledSchemaFile(const QString& name) {
     return out;
 }
 
+void verifyBackupFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
+    QDataStream head(&file);
+    head.setVersion(kStreamVersion);
+    quint32 magic = 0, version = 0;
+    head >> magic >> version;
+    if (head.status() != QDataStream::Ok || magic != kMagic)
+        fileError(QStringLiteral("%1 is not a Telvo backup file.").arg(path));
+    if (version == kVersionWithoutChecksum)
+        return; // an earlier backup: its end mark and structure are checked while reading
+    const qint64 size = file.size();
+    const QString damaged = QStringLiteral("The backup file %1 is damaged (its checksum does not match): "
+                                           "nothing was restored.")
+                                .arg(path);
+    if (size < 8 + kDigestSize)
+        fileError(damaged);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    file.seek(0);
+    qint64 left = size - kDigestSize;
+    while (left > 0) {
+        const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
+            fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
+        hash.addData(chunk);
+        left -= chunk.size();
+    }
+    if (file.read(kDigestSize) != hash.result())
+        fileError(damaged);
+}
+
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
     // One read snapshot for the whole dump, so the backup is consistent while
     // other workstations go on working.
@@ -255,7 +313,8 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
-    QDataStream out(&file);
+    HashingWriter hashed(&file);
+    QDataStream out(&hashed);
     out.setVersion(kStreamVersion);
     out << kMagic << kVersion << QStringLiteral("Telvo %1").arg(QCoreApplication::applicationVersion())
         << QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
@@ -297,11 +356,13 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         meter.step(ti.name);
     }
     out << kTrailer;
-    if (out.status() != QDataStream::Ok || !file.commit())
+    const QByteArray digest = hashed.digest();
+    if (out.status() != QDataStream::Ok || file.write(digest) != digest.size() || !file.commit())
         fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
 }
 
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
+    verifyBackupFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
@@ -312,7 +373,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     in >> magic >> version;
     if (magic != kMagic)
         fileError(QStringLiteral("%1 is not a Telvo backup file.").arg(path));
-    if (version != kVersion)
+    if (version != kVersion && version != kVersionWithoutChecksum)
         fileError(
             QStringLiteral("The backup file %1 was written by another version of the program.").arg(path));
     in >> producer >> written >> source;
@@ -399,6 +460,8 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     }
     quint32 trailer = 0;
     in >> trailer;
+    if (version == kVersion)
+        in.skipRawData(int(kDigestSize)); // checked before anything was read
     if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
         fileError(QStringLiteral("The backup file is damaged or cut off."));
     if (progress && last != 100)

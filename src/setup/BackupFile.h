@@ -21,6 +21,9 @@ namespace telvo::setup {
 //            tagged with its kind (null, whole number, real, text, bytes, date,
 //            date-time, time)
 //   trailer  an end mark, so a cut-off file is refused
+//   checksum the SHA-256 of every byte before it, checked before anything is
+//            restored: a flipped bit, a cut-off file or bytes added after
+//            the end are refused with the database untouched
 //
 // dumpDatabase() writes a database into a backup (in one read snapshot);
 // loadDatabase() builds the tables of a backup into an empty database, inside
@@ -43,9 +46,14 @@ BackupSchemaFile compiledSchemaFile(const QString& name);
 // a file failure.
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
+// Checks that `path` is a Telvo backup whose checksum matches its content;
+// throws std::runtime_error with the user's message when not. (A backup of
+// the first format, written before backups carried a checksum, has none to check.)
+void verifyBackupFile(const QString& path);
+
 // Reads the backup at `path` into the empty database `db`: creates its tables
 // from the schema section, loads the rows and records the schema files as
-// applied. The caller holds the transaction. Throws DbError or
+// applied, after verifyBackupFile(). The caller holds the transaction. Throws DbError or
 // std::runtime_error (unreadable, foreign, cut-off or corrupt file).
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 

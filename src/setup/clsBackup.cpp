@@ -135,6 +135,8 @@ bool clsBackup::restore() {
             return fail(
                 QStringLiteral("The backup file %1 cannot be read: %2").arg(m_fileName, f.errorString()));
         f.close();
+        // A damaged backup is refused before any database is touched or made.
+        verifyBackupFile(m_fileName);
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
     } catch (const db::DbError& e) {
         return fail(e.description());

@@ -14,48 +14,6 @@ namespace telvo::students {
 
 using db::SqlQuery;
 
-QByteArray storedPicture(const QVariant& bytes, const QVariant& length) {
-    if (length.isNull() || bytes.isNull())
-        return {};
-    const qint64 n = length.toLongLong();
-    if (n < 1)
-        return {};
-    const QByteArray all = bytes.toByteArray();
-    return all.left(int(std::min<qint64>(n, all.size())));
-}
-
-QImage decodePicture(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    // The format is read from the bytes, never from a file name.
-    QImageReader reader(&buf);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
-
-std::optional<QByteArray> readPictureFile(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0) {
-        if (error)
-            *error = path + QStringLiteral(" empty or not found.");
-        return std::nullopt;
-    }
-    const QByteArray bytes = f.readAll();
-    if (decodePicture(bytes).isNull()) {
-        if (error)
-            *error = QStringLiteral("%1 is not a picture.").arg(QFileInfo(path).fileName());
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-QString pictureFileFilter() {
-    return QStringLiteral("Pictures (*.bmp *.ico *.jpg *.jpeg *.gif *.png)");
-}
-
 std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
     SqlQuery q(m_db, QStringLiteral("SELECT * FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID"));
     q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId)).exec();

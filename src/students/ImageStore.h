@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "platform/ui/Pictures.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -22,22 +23,11 @@ struct StudentImages {
     std::array<QByteArray, kImageSlots> pictures;
 };
 
-// The stored bytes of a slot: as many bytes from the start of the image column
-// as the length column gives; empty when the length is null or below 1.
-QByteArray storedPicture(const QVariant& bytes, const QVariant& length);
-
-// Decodes picture bytes (bitmap, icon, JPEG, GIF, PNG ...); a null image when
-// they are not a picture.
-QImage decodePicture(const QByteArray& bytes);
-
-// Reads a file chosen for a slot and checks that it holds a picture. On a
-// refusal `error` holds the message to show: the path followed by
-// " empty or not found." for a missing or empty file, or a plain refusal for a
-// file that is not a picture.
-std::optional<QByteArray> readPictureFile(const QString& path, QString* error);
-
-// The filter of the file dialog that chooses pictures.
-QString pictureFileFilter();
+// The picture helpers are shared with the other areas that keep photos.
+using ui::decodePicture;
+using ui::pictureFileFilter;
+using ui::readPictureFile;
+using ui::storedPicture;
 
 class ImageStore {
 public:

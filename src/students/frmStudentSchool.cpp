@@ -5,6 +5,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
@@ -476,6 +477,24 @@ void frmStudentSchool::build() {
     v->addWidget(m_toolbar);
     v->addWidget(m_entry, 1);
     resize(900, 640);
+
+    // No field takes more than its column holds.
+    ui::limitFieldsToColumns(this, QStringLiteral("STUDENT_MASTER"),
+                             {{"txtStudentName", "STUDENT_NAME"},
+                              {"txtStudentNameHindi", "STUDENT_NAME_HINDI"},
+                              {"txtFatherName", "F_NAME"},
+                              {"txtMotherName", "M_NAME"},
+                              {"txtOccupation", "FATHER_OCCUPATION"},
+                              {"txtphone", "PHONE1"},
+                              {"txtPhone2", "PHONE2"},
+                              {"txtMailID", "MAIL_ID1"},
+                              {"txtLocalGuardian", "L_G_NAME"},
+                              {"txtLGPhone", "PHONE3"},
+                              {"txtLastSchool", "LAST_SCHOOL"},
+                              {"txtTCno", "LAST_TC_NO"},
+                              {"txtTCNumber", "TC_NUMBER"},
+                              {"txtMedicalProblem", "MEDICAL_PROBLEM"},
+                              {"txtAllergies", "ALLERGIES"}});
 
     // The keyboard order: the order of the tables above.
     const char* order[] = {"cboCourse",

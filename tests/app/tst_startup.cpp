@@ -9,6 +9,7 @@
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/machine/Machine.h"
+#include "security/FirstUser.h"
 
 #include <QtTest>
 
@@ -109,6 +110,42 @@ private slots:
         QCOMPARE(f.connFile(), QByteArray("OFFICE-PC\r\n"));
         QVERIFY(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM FIN_YEARS")).toInt() > 0);
         QVERIFY(msgs->shown.empty());
+    }
+
+    // A first start in a new data folder keeps everything private to its user,
+    // and the first user's password does not stay in telvo.conf.
+    void firstStartKeepsTheFolderPrivate() {
+        FreshFolder f;
+        setDataDir(f.dir.filePath(QStringLiteral("school/data")));
+        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("secret1"));
+        QVERIFY(settings().save());
+        app::setFirstInstallationHooks({[] { return !QFile::exists(settings().sqliteFile()); },
+                                        [] {
+                                            db::Db d;
+                                            d.open(db::settingsFromInstallation(QString()));
+                                            db::SchemaRunner(d).migrate();
+                                            security::prepareNewDatabase(d);
+                                            return true;
+                                        }});
+        app::startSession();
+        QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toInt(), 1);
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        // QFileInfo reports the owner's bits twice (as owner and as user).
+        const auto mode = [](const QString& p) {
+            return QFileInfo(p).permissions() &
+                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        };
+        QCOMPARE(mode(dataDir()), owner | QFileDevice::ExeOwner);
+        QCOMPARE(mode(dataFile(QStringLiteral("telvo.db"))), owner);
+        QCOMPARE(mode(dataFile(QStringLiteral("telvo.db-wal"))), owner);
+        QCOMPARE(mode(dataFile(QStringLiteral("telvo.conf"))), owner);
+        QFile conf(dataFile(QStringLiteral("telvo.conf")));
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        const QByteArray text = conf.readAll();
+        QVERIFY(!text.contains("DefaultUserPassword"));
+        QVERIFY(!text.contains("secret1"));
+        QVERIFY(text.contains("PasswordCipherKey"));
+        QVERIFY(settings().value(QStringLiteral("DefaultUserPassword")).isEmpty());
     }
 
     void failedRestoreEndsTheProgram() {

@@ -2,6 +2,7 @@
 #include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptWriter.h"
+#include "platform/db/TextWidths.h"
 #include "platform/db/Transaction.h"
 
 #include <QtConcurrent/QtConcurrent>
@@ -229,6 +230,32 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("This receipt is already cancelled."));
         }
         QVERIFY_THROWS_EXCEPTION(CollectionRefusal, ReceiptWriter().saveChange(r.feesId, Fx::julyReceipt()));
+    }
+
+    // A remark one character longer than its column is refused with the one
+    // clear message on both backends; nothing of the receipt is saved.
+    void overlongRemarkRefused() {
+        Fx fx;
+        ReceiptInput in = Fx::julyReceipt();
+        const int width =
+            db::TextWidths::width(db::Db::main(), QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_REMARK"));
+        QCOMPARE(width, 255);
+        in.remark = QString(width + 1, QLatin1Char('x'));
+        try {
+            ReceiptWriter().saveNew(in);
+            QFAIL("an over-long remark was saved");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::kDbValueTooLong);
+            QCOMPARE(e.description(), QStringLiteral("A text is longer than its field allows (at most 255 "
+                                                     "characters). Please shorten it; nothing was saved."));
+        }
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
+        QCOMPARE(postings(), 0);
+        in.remark.chop(1);
+        const SavedReceipt r = ReceiptWriter().saveNew(in);
+        in.remark += QLatin1Char('y'); // a change is held to the same width
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ReceiptWriter().saveChange(r.feesId, in));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT LENGTH(FEE_REMARK) FROM STUDENT_FEES")), 255);
     }
 
     // Two workstations saving receipts for one firm at once get distinct numbers.

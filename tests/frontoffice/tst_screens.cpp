@@ -124,6 +124,32 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER")), 15000);
     }
 
+    // Leaving the class list with no class chosen is refused and keeps the
+    // focus there; leaving for Cancel is not.
+    void leavingAnEmptyClass() {
+        Fx fx;
+        ScriptedMessagesGuard msg;
+        frmStudentEnquiry s(Edition::school());
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.onAdd();
+        // The name is checked on leaving too: it has one.
+        child<QLineEdit>(&s, "txtStudentName")->setText(QStringLiteral("ASHA"));
+        auto* course = child<QComboBox>(&s, "cboCourse");
+        course->setCurrentIndex(-1);
+        course->setFocus();
+        QTRY_VERIFY(course->hasFocus());
+        child<QLineEdit>(&s, "txtStudentName")->setFocus();
+        QTRY_VERIFY(course->hasFocus());
+        QCOMPARE(msg->last()->text, QStringLiteral("Can't be blank..."));
+        QCOMPARE(msg->last()->title, QStringLiteral("Enquiry Form"));
+        const size_t shown = msg->shown.size();
+        child<QPushButton>(&s, "cmdclose")->setFocus();
+        QTRY_VERIFY(child<QPushButton>(&s, "cmdclose")->hasFocus());
+        QCOMPARE(msg->shown.size(), shown);
+    }
+
     // The school screen asks the edit right for a new enquiry too; the college
     // one only for a changed one. The grid's Delete key needs the edit right.
     void rightsOfTheEditions() {

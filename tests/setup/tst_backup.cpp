@@ -246,6 +246,74 @@ private slots:
             QCOMPARE(r.lastError(), QStringLiteral("no first user"));
     }
 
+    // A backup whose checksum does not match (one bit flipped anywhere, cut
+    // short, bytes added after its end) is refused before anything is
+    // touched: restoring it over the working database leaves that database
+    // as it was, byte for byte on SQLite, row for row on PostgreSQL.
+    void damagedBackupLeavesDatabaseUntouched_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("one bit flipped in a text") << QStringLiteral("flip");
+        QTest::newRow("one bit flipped in the digest") << QStringLiteral("flipDigest");
+        QTest::newRow("cut short") << QStringLiteral("cut");
+        QTest::newRow("trailing bytes") << QStringLiteral("trail");
+    }
+    void damagedBackupLeavesDatabaseUntouched() {
+        QFETCH(QString, damage);
+        test::TestDb t;
+        addRows(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("b.bkf"));
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(sourceName(t));
+        b.setFileName(file);
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (damage == QLatin1String("flip")) {
+            // "NORTH" is stored as UTF-16 text: flip one bit of its first letter.
+            const qsizetype n = bytes.indexOf(QByteArray::fromHex("004e004f005200540048"));
+            QVERIFY(n > 0);
+            bytes[n + 1] = char(bytes[n + 1] ^ 0x01);
+        } else if (damage == QLatin1String("flipDigest")) {
+            bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x80);
+        } else if (damage == QLatin1String("cut")) {
+            bytes.chop(1);
+        } else {
+            bytes.append('\0');
+        }
+        f.resize(0);
+        f.write(bytes);
+        f.close();
+
+        const auto before = allRows(t.db());
+        QByteArray fileBefore;
+        if (t.backend() == Backend::SQLite) {
+            t.db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            QFile db(sourceName(t));
+            QVERIFY(db.open(QIODevice::ReadOnly));
+            fileBefore = db.readAll();
+        }
+        clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(sourceName(t));
+        r.setFileName(file);
+        r.setReplaceDatabase(true);
+        QVERIFY(!r.restore());
+        QVERIFY2(r.lastError().contains(QLatin1String("is damaged (its checksum does not match): nothing was "
+                                                      "restored.")),
+                 qPrintable(r.lastError()));
+        if (t.backend() == Backend::SQLite) {
+            QFile db(sourceName(t));
+            QVERIFY(db.open(QIODevice::ReadOnly));
+            QCOMPARE(db.readAll(), fileBefore);
+            QCOMPARE(QDir(t.dataDir()).entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
+        }
+        QCOMPARE(allRows(t.db()), before);
+    }
+
     // The names are checked after the server is reached; the database name first.
     void nameChecks_data() {
         QTest::addColumn<bool>("database");

@@ -3,6 +3,8 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
 #include "students/AdmissionStore.h"
+#include "fixtures/Concurrency.h"
+#include "platform/db/TextWidths.h"
 
 #include <QMutex>
 #include <QThread>
@@ -36,6 +38,8 @@ private slots:
     void deleteRefusedWhileMoneyDocumentsReferToIt_data();
     void deleteRefusedWhileMoneyDocumentsReferToIt();
     void twoWorkstationsNeverShareANumber();
+    void overlongNameRefusedOnBothBackends();
+    void concurrentEditsOfOneStudent();
 };
 
 void TestAdmission::checksRefuseInOrder_data() {
@@ -544,6 +548,50 @@ void TestAdmission::twoWorkstationsNeverShareANumber() {
     QCOMPARE(int(regs.size()), 2 * perStation);
     QCOMPARE(count("STUDENT_DOCS"), 4 * perStation);
     QCOMPARE(value("SELECT COUNT(DISTINCT LIB_REG_ID) FROM STUDENT_LIB_REG").toLongLong(), 2 * perStation);
+}
+
+// A name one character longer than its column is refused with the one clear
+// message on both backends, and nothing of the admission is saved.
+void TestAdmission::overlongNameRefusedOnBothBackends() {
+    test::TestDb t;
+    seedSchool();
+    const int width = db::TextWidths::width(t.db(), QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_NAME"));
+    QCOMPARE(width, 150);
+    try {
+        AdmissionStore().save(sampleForm(QString(width + 1, QLatin1Char('r'))), true);
+        QFAIL("an over-long name was saved");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.number(), db::kDbValueTooLong);
+        QCOMPARE(e.description(), QStringLiteral("A text is longer than its field allows (at most 150 characters). "
+                                                 "Please shorten it; nothing was saved."));
+    }
+    QCOMPARE(count("STUDENT_MASTER"), 0);
+    QCOMPARE(count("STUDENT_SEM_DETAILS"), 0);
+    QCOMPARE(count("ALL_TRANS", "ALL_TRANSECTION_DSC = 'Student'"), 0);
+    AdmissionStore().save(sampleForm(QString(width, QLatin1Char('r'))), true);
+    QCOMPARE(count("STUDENT_MASTER"), 1);
+}
+
+// Four workstations editing one student at once: every edit succeeds, and the
+// student keeps one row, one enrolment and one set of documents.
+void TestAdmission::concurrentEditsOfOneStudent() {
+    test::TestDb t;
+    seedSchool();
+    const SaveResult first = AdmissionStore().save(sampleForm(), true, 0, 0, QDate(2024, 7, 1));
+    const auto loaded = AdmissionStore().load(first.semId);
+    QVERIFY(loaded);
+    const auto out = test::runConcurrently(t, 4, 5, [&](db::Db& conn, int w, int round) {
+        AdmissionForm e = loaded->form;
+        e.studentName = QStringLiteral("ravi %1 %2").arg(w).arg(round);
+        AdmissionStore(conn).save(e, false, loaded->studentId, loaded->semId, QDate(2024, 7, 1));
+    });
+    QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+             qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+    QCOMPARE(out.succeeded, 20);
+    QCOMPARE(count("STUDENT_MASTER"), 1);
+    QCOMPARE(count("STUDENT_SEM_DETAILS"), 1);
+    QCOMPARE(count("STUDENT_DOCS"), 2);
+    QVERIFY(value("SELECT STUDENT_NAME FROM STUDENT_MASTER").toString().startsWith(QLatin1String("RAVI ")));
 }
 
 QTEST_MAIN(TestAdmission)

@@ -13,6 +13,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
@@ -207,6 +208,9 @@ void frmStudentFees::buildUi() {
     m_dtpClearing = named(new ui::DateEdit(m_entry), "dtpClearing");
     m_dtpClearing->setAllowEmpty(true);
     m_txtRemark = named(new QLineEdit(m_entry), "txtRemark");
+    ui::limitToColumn(m_txtRemark, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_REMARK"));
+    ui::limitToColumn(m_txtMannualRec, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO_MANNUAL"));
+    ui::limitToColumn(m_txtCheque, QStringLiteral("STUDENT_FEES"), QStringLiteral("CHEQUE_NO"));
     int r = 2;
     en->addWidget(label("Receipt No :"), r, 0);
     en->addWidget(m_txtVoucher, r, 1);

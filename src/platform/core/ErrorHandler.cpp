@@ -19,7 +19,7 @@ std::function<void(int)>& endHandler() {
 } // namespace
 
 bool appendErrorLog(qint32 number, const QString& description, const QString& lastField) {
-    QDir().mkpath(dataDir());
+    ensureDataDir();
     QFile f(dataFile(QStringLiteral("catcherr.txt")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;

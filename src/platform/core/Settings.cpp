@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -28,6 +29,17 @@ QString dataFile(const QString& name) {
     return QDir(dataDir()).filePath(name);
 }
 
+bool ensureDataDir() {
+    const QString dir = dataDir();
+    const bool existed = QFileInfo(dir).isDir();
+    if (!existed && !QDir().mkpath(dir))
+        return false;
+    // A folder named with --data-dir may be shared on purpose; ours is made private.
+    if (!existed || dir == QDir::homePath() + QStringLiteral("/.local/share/telvo"))
+        QFile(dir).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
 InstallSettings& InstallSettings::instance() {
     static InstallSettings s;
     return s;
@@ -44,7 +56,7 @@ void InstallSettings::load() {
 }
 
 bool InstallSettings::save() const {
-    QDir().mkpath(dataDir());
+    ensureDataDir();
     const QString path = dataFile(QStringLiteral("telvo.conf"));
     // Create the file with owner-only permissions before any secret goes into it.
     {

@@ -9,6 +9,10 @@ namespace telvo {
 QString dataDir();
 void setDataDir(const QString& dir);
 QString dataFile(const QString& name);
+// Creates the data folder when missing, private to its user (0700): it holds
+// the database and the installation's secrets. The default folder is made
+// private even when it exists already. Returns false when it cannot be made.
+bool ensureDataDir();
 
 // Installation settings kept in telvo.conf (INI) in the data folder, mode 0600.
 // Keys: DatabaseBackend, DatabaseFile, DatabaseName, ServerInstanceName (the
@@ -24,6 +28,7 @@ public:
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
     void clear() { m_values.clear(); }
+    void remove(const QString& key) { m_values.erase(key); }
 
     QString backend() const;      // "sqlite" (default) or "postgresql"
     QString sqliteFile() const;   // absolute path; default <data>/telvo.db

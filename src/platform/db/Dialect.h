@@ -39,6 +39,12 @@ public:
     }
     // String concatenation works as || on both; integer-to-text cast:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
+    // A column whose name is a word of SQL (EMPLOYEE_MASTER."group"): quoted, in
+    // lower case, the spelling the schema creates it with (PostgreSQL's own
+    // folding of unquoted names, so the table's other columns read alike).
+    QString quoteName(const QString& name) const {
+        return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
+    }
 
 private:
     Backend m_backend;

@@ -1,6 +1,7 @@
 #include "platform/db/SchemaRunner.h"
 
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TextWidths.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -74,6 +75,17 @@ QStringList SchemaRunner::migrate() {
             .exec();
         tx.commit();
         applied << name;
+    }
+    // Texts longer than their columns are refused on SQLite too.
+    if (m_db.dialect().isSqlite() &&
+        (!applied.isEmpty() ||
+         SqlQuery::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                                               "AND name LIKE 'TELVO_WIDTH_%'"))
+                 .toInt() == 0)) {
+        Transaction tx(m_db);
+        TextWidths::installChecks(m_db);
+        tx.commit();
+        TextWidths::clearCache();
     }
     return applied;
 }

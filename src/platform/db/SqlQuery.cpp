@@ -19,6 +19,9 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
 
 SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
     QVariant v = value;
+    // A NUL in typed text never reaches the driver (PostgreSQL refuses it, SQLite cuts the text there).
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        v = v.toString().remove(QChar(0));
     // SQLite keeps dates as ISO text so they compare and sort as dates.
     if (v.typeId() == QMetaType::QDate && m_db.dialect().isSqlite())
         v = v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));

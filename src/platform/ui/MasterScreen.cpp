@@ -7,6 +7,7 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -398,6 +399,8 @@ void MasterScreen::buildUi() {
             w = c;
         }
         w->setObjectName(f.name);
+        if (!f.column.isEmpty() && f.kind != MasterField::Kind::List)
+            limitToColumn(w, m_def.table, f.column);
         label->setBuddy(w);
         grid->addWidget(label, row, 0);
         grid->addWidget(w, row, 1);
@@ -533,7 +536,8 @@ void MasterScreen::fillListField(const MasterField& f) {
 void MasterScreen::reloadList() {
     m_list->clear();
     try {
-        db::SqlQuery q(m_def.listSql);
+        db::SqlQuery q(m_changed && !m_def.listSqlAfterChange.isEmpty() ? m_def.listSqlAfterChange
+                                                                         : m_def.listSql);
         const QVariantMap binds = m_def.listBinds ? m_def.listBinds() : QVariantMap{};
         for (auto it = binds.begin(); it != binds.end(); ++it)
             q.bind(it.key(), it.value());
@@ -980,6 +984,7 @@ bool MasterScreen::onSave() {
         reportFailure(m_def.saveFailure, e);
         return false;
     }
+    m_changed = true;
     reloadList();
     refillAfterChange();
     onLoad();
@@ -1052,6 +1057,7 @@ bool MasterScreen::onDelete() {
         return false;
     }
     clearEntry(true);
+    m_changed = true;
     reloadList();
     refillAfterChange();
     onLoad();

@@ -197,6 +197,9 @@ struct MasterDefinition {
     // The list of existing entries.
     QString listName; // e.g. "cboCast"
     QString listSql;  // must return listText and listKey
+    // The list read after a save or a delete, when its order is another one
+    // (empty: listSql again).
+    QString listSqlAfterChange;
     std::function<QVariantMap()> listBinds;
     QString listText, listKey;
     bool listSorted = true; // alphabetical order of the text (else the query's order)
@@ -349,6 +352,7 @@ private:
     bool m_editing = false; // the edit flag: set by Add and Edit, read by Save
     bool m_checking = false;
     bool m_shown = false;
+    bool m_changed = false; // a save or delete has run: the list follows listSqlAfterChange
     QGroupBox* m_entry = nullptr;
     QGroupBox* m_existing = nullptr;
     QGroupBox* m_toolbar = nullptr;

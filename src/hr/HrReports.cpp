@@ -1,0 +1,169 @@
+#include "hr/HrReports.h"
+
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/Pictures.h"
+
+#include <vector>
+
+namespace telvo::hr {
+
+using report::ReportQuery;
+
+namespace {
+
+const char* const kListSelect =
+    "SELECT RECRUITMENT_MASTER.RECRUITEMENT_TYPE AS RECRUITEMENT_TYPE, DESIGNATION_MASTER.DESIG_NAME AS "
+    "DESIG_NAME, EMPLOYEE_MASTER.* FROM RECRUITMENT_MASTER INNER JOIN EMPLOYEE_MASTER ON "
+    "RECRUITMENT_MASTER.RECR_ID = EMPLOYEE_MASTER.RECR_ID INNER JOIN DESIGNATION_MASTER ON "
+    "DESIGNATION_MASTER.DESIG_ID = EMPLOYEE_MASTER.DESIG_ID";
+
+const char* const kListDesign = R"(<report name="dsrEmployeeList" title="List of Employees">
+  <page size="A4" orientation="landscape" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <sort column="NAME"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="11" bold="true" underline="true">LIST OF EMPLOYEES</textobject>
+  </reportheader>
+  <pageheader height="8">
+    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="1" w="14" h="6" bold="true">Emp. No</text>
+    <text x="24" y="1" w="48" h="6" bold="true">Name</text>
+    <text x="72" y="1" w="44" h="6" bold="true">Father/Husband</text>
+    <text x="116" y="1" w="34" h="6" bold="true">Designation</text>
+    <text x="150" y="1" w="30" h="6" bold="true">Department</text>
+    <text x="180" y="1" w="22" h="6" bold="true">Joining On</text>
+    <text x="202" y="1" w="30" h="6" bold="true">Pay Scale</text>
+    <text x="232" y="1" w="22" h="6" bold="true" align="right">Basic</text>
+    <text x="255" y="1" w="22" h="6" bold="true" align="right">Total</text>
+    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
+  </pageheader>
+  <group column="RECRUITEMENT_TYPE" order="asc" repeatheader="true">
+    <header height="7"><field x="0" y="1" w="277" h="6" bold="true">Recruitment : {RECRUITEMENT_TYPE}</field></header>
+    <footer height="8">
+      <count x="0" y="1" w="60" h="6" prefix="Employees: " bold="true"/>
+      <sum column="BASIC_ACTUAL" format="money" x="232" y="1" w="22" h="6" align="right" bold="true"/>
+      <sum column="TOTAL_ACTUAL" format="money" x="255" y="1" w="22" h="6" align="right" bold="true"/>
+    </footer>
+  </group>
+  <detail height="5">
+    <runningcount scope="RECRUITEMENT_TYPE" x="0" y="0" w="10" h="5"/>
+    <field column="EMP_ID" format="number" decimals="0" x="10" y="0" w="14" h="5"/>
+    <field column="NAME" x="24" y="0" w="48" h="5"/>
+    <field column="FATHER_NAME" x="72" y="0" w="44" h="5"/>
+    <field column="DESIG_NAME" x="116" y="0" w="34" h="5"/>
+    <field column="GROUP" x="150" y="0" w="30" h="5"/>
+    <field column="DATE_OF_JOIN" format="date" x="180" y="0" w="22" h="5"/>
+    <field column="PAY_SCALE" x="202" y="0" w="30" h="5"/>
+    <field column="BASIC_ACTUAL" format="money" x="232" y="0" w="22" h="5" align="right"/>
+    <field column="TOTAL_ACTUAL" format="money" x="255" y="0" w="22" h="5" align="right"/>
+  </detail>
+  <reportfooter height="9">
+    <line x1="0" y1="1" x2="277" y2="1" width="0.3"/>
+    <count x="0" y="2" w="60" h="6" prefix="Total Employees: " bold="true"/>
+    <sum column="BASIC_ACTUAL" format="money" x="232" y="2" w="22" h="6" align="right" bold="true"/>
+    <sum column="TOTAL_ACTUAL" format="money" x="255" y="2" w="22" h="6" align="right" bold="true"/>
+  </reportfooter>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+} // namespace
+
+void registerHrDesigns() {
+    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrEmployeeList"),
+                                             QString::fromUtf8(kListDesign));
+}
+
+ReportQuery employeeListOpening(std::optional<int> firmId) {
+    ReportQuery q{QLatin1String(kListSelect), {}, QString()};
+    if (firmId) {
+        q.sql += QStringLiteral(" WHERE EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
+        q.binds[QStringLiteral(":firm")] = *firmId;
+    }
+    return q;
+}
+
+std::optional<ReportQuery> employeeListQuery(const EmployeeListCriteria& c, std::optional<int> firmId) {
+    using Option = EmployeeListCriteria::Option;
+    ReportQuery q{QLatin1String(kListSelect), {}, QString()};
+    // Exactly "Active" lists the active employees; any other text the inactive.
+    q.sql += QStringLiteral(" WHERE EMPLOYEE_MASTER.STATUS = :status");
+    q.binds[QStringLiteral(":status")] =
+        c.statusText == QLatin1String("Active") ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (firmId) {
+        q.sql += QStringLiteral(" AND EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
+        q.binds[QStringLiteral(":firm")] = *firmId;
+    }
+    if (c.option == Option::Recruitmentwise) {
+        if (!c.recrId)
+            return std::nullopt;
+        q.sql += QStringLiteral(" AND RECRUITMENT_MASTER.RECR_ID = :key");
+        q.binds[QStringLiteral(":key")] = key(*c.recrId);
+    } else if (c.option == Option::Designationwise) {
+        if (!c.desigId)
+            return std::nullopt;
+        q.sql += QStringLiteral(" AND DESIGNATION_MASTER.DESIG_ID = :key");
+        q.binds[QStringLiteral(":key")] = key(*c.desigId);
+    }
+    return q;
+}
+
+report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId) {
+    QString sql = QStringLiteral(
+        "SELECT EMPLOYEE_MASTER.SNO, EMPLOYEE_MASTER.EMP_ID, EMPLOYEE_MASTER.NAME, "
+        "EMPLOYEE_MASTER.FATHER_NAME, "
+        "EMPLOYEE_MASTER.DATE_OF_JOIN, EMPLOYEE_MASTER.DATE_OF_APP, EMPLOYEE_MASTER.RETIREMENT_DATE, "
+        "EMPLOYEE_MASTER.PHOTO, EMPLOYEE_MASTER.PHOTO_LEN, DESIGNATION_MASTER.DESIG_NAME, "
+        "EMPLOYEE_GROUP_MASTER.EMP_GROUP_NAME, RECRUITMENT_MASTER.RECRUITEMENT_TYPE, EMPLOYEE_MASTER.SEX "
+        "FROM EMPLOYEE_MASTER INNER JOIN DESIGNATION_MASTER ON EMPLOYEE_MASTER.DESIG_ID = "
+        "DESIGNATION_MASTER.DESIG_ID INNER JOIN EMPLOYEE_GROUP_MASTER ON EMPLOYEE_MASTER.EMP_GROUP_ID = "
+        "EMPLOYEE_GROUP_MASTER.EMP_GROUP_ID INNER JOIN RECRUITMENT_MASTER ON EMPLOYEE_MASTER.RECR_ID = "
+        "RECRUITMENT_MASTER.RECR_ID WHERE EMPLOYEE_MASTER.SNO = :sno");
+    QVariantMap binds{{QStringLiteral(":sno"), key(sno)}};
+    if (firmId) {
+        sql += QStringLiteral(" AND EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
+        binds[QStringLiteral(":firm")] = *firmId;
+    }
+    const report::RowSet raw = report::RowSet::fromQuery(db, sql, binds);
+    QStringList columns = raw.columns();
+    columns << QStringLiteral("SERVICE_TO") << QStringLiteral("RELATION");
+    const int photo = raw.columnIndex(QStringLiteral("PHOTO"));
+    const int length = raw.columnIndex(QStringLiteral("PHOTO_LEN"));
+    const int ret = raw.columnIndex(QStringLiteral("RETIREMENT_DATE"));
+    const int sex = raw.columnIndex(QStringLiteral("SEX"));
+    std::vector<QVariant> cells;
+    for (int r = 0; r < raw.rowCount(); ++r) {
+        for (int c = 0; c < raw.columnCount(); ++c) {
+            QVariant v = raw.at(r, c);
+            if (c == photo) {
+                const QByteArray bytes = ui::storedPicture(v, raw.at(r, length));
+                v = bytes.isEmpty() ? QVariant() : QVariant(bytes);
+            }
+            cells.push_back(v);
+        }
+        const QDate end = db::toDate(raw.at(r, ret));
+        cells.push_back(end.isValid() ? QLocale(QLocale::English).toString(end, QStringLiteral("dd-MMM-yyyy"))
+                                      : QStringLiteral("this date"));
+        cells.push_back(raw.at(r, sex).toString() == QLatin1String("Female") ? QStringLiteral("D/o")
+                                                                             : QStringLiteral("S/o"));
+    }
+    return report::RowSet(columns, std::move(cells));
+}
+
+report::Report experienceCertificate(db::Db& db, qint64 sno, std::optional<int> firmId,
+                                     const QString& firmName) {
+    report::Report r(report::ReportLayout::load(QStringLiteral("rptExperience")));
+    r.setRows(experienceRows(db, sno, firmId));
+    r.setText(QStringLiteral("txtFirmName"), firmName);
+    return r;
+}
+
+} // namespace telvo::hr

@@ -1,0 +1,122 @@
+#include "platform/db/TextWidths.h"
+
+#include "platform/db/SqlQuery.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QStringList>
+#include <map>
+
+namespace telvo::db {
+
+namespace {
+
+QMutex g_mutex;
+std::map<QString, int>& cache() {
+    static std::map<QString, int> c;
+    return c;
+}
+
+// "VARCHAR(50)", "CHARACTER VARYING(50)", "CHAR(2)" -> the width; 0 otherwise.
+int widthOfType(const QString& type) {
+    static const QRegularExpression re(QStringLiteral("CHAR[A-Z ]*\\(\\s*(\\d+)\\s*\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(type);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool plainName(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+// The columns of a SQLite table with their widths (names as declared).
+std::vector<std::pair<QString, int>> sqliteColumns(Db& db, const QString& table) {
+    std::vector<std::pair<QString, int>> out;
+    SqlQuery q(db, QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
+    q.bind(QStringLiteral(":t"), table).exec();
+    while (q.next())
+        out.emplace_back(q.value(0).toString(), widthOfType(q.value(1).toString()));
+    return out;
+}
+
+} // namespace
+
+int TextWidths::width(Db& db, const QString& table, const QString& column) {
+    const QString key = table.toUpper() + QLatin1Char('.') + column.toUpper();
+    {
+        QMutexLocker lock(&g_mutex);
+        if (const auto it = cache().find(key); it != cache().end())
+            return it->second;
+    }
+    int w = 0;
+    if (db.dialect().isSqlite()) {
+        for (const auto& [name, width] : sqliteColumns(db, table))
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                w = width;
+    } else {
+        w = SqlQuery::scalar(
+                db,
+                QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                               "WHERE table_schema = current_schema() AND table_name = :t "
+                               "AND column_name = :c"),
+                {{QStringLiteral(":t"), table.toLower()}, {QStringLiteral(":c"), column.toLower()}})
+                .toInt();
+    }
+    QMutexLocker lock(&g_mutex);
+    cache()[key] = w;
+    return w;
+}
+
+void TextWidths::clearCache() {
+    QMutexLocker lock(&g_mutex);
+    cache().clear();
+}
+
+void TextWidths::installChecks(Db& db) {
+    if (!db.dialect().isSqlite())
+        return;
+    QStringList tables;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                      "AND name NOT LIKE 'sqlite_%'"));
+        q.exec();
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    for (const QString& table : tables) {
+        if (!plainName(table))
+            continue;
+        // One check per width: the message names the width the user must keep to.
+        std::map<int, QStringList> byWidth;
+        for (const auto& [name, width] : sqliteColumns(db, table))
+            if (width > 0 && plainName(name))
+                byWidth[width] << name;
+        for (const char* when : {"INSERT", "UPDATE"}) {
+            // An update checks only the values it changes, so an old row stays editable.
+            const bool update = QLatin1String(when) == QLatin1String("UPDATE");
+            const QString trigger =
+                QStringLiteral("TELVO_WIDTH_%1_%2").arg(QLatin1String(when).left(1), table);
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
+            if (byWidth.empty())
+                continue;
+            QString body;
+            for (const auto& [width, columns] : byWidth) {
+                QStringList conditions;
+                for (const QString& c : columns)
+                    conditions << (update ? QStringLiteral(
+                                                "(length(NEW.\"%1\") > %2 AND NEW.\"%1\" IS NOT OLD.\"%1\")")
+                                          : QStringLiteral("length(NEW.\"%1\") > %2"))
+                                      .arg(c)
+                                      .arg(width);
+                body += QStringLiteral("SELECT RAISE(ABORT, 'TELVO_TOO_LONG:%1') WHERE %2; ")
+                            .arg(width)
+                            .arg(conditions.join(QStringLiteral(" OR ")));
+            }
+            db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" BEGIN %4END")
+                        .arg(trigger, QLatin1String(when), table, body));
+        }
+    }
+}
+
+} // namespace telvo::db

@@ -1,0 +1,218 @@
+#include "fixtures/TestDb.h"
+#include "platform/core/Settings.h"
+#include "platform/db/BusyWait.h"
+#include "platform/db/DocumentLock.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/TextWidths.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::db;
+
+namespace {
+QString errorLog() {
+    QFile f(dataFile(QStringLiteral("catcherr.txt")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+} // namespace
+
+// How the data layer meets engine failures: clear messages for the user, the
+// engine's words only in catcherr.txt, whole transactions run again after a
+// deadlock, and texts kept to their columns on both backends.
+class TestDbFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void engineErrorsMapped_data() {
+        QTest::addColumn<QString>("native");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("message");
+        const QString busy = QStringLiteral("Another workstation is saving; try again.");
+        QTest::newRow("pg deadlock") << "40P01"
+                                     << "deadlock detected" << kDbDeadlock << busy;
+        QTest::newRow("pg serialization") << "40001"
+                                          << "could not serialize access" << kDbDeadlock << busy;
+        QTest::newRow("pg lock timeout") << "55P03"
+                                         << "canceling statement due to lock timeout" << kDbBusy << busy;
+        QTest::newRow("sqlite busy") << "5"
+                                     << "database is locked" << kDbBusy << busy;
+        QTest::newRow("sqlite busy snapshot") << "517"
+                                              << "database is locked" << kDbBusy << busy;
+        QTest::newRow("pg disk full") << "53100"
+                                      << "could not extend file: No space left on device" << kDbDiskFull
+                                      << DbError::userMessage(kDbDiskFull);
+        QTest::newRow("sqlite disk full")
+            << "13"
+            << "database or disk is full" << kDbDiskFull << DbError::userMessage(kDbDiskFull);
+        QTest::newRow("pg read only") << "25006"
+                                      << "cannot execute INSERT in a read-only transaction" << kDbReadOnly
+                                      << DbError::userMessage(kDbReadOnly);
+        QTest::newRow("sqlite read only")
+            << "1032"
+            << "attempt to write a readonly database" << kDbReadOnly << DbError::userMessage(kDbReadOnly);
+        QTest::newRow("pg too long")
+            << "22001"
+            << "value too long for type character varying(20)" << kDbValueTooLong
+            << "A text is longer than its field allows (at most 20 characters). Please "
+               "shorten it; nothing was saved.";
+        QTest::newRow("sqlite too long")
+            << "1811"
+            << "TELVO_TOO_LONG:20" << kDbValueTooLong
+            << "A text is longer than its field allows (at most 20 characters). Please "
+               "shorten it; nothing was saved.";
+        QTest::newRow("pg duplicate") << "23505"
+                                      << "duplicate key value violates unique constraint" << err::DuplicateKey
+                                      << "duplicate key value violates unique constraint";
+    }
+    void engineErrorsMapped() {
+        QFETCH(QString, native);
+        QFETCH(QString, text);
+        QFETCH(qint32, number);
+        QFETCH(QString, message);
+        test::TestDb t(false);
+        const DbError e = DbError::from(QSqlError(QString(), text, QSqlError::StatementError, native));
+        QCOMPARE(e.number(), number);
+        QCOMPARE(e.description(), message);
+        if (message != text) {
+            QCOMPARE(e.engineText(), text);
+            QVERIFY(!e.description().contains(text));
+            // A deadlock is retried and logged only when the retries give up.
+            QCOMPARE(errorLog().contains(text), number != kDbDeadlock);
+        }
+    }
+
+    // A deadlock reruns the whole transaction; nothing of a failed run stays.
+    void deadlockRetriesWholeTransaction() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE R1 (ID INTEGER PRIMARY KEY)"));
+        int runs = 0;
+        const int got = withRetry(t.db(), [&] {
+            SqlQuery::run(QStringLiteral("INSERT INTO R1 (ID) VALUES (:id)"),
+                          {{QStringLiteral(":id"), 10 + runs}});
+            if (++runs < 3)
+                throw DbError(kDbDeadlock, DbError::userMessage(kDbDeadlock));
+            return runs;
+        });
+        QCOMPARE(got, 3);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM R1")).toInt(), 1);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ID FROM R1")).toInt(), 12);
+
+        // Past the bound the user gets the busy message, and nothing is saved.
+        runs = 0;
+        try {
+            withRetry(t.db(), [&] {
+                ++runs;
+                SqlQuery::run(QStringLiteral("INSERT INTO R1 (ID) VALUES (99)"));
+                throw DbError(kDbDeadlock, DbError::userMessage(kDbDeadlock));
+            });
+            QFAIL("no error after endless deadlocks");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), kDbBusy);
+            QCOMPARE(e.description(), QStringLiteral("Another workstation is saving; try again."));
+        }
+        QCOMPARE(runs, kTransactionAttempts);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM R1")).toInt(), 1);
+        QCOMPARE(t.db().transactionDepth(), 0);
+
+        // Inside a running transaction the retry is left to the outermost caller.
+        runs = 0;
+        Transaction outer(t.db());
+        QVERIFY_THROWS_EXCEPTION(DbError, withRetry(t.db(), [&] {
+                                     ++runs;
+                                     throw DbError(kDbDeadlock, QStringLiteral("x"));
+                                 }));
+        QCOMPARE(runs, 1);
+    }
+
+    // The document lock re-reads the header and says when it is gone.
+    void documentLockRereads() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE H1 (ID INTEGER PRIMARY KEY, STATUS VARCHAR(10))"));
+        SqlQuery::run(QStringLiteral("INSERT INTO H1 (ID, STATUS) VALUES (1, ' inactive ')"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 DocumentLock(t.db(), QStringLiteral("H1"), QStringLiteral("ID"), 1));
+        Transaction tx(t.db());
+        const DocumentLock one(t.db(), QStringLiteral("H1"), QStringLiteral("ID"), 1,
+                               QStringLiteral("STATUS"));
+        QVERIFY(one.found());
+        QVERIFY(one.hasStatus(QStringLiteral("status"), QStringLiteral("Inactive")));
+        QVERIFY(!DocumentLock(t.db(), QStringLiteral("H1"), QStringLiteral("ID"), 2).found());
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 DocumentLock(t.db(), QStringLiteral("H1; DROP"), QStringLiteral("ID"), 1));
+    }
+
+    // A text one character over its column is refused alike on both backends;
+    // one that fits is stored whole, and a NUL never reaches the driver.
+    void textKeptToColumnWidth() {
+        test::TestDb t;
+        QCOMPARE(TextWidths::width(t.db(), QStringLiteral("student_fees"), QStringLiteral("fee_remark")),
+                 255);
+        QCOMPARE(TextWidths::width(t.db(), QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_TOTAL")), 0);
+        QCOMPARE(TextWidths::width(t.db(), QStringLiteral("STUDENT_FEES"), QStringLiteral("NO_SUCH")), 0);
+        const QString insert =
+            QStringLiteral("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (:id, :n)");
+        const int w = TextWidths::width(t.db(), QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_NAME"));
+        QVERIFY(w > 0);
+        try {
+            SqlQuery::run(insert, {{QStringLiteral(":id"), 901},
+                                   {QStringLiteral(":n"), QString(w + 1, QLatin1Char('A'))}});
+            QFAIL("a text over its column was stored");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), kDbValueTooLong);
+            QCOMPARE(e.description(), DbError::userMessage(kDbValueTooLong, w));
+        }
+        SqlQuery::run(insert,
+                      {{QStringLiteral(":id"), 902}, {QStringLiteral(":n"), QString(w, QChar(0x0915))}});
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 902"))
+                     .toString(),
+                 QString(w, QChar(0x0915)));
+        // An update is checked too.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 SqlQuery::run(QStringLiteral("UPDATE CAST_MASTER SET CAST_NAME = :n "
+                                                              "WHERE CAST_ID = 902"),
+                                               {{QStringLiteral(":n"), QString(w + 1, QLatin1Char('B'))}}));
+        SqlQuery::run(insert, {{QStringLiteral(":id"), 903},
+                               {QStringLiteral(":n"), QStringLiteral("GEN%1ERAL").arg(QChar(0))}});
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 903"))
+                     .toString(),
+                 QStringLiteral("GENERAL"));
+    }
+
+    // SQLite waits a few seconds for another workstation's write lock, showing
+    // the busy pointer past the first moments, then refuses clearly.
+    void sqliteBusyWaitIsShortAndShown() {
+        if (test::TestDb::usePostgres())
+            QSKIP("SQLite's write lock");
+        test::TestDb t;
+        auto other = t.openSecond();
+        other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        QList<bool> shown;
+        setBusyIndicator([&](bool on) { shown << on; });
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            Transaction tx(t.db());
+            QFAIL("the write lock was taken twice");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), kDbBusy);
+            QCOMPARE(e.description(), QStringLiteral("Another workstation is saving; try again."));
+        }
+        setBusyIndicator({});
+        QVERIFY(timer.elapsed() >= kSqliteBusyWaitMs - 500);
+        QVERIFY(timer.elapsed() < kSqliteBusyWaitMs + 3000);
+        QCOMPARE(shown, (QList<bool>{true, false}));
+        QCOMPARE(t.db().transactionDepth(), 0);
+        other->exec(QStringLiteral("ROLLBACK"));
+        // Once free, the lock is taken at once and without the pointer.
+        Transaction tx(t.db());
+        tx.commit();
+        QCOMPARE(shown.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbFailures)
+#include "tst_failures.moc"
