@@ -1,8 +1,9 @@
 #include "exams/MarksSheet.h"
 
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 
 namespace telvo::exams {
 
@@ -119,29 +120,35 @@ MarksWriter::MarksWriter(db::Db& db) : m_db(db) {}
 void MarksWriter::save(const SheetChoice& c, const QList<SheetRow>& rows) {
     const QString type = c.admitType.trimmed();
     // Statements outlive the transaction, so a failed one is released after the rollback.
-    db::SqlQuery course(m_db), paper(m_db), del(m_db), ins(m_db), finals(m_db);
-    db::Transaction tx(m_db);
+    db::SqlQuery del(m_db), ins(m_db), finals(m_db);
+    // A deadlock or serialization failure runs the whole save again.
+    db::withRetry(m_db, [&] { write(c, rows, del, ins, finals); });
+}
+
+void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::SqlQuery& del,
+                        db::SqlQuery& ins, db::SqlQuery& finals) {
+    const QString type = c.admitType.trimmed();
     // Marks saves run one at a time: the key series is locked before anything
-    // is read, so a second save of the same choice sees the first one's rows.
+    // is read, so a second save of the same choice sees the first one's rows,
+    // and two saves never rewrite the section's final results together.
     db::NumberAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"));
-
-    course.prepare(QStringLiteral("SELECT COURSE_ID FROM SEMESTER_MASTER WHERE SEMESTER_ID = :sec"));
-    course.bind(QStringLiteral(":sec"), c.sectionId).exec();
-    if (!course.next())
-        throw db::DbError(db::kGenericDbError,
-                          QStringLiteral("The class section is no longer there: nothing was saved."));
-    const QVariant courseId = course.value(0);
-    course.raw().finish();
-
-    paper.prepare(QStringLiteral(
-        "SELECT MIN_MARKS, MAX_MARKS, MIN_CLASSES, MAX_CLASSES FROM PAPER_MASTER WHERE PAPER_ID = :paper"));
-    paper.bind(QStringLiteral(":paper"), c.paperId).exec();
-    if (!paper.next())
+    // Then the paper and the section, read again under their locks: neither
+    // can be deleted while its marks are being saved.
+    const db::DocumentLock paper(m_db, QStringLiteral("PAPER_MASTER"), QStringLiteral("PAPER_ID"), c.paperId,
+                                 QStringLiteral("MIN_MARKS, MAX_MARKS, MIN_CLASSES, MAX_CLASSES"));
+    if (!paper.found())
         throw db::DbError(db::kGenericDbError,
                           QStringLiteral("The paper is no longer there: nothing was saved."));
-    const qint64 minMain = paper.value(0).toLongLong(), maxMain = paper.value(1).toLongLong();
-    const qint64 minPrac = paper.value(2).toLongLong(), maxPrac = paper.value(3).toLongLong();
-    paper.raw().finish();
+    const db::DocumentLock section(m_db, QStringLiteral("SEMESTER_MASTER"), QStringLiteral("SEMESTER_ID"),
+                                   c.sectionId, QStringLiteral("COURSE_ID"));
+    if (!section.found())
+        throw db::DbError(db::kGenericDbError,
+                          QStringLiteral("The class section is no longer there: nothing was saved."));
+    const QVariant courseId = section.value(QStringLiteral("COURSE_ID"));
+    const qint64 minMain = paper.integer(QStringLiteral("MIN_MARKS")),
+                 maxMain = paper.integer(QStringLiteral("MAX_MARKS"));
+    const qint64 minPrac = paper.integer(QStringLiteral("MIN_CLASSES")),
+                 maxPrac = paper.integer(QStringLiteral("MAX_CLASSES"));
 
     del.prepare(QStringLiteral("DELETE FROM MARKSHEET WHERE SEMESTER_ID = :sec AND PAPER_ID = :paper "
                                "AND UPPER(ADMIT_TYPE) = UPPER(:type)"));
@@ -200,7 +207,6 @@ void MarksWriter::save(const SheetChoice& c, const QList<SheetRow>& rows) {
         "WHERE SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE SEMESTER_ID = :sec "
         "UNION SELECT SEM_ID FROM MARKSHEET WHERE SEMESTER_ID = :sec2)"));
     finals.bind(QStringLiteral(":sec"), c.sectionId).bind(QStringLiteral(":sec2"), c.sectionId).exec();
-    tx.commit();
 }
 
 } // namespace telvo::exams

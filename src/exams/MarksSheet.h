@@ -6,7 +6,8 @@
 
 namespace telvo::db {
 class Db;
-}
+class SqlQuery;
+} // namespace telvo::db
 
 namespace telvo::exams {
 
@@ -64,6 +65,8 @@ public:
     void save(const SheetChoice& c, const QList<SheetRow>& rows);
 
 private:
+    void write(const SheetChoice& c, const QList<SheetRow>& rows, db::SqlQuery& del, db::SqlQuery& ins,
+               db::SqlQuery& finals);
     db::Db& m_db;
 };
 
