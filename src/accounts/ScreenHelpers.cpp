@@ -26,19 +26,6 @@ void makeNumberBox(QLineEdit* box) {
                      [box] { box->setText(ui::leadingNumberText(box->text())); });
 }
 
-void reportSaveFailure(const db::DbError& e) {
-    if (e.number() == err::InvalidProperty)
-        return;
-    messages().show(e.description(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
-}
-
-void reportDeleteFailure(const db::DbError& e) {
-    if (e.number() == err::InvalidProperty)
-        return;
-    messages().show(QStringLiteral("Shared Information Must not be Deleted"), QStringLiteral("Error Prompt"),
-                    MessageService::Icon::Critical);
-}
-
 namespace {
 std::map<QString, QPointer<QWidget>>& instances() {
     static std::map<QString, QPointer<QWidget>> open;

@@ -24,12 +24,6 @@ bool askRight(const QString& module, int action);
 // "0012.50" gives "12.5", "12:30" gives "12").
 void makeNumberBox(QLineEdit* box);
 
-// A failed save of an account screen: the error's own description, titled
-// "Error Prompt", critical icon; a field's refusal (error 380) shows nothing.
-void reportSaveFailure(const db::DbError& e);
-// A failed delete: "Shared Information Must not be Deleted", titled "Error Prompt".
-void reportDeleteFailure(const db::DbError& e);
-
 // Shows a modeless screen that has one instance: the first call creates it
 // with `create` and shows it as a child of the main window; while it is open,
 // later calls bring it forward unchanged. Returns the screen.

@@ -11,14 +11,10 @@ namespace telvo::accounts {
 
 namespace {
 
-// A menu entry: the right it asks (open for screens, print for reports), then
-// the one instance of its screen.
-template <class Screen> void add(const QString& windowName, const QString& module, int action) {
-    ui::ScreenRegistry::instance().add(windowName, [windowName, module, action](QWidget*) {
-        if (!askRight(module, action))
-            return;
-        showSingle(windowName, [] { return new Screen(nullptr); });
-    });
+// The one instance of a screen (the menu has asked the right its entry names).
+template <class Screen> void add(const QString& windowName) {
+    ui::ScreenRegistry::instance().add(
+        windowName, [windowName](QWidget*) { showSingle(windowName, [] { return new Screen(nullptr); }); });
 }
 
 } // namespace
@@ -30,10 +26,10 @@ QWidget* openLedgerMaster() {
 void registerScreens() {
     installRightsCheck();
     registerBookLayouts();
-    add<frmGroupMaster>(QStringLiteral("frmGroupMaster"), QStringLiteral("GROUP MASTER"), 5);
-    add<frmLedgerMaster>(QStringLiteral("frmLedgerMaster"), QStringLiteral("LEDGER MASTER"), 5);
-    add<rptLedger>(QStringLiteral("rptLedger"), QStringLiteral("LEDGER PRINT"), 6);
-    add<rptTrialBalance>(QStringLiteral("rptTrialBalance"), QStringLiteral("TRIAL BALANCE PRINT"), 6);
+    add<frmGroupMaster>(QStringLiteral("frmGroupMaster"));
+    add<frmLedgerMaster>(QStringLiteral("frmLedgerMaster"));
+    add<rptLedger>(QStringLiteral("rptLedger"));
+    add<rptTrialBalance>(QStringLiteral("rptTrialBalance"));
 }
 
 } // namespace telvo::accounts

@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <exception>
@@ -57,6 +58,10 @@ bool runMenuEntry(const MenuEntry& e, QWidget* mainWindow) {
     if (e.module[0] != '\0' && e.active != kKeepActiveModule)
         session().activeModuleName = QLatin1String(e.active ? e.active : e.module);
     try {
+        // The one rights check of a menu entry: the screens' openers ask none of their own.
+        if (e.module[0] != '\0' && e.action != 0 &&
+            !ui::MasterScreen::checkRightAsSet(QLatin1String(e.module), e.action))
+            return false;
         return ui::ScreenRegistry::instance().open(screen, mainWindow);
     } catch (const db::DbError& err) {
         handleError(err.toAppError(screen));

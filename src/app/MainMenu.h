@@ -43,9 +43,10 @@ const MenuEntry* findMenuEntry(const QString& name);
 // opens nothing (no handler, a separator, or a kind that has no screen).
 QString screenFor(const MenuEntry& e, const QString& institutionKind);
 
-// Runs an entry as the menu does: sets ActiveModuleName, then opens its
-// screen through the screen registry, whose opener asks the rights check the
-// entry names and shows the screen. The two end-of-session entries ask the
+// Runs an entry as the menu does: sets ActiveModuleName, asks the program's
+// rights check for the module and action the entry names (the table is the one
+// place that names them; the screens' openers ask no right of their own), then
+// opens its screen through the screen registry. The two end-of-session entries ask the
 // closing question. An error escaping the screen is reported through the
 // error handler; it never ends the program unless the error handler does
 // (a lost connection). Returns true when a screen was asked to open.

@@ -11,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/DbError.h"
 #include "platform/machine/Machine.h"
+#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "setup/frmUniversityMaster.h"
 
@@ -370,9 +371,10 @@ void mdiTelvo::applyFirmRules() {
             break;
         case FirmRule::TookPlaceholder:
             setPanelText(2, firmPanelText());
-            // The firm master's opener asks the right to open "FIRM MASTER".
+            // Offered to a user who may open "FIRM MASTER".
             session().activeModuleName = QStringLiteral("FIRM MASTER");
-            openRegistered(QStringLiteral("frmUniversityMaster"));
+            if (ui::MasterScreen::checkRight(QStringLiteral("FIRM MASTER"), 5))
+                openRegistered(QStringLiteral("frmUniversityMaster"));
             break;
         case FirmRule::MustChoose: {
             frmUniversity dlg(this);

@@ -36,13 +36,9 @@ template <class Screen> void openOnce(const QString& windowName) {
     screen->setFocus();
 }
 
-// A menu entry: the right to open asked first, then the screen.
-template <class Screen> ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& module) {
-    return [windowName, module](QWidget*) {
-        if (!security::checkUserPrivilege(module, security::Open))
-            return;
-        openOnce<Screen>(windowName);
-    };
+// A menu entry's screen: the menu has asked the right its entry names.
+template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
+    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
 }
 
 } // namespace
@@ -50,12 +46,9 @@ template <class Screen> ui::ScreenRegistry::Opener guarded(const QString& window
 void registerScreens() {
     registerAnnualMarksDesign();
     auto& r = ui::ScreenRegistry::instance();
-    r.add(QStringLiteral("frmPaperMaster"),
-          guarded<frmPaperMaster>(QStringLiteral("frmPaperMaster"), QStringLiteral("PAPER MASTER")));
-    r.add(QStringLiteral("frmExamMaster"),
-          guarded<frmExamMaster>(QStringLiteral("frmExamMaster"), QStringLiteral("EXAM MASTER")));
-    r.add(QStringLiteral("frmStudentMarks"),
-          guarded<frmStudentMarks>(QStringLiteral("frmStudentMarks"), QStringLiteral("EXAM/TEST RESULT")));
+    r.add(QStringLiteral("frmPaperMaster"), opener<frmPaperMaster>(QStringLiteral("frmPaperMaster")));
+    r.add(QStringLiteral("frmExamMaster"), opener<frmExamMaster>(QStringLiteral("frmExamMaster")));
+    r.add(QStringLiteral("frmStudentMarks"), opener<frmStudentMarks>(QStringLiteral("frmStudentMarks")));
     // No menu entry opens the annual marks report; it asks the print right of the results.
     r.add(QStringLiteral("rptStudentMarksAnnual"), [](QWidget*) {
         if (!security::checkUserPrivilege(QStringLiteral("EXAM/TEST RESULT"), security::Print))

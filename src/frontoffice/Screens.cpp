@@ -39,41 +39,28 @@ void openOnce(const QString& windowName, const Factory& make) {
     screen->setFocus();
 }
 
-// A menu entry: the right it names first (none when `module` is empty), then the screen.
-void add(const QString& windowName, const QString& module, int action, Factory make) {
-    ui::ScreenRegistry::instance().add(windowName, [windowName, module, action, make](QWidget*) {
-        if (!module.isEmpty() && !security::checkUserPrivilege(module, action))
-            return;
-        openOnce(windowName, make);
-    });
+// A menu entry's screen (the menu has asked the right its entry names).
+void add(const QString& windowName, Factory make) {
+    ui::ScreenRegistry::instance().add(windowName,
+                                       [windowName, make](QWidget*) { openOnce(windowName, make); });
 }
 
 } // namespace
 
 void registerScreens() {
     registerFrontOfficeDesigns();
-    const QString enquiry = QStringLiteral("ENQUIRY FORM");
-    const QString fee = QStringLiteral("ENQUIRY FORM/PROSPECTUS FEE");
-    add(QStringLiteral("frmStudentEnquirySchool"), enquiry, security::Open,
-        [] { return new frmStudentEnquiry(Edition::school()); });
-    add(QStringLiteral("frmStudentEnquiry"), enquiry, security::Open,
-        [] { return new frmStudentEnquiry(Edition::college_()); });
-    add(QStringLiteral("frmStudentEnquiryFeeSch"), fee, security::Open,
+    add(QStringLiteral("frmStudentEnquirySchool"), [] { return new frmStudentEnquiry(Edition::school()); });
+    add(QStringLiteral("frmStudentEnquiry"), [] { return new frmStudentEnquiry(Edition::college_()); });
+    add(QStringLiteral("frmStudentEnquiryFeeSch"),
         [] { return new frmStudentEnquiryFee(Edition::school()); });
-    add(QStringLiteral("frmStudentEnquiryFee"), fee, security::Open,
-        [] { return new frmStudentEnquiryFee(Edition::college_()); });
-    add(QStringLiteral("frmStudentFollowUp"), QStringLiteral("FOLLOW UP"), security::Open,
-        [] { return new frmStudentFollowUp(); });
-    add(QStringLiteral("rptEnquiryForm"), QStringLiteral("ENQUIRY FORM PRINTING"), security::Print,
-        [] { return new rptEnquiry(true); });
-    add(QStringLiteral("rptEnquiry"), QStringLiteral("ENQUIRY REPORT"), security::Print,
-        [] { return new rptEnquiry(false); });
-    add(QStringLiteral("rptEnquiryReceipt"), fee, security::Print, [] { return new rptEnquiryReceipt(); });
-    add(QStringLiteral("rptEnquiryCollection"), QStringLiteral("DAILY COLLECTION REPORT"), security::Print,
-        [] { return new rptEnquiryCollection(); });
-    add(QStringLiteral("rptFollowUp"), QStringLiteral("DAILY FOLLOWUP"), security::Print,
-        [] { return new rptFollowUp(false); });
-    add(QStringLiteral("rptFollowUpDetail"), QString(), 0, [] { return new rptFollowUp(true); });
+    add(QStringLiteral("frmStudentEnquiryFee"), [] { return new frmStudentEnquiryFee(Edition::college_()); });
+    add(QStringLiteral("frmStudentFollowUp"), [] { return new frmStudentFollowUp(); });
+    add(QStringLiteral("rptEnquiryForm"), [] { return new rptEnquiry(true); });
+    add(QStringLiteral("rptEnquiry"), [] { return new rptEnquiry(false); });
+    add(QStringLiteral("rptEnquiryReceipt"), [] { return new rptEnquiryReceipt(); });
+    add(QStringLiteral("rptEnquiryCollection"), [] { return new rptEnquiryCollection(); });
+    add(QStringLiteral("rptFollowUp"), [] { return new rptFollowUp(false); });
+    add(QStringLiteral("rptFollowUpDetail"), [] { return new rptFollowUp(true); });
 }
 
 } // namespace telvo::frontoffice

@@ -7,7 +7,6 @@
 #include "library/LibraryMasters.h"
 #include "library/frmOPAC.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "security/RoleManager.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -37,14 +36,9 @@ template <class Screen> void openOnce(const QString& windowName) {
     screen->setFocus();
 }
 
-// A menu entry: the right asked first (none when the module is empty).
-template <class Screen>
-ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& module, int action) {
-    return [windowName, module, action](QWidget*) {
-        if (!module.isEmpty() && !security::checkUserPrivilege(module, action))
-            return;
-        openOnce<Screen>(windowName);
-    };
+// A menu entry's screen: the menu has asked the right its entry names.
+template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
+    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
 }
 
 } // namespace
@@ -52,47 +46,25 @@ ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& mod
 void registerScreens() {
     registerBookDesigns();
     auto& r = ui::ScreenRegistry::instance();
-    const auto add = [&r](const QString& name, ui::ScreenRegistry::Opener opener) {
-        r.add(name, std::move(opener));
-    };
-    const int open = security::Open;
-    const int print = security::Print;
-    add(QStringLiteral("frmBookBillMaster"),
-        guarded<frmBookBillMaster>(QStringLiteral("frmBookBillMaster"), QStringLiteral("LIBRARY BOOK ENTRY"),
-                                   open));
-    add(QStringLiteral("frmAccessionMaster"),
-        guarded<frmAccessionMaster>(QStringLiteral("frmAccessionMaster"), QStringLiteral("ACCESSION MASTER"),
-                                    open));
-    add(QStringLiteral("frmSpecimenBooks"),
-        guarded<frmSpecimenBooks>(QStringLiteral("frmSpecimenBooks"), QStringLiteral("SPECIMEN BOOK ENTRY"),
-                                  open));
-    add(QStringLiteral("frmAccessionMasterSpecimen"),
-        guarded<frmAccessionMasterSpecimen>(QStringLiteral("frmAccessionMasterSpecimen"),
-                                            QStringLiteral("SPECIMEN ACESSION MASTER"), open));
-    add(QStringLiteral("frmSubjectMaster"),
-        guarded<frmSubjectMaster>(QStringLiteral("frmSubjectMaster"), QStringLiteral("SUBJECT MASTER"),
-                                  open));
-    add(QStringLiteral("frmAuthorMaster"),
-        guarded<frmAuthorMaster>(QStringLiteral("frmAuthorMaster"), QStringLiteral("AUTHOR MASTER"), open));
-    add(QStringLiteral("frmPublisherMaster"),
-        guarded<frmPublisherMaster>(QStringLiteral("frmPublisherMaster"), QStringLiteral("PUBLISHER MASTER"),
-                                    open));
-    add(QStringLiteral("frmDamageBookP"),
-        guarded<frmDamageBookP>(QStringLiteral("frmDamageBookP"), QStringLiteral("BOOK DAMAGE"), open));
-    add(QStringLiteral("frmBookRepair"),
-        guarded<frmBookRepair>(QStringLiteral("frmBookRepair"), QStringLiteral("BOOK BINDING/REPAIR"), open));
-    add(QStringLiteral("rptBookStock"),
-        guarded<rptBookStock>(QStringLiteral("rptBookStock"), QStringLiteral("STOCK STATUS (LIBRARY BOOKS)"),
-                              print));
-    add(QStringLiteral("rptBookStockSpecimen"),
-        guarded<rptBookStockSpecimen>(QStringLiteral("rptBookStockSpecimen"),
-                                      QStringLiteral("STOCK STATUS (SPECIMEN BOOKS)"), print));
-    add(QStringLiteral("rptBookSummary"),
-        guarded<rptBookSummary>(QStringLiteral("rptBookSummary"), QStringLiteral("SUBJECTWISE LIST"), print));
-    // The catalogue search and the damaged book list ask no right.
-    add(QStringLiteral("frmOPAC"), guarded<frmOPAC>(QStringLiteral("frmOPAC"), QString(), 0));
-    add(QStringLiteral("rptBookDamage"),
-        guarded<rptBookDamage>(QStringLiteral("rptBookDamage"), QString(), 0));
+    r.add(QStringLiteral("frmBookBillMaster"),
+          opener<frmBookBillMaster>(QStringLiteral("frmBookBillMaster")));
+    r.add(QStringLiteral("frmAccessionMaster"),
+          opener<frmAccessionMaster>(QStringLiteral("frmAccessionMaster")));
+    r.add(QStringLiteral("frmSpecimenBooks"), opener<frmSpecimenBooks>(QStringLiteral("frmSpecimenBooks")));
+    r.add(QStringLiteral("frmAccessionMasterSpecimen"),
+          opener<frmAccessionMasterSpecimen>(QStringLiteral("frmAccessionMasterSpecimen")));
+    r.add(QStringLiteral("frmSubjectMaster"), opener<frmSubjectMaster>(QStringLiteral("frmSubjectMaster")));
+    r.add(QStringLiteral("frmAuthorMaster"), opener<frmAuthorMaster>(QStringLiteral("frmAuthorMaster")));
+    r.add(QStringLiteral("frmPublisherMaster"),
+          opener<frmPublisherMaster>(QStringLiteral("frmPublisherMaster")));
+    r.add(QStringLiteral("frmDamageBookP"), opener<frmDamageBookP>(QStringLiteral("frmDamageBookP")));
+    r.add(QStringLiteral("frmBookRepair"), opener<frmBookRepair>(QStringLiteral("frmBookRepair")));
+    r.add(QStringLiteral("frmOPAC"), opener<frmOPAC>(QStringLiteral("frmOPAC")));
+    r.add(QStringLiteral("rptBookStock"), opener<rptBookStock>(QStringLiteral("rptBookStock")));
+    r.add(QStringLiteral("rptBookStockSpecimen"),
+          opener<rptBookStockSpecimen>(QStringLiteral("rptBookStockSpecimen")));
+    r.add(QStringLiteral("rptBookSummary"), opener<rptBookSummary>(QStringLiteral("rptBookSummary")));
+    r.add(QStringLiteral("rptBookDamage"), opener<rptBookDamage>(QStringLiteral("rptBookDamage")));
 }
 
 } // namespace telvo::library

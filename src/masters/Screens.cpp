@@ -25,28 +25,25 @@ template <class Screen> Factory make() {
 
 struct Entry {
     Factory factory;
-    QString module; // the right to open asked by the menu; "" asks none
     bool modeless = false;
 };
 
 const std::map<QString, Entry>& screens() {
     static const std::map<QString, Entry> all{
-        {QStringLiteral("frmCastMaster"), {make<frmCastMaster>(), QStringLiteral("CAST MASTER")}},
-        {QStringLiteral("frmLanguageMaster"), {make<frmLanguageMaster>(), QStringLiteral("LANGUAGE MASTER")}},
-        {QStringLiteral("frmNationalityMaster"),
-         {make<frmNationalityMaster>(), QStringLiteral("COUNTRY MASTER")}},
-        {QStringLiteral("frmReligionMaster"), {make<frmReligionMaster>(), QString()}},
-        {QStringLiteral("frmStateMaster"), {make<frmStateMaster>(), QStringLiteral("STATE MASTER")}},
-        {QStringLiteral("frmCourseCategoryMaster"),
-         {make<frmCourseCategoryMaster>(), QStringLiteral("CATEGORY MASTER"), true}},
-        {QStringLiteral("frmCourseMaster"), {make<frmCourseMaster>(), QStringLiteral("CLASS/COURSE MASTER")}},
-        {QStringLiteral("frmSemester"), {make<frmSemester>(), QStringLiteral("SECTION/SEM MASTER"), true}},
-        {QStringLiteral("frmSessionMaster"), {make<frmSessionMaster>(), QStringLiteral("SESSION MASTER")}},
-        {QStringLiteral("frmBatchMaster"), {make<frmBatchMaster>(), QStringLiteral("BATCH MASTER")}},
-        {QStringLiteral("frmCheckList"), {make<frmCheckList>(), QStringLiteral("CHECK LIST"), true}},
-        {QStringLiteral("frmHouseMaster"), {make<frmHouseMaster>(), QString()}},
-        {QStringLiteral("frmCityMaster"), {make<frmCityMaster>(), QStringLiteral("CITY MASTER")}},
-        {QStringLiteral("frmAreaMaster"), {make<frmAreaMaster>(), QStringLiteral("AREA MASTER")}},
+        {QStringLiteral("frmCastMaster"), {make<frmCastMaster>()}},
+        {QStringLiteral("frmLanguageMaster"), {make<frmLanguageMaster>()}},
+        {QStringLiteral("frmNationalityMaster"), {make<frmNationalityMaster>()}},
+        {QStringLiteral("frmReligionMaster"), {make<frmReligionMaster>()}},
+        {QStringLiteral("frmStateMaster"), {make<frmStateMaster>()}},
+        {QStringLiteral("frmCourseCategoryMaster"), {make<frmCourseCategoryMaster>(), true}},
+        {QStringLiteral("frmCourseMaster"), {make<frmCourseMaster>()}},
+        {QStringLiteral("frmSemester"), {make<frmSemester>(), true}},
+        {QStringLiteral("frmSessionMaster"), {make<frmSessionMaster>()}},
+        {QStringLiteral("frmBatchMaster"), {make<frmBatchMaster>()}},
+        {QStringLiteral("frmCheckList"), {make<frmCheckList>(), true}},
+        {QStringLiteral("frmHouseMaster"), {make<frmHouseMaster>()}},
+        {QStringLiteral("frmCityMaster"), {make<frmCityMaster>()}},
+        {QStringLiteral("frmAreaMaster"), {make<frmAreaMaster>()}},
     };
     return all;
 }
@@ -76,8 +73,6 @@ void registerScreens() {
     installRightsCheck();
     for (const auto& [name, entry] : screens()) {
         ui::ScreenRegistry::instance().add(name, [entry](QWidget* main) {
-            if (!entry.module.isEmpty() && !ui::MasterScreen::checkRight(entry.module, security::Open))
-                return;
             if (entry.modeless) {
                 ui::MasterScreen* screen = entry.factory(nullptr);
                 screen->setAttribute(Qt::WA_DeleteOnClose);

@@ -15,10 +15,8 @@ namespace telvo::security {
 namespace {
 
 // A modeless screen has one instance: asked again, the open one comes to the front.
-template <class Screen> void openOnce(const QString& module) {
+template <class Screen> void openOnce() {
     static QPointer<QWidget> open;
-    if (!checkUserPrivilege(module, Open))
-        return;
     if (open) {
         open->show();
         open->raise();
@@ -37,12 +35,9 @@ template <class Screen> void openOnce(const QString& module) {
 
 void registerScreens() {
     auto& registry = ui::ScreenRegistry::instance();
-    registry.add(QStringLiteral("frmSetupUser"),
-                 [](QWidget*) { openOnce<frmSetupUser>(QStringLiteral("USER MASTER")); });
-    registry.add(QStringLiteral("FrmRoleManager"),
-                 [](QWidget*) { openOnce<FrmRoleManager>(QStringLiteral("USER RIGHTS")); });
-    registry.add(QStringLiteral("FrmUserException"),
-                 [](QWidget*) { openOnce<FrmUserException>(QStringLiteral("USER EXCEPTIONS")); });
+    registry.add(QStringLiteral("frmSetupUser"), [](QWidget*) { openOnce<frmSetupUser>(); });
+    registry.add(QStringLiteral("FrmRoleManager"), [](QWidget*) { openOnce<FrmRoleManager>(); });
+    registry.add(QStringLiteral("FrmUserException"), [](QWidget*) { openOnce<FrmUserException>(); });
     // Every user may change their own password: no rights check.
     registry.add(QStringLiteral("frmChangePass"), [](QWidget* main) {
         frmChangePass dialog(main);

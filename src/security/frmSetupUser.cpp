@@ -1,4 +1,6 @@
 #include "security/frmSetupUser.h"
+#include <QApplication>
+#include <QScopedValueRollback>
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -139,6 +141,7 @@ frmSetupUser::frmSetupUser(QWidget* parent) : QWidget(parent) {
     });
 
     ui::installEntryBehaviour(this);
+    connect(qApp, &QApplication::focusChanged, this, &frmSetupUser::onFocusChanged);
     onLoad();
     m_cboStatus->addItems({QStringLiteral("Active"), QStringLiteral("Inactive")});
     fillUserTypes();
@@ -238,23 +241,43 @@ void frmSetupUser::onEdit() {
     m_txtUserName->setFocus();
 }
 
-bool frmSetupUser::validateEntry() {
-    auto refuse = [](QWidget* field, const QString& text, const QString& title, Icon icon) {
+bool frmSetupUser::checkField(QWidget* field) {
+    auto refuse = [field](const QString& text, const QString& title, Icon icon) {
         messages().show(text, title, icon);
         field->setFocus();
-        session().validationFailed = true;
         return false;
     };
-    if (m_txtUserName->text().trimmed().isEmpty())
-        return refuse(m_txtUserName, QStringLiteral("Invalid User Name"), kTitle, Icon::Information);
-    if (m_adding && m_txtPassword->text().trimmed().isEmpty())
-        return refuse(m_txtPassword, QStringLiteral("Invalid Password"), kTitle, Icon::Information);
-    if (!ui::comboHasSelection(m_cboUserType))
-        return refuse(m_cboUserType, QStringLiteral("Select User Type"), QString(), Icon::None);
-    if (m_cboStatus->currentText().trimmed().isEmpty())
-        return refuse(m_cboStatus, QStringLiteral("Select User Status"), QString(), Icon::None);
+    if (field == m_txtUserName && m_txtUserName->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Invalid User Name"), kTitle, Icon::Information);
+    if (field == m_txtPassword && m_adding && m_txtPassword->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Invalid Password"), kTitle, Icon::Information);
+    if (field == m_cboUserType && !ui::comboHasSelection(m_cboUserType))
+        return refuse(QStringLiteral("Select User Type"), QString(), Icon::None);
+    if (field == m_cboStatus && m_cboStatus->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("Select User Status"), QString(), Icon::None);
+    return true;
+}
+
+bool frmSetupUser::validateEntry() {
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    for (QWidget* field : {static_cast<QWidget*>(m_txtUserName), static_cast<QWidget*>(m_txtPassword),
+                           static_cast<QWidget*>(m_cboUserType), static_cast<QWidget*>(m_cboStatus)})
+        if (!checkField(field)) {
+            session().validationFailed = true;
+            return false;
+        }
     session().validationFailed = false;
     return true;
+}
+
+// A checked field is checked when the focus leaves it for another control of
+// this screen while a user is entered; Cancel (Close) leaves without a check.
+void frmSetupUser::onFocusChanged(QWidget* old, QWidget* now) {
+    if (m_checking || !ui::isEntering(this) || !old || !now || !isAncestorOf(now) ||
+        now == ui::findButton(this, QStringLiteral("cmdclose")))
+        return;
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    checkField(old);
 }
 
 bool frmSetupUser::onSave() {

@@ -40,6 +40,10 @@ private:
     void fillUsers();
     void fillUserTypes();
     bool validateEntry();
+    // The check of one of the four checked fields; false after its message,
+    // with the focus back in the field. Other widgets pass.
+    bool checkField(QWidget* field);
+    void onFocusChanged(QWidget* old, QWidget* now);
     void setEntering(bool entering);
 
     QGroupBox* m_fraExisting;
@@ -61,6 +65,7 @@ private:
     QLabel* m_label10;
 
     bool m_adding = false;
+    bool m_checking = false; // a check is showing its message
     std::optional<qint64> m_chosen;
 };
 

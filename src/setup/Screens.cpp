@@ -25,22 +25,16 @@ void registerScreens() {
     auto& r = ui::ScreenRegistry::instance();
     // Administration > Setup > Firms: modal over the main window.
     r.add(QStringLiteral("frmUniversityMaster"), [](QWidget* main) {
-        if (!ui::MasterScreen::checkRight(frmUniversityMaster::kModule, 5))
-            return;
         frmUniversityMaster screen(main);
         screen.exec();
     });
     // Administration > Setup > Centers: modal over the main window.
     r.add(QStringLiteral("frmCenterMaster"), [](QWidget* main) {
-        if (!ui::MasterScreen::checkRight(QStringLiteral("CENTER MASTER"), 5))
-            return;
         frmCenterMaster screen(main);
         screen.exec();
     });
     // Administration > Setup > General Details: modeless, given the focus.
     r.add(QStringLiteral("frmSetup"), [](QWidget*) {
-        if (!ui::MasterScreen::checkRight(frmSetup::kModule, 5))
-            return;
         auto* screen = new frmSetup(nullptr);
         ui::showChild(screen);
         screen->activateWindow();

@@ -1,7 +1,6 @@
 #include "students/Screens.h"
 
 #include "platform/ui/ScreenRegistry.h"
-#include "security/RoleManager.h"
 #include "students/StudentReports.h"
 #include "students/frmStudentImages.h"
 #include "students/frmStudentSchool.h"
@@ -38,19 +37,9 @@ template <class Screen> void openOnce(const QString& windowName) {
     screen->setFocus();
 }
 
-// A menu entry: the right asked first (module name, action), then the screen.
-// The menu has set the module name the refusal log shows.
-template <class Screen>
-ui::ScreenRegistry::Opener guarded(const QString& windowName, const QString& module, int action) {
-    return [windowName, module, action](QWidget*) {
-        if (!security::checkUserPrivilege(module, action))
-            return;
-        openOnce<Screen>(windowName);
-    };
-}
-
-// A screen opened from a button of another screen: no right of its own.
-template <class Screen> ui::ScreenRegistry::Opener unguarded(const QString& windowName) {
+// The opener of a screen: the menu has asked the right its entry names; a
+// screen opened from a button of another screen asks none.
+template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
     return [windowName](QWidget*) { openOnce<Screen>(windowName); };
 }
 
@@ -59,27 +48,16 @@ template <class Screen> ui::ScreenRegistry::Opener unguarded(const QString& wind
 void registerScreens() {
     registerStudentDesigns();
     auto& r = ui::ScreenRegistry::instance();
-    r.add(QStringLiteral("frmStudentSchool"),
-          guarded<frmStudentSchool>(QStringLiteral("frmStudentSchool"), QStringLiteral("STUDENT ADMISSION"),
-                                    security::Open));
-    r.add(QStringLiteral("frmStudentImages"),
-          guarded<frmStudentImages>(QStringLiteral("frmStudentImages"), QStringLiteral("STUDENT IMAGES"),
-                                    security::Open));
-    r.add(QStringLiteral("rptStudentList"),
-          guarded<rptStudentList>(QStringLiteral("rptStudentList"), QStringLiteral("STUDENT LIST"),
-                                  security::Print));
-    r.add(QStringLiteral("rptStudentDocs"),
-          guarded<rptStudentDocs>(QStringLiteral("rptStudentDocs"), QStringLiteral("STUDENT DOCUMENTS"),
-                                  security::Print));
-    r.add(QStringLiteral("rptStudentCard"),
-          guarded<rptStudentCard>(QStringLiteral("rptStudentCard"), QStringLiteral("STUDENT I-CARD"),
-                                  security::Print));
+    r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
+    r.add(QStringLiteral("frmStudentImages"), opener<frmStudentImages>(QStringLiteral("frmStudentImages")));
+    r.add(QStringLiteral("rptStudentList"), opener<rptStudentList>(QStringLiteral("rptStudentList")));
+    r.add(QStringLiteral("rptStudentDocs"), opener<rptStudentDocs>(QStringLiteral("rptStudentDocs")));
+    r.add(QStringLiteral("rptStudentCard"), opener<rptStudentCard>(QStringLiteral("rptStudentCard")));
     r.add(QStringLiteral("rptStudentListShort"),
-          unguarded<rptStudentListShort>(QStringLiteral("rptStudentListShort")));
-    r.add(QStringLiteral("rptStudentListAF"),
-          unguarded<rptStudentListAF>(QStringLiteral("rptStudentListAF")));
-    r.add(QStringLiteral("rptStudentBday"), unguarded<rptStudentBday>(QStringLiteral("rptStudentBday")));
-    r.add(QStringLiteral("rptPhoto"), unguarded<rptPhoto>(QStringLiteral("rptPhoto")));
+          opener<rptStudentListShort>(QStringLiteral("rptStudentListShort")));
+    r.add(QStringLiteral("rptStudentListAF"), opener<rptStudentListAF>(QStringLiteral("rptStudentListAF")));
+    r.add(QStringLiteral("rptStudentBday"), opener<rptStudentBday>(QStringLiteral("rptStudentBday")));
+    r.add(QStringLiteral("rptPhoto"), opener<rptPhoto>(QStringLiteral("rptPhoto")));
 }
 
 } // namespace telvo::students

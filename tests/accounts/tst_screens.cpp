@@ -190,19 +190,19 @@ private slots:
         QCOMPARE(msgs->last()->icon, MessageService::Icon::Critical);
     }
 
-    // The menu's screens ask their rights, and open once.
+    // The menu's screens open once; their rights are asked by the menu, never by the screens' openers.
     void registeredScreens() {
         test::TestDb t;
         ScriptedMessagesGuard msgs;
         registerScreens();
         Rights rights;
         rights.install();
-        rights.refused.insert({QStringLiteral("LEDGER PRINT"), 6});
         auto& reg = ui::ScreenRegistry::instance();
         for (const char* name : {"frmGroupMaster", "frmLedgerMaster", "rptLedger", "rptTrialBalance"})
             QVERIFY(reg.has(QString::fromLatin1(name)));
         QVERIFY(reg.open(QStringLiteral("rptLedger"), nullptr));
-        QVERIFY(!openInstance(QStringLiteral("rptLedger")));
+        QWidget* ledgerReport = openInstance(QStringLiteral("rptLedger"));
+        QVERIFY(ledgerReport);
         reg.open(QStringLiteral("frmGroupMaster"), nullptr);
         QWidget* first = openInstance(QStringLiteral("frmGroupMaster"));
         QVERIFY(first);
@@ -211,10 +211,7 @@ private slots:
         reg.open(QStringLiteral("rptTrialBalance"), nullptr);
         auto* tb = qobject_cast<rptTrialBalance*>(openInstance(QStringLiteral("rptTrialBalance")));
         QVERIFY(tb && tb->viewer()->document());
-        const std::vector<std::pair<QString, int>> expected{{QStringLiteral("LEDGER PRINT"), 6},
-                                                            {QStringLiteral("GROUP MASTER"), 5},
-                                                            {QStringLiteral("GROUP MASTER"), 5},
-                                                            {QStringLiteral("TRIAL BALANCE PRINT"), 6}};
+        const std::vector<std::pair<QString, int>> expected;
         QCOMPARE(rights.asked, expected);
         // From a voucher screen the ledger master opens without asking a right.
         QWidget* ledgers = openLedgerMaster();
@@ -224,6 +221,7 @@ private slots:
         delete ledgers;
         delete first;
         delete tb;
+        delete ledgerReport;
     }
 };
 

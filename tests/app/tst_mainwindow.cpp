@@ -1,5 +1,6 @@
 #include "app/Firm.h"
 #include "app/MainMenu.h"
+#include "app/Startup.h"
 #include "app/StudentLookups.h"
 #include "app/frmAbout.h"
 #include "app/frmSearchAll.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/frmSearch.h"
 #include "security/MenuGroup.h"
@@ -115,6 +117,15 @@ QStringList& opened() {
     static QStringList o;
     return o;
 }
+// The rights asked through the program's rights check, "MODULE/action", and the modules refused.
+QStringList& asked() {
+    static QStringList a;
+    return a;
+}
+QStringList& refused() {
+    static QStringList r;
+    return r;
+}
 void registerFake(const QString& name) {
     ui::ScreenRegistry::instance().add(name, [name](QWidget*) { opened() << name; });
 }
@@ -126,6 +137,13 @@ private slots:
     void init() {
         setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
         opened().clear();
+        asked().clear();
+        // Every right granted, each one asked recorded.
+        ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
+            asked() << QStringLiteral("%1/%2").arg(module).arg(action);
+            return !refused().contains(module);
+        });
+        refused().clear();
     }
     void cleanup() { setEndProgramHandler({}); }
 
@@ -183,6 +201,76 @@ private slots:
         // The menu's rights vocabulary: 152 checks over 148 module names.
         QCOMPARE(checks, 152);
         QCOMPARE(int(modules.size()), 148);
+    }
+
+    // Every entry that opens a window names a window that is registered once
+    // every area has registered its screens, in either edition; an entry
+    // whose screen is not built yet is left disabled by the menu.
+    void everyEntryNamesARegisteredWindowOrIsDisabled() {
+        test::TestDb tdb;
+        app::registerAllScreens();
+        auto& main = mdiTelvo::instance();
+        const auto& reg = ui::ScreenRegistry::instance();
+        QStringList built;
+        for (const QString kind : {QStringLiteral("SCHOOL"), QStringLiteral("COLLEGE")}) {
+            session().institutionKind = kind;
+            main.refreshMenuStates();
+            for (const auto& e : app::menuEntries()) {
+                const QString name = QLatin1String(e.name);
+                QAction* a = main.menuAction(name);
+                const QString screen = app::screenFor(e, kind);
+                if (!a || screen.isEmpty() || name == QLatin1String(e.top))
+                    continue;
+                if (reg.has(screen))
+                    built << screen;
+                else
+                    QVERIFY2(!a->isEnabled(), qPrintable(name + QLatin1Char(' ') + screen));
+            }
+        }
+        // The screens built so far, each reached from its entry.
+        for (const char* w : {"frmStudentSchool", "rptStudentList", "rptFeesDayBookSummary", "frmGroupMaster",
+                              "frmLedgerMaster", "frmFeeMenu", "frmUniversityMaster", "frmSetupUser",
+                              "frmCastMaster", "frmStudentFees"})
+            QVERIFY2(built.contains(QLatin1String(w)), w);
+        // The entries asking no right open nothing through a check.
+        QVERIFY(asked().isEmpty());
+    }
+
+    // The menu asks the right its entry names, once; refused, the screen does not open.
+    void theMenuAsksTheRightOfItsEntry_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("group master") << "mnuAmasterAccountsGroupMaster"
+                                      << "GROUP MASTER/5";
+        QTest::newRow("student list") << "mnusrmreportstudentList"
+                                      << "STUDENT LIST/6";
+        QTest::newRow("daily collection") << "mnusrmreportDayBook"
+                                          << "DAILY FEES COLLECTION REPORT/6";
+        QTest::newRow("firms") << "mnuASetupUniversities"
+                               << "FIRM MASTER/5";
+        QTest::newRow("category master") << "mnuAmasterCast"
+                                         << "CAST MASTER/5";
+        QTest::newRow("no right") << "mnuAmasterStudentsFeeHeads"
+                                  << "";
+    }
+    void theMenuAsksTheRightOfItsEntry() {
+        QFETCH(QString, item);
+        QFETCH(QString, right);
+        const app::MenuEntry* e = app::findMenuEntry(item);
+        QVERIFY(e);
+        session().institutionKind = QStringLiteral("SCHOOL");
+        const QString screen = app::screenFor(*e, session().institutionKind);
+        registerFake(screen);
+        const QStringList expected = right.isEmpty() ? QStringList() : QStringList{right};
+        refused() << right.section(QLatin1Char('/'), 0, 0);
+        QCOMPARE(app::runMenuEntry(*e, nullptr), right.isEmpty());
+        QCOMPARE(asked(), expected);
+        QCOMPARE(opened().isEmpty(), !right.isEmpty());
+        refused().clear();
+        asked().clear();
+        QVERIFY(app::runMenuEntry(*e, nullptr));
+        QCOMPARE(asked(), expected);
+        QCOMPARE(opened().last(), screen);
     }
 
     void itemsFollowTheRegistry() {

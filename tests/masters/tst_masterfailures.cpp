@@ -489,51 +489,6 @@ private slots:
             saved ? 1 : 0);
         QCOMPARE(s->state() == ui::MasterScreen::State::Idle, saved);
     }
-    void menuAsksOpenRight_data() {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("module");
-        QTest::newRow("caste") << "frmCastMaster"
-                               << "CAST MASTER";
-        QTest::newRow("language") << "frmLanguageMaster"
-                                  << "LANGUAGE MASTER";
-        QTest::newRow("nationality") << "frmNationalityMaster"
-                                     << "COUNTRY MASTER";
-        QTest::newRow("state") << "frmStateMaster"
-                               << "STATE MASTER";
-        QTest::newRow("class category") << "frmCourseCategoryMaster"
-                                        << "CATEGORY MASTER";
-        QTest::newRow("class") << "frmCourseMaster"
-                               << "CLASS/COURSE MASTER";
-        QTest::newRow("section") << "frmSemester"
-                                 << "SECTION/SEM MASTER";
-        QTest::newRow("session") << "frmSessionMaster"
-                                 << "SESSION MASTER";
-        QTest::newRow("batch") << "frmBatchMaster"
-                               << "BATCH MASTER";
-        QTest::newRow("checklist") << "frmCheckList"
-                                   << "CHECK LIST";
-        QTest::newRow("city") << "frmCityMaster"
-                              << "CITY MASTER";
-        QTest::newRow("area") << "frmAreaMaster"
-                              << "AREA MASTER";
-    }
-    // Each screen is registered under its window name and asks the right to
-    // open of its menu entry; refused, nothing opens.
-    void menuAsksOpenRight() {
-        QFETCH(QString, screen);
-        QFETCH(QString, module);
-        masters::registerScreens();
-        // The program's check was installed; the scripted one stands in for it again.
-        ui::MasterScreen::setRightsCheck([this](const QString& m, int action) {
-            fx.asked << qMakePair(m, action);
-            return false;
-        });
-        QVERIFY(ui::ScreenRegistry::instance().open(screen, nullptr));
-        QCOMPARE(fx.asked, (QList<QPair<QString, int>>{{module, 5}}));
-        QCOMPARE(session().activeModuleName, module);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<ui::MasterScreen*>(w));
-    }
 };
 
 QTEST_MAIN(TestMasterFailures)

@@ -63,6 +63,7 @@ private slots:
     void screenChoosingNeverShowsPassword();
     void screenFieldChecks_data();
     void screenFieldChecks();
+    void screenChecksOnLeaving();
     void screenDuplicateName();
     void screenDelete_data();
     void screenDelete();
@@ -312,6 +313,40 @@ void TestUserMaster::screenFieldChecks() {
     QCOMPARE(sectest::count("SELECT COUNT(*) FROM USER_MASTER"), 1);
     QVERIFY(f.adding()); // still adding, the typed values kept
     QCOMPARE(f.findChild<QLineEdit*>("txtUserName")->text(), name);
+}
+
+// Each check also runs when its field is left for another field; the focus
+// stays in the refused field. Leaving for Cancel checks nothing.
+void TestUserMaster::screenChecksOnLeaving() {
+    test::TestDb tdb;
+    ScriptedMessagesGuard msgs;
+    adminSession();
+    security::frmSetupUser f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.onAdd();
+    auto* name = f.findChild<QLineEdit*>("txtUserName");
+    auto* password = f.findChild<QLineEdit*>("txtPassword");
+    auto* type = f.findChild<QComboBox*>("cboUserType");
+    QCOMPARE(QApplication::focusWidget(), name);
+    password->setFocus();
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->last()->text, QStringLiteral("Invalid User Name"));
+    QCOMPARE(QApplication::focusWidget(), name);
+    name->setText(QStringLiteral("RAM"));
+    password->setFocus();
+    type->setFocus();
+    QCOMPARE(msgs->last()->text, QStringLiteral("Invalid Password"));
+    QCOMPARE(QApplication::focusWidget(), password);
+    password->setText(QStringLiteral("pw"));
+    type->setFocus();
+    f.findChild<QComboBox*>("cboStatus")->setFocus();
+    QCOMPARE(msgs->last()->text, QStringLiteral("Select User Type"));
+    QCOMPARE(QApplication::focusWidget(), type);
+    msgs->shown.clear();
+    f.findChild<QPushButton*>("cmdclose")->setFocus(); // Cancel: no check
+    QVERIFY(msgs->shown.empty());
 }
 
 void TestUserMaster::screenDuplicateName() {

@@ -55,8 +55,8 @@ private slots:
     void cleanup();
     void chosenFilesAreCheckedAndSaved();
     void loadingWithoutPicturesNeverShowsThePreviousOnes();
-    void menuEntriesAskTheirRights_data();
-    void menuEntriesAskTheirRights();
+    void screensOpenOnce_data();
+    void screensOpenOnce();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -131,27 +131,18 @@ void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
     QCOMPARE(s.shownPicture(6).pixel(0, 0), QColor(Qt::gray).rgb());
 }
 
-void TestImagesScreen::menuEntriesAskTheirRights_data() {
+// The screens of the menu open once: a second opening brings the open one
+// forward. (The rights of their menu entries are asked by the menu.)
+void TestImagesScreen::screensOpenOnce_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("module");
-    QTest::addColumn<QString>("rights");
-    QTest::newRow("admission needs open") << "frmStudentSchool"
-                                          << "STUDENT ADMISSION"
-                                          << "YYYYNY";
-    QTest::newRow("images need open") << "frmStudentImages"
-                                      << "STUDENT IMAGES"
-                                      << "YYYYNY";
-    QTest::newRow("cards need print") << "rptStudentCard"
-                                      << "STUDENT I-CARD"
-                                      << "YYYYYN";
+    QTest::newRow("admission") << "frmStudentSchool";
+    QTest::newRow("images") << "frmStudentImages";
+    QTest::newRow("cards") << "rptStudentCard";
 }
 
-void TestImagesScreen::menuEntriesAskTheirRights() {
+void TestImagesScreen::screensOpenOnce() {
     QFETCH(QString, window);
-    QFETCH(QString, module);
-    QFETCH(QString, rights);
     registerScreens();
-    grantRights(module, rights);
     auto opened = [&window] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == window && w->isVisible())
@@ -159,18 +150,14 @@ void TestImagesScreen::menuEntriesAskTheirRights() {
         return static_cast<QWidget*>(nullptr);
     };
     QVERIFY(ui::ScreenRegistry::instance().open(window, nullptr));
-    QVERIFY(!opened());
-    QCOMPARE((*m_msg)->last()->title, QStringLiteral("Security Manager"));
-    grantRights(module, QStringLiteral("YYYYYY"));
-    QVERIFY(ui::ScreenRegistry::instance().open(window, nullptr));
     QWidget* screen = opened();
     QVERIFY(screen);
-    // A second opening brings the same screen forward.
     QVERIFY(ui::ScreenRegistry::instance().open(window, nullptr));
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         open += w->objectName() == window && w->isVisible() ? 1 : 0;
     QCOMPARE(open, 1);
+    QVERIFY((*m_msg)->shown.empty());
     screen->close();
 }
 

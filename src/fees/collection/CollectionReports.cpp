@@ -5,6 +5,7 @@
 #include "students/EnrolmentSql.h"
 
 #include <QStringList>
+#include <map>
 
 namespace telvo::fees::collectionreports {
 
@@ -19,6 +20,11 @@ QString inList(const QString& name, const QList<qint64>& values, QVariantMap& bi
         binds.insert(h, values[i]);
     }
     return holders.join(QStringLiteral(", "));
+}
+
+// " AND <column> = :key": the one entry a report's scope is narrowed to.
+QString keyFilter(const char* column) {
+    return QStringLiteral(" AND %1 = :key").arg(QLatin1String(column));
 }
 
 // The document columns of a receipt (STUDENT_FEES) or refund (STUDENT_FEES_REFUND) header.
@@ -116,30 +122,12 @@ ReportQuery dayBook(const DayBookCriteria& c) {
     ReportQuery q;
     q.binds.insert(QStringLiteral(":from"), c.from);
     q.binds.insert(QStringLiteral(":to"), c.to);
-    QString filter;
     using S = DayBookCriteria::Scope;
-    switch (c.scope) {
-    case S::Course:
-        filter = QStringLiteral(" AND COURSE_MASTER.COURSE_ID = :key");
-        break;
-    case S::Section:
-        filter = QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :key");
-        break;
-    case S::Cast:
-        filter = QStringLiteral(" AND CAST_MASTER.CAST_ID = :key");
-        break;
-    case S::City:
-        filter = QStringLiteral(" AND CITY_MASTER.CITY_ID = :key");
-        break;
-    case S::Student:
-        filter = QStringLiteral(" AND STUDENT_MASTER.STUDENT_ID = :key");
-        break;
-    case S::Firm:
-        filter = QStringLiteral(" AND UNIVERSITY_MASTER.UNIVERSITY_ID = :key");
-        break;
-    case S::Detail:
-        break;
-    }
+    static const std::map<S, const char*> kKeyColumn{
+        {S::Course, "COURSE_MASTER.COURSE_ID"},    {S::Section, "SEMESTER_MASTER.SEMESTER_ID"},
+        {S::Cast, "CAST_MASTER.CAST_ID"},          {S::City, "CITY_MASTER.CITY_ID"},
+        {S::Student, "STUDENT_MASTER.STUDENT_ID"}, {S::Firm, "UNIVERSITY_MASTER.UNIVERSITY_ID"}};
+    const QString filter = c.scope == S::Detail ? QString() : keyFilter(kKeyColumn.at(c.scope));
     if (c.scope == S::Detail)
         q.title = QStringLiteral("FEES COLLECTION DETAIL");
     else if (c.scope == S::Section)
@@ -244,19 +232,11 @@ ReportQuery headwise(const HeadwiseCriteria& c) {
 
 ReportQuery claim(const ClaimCriteria& c) {
     ReportQuery q;
-    QString filter;
     using S = ClaimCriteria::Scope;
-    switch (c.scope) {
-    case S::Student:
-        filter = QStringLiteral(" AND STUDENT_SEM_DETAILS.STUDENT_ID = :key");
-        break;
-    case S::Course:
-        filter = QStringLiteral(" AND COURSE_MASTER.COURSE_ID = :key");
-        break;
-    case S::Section:
-        filter = QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :key");
-        break;
-    }
+    static const std::map<S, const char*> kKeyColumn{{S::Student, "STUDENT_SEM_DETAILS.STUDENT_ID"},
+                                                     {S::Course, "COURSE_MASTER.COURSE_ID"},
+                                                     {S::Section, "SEMESTER_MASTER.SEMESTER_ID"}};
+    QString filter = keyFilter(kKeyColumn.at(c.scope));
     q.binds.insert(QStringLiteral(":key"), c.key);
     if (!c.heads.isEmpty())
         filter += QStringLiteral(" AND LEDGER_MASTER.LEDGER_ID IN (%1)")

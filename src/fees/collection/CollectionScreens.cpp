@@ -7,7 +7,6 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "security/RoleManager.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -29,15 +28,10 @@ template <typename Screen, typename Make> void showOnce(QPointer<Screen>& open, 
     open->setFocus();
 }
 
-// A report screen, after the print right of its menu entry when it has one.
-void addReport(CollectionReportScreen::Kind kind, const QString& module) {
-    ui::ScreenRegistry::instance().add(CollectionReportScreen::windowName(kind), [kind, module](QWidget*) {
+// A report screen (the menu has asked the print right its entry names).
+void addReport(CollectionReportScreen::Kind kind) {
+    ui::ScreenRegistry::instance().add(CollectionReportScreen::windowName(kind), [kind](QWidget*) {
         static std::map<int, QPointer<CollectionReportScreen>> open;
-        if (!module.isEmpty()) {
-            session().activeModuleName = module;
-            if (!security::checkUserPrivilege(module, security::Print))
-                return;
-        }
         showOnce(open[int(kind)], [kind] { return new CollectionReportScreen(kind); });
     });
 }
@@ -46,9 +40,6 @@ void addReport(CollectionReportScreen::Kind kind, const QString& module) {
 void registerCollectionScreens() {
     ui::ScreenRegistry::instance().add(QStringLiteral("frmStudentFees"), [](QWidget*) {
         static QPointer<frmStudentFees> open;
-        session().activeModuleName = kFeesCollectionModule;
-        if (!security::checkUserPrivilege(kFeesCollectionModule, security::Open))
-            return;
         const QDateTime now = QDateTime::currentDateTime();
         messages().show(QStringLiteral("System Date is : ' %1 ' \n\n System Time is : ' %2 '")
                             .arg(formatDate(now.date()), formatTime(now.time())),
@@ -56,13 +47,13 @@ void registerCollectionScreens() {
         showOnce(open, [] { return new frmStudentFees; });
     });
     using K = CollectionReportScreen::Kind;
-    addReport(K::DailySummary, QStringLiteral("DAILY FEES COLLECTION REPORT"));
-    addReport(K::DailyStaff, QString()); // opened from the daily collection's Staff button
-    addReport(K::DayBook, QString());
-    addReport(K::LedgerHeads, QStringLiteral("FEE REGISTER (HEADWISE)"));
-    addReport(K::FeesPaid, QStringLiteral("PAID FEE (HEADWISE)"));
-    addReport(K::ClaimCertificate, QStringLiteral("CLAIM CERTIFICATE"));
-    addReport(K::LedgerShort, QString());
+    addReport(K::DailySummary);
+    addReport(K::DailyStaff);
+    addReport(K::DayBook);
+    addReport(K::LedgerHeads);
+    addReport(K::FeesPaid);
+    addReport(K::ClaimCertificate);
+    addReport(K::LedgerShort);
 }
 
 } // namespace telvo::fees

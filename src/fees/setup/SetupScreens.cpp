@@ -16,8 +16,6 @@ void registerSetupScreens() {
     });
     // Administration > "Student Type Master".
     reg.add(QStringLiteral("frmStudentType"), [](QWidget*) {
-        if (!accounts::askRight(QStringLiteral("STUDENT TYPE MASTER"), 5))
-            return;
         accounts::showSingle(QStringLiteral("frmStudentType"),
                              [] { return createSetupScreen(QStringLiteral("frmStudentType")); });
     });

@@ -350,6 +350,10 @@ void MasterScreen::setRightsCheck(RightsCheck check) {
 
 bool MasterScreen::checkRight(const QString& module, int action) {
     session().activeModuleName = module;
+    return checkRightAsSet(module, action);
+}
+
+bool MasterScreen::checkRightAsSet(const QString& module, int action) {
     return rightsCheck() ? rightsCheck()(module, action) : false;
 }
 

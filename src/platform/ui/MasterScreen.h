@@ -307,6 +307,9 @@ public:
     using RightsCheck = std::function<bool(const QString& module, int action)>;
     static void setRightsCheck(RightsCheck check);
     static bool checkRight(const QString& module, int action);
+    // The same check, leaving the session's active module as the caller set it
+    // (the main menu sets it from its table before asking).
+    static bool checkRightAsSet(const QString& module, int action);
 
 protected:
     // Reads the lists and shows the idle state; the screens call it at the end

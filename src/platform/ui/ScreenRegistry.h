@@ -8,7 +8,9 @@ namespace telvo::ui {
 
 // Screens are opened by their window name ("frmClassMaster"). Each area
 // registers the openers of the screens it has built; the main menu enables an
-// entry only when its screen is registered.
+// entry only when its screen is registered. An opener asks no right: the main
+// menu asks the right its table names for the entry before opening, and a
+// screen opened from a button of another screen asks none of its own.
 class ScreenRegistry {
 public:
     using Opener = std::function<void(QWidget* mainWindow)>;
