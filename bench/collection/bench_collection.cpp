@@ -1,104 +1,281 @@
-// Times fee collection on a large school (3 firms, 5,000 students, a year of
-// monthly receipts with refunds and exemptions) on SQLite or PostgreSQL:
-//   bench_collection [--backend=sqlite|postgresql] [benchmark options]
+// Times fee collection on a generated school against the same SQL sent raw:
+// the dues of one student, one receipt save, the receipt number proposed on
+// "Add", the day book of a month and the head-wise register of a year; then
+// the proposal, the dues and the save again on a school ten times larger.
+//   bench_collection [--backend=sqlite|postgresql] [--no-10x] [benchmark options]
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
-// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); a throwaway database
-// is created and dropped.
+// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); throwaway databases
+// are created and dropped.
+//
+// Every case runs the program's own code with the connection's statement log
+// on, then sends the logged statements with their values through the client
+// library (RawSql.h), in the same iteration on the same database. The counters
+// are the mean times of both and their ratio.
+#include "../common/RawSql.h"
 #include "SchoolGenerator.h"
 #include "fees/collection/CollectionReports.h"
 #include "fees/collection/DuesCalculator.h"
+#include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "platform/core/Session.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/RowSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
 
 using namespace telvo;
 
 namespace {
 
-bench::GeneratedSchool g_school;
+using Clock = std::chrono::steady_clock;
 
-qint64 drain(const fees::ReportQuery& q) {
-    db::SqlQuery s(q.sql);
-    for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-        s.bind(it.key(), it.value());
-    s.exec();
-    qint64 rows = 0;
-    while (s.next())
-        ++rows;
-    return rows;
+struct Scale {
+    const char* name;
+    bench::GeneratedSchool school;
+    db::ConnectionSettings settings;
+};
+Scale* g_scale = nullptr;
+std::unique_ptr<bench::RawConnection> g_raw;
+
+// Mean times of every case, by case and scale, for the summary.
+struct Figures {
+    double prog = 0, raw = 0; // seconds, summed
+    qint64 n = 0;
+    double statements = 0, roundTrips = 0;
+};
+std::map<std::string, Figures> g_figures;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// One iteration: the program's work with the statement log on, then the same
+// statements sent raw. Returns the program's time for the benchmark.
+// `before` and `undo` run untimed around the program's work.
+template <typename Program>
+void measure(benchmark::State& state, const std::string& key, Program program,
+             const std::function<void()>& before = {}, const std::function<void()>& undo = {}) {
+    auto& db = db::Db::main();
+    Figures& f = g_figures[key + "/" + g_scale->name];
+    for (auto _ : state) {
+        if (before)
+            before();
+        std::vector<db::LoggedStatement> log;
+        log.reserve(64);
+        const db::StatementCounts before = db.counts();
+        db.setStatementLog(&log);
+        const auto a = Clock::now();
+        program();
+        const auto b = Clock::now();
+        db.setStatementLog(nullptr);
+        const db::StatementCounts after = db.counts();
+        if (undo)
+            undo();
+        const auto c = Clock::now();
+        g_raw->replay(log);
+        const auto d = Clock::now();
+        state.SetIterationTime(seconds(a, b));
+        f.prog += seconds(a, b);
+        f.raw += seconds(c, d);
+        f.statements += double(after.statements() - before.statements());
+        f.roundTrips += double(after.roundTrips() - before.roundTrips());
+        ++f.n;
+    }
+    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
+    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
+    state.counters["ratio"] = f.prog / f.raw;
+    state.counters["stmts"] = f.statements / double(f.n);
+    state.counters["trips"] = f.roundTrips / double(f.n);
 }
 
 void BM_DuesOfOneStudent(benchmark::State& state) {
     fees::DuesCalculator dues;
     int sem = 1;
-    for (auto _ : state) {
-        auto d = dues.duesFor(sem, 7 + sem % 6, g_school.financialYear);
+    const auto& s = g_scale->school;
+    measure(state, "DuesOfOneStudent", [&] {
+        auto d = dues.duesFor(sem, 7 + sem % 6, s.financialYear);
         benchmark::DoNotOptimize(d);
-        sem = (sem + 96) % g_school.students + 1;
-    }
+        sem = (sem + 96) % s.students + 1;
+    });
+}
+
+void BM_NumberProposal(benchmark::State& state) {
+    fees::ReceiptNumbers numbers;
+    const auto& s = g_scale->school;
+    measure(state, "NumberProposal",
+            [&] { benchmark::DoNotOptimize(numbers.proposeAnyFirm(s.financialYear)); });
 }
 
 void BM_ReceiptSave(benchmark::State& state) {
     fees::ReceiptWriter writer;
     int sem = 1;
-    for (auto _ : state) {
-        fees::ReceiptInput in;
-        in.semId = sem;
-        in.partyName = QStringLiteral("STUDENT");
-        in.receiptDate = QDate(2025, 3, 20);
-        in.feeMonth = 3;
-        in.chequeDate = in.receiptDate;
-        in.lines = {{4, Money::fromRupees(1500)}, {11, Money::fromRupees(200)}, {27, Money::fromRupees(500)}};
-        in.currency = {{11, Money::fromRupees(500), 5, QStringLiteral("NOTES")}};
-        auto r = writer.saveNew(in);
-        benchmark::DoNotOptimize(r);
-        sem = (sem + 130) % g_school.students + 1;
-    }
+    const auto& s = g_scale->school;
+    fees::SavedReceipt saved;
+    qint64 lastTrans = 0;
+    auto& db = db::Db::main();
+    // The raw anchor sends the very statements of the program's save with the
+    // same values: the program's rows are taken out again first (not timed), so
+    // the raw save finds the database as the program did and leaves it the same.
+    auto undo = [&] {
+        for (const char* t : {"STUDENT_FEES_DTL", "FEES_CURRENCY", "STUDENT_FEES"})
+            db::SqlQuery::run(db, QStringLiteral("DELETE FROM %1 WHERE FEES_ID = :id").arg(QLatin1String(t)),
+                              {{QStringLiteral(":id"), saved.feesId}});
+        db::SqlQuery::run(db, QStringLiteral("DELETE FROM TRANSECTION_MASTER WHERE TRANS_ID > :t"),
+                          {{QStringLiteral(":t"), lastTrans}});
+    };
+    measure(
+        state, "ReceiptSave",
+        [&] {
+            fees::ReceiptInput in;
+            in.semId = sem;
+            in.partyName = QStringLiteral("STUDENT");
+            in.receiptDate = s.yearStart.addMonths(8).addDays(19);
+            in.feeMonth = in.receiptDate.month();
+            in.chequeDate = in.receiptDate;
+            in.lines = {
+                {4, Money::fromRupees(1500)}, {11, Money::fromRupees(200)}, {27, Money::fromRupees(500)}};
+            in.currency = {{11, Money::fromRupees(500), 5, QStringLiteral("NOTES")}};
+            saved = writer.saveNew(in);
+            sem = (sem + 130) % s.students + 1;
+        },
+        [&] {
+            lastTrans =
+                db::SqlQuery::scalar(db, QStringLiteral("SELECT MAX(TRANS_ID) FROM TRANSECTION_MASTER"))
+                    .toLongLong();
+        },
+        undo);
 }
 
 void BM_DayBookOneMonth(benchmark::State& state) {
     fees::collectionreports::DayBookCriteria c;
-    c.from = QDate(2024, 11, 1);
-    c.to = QDate(2024, 11, 30);
-    qint64 rows = 0;
-    for (auto _ : state)
-        rows = drain(fees::collectionreports::dayBook(c));
-    state.counters["rows"] = double(rows);
+    c.from = g_scale->school.yearStart.addMonths(4);
+    c.to = c.from.addMonths(1).addDays(-1);
+    const fees::ReportQuery q = fees::collectionreports::dayBook(c);
+    int rows = 0;
+    measure(state, "DayBookOneMonth",
+            [&] { rows = report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds).rowCount(); });
+    state.counters["rows"] = rows;
 }
 
 void BM_HeadwiseRegisterOneYear(benchmark::State& state) {
     fees::collectionreports::HeadwiseCriteria c;
-    c.from = g_school.yearStart;
-    c.to = g_school.yearEnd;
+    c.from = g_scale->school.yearStart;
+    c.to = g_scale->school.yearEnd;
     c.firmId = 1;
-    qint64 rows = 0;
-    for (auto _ : state)
-        rows = drain(fees::collectionreports::headwise(c));
-    state.counters["rows"] = double(rows);
+    const fees::ReportQuery q = fees::collectionreports::headwise(c);
+    int rows = 0;
+    measure(state, "HeadwiseRegisterOneYear",
+            [&] { rows = report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds).rowCount(); });
+    state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_DuesOfOneStudent)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReceiptSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DayBookOneMonth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadwiseRegisterOneYear)->Unit(benchmark::kMillisecond);
+db::ConnectionSettings g_admin;
+QTemporaryDir* g_dir = nullptr;
+
+// Creates, fills and opens the school of the given size as the main connection.
+void openSchool(Scale& scale, const bench::SchoolSize& size) {
+    db::ConnectionSettings s = g_admin;
+    if (s.backend == db::Backend::PostgreSQL) {
+        const QString name = QStringLiteral("telvo_bench_%1_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QLatin1String(scale.name));
+        db::Db admin;
+        admin.open(g_admin);
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        s.databaseName = name;
+    } else {
+        s.sqliteFile = g_dir->filePath(QStringLiteral("school_%1.db").arg(QLatin1String(scale.name)));
+    }
+    scale.settings = s;
+    db::Db::main().open(s);
+    db::SchemaRunner().migrate();
+    QElapsedTimer t;
+    t.start();
+    scale.school = bench::generateSchool(db::Db::main(), size);
+    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    std::printf("%s school: %d students, %lld receipts, %lld lines, %lld postings generated in %.1f s (%s)\n",
+                scale.name, scale.school.students, scale.school.receipts, scale.school.lines,
+                scale.school.postings, double(t.elapsed()) / 1000.0,
+                s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
+    std::fflush(stdout);
+    auto& ss = session();
+    ss.financialYearText = scale.school.financialYear;
+    ss.financialYearStart = scale.school.yearStart;
+    ss.financialYearEnd = scale.school.yearEnd;
+    ss.currentUserId = QStringLiteral("1");
+    g_raw = bench::RawConnection::open(s);
+    g_scale = &scale;
+}
+
+void closeSchool(Scale& scale) {
+    g_raw.reset();
+    db::Db::main().close();
+    if (scale.settings.backend == db::Backend::PostgreSQL) {
+        db::Db admin;
+        admin.open(g_admin);
+        admin.exec(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scale.settings.databaseName));
+    }
+}
+
+void registerCases(bool all, const std::string& suffix) {
+    auto reg = [&](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), fn)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    reg("BM_NumberProposal", BM_NumberProposal);
+    reg("BM_DuesOfOneStudent", BM_DuesOfOneStudent);
+    reg("BM_ReceiptSave", BM_ReceiptSave);
+    if (all) {
+        reg("BM_DayBookOneMonth", BM_DayBookOneMonth);
+        reg("BM_HeadwiseRegisterOneYear", BM_HeadwiseRegisterOneYear);
+    }
+}
+
+void printSummary(bool tenfold) {
+    std::printf("\n%-26s %6s %12s %12s %8s %8s %8s\n", "case", "scale", "program ms", "raw SQL ms", "ratio",
+                "stmts", "trips");
+    for (const auto& [key, f] : g_figures)
+        std::printf("%-26s %6s %12.3f %12.3f %8.2f %8.1f %8.1f\n", key.substr(0, key.find('/')).c_str(),
+                    key.substr(key.find('/') + 1).c_str(), 1000.0 * f.prog / double(f.n),
+                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.statements / double(f.n),
+                    f.roundTrips / double(f.n));
+    if (!tenfold)
+        return;
+    std::printf("\n%-26s %12s %12s %8s\n", "case at 10x", "1x ms", "10x ms", "growth");
+    for (const char* c : {"NumberProposal", "DuesOfOneStudent", "ReceiptSave"}) {
+        const Figures& a = g_figures[std::string(c) + "/1x"];
+        const Figures& b = g_figures[std::string(c) + "/10x"];
+        if (a.n == 0 || b.n == 0)
+            continue;
+        const double pa = a.prog / double(a.n), pb = b.prog / double(b.n);
+        std::printf("%-26s %12.3f %12.3f %8.2f\n", c, 1000.0 * pa, 1000.0 * pb, pb / pa);
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool postgres = false;
+    bool postgres = false, tenfold = true;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--backend=postgresql"))
             postgres = true;
+        else if (a == QLatin1String("--no-10x"))
+            tenfold = false;
         else if (a != QLatin1String("--backend=sqlite"))
             rest.push_back(argv[i]);
     }
@@ -106,48 +283,36 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&restCount, rest.data());
 
     QTemporaryDir dir;
-    db::ConnectionSettings s;
-    QString pgName;
+    g_dir = &dir;
     if (postgres) {
-        s.backend = db::Backend::PostgreSQL;
-        s.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
-        s.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
-                     ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
-                     : 5432;
-        s.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
-        s.databaseName = QStringLiteral("postgres");
-        pgName = QStringLiteral("telvo_bench_%1").arg(QCoreApplication::applicationPid());
-        db::Db admin;
-        admin.open(s);
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(pgName));
-        s.databaseName = pgName;
-    } else {
-        s.sqliteFile = dir.filePath(QStringLiteral("school.db"));
+        g_admin.backend = db::Backend::PostgreSQL;
+        g_admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
+        g_admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
+                           ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
+                           : 5432;
+        g_admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
+        g_admin.databaseName = QStringLiteral("postgres");
     }
-    db::Db::main().open(s);
-    db::SchemaRunner().migrate();
-    QElapsedTimer t;
-    t.start();
-    g_school = bench::generateSchool(db::Db::main());
-    if (postgres)
-        db::Db::main().exec(QStringLiteral("ANALYZE"));
-    std::printf("Generated %d students, %lld receipts, %lld lines, %lld postings in %.1f s (%s)\n",
-                g_school.students, g_school.receipts, g_school.lines, g_school.postings,
-                double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
-    auto& ss = session();
-    ss.financialYearText = g_school.financialYear;
-    ss.financialYearStart = g_school.yearStart;
-    ss.financialYearEnd = g_school.yearEnd;
-    ss.currentUserId = QStringLiteral("1");
 
+    Scale one{"1x", {}, {}};
+    openSchool(one, bench::SchoolSize{});
+    registerCases(true, "/1x");
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    db::Db::main().close();
-    if (!pgName.isEmpty()) {
-        s.databaseName = QStringLiteral("postgres");
-        db::Db admin;
-        admin.open(s);
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+    benchmark::ClearRegisteredBenchmarks();
+    closeSchool(one);
+
+    if (tenfold) {
+        Scale ten{"10x", {}, {}};
+        bench::SchoolSize big;
+        big.students = 50000;
+        big.refunds = 1500;
+        big.exemptions = 3000;
+        openSchool(ten, big);
+        registerCases(false, "/10x");
+        benchmark::RunSpecifiedBenchmarks();
+        closeSchool(ten);
     }
+    printSummary(tenfold);
+    benchmark::Shutdown();
     return 0;
 }

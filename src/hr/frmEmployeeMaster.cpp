@@ -393,7 +393,8 @@ void frmEmployeeMaster::setState(State s) {
     ui::setEntryCaptions(this, entering);
     m_general->setEnabled(entering);
     m_other->setEnabled(entering);
-    m_photoFrame->setEnabled(entering);
+    // The photo stays visible when idle; only its button waits for Add or Edit.
+    m_photoButton->setEnabled(entering);
     m_search->setEnabled(!entering);
     ui::setToolbarState(this, true);
 }

@@ -117,7 +117,7 @@ private slots:
         const SavedReceipt other = w.saveNew(Fx::julyReceipt(Fx::kSemFirm2, 50000, 0, 0));
         QCOMPARE(other.number, 1);
         QCOMPARE(other.numberText, QStringLiteral("1"));
-        QCOMPARE(numbers.proposeAnyFirm(session().financialYearStart, session().financialYearEnd), 3);
+        QCOMPARE(numbers.proposeAnyFirm(session().financialYearText), 3);
         QCOMPARE(numbers.proposeForFirm(2, session().financialYearText), 2);
         // A typed number that is free passes the test and is replaced by the series.
         ReceiptInput typed = Fx::julyReceipt();

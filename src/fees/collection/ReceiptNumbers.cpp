@@ -5,10 +5,15 @@
 
 namespace telvo::fees {
 
-qint64 ReceiptNumbers::proposeAnyFirm(const QDate& yearStart, const QDate& yearEnd) {
-    db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM STUDENT_FEES "
-                                        "WHERE COLLECTION_DATE BETWEEN :a AND :b"));
-    q.bind(QStringLiteral(":a"), yearStart).bind(QStringLiteral(":b"), yearEnd).exec();
+qint64 ReceiptNumbers::proposeAnyFirm(const QString& financialYear) {
+    // The largest number of every firm's series of the year: one probe of the
+    // series index (UNIVERSITY_ID, FIN_YEAR, FEE_VNO) per firm, instead of
+    // reading every receipt of the year.
+    db::SqlQuery q(m_db,
+                   QStringLiteral("SELECT COALESCE(MAX((SELECT MAX(s.FEE_VNO) FROM STUDENT_FEES s "
+                                  "WHERE s.UNIVERSITY_ID = u.UNIVERSITY_ID AND s.FIN_YEAR = :y)), 0) + 1 "
+                                  "FROM UNIVERSITY_MASTER u"));
+    q.bind(QStringLiteral(":y"), financialYear).exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }
 

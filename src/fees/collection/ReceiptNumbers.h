@@ -14,8 +14,9 @@ public:
     explicit ReceiptNumbers(db::Db& db = db::Db::main()) : m_db(db) {}
 
     // The proposal of a new receipt before the student is known: the largest
-    // number of every firm dated within the year, plus 1.
-    qint64 proposeAnyFirm(const QDate& yearStart, const QDate& yearEnd);
+    // number of every firm's series of the year, plus 1 (the numbers of a
+    // year's series are the receipts dated within that year).
+    qint64 proposeAnyFirm(const QString& financialYear);
     // The proposal for the student's firm (read without a lock).
     qint64 proposeForFirm(qint64 firmId, const QString& financialYear);
     // True when the firm's series of the year already holds the number.

@@ -152,8 +152,16 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
     checkInput(in);
 
     return db::withRetry(m_db, [&] {
+        // Every series the save numbers, locked together in one statement.
+        using db::NumberAllocator;
+        m_db.lockSeries(
+            {NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
+             NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO")),
+             NumberAllocator::series(QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID")),
+             NumberAllocator::series(QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID")),
+             NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
         const qint64 feesId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
+            NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
         // The firm and prefix as they stand inside the transaction.
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
         const qint64 number = numbers.take(now.firmId, s.financialYearText);

@@ -432,7 +432,7 @@ void frmStudentFees::onAdd() {
     m_cboCourse->setCurrentIndex(-1);
     try {
         m_txtVoucher->setText(QString::number(
-            ReceiptNumbers().proposeAnyFirm(session().financialYearStart, session().financialYearEnd)));
+            ReceiptNumbers().proposeAnyFirm(session().financialYearText)));
         fillHeadsGrid(readFeeHeads(db::Db::main()));
         fillCurrencyGrid();
     } catch (const db::DbError& e) {

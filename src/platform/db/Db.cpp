@@ -2,10 +2,13 @@
 
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
+#include "platform/db/SqlQuery.h"
 
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
 
 namespace telvo::db {
 
@@ -67,6 +70,8 @@ void Db::open(const ConnectionSettings& s) {
 }
 
 void Db::close() {
+    clearStatements();
+    m_heldSeries.clear();
     if (m_name.isEmpty())
         return;
     if (m_db.isOpen())
@@ -77,7 +82,9 @@ void Db::close() {
     m_depth = 0;
 }
 
-bool Db::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+bool Db::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
 
 QString Db::serverVersion() {
     QSqlQuery q(m_db);
@@ -90,8 +97,82 @@ QString Db::serverVersion() {
 
 void Db::exec(const QString& sql) {
     QSqlQuery q(m_db);
+    ++m_counts.direct;
+    if (m_log)
+        m_log->push_back({sql, {}});
     if (!q.exec(sql))
         throw DbError::from(q.lastError(), sql);
+    if (changesSchema(sql))
+        clearStatements();
+}
+
+bool Db::changesSchema(const QString& sql) {
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER"})
+        if (s.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+PreparedStatement Db::takeStatement(const QString& sql) {
+    const auto found = m_cacheIndex.find(sql);
+    if (found == m_cacheIndex.end())
+        return {};
+    PreparedStatement q = std::move(found.value()->second);
+    m_cache.erase(found.value());
+    m_cacheIndex.erase(found);
+    return q;
+}
+
+void Db::giveBackStatement(const QString& sql, PreparedStatement q) {
+    if (!q.query || !isOpen())
+        return;
+    // Ends the statement's reading (SQLite resets it and lets go of its read
+    // lock; PostgreSQL frees the rows) but keeps it prepared.
+    q.query->finish();
+    if (m_cacheIndex.contains(sql)) {
+        // A second copy of a statement that was in use twice at once.
+        q.query.reset();
+        ++m_counts.released;
+        return;
+    }
+    m_cache.emplace_back(sql, std::move(q));
+    m_cacheIndex.insert(sql, std::prev(m_cache.end()));
+    while (int(m_cache.size()) > kStatementCacheSize) {
+        m_cacheIndex.remove(m_cache.front().first);
+        m_cache.pop_front();
+        ++m_counts.released;
+    }
+}
+
+void Db::clearStatements() {
+    m_counts.released += qint64(m_cache.size());
+    m_cacheIndex.clear();
+    m_cache.clear();
+}
+
+void Db::lockSeries(const QStringList& series) {
+    if (m_depth == 0)
+        throw DbError(kGenericDbError,
+                      QStringLiteral("Series locks are taken inside the saving transaction"));
+    if (!m_dialect.isPostgres())
+        return;
+    QStringList wanted;
+    for (const QString& s : series) {
+        const QString key = s.toUpper();
+        if (!m_heldSeries.contains(key) && !wanted.contains(key))
+            wanted << key;
+    }
+    if (wanted.isEmpty())
+        return;
+    // One fixed order for every writer, so two saves never wait on each other
+    // in a circle.
+    std::sort(wanted.begin(), wanted.end());
+    SqlQuery q(*this, QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(hashtext(s))) "
+                                     "FROM unnest(string_to_array(:series, ',')) AS s"));
+    q.bind(QStringLiteral(":series"), wanted.join(QLatin1Char(','))).exec();
+    for (const QString& k : wanted)
+        m_heldSeries.insert(k);
 }
 
 namespace {
@@ -107,7 +188,9 @@ Db& Db::main() {
     return *mainSlot();
 }
 
-bool Db::hasMain() { return mainSlot() && mainSlot()->isOpen(); }
+bool Db::hasMain() {
+    return mainSlot() && mainSlot()->isOpen();
+}
 
 ConnectionSettings settingsFromInstallation(const QString& server) {
     const auto& st = telvo::settings();

@@ -2,20 +2,58 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QSqlQuery;
 
 namespace telvo::db {
 
 struct ConnectionSettings {
     Backend backend = Backend::SQLite;
-    QString sqliteFile;          // SQLite: the database file
-    QString host;                // PostgreSQL: server machine (or socket folder)
+    QString sqliteFile; // SQLite: the database file
+    QString host;       // PostgreSQL: server machine (or socket folder)
     int port = 5432;
     QString databaseName = QStringLiteral("telvo");
     QString userName;
     QString password;
     int connectTimeoutSeconds = 50;
+};
+
+// What a connection has sent to the server since the counts were last reset.
+// On PostgreSQL each of them is one round trip: a statement prepared, a
+// prepared statement executed, a prepared statement released, a statement run
+// directly (BEGIN, COMMIT, schema).
+struct StatementCounts {
+    qint64 prepared = 0;
+    qint64 executed = 0;
+    qint64 released = 0;
+    qint64 direct = 0;
+    // Statements the program ran, whether prepared anew or reused.
+    qint64 statements() const { return executed + direct; }
+    qint64 roundTrips() const { return prepared + executed + released + direct; }
+};
+
+// A prepared statement kept by the connection, with the names of the
+// parameters its last run bound (a reuse sets them back to null).
+struct PreparedStatement {
+    std::unique_ptr<QSqlQuery> query;
+    QStringList boundNames;
+};
+
+// A statement as it ran, with its bound values by name (for tests and for
+// the benchmarks, which send the same statements through the client library).
+struct LoggedStatement {
+    QString sql;
+    std::vector<std::pair<QString, QVariant>> binds;
 };
 
 // One database connection. The program has one for its whole run (Db::main());
@@ -45,6 +83,35 @@ public:
     // Runs one statement without parameters (schema, BEGIN/COMMIT); throws DbError.
     void exec(const QString& sql);
 
+    // Prepared statements kept for reuse, by SQL text: a statement run many
+    // times is prepared once per connection. SqlQuery takes a statement out
+    // while it runs and gives it back when done; a statement in use is never
+    // handed out twice. The least recently used are released beyond the limit,
+    // and all of them when the schema changes (CREATE, DROP, ALTER).
+    PreparedStatement takeStatement(const QString& sql);
+    void giveBackStatement(const QString& sql, PreparedStatement st);
+    void clearStatements();
+    int cachedStatements() const { return int(m_cache.size()); }
+    static constexpr int kStatementCacheSize = 128;
+
+    // Counting of what reaches the server, for tests and benchmarks.
+    const StatementCounts& counts() const { return m_counts; }
+    void resetCounts() { m_counts = {}; }
+    StatementCounts& countsForUpdate() { return m_counts; }
+    // True when the statement changes the schema, so prepared statements must
+    // be prepared anew.
+    static bool changesSchema(const QString& sql);
+    // While set, every statement run is appended to the log.
+    void setStatementLog(std::vector<LoggedStatement>* log) { m_log = log; }
+    std::vector<LoggedStatement>* statementLog() const { return m_log; }
+
+    // Series locks of PostgreSQL (an advisory lock per "TABLE.COLUMN") taken
+    // together in one statement, in a fixed order, held to the end of the
+    // transaction. A series already held is not asked for again; SQLite's
+    // write transaction already holds the whole database.
+    void lockSeries(const QStringList& series);
+    bool holdsSeries(const QString& series) const { return m_heldSeries.contains(series); }
+
     // The program's one connection.
     static Db& main();
     static bool hasMain();
@@ -56,6 +123,13 @@ private:
     Dialect m_dialect;
     ConnectionSettings m_settings;
     int m_depth = 0;
+    // Least recently used first.
+    std::list<std::pair<QString, PreparedStatement>> m_cache;
+    QHash<QString, decltype(m_cache)::iterator> m_cacheIndex;
+    StatementCounts m_counts;
+    QSet<QString> m_heldSeries;
+    std::vector<LoggedStatement>* m_log = nullptr;
+    void transactionEnded() { m_heldSeries.clear(); }
 };
 
 // Gives a file mode 0600 (owner read and write only), creating it empty first

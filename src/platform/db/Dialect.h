@@ -17,13 +17,17 @@ public:
     QString blobType() const { return isSqlite() ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"); }
     QString moneyType() const { return QStringLiteral("BIGINT"); }
     QString dateType() const { return QStringLiteral("DATE"); }
-    QString timestampType() const { return isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP"); }
+    QString timestampType() const {
+        return isSqlite() ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP");
+    }
     QString textType() const { return QStringLiteral("TEXT"); }
     // Replaces {BLOB} {MONEY} {DATE} {TIMESTAMP} {TEXT} in a schema statement.
     QString expandTypes(QString sql) const;
 
     // Statement that opens a write transaction holding the write lock at once.
-    QString beginWrite() const { return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"); }
+    QString beginWrite() const {
+        return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
     // Row lock suffix for a SELECT inside a transaction ("" on SQLite, whose
     // write transaction already locks the database).
     QString forUpdate() const { return isSqlite() ? QString() : QStringLiteral(" FOR UPDATE"); }

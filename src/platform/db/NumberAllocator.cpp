@@ -14,18 +14,20 @@ void checkIdentifier(const QString& s) {
 }
 } // namespace
 
+QString NumberAllocator::series(const QString& table, const QString& column) {
+    return QString(table + QLatin1Char('.') + column).toUpper();
+}
+
 qint64 NumberAllocator::next(Db& db, const QString& table, const QString& column, const QString& where,
                              const QVariantMap& binds) {
     checkIdentifier(table);
     checkIdentifier(column);
     if (db.transactionDepth() == 0)
-        throw DbError(kGenericDbError, QStringLiteral("A number must be taken inside the saving transaction"));
-    if (db.dialect().isPostgres()) {
-        // Serialises every allocation of this series until the transaction ends.
-        SqlQuery lock(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:series))"));
-        lock.bind(QStringLiteral(":series"), QString(table + QLatin1Char('.') + column).toUpper());
-        lock.exec();
-    }
+        throw DbError(kGenericDbError,
+                      QStringLiteral("A number must be taken inside the saving transaction"));
+    // Serialises every allocation of this series until the transaction ends
+    // (nothing to ask for when the save took its series locks together).
+    db.lockSeries({series(table, column)});
     QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table);
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;

@@ -11,6 +11,10 @@ namespace telvo::db {
 // and scope condition are fixed in code; the scope's values are bound.
 class NumberAllocator {
 public:
+    // The name of a series' lock ("TABLE.COLUMN"): a save that takes several
+    // numbers locks their series together first with Db::lockSeries.
+    static QString series(const QString& table, const QString& column);
+
     // `where` is a condition such as "UNIVERSITY_ID = :firm AND FIN_YEAR = :year"
     // (empty for the whole table); `binds` gives its values.
     static qint64 next(Db& db, const QString& table, const QString& column, const QString& where = {},

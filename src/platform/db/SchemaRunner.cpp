@@ -69,7 +69,8 @@ QStringList SchemaRunner::migrate() {
         Transaction tx(m_db);
         for (const QString& st : statements(name))
             m_db.exec(st);
-        SqlQuery ins(m_db, QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));
+        SqlQuery ins(m_db,
+                     QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));
         ins.bind(QStringLiteral(":f"), name)
             .bind(QStringLiteral(":t"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
             .exec();

@@ -3,18 +3,27 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <memory>
 
 namespace telvo::db {
 
 // A prepared statement with named bound parameters (":name"). Every typed
 // value reaches SQL through bind(); text is never spliced in. Failures throw
 // DbError with the mapped error number.
+// The statement is taken from the connection's statement cache when the same
+// SQL text ran before, and given back when the SqlQuery ends or prepares
+// another text, so a statement run many times is prepared once. Parameters a
+// run does not bind are null, as with a fresh statement.
 class SqlQuery {
 public:
     explicit SqlQuery(Db& db = Db::main());
+    ~SqlQuery();
+    SqlQuery(const SqlQuery&) = delete;
+    SqlQuery& operator=(const SqlQuery&) = delete;
     SqlQuery(Db& db, const QString& sql);
     explicit SqlQuery(const QString& sql) : SqlQuery(Db::main(), sql) {}
 
@@ -31,21 +40,25 @@ public:
     SqlQuery& bindNull(const QString& name, QMetaType::Type type = QMetaType::QString);
 
     SqlQuery& exec();
-    bool next() { return m_q.next(); }
+    bool next() { return m_q->next(); }
 
-    // Column by name, without regard to case (PostgreSQL folds names to lower case).
-    QVariant value(const QString& column) const;
-    QVariant value(int index) const { return m_q.value(index); }
+    // Column by name, without regard to case (PostgreSQL folds names to lower
+    // case). The names are resolved once per run of the statement; loops over
+    // many rows may also resolve an index once with column() and read by it.
+    QVariant value(const QString& name) const { return m_q->value(column(name)); }
+    QVariant value(int index) const { return m_q->value(index); }
+    // The position of a column of the result; throws DbError when it is missing.
+    int column(const QString& name) const;
     QString text(const QString& column) const { return value(column).toString(); }
     qint64 integer(const QString& column) const { return value(column).toLongLong(); }
     Money money(const QString& column) const { return Money::fromVariant(value(column)); }
     QDate date(const QString& column) const;
     QByteArray blob(const QString& column) const { return value(column).toByteArray(); }
     bool isNull(const QString& column) const { return value(column).isNull(); }
-    QSqlRecord record() const { return m_q.record(); }
-    int numRowsAffected() const { return m_q.numRowsAffected(); }
+    QSqlRecord record() const { return m_q->record(); }
+    int numRowsAffected() const { return m_q->numRowsAffected(); }
 
-    QSqlQuery& raw() { return m_q; }
+    QSqlQuery& raw() { return *m_q; }
 
     // Convenience: runs a statement and returns the first column of the first row (null if none).
     static QVariant scalar(Db& db, const QString& sql, const QVariantMap& binds = {});
@@ -57,10 +70,19 @@ public:
     static int run(const QString& sql, const QVariantMap& binds = {}) { return run(Db::main(), sql, binds); }
 
 private:
+    // Gives the statement back to the connection's cache (or releases it).
+    void release();
+
     Db& m_db;
-    QSqlQuery m_q;
+    std::unique_ptr<QSqlQuery> m_q;
     QString m_sql;
-    QVariantMap m_binds;
+    QStringList m_boundNames; // the names bound since the statement was taken
+    bool m_reusable = false;  // prepared, ran without failing, not a schema change
+    bool m_prepared = false;
+    // Upper-case column name -> position, built on the first look-up by name
+    // after each run.
+    mutable QHash<QString, int> m_columns;
+    mutable bool m_columnsRead = false;
 };
 
 // A date read back from either backend (ISO text on SQLite, DATE on PostgreSQL).

@@ -61,6 +61,7 @@ void Transaction::commit() {
     --m_db.m_depth;
     if (!m_outer)
         return;
+    m_db.transactionEnded();
     try {
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -78,8 +79,10 @@ void Transaction::rollback() {
         return;
     m_done = true;
     --m_db.m_depth;
-    if (m_outer)
+    if (m_outer) {
+        m_db.transactionEnded();
         m_db.exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 } // namespace telvo::db

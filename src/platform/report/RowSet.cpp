@@ -1,6 +1,7 @@
 #include "platform/report/RowSet.h"
 
 #include "platform/core/Money.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QDateTime>
@@ -16,26 +17,8 @@ RowSet::RowSet(QStringList columns, std::vector<QVariant> cells)
 }
 
 RowSet RowSet::fromQuery(db::Db& db, const QString& sql, const QVariantMap& binds) {
-    db::SqlQuery q(db, sql);
-    for (auto it = binds.begin(); it != binds.end(); ++it) {
-        const QVariant& v = it.value();
-        if (v.userType() == qMetaTypeId<Money>())
-            q.bind(it.key(), v.value<Money>());
-        else
-            q.bind(it.key(), v);
-    }
-    q.exec();
-    const QSqlRecord rec = q.record();
-    QStringList columns;
-    columns.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    std::vector<QVariant> cells;
-    const int n = rec.count();
-    while (q.next())
-        for (int i = 0; i < n; ++i)
-            cells.push_back(q.value(i));
-    return RowSet(columns, std::move(cells));
+    db::ResultRows r = db::readAllRows(db, sql, binds);
+    return RowSet(std::move(r.columns), std::move(r.cells));
 }
 
 RowSet RowSet::fromMaps(const QList<QVariantMap>& rows) {

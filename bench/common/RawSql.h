@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace telvo::bench {
+
+// The anchor of every benchmark: the same SQL sent straight through the
+// database's own client library (the SQLite C API, libpq), with statements
+// prepared once and every cell of the result read, on the same database in
+// the same run. The program's time divided by this one is the figure that
+// counts.
+class RawConnection {
+public:
+    virtual ~RawConnection() = default;
+    static std::unique_ptr<RawConnection> open(const db::ConnectionSettings& s);
+
+    // Runs a statement as the program's statement log recorded it (named
+    // ":name" parameters with their values); returns the number of cells read.
+    virtual qint64 run(const db::LoggedStatement& st) = 0;
+    // Runs every statement of a log in order; returns the cells read.
+    qint64 replay(const std::vector<db::LoggedStatement>& log);
+};
+
+// ":name" placeholders turned into numbered ones ("?1" for SQLite, "$1" for
+// PostgreSQL), with the names in their numbered order. Quoted text is left alone.
+struct PositionalSql {
+    std::string sql;
+    std::vector<QString> names;
+};
+PositionalSql toPositional(const QString& sql, bool postgres);
+
+} // namespace telvo::bench

@@ -1,0 +1,177 @@
+// Prepared statements kept by the connection: reused by SQL text, never
+// handed out twice at once, never carrying a value of an earlier run, dropped
+// when the schema changes or the statement failed; series locks taken together.
+#include "fixtures/TestDb.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/RowReader.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::db;
+
+class TestStatements : public QObject {
+    Q_OBJECT
+private slots:
+    void reusedWithoutOldValues() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))"));
+        const QString ins = QStringLiteral("INSERT INTO S1 (ID, NAME) VALUES (:id, :name)");
+        t.db().resetCounts();
+        SqlQuery::run(ins, {{QStringLiteral(":id"), 1}, {QStringLiteral(":name"), QStringLiteral("ONE")}});
+        // The name is left out: it must be null, not the earlier run's "ONE".
+        SqlQuery::run(ins, {{QStringLiteral(":id"), 2}});
+        SqlQuery::run(ins, {{QStringLiteral(":id"), 3}, {QStringLiteral(":name"), QStringLiteral("THREE")}});
+        QCOMPARE(t.db().counts().prepared, 1);
+        QCOMPARE(t.db().counts().executed, 3);
+        QCOMPARE(t.db().counts().released, 0);
+        SqlQuery q(QStringLiteral("SELECT ID, NAME FROM S1 ORDER BY ID"));
+        q.exec();
+        QStringList names;
+        while (q.next())
+            names << (q.isNull(QStringLiteral("name")) ? QStringLiteral("<null>")
+                                                       : q.text(QStringLiteral("NAME")));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("ONE"), QStringLiteral("<null>"), QStringLiteral("THREE")}));
+        // Every run after the first is one round trip.
+        QCOMPARE(t.db().counts().roundTrips(), t.db().counts().statements() + 2);
+    }
+
+    // The same text read twice at once (a loop inside a loop) gets two
+    // statements; the second is let go when both are done.
+    void sameTextTwiceAtOnce() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S2 (ID INTEGER PRIMARY KEY)"));
+        for (int i = 1; i <= 3; ++i)
+            SqlQuery::run(QStringLiteral("INSERT INTO S2 (ID) VALUES (:i)"), {{QStringLiteral(":i"), i}});
+        const QString sel = QStringLiteral("SELECT ID FROM S2 WHERE ID >= :from ORDER BY ID");
+        int pairs = 0;
+        {
+            // Read whole before the inner reads: PostgreSQL's row-by-row reading
+            // serves one statement of a connection at a time.
+            SqlQuery outer(sel);
+            outer.bind(QStringLiteral(":from"), 1).exec();
+            QList<int> ids;
+            while (outer.next())
+                ids << outer.value(0).toInt();
+            for (int id : ids) {
+                SqlQuery inner(sel);
+                inner.bind(QStringLiteral(":from"), id).exec();
+                while (inner.next())
+                    ++pairs;
+            }
+        }
+        QCOMPARE(pairs, 3 + 2 + 1);
+        const StatementCounts c = t.db().counts();
+        SqlQuery again(sel);
+        again.bind(QStringLiteral(":from"), 2).exec();
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toInt(), 2);
+        QCOMPARE(t.db().counts().prepared, c.prepared);
+    }
+
+    // A table made anew with other columns: statements of the old one are not
+    // run against the new one.
+    void schemaChangeDropsStatements() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S3 (A INTEGER)"));
+        SqlQuery::run(QStringLiteral("INSERT INTO S3 (A) VALUES (1)"));
+        const QString sel = QStringLiteral("SELECT * FROM S3");
+        SqlQuery(sel).exec();
+        QVERIFY(t.db().cachedStatements() > 0);
+        t.db().exec(QStringLiteral("DROP TABLE S3"));
+        QCOMPARE(t.db().cachedStatements(), 0);
+        t.db().exec(QStringLiteral("CREATE TABLE S3 (A INTEGER, B VARCHAR(5))"));
+        SqlQuery::run(QStringLiteral("INSERT INTO S3 (A, B) VALUES (2, 'X')"));
+        SqlQuery q(sel);
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.record().count(), 2);
+        QCOMPARE(q.text(QStringLiteral("b")), QStringLiteral("X"));
+    }
+
+    void failedStatementIsPreparedAgain() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S4 (ID INTEGER PRIMARY KEY)"));
+        const QString ins = QStringLiteral("INSERT INTO S4 (ID) VALUES (:i)");
+        SqlQuery::run(ins, {{QStringLiteral(":i"), 1}});
+        QVERIFY_THROWS_EXCEPTION(DbError, SqlQuery::run(ins, {{QStringLiteral(":i"), 1}}));
+        const qint64 prepared = t.db().counts().prepared;
+        SqlQuery::run(ins, {{QStringLiteral(":i"), 2}});
+        QCOMPARE(t.db().counts().prepared, prepared + 1);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S4")).toInt(), 2);
+    }
+
+    // Columns found by name without regard to case, the first of two of one
+    // name winning; a missing one is an error.
+    void columnsByName() {
+        test::TestDb t;
+        SqlQuery q(QStringLiteral("SELECT 1 AS FIRST_ONE, 2 AS Second, 3 AS FIRST_ONE"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("first_one")), 1);
+        QCOMPARE(q.integer(QStringLiteral("SECOND")), 2);
+        QCOMPARE(q.column(QStringLiteral("Second")), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.value(QStringLiteral("THIRD")));
+    }
+
+    // A save locks its series together; a number then asks for no lock of its own.
+    void seriesLockedTogether() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S5 (ID INTEGER PRIMARY KEY, NO INTEGER)"));
+        const int lockStatement = t.backend() == Backend::PostgreSQL ? 1 : 0;
+        {
+            Transaction tx;
+            qint64 before = t.db().counts().statements();
+            t.db().lockSeries({NumberAllocator::series(QStringLiteral("S5"), QStringLiteral("ID")),
+                               NumberAllocator::series(QStringLiteral("S5"), QStringLiteral("NO"))});
+            QCOMPARE(t.db().counts().statements() - before, lockStatement);
+            before = t.db().counts().statements();
+            QCOMPARE(NumberAllocator::next(QStringLiteral("S5"), QStringLiteral("ID")), 1);
+            QCOMPARE(NumberAllocator::next(QStringLiteral("S5"), QStringLiteral("NO")), 1);
+            QCOMPARE(t.db().counts().statements() - before, 2);
+            tx.commit();
+        }
+        // Held only to the end of the transaction.
+        Transaction tx;
+        const qint64 before = t.db().counts().statements();
+        NumberAllocator::next(QStringLiteral("S5"), QStringLiteral("ID"));
+        QCOMPARE(t.db().counts().statements() - before, 1 + lockStatement);
+        QVERIFY(!t.db().holdsSeries(QStringLiteral("S5.NO")));
+    }
+
+    // Large reads: every row at once, the same values the driver gives, dates
+    // as dates, bound values (dates, money) as elsewhere.
+    void readAllRowsAtOnce() {
+        test::TestDb t;
+        t.db().exec(t.db().dialect().expandTypes(QStringLiteral(
+            "CREATE TABLE S6 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")));
+        for (int i = 1; i <= 5; ++i)
+            SqlQuery::run(QStringLiteral("INSERT INTO S6 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)"),
+                          {{QStringLiteral(":i"), i},
+                           {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
+                           {QStringLiteral(":d"), QDate(2024, 7, i)},
+                           {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+        const ResultRows r = readAllRows(
+            t.db(),
+            QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S6 WHERE ON_DAY >= :from AND AMT >= :min "
+                           "ORDER BY ID"),
+            {{QStringLiteral(":from"), QDate(2024, 7, 2)},
+             {QStringLiteral(":min"), QVariant::fromValue(Money::fromPaise(200))}});
+        QCOMPARE(r.columns.size(), 4);
+        QCOMPARE(r.columns[0].toUpper(), QStringLiteral("ID"));
+        QCOMPARE(r.cells.size(), size_t(4 * 4));
+        QCOMPARE(r.cells[0].toLongLong(), 2);
+        QCOMPARE(r.cells[1].toString(), QStringLiteral("SAME"));
+        QVERIFY(r.cells[4 + 1].isNull());
+        QCOMPARE(r.cells[8 + 1].toString(), QStringLiteral("SAME"));
+        QCOMPARE(toDate(r.cells[2]), QDate(2024, 7, 2));
+        QCOMPARE(r.cells[3].toLongLong(), 200);
+        QVERIFY_THROWS_EXCEPTION(DbError, readAllRows(t.db(), QStringLiteral("SELECT NOPE FROM S6")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatements)
+#include "tst_statements.moc"
