@@ -242,6 +242,8 @@ void frmStudentEnquiry::buildUi() {
         trim(e);
     if (m_categoryText)
         trim(m_categoryText);
+    else
+        trim(m_categoryList->lineEdit());
     connect(m_income, &QLineEdit::editingFinished, m_income,
             [this] { m_income->setText(ui::leadingNumberText(m_income->text())); });
     check(m_session, [this] {

@@ -2,6 +2,7 @@
 
 #include "frontoffice/Edition.h"
 #include "frontoffice/FollowUps.h"
+#include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -68,11 +69,14 @@ void frmStudentFollowUp::buildUi() {
     m_category = named(new QComboBox(m_filters), "cboCategory");
     m_category->setEditable(true);
     m_fill = named(new QPushButton(QStringLiteral("Fill Data"), m_filters), "cmdFill");
+    auto* closeButton = named(new QPushButton(QStringLiteral("&Close"), m_filters), "cmdClose");
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     f->addWidget(named(new QLabel(QStringLiteral("FollowUp Date :"), m_filters), "Label1"), 0, 0);
     f->addWidget(m_day, 0, 1);
     f->addWidget(m_byCourse, 0, 2);
     f->addWidget(m_course, 0, 3);
     f->addWidget(m_fill, 0, 4);
+    f->addWidget(closeButton, 1, 4);
     f->addWidget(m_byAttended, 1, 0);
     f->addWidget(m_attended, 1, 1);
     f->addWidget(m_byCategory, 1, 2);
@@ -133,6 +137,17 @@ void frmStudentFollowUp::buildUi() {
     ui::installEntryBehaviour(this);
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, m_category,
             [this] { m_category->setEditText(m_category->currentText().trimmed()); });
+    // A ticked class filter needs its class: leaving the box without one is refused.
+    addFieldCheck(
+        m_course,
+        [this] {
+            if (ui::comboHasSelection(m_course))
+                return true;
+            messages().show(QStringLiteral("Can't be blank..."), QStringLiteral("Enquiry Form"),
+                            MessageService::Icon::Warning, MessageService::Buttons::Ok);
+            return false;
+        },
+        [this] { return m_byCourse->isChecked() && !updating(); }, {m_byCourse});
     connect(m_fill, &QPushButton::clicked, this, &frmStudentFollowUp::fillData);
     connect(m_updateButton, &QPushButton::clicked, this, &frmStudentFollowUp::clickUpdate);
     connect(m_cancel, &QPushButton::clicked, this, &frmStudentFollowUp::clickCancel);

@@ -242,14 +242,22 @@ private slots:
         ScriptedMessagesGuard msg;
         EnquiryWriter().save(Fx::enquiry(QStringLiteral("ASHA")), Edition::college_(), std::nullopt);
         frmStudentFollowUp a, b;
+        a.show();
+        a.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&a));
+        // The class filter ticked with no class: leaving the box is refused.
+        child<QCheckBox>(&a, "chkCourse")->setChecked(true);
+        child<QComboBox>(&a, "cboCourse")->setFocus();
+        QTRY_VERIFY(child<QComboBox>(&a, "cboCourse")->hasFocus());
+        child<QPushButton>(&a, "cmdFill")->setFocus();
+        QTRY_VERIFY(child<QComboBox>(&a, "cboCourse")->hasFocus());
+        QCOMPARE(msg->last()->text, QStringLiteral("Can't be blank..."));
+        child<QCheckBox>(&a, "chkCourse")->setChecked(false);
         a.fillData();
         b.fillData();
         auto* grid = child<QTableWidget>(&a, "vsEnquiry");
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("ASHA"));
-        a.show();
-        a.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&a));
         a.chooseRow(0);
         QVERIFY(a.updating());
         // Enter moves from the new date to the response, then on to the remark.
@@ -271,6 +279,13 @@ private slots:
         b.clickUpdate();
         QVERIFY(msg->last()->text.contains(QStringLiteral("another workstation")));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_ENQUIRY_FOLLOW")), 2);
+        // Its Close button closes it.
+        auto* c = new frmStudentFollowUp();
+        QPointer<QWidget> alive(c);
+        c->show();
+        child<QPushButton>(c, "cmdClose")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
     }
 
     // The report screens: first views, Show, a scope with nothing chosen.

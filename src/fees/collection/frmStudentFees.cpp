@@ -715,7 +715,10 @@ void frmStudentFees::deleteOk() {
         return;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kFeeCollectionCaption);
-        if (e.number() != err::InvalidProperty)
+        if (!db::DbError::userMessage(e.number()).isEmpty()) // busy, disk full, read-only: said as it is
+            messages().show(e.description(), QStringLiteral("Error Prompt=%1").arg(e.number()),
+                            MessageService::Icon::Critical);
+        else if (e.number() != err::InvalidProperty)
             messages().show(QStringLiteral("Shared Information Must not be Deleted"),
                             QStringLiteral("Error Prompt=%1").arg(e.number()),
                             MessageService::Icon::Critical);
