@@ -1,7 +1,9 @@
 #include "accounts/ChartOfAccounts.h"
 
 #include "accounts/ChartIds.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
@@ -81,59 +83,69 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
         throw refusal(QStringLiteral("Please Enter Group Name"));
     if (id && group::isMain(*id))
         throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
-    db::Transaction tx(m_db);
-    SqlQuery parent(m_db,
-                    QStringLiteral("SELECT EFFECT_ON, GROUP_TYPE FROM GROUP_MASTER WHERE GROUP_ID = :id"));
-    parent.bind(QStringLiteral(":id"), parentId).exec();
-    if (!parent.next())
-        throw refusal(QStringLiteral("The group chosen under does not exist any more"));
-    const QVariant effectOn = parent.value(0), groupType = parent.value(1);
-    int groupId = 0;
-    QVariantMap binds{{QStringLiteral(":name"), cleanName},
-                      {QStringLiteral(":under"), parentId},
-                      {QStringLiteral(":details"), parentText.trimmed().toUpper()},
-                      {QStringLiteral(":eff"), effectOn},
-                      {QStringLiteral(":typ"), groupType}};
-    if (!id) {
-        groupId =
-            int(db::NumberAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
-        binds.insert(QStringLiteral(":id"), groupId);
-        SqlQuery::run(
-            m_db,
-            QStringLiteral(
-                "INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID, DETAILS, EFFECT_ON, "
-                "GROUP_TYPE) VALUES (:id, :name, :under, :details, :eff, :typ)"),
-            binds);
-    } else {
-        groupId = *id;
-        binds.insert(QStringLiteral(":id"), groupId);
-        const int n = SqlQuery::run(
-            m_db,
-            QStringLiteral("UPDATE GROUP_MASTER SET GROUP_NAME = :name, UNDER_GROUP_ID = :under, "
-                           "DETAILS = :details, EFFECT_ON = :eff, GROUP_TYPE = :typ "
-                           "WHERE GROUP_ID = :id"),
-            binds);
-        if (n == 0)
+    return db::withRetry(m_db, [&] {
+        // A stored group is locked and read again first.
+        if (id && !db::DocumentLock(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), *id,
+                                    QStringLiteral("GROUP_ID"))
+                       .found())
             throw refusal(QStringLiteral("The group has been deleted at another workstation"));
-    }
-    tx.commit();
-    return groupId;
+        SqlQuery parent(
+            m_db, QStringLiteral("SELECT EFFECT_ON, GROUP_TYPE FROM GROUP_MASTER WHERE GROUP_ID = :id"));
+        parent.bind(QStringLiteral(":id"), parentId).exec();
+        if (!parent.next())
+            throw refusal(QStringLiteral("The group chosen under does not exist any more"));
+        const QVariant effectOn = parent.value(0), groupType = parent.value(1);
+        int groupId = 0;
+        QVariantMap binds{{QStringLiteral(":name"), cleanName},
+                          {QStringLiteral(":under"), parentId},
+                          {QStringLiteral(":details"), parentText.trimmed().toUpper()},
+                          {QStringLiteral(":eff"), effectOn},
+                          {QStringLiteral(":typ"), groupType}};
+        if (!id) {
+            groupId = int(
+                db::NumberAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
+            binds.insert(QStringLiteral(":id"), groupId);
+            SqlQuery::run(
+                m_db,
+                QStringLiteral(
+                    "INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID, DETAILS, EFFECT_ON, "
+                    "GROUP_TYPE) VALUES (:id, :name, :under, :details, :eff, :typ)"),
+                binds);
+        } else {
+            groupId = *id;
+            binds.insert(QStringLiteral(":id"), groupId);
+            const int n = SqlQuery::run(
+                m_db,
+                QStringLiteral("UPDATE GROUP_MASTER SET GROUP_NAME = :name, UNDER_GROUP_ID = :under, "
+                               "DETAILS = :details, EFFECT_ON = :eff, GROUP_TYPE = :typ "
+                               "WHERE GROUP_ID = :id"),
+                binds);
+            if (n == 0)
+                throw refusal(QStringLiteral("The group has been deleted at another workstation"));
+        }
+        return groupId;
+    });
 }
 
 void AccountGroups::remove(int groupId) {
     if (group::isMain(groupId))
         throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
-    db::Transaction tx(m_db);
-    SqlQuery child(
-        m_db, QStringLiteral(
-                  "SELECT 1 FROM GROUP_MASTER WHERE UNDER_GROUP_ID = :id AND GROUP_ID <> :self LIMIT 1"));
-    child.bind(QStringLiteral(":id"), groupId).bind(QStringLiteral(":self"), groupId).exec();
-    if (child.next() || anyRow(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("GROUP_ID"), groupId) ||
-        anyRow(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("GROUP_ID"), groupId))
-        throw inUse();
-    SqlQuery::run(m_db, QStringLiteral("DELETE FROM GROUP_MASTER WHERE GROUP_ID = :id"),
-                  {{QStringLiteral(":id"), groupId}});
-    tx.commit();
+    db::withRetry(m_db, [&] {
+        if (!db::DocumentLock(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId,
+                              QStringLiteral("GROUP_ID"))
+                 .found())
+            return; // deleted at another workstation meanwhile
+        SqlQuery child(
+            m_db, QStringLiteral(
+                      "SELECT 1 FROM GROUP_MASTER WHERE UNDER_GROUP_ID = :id AND GROUP_ID <> :self LIMIT 1"));
+        child.bind(QStringLiteral(":id"), groupId).bind(QStringLiteral(":self"), groupId).exec();
+        if (child.next() ||
+            anyRow(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("GROUP_ID"), groupId) ||
+            anyRow(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+            throw inUse();
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM GROUP_MASTER WHERE GROUP_ID = :id"),
+                      {{QStringLiteral(":id"), groupId}});
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -211,32 +223,37 @@ int Ledgers::saveLedger(const LedgerRecord& r, bool isNew) {
         throw refusal(QStringLiteral("Please Enter Ledger Name"));
     if (!isNew && ledger::isProtected(r.id))
         throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
-    db::Transaction tx(m_db);
-    requireGroup(m_db, r.groupId);
-    if (!isNew) {
-        if (!load(r.id))
+    return db::withRetry(m_db, [&] {
+        if (!isNew && !db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
+                                        r.id, QStringLiteral("LEDGER_ID"))
+                           .found())
             throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
-        // Every posting row of the ledger, of every firm, takes the ledger's group.
-        SqlQuery::run(m_db,
-                      QStringLiteral("UPDATE TRANSECTION_MASTER SET GROUP_ID = :g WHERE LEDGER_ID = :id"),
-                      {{QStringLiteral(":g"), r.groupId}, {QStringLiteral(":id"), r.id}});
-    }
-    const int id = writeLedger(
-        m_db, isNew ? std::nullopt : std::optional<int>(r.id),
-        QStringLiteral(
-            "LEDGER_NAME = :name, GROUP_ID = :g, LEDGER_OPENING = :open, LEDGER_OPENING_TYPE = :side, "
-            "ADDRESS = :addr, IT_NO = :it, ST_NO = :st"),
-        QStringLiteral("LEDGER_NAME, GROUP_ID, LEDGER_OPENING, LEDGER_OPENING_TYPE, ADDRESS, IT_NO, ST_NO"),
-        QStringLiteral(":name, :g, :open, :side, :addr, :it, :st"),
-        {{QStringLiteral(":name"), name},
-         {QStringLiteral(":g"), r.groupId},
-         {QStringLiteral(":open"), r.opening.toVariant()},
-         {QStringLiteral(":side"), r.openingIsDebit ? QStringLiteral("Dr") : QStringLiteral("Cr")},
-         {QStringLiteral(":addr"), r.address.trimmed()},
-         {QStringLiteral(":it"), r.itNo.trimmed()},
-         {QStringLiteral(":st"), r.stNo.trimmed()}});
-    tx.commit();
-    return id;
+        requireGroup(m_db, r.groupId);
+        if (!isNew) {
+            if (!load(r.id))
+                throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+            // Every posting row of the ledger, of every firm, takes the ledger's group.
+            SqlQuery::run(m_db,
+                          QStringLiteral("UPDATE TRANSECTION_MASTER SET GROUP_ID = :g WHERE LEDGER_ID = :id"),
+                          {{QStringLiteral(":g"), r.groupId}, {QStringLiteral(":id"), r.id}});
+        }
+        const int id = writeLedger(
+            m_db, isNew ? std::nullopt : std::optional<int>(r.id),
+            QStringLiteral(
+                "LEDGER_NAME = :name, GROUP_ID = :g, LEDGER_OPENING = :open, LEDGER_OPENING_TYPE = :side, "
+                "ADDRESS = :addr, IT_NO = :it, ST_NO = :st"),
+            QStringLiteral(
+                "LEDGER_NAME, GROUP_ID, LEDGER_OPENING, LEDGER_OPENING_TYPE, ADDRESS, IT_NO, ST_NO"),
+            QStringLiteral(":name, :g, :open, :side, :addr, :it, :st"),
+            {{QStringLiteral(":name"), name},
+             {QStringLiteral(":g"), r.groupId},
+             {QStringLiteral(":open"), r.opening.toVariant()},
+             {QStringLiteral(":side"), r.openingIsDebit ? QStringLiteral("Dr") : QStringLiteral("Cr")},
+             {QStringLiteral(":addr"), r.address.trimmed()},
+             {QStringLiteral(":it"), r.itNo.trimmed()},
+             {QStringLiteral(":st"), r.stNo.trimmed()}});
+        return id;
+    });
 }
 
 int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
@@ -249,45 +266,53 @@ int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
         throw refusal(QStringLiteral("Please Select Type of Fee Head"));
     if (!isNew && (r.id == ledger::Cash || r.id == ledger::FormFee))
         throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
-    db::Transaction tx(m_db);
-    const int id = writeLedger(
-        m_db, isNew ? std::nullopt : std::optional<int>(r.id),
-        QStringLiteral("LEDGER_NAME = :name, GROUP_ID = :g, SHOW_PRESC = :type, LEDGER_OPENING = 0, "
-                       "LEDGER_OPENING_TYPE = 'Dr', ADDRESS = '', IT_NO = '', ST_NO = ''"),
-        QStringLiteral(
-            "LEDGER_NAME, GROUP_ID, SHOW_PRESC, LEDGER_OPENING, LEDGER_OPENING_TYPE, ADDRESS, IT_NO, ST_NO"),
-        QStringLiteral(":name, :g, :type, 0, 'Dr', '', '', ''"),
-        {{QStringLiteral(":name"), name},
-         {QStringLiteral(":g"), r.groupId},
-         {QStringLiteral(":type"), r.feeHeadType}});
-    tx.commit();
-    return id;
+    return db::withRetry(m_db, [&] {
+        if (!isNew && !db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
+                                        r.id, QStringLiteral("LEDGER_ID"))
+                           .found())
+            throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+        const int id = writeLedger(
+            m_db, isNew ? std::nullopt : std::optional<int>(r.id),
+            QStringLiteral("LEDGER_NAME = :name, GROUP_ID = :g, SHOW_PRESC = :type, LEDGER_OPENING = 0, "
+                           "LEDGER_OPENING_TYPE = 'Dr', ADDRESS = '', IT_NO = '', ST_NO = ''"),
+            QStringLiteral("LEDGER_NAME, GROUP_ID, SHOW_PRESC, LEDGER_OPENING, LEDGER_OPENING_TYPE, ADDRESS, "
+                           "IT_NO, ST_NO"),
+            QStringLiteral(":name, :g, :type, 0, 'Dr', '', '', ''"),
+            {{QStringLiteral(":name"), name},
+             {QStringLiteral(":g"), r.groupId},
+             {QStringLiteral(":type"), r.feeHeadType}});
+        return id;
+    });
 }
 
 void Ledgers::remove(int ledgerId) {
     if (ledger::isProtected(ledgerId))
         throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
-    db::Transaction tx(m_db);
-    // Every table that names a ledger in a LEDGER_ID column (posting rows, fee
-    // structures, fee rows, vehicle rows ...), the firms' default bank ledger
-    // and the suppliers whose ledger this is.
-    for (const QString& table : m_db.handle().tables(QSql::Tables)) {
-        if (table.compare(QLatin1String("LEDGER_MASTER"), Qt::CaseInsensitive) == 0)
-            continue;
-        const QSqlRecord rec = m_db.handle().record(table);
-        for (int i = 0; i < rec.count(); ++i)
-            if (rec.fieldName(i).compare(QLatin1String("LEDGER_ID"), Qt::CaseInsensitive) == 0 &&
-                anyRow(m_db, table, rec.fieldName(i), ledgerId))
-                throw inUse();
-    }
-    if ((hasTable(m_db, QStringLiteral("UNIVERSITY_MASTER")) &&
-         anyRow(m_db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("GROUP_ID"), ledgerId)) ||
-        (hasTable(m_db, QStringLiteral("VENDOR_MASTER")) &&
-         anyRow(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"), ledgerId)))
-        throw inUse();
-    SqlQuery::run(m_db, QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
-                  {{QStringLiteral(":id"), ledgerId}});
-    tx.commit();
+    db::withRetry(m_db, [&] {
+        if (!db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
+                              QStringLiteral("LEDGER_ID"))
+                 .found())
+            return; // deleted at another workstation meanwhile
+        // Every table that names a ledger in a LEDGER_ID column (posting rows, fee
+        // structures, fee rows, vehicle rows ...), the firms' default bank ledger
+        // and the suppliers whose ledger this is.
+        for (const QString& table : m_db.handle().tables(QSql::Tables)) {
+            if (table.compare(QLatin1String("LEDGER_MASTER"), Qt::CaseInsensitive) == 0)
+                continue;
+            const QSqlRecord rec = m_db.handle().record(table);
+            for (int i = 0; i < rec.count(); ++i)
+                if (rec.fieldName(i).compare(QLatin1String("LEDGER_ID"), Qt::CaseInsensitive) == 0 &&
+                    anyRow(m_db, table, rec.fieldName(i), ledgerId))
+                    throw inUse();
+        }
+        if ((hasTable(m_db, QStringLiteral("UNIVERSITY_MASTER")) &&
+             anyRow(m_db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("GROUP_ID"), ledgerId)) ||
+            (hasTable(m_db, QStringLiteral("VENDOR_MASTER")) &&
+             anyRow(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"), ledgerId)))
+            throw inUse();
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
+                      {{QStringLiteral(":id"), ledgerId}});
+    });
 }
 
 } // namespace telvo::accounts

@@ -7,8 +7,6 @@
 #include "security/RoleManager.h"
 
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -40,11 +38,7 @@ QWidget* openInstance(const QString& windowName) {
 
 QWidget* showSingle(const QString& windowName, const std::function<QWidget*()>& create) {
     if (QWidget* open = openInstance(windowName)) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()); sub && sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        open->raise();
-        open->activateWindow();
-        open->setFocus();
+        ui::bringForward(open);
         return open;
     }
     QWidget* screen = create();

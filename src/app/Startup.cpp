@@ -18,6 +18,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
 #include "platform/machine/Machine.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
 #include "security/FirstUser.h"
@@ -80,6 +81,7 @@ int runProgram(int argc, char** argv) {
         setDataDir(dir);
     settings().load();
     ui::installWidgetMessages();
+    ui::installScreenFit();
     // A save waiting for another workstation's write lock shows the busy pointer.
     db::setBusyIndicator([](bool on) {
         if (on)

@@ -12,13 +12,17 @@
 #include "platform/db/DbError.h"
 #include "platform/machine/Machine.h"
 #include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "setup/frmUniversityMaster.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +40,73 @@ mdiTelvo*& slot() {
     static mdiTelvo* w = nullptr;
     return w;
 }
+
+// The frame of a screen in the work area. It follows its screen: when the
+// screen goes away (closed by its Close button, by Esc or by its own code, all
+// of which delete it) the frame goes too, so no empty frame stays behind.
+class ScreenFrame : public QMdiSubWindow {
+public:
+    ScreenFrame(QWidget* screen, QWidget* parent) : QMdiSubWindow(parent), m_screen(screen) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(screen);
+        screen->installEventFilter(this);
+    }
+
+protected:
+    // Esc that no field of the screen took closes the screen, as its Close
+    // button would (the screen may still refuse in its close handling).
+    // Ctrl+F4 closes the screen as its frame's close box does; Alt+C that no
+    // "&Close" button of the screen took presses its Close button, or closes it.
+    void keyPressEvent(QKeyEvent* e) override {
+        const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+        if ((e->key() == Qt::Key_Escape && mods == Qt::NoModifier) ||
+            (e->key() == Qt::Key_F4 && mods == Qt::ControlModifier)) {
+            e->accept();
+            close();
+            return;
+        }
+        if (e->key() == Qt::Key_C && mods == Qt::AltModifier) {
+            e->accept();
+            if (QAbstractButton* b = closeButton())
+                b->click();
+            else
+                close();
+            return;
+        }
+        QMdiSubWindow::keyPressEvent(e);
+    }
+    QAbstractButton* closeButton() const {
+        if (!widget())
+            return nullptr;
+        for (QAbstractButton* b : widget()->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() &&
+                b->objectName().compare(QLatin1String("cmdclose"), Qt::CaseInsensitive) == 0)
+                return b;
+        return nullptr;
+    }
+    void childEvent(QChildEvent* e) override {
+        QMdiSubWindow::childEvent(e);
+        if (e->removed() && e->child() == m_screen) {
+            m_screen = nullptr;
+            deleteLater();
+        }
+    }
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        // A screen that hides itself (a dialog's Esc, or close() on a screen that
+        // is kept) takes its frame along; a screen hidden by the frame itself
+        // (minimised) does not.
+        if (obj == m_screen && e->type() == QEvent::HideToParent && !isMinimized() && isVisible()) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_screen && static_cast<QWidget*>(m_screen)->isHidden() && !isMinimized())
+                    deleteLater();
+            });
+        }
+        return QMdiSubWindow::eventFilter(obj, e);
+    }
+
+private:
+    QObject* m_screen;
+};
 
 // Runs a step of a status-bar action; its errors are reported and the next step runs.
 template <class F> void guarded(const QString& source, F&& step) {
@@ -70,6 +141,7 @@ mdiTelvo::~mdiTelvo() {
 }
 
 mdiTelvo::mdiTelvo(QWidget* parent) : QMainWindow(parent) {
+    ui::installScreenFit();
     setObjectName(QStringLiteral("mdiTelvo"));
     setWindowTitle(QStringLiteral("T E L V O"));
     m_mdi = new QMdiArea(this);
@@ -318,6 +390,10 @@ void mdiTelvo::panelDoubleClicked(int panel) {
 }
 
 void mdiTelvo::showChildScreen(QWidget* screen) {
+    if (auto* own = qobject_cast<QMdiSubWindow*>(screen->parentWidget()); own && own->mdiArea() == m_mdi) {
+        ui::bringForward(screen);
+        return;
+    }
     // One copy per screen: choosing a screen that is open brings that one forward.
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
         QWidget* open = sub->widget();
@@ -325,23 +401,33 @@ void mdiTelvo::showChildScreen(QWidget* screen) {
             qstrcmp(open->metaObject()->className(), screen->metaObject()->className()) == 0 &&
             open->objectName() == screen->objectName()) {
             screen->deleteLater();
-            sub->showNormal();
-            m_mdi->setActiveSubWindow(sub);
-            open->setFocus();
+            ui::bringForward(open);
             return;
         }
     }
     // A screen that set its own size keeps it; the others take their preferred size.
     const QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : screen->sizeHint();
-    QMdiSubWindow* sub = m_mdi->addSubWindow(screen);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    auto* sub = new ScreenFrame(screen, m_mdi);
+    m_mdi->addSubWindow(sub);
     sub->setWindowTitle(screen->windowTitle());
+    // The opening size, kept within the work area, and a place in it from its
+    // top-left corner, so that no part of the screen starts off the desktop.
+    const QSize area = m_mdi->viewport()->size();
     if (wanted.isValid()) {
         const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
         const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-        sub->resize(wanted + QSize(2 * frame, title + frame));
+        QSize size = wanted + QSize(2 * frame, title + frame);
+        if (area.isValid() && !area.isEmpty())
+            size = size.boundedTo(area).expandedTo(sub->minimumSizeHint().boundedTo(area));
+        sub->resize(size);
     }
     sub->show();
+    if (area.isValid() && !area.isEmpty()) {
+        QPoint at = sub->pos();
+        at.setX(std::max(0, std::min(at.x(), area.width() - sub->width())));
+        at.setY(std::max(0, std::min(at.y(), area.height() - sub->height())));
+        sub->move(at);
+    }
     m_mdi->setActiveSubWindow(sub);
     screen->setFocus();
 }

@@ -26,6 +26,8 @@ rptStudentMarksAnnual::rptStudentMarksAnnual(QWidget* parent)
     m_session->setObjectName(QStringLiteral("cboSession"));
     m_session->setEditable(true);
     m_session->setInsertPolicy(QComboBox::NoInsert);
+    m_session->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_session->setMinimumContentsLength(12);
     g->addWidget(new QLabel(QStringLiteral("Students :"), f), 0, 0);
     g->addWidget(m_students, 1, 0);
     g->addWidget(new QLabel(QStringLiteral("Class :"), f), 0, 1);

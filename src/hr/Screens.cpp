@@ -59,14 +59,9 @@ const std::map<QString, Factory>& masterFactories() {
     return all;
 }
 
-// A menu entry: the right asked first (module name, action), then the screen.
-ui::ScreenRegistry::Opener guarded(const QString& windowName, Factory make, const QString& module,
-                                   int action) {
-    return [windowName, make, module, action](QWidget*) {
-        if (!module.isEmpty() && !ui::MasterScreen::checkRight(module, action))
-            return;
-        openOnce(windowName, make);
-    };
+// A menu entry's screen: the menu has asked the right its entry names.
+ui::ScreenRegistry::Opener opener(const QString& windowName, Factory make) {
+    return [windowName, make](QWidget*) { openOnce(windowName, make); };
 }
 
 } // namespace
@@ -79,28 +74,20 @@ QWidget* openMasterUnguarded(const QString& windowName) {
 void registerScreens() {
     registerHrDesigns();
     auto& r = ui::ScreenRegistry::instance();
-    // The employee master asks the add right to open, the list no right at all.
+    // The menu asks the add right to open the employee master, the list no right at all.
     r.add(QStringLiteral("frmEmployeeMaster"),
-          guarded(
-              QStringLiteral("frmEmployeeMaster"), [] { return new frmEmployeeMaster(); },
-              QStringLiteral("EMPLOYEE MASTER"), security::Add));
+          opener(QStringLiteral("frmEmployeeMaster"), [] { return new frmEmployeeMaster(); }));
     r.add(QStringLiteral("rptEmployeeList"),
-          guarded(
-              QStringLiteral("rptEmployeeList"), [] { return new rptEmployeeList(); }, QString(), 0));
+          opener(QStringLiteral("rptEmployeeList"), [] { return new rptEmployeeList(); }));
     r.add(QStringLiteral("rptExperience"),
-          guarded(
-              QStringLiteral("rptExperience"), [] { return new rptExperience(); },
-              QStringLiteral("EXPERIENCE CERTIFICATE"), security::Print));
+          opener(QStringLiteral("rptExperience"), [] { return new rptExperience(); }));
     const auto& m = masterFactories();
     r.add(QStringLiteral("frmDesignationMaster"),
-          guarded(QStringLiteral("frmDesignationMaster"), m.at(QStringLiteral("frmDesignationMaster")),
-                  QStringLiteral("DESIGNATION MASTER"), security::Open));
+          opener(QStringLiteral("frmDesignationMaster"), m.at(QStringLiteral("frmDesignationMaster"))));
     r.add(QStringLiteral("frmEmpGroupMaster"),
-          guarded(QStringLiteral("frmEmpGroupMaster"), m.at(QStringLiteral("frmEmpGroupMaster")),
-                  QStringLiteral("EMPLOYEE GROUP MASTER"), security::Open));
+          opener(QStringLiteral("frmEmpGroupMaster"), m.at(QStringLiteral("frmEmpGroupMaster"))));
     r.add(QStringLiteral("frmRecruitementMaster"),
-          guarded(QStringLiteral("frmRecruitementMaster"), m.at(QStringLiteral("frmRecruitementMaster")),
-                  QStringLiteral("RECRUITEMENT TYPE MASTER"), security::Open));
+          opener(QStringLiteral("frmRecruitementMaster"), m.at(QStringLiteral("frmRecruitementMaster"))));
 }
 
 } // namespace telvo::hr

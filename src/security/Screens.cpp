@@ -18,10 +18,7 @@ namespace {
 template <class Screen> void openOnce() {
     static QPointer<QWidget> open;
     if (open) {
-        open->show();
-        open->raise();
-        open->activateWindow();
-        open->setFocus();
+        ui::bringForward(open);
         return;
     }
     auto* screen = new Screen;

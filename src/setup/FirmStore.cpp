@@ -1,5 +1,7 @@
 #include "setup/FirmStore.h"
 
+#include "platform/db/DocumentLock.h"
+#include "platform/db/Retry.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -131,7 +133,12 @@ qint64 FirmStore::add(db::Db& db, const FirmFields& f, const std::optional<QByte
 }
 
 void FirmStore::update(db::Db& db, qint64 id, const FirmFields& f, const std::optional<QByteArray>& logo) {
-    db::Transaction tx(db);
+    db::withRetry(db, [&] {
+        // The firm's row locked first: a delete elsewhere waits or is seen.
+        if (!db::DocumentLock(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), id,
+                              QStringLiteral("UNIVERSITY_ID")).found())
+            throw db::DbError(db::kGenericDbError,
+                              QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
     db::SqlQuery q(
         db, QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_INI = :ini, UNIVERSITY_NAME = :uname, "
                            "UNIVERSITY_ADDRESS = :uaddr, UNIVERSITY_PFX1 = :pfx1, UNIVERSITY_PFX2 = :pfx2, "
@@ -147,7 +154,7 @@ void FirmStore::update(db::Db& db, qint64 id, const FirmFields& f, const std::op
                           QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
     if (logo && !logo->isEmpty())
         writeLogo(db, id, *logo);
-    tx.commit();
+    });
 }
 
 QList<QPair<QString, QString>> FirmStore::references() {
@@ -166,7 +173,10 @@ QList<QPair<QString, QString>> FirmStore::references() {
 }
 
 void FirmStore::remove(db::Db& db, qint64 id) {
-    db::Transaction tx(db);
+    db::withRetry(db, [&] {
+        if (!db::DocumentLock(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), id,
+                              QStringLiteral("UNIVERSITY_ID")).found())
+            return; // deleted on another workstation meanwhile
     for (const auto& [table, column] : references()) {
         // Tables of areas that are not installed refer to nothing. PostgreSQL
         // keeps unquoted names in lower case.
@@ -182,7 +192,7 @@ void FirmStore::remove(db::Db& db, qint64 id) {
     }
     db::SqlQuery::run(db, QStringLiteral("DELETE FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
                       {{QStringLiteral(":id"), id}});
-    tx.commit();
+    });
 }
 
 } // namespace telvo::setup

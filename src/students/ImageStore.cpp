@@ -1,6 +1,7 @@
 #include "students/ImageStore.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/Retry.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -28,7 +29,7 @@ std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
 }
 
 qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
-    db::Transaction tx(m_db);
+    return db::withRetry(m_db, [&] {
     const QVariant sid = QVariant::fromValue<qlonglong>(studentId);
     // Taken first: it holds the series lock, so two workstations never both add
     // a row for the same student.
@@ -73,8 +74,8 @@ qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
         .bind(QStringLiteral(":info"), a.recordInfo)
         .bind(QStringLiteral(":i"), row)
         .exec();
-    tx.commit();
-    return imgId;
+        return imgId;
+    });
 }
 
 } // namespace telvo::students

@@ -10,7 +10,6 @@
 #include "students/rptStudentDocs.h"
 #include "students/rptStudentList.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <map>
 
@@ -23,12 +22,7 @@ template <class Screen> void openOnce(const QString& windowName) {
     static std::map<QString, QPointer<QWidget>> open;
     QPointer<QWidget>& slot = open[windowName];
     if (slot) {
-        QWidget* frame =
-            qobject_cast<QMdiSubWindow*>(slot->parentWidget()) ? slot->parentWidget() : slot.data();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
-        slot->setFocus();
+        ui::bringForward(slot);
         return;
     }
     auto* screen = new Screen();

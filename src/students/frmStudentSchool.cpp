@@ -588,21 +588,23 @@ bool frmStudentSchool::fillLists() {
         QComboBox* c = m_combos[QLatin1String(s.list)];
         if (!tableExists(db, QLatin1String(s.table)))
             continue;
-        int n = 0;
-        {
+        auto fill = [&] {
             QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query meanwhile
-            n = ui::fillCombo(c, QLatin1String(s.sql), {{QStringLiteral(":firm"), session().currentFirmId}},
-                              QLatin1String(s.text), QLatin1String(s.key));
-        }
-        if (n != 0)
+            return ui::fillCombo(c, QLatin1String(s.sql),
+                                 {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
+                                 QLatin1String(s.key));
+        };
+        if (fill() != 0)
             continue;
         for (const Required& req : kRequired) {
             if (QLatin1String(req.list) != QLatin1String(s.list))
                 continue;
             messages().show(QLatin1String(req.message), QString(), Icon::None, Buttons::Ok);
-            if (*req.window)
-                masters::openMasterForList(QLatin1String(req.window), this);
-            return false; // opening stops here
+            // The list is read again after its master, which the user may have
+            // filled just now; opening stops only while it is still empty.
+            if (!*req.window || !masters::openMasterForList(QLatin1String(req.window), this) || fill() <= 0)
+                return false;
+            break;
         }
     }
     return true;

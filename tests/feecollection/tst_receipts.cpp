@@ -168,6 +168,10 @@ private slots:
                                             "amount of every fee head below 0.";
         QTest::newRow("negative notes") << "notes"
                                         << "The number of notes cannot be negative.";
+        QTest::newRow("note quantity beyond bound") << "manyNotes"
+                                                    << "The number of notes of one kind cannot be more than 99999.";
+        QTest::newRow("amounts overflowing the total") << "hugeAmounts"
+                                                       << "The total of the fee amounts is too large.";
         QTest::newRow("note numbers missing") << "numbers"
                                               << "Don't forget Currency Numbers...";
         QTest::newRow("date after the year") << "date"
@@ -190,6 +194,11 @@ private slots:
             in.lines[1].amount = Money::fromRupees(-50);
         else if (kind == QLatin1String("notes"))
             in.currency[0].quantity = -1;
+        else if (kind == QLatin1String("manyNotes"))
+            in.currency[0].quantity = 9223372036854775; // once saved as a total of -40,400
+        else if (kind == QLatin1String("hugeAmounts"))
+            for (ReceiptLine& l : in.lines)
+                l.amount = Money::fromPaise(std::numeric_limits<qint64>::max() / 3);
         else if (kind == QLatin1String("numbers"))
             in.currency[1].numbers = QStringLiteral("   ");
         else if (kind == QLatin1String("date"))
@@ -209,7 +218,8 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 1);
         QCOMPARE(postings(), 4);
         // A change is refused the same way and keeps its former rows.
-        if (kind == QLatin1String("negative") || kind == QLatin1String("numbers")) {
+        if (kind == QLatin1String("negative") || kind == QLatin1String("numbers") ||
+            kind == QLatin1String("manyNotes")) {
             QVERIFY_THROWS_EXCEPTION(CollectionRefusal, w.saveChange(1, in));
             QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM FEES_CURRENCY WHERE FEES_ID = 1")), 2);
             QCOMPARE(postings(), 4);

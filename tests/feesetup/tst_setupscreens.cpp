@@ -197,6 +197,54 @@ private slots:
             1500000LL);
     }
 
+    // An amount cell that does not hold a number, or holds a negative one, is
+    // refused by name with the cell focused; nothing of the structure is saved.
+    void amountCellsRefused_data() {
+        QTest::addColumn<bool>("monthly");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters, monthly")
+            << true << "abc"
+            << "The amount of TUITION FEE (AUG) must be a number: \"abc\" is not.";
+        QTest::newRow("negative, monthly") << true << "-5"
+                                           << "The amount of TUITION FEE (AUG) cannot be negative.";
+        QTest::newRow("letters, annual") << false << "abc"
+                                         << "The amount of TUITION FEE must be a number: \"abc\" is not.";
+    }
+    void amountCellsRefused() {
+        QFETCH(bool, monthly);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        test::TestDb t;
+        addClasses();
+        openSession();
+        ScriptedMessagesGuard msgs;
+        auto refused = [&](auto& s, int classRow, int col) {
+            s.show();
+            QVERIFY(s.chooseClassRow(classRow));
+            QVERIFY(s.onAdd());
+            QTableWidget* g = s.grid();
+            const int row = s.rowOfHead(4);
+            QVERIFY(row >= 0);
+            ui::setGridText(g, row, col, typed);
+            QVERIFY(!s.onSave());
+            QVERIFY(s.isEntering());
+            QVERIFY(msgs->last());
+            QCOMPARE(msgs->last()->text, message);
+            QCOMPARE(g->currentRow(), row);
+            QCOMPARE(g->currentColumn(), col);
+        };
+        if (monthly) {
+            frmFeeStructure s;
+            refused(s, s.classRowOf(11), frmFeeStructure::columnOfMonth(8));
+        } else {
+            frmFeeStructureAnnual s;
+            refused(s, s.classRowOf(10), 3);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM COURSE_FEE_MONTHLY")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM COURSE_FEE_STRUCT")), 0);
+    }
+
     // Fee heads: a new head is stored upper case with its group and type,
     // opening 0 "Dr"; ledger 35 is never changed; the edit right is asked
     // when a head is changed.

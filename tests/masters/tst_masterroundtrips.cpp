@@ -263,6 +263,45 @@ private slots:
                      .toInt(),
                  0);
     }
+
+    // A number field never stores a text that is no number (as 0) nor a
+    // negative amount or percentage: the save is refused with a plain message
+    // naming the field, the focus on it, and nothing is written.
+    void numberFieldsRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters as a fee") << "txtFee"
+                                          << "abc"
+                                          << "Class Fee must be a number: \"abc\" is not.";
+        QTest::newRow("negative discount") << "txtDiscount"
+                                           << "-5"
+                                           << "Max Discount cannot be negative.";
+        QTest::newRow("a sign alone") << "txtDiscount"
+                                      << "-"
+                                      << "Max Discount must be a number: \"-\" is not.";
+    }
+    void numberFieldsRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        auto s = fx.open(QStringLiteral("frmCourseMaster"));
+        s->show();
+        const auto before = fx.scalar(QStringLiteral("SELECT COUNT(*) FROM COURSE_MASTER")).toLongLong();
+        s->clickAdd();
+        setCombo(*s, QStringLiteral("cboUniversity"), QStringLiteral("BOARD ONE"));
+        s->textField(QStringLiteral("txtCourseCode"))->setText(QStringLiteral("N1"));
+        s->textField(QStringLiteral("txtCourseName"))->setText(QStringLiteral("NEW CLASS"));
+        s->comboField(QStringLiteral("cboCategory"))->setEditText(QStringLiteral("GENERAL"));
+        s->textField(field)->setText(typed);
+        s->clickAdd();
+        QVERIFY(fx.shown().last());
+        QCOMPARE(fx.shown().last()->text, message);
+        QCOMPARE(fx.shown().last()->title, s->windowTitle());
+        QCOMPARE(s->state(), State::Adding);
+        QCOMPARE(s->focusWidget(), s->textField(field));
+        QCOMPARE(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM COURSE_MASTER")).toLongLong(), before);
+    }
 };
 
 QTEST_MAIN(TestMasterRoundTrips)

@@ -39,6 +39,22 @@ private slots:
         QCOMPARE(Money::fromPaise(249).roundedRupees(), 2);
         QCOMPARE(Money::fromPaise(-250).roundedRupees(), -3);
     }
+    // Money arithmetic refuses to overflow instead of wrapping round.
+    void moneyOverflowRefused() {
+        const Money max = Money::fromPaise(std::numeric_limits<qint64>::max());
+        const Money min = Money::fromPaise(std::numeric_limits<qint64>::min());
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, max + Money::fromPaise(1));
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, min - Money::fromPaise(1));
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, -min);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, Money::fromRupees(500) * 9223372036854775LL);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, Money::fromRupees(std::numeric_limits<qint64>::max() / 10));
+        Money m = max;
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, m += Money::fromPaise(1));
+        QCOMPARE(m, max); // unchanged by the refused addition
+        QCOMPARE((max - Money::fromPaise(1) + Money::fromPaise(1)).paise(), std::numeric_limits<qint64>::max());
+        QCOMPARE((Money::fromRupees(-3) * 4).paise(), -1200);
+    }
+
     void dates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");

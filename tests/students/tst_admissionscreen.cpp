@@ -87,6 +87,7 @@ private slots:
     void searchClosedWithoutAPickLoadsTheSameStudentAgain();
     void studentWithoutPhotoNeverShowsThePreviousOne();
     void firmWithoutClassesIsTold();
+    void listReadAgainAfterTheMasterItOffered();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -317,6 +318,33 @@ void TestAdmissionScreen::firmWithoutClassesIsTold() {
     QCOMPARE(last->title, QStringLiteral("Class not Updated..."));
     QCOMPARE(last->icon, MessageService::Icon::Information);
     QCOMPARE(child<QComboBox>(s, "cboSemester")->count(), 0);
+}
+
+// An empty session list offers the session master; a session added there is
+// in the list when the master closes, and the other lists are filled too.
+void TestAdmissionScreen::listReadAgainAfterTheMasterItOffered() {
+    run(QStringLiteral("DELETE FROM SESSION_MASTER"));
+    QStringList offered;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&offered] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            offered << w->objectName();
+            // What the user saves in the master meanwhile.
+            run(QStringLiteral("INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME, SESSION_FYR) VALUES "
+                               "(9, '2025-26', '2025-2026')"));
+            w->close();
+        }
+    });
+    closer.start(20);
+    frmStudentSchool s;
+    closer.stop();
+    QCOMPARE(offered, QStringList{QStringLiteral("frmSessionMaster")});
+    QVERIFY((*m_msg)->sawText(QStringLiteral("Please update Session Master")));
+    auto* sessions = child<QComboBox>(s, "cboSession");
+    QCOMPARE(sessions->count(), 1);
+    QCOMPARE(sessions->itemText(0), QStringLiteral("2025-26"));
+    QVERIFY(child<QComboBox>(s, "cboCity")->count() > 0); // the lists after it were filled too
+    QCOMPARE(child<QComboBox>(s, "cboCourse")->currentText(), QStringLiteral("FIRST"));
 }
 
 QTEST_MAIN(TestAdmissionScreen)

@@ -10,6 +10,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StudentChecks.h"
+#include "platform/ui/WidgetMessages.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -205,6 +206,93 @@ private slots:
         QCOMPARE(d.dateText(), QString());
         QVERIFY(d.setDateText(QStringLiteral("31-Dec-2024")));
         QCOMPARE(d.dateOrNull(), QDate(2024, 12, 31));
+    }
+
+    // A date typed as text is taken only when it is a real date; an impossible
+    // one (31-Feb) is never turned into another date: leaving the box says so,
+    // the last real date stays, and the form's save sweep refuses the box.
+    void dateEditTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("31-Feb refused") << "31-Feb-2015" << QDate();
+        QTest::newRow("29-Feb of a common year refused") << "29-feb-2015" << QDate();
+        QTest::newRow("day 0 refused") << "00-Jan-2015" << QDate();
+        QTest::newRow("half a date refused") << "12-Ma" << QDate();
+        QTest::newRow("29-Feb of a leap year") << "29-Feb-2016" << QDate(2016, 2, 29);
+        QTest::newRow("day/month/year") << "5/3/2015" << QDate(2015, 3, 5);
+    }
+    void dateEditTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        ScriptedMessagesGuard msgs;
+        QWidget form;
+        auto* box = new DateEdit(QDate(2020, 1, 15), &form);
+        auto* next = new QLineEdit(&form);
+        auto* lay = new QVBoxLayout(&form);
+        lay->addWidget(box);
+        lay->addWidget(next);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed); // nothing rolled into another date while typing
+        next->setFocus();
+        QCoreApplication::processEvents();
+        if (date.isValid()) {
+            QCOMPARE(box->date(), date);
+            QVERIFY(msgs->shown.empty());
+            QVERIFY(ui::validateForm(&form));
+            return;
+        }
+        QCOMPARE(box->date(), QDate(2020, 1, 15));
+        QCOMPARE(box->text(), typed);
+        QVERIFY(box->hasImpossibleText());
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, typed + QStringLiteral(" is not a date."));
+        QCOMPARE(msgs->shown[0].title, QStringLiteral("Date"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+        QVERIFY(!ui::validateForm(&form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    }
+
+    // The password prompt refuses an empty password in place: a message, then
+    // the same dialog waits for a password; it is not closed and asked anew.
+    void passwordPromptRefusesEmpty() {
+        auto previous = installMessageService(std::make_unique<WidgetMessages>());
+        QStringList seen;
+        QPointer<QInputDialog> prompt;
+        QTimer driver;
+        int step = 0;
+        connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->text();
+                box->accept();
+                return;
+            }
+            auto* dlg = qobject_cast<QInputDialog*>(modal);
+            if (!dlg)
+                return;
+            if (!prompt)
+                prompt = dlg;
+            seen << (dlg == prompt ? QStringLiteral("prompt") : QStringLiteral("another prompt"));
+            dlg->setTextValue(step++ == 0 ? QStringLiteral("   ") : QStringLiteral("s3cret"));
+            // OK pressed after this poll has returned (the refusal runs its own message loop).
+            QMetaObject::invokeMethod(
+                dlg, [dlg] { dlg->done(QDialog::Accepted); }, Qt::QueuedConnection);
+        });
+        driver.start(20);
+        QString value;
+        const bool ok = messages().askText(QStringLiteral("Password:"), QStringLiteral("User"), value, true);
+        driver.stop();
+        installMessageService(std::move(previous));
+        QVERIFY(ok);
+        QCOMPARE(value, QStringLiteral("s3cret"));
+        QCOMPARE(seen, (QStringList{"prompt", "Please enter a password.", "prompt"}));
     }
 
     void fillComboRows_data() {

@@ -18,9 +18,7 @@ namespace {
 // One window per screen: a second opening brings the open one forward.
 template <typename Screen, typename Make> void showOnce(QPointer<Screen>& open, Make make) {
     if (open) {
-        open->raise();
-        open->activateWindow();
-        open->setFocus();
+        ui::bringForward(open);
         return;
     }
     open = make();

@@ -113,6 +113,24 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
             throw CollectionRefusal(QStringLiteral("The number of notes cannot be negative."),
                                     kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
     for (const CurrencyLine& c : in.currency)
+        if (c.quantity > kMaxNoteQuantity)
+            throw CollectionRefusal(QStringLiteral("The number of notes of one kind cannot be more than %1.")
+                                        .arg(kMaxNoteQuantity),
+                                    kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
+    // Totals beyond what an amount can hold are refused, never wrapped round.
+    try {
+        (void)in.linesTotal();
+    } catch (const MoneyOverflow&) {
+        throw CollectionRefusal(QStringLiteral("The total of the fee amounts is too large."), kFeeCollectionTitle,
+                                CollectionRefusal::Focus::Heads);
+    }
+    try {
+        (void)in.currencyTotal();
+    } catch (const MoneyOverflow&) {
+        throw CollectionRefusal(QStringLiteral("The total of the notes is too large."), kFeeCollectionTitle,
+                                CollectionRefusal::Focus::Currency);
+    }
+    for (const CurrencyLine& c : in.currency)
         if (c.quantity > 0 && c.numbers.trimmed().isEmpty())
             throw CollectionRefusal(QStringLiteral("Don't forget Currency Numbers..."), kFeeCollectionTitle,
                                     CollectionRefusal::Focus::Currency);

@@ -9,6 +9,9 @@ namespace telvo::fees {
 // written; database errors throw db::DbError after the rollback.
 class ReceiptWriter {
 public:
+    // The most notes of one denomination a receipt takes.
+    static constexpr qint64 kMaxNoteQuantity = 99999;
+
     explicit ReceiptWriter(db::Db& db = db::Db::main()) : m_db(db) {}
 
     // A new receipt: checked against the financial year and for a duplicate

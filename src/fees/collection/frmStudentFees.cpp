@@ -238,12 +238,15 @@ void frmStudentFees::buildUi() {
         m_vsCertificates,
         {QString(), QStringLiteral("NO"), QStringLiteral("FEE HEAD"), QStringLiteral("AMOUNT")},
         {0, 0, 60, 0});
+    ui::fitAmountColumns(m_vsCertificates, {3});
+    ui::stretchNameColumn(m_vsCertificates, 2);
     m_vsCertificates->setColumnHidden(0, true);
     m_vsCurrency = named(new QTableWidget(0, 5, m_entry), "vsCurrency");
     ui::setGridHeaders(m_vsCurrency,
                        {QString(), QString(), QStringLiteral("CURRENCY"), QStringLiteral("QTY"),
                         QStringLiteral("CURRENCY NUMBERS")},
                        {0, 0, 5, 5, 60});
+    ui::stretchNameColumn(m_vsCurrency, 4);
     m_vsCurrency->setColumnHidden(0, true);
     m_vsCurrency->setColumnHidden(1, true);
     en->addWidget(m_vsCertificates, r, 0, 1, 2);
@@ -715,7 +718,10 @@ void frmStudentFees::deleteOk() {
         return;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kFeeCollectionCaption);
-        if (e.number() != err::InvalidProperty)
+        if (!db::DbError::userMessage(e.number()).isEmpty()) // busy, disk full, read-only: said as it is
+            messages().show(e.description(), QStringLiteral("Error Prompt=%1").arg(e.number()),
+                            MessageService::Icon::Critical);
+        else if (e.number() != err::InvalidProperty)
             messages().show(QStringLiteral("Shared Information Must not be Deleted"),
                             QStringLiteral("Error Prompt=%1").arg(e.number()),
                             MessageService::Icon::Critical);

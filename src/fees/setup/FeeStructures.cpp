@@ -2,6 +2,7 @@
 
 #include "accounts/ChartIds.h"
 #include "platform/core/Session.h"
+#include "platform/db/Retry.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -159,7 +160,7 @@ QVector<MonthlyHeadLine> MonthlyFeeStructure::load(const StructureKey& key) cons
 }
 
 void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHeadLine>& lines) {
-    db::Transaction tx(m_db);
+    db::withRetry(m_db, [&] {
     checkStructureKey(m_db, key);
     QVector<int> ids;
     for (const auto& l : lines)
@@ -199,7 +200,7 @@ void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHea
         bindStamp(ins);
         ins.exec();
     }
-    tx.commit();
+    });
 }
 
 QVector<AnnualHeadLine> AnnualFeeStructure::load(const StructureKey& key) const {
@@ -231,7 +232,7 @@ QVector<AnnualHeadLine> AnnualFeeStructure::load(const StructureKey& key) const 
 }
 
 void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadLine>& lines) {
-    db::Transaction tx(m_db);
+    db::withRetry(m_db, [&] {
     checkStructureKey(m_db, key);
     QVector<int> ids;
     for (const auto& l : lines) {
@@ -260,7 +261,7 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
         bindStamp(ins);
         ins.exec();
     }
-    tx.commit();
+    });
 }
 
 } // namespace telvo::fees

@@ -281,10 +281,30 @@ bool FeeStructureScreen::onAdd() {
     return true;
 }
 
+bool FeeStructureScreen::checkAmounts() {
+    for (int r = 0; r < storedRows(); ++r)
+        for (int c : amountColumns()) {
+            const QString typed = ui::gridText(m_grid, r, c);
+            QString what = ui::gridText(m_grid, r, headColumn()).trimmed();
+            if (const auto* h = m_grid->horizontalHeaderItem(c); h && amountColumns().size() > 1)
+                what += QStringLiteral(" (%1)").arg(h->text());
+            const QString refusal = ui::numberRefusal(typed, QStringLiteral("The amount of %1").arg(what));
+            if (refusal.isEmpty())
+                continue;
+            messages().show(refusal, windowTitle(), MessageService::Icon::Warning);
+            m_grid->setCurrentCell(r, c);
+            m_grid->setFocus();
+            return false;
+        }
+    return true;
+}
+
 bool FeeStructureScreen::onSave() {
     if (!m_entering)
         return false;
     if (!ui::validateForm(m_entry))
+        return false;
+    if (!checkAmounts())
         return false;
     const auto k = key();
     if (!k)
@@ -356,6 +376,7 @@ void frmFeeStructure::clearGrid() {
     heads << QStringLiteral("NEW") << QStringLiteral("LFEE") << QStringLiteral("TOTAL");
     QList<int> extra{2, 30};
     ui::setGridHeaders(m_grid, heads, extra);
+    ui::fitAmountColumns(m_grid, amountColumns() << 16);
     m_updating = false;
 }
 
@@ -409,6 +430,21 @@ int frmFeeStructure::rowOfHead(int ledgerId) const {
         if (ui::gridText(m_grid, r, 0).toInt() == ledgerId)
             return r;
     return -1;
+}
+
+int frmFeeStructure::storedRows() const {
+    return std::max(0, int(m_grid->rowCount()) - 1); // the totals row is never stored
+}
+
+QList<int> frmFeeStructure::amountColumns() const {
+    QList<int> out;
+    for (int m = 1; m <= 12; ++m)
+        out << columnOfMonth(m);
+    return out;
+}
+
+int frmFeeStructure::headColumn() const {
+    return 1;
 }
 
 void frmFeeStructure::saveGrid(const StructureKey& key) {
@@ -482,6 +518,7 @@ void frmFeeStructureAnnual::clearGrid() {
     ui::setGridHeaders(
         m_grid, {QString(), QStringLiteral("NO"), QStringLiteral("FEE HEAD"), QStringLiteral("AMOUNT")},
         {2, 2, 60, 8});
+    ui::fitAmountColumns(m_grid, {3});
 }
 
 void frmFeeStructureAnnual::fillGrid(const StructureKey& key) {

@@ -49,6 +49,15 @@ protected:
     virtual void fillGrid(const StructureKey& key) = 0;
     virtual void saveGrid(const StructureKey& key) = 0;
     virtual void focusGrid() = 0;
+    // The grid's rows stored and its columns holding amounts, and the column
+    // naming each row's fee head, for the amount check before a save.
+    virtual int storedRows() const { return m_grid->rowCount(); }
+    virtual QList<int> amountColumns() const = 0;
+    virtual int headColumn() const = 0;
+    // Every amount cell holds a number that is not negative (empty reads 0):
+    // otherwise a plain message names the head and what was typed, the cell
+    // takes the focus, and nothing is saved.
+    bool checkAmounts();
     void fillClassList();
     // A key released on the class list shows the row reached.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +93,9 @@ protected:
     void fillGrid(const StructureKey& key) override;
     void saveGrid(const StructureKey& key) override;
     void focusGrid() override;
+    int storedRows() const override;
+    QList<int> amountColumns() const override;
+    int headColumn() const override;
 
 private:
     void updateTotals();
@@ -107,6 +119,8 @@ protected:
     void fillGrid(const StructureKey& key) override;
     void saveGrid(const StructureKey& key) override;
     void focusGrid() override;
+    QList<int> amountColumns() const override { return {3}; }
+    int headColumn() const override { return 2; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

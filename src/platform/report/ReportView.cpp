@@ -4,23 +4,114 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <QComboBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace telvo::report {
 
+namespace {
+constexpr double kMinZoom = 10;
+constexpr double kMaxZoom = 400;
+const double kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+
+QToolButton* barButton(QWidget* bar, const char* name, const QString& text, const QString& tip) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+} // namespace
+
 ReportView::ReportView(QWidget* parent) : QWidget(parent) {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setFullPage(true);
+
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("viewerBar"));
+    m_print = barButton(m_bar, "cmdViewerPrint", tr("&Print..."), tr("Print the report"));
+    m_pdf = barButton(m_bar, "cmdViewerPdf", tr("Save as P&DF..."), tr("Save the report as a PDF file"));
+    m_zoomOut = barButton(m_bar, "cmdZoomOut", QStringLiteral("-"), tr("Zoom out"));
+    m_zoomIn = barButton(m_bar, "cmdZoomIn", QStringLiteral("+"), tr("Zoom in"));
+    m_zoomBox = new QComboBox(m_bar);
+    m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setToolTip(tr("Zoom in per cent"));
+    for (double z : kZoomSteps)
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z));
+    m_zoomBox->setMinimumContentsLength(5);
+    m_first = barButton(m_bar, "cmdFirstPage", QStringLiteral("|<"), tr("First page"));
+    m_prev = barButton(m_bar, "cmdPrevPage", QStringLiteral("<"), tr("Previous page"));
+    m_pageLabel = new QLabel(m_bar);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_pageLabel->setMinimumWidth(90);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_next = barButton(m_bar, "cmdNextPage", QStringLiteral(">"), tr("Next page"));
+    m_last = barButton(m_bar, "cmdLastPage", QStringLiteral(">|"), tr("Last page"));
+
+    auto* barLay = new QHBoxLayout(m_bar);
+    barLay->setContentsMargins(2, 1, 2, 1);
+    barLay->setSpacing(2);
+    barLay->addWidget(m_print);
+    barLay->addWidget(m_pdf);
+    barLay->addSpacing(12);
+    barLay->addWidget(m_zoomOut);
+    barLay->addWidget(m_zoomBox);
+    barLay->addWidget(m_zoomIn);
+    barLay->addSpacing(12);
+    barLay->addWidget(m_first);
+    barLay->addWidget(m_prev);
+    barLay->addWidget(m_pageLabel);
+    barLay->addWidget(m_next);
+    barLay->addWidget(m_last);
+    barLay->addStretch(1);
+
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setObjectName(QStringLiteral("preview"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_preview);
+    lay->setSpacing(0);
+    lay->addWidget(m_bar);
+    lay->addWidget(m_preview, 1);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paint(p); });
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, [this] { updateBar(); });
+
+    connect(m_print, &QToolButton::clicked, this, [this] { printWithDialog(); });
+    connect(m_pdf, &QToolButton::clicked, this, [this] { savePdfWithDialog(); });
+    connect(m_zoomIn, &QToolButton::clicked, this, &ReportView::zoomIn);
+    connect(m_zoomOut, &QToolButton::clicked, this, &ReportView::zoomOut);
+    connect(m_first, &QToolButton::clicked, this, &ReportView::firstPage);
+    connect(m_prev, &QToolButton::clicked, this, &ReportView::previousPage);
+    connect(m_next, &QToolButton::clicked, this, &ReportView::nextPage);
+    connect(m_last, &QToolButton::clicked, this, &ReportView::lastPage);
+    // A typed or chosen zoom ("150", "150%"); anything else puts the current one back.
+    auto takeZoom = [this] {
+        QString t = m_zoomBox->currentText();
+        t.remove(QLatin1Char('%'));
+        bool ok = false;
+        const double z = t.trimmed().toDouble(&ok);
+        if (ok && z > 0)
+            setZoom(z);
+        else
+            updateBar();
+    };
+    connect(m_zoomBox, &QComboBox::textActivated, this, takeZoom);
+    connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, takeZoom);
     setZoom(100);
 }
 
@@ -42,6 +133,9 @@ void ReportView::setDocument(std::shared_ptr<const Document> doc) {
     }
     m_preview->updatePreview();
     setZoom(m_zoom);
+    if (m_doc && m_doc->pageCount() > 0)
+        m_preview->setCurrentPage(1);
+    updateBar();
 }
 
 void ReportView::clear() {
@@ -49,9 +143,72 @@ void ReportView::clear() {
 }
 
 void ReportView::setZoom(double percent) {
-    m_zoom = percent;
+    m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    m_preview->setZoomFactor(percent / 100.0);
+    m_preview->setZoomFactor(m_zoom / 100.0);
+    updateBar();
+}
+
+void ReportView::zoomIn() {
+    for (double z : kZoomSteps)
+        if (z > m_zoom + 0.5) {
+            setZoom(z);
+            return;
+        }
+}
+
+void ReportView::zoomOut() {
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < m_zoom - 0.5) {
+            setZoom(*it);
+            return;
+        }
+}
+
+int ReportView::currentPage() const {
+    return pageCount() > 0 ? std::clamp(m_preview->currentPage(), 1, pageCount()) : 0;
+}
+
+void ReportView::goToPage(int page) {
+    if (pageCount() == 0)
+        return;
+    m_preview->setCurrentPage(std::clamp(page, 1, pageCount()));
+    updateBar();
+}
+
+void ReportView::firstPage() {
+    goToPage(1);
+}
+void ReportView::previousPage() {
+    goToPage(currentPage() - 1);
+}
+void ReportView::nextPage() {
+    goToPage(currentPage() + 1);
+}
+void ReportView::lastPage() {
+    goToPage(pageCount());
+}
+
+void ReportView::setOutputButtonsVisible(bool visible) {
+    m_print->setVisible(visible);
+    m_pdf->setVisible(visible);
+}
+
+void ReportView::updateBar() {
+    const int pages = pageCount();
+    const int page = currentPage();
+    const bool have = pages > 0;
+    m_print->setEnabled(have);
+    m_pdf->setEnabled(have);
+    m_first->setEnabled(have && page > 1);
+    m_prev->setEnabled(have && page > 1);
+    m_next->setEnabled(have && page < pages);
+    m_last->setEnabled(have && page < pages);
+    m_zoomIn->setEnabled(m_zoom < kMaxZoom - 0.5);
+    m_zoomOut->setEnabled(m_zoom > kZoomSteps[0] + 0.5);
+    m_pageLabel->setText(have ? tr("Page %1 of %2").arg(page).arg(pages) : QString());
+    if (!m_zoomBox->lineEdit()->hasFocus())
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom)));
 }
 
 double ReportView::zoom() const {
@@ -111,6 +268,12 @@ bool ReportView::savePdfWithDialog() {
         return false;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    return savePdf(path);
+}
+
+bool ReportView::savePdf(const QString& path) {
+    if (!m_doc)
+        return false;
     try {
         writePdf(*m_doc, path);
     } catch (const ReportError& e) {

@@ -29,6 +29,7 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent) {
     }
     m_view = new ReportView(this);
     m_view->setObjectName(QStringLiteral("CRViewer1"));
+    m_view->setOutputButtonsVisible(false); // the window's own buttons print and save
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 #include <map>
 
 namespace telvo::ui {
@@ -142,6 +143,10 @@ bool sweep(QWidget* form, bool skipCombos) {
         if (ok)
             if (auto* e = qobject_cast<QLineEdit*>(w); e && e->validator())
                 ok = e->hasAcceptableInput();
+        // A date box holding a text that is no date (31-Feb) refuses too.
+        if (ok)
+            if (auto* d = qobject_cast<QAbstractSpinBox*>(w))
+                ok = d->hasAcceptableInput();
         if (!ok) {
             session().validationFailed = true;
             w->setFocus(Qt::OtherFocusReason);
@@ -229,8 +234,10 @@ void centerForm(QWidget* form) {
     }
     if (area.isEmpty() || frame->isMinimized() || frame->isMaximized() || frame->isFullScreen())
         return;
-    frame->move(area.x() + (area.width() - frame->width()) / 2,
-                area.y() + (area.height() - frame->height()) / 2);
+    // Centred, and never with its top-left corner outside the area: a window
+    // larger than the area starts at its top-left, its title bar reachable.
+    frame->move(area.x() + std::max(0, (area.width() - frame->width()) / 2),
+                area.y() + std::max(0, (area.height() - frame->height()) / 2));
 }
 
 } // namespace telvo::ui

@@ -1,6 +1,7 @@
 #include "platform/ui/Grid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace telvo::ui {
 
@@ -93,6 +94,21 @@ void setGridHeaders(QTableWidget* grid, const QStringList& headers, const QList<
         const int spaces = i < extraSpaces.size() ? extraSpaces[i] : 0;
         grid->setColumnWidth(i, fm.horizontalAdvance(headers[i] + QString(spaces, QLatin1Char(' '))) + 12);
     }
+}
+
+void fitAmountColumns(QTableWidget* grid, const QList<int>& columns) {
+    if (!grid)
+        return;
+    const int least = grid->fontMetrics().horizontalAdvance(QStringLiteral("9999999.99")) + 14;
+    for (int c : columns)
+        if (c >= 0 && c < grid->columnCount())
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), least));
+}
+
+void stretchNameColumn(QTableWidget* grid, int column) {
+    if (!grid || column < 0 || column >= grid->columnCount())
+        return;
+    grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 }
 
 void makeListGrid(QTableWidget* grid) {

@@ -38,5 +38,11 @@ void setGridHeaders(QTableWidget* grid, const QStringList& headers, const QList<
 
 // A read-only list grid: whole rows selected, one at a time, no cell editing.
 void makeListGrid(QTableWidget* grid);
+// Amount columns at least as wide as "9999999.99", so that an amount is read
+// whole at the grid's opening size.
+void fitAmountColumns(QTableWidget* grid, const QList<int>& columns);
+// The name column takes the width the grid has left after the others, so the
+// columns after it (an amount) stay in sight at the grid's opening size.
+void stretchNameColumn(QTableWidget* grid, int column);
 
 } // namespace telvo::ui

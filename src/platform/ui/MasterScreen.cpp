@@ -23,7 +23,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -90,6 +92,26 @@ qint64 leadingHundredths(const QString& text) {
     if (frac.at(2) >= QLatin1Char('5'))
         v += 1;
     return n.negative ? -v : v;
+}
+
+bool isNumberText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\s*([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+bool startsWithNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\s*([0-9]|\\.[0-9])"));
+    return number.match(text).hasMatch();
+}
+
+QString numberRefusal(const QString& text, const QString& what, bool allowNegative) {
+    if (text.trimmed().isEmpty())
+        return {};
+    if (!startsWithNumber(text))
+        return QStringLiteral("%1 must be a number: \"%2\" is not.").arg(what, text.trimmed());
+    if (!allowNegative && leadingNumberText(text).startsWith(QLatin1Char('-')))
+        return QStringLiteral("%1 cannot be negative.").arg(what);
+    return {};
 }
 
 QString hundredthsText(qint64 hundredths) {
@@ -633,6 +655,14 @@ void MasterScreen::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MasterScreen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred again once laid out: the size it was centred with while being
+    // built is not the size it opens at.
+    if (!event->spontaneous())
+        centerForm(this);
+}
+
 void MasterScreen::focusField(const QString& name) {
     QWidget* w = name.isEmpty() ? m_fieldWidgets.value(0) : field(name);
     if (w && isVisible())
@@ -785,7 +815,33 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
         if (w && isVisible())
             w->setFocus(Qt::OtherFocusReason);
     }
-    return ok;
+    if (!ok)
+        return false;
+    // A number field never stores a text that is not a number (as 0) nor a
+    // negative value where none is meant.
+    if (auto* e = qobject_cast<QLineEdit*>(w);
+        e && e->isVisibleTo(this) &&
+        (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)) {
+        QString what = f.label;
+        what.remove(QLatin1Char('&'));
+        what = what.trimmed();
+        if (what.endsWith(QLatin1Char(':')))
+            what.chop(1);
+        what = what.trimmed();
+        if (what.isEmpty())
+            what = QStringLiteral("The value");
+        const QString refusal = numberRefusal(e->text(), what, f.allowNegative);
+        if (!refusal.isEmpty()) {
+            if (report) {
+                messages().show(refusal, m_def.caption, MessageService::Icon::Warning);
+                if (isVisible())
+                    e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 bool MasterScreen::validateAll() {
@@ -819,7 +875,9 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
             e->setText(properCase(e->text()));
             break;
         case Leave::NumberText:
-            e->setText(leadingNumberText(e->text()));
+            // A text that is not a number stays as typed, for the save to refuse it.
+            if (startsWithNumber(e->text()))
+                e->setText(leadingNumberText(e->text()));
             break;
         case Leave::None:
             break;

@@ -36,6 +36,19 @@ double leadingNumber(const QString& text);
 // The leading number in hundredths, rounded half away from zero (rupees to
 // paise, percentages kept to two places).
 qint64 leadingHundredths(const QString& text);
+// Whether a typed text is a number as a whole: an optional sign, digits with
+// at most one full stop, blanks around ("12", "-3.5", " .5 "); "", "abc" and
+// "12abc" are not.
+bool isNumberText(const QString& text);
+// Whether a text begins with a number, which its leading number then reads
+// ("12.5%" reads 12.5); "abc", "-" and "." do not.
+bool startsWithNumber(const QString& text);
+// The refusal of a number field's text, or "" when it may be stored: an empty
+// text (read as 0) passes, and so does a text that begins with a number (its
+// leading number is stored); a text that does not begin with one is refused
+// rather than stored as 0, and so is a negative number unless negatives are
+// allowed. `what` names the field.
+QString numberRefusal(const QString& text, const QString& what, bool allowNegative = false);
 // Hundredths shown as a plain number ("12.5", "0", "1500").
 QString hundredthsText(qint64 hundredths);
 // First letter of each word capital, the rest small; the text trimmed.
@@ -144,6 +157,7 @@ struct MasterField {
     bool numericKeys = false;   // only blanks, digits and the full stop can be typed
     bool focusBehaviour = true; // pink while focused, Enter moves to the next field
     bool keepOnClear = false;   // a text box that keeps its text when the entry is cleared
+    bool allowNegative = false; // a number field (Integer, Real, Hundredths) that takes values below 0
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;
@@ -324,6 +338,7 @@ protected:
 
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     const MasterField* fieldDef(const QString& name) const;

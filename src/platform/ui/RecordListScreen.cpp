@@ -6,6 +6,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -221,6 +222,13 @@ void RecordListScreen::clickClose() {
         onLoad();
     else
         close();
+}
+
+void RecordListScreen::closeEvent(QCloseEvent* e) {
+    // Accepted as it comes: the dialog's own close handling would ask reject(),
+    // which is this screen's Close and would close again from inside the close,
+    // leaving the screen (and its frame in the main window) open.
+    e->accept();
 }
 
 void RecordListScreen::reject() {

@@ -96,6 +96,8 @@ protected:
     bool requireChoice(EntryList* list, const QString& message);
 
     void reject() override; // Esc presses Close/Cancel
+    // Closing always closes (the close box, Esc, the Close button, close()).
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void setEntering(bool entering);

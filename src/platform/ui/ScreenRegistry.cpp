@@ -1,5 +1,8 @@
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace telvo::ui {
 
 ScreenRegistry& ScreenRegistry::instance() {
@@ -7,9 +10,13 @@ ScreenRegistry& ScreenRegistry::instance() {
     return r;
 }
 
-void ScreenRegistry::add(const QString& windowName, Opener opener) { m_openers[windowName] = std::move(opener); }
+void ScreenRegistry::add(const QString& windowName, Opener opener) {
+    m_openers[windowName] = std::move(opener);
+}
 
-bool ScreenRegistry::has(const QString& windowName) const { return m_openers.count(windowName) > 0; }
+bool ScreenRegistry::has(const QString& windowName) const {
+    return m_openers.count(windowName) > 0;
+}
 
 bool ScreenRegistry::open(const QString& windowName, QWidget* mainWindow) const {
     const auto it = m_openers.find(windowName);
@@ -43,6 +50,30 @@ void showChild(QWidget* screen) {
     screen->activateWindow();
 }
 
-void setShowChildHook(std::function<void(QWidget*)> hook_) { hook() = std::move(hook_); }
+void bringForward(QWidget* screen) {
+    if (!screen)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        else
+            sub->show();
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        if (screen->isMinimized())
+            screen->showNormal();
+        else
+            screen->show();
+        screen->raise();
+        screen->activateWindow();
+    }
+    screen->setFocus();
+}
+
+void setShowChildHook(std::function<void(QWidget*)> hook_) {
+    hook() = std::move(hook_);
+}
 
 } // namespace telvo::ui

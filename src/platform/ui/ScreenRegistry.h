@@ -31,5 +31,9 @@ private:
 // The screen is deleted when closed.
 void showChild(QWidget* screen);
 void setShowChildHook(std::function<void(QWidget*)> hook);
+// Brings an open screen forward: its MDI frame is restored when minimised and
+// made the active one (a window of its own is raised and activated), and the
+// screen takes the focus. Openers call it when a screen asked for is open.
+void bringForward(QWidget* screen);
 
 } // namespace telvo::ui

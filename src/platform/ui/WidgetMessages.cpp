@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace telvo::ui {
@@ -64,14 +65,39 @@ MessageService::Answer WidgetMessages::show(const QString& text, const QString& 
     }
 }
 
+namespace {
+// The one-line input dialog. A password is never empty: OK on an empty one
+// says so and the dialog stays open, waiting, with the focus in the field.
+class TextPrompt : public QInputDialog {
+public:
+    TextPrompt(QWidget* parent, bool secret) : QInputDialog(parent), m_secret(secret) {}
+    void done(int result) override {
+        if (result == QDialog::Accepted && m_secret && textValue().trimmed().isEmpty()) {
+            messages().show(QStringLiteral("Please enter a password."), windowTitle(),
+                            MessageService::Icon::Warning);
+            if (auto* field = findChild<QLineEdit*>())
+                field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        QInputDialog::done(result);
+    }
+
+private:
+    bool m_secret;
+};
+} // namespace
+
 bool WidgetMessages::askText(const QString& prompt, const QString& title, QString& value, bool secret) {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? applicationTitle() : title,
-                              prompt, secret ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = typed;
-    return ok;
+    TextPrompt dlg(QApplication::activeWindow(), secret);
+    dlg.setObjectName(QStringLiteral("textPrompt"));
+    dlg.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    dlg.setLabelText(prompt);
+    dlg.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+    dlg.setTextValue(value);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = dlg.textValue();
+    return true;
 }
 
 void installWidgetMessages() {

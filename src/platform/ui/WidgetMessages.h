@@ -5,7 +5,9 @@ namespace telvo::ui {
 
 // The message service of the windowed program: a modal message box (or a
 // one-line input dialog) over the active window. A message without a title of
-// its own shows the application's title.
+// its own shows the application's title. A password asked (askText with
+// `secret`) is never empty: OK on an empty one is refused with a message and
+// the input dialog stays open.
 class WidgetMessages : public MessageService {
 public:
     Answer show(const QString& text, const QString& title, Icon icon = Icon::Information,
