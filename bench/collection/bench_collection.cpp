@@ -297,19 +297,26 @@ int main(int argc, char** argv) {
     Scale one{"1x", {}, {}};
     openSchool(one, bench::SchoolSize{});
     registerCases(true, "/1x");
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        // A reporter per run: the library's own is good for one run only.
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::ClearRegisteredBenchmarks();
     closeSchool(one);
 
     if (tenfold) {
         Scale ten{"10x", {}, {}};
         bench::SchoolSize big;
-        big.students = 50000;
+        big.students = qEnvironmentVariableIsSet("TELVO_BENCH_BIG_STUDENTS")
+                           ? qEnvironmentVariableIntValue("TELVO_BENCH_BIG_STUDENTS")
+                           : 50000;
         big.refunds = 1500;
         big.exemptions = 3000;
         openSchool(ten, big);
         registerCases(false, "/10x");
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         closeSchool(ten);
     }
     printSummary(tenfold);

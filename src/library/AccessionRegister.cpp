@@ -1,8 +1,8 @@
 #include "library/AccessionRegister.h"
 
 #include "platform/core/Dates.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
 
 namespace telvo::library {
@@ -100,29 +100,29 @@ void AccessionRegister::save(const QList<RegisterRow>& rows) {
     if (m_d.isbnAndRack)
         sql += QStringLiteral(", RECORD_INFO = :i, LOCATION = :l");
     sql += QStringLiteral(" WHERE %1 = :n").arg(s.copyKey);
-    db::SqlQuery q(m_db);
-    db::Transaction tx(m_db);
-    q.prepare(sql);
-    for (const RegisterRow& r : rows) {
-        q.bind(QStringLiteral(":t"), r.title.trimmed());
-        q.bind(QStringLiteral(":e"), r.edition.trimmed());
-        q.bind(QStringLiteral(":p"), r.pages.trimmed());
-        q.bind(QStringLiteral(":v"), r.volume.trimmed());
-        q.bind(QStringLiteral(":m"), ui::leadingHundredths(r.price));
-        q.bind(QStringLiteral(":r"), r.remark.trimmed());
-        if (m_d.isbnAndRack) {
-            q.bind(QStringLiteral(":i"), r.isbn.trimmed());
-            q.bind(QStringLiteral(":l"), r.rack.trimmed());
+    db::withRetry(m_db, [&] {
+        db::SqlQuery q(m_db);
+        q.prepare(sql);
+        for (const RegisterRow& r : rows) {
+            q.bind(QStringLiteral(":t"), r.title.trimmed());
+            q.bind(QStringLiteral(":e"), r.edition.trimmed());
+            q.bind(QStringLiteral(":p"), r.pages.trimmed());
+            q.bind(QStringLiteral(":v"), r.volume.trimmed());
+            q.bind(QStringLiteral(":m"), ui::leadingHundredths(r.price));
+            q.bind(QStringLiteral(":r"), r.remark.trimmed());
+            if (m_d.isbnAndRack) {
+                q.bind(QStringLiteral(":i"), r.isbn.trimmed());
+                q.bind(QStringLiteral(":l"), r.rack.trimmed());
+            }
+            q.bind(QStringLiteral(":n"), r.accessionNo);
+            q.exec();
+            if (q.numRowsAffected() != 1)
+                throw db::DbError(
+                    db::kGenericDbError,
+                    QStringLiteral("Accession No. '%1' is no longer on file: another workstation deleted it.")
+                        .arg(r.code));
         }
-        q.bind(QStringLiteral(":n"), r.accessionNo);
-        q.exec();
-        if (q.numRowsAffected() != 1)
-            throw db::DbError(
-                db::kGenericDbError,
-                QStringLiteral("Accession No. '%1' is no longer on file: another workstation deleted it.")
-                    .arg(r.code));
-    }
-    tx.commit();
+    });
 }
 
 bool AccessionRegister::applyPick(qint64 accessionNo, Pick what, const QString& name, qint64 key) {
@@ -143,16 +143,16 @@ bool AccessionRegister::applyPick(qint64 accessionNo, Pick what, const QString& 
         value = name.trimmed();
         break;
     }
-    db::Transaction tx(m_db);
-    const int n = db::SqlQuery::run(
-        m_db,
-        QStringLiteral(
-            "UPDATE %1 SET %2 = :v WHERE EXISTS (SELECT 1 FROM %3 A WHERE A.%4 = :n AND A.%5 = %1.%5 AND "
-            "A.%6 = %1.%6)")
-            .arg(s.lineTable, set, s.copyTable, s.copyKey, s.billKey, s.lineKey),
-        {{QStringLiteral(":v"), value}, {QStringLiteral(":n"), accessionNo}});
-    tx.commit();
-    return n == 1;
+    return db::withRetry(m_db, [&] {
+        const int n =
+            db::SqlQuery::run(m_db,
+                              QStringLiteral("UPDATE %1 SET %2 = :v WHERE EXISTS (SELECT 1 FROM %3 A "
+                                             "WHERE A.%4 = :n AND A.%5 = %1.%5 AND "
+                                             "A.%6 = %1.%6)")
+                                  .arg(s.lineTable, set, s.copyTable, s.copyKey, s.billKey, s.lineKey),
+                              {{QStringLiteral(":v"), value}, {QStringLiteral(":n"), accessionNo}});
+        return n == 1;
+    });
 }
 
 } // namespace telvo::library

@@ -1,5 +1,6 @@
 #include "library/AccessionRegisterScreen.h"
 
+#include "library/CloseScreen.h"
 #include "library/PickList.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -66,7 +67,7 @@ AccessionRegisterScreen::AccessionRegisterScreen(RegisterDescriptor d, QWidget* 
     connect(undo, &QPushButton::clicked, this, [this] { fillExisting(); });
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { openPick(r, c); });
-    resize(1300, 640);
+    resize(1250, 600);
     fillExisting();
 }
 
@@ -283,9 +284,7 @@ void AccessionRegisterScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void AccessionRegisterScreen::closeScreen() {
-    if (QWidget* frame = window(); frame != this && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    close();
+    library::closeScreen(this);
 }
 
 frmAccessionMaster::frmAccessionMaster(QWidget* parent)

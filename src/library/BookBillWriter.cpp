@@ -1,7 +1,9 @@
 #include "library/BookBillWriter.h"
 
 #include "library/LoanTables.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
@@ -58,14 +60,23 @@ void BookBillWriter::checkLines(const BookBill& bill) {
 
 void BookBillWriter::save(BookBill& bill, int firmId) {
     checkLines(bill);
-    BookBill b = bill;
-    for (BookLine& l : b.lines)
+    BookBill input = bill;
+    for (BookLine& l : input.lines)
         l = normalised(l);
-    b.billNo = b.billNo.trimmed();
-    b.remark = b.remark.trimmed();
-    b.orderNo = b.orderNo.trimmed();
+    input.billNo = input.billNo.trimmed();
+    input.remark = input.remark.trimmed();
+    input.orderNo = input.orderNo.trimmed();
+    // A deadlock or serialization failure runs the whole save again from the input.
+    const BookBill saved = db::withRetry(m_db, [&] {
+        BookBill b = input;
+        write(b, firmId);
+        return b;
+    });
+    bill.billId = saved.billId;
+    bill.voucherNo = saved.voucherNo;
+}
 
-    db::Transaction tx(m_db);
+void BookBillWriter::write(BookBill& b, int firmId) {
     if (!b.billId) {
         b.voucherNo = db::NumberAllocator::next(m_db, m_series.billTable, QStringLiteral("VOUCHER_NO_NUM"));
         b.billId = db::NumberAllocator::next(m_db, m_series.billTable, m_series.billKey);
@@ -74,9 +85,6 @@ void BookBillWriter::save(BookBill& bill, int firmId) {
             insertLine(*b.billId, l, firmId);
             addCopies(*b.billId, l, l.quantity, firmId);
         }
-        tx.commit();
-        bill.billId = b.billId;
-        bill.voucherNo = b.voucherNo;
         return;
     }
 
@@ -134,12 +142,13 @@ void BookBillWriter::save(BookBill& bill, int firmId) {
         if (l.quantity > have)
             addCopies(id, l, l.quantity - have, firmId);
     }
-    tx.commit();
-    bill.voucherNo = b.voucherNo;
 }
 
 void BookBillWriter::remove(qint64 billId) {
-    db::Transaction tx(m_db);
+    db::withRetry(m_db, [&] { removeLocked(billId); });
+}
+
+void BookBillWriter::removeLocked(qint64 billId) {
     lockHeader(billId);
     const QList<StoredCopy> stored = lockCopies(billId);
     const QString refusal =
@@ -154,17 +163,15 @@ void BookBillWriter::remove(qint64 billId) {
         m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :b").arg(m_series.lineTable, m_series.billKey), k);
     db::SqlQuery::run(
         m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :b").arg(m_series.billTable, m_series.billKey), k);
-    tx.commit();
 }
 
 qint64 BookBillWriter::lockHeader(qint64 billId) {
-    db::SqlQuery q(m_db, QStringLiteral("SELECT VOUCHER_NO_NUM FROM %1 WHERE %2 = :b")
-                                 .arg(m_series.billTable, m_series.billKey) +
-                             m_db.dialect().forUpdate());
-    q.bind(QStringLiteral(":b"), billId).exec();
-    if (!q.next())
+    // The bill's header row is locked and read again before its lines and copies are touched.
+    const db::DocumentLock doc(m_db, m_series.billTable, m_series.billKey, billId,
+                               QStringLiteral("VOUCHER_NO_NUM"));
+    if (!doc.found())
         throw BillRefused(QStringLiteral("This bill is no longer on file: another workstation deleted it."));
-    return q.value(0).toLongLong();
+    return doc.integer(QStringLiteral("VOUCHER_NO_NUM"));
 }
 
 QList<BookBillWriter::StoredCopy> BookBillWriter::lockCopies(qint64 billId) {

@@ -65,6 +65,8 @@ private:
         QString libraryStatus, bankStatus;
     };
 
+    void write(BookBill& bill, int firmId);
+    void removeLocked(qint64 billId);
     void insertBill(const BookBill& bill, int firmId);
     void updateBill(const BookBill& bill);
     void insertLine(qint64 billId, const BookLine& line, int firmId);

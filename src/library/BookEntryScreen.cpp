@@ -1,6 +1,7 @@
 #include "library/BookEntryScreen.h"
 
 #include "library/BookBillWriter.h"
+#include "library/CloseScreen.h"
 #include "library/PickList.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -170,6 +171,7 @@ void BookEntryScreen::buildUi() {
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed);
     m_grid->installEventFilter(this);
+    m_grid->verticalHeader()->hide();
     dl->addWidget(m_grid, 1);
     auto* pay = new QHBoxLayout;
     m_ledger = new QComboBox(m_detail);
@@ -179,6 +181,9 @@ void BookEntryScreen::buildUi() {
     m_amountPaid = lineEdit("TxtAmount", m_detail, 15);
     m_billAmount = lineEdit("txtBillAmount", m_detail, 15);
     ui::installFilterKey(m_billAmount);
+    for (QLineEdit* amount : {m_amountPaid, m_billAmount})
+        amount->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*\\.?[0-9]*")), amount));
     pay->addWidget(new QLabel(QStringLiteral("Payment By:"), m_detail));
     pay->addWidget(m_ledger);
     pay->addWidget(new QLabel(QStringLiteral("Cheque No :"), m_detail));
@@ -484,6 +489,9 @@ bool BookEntryScreen::showBill(qint64 billId) {
                 m_grid->item(r, c)->setFlags(m_grid->item(r, c)->flags() & ~Qt::ItemIsEditable);
         }
     }
+    m_highestLine = 0;
+    for (const BookLine& l : b.lines)
+        m_highestLine = std::max(m_highestLine, l.lineNo);
     // A shown bill shows its amount.
     m_billAmount->setText(moneyText(b.total()));
     m_billId = billId;
@@ -498,6 +506,7 @@ bool BookEntryScreen::showBill(qint64 billId) {
 
 void BookEntryScreen::onAdd() {
     clearEntries();
+    m_highestLine = 0;
     setEntering(true);
     m_billId.reset();
     m_mode = Mode::Adding;
@@ -523,9 +532,7 @@ void BookEntryScreen::onClose() {
         onLoad();
         return;
     }
-    if (auto* w = window(); w != this && w->inherits("QMdiSubWindow"))
-        w->close();
-    close();
+    closeScreen(this);
 }
 
 BookBill BookEntryScreen::gatheredBill() const {
@@ -664,7 +671,10 @@ bool BookEntryScreen::lastRowComplete(bool withMedium) const {
 void BookEntryScreen::appendRow() {
     const QSignalBlocker block(m_grid);
     const int r = m_grid->rowCount();
-    const qint64 above = r > 0 ? qint64(ui::leadingNumber(ui::gridText(m_grid, r - 1, ColNo))) : 0;
+    // Never the number of a stored line taken off the grid: a new line is a new title line.
+    qint64 above = m_highestLine;
+    for (int i = 0; i < r; ++i)
+        above = std::max(above, qint64(ui::leadingNumber(ui::gridText(m_grid, i, ColNo))));
     m_grid->insertRow(r);
     for (int c = 0; c < ColumnCount; ++c)
         ui::setGridText(m_grid, r, c, QString());

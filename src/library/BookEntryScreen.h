@@ -107,6 +107,7 @@ private:
     Mode m_mode = Mode::Idle;
     std::optional<qint64> m_billId; // the bill shown or being edited
     int m_pickRow = -1;
+    qint64 m_highestLine = 0; // the highest line number of the bill shown
     int m_pickColumn = -1;
     bool m_recalcing = false;
 

@@ -1,6 +1,7 @@
 #include "library/DamageScreens.h"
 
 #include "library/BillSeries.h"
+#include "library/CloseScreen.h"
 #include "library/CopyStatus.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -29,11 +30,6 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-void closeScreen(QWidget* w) {
-    if (QWidget* frame = w->window(); frame != w && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    w->close();
 }
 } // namespace
 

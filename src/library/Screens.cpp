@@ -46,10 +46,25 @@ template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowN
 void registerScreens() {
     registerBookDesigns();
     auto& r = ui::ScreenRegistry::instance();
+    r.add(QStringLiteral("frmBookBillMaster"),
+          opener<frmBookBillMaster>(QStringLiteral("frmBookBillMaster")));
+    r.add(QStringLiteral("frmAccessionMaster"),
+          opener<frmAccessionMaster>(QStringLiteral("frmAccessionMaster")));
+    r.add(QStringLiteral("frmSpecimenBooks"), opener<frmSpecimenBooks>(QStringLiteral("frmSpecimenBooks")));
+    r.add(QStringLiteral("frmAccessionMasterSpecimen"),
+          opener<frmAccessionMasterSpecimen>(QStringLiteral("frmAccessionMasterSpecimen")));
     r.add(QStringLiteral("frmSubjectMaster"), opener<frmSubjectMaster>(QStringLiteral("frmSubjectMaster")));
     r.add(QStringLiteral("frmAuthorMaster"), opener<frmAuthorMaster>(QStringLiteral("frmAuthorMaster")));
     r.add(QStringLiteral("frmPublisherMaster"),
           opener<frmPublisherMaster>(QStringLiteral("frmPublisherMaster")));
+    r.add(QStringLiteral("frmDamageBookP"), opener<frmDamageBookP>(QStringLiteral("frmDamageBookP")));
+    r.add(QStringLiteral("frmBookRepair"), opener<frmBookRepair>(QStringLiteral("frmBookRepair")));
+    r.add(QStringLiteral("frmOPAC"), opener<frmOPAC>(QStringLiteral("frmOPAC")));
+    r.add(QStringLiteral("rptBookStock"), opener<rptBookStock>(QStringLiteral("rptBookStock")));
+    r.add(QStringLiteral("rptBookStockSpecimen"),
+          opener<rptBookStockSpecimen>(QStringLiteral("rptBookStockSpecimen")));
+    r.add(QStringLiteral("rptBookSummary"), opener<rptBookSummary>(QStringLiteral("rptBookSummary")));
+    r.add(QStringLiteral("rptBookDamage"), opener<rptBookDamage>(QStringLiteral("rptBookDamage")));
 }
 
 } // namespace telvo::library

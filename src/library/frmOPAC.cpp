@@ -1,5 +1,6 @@
 #include "library/frmOPAC.h"
 
+#include "library/CloseScreen.h"
 #include "library/PickList.h"
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
@@ -132,7 +133,7 @@ frmOPAC::frmOPAC(QWidget* parent) : QWidget(parent) {
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(hide, &QPushButton::clicked, this, [this] { hideHolders(); });
     connect(m_results, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { showHolders(r); });
-    resize(1100, 640);
+    resize(1100, 600);
 }
 
 CatalogueCriteria frmOPAC::criteria() const {
@@ -272,9 +273,7 @@ void frmOPAC::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmOPAC::closeScreen() {
-    if (QWidget* frame = window(); frame != this && frame->inherits("QMdiSubWindow"))
-        frame->close();
-    close();
+    library::closeScreen(this);
 }
 
 } // namespace telvo::library

@@ -1,11 +1,14 @@
 #include "LibraryFixture.h"
 #include "fixtures/TestDb.h"
+#include "library/BookBillWriter.h"
 #include "library/BookEntryScreen.h"
 #include "library/CopyStatus.h"
 #include "library/DamageScreens.h"
+#include "library/Screens.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +35,8 @@ private slots:
     void specimenBillNeedsItsNumber();
     void refusedSaveKeepsTheTypedBill();
     void damageAndRepairScreens();
+    void lineTakenOffKeepsItsNumber();
+    void everyLibraryEntryHasItsScreen();
 };
 
 namespace {
@@ -211,6 +216,47 @@ void TestLibraryScreens::damageAndRepairScreens() {
     QCOMPARE(
         value("SELECT STATUS_BOOK || BANK_STATUS FROM ACCESSION_MASTER WHERE ACCESSION_NO = 1").toString(),
         QStringLiteral("AA"));
+}
+
+void TestLibraryScreens::lineTakenOffKeepsItsNumber() {
+    test::TestDb t;
+    seedCatalogue();
+    BookBill b = bill({line(1, QStringLiteral("algebra"), 1), line(2, QStringLiteral("optics"), 2)});
+    BookBillWriter(BillSeries::library(QStringLiteral("SCHOOL"))).save(b, 1);
+    ScriptedMessagesGuard msgs;
+    frmBookBillMaster s;
+    s.show();
+    QVERIFY(s.showBill(1));
+    QVERIFY(s.onEdit());
+    QCOMPARE(s.grid()->rowCount(), 3); // an entry line follows the stored ones
+    // Line 2 and the entry line taken off; a line added now is a new title line, not line 2.
+    msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::Yes};
+    s.grid()->setCurrentCell(2, BookEntryScreen::ColBookName);
+    s.deleteGridRow();
+    s.grid()->setCurrentCell(1, BookEntryScreen::ColBookName);
+    s.deleteGridRow();
+    s.appendRow();
+    QCOMPARE(ui::gridText(s.grid(), 1, BookEntryScreen::ColNo), QStringLiteral("3"));
+    typeLine(s, 1, QStringLiteral("chemistry"), QStringLiteral("1"), QStringLiteral("10"));
+    QVERIFY(s.save());
+    QCOMPARE(count("BOOK_MASTER", "BOOK_ID = 2"), 0);
+    QCOMPARE(value("SELECT BOOK_NAME FROM BOOK_MASTER WHERE BOOK_ID = 3").toString(),
+             QStringLiteral("CHEMISTRY"));
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_NAME = 'OPTICS'"), 0);
+    QCOMPARE(count("ACCESSION_MASTER"), 2);
+}
+
+void TestLibraryScreens::everyLibraryEntryHasItsScreen() {
+    registerScreens();
+    const QStringList names{"frmBookBillMaster",  "frmAccessionMaster",
+                            "frmSpecimenBooks",   "frmAccessionMasterSpecimen",
+                            "frmSubjectMaster",   "frmAuthorMaster",
+                            "frmPublisherMaster", "frmDamageBookP",
+                            "frmBookRepair",      "frmOPAC",
+                            "rptBookStock",       "rptBookStockSpecimen",
+                            "rptBookDamage",      "rptBookSummary"};
+    for (const QString& n : names)
+        QVERIFY2(ui::ScreenRegistry::instance().has(n), qPrintable(n));
 }
 
 QTEST_MAIN(TestLibraryScreens)
