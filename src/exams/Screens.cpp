@@ -16,29 +16,9 @@ namespace telvo::exams {
 
 namespace {
 
-// Opens a screen once: a second opening only brings the open one forward.
-template <class Screen> void openOnce(const QString& windowName) {
-    static std::map<QString, QPointer<QWidget>> open;
-    QPointer<QWidget>& slot = open[windowName];
-    if (slot) {
-        QWidget* frame =
-            qobject_cast<QMdiSubWindow*>(slot->parentWidget()) ? slot->parentWidget() : slot.data();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
-        slot->setFocus();
-        return;
-    }
-    auto* screen = new Screen();
-    slot = screen;
-    ui::showChild(screen);
-    screen->activateWindow();
-    screen->setFocus();
-}
-
 // A menu entry's screen: the menu has asked the right its entry names.
 template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
-    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
+    return ui::openerOf<Screen>(windowName);
 }
 
 } // namespace
@@ -53,7 +33,7 @@ void registerScreens() {
     r.add(QStringLiteral("rptStudentMarksAnnual"), [](QWidget*) {
         if (!security::checkUserPrivilege(QStringLiteral("EXAM/TEST RESULT"), security::Print))
             return;
-        openOnce<rptStudentMarksAnnual>(QStringLiteral("rptStudentMarksAnnual"));
+        ui::openOnce<rptStudentMarksAnnual>(QStringLiteral("rptStudentMarksAnnual"));
     });
 }
 

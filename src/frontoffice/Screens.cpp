@@ -20,29 +20,10 @@ namespace {
 
 using Factory = std::function<QWidget*()>;
 
-// Opens a screen once: a second opening only brings the open one forward.
-void openOnce(const QString& windowName, const Factory& make) {
-    static std::map<QString, QPointer<QWidget>> open;
-    QPointer<QWidget>& slot = open[windowName];
-    if (slot) {
-        QWidget* frame =
-            qobject_cast<QMdiSubWindow*>(slot->parentWidget()) ? slot->parentWidget() : slot.data();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
-        slot->setFocus();
-        return;
-    }
-    QWidget* screen = make();
-    slot = screen;
-    ui::showChild(screen);
-    screen->setFocus();
-}
-
 // A menu entry's screen (the menu has asked the right its entry names).
 void add(const QString& windowName, Factory make) {
     ui::ScreenRegistry::instance().add(windowName,
-                                       [windowName, make](QWidget*) { openOnce(windowName, make); });
+                                       [windowName, make](QWidget*) { ui::openOnce(windowName, make); });
 }
 
 } // namespace

@@ -20,34 +20,6 @@ namespace {
 
 using Factory = std::function<QWidget*()>;
 
-std::map<QString, QPointer<QWidget>>& openScreens() {
-    static std::map<QString, QPointer<QWidget>> open;
-    return open;
-}
-
-// Opens a screen once: a second opening only brings the open one forward.
-QWidget* openOnce(const QString& windowName, const Factory& make) {
-    QPointer<QWidget>& slot = openScreens()[windowName];
-    if (slot) {
-        QWidget* frame =
-            qobject_cast<QMdiSubWindow*>(slot->parentWidget()) ? slot->parentWidget() : slot.data();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
-        slot->setFocus();
-        return slot;
-    }
-    QWidget* screen = make();
-    if (!screen)
-        return nullptr;
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    slot = screen;
-    ui::showChild(screen);
-    screen->activateWindow();
-    screen->setFocus();
-    return screen;
-}
-
 const std::map<QString, Factory>& masterFactories() {
     static const std::map<QString, Factory> all{
         {QStringLiteral("frmDesignationMaster"), [] { return new frmDesignationMaster(); }},
@@ -61,14 +33,14 @@ const std::map<QString, Factory>& masterFactories() {
 
 // A menu entry's screen: the menu has asked the right its entry names.
 ui::ScreenRegistry::Opener opener(const QString& windowName, Factory make) {
-    return [windowName, make](QWidget*) { openOnce(windowName, make); };
+    return [windowName, make](QWidget*) { ui::openOnce(windowName, make); };
 }
 
 } // namespace
 
 QWidget* openMasterUnguarded(const QString& windowName) {
     const auto it = masterFactories().find(windowName);
-    return it == masterFactories().end() ? nullptr : openOnce(windowName, it->second);
+    return it == masterFactories().end() ? nullptr : ui::openOnce(windowName, it->second);
 }
 
 void registerScreens() {

@@ -16,29 +16,9 @@ namespace telvo::library {
 
 namespace {
 
-// Opens a screen once: choosing it again brings the open one forward.
-template <class Screen> void openOnce(const QString& windowName) {
-    static std::map<QString, QPointer<QWidget>> open;
-    QPointer<QWidget>& slot = open[windowName];
-    if (slot) {
-        QWidget* frame =
-            qobject_cast<QMdiSubWindow*>(slot->parentWidget()) ? slot->parentWidget() : slot.data();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
-        slot->setFocus();
-        return;
-    }
-    auto* screen = new Screen();
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    slot = screen;
-    ui::showChild(screen);
-    screen->setFocus();
-}
-
 // A menu entry's screen: the menu has asked the right its entry names.
 template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
-    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
+    return ui::openerOf<Screen>(windowName);
 }
 
 } // namespace

@@ -17,24 +17,10 @@ namespace telvo::students {
 
 namespace {
 
-// Opens a screen once: a second opening only brings the open one forward.
-template <class Screen> void openOnce(const QString& windowName) {
-    static std::map<QString, QPointer<QWidget>> open;
-    QPointer<QWidget>& slot = open[windowName];
-    if (slot) {
-        ui::bringForward(slot);
-        return;
-    }
-    auto* screen = new Screen();
-    slot = screen;
-    ui::showChild(screen);
-    screen->setFocus();
-}
-
 // The opener of a screen: the menu has asked the right its entry names; a
 // screen opened from a button of another screen asks none.
 template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowName) {
-    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
+    return ui::openerOf<Screen>(windowName);
 }
 
 } // namespace

@@ -17,27 +17,6 @@ namespace {
 
 using Factory = std::function<QWidget*()>;
 
-// Opens a screen once: a second opening only brings the open one forward.
-void openOnce(const QString& windowName, const Factory& make) {
-    static std::map<QString, QPointer<QWidget>> open;
-    QPointer<QWidget>& slot = open[windowName];
-    if (slot) {
-        QWidget* frame =
-            qobject_cast<QMdiSubWindow*>(slot->parentWidget()) ? slot->parentWidget() : slot.data();
-        frame->show();
-        frame->raise();
-        frame->activateWindow();
-        slot->setFocus();
-        return;
-    }
-    QWidget* screen = make();
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    slot = screen;
-    ui::showChild(screen);
-    screen->activateWindow();
-    screen->setFocus();
-}
-
 } // namespace
 
 void registerScreens() {
@@ -49,17 +28,19 @@ void registerScreens() {
         frmHostelMaster screen(mainWindow);
         screen.exec();
     });
-    r.add(QStringLiteral("frmHostelTypes"),
-          [](QWidget*) { openOnce(QStringLiteral("frmHostelTypes"), [] { return new frmHostelTypes(); }); });
-    r.add(QStringLiteral("frmMediaTypes"),
-          [](QWidget*) { openOnce(QStringLiteral("frmMediaTypes"), [] { return new frmMediaTypes(); }); });
+    r.add(QStringLiteral("frmHostelTypes"), [](QWidget*) {
+        ui::openOnce(QStringLiteral("frmHostelTypes"), [] { return new frmHostelTypes(); });
+    });
+    r.add(QStringLiteral("frmMediaTypes"), [](QWidget*) {
+        ui::openOnce(QStringLiteral("frmMediaTypes"), [] { return new frmMediaTypes(); });
+    });
     r.add(QStringLiteral("frmMediaManager"), [](QWidget*) {
-        openOnce(QStringLiteral("frmMediaManager"), [] { return new frmMediaManager(); });
+        ui::openOnce(QStringLiteral("frmMediaManager"), [] { return new frmMediaManager(); });
     });
     r.add(QStringLiteral("frmReminder"),
-          [](QWidget*) { openOnce(QStringLiteral("frmReminder"), [] { return new frmReminder(); }); });
+          [](QWidget*) { ui::openOnce(QStringLiteral("frmReminder"), [] { return new frmReminder(); }); });
     r.add(QStringLiteral("frmBirthday"),
-          [](QWidget*) { openOnce(QStringLiteral("frmBirthday"), [] { return new frmBirthday(); }); });
+          [](QWidget*) { ui::openOnce(QStringLiteral("frmBirthday"), [] { return new frmBirthday(); }); });
 }
 
 } // namespace telvo::tools

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace telvo::ui {
 
@@ -70,6 +71,23 @@ void bringForward(QWidget* screen) {
         screen->activateWindow();
     }
     screen->setFocus();
+}
+
+QWidget* openOnce(const QString& windowName, const ScreenFactory& make) {
+    static std::map<QString, QPointer<QWidget>> open;
+    QPointer<QWidget>& slot = open[windowName];
+    if (slot) {
+        bringForward(slot);
+        return slot;
+    }
+    QWidget* screen = make();
+    if (!screen)
+        return nullptr;
+    slot = screen;
+    showChild(screen);
+    screen->activateWindow();
+    screen->setFocus();
+    return screen;
 }
 
 void setShowChildHook(std::function<void(QWidget*)> hook_) {

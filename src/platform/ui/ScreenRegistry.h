@@ -36,4 +36,19 @@ void setShowChildHook(std::function<void(QWidget*)> hook);
 // screen takes the focus. Openers call it when a screen asked for is open.
 void bringForward(QWidget* screen);
 
+// Opens a screen once: the first call makes it with `make` and shows it as a
+// child screen; while it is open, a later call only brings it forward.
+// Returns the open screen (nullptr when `make` gives none).
+using ScreenFactory = std::function<QWidget*()>;
+QWidget* openOnce(const QString& windowName, const ScreenFactory& make);
+
+template <class Screen> QWidget* openOnce(const QString& windowName) {
+    return openOnce(windowName, [] { return static_cast<QWidget*>(new Screen()); });
+}
+
+// The registry opener of a screen class, opened once under its window name.
+template <class Screen> ScreenRegistry::Opener openerOf(const QString& windowName) {
+    return [windowName](QWidget*) { openOnce<Screen>(windowName); };
+}
+
 } // namespace telvo::ui
