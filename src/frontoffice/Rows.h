@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "platform/db/RowWriter.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,17 +24,13 @@ private:
     QString m_message, m_title;
 };
 
-// Named column values of one row, in writing order.
-using Columns = std::vector<std::pair<QString, QVariant>>;
-
-// The session's audit stamp (USER_ID and the seven workstation columns).
-void appendStamp(Columns& c);
-void insertRow(db::Db& db, const QString& table, const Columns& cols);
-// Updates the row whose `keyColumn` is `key`; returns the rows changed.
-int updateRow(db::Db& db, const QString& table, const QString& keyColumn, qint64 key, const Columns& cols);
-
-QVariant dateOrNull(const QDate& d);
-QVariant textOrNull(const QString& s);
+// Rows are written through the data layer's row writer.
+using db::appendStamp;
+using db::Columns;
+using db::dateOrNull;
+using db::insertRow;
+using db::textOrNull;
+using db::updateRow;
 
 // "March": the English month name as the receipts write it.
 QString monthText(const QDate& d);

@@ -6,6 +6,7 @@
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
+#include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 
 #include <utility>
@@ -29,50 +30,11 @@ Money ReceiptInput::currencyTotal() const {
 
 namespace {
 
-using Columns = std::vector<std::pair<QString, QVariant>>;
-
-QVariant dateOrNull(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-// The session's audit stamp, written on every row of a receipt.
-void appendStamp(Columns& c) {
-    const auto& s = session();
-    c.emplace_back(QStringLiteral("USER_ID"), s.currentUserId);
-    c.emplace_back(QStringLiteral("MB_No"), s.audit.mbNo.toString());
-    c.emplace_back(QStringLiteral("HDD_SNO"), s.audit.hddSerial.toString());
-    c.emplace_back(QStringLiteral("L_IP_ADD"), s.audit.localIp.toString());
-    c.emplace_back(QStringLiteral("L_Host"), s.audit.hostName.toString());
-    c.emplace_back(QStringLiteral("L_Port"), s.audit.localPort.toString());
-    c.emplace_back(QStringLiteral("R_H_IP"), s.audit.remoteIp.toString());
-    c.emplace_back(QStringLiteral("RECORD_INFO"),
-                   s.audit.recordInfo.isNull() ? QStringLiteral("X") : s.audit.recordInfo.toString());
-}
-
-void insertRow(db::Db& db, const QString& table, const Columns& cols) {
-    QStringList names, holders;
-    for (int i = 0; i < int(cols.size()); ++i) {
-        names << cols[i].first;
-        holders << QStringLiteral(":p%1").arg(i);
-    }
-    db::SqlQuery q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(table, names.join(QStringLiteral(", ")), holders.join(QStringLiteral(", "))));
-    for (int i = 0; i < int(cols.size()); ++i)
-        q.bind(QStringLiteral(":p%1").arg(i), cols[i].second);
-    q.exec();
-}
-
-void updateRow(db::Db& db, const QString& table, const QString& key, qint64 id, const Columns& cols) {
-    QStringList sets;
-    for (int i = 0; i < int(cols.size()); ++i)
-        sets << QStringLiteral("%1 = :p%2").arg(cols[i].first).arg(i);
-    db::SqlQuery q(
-        db,
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key").arg(table, sets.join(QStringLiteral(", ")), key));
-    for (int i = 0; i < int(cols.size()); ++i)
-        q.bind(QStringLiteral(":p%1").arg(i), cols[i].second);
-    q.bind(QStringLiteral(":key"), id).exec();
-}
+using db::appendStamp;
+using db::Columns;
+using db::dateOrNull;
+using db::insertRow;
+using db::updateRow;
 
 // The receipt date's month fields, shared by the receipt and its rows.
 struct DateFields {
@@ -121,8 +83,8 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
     try {
         (void)in.linesTotal();
     } catch (const MoneyOverflow&) {
-        throw CollectionRefusal(QStringLiteral("The total of the fee amounts is too large."), kFeeCollectionTitle,
-                                CollectionRefusal::Focus::Heads);
+        throw CollectionRefusal(QStringLiteral("The total of the fee amounts is too large."),
+                                kFeeCollectionTitle, CollectionRefusal::Focus::Heads);
     }
     try {
         (void)in.currencyTotal();
