@@ -19,20 +19,27 @@ private slots:
         QList<qint64> ids;
         for (int i = 0; i < 20; ++i)
             ids << RefundWriter().saveNew(Fx::julyVoucher(10000, 5000)).feesId;
+        // Every input is built here, on the main connection, before the workers start.
+        std::vector<FeeVoucherInput> changes, saves;
+        for (int round = 0; round < 20; ++round) {
+            changes.push_back(Fx::julyVoucher(100 * (round + 1), 7));
+            for (int w = 2; w < 4; ++w) {
+                FeeVoucherInput in = Fx::julyVoucher(1000 * (w + 1), round + 1);
+                in.proposedNumber = 21; // every workstation proposed the same number
+                in.numberText = QStringLiteral("21");
+                saves.push_back(in);
+            }
+        }
         const auto out = runConcurrently(fx.t, 4, 20, [&](db::Db& conn, int w, int round) {
             switch (w) {
             case 0:
                 RefundWriter(conn).cancel(ids[round], QStringLiteral("Wrong Amount Entered"));
                 break;
             case 1:
-                RefundWriter(conn).saveChange(ids[19 - round], Fx::julyVoucher(100 * (round + 1), 7));
+                RefundWriter(conn).saveChange(ids[19 - round], changes[size_t(round)]);
                 break;
-            default: {
-                FeeVoucherInput in = Fx::julyVoucher(1000 * (w + 1), round + 1);
-                in.proposedNumber = 21; // every workstation proposed the same number
-                in.numberText = QStringLiteral("21");
-                RefundWriter(conn).saveNew(in);
-            }
+            default:
+                RefundWriter(conn).saveNew(saves[size_t(round * 2 + w - 2)]);
             }
         });
         QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
