@@ -1,0 +1,11 @@
+#include "feecards/Screens.h"
+
+#include "feecards/FeeCardScreen.h"
+
+namespace telvo::feecards {
+
+void registerScreens() {
+    registerFeeCardScreens();
+}
+
+} // namespace telvo::feecards
