@@ -2,6 +2,8 @@
 // students, a year of receipts, refunds and exemptions):
 //   - the card of one section (every head, twelve months, all four families);
 //   - the cards of the whole school: the three firm-wide runs together;
+//   - the selective due run of the whole school with the due-as-on window's
+//     sums, and the income estimate of the largest firm;
 // each against the same statement sent raw through the client library on the
 // same database in the same run (the pivot written as one raw SQL statement),
 // and the section's card against a reference kept here that asks one student,
@@ -11,11 +13,13 @@
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
 #include "../common/RawSql.h"
 #include "SchoolGenerator.h"
+#include "feecards/DueReports.h"
 #include "feecards/FeeCardBuilder.h"
 #include "fees/setup/FeeStructureReader.h"
 #include "platform/core/Session.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/RowSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,7 +86,8 @@ FeeCardRequest sectionCard() {
 
 // The program's runs with the statement log on, then the logged statements
 // sent raw on the raw connection (whose own FEE_CARD was made at the start).
-void measure(benchmark::State& state, const std::string& key, const std::vector<FeeCardRequest>& runs) {
+void measure(benchmark::State& state, const std::string& key, const std::vector<FeeCardRequest>& runs,
+             bool dueWindow = false) {
     auto& db = db::Db::main();
     Figures& f = g_figures[key];
     for (auto _ : state) {
@@ -90,8 +95,15 @@ void measure(benchmark::State& state, const std::string& key, const std::vector<
         db.setStatementLog(&log);
         qint64 rows = 0;
         const auto a = Clock::now();
-        for (const FeeCardRequest& r : runs)
+        for (const FeeCardRequest& r : runs) {
             rows += FeeCardBuilder().build(r);
+            if (dueWindow) {
+                // The due-as-on window's read of the work table after each run.
+                const report::ReportQuery q =
+                    feecards::DueReportWindow::query(feecards::DueReportWindow::Kind::DueAson, QString());
+                benchmark::DoNotOptimize(report::RowSet::fromQuery(db, q.sql, q.binds).rowCount());
+            }
+        }
         const auto b = Clock::now();
         db.setStatementLog(nullptr);
         const auto c = Clock::now();
@@ -122,6 +134,36 @@ void BM_FeeCardWholeSchool(benchmark::State& state) {
         runs.push_back(r);
     }
     measure(state, "FeeCardWholeSchool", runs);
+}
+
+// The selective due run over the whole school: each firm's current
+// enrolments, every head, all twelve months, the four families, then the
+// due-as-on window's sums.
+void BM_DueSelectiveWholeSchool(benchmark::State& state) {
+    std::vector<FeeCardRequest> runs;
+    for (int firm = 1; firm <= 3; ++firm) {
+        FeeCardRequest r = fullCard();
+        r.selection = Selection::WholeFirm;
+        r.firmId = firm;
+        runs.push_back(r);
+    }
+    measure(state, "DueSelectiveWholeSchool", runs, true);
+}
+
+// The income estimate of the largest firm: every current enrolment, every
+// head, twelve months, paid and due under the chosen admission type.
+void BM_IncomeLargestFirm(benchmark::State& state) {
+    FeeCardRequest r = fullCard();
+    r.selection = Selection::WholeFirm;
+    r.firmId =
+        int(db::SqlQuery::scalar(
+                QStringLiteral(
+                    "SELECT C.UNIVERSITY_ID FROM STUDENT_SEM_DETAILS D JOIN COURSE_MASTER C ON C.COURSE_ID = "
+                    "D.COURSE_ID GROUP BY C.UNIVERSITY_ID ORDER BY COUNT(*) DESC, C.UNIVERSITY_ID"))
+                .toLongLong());
+    r.refund = r.exempt = false;
+    r.dueType = QStringLiteral("DAY-BOARDERS");
+    measure(state, "IncomeLargestFirm", {r}, true);
 }
 
 // The reference: every enrolment of the section, every head and month asked
@@ -280,14 +322,16 @@ int main(int argc, char** argv) {
     };
     reg("BM_FeeCardSection", BM_FeeCardSection, 0);
     reg("BM_FeeCardWholeSchool", BM_FeeCardWholeSchool, 0);
+    reg("BM_DueSelectiveWholeSchool", BM_DueSelectiveWholeSchool, 0);
+    reg("BM_IncomeLargestFirm", BM_IncomeLargestFirm, 0);
     reg("BM_FeeCardSectionPerRowReference", BM_FeeCardSectionPerRowReference, 1);
     {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-22s %12s %12s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "rows");
+    std::printf("\n%-24s %12s %12s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "rows");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-22s %12.1f %12.1f %8.2f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
                     1000.0 * f.raw / double(f.n), f.prog / f.raw, f.rows);
     const auto sec = g_figures.find("FeeCardSection");
     if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.n > 0)

@@ -13,6 +13,7 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -316,7 +317,10 @@ void registerFeeCardScreens() {
         if (owner)
             s->setParent(owner, Qt::Window);
         s->setWindowModality(Qt::ApplicationModal);
+        QEventLoop wait;
+        QObject::connect(s, &QObject::destroyed, &wait, &QEventLoop::quit);
         s->show();
+        wait.exec();
     });
 }
 
