@@ -14,12 +14,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace telvo::feecards {
@@ -133,8 +133,6 @@ void DueFeeScreen::build() {
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, tools);
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
     if (m_cmdOld)
         connect(m_cmdOld, &QPushButton::clicked, this, [this] {
             close();
@@ -311,6 +309,14 @@ void registerDueFeeScreens() {
         reg.add(DueFeeScreen::windowName(k), [k](QWidget*) {
             ui::openOnce(DueFeeScreen::windowName(k), [k] { return new DueFeeScreen(k); });
         });
+}
+
+void DueFeeScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    ReportCriteriaScreen::keyPressEvent(e);
 }
 
 } // namespace telvo::feecards

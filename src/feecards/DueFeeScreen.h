@@ -3,6 +3,7 @@
 #include "platform/ui/ReportCriteriaScreen.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -30,6 +31,9 @@ public:
     // "&Ok": the checks, the run, the message and the report window.
     void cmdOk_Click();
     void GetReport() override { cmdOk_Click(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override; // Esc closes, as Cancel does
 
 private:
     void build();

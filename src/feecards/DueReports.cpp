@@ -7,8 +7,8 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace telvo::feecards {
@@ -236,8 +236,6 @@ DueReportWindow::DueReportWindow(Kind kind, const QString& title, QWidget* paren
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
     connect(print, &QPushButton::clicked, this, [this] { viewer()->printWithDialog(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
     reload(title);
 }
 
@@ -256,6 +254,14 @@ DueReportWindow* showDueReport(DueReportWindow::Kind kind, const QString& title)
     if (window && !made)
         window->reload(title);
     return window;
+}
+
+void DueReportWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    ReportCriteriaScreen::keyPressEvent(e);
 }
 
 } // namespace telvo::feecards

@@ -2,6 +2,8 @@
 #include "platform/report/ReportQuery.h"
 #include "platform/ui/ReportCriteriaScreen.h"
 
+class QKeyEvent;
+
 namespace telvo::feecards {
 
 // The two report windows over the work table FEE_CARD: the due-as-on report
@@ -24,6 +26,9 @@ public:
     void reload(const QString& title);
     void GetReport() override { reload(m_title); }
     const QString& title() const { return m_title; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override; // Esc closes, as Cancel does
 
 private:
     Kind m_kind;

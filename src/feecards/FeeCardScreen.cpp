@@ -13,17 +13,17 @@
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace telvo::feecards {
@@ -137,8 +137,6 @@ void FeeCardScreen::build() {
         connect(m_cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(m_cmdOkDue, &QPushButton::clicked, this, [this] { cmdOkDue_Click(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
     if (m_cmdOldCard)
         connect(m_cmdOldCard, &QPushButton::clicked, this, [this] {
             close();
@@ -310,18 +308,23 @@ void registerFeeCardScreens() {
         reg.add(FeeCardScreen::windowName(k), [k](QWidget*) {
             ui::openOnce(FeeCardScreen::windowName(k), [k] { return new FeeCardScreen(k); });
         });
-    // F6 at the fee counter: the enrolment handed over is copied at once, and
-    // the card opens over the counter, which waits for it.
-    reg.add(FeeCardScreen::windowName(FeeCardScreen::Kind::Single), [](QWidget* owner) {
-        auto* s = new FeeCardScreen(FeeCardScreen::Kind::Single, session().selectedSemId);
-        if (owner)
-            s->setParent(owner, Qt::Window);
-        s->setWindowModality(Qt::ApplicationModal);
-        QEventLoop wait;
-        QObject::connect(s, &QObject::destroyed, &wait, &QEventLoop::quit);
-        s->show();
-        wait.exec();
+    // F6 at the fee counter: the enrolment handed over is copied at once; a
+    // card still open for another student gives way to the new one.
+    reg.add(FeeCardScreen::windowName(FeeCardScreen::Kind::Single), [](QWidget*) {
+        static QPointer<FeeCardScreen> open;
+        if (open)
+            open->close();
+        open = new FeeCardScreen(FeeCardScreen::Kind::Single, session().selectedSemId);
+        ui::showChild(open);
     });
+}
+
+void FeeCardScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    ReportCriteriaScreen::keyPressEvent(e);
 }
 
 } // namespace telvo::feecards

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -41,6 +42,9 @@ public:
 
     // The enrolment of the single card, read when the screen opened.
     qint64 enrolment() const { return m_semId; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override; // Esc closes, as Cancel does
 
 private:
     void build();
