@@ -111,4 +111,30 @@ inline void addLoan(qint64 id, qint64 semId, qint64 accessionNo, const QDate& is
             {{":a", accessionNo}});
 }
 
+// Gives user 1 the rights of a module: six letters Y or N for add, edit,
+// search, delete, open and print.
+inline void grantRights(const QString& module, const QString& rights) {
+    if (rows(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID = 1")) == 0)
+        run(QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, STATUS) "
+                           "VALUES (1, 'ADMIN', 1, 1, 'Active')"));
+    const QVariant menu =
+        value(QStringLiteral("SELECT SUB_MENU_ID FROM SUB_MENU_MASTER WHERE SUB_MENU_NAME = :m"),
+              {{QStringLiteral(":m"), module}});
+    run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1 AND SUB_MENU_ID = :s"),
+        {{QStringLiteral(":s"), menu}});
+    const QVariant next = value(QStringLiteral("SELECT COALESCE(MAX(ROLE_ID), 0) + 1 FROM ROLE_MANAGER"));
+    auto r = [&rights](int i) { return QString(rights.at(i)); };
+    run(QStringLiteral("INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "
+                       "SEARCH_STATUS, DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) "
+                       "VALUES (:id, 1, :s, :a, :e, :f, :d, :o, :p)"),
+        {{QStringLiteral(":id"), next},
+         {QStringLiteral(":s"), menu},
+         {QStringLiteral(":a"), r(0)},
+         {QStringLiteral(":e"), r(1)},
+         {QStringLiteral(":f"), r(2)},
+         {QStringLiteral(":d"), r(3)},
+         {QStringLiteral(":o"), r(4)},
+         {QStringLiteral(":p"), r(5)}});
+}
+
 } // namespace telvo::test::circulation

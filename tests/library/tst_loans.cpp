@@ -2,6 +2,8 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
+#include "library/CatalogueSearch.h"
+#include "library/LoanTables.h"
 #include "library/MembershipWriter.h"
 #include "library/StudentLoanWriter.h"
 
@@ -220,6 +222,24 @@ private slots:
         QCOMPARE(integrity::duplicateNumbers(t.db(), QStringLiteral("STUDENT_BOOK_ISSUE"),
                                              QStringLiteral("BOOK_ISSUE_ID")),
                  QStringList());
+    }
+
+    // The catalogue sees the loans: the copy's holder while it is out, and a
+    // copy once lent stays on its bill even after its return.
+    void catalogueSeesLoans() {
+        test::TestDb t;
+        seedCounter();
+        const qint64 id = StudentLoanWriter().issue(loan(1, 40, QDate(2024, 3, 1)));
+        const QList<CopyHolder> h = CatalogueSearch().holders(40);
+        QCOMPARE(h.size(), 1);
+        QCOMPARE(h[0].student, QStringLiteral("1 / ASHA"));
+        QCOMPARE(h[0].source, QStringLiteral("Library"));
+        QCOMPARE(h[0].issued, QDate(2024, 3, 1));
+        StudentLoanWriter().giveBack(id, QDate(2024, 3, 2), Money());
+        QVERIFY(CatalogueSearch().holders(40).isEmpty());
+        const BillSeries series = BillSeries::library(QStringLiteral("SCHOOL"));
+        QVERIFY(everLent(t.db(), series, 40));
+        QVERIFY(!everLent(t.db(), series, 41));
     }
 
     // A membership with a book out cannot be deleted; the loan writer and
