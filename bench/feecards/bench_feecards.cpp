@@ -282,7 +282,8 @@ void openSchool(bool postgres) {
     session().financialYearStart = g_school.yearStart;
     session().financialYearEnd = g_school.yearEnd;
     g_raw = bench::RawConnection::open(s);
-    // The raw connection's own work table.
+    // Both connections' own work tables, made before any timing.
+    FeeCardBuilder::ensureTable(db::Db::main());
     g_raw->run({FeeCardBuilder::tableSql(db::Db::main().dialect()), {}});
 }
 
@@ -320,6 +321,28 @@ int main(int argc, char** argv) {
         if (iterations > 0)
             b->Iterations(iterations);
     };
+    if (qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
+        // The plans of the section's and the whole firm's statements.
+        for (FeeCardRequest r : {sectionCard(), fullCard()}) {
+            if (r.selection != Selection::CurrentSection) {
+                r.selection = Selection::WholeFirm;
+                r.firmId = 1;
+            }
+            const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r);
+            db::SqlQuery q(QStringLiteral("EXPLAIN ") +
+                           (postgres ? QStringLiteral("ANALYZE ") : QStringLiteral("QUERY PLAN ")) + st.sql);
+            for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
+                q.bind(it.key(), it.value());
+            q.exec();
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                std::printf("%s\n", qPrintable(cells.join(QLatin1Char(' '))));
+            }
+            std::printf("----\n");
+        }
+    }
     reg("BM_FeeCardSection", BM_FeeCardSection, 0);
     reg("BM_FeeCardWholeSchool", BM_FeeCardWholeSchool, 0);
     reg("BM_DueSelectiveWholeSchool", BM_DueSelectiveWholeSchool, 0);
