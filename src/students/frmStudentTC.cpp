@@ -177,8 +177,11 @@ void frmStudentTC::build() {
     for (const char* n : {"txtStudentName", "txtFatherName", "txtMotherName", "txtEnrollmentNo"})
         m_lines[QLatin1String(n)]->setReadOnly(true);
     for (const char* n : {"cboCourse", "cboSemester", "cboCaste", "cboNationality"}) {
-        m_combos[QLatin1String(n)]->setEnabled(true);
-        m_combos[QLatin1String(n)]->lineEdit()->setReadOnly(true);
+        QComboBox* c = m_combos[QLatin1String(n)];
+        c->lineEdit()->setReadOnly(true);
+        c->setProperty("telvoLocked", true);
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
     }
     for (const char* n : {"dtpAdmissionDate", "dtpBirthDate"})
         m_dates[QLatin1String(n)]->setReadOnly(true);
@@ -600,6 +603,28 @@ void frmStudentTC::cmdLoadClick() {
     m_holder = 0;
     FillFromCombo();
     setMode(Mode::Loaded);
+}
+
+bool frmStudentTC::eventFilter(QObject* obj, QEvent* ev) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (w && (w->property("telvoLocked").toBool() ||
+              (w->parentWidget() && w->parentWidget()->property("telvoLocked").toBool()))) {
+        switch (ev->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(ev)->key();
+            // Moving on stays possible; nothing else reaches the list.
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return &&
+                   key != Qt::Key_Enter && key != Qt::Key_Escape;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
 }
 
 void frmStudentTC::keyPressEvent(QKeyEvent* e) {

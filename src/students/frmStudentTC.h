@@ -67,6 +67,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The student's lists are shown only: no pick, wheel or typing changes them.
+    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     struct Check {
