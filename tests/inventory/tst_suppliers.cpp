@@ -220,6 +220,5 @@ void TestSuppliers::concurrentSuppliers() {
     QCOMPARE(count(QStringLiteral("VENDOR_MASTER")), 0);
 }
 
-
 QTEST_MAIN(TestSuppliers)
 #include "tst_suppliers.moc"
