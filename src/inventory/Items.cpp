@@ -14,9 +14,9 @@ namespace telvo::inventory {
 // The opening rows and the lines of every stock document (the tables of the
 // documents not yet installed are passed over).
 const ItemReference kItemReferences[] = {
-    {"ITEM_OPENING", "ITEM_ID"},  {"ORDER_DETAIL", "ITEM_ID"},       {"STN_DETAIL", "ITEM_ID"},
-    {"ISSUE_DETAIL", "ITEM_ID"},  {"ISSUE_OTHER_DETAIL", "ITEM_ID"}, {"ISSUE_STUDENT_DETAIL", "ITEM_ID"},
-    {"RETURN_DETAIL", "ITEM_ID"}, {"VRETURN_DETAIL", "ITEM_ID"},     {"BREAKAGE_DETAIL", "ITEM_ID"},
+    {"ITEM_OPENING", "ITEM_ID"},     {"ORDER_DETAIL", "ITEM_ID"},       {"STN_DETAIL", "ITEM_ID"},
+    {"GATE_PASS_DETAIL", "ITEM_ID"}, {"GATE_PASS_O_DETAIL", "ITEM_ID"}, {"GATE_PASS_DETAIL_S", "ITEM_ID"},
+    {"RETURN_DETAIL", "ITEM_ID"},    {"VRETURN_DETAIL", "ITEM_ID"},     {"BREAKAGE_DETAIL", "ITEM_ID"},
 };
 const int kItemReferenceCount = int(sizeof(kItemReferences) / sizeof(kItemReferences[0]));
 
