@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -334,11 +335,21 @@ void frmItemMaster::clickClose() {
         onLoad();
         return;
     }
-    close();
+    if (isModal())
+        QDialog::reject();
+    else
+        close(); // a modeless screen is closed and let go
 }
 
 void frmItemMaster::reject() {
     clickClose();
+}
+
+void frmItemMaster::closeEvent(QCloseEvent* event) {
+    // The window's own close box closes the screen in any state; nothing typed is saved.
+    m_state = State::Idle;
+    setResult(QDialog::Rejected);
+    event->accept();
 }
 
 bool frmItemMaster::warnRepeatedCode() {

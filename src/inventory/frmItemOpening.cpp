@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -271,11 +272,21 @@ void frmItemOpening::clickClose() {
         onLoad();
         return;
     }
-    close();
+    if (isModal())
+        QDialog::reject();
+    else
+        close(); // a modeless screen is closed and let go
 }
 
 void frmItemOpening::reject() {
     clickClose();
+}
+
+void frmItemOpening::closeEvent(QCloseEvent* event) {
+    // The window's own close box closes the screen in any state; nothing typed is saved.
+    m_state = State::Idle;
+    setResult(QDialog::Rejected);
+    event->accept();
 }
 
 bool frmItemOpening::onSave() {

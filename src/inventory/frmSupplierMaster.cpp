@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -300,11 +301,21 @@ void frmSupplierMaster::clickClose() {
         onLoad();
         return;
     }
-    close();
+    if (isModal())
+        QDialog::reject();
+    else
+        close(); // a modeless screen is closed and let go
 }
 
 void frmSupplierMaster::reject() {
     clickClose();
+}
+
+void frmSupplierMaster::closeEvent(QCloseEvent* event) {
+    // The window's own close box closes the screen in any state; nothing typed is saved.
+    m_state = State::Idle;
+    setResult(QDialog::Rejected);
+    event->accept();
 }
 
 bool frmSupplierMaster::checkFields() {
