@@ -196,7 +196,7 @@ bool frmMuster::eventFilter(QObject* watched, QEvent* event) {
                 findChild<QPushButton*>(QStringLiteral("cmdLoad"))->setFocus();
                 return true;
             }
-            if (watched == m_grid && m_grid->state() != QAbstractItemView::EditingState) {
+            if (watched == m_grid) {
                 enterPressed(m_grid->currentRow(), m_grid->currentColumn());
                 return true;
             }
