@@ -8,9 +8,11 @@
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
 #include "exams/Screens.h"
+#include "feecards/Screens.h"
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
 #include "hr/Screens.h"
+#include "inventory/Screens.h"
 #include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
@@ -50,11 +52,13 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    feecards::registerScreens();
     exams::registerScreens();
     frontoffice::registerScreens();
     hr::registerScreens();
     library::registerScreens();
     tools::registerScreens();
+    inventory::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);
