@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(msgs->sawText(QStringLiteral("Do you want to print Refund...")), "no print question");
         QCOMPARE(child<QPushButton>(f, "cmdadd")->text(), QStringLiteral("&Add"));
         QVERIFY(pdf.startsWith("%PDF"));
-        for (const char* t : {"FEE REFUND", "ASHA VERMA", "TUITION FEE", "ADMISSION FEE", "1500.00"})
+        for (const char* t : {"FEE REFUND", "ASHA VERMA", "TUITION FEE", "ADMISSION FEE", "1,500.00"})
             QVERIFY2(printed.contains(QString::fromLatin1(t)), t);
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) - SUM(CREDIT) FROM TRANSECTION_MASTER")), 0);
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER")), 150000);
