@@ -52,6 +52,16 @@ void registerScreens() {
     registerCertificateDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
+    // The college edition of the admission screen: the same class with the
+    // college's data, shown modally as a window of its own.
+    r.add(QStringLiteral("frmStudentMaster"), [](QWidget* mainWindow) {
+        auto* s = new frmStudentSchool(AdmissionEdition::college_(), mainWindow);
+        s->setWindowFlag(Qt::Window);
+        s->setAttribute(Qt::WA_DeleteOnClose);
+        s->setWindowModality(Qt::ApplicationModal);
+        s->show();
+        s->activateWindow();
+    });
     r.add(QStringLiteral("frmStudentImages"), opener<frmStudentImages>(QStringLiteral("frmStudentImages")));
     r.add(QStringLiteral("rptStudentList"), opener<rptStudentList>(QStringLiteral("rptStudentList")));
     r.add(QStringLiteral("rptStudentDocs"), opener<rptStudentDocs>(QStringLiteral("rptStudentDocs")));
