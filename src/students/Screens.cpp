@@ -15,6 +15,7 @@
 #include "students/rptStudentRegister.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <map>
 
 namespace telvo::students {
@@ -60,6 +61,15 @@ void registerScreens() {
         s->setAttribute(Qt::WA_DeleteOnClose);
         s->setWindowModality(Qt::ApplicationModal);
         s->show();
+        // Centred on the desktop, its title bar never above the top.
+        if (const QScreen* screen = s->screen()) {
+            const QRect area = screen->availableGeometry();
+            QRect frame = s->frameGeometry();
+            frame.moveCenter(area.center());
+            if (frame.top() < area.top())
+                frame.moveTop(area.top());
+            s->move(frame.topLeft());
+        }
         s->activateWindow();
     });
     r.add(QStringLiteral("frmStudentImages"), opener<frmStudentImages>(QStringLiteral("frmStudentImages")));
