@@ -315,11 +315,14 @@ void TestCollegeAdmission::workstationsAdmittingAndDeletingAtOnce() {
 
     // Edits racing deletes of the same students: whatever wins, no enrolment
     // is left without its student and no checklist item is stored twice.
-    QList<LoadedAdmission> loaded;
+    QList<qint64> semIds;
     db::SqlQuery q("SELECT SEM_ID FROM STUDENT_SEM_DETAILS ORDER BY SEM_ID");
     q.exec();
     while (q.next())
-        if (auto l = AdmissionStore(AdmissionEdition::college_()).load(q.integer("SEM_ID")))
+        semIds << q.integer("SEM_ID");
+    QList<LoadedAdmission> loaded;
+    for (qint64 semId : semIds)
+        if (auto l = AdmissionStore(AdmissionEdition::college_()).load(semId))
             loaded << *l;
     QCOMPARE(loaded.size(), 20);
     const test::ConcurrentOutcome raced = test::runConcurrently(*m_db, 4, 5, [&](db::Db& conn, int w, int r) {
