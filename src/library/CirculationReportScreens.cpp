@@ -135,6 +135,33 @@ const char* const kMemberBody = R"(
     <count x="40" y="1" w="20" h="6" bold="true"/>
   </reportfooter>)";
 
+const char* const kNoDuesBody = R"(
+  <pageheader height="6">
+    <text x="0" y="0" w="24" h="5" bold="true">Cleared On</text>
+    <text x="24" y="0" w="24" h="5" bold="true">Reg. No</text>
+    <text x="48" y="0" w="60" h="5" bold="true">Student</text>
+    <text x="108" y="0" w="36" h="5" bold="true">Class</text>
+    <text x="144" y="0" w="30" h="5" bold="true">Phone</text>
+    <text x="174" y="0" w="20" h="5" bold="true" align="right">Fine</text>
+    <text x="198" y="0" w="79" h="5" bold="true">Remark</text>
+    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <field x="0" y="0" w="24" h="5" column="DATE1" format="date"/>
+    <field x="24" y="0" w="24" h="5" column="REG_NO"/>
+    <field x="48" y="0" w="60" h="5" column="STUDENT_NAME"/>
+    <field x="108" y="0" w="36" h="5">{COURSE_NAME}-{SEMESTER_NAME}</field>
+    <field x="144" y="0" w="30" h="5" column="PHONE1"/>
+    <field x="174" y="0" w="20" h="5" column="FINE1" format="money" align="right"/>
+    <field x="198" y="0" w="79" h="5" column="REMARK1"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <text x="0" y="1" w="40" h="6" bold="true">Total Students :</text>
+    <count x="40" y="1" w="20" h="6" bold="true"/>
+    <sum x="164" y="1" w="30" h="6" bold="true" align="right" column="FINE1" format="money"/>
+  </reportfooter>)";
+
 QString design(const char* name, const char* title, const char* body) {
     return QStringLiteral("<report name=\"%1\" title=\"%2\"><page size=\"A4\" orientation=\"landscape\" "
                           "margins=\"10\"/><font family=\"Noto Sans\" size=\"8\"/>%3%4</report>")
@@ -156,6 +183,8 @@ void registerCirculationDesigns() {
     ReportLayout::registerBuiltInXml(
         QStringLiteral("dsrLibraryMembership"),
         design("dsrLibraryMembership", "Library Membership Report", kMemberBody));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrNoDues"),
+                                     design("dsrNoDues", "Library No Dues Report", kNoDuesBody));
 }
 
 LoanScopeScreen::LoanScopeScreen(const QString& windowName, const QString& caption, const QString& design,
@@ -383,6 +412,58 @@ void rptLibraryMembership::GetReport() {
                                     : m_inactive->isChecked() ? cr::MemberStatus::Inactive
                                                               : cr::MemberStatus::NonMember;
     showQuery(cr::membershipQuery(status, m_from->date(), m_to->date(), s));
+}
+
+rptNoDues::rptNoDues(QWidget* parent)
+    : ui::ReportCriteriaScreen(QStringLiteral("rptNoDues"), QStringLiteral("Library No Dues Report..."),
+                               QStringLiteral("dsrNoDues"), parent) {
+    QGroupBox* f = criteria();
+    auto* g = new QGridLayout(f);
+    auto* group = new QButtonGroup(this);
+    m_detail = option("optDetailed", QStringLiteral("Detail"), f, group);
+    m_course =
+        option("optCourse", schoolEdition() ? QStringLiteral("Class") : QStringLiteral("Course"), f, group);
+    m_section = option("optSemester",
+                       schoolEdition() ? QStringLiteral("Section") : QStringLiteral("Semester"), f, group);
+    m_courses = list("cboCourse", f);
+    m_sections = list("cboSemester", f);
+    m_from = new ui::DateEdit(QDate::currentDate(), f);
+    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
+    m_to = new ui::DateEdit(QDate::currentDate(), f);
+    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    g->addWidget(m_detail, 0, 0);
+    g->addWidget(m_course, 0, 1);
+    g->addWidget(m_courses, 1, 1);
+    g->addWidget(m_section, 0, 2);
+    g->addWidget(m_sections, 1, 2);
+    g->addWidget(m_from, 0, 3);
+    g->addWidget(m_to, 1, 3);
+    g->addWidget(reportButton(), 0, 4, 2, 1);
+    m_detail->setChecked(true);
+    fillCourses(m_courses);
+    connect(m_courses, qOverload<int>(&QComboBox::activated), this,
+            [this] { fillSections(m_courses, m_sections); });
+    watchPeriod(m_from, m_to);
+    GetReport();
+}
+
+void rptNoDues::GetReport() {
+    cr::Scope s;
+    if (m_course->isChecked()) {
+        if (!needChoice(m_courses,
+                        schoolEdition() ? QStringLiteral("Select Class") : QStringLiteral("Select Course")))
+            return;
+        s.kind = cr::Scope::Kind::Course;
+        s.key = ui::comboKey(m_courses);
+    } else if (m_section->isChecked()) {
+        if (!needChoice(m_sections, schoolEdition() ? QStringLiteral("Select Section")
+                                                    : QStringLiteral("Select Semester")))
+            return;
+        s.kind = cr::Scope::Kind::Section;
+        s.key = ui::comboKey(m_sections);
+    }
+    setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
+    showQuery(cr::noDuesQuery(m_from->date(), m_to->date(), s));
 }
 
 } // namespace telvo::library

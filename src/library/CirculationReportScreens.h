@@ -92,6 +92,21 @@ private:
     ui::DateEdit *m_from, *m_to;
 };
 
+// "Library No Dues Report...": the library clearances of a period.
+class rptNoDues : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    explicit rptNoDues(QWidget* parent = nullptr);
+    void GetReport() override;
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    QRadioButton *m_detail, *m_course, *m_section;
+    QComboBox *m_courses, *m_sections;
+    ui::DateEdit *m_from, *m_to;
+};
+
 // Registers the report designs of the student circulation.
 void registerCirculationDesigns();
 

@@ -153,4 +153,31 @@ report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, cons
     return q;
 }
 
+report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope& scope) {
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+        "SELECT D.REG_NO, D.REG_NO_NUM, M.STUDENT_NAME, M.LOCAL_ADD, M.PERMANENT_ADD, M.PHONE1, M.PHONE2, "
+        "C.COURSE_ID, C.COURSE_NAME, X.SEMESTER_ID, X.SEMESTER_NAME, C.UNIVERSITY_ID, N.DUE_ID, "
+        "N.STUDENT_ID, "
+        "N.SEM_ID, N.DATE1, N.DUE1, N.FINE1, N.REMARK1 FROM NO_DUES N "
+        "INNER JOIN STUDENT_SEM_DETAILS D ON D.SEM_ID = N.SEM_ID "
+        "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+        "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID AND X.COURSE_ID = C.COURSE_ID "
+        "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+        "WHERE N.DATE1 BETWEEN :from AND :to AND C.UNIVERSITY_ID = :firm");
+    q.binds.insert(QStringLiteral(":from"), from);
+    q.binds.insert(QStringLiteral(":to"), to);
+    q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    if (scope.kind == Scope::Kind::Course) {
+        q.sql += QStringLiteral(" AND C.COURSE_ID = :key");
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+    } else if (scope.kind == Scope::Kind::Section) {
+        q.sql += QStringLiteral(" AND X.SEMESTER_ID = :key");
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+    }
+    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME, X.SEMESTER_NAME, N.DATE1, M.STUDENT_NAME");
+    q.title = QStringLiteral("LIBRARY NO DUES REPORT");
+    return q;
+}
+
 } // namespace telvo::library::circulationReports

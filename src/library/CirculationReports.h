@@ -43,5 +43,9 @@ enum class MemberStatus { Active, Inactive, NonMember };
 report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, const QDate& to,
                                     const Scope& scope);
 
+// The library clearances given in the period (NO_DUES.DATE1), of the current
+// firm's classes, all, one class or one section.
+report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope& scope);
+
 } // namespace circulationReports
 } // namespace telvo::library

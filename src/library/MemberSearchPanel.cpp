@@ -57,7 +57,7 @@ QColor MemberSearchPanel::colourOf(bool member, const QString& status) {
 
 MemberSearchPanel::MemberSearchPanel(Use use, QWidget* parent) : QWidget(parent), m_use(use) {
     const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
-    const bool membership = use != Use::Cards;
+    const bool membership = use == Use::Membership || use == Use::NoDues;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QGroupBox(QStringLiteral("Search By..."), this);
@@ -151,6 +151,7 @@ bool MemberSearchPanel::search() {
 void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64 sectionId) {
     const bool membership = m_use == Use::Membership;
     const bool noDues = m_use == Use::NoDues;
+    const bool marks = m_use == Use::Cards || m_use == Use::Slips; // column 4 holds the print mark
     const OptionText& opt = kOptions[int(o)];
     const bool classAndSection = membership && !opening && o == Option::Name;
     const bool nameColumn = noDues; // the no-dues list: column 2 the name, column 3 empty
@@ -164,8 +165,7 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
             "LEFT JOIN SESSION_MASTER S ON S.SESSION_ID = D.SESSION_ID "
             "LEFT JOIN CITY_MASTER Y ON Y.CITY_ID = D.CITY_ID "
             "%4 JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID%6 "
-            "WHERE UPPER(D.STUDENT_STATUS) NOT IN ('UPGRADED', 'RE-ADMISSION', 'DROP-OUT', 'EXPELLED', 'TC', "
-            "'MIGRATED') AND C.UNIVERSITY_ID = :firm")
+            "WHERE UPPER(D.STUDENT_STATUS) NOT IN ('UPGRADED', 'RE-ADMISSION'%7) AND C.UNIVERSITY_ID = :firm")
             .arg(QLatin1String(opt.column),
                  o == Option::City && !opening && sectionId == 0 && !noDues
                      ? QStringLiteral(" AND C.COURSE_ID = M.COURSE_ID")
@@ -177,7 +177,9 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
                  classAndSection ? QStringLiteral("INNER") : QStringLiteral("LEFT"),
                  m_use == Use::Cards ? QStringLiteral("INNER") : QStringLiteral("LEFT"))
             .arg(noDues ? QStringLiteral(", N.DUE_ID") : QString(),
-                 noDues ? QStringLiteral(" LEFT JOIN NO_DUES N ON N.SEM_ID = D.SEM_ID") : QString());
+                 noDues ? QStringLiteral(" LEFT JOIN NO_DUES N ON N.SEM_ID = D.SEM_ID") : QString())
+            .arg(m_use == Use::Slips ? QString()
+                                     : QStringLiteral(", 'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED'"));
     QVariantMap binds{{QStringLiteral(":firm"), session().currentFirmId}};
     if (!opening) {
         sql += QStringLiteral(" AND UPPER(%1) LIKE UPPER(:p)").arg(QLatin1String(opt.column));
@@ -232,9 +234,9 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
                                                                : QStringLiteral("STUDENT_NAME"))));
             }
             ui::setGridText(m_grid, row, 4,
-                            m_use != Use::Cards ? QString::number(q.integer(QStringLiteral("STUDENT_ID")))
-                                                : QStringLiteral(" "));
-            if (m_use != Use::Cards) {
+                            !marks ? QString::number(q.integer(QStringLiteral("STUDENT_ID")))
+                                   : QStringLiteral(" "));
+            if (!marks) {
                 const QColor c =
                     noDues ? (q.isNull(QStringLiteral("DUE_ID")) ? QColor(55, 255, 255) : QColor(Qt::white))
                            : colourOf(member, q.text(QStringLiteral("REG_STATUS")));
@@ -260,7 +262,7 @@ qint64 MemberSearchPanel::semIdAt(int row) const {
 }
 
 qint64 MemberSearchPanel::studentIdAt(int row) const {
-    return m_use != Use::Cards ? ui::gridText(m_grid, row, 4).toLongLong() : 0;
+    return m_use == Use::Membership || m_use == Use::NoDues ? ui::gridText(m_grid, row, 4).toLongLong() : 0;
 }
 
 int MemberSearchPanel::enrolmentRows() const {

@@ -23,7 +23,9 @@ class MemberSearchPanel : public QWidget {
 public:
     // NoDues: every current enrolment, coloured by whether it has a no-dues
     // row; column 2 the name, column 4 the STUDENT_ID.
-    enum class Use { Membership, Cards, NoDues };
+    // Slips: like Cards, but every enrolment not upgraded or re-admitted,
+    // member or not (the no-dues slips).
+    enum class Use { Membership, Cards, NoDues, Slips };
     enum class Option { Name, RegNo, Course, Session, Enrollment, City };
 
     MemberSearchPanel(Use use, QWidget* parent = nullptr);

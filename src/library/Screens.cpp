@@ -58,12 +58,15 @@ void registerScreens() {
     r.add(QStringLiteral("frmStudentBookReturn"),
           opener<frmStudentBookReturn>(QStringLiteral("frmStudentBookReturn")));
     r.add(QStringLiteral("frmNoDues"), opener<frmNoDues>(QStringLiteral("frmNoDues")));
+    r.add(QStringLiteral("frmStudentLibNodues"),
+          opener<frmStudentLibNodues>(QStringLiteral("frmStudentLibNodues")));
     r.add(QStringLiteral("frmStudentLibCard"),
           opener<frmStudentLibCard>(QStringLiteral("frmStudentLibCard")));
     r.add(QStringLiteral("rptBookIssueRegister"),
           opener<rptBookIssueRegister>(QStringLiteral("rptBookIssueRegister")));
     r.add(QStringLiteral("rptBookIssue"), opener<rptBookIssue>(QStringLiteral("rptBookIssue")));
     r.add(QStringLiteral("rptBookReturn"), opener<rptBookReturn>(QStringLiteral("rptBookReturn")));
+    r.add(QStringLiteral("rptNoDues"), opener<rptNoDues>(QStringLiteral("rptNoDues")));
     r.add(QStringLiteral("rptBookPending"), opener<rptBookPending>(QStringLiteral("rptBookPending")));
     r.add(QStringLiteral("rptLibraryMembership"),
           opener<rptLibraryMembership>(QStringLiteral("rptLibraryMembership")));

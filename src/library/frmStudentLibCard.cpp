@@ -25,8 +25,8 @@
 namespace telvo::library {
 
 namespace {
-frmStudentLibCard::Shower& shower() {
-    static frmStudentLibCard::Shower s;
+MarkedPrintScreen::Shower& shower() {
+    static MarkedPrintScreen::Shower s;
     return s;
 }
 
@@ -59,18 +59,19 @@ report::ReportQuery libraryCardQuery(const QList<qint64>& semIds) {
     return q;
 }
 
-void frmStudentLibCard::setShower(Shower s) {
+void MarkedPrintScreen::setShower(Shower s) {
     shower() = std::move(s);
 }
 
-frmStudentLibCard::frmStudentLibCard(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmStudentLibCard"));
-    setWindowTitle(QStringLiteral("Library Card Printing..."));
+MarkedPrintScreen::MarkedPrintScreen(MarkedPrintKind kind, QWidget* parent)
+    : QWidget(parent), m_kind(std::move(kind)) {
+    setObjectName(m_kind.windowName);
+    setWindowTitle(m_kind.caption);
     auto* root = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral("Existing Entries..."), this);
     frame->setObjectName(QStringLiteral("fraexisting"));
     auto* fl = new QVBoxLayout(frame);
-    m_search = new MemberSearchPanel(MemberSearchPanel::Use::Cards, frame);
+    m_search = new MemberSearchPanel(MemberSearchPanel::Use(m_kind.use), frame);
     fl->addWidget(m_search, 1);
     auto* row = new QHBoxLayout;
     m_all = new QCheckBox(QStringLiteral("Select All"), frame);
@@ -96,7 +97,7 @@ frmStudentLibCard::frmStudentLibCard(QWidget* parent) : QWidget(parent) {
     ui::centerForm(this);
 }
 
-void frmStudentLibCard::toggleRow(int row) {
+void MarkedPrintScreen::toggleRow(int row) {
     QTableWidget* g = m_search->grid();
     if (row < 0 || row >= g->rowCount())
         return;
@@ -104,13 +105,13 @@ void frmStudentLibCard::toggleRow(int row) {
         g, row, 4, ui::gridText(g, row, 4) == QLatin1String("*") ? QStringLiteral(" ") : QStringLiteral("*"));
 }
 
-void frmStudentLibCard::selectAll(bool on) {
+void MarkedPrintScreen::selectAll(bool on) {
     QTableWidget* g = m_search->grid();
     for (int r = 0; r < g->rowCount(); ++r)
         ui::setGridText(g, r, 4, on ? QStringLiteral("*") : QStringLiteral(" "));
 }
 
-QList<qint64> frmStudentLibCard::marked() const {
+QList<qint64> MarkedPrintScreen::marked() const {
     QList<qint64> out;
     QTableWidget* g = m_search->grid();
     for (int r = 0; r < g->rowCount(); ++r)
@@ -119,26 +120,39 @@ QList<qint64> frmStudentLibCard::marked() const {
     return out;
 }
 
-std::unique_ptr<report::Report> frmStudentLibCard::buildCards() {
+std::unique_ptr<report::Report> MarkedPrintScreen::build() {
     const QList<qint64> ids = marked();
     if (ids.isEmpty()) {
-        messages().show(QStringLiteral("Select at least one member"), windowTitle(),
-                        MessageService::Icon::Warning);
+        messages().show(m_kind.noneMessage, windowTitle(), MessageService::Icon::Warning);
         return nullptr;
     }
     std::unique_ptr<report::Report> r;
-    ui::tryReport(windowTitle(), [&] {
-        auto cards =
-            std::make_unique<report::Report>(report::ReportLayout::load(QStringLiteral("rptLibraryCard")));
-        cards->setRows(rowsWithLogo(libraryCardQuery(ids)));
-        cards->document(); // lays the cards out now, so a fault shows before the window
-        r = std::move(cards);
-    });
+    ui::tryReport(windowTitle(), [&] { r = m_kind.build(ids); });
     return r;
 }
 
-void frmStudentLibCard::print() {
-    auto r = buildCards();
+std::unique_ptr<report::Report> libraryCards(const QList<qint64>& semIds) {
+    auto cards =
+        std::make_unique<report::Report>(report::ReportLayout::load(QStringLiteral("rptLibraryCard")));
+    cards->setRows(rowsWithLogo(libraryCardQuery(semIds)));
+    cards->document(); // lays the cards out now, so a fault shows before the window
+    return cards;
+}
+
+frmStudentLibCard::frmStudentLibCard(QWidget* parent)
+    : MarkedPrintScreen({QStringLiteral("frmStudentLibCard"), QStringLiteral("Library Card Printing..."),
+                         int(MemberSearchPanel::Use::Cards), QStringLiteral("Select at least one member"),
+                         libraryCards},
+                        parent) {}
+
+frmStudentLibNodues::frmStudentLibNodues(QWidget* parent)
+    : MarkedPrintScreen({QStringLiteral("frmStudentLibNodues"), QStringLiteral("Library No Dues Printing..."),
+                         int(MemberSearchPanel::Use::Slips), QStringLiteral("Select at least one student"),
+                         noDuesSlips},
+                        parent) {}
+
+void MarkedPrintScreen::print() {
+    auto r = build();
     if (!r)
         return;
     if (shower()) {
@@ -148,7 +162,7 @@ void frmStudentLibCard::print() {
     report::showReport(*r, this);
 }
 
-void frmStudentLibCard::keyPressEvent(QKeyEvent* e) {
+void MarkedPrintScreen::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         closeScreen(this);
         return;

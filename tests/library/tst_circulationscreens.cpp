@@ -38,6 +38,14 @@ int rowOf(QTableWidget* g, qint64 semId) {
             return r;
     return -1;
 }
+// With TELVO_SHOTS set to a folder, a picture of the screen for checking by eye.
+void shot(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("TELVO_SHOTS");
+    if (dir.isEmpty())
+        return;
+    w.resize(w.sizeHint().expandedTo(QSize(900, 600)));
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
 void seed() {
     seedSchool();
     addStudent(1, QStringLiteral("ASHA"));
@@ -73,6 +81,8 @@ private slots:
         QCOMPARE(ui::gridText(g, rowOf(g, 2), 2), QStringLiteral("L-5"));
 
         s.FillFromCombo(rowOf(g, 1));
+        shot(s, "frmStudentLibReg");
+        QVERIFY(s.sizeHint().width() <= 1366 && s.sizeHint().height() <= 768);
         QCOMPARE(child<QLineEdit>(&s, "txtStudentName")->text(), QStringLiteral("ASHA"));
         QCOMPARE(child<QComboBox>(&s, "cboStatus")->currentText(), QStringLiteral("Active"));
         s.OnEdit();
@@ -137,6 +147,8 @@ private slots:
         QVERIFY(issue.copyList()->pickSelected());
         child<ui::DateEdit>(&issue, "dtpDateIssue")->setDate(QDate(2024, 3, 1));
         QVERIFY(issue.Update());
+        shot(issue, "frmStudentBookIssue");
+        QVERIFY(issue.sizeHint().width() <= 1366 && issue.sizeHint().height() <= 768);
         QCOMPARE(value(QStringLiteral("SELECT STATUS_BOOK FROM ACCESSION_MASTER WHERE ACCESSION_NO = 41"))
                      .toString(),
                  QStringLiteral("I"));
@@ -163,6 +175,8 @@ private slots:
         ret.returnDate()->setDate(QDate(2024, 3, 11));
         QCOMPARE(ret.notice()->text(), QStringLiteral("This Book is 3 Days Late"));
         ret.fine()->setText(QStringLiteral("12.50"));
+        shot(ret, "frmStudentBookReturn");
+        QVERIFY(ret.sizeHint().width() <= 1366 && ret.sizeHint().height() <= 768);
         QVERIFY(ret.Update());
         QCOMPARE(value(QStringLiteral("SELECT OTHER_FINE FROM STUDENT_BOOK_ISSUE")).toDouble(), 3.0);
         QCOMPARE(value(QStringLiteral("SELECT FINE_AMOUNT FROM STUDENT_BOOK_ISSUE")).toLongLong(), 1250);
@@ -218,14 +232,14 @@ private slots:
         ScriptedMessagesGuard msgs;
         frmStudentLibCard s;
         QCOMPARE(s.search()->enrolmentRows(), 2); // ASHA and the inactive BINA; CHARU has no membership
-        QVERIFY(!s.buildCards());
+        QVERIFY(!s.build());
         QVERIFY(msgs->sawText(QStringLiteral("Select at least one member")));
         s.selectAll(true);
         QCOMPARE(s.marked().size(), 2);
         s.toggleRow(0);
         QCOMPARE(s.marked().size(), 1);
         s.selectAll(true);
-        std::unique_ptr<report::Report> cards = s.buildCards();
+        std::unique_ptr<report::Report> cards = s.build();
         QVERIFY(cards);
         const QString pdf = t.dataDir() + QStringLiteral("/library-cards.pdf");
         cards->writePdf(pdf);

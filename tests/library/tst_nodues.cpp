@@ -2,17 +2,21 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
+#include "library/CirculationReportScreens.h"
+#include "library/CirculationReports.h"
 #include "library/MemberSearchPanel.h"
 #include "library/MembershipWriter.h"
 #include "library/NoDuesSlip.h"
 #include "library/NoDuesWriter.h"
 #include "library/StudentLoanWriter.h"
 #include "library/frmNoDues.h"
+#include "library/frmStudentLibCard.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSet.h"
 #include "platform/ui/Grid.h"
 
+#include "platform/ui/DateEdit.h"
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
@@ -178,6 +182,49 @@ private slots:
         QVERIFY(msgs->sawText(QStringLiteral("Student is Having Books. No Dues can't be Generated...")));
         QVERIFY(value(QStringLiteral("SELECT DATE1 FROM NO_DUES")).isNull());
         frmNoDues::setShower({});
+    }
+
+    // Slips of marked rows: only the library's clearances, in firm and name
+    // order; nothing marked says so and lays out nothing.
+    void slipsOfMarkedRows() {
+        test::TestDb t;
+        seed();
+        run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'TC' WHERE SEM_ID = 3"));
+        NoDuesWriter().clear(2, clearance(Department::Library, QStringLiteral("5")));
+        NoDuesWriter().clear(3, clearance(Department::Library));
+        NoDuesWriter().clear(1, clearance(Department::Accounts));
+        ScriptedMessagesGuard msgs;
+        frmStudentLibNodues s;
+        QCOMPARE(s.search()->enrolmentRows(), 3); // a TC enrolment gets its slip too
+        QVERIFY(!s.build());
+        QVERIFY(msgs->sawText(QStringLiteral("Select at least one student")));
+        s.selectAll(true);
+        const report::ReportQuery q = noDuesSlipQuery(s.marked());
+        const report::RowSet rowsSet = report::RowSet::fromQuery(t.db(), q.sql, q.binds);
+        QCOMPARE(rowsSet.rowCount(), 2);
+        QCOMPARE(rowsSet.at(0, rowsSet.columnIndex(QStringLiteral("STUDENT_NAME"))).toString(),
+                 QStringLiteral("BINA"));
+        QCOMPARE(rowsSet.at(1, rowsSet.columnIndex(QStringLiteral("STUDENT_NAME"))).toString(),
+                 QStringLiteral("CHARU"));
+        std::unique_ptr<report::Report> slips = s.build();
+        QVERIFY(slips);
+        const QString pdf = t.dataDir() + QStringLiteral("/slips.pdf");
+        slips->writePdf(pdf);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        if (!qEnvironmentVariableIsEmpty("TELVO_KEEP_SLIPS"))
+            QFile::copy(pdf, qEnvironmentVariable("TELVO_KEEP_SLIPS"));
+
+        // The no-dues report: library clearances of the period, of the firm.
+        namespace cr = telvo::library::circulationReports;
+        const report::ReportQuery r = cr::noDuesQuery(QDate(2025, 3, 20), QDate(2025, 3, 20), {});
+        QCOMPARE(report::RowSet::fromQuery(t.db(), r.sql, r.binds).rowCount(), 2);
+        const report::ReportQuery none = cr::noDuesQuery(QDate(2025, 3, 21), QDate(2025, 3, 31), {});
+        QCOMPARE(report::RowSet::fromQuery(t.db(), none.sql, none.binds).rowCount(), 0);
+        registerCirculationDesigns();
+        rptNoDues screen;
+        screen.from()->setDate(QDate(2025, 3, 1));
+        screen.GetReport();
+        QCOMPARE(screen.shownRows(), 2);
     }
 
     // PostgreSQL and SQLite alike: Lab and Sports cleared for one enrolment at
