@@ -162,6 +162,40 @@ const char* const kNoDuesBody = R"(
     <sum x="164" y="1" w="30" h="6" bold="true" align="right" column="FINE1" format="money"/>
   </reportfooter>)";
 
+const char* const kBankBody = R"(
+  <pageheader height="6">
+    <text x="0" y="0" w="22" h="5" bold="true">Voucher</text>
+    <text x="22" y="0" w="50" h="5" bold="true">Student</text>
+    <text x="72" y="0" w="28" h="5" bold="true">Class</text>
+    <text x="100" y="0" w="60" h="5" bold="true">Book</text>
+    <text x="160" y="0" w="20" h="5" bold="true">Issued</text>
+    <text x="180" y="0" w="18" h="5" bold="true" align="right">MRP</text>
+    <text x="198" y="0" w="18" h="5" bold="true" align="right">Charge</text>
+    <text x="216" y="0" w="20" h="5" bold="true" align="right">Deposit</text>
+    <text x="236" y="0" w="21" h="5" bold="true">Returned</text>
+    <text x="257" y="0" w="20" h="5" bold="true" align="right">Refund</text>
+    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <field x="0" y="0" w="22" h="5" column="VOUCHER_NO_TXT"/>
+    <field x="22" y="0" w="50" h="5" column="STUDENT_NAME"/>
+    <field x="72" y="0" w="28" h="5">{COURSE_NAME}-{SEMESTER_NAME}</field>
+    <field x="100" y="0" w="60" h="5">{ACCESSION_CODE}/{book_name}</field>
+    <field x="160" y="0" w="20" h="5" column="ISSUE_DATE" format="date"/>
+    <field x="180" y="0" w="18" h="5" column="Rate" format="money" align="right"/>
+    <field x="198" y="0" w="18" h="5" column="RATE_PER" format="money" align="right"/>
+    <field x="216" y="0" w="20" h="5" column="TOT_AMT" format="money" align="right"/>
+    <field x="236" y="0" w="21" h="5" column="RETURN_DATE" format="date"/>
+    <field x="257" y="0" w="20" h="5" column="RETURN_AMT" format="money" align="right"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <text x="0" y="1" w="40" h="6" bold="true">Total Books :</text>
+    <count x="40" y="1" w="20" h="6" bold="true"/>
+    <sum x="196" y="1" w="40" h="6" bold="true" align="right" column="TOT_AMT" format="money"/>
+    <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="RETURN_AMT" format="money"/>
+  </reportfooter>)";
+
 QString design(const char* name, const char* title, const char* body) {
     return QStringLiteral("<report name=\"%1\" title=\"%2\"><page size=\"A4\" orientation=\"landscape\" "
                           "margins=\"10\"/><font family=\"Noto Sans\" size=\"8\"/>%3%4</report>")
@@ -183,6 +217,10 @@ void registerCirculationDesigns() {
     ReportLayout::registerBuiltInXml(
         QStringLiteral("dsrLibraryMembership"),
         design("dsrLibraryMembership", "Library Membership Report", kMemberBody));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankIssue"),
+                                     design("dsrBookBankIssue", "Book Bank Issue Report", kBankBody));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankReturn"),
+                                     design("dsrBookBankReturn", "Book Bank Return Report", kBankBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrNoDues"),
                                      design("dsrNoDues", "Library No Dues Report", kNoDuesBody));
 }
@@ -464,6 +502,52 @@ void rptNoDues::GetReport() {
     }
     setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
     showQuery(cr::noDuesQuery(m_from->date(), m_to->date(), s));
+}
+
+BookBankReportScreen::BookBankReportScreen(bool returns, QWidget* parent)
+    : LoanScopeScreen(returns ? QStringLiteral("rptBookBankReturn") : QStringLiteral("rptBookBankIssue"),
+                      returns ? QStringLiteral("Book Bank Return Report ...")
+                              : QStringLiteral("Book Bank Issue Report ..."),
+                      returns ? QStringLiteral("dsrBookBankReturn") : QStringLiteral("dsrBookBankIssue"),
+                      parent),
+      m_returns(returns) {
+    QGroupBox* f = criteria();
+    auto* g = new QGridLayout(f);
+    m_from = new ui::DateEdit(QDate::currentDate(), f);
+    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
+    m_to = new ui::DateEdit(QDate::currentDate(), f);
+    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    g->addWidget(m_from, 0, 0);
+    g->addWidget(m_to, 1, 0);
+    g->addWidget(m_detail, 0, 1);
+    g->addWidget(m_student, 0, 2);
+    g->addWidget(m_students, 1, 1, 1, 2);
+    g->addWidget(m_course, 0, 3);
+    g->addWidget(m_courses, 1, 3);
+    g->addWidget(m_section, 0, 4);
+    g->addWidget(m_sections, 1, 4);
+    g->addWidget(reportButton(), 0, 5, 2, 1);
+    watchPeriod(m_from, m_to);
+    fillCourses(m_courses);
+    // The students of the firm's classes, member or not.
+    ui::fillCombo(m_students,
+                  QStringLiteral(
+                      "SELECT D.SEM_ID, M.STUDENT_NAME || ' - ' || COALESCE(D.REG_NO, '') AS SN FROM "
+                      "STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                      "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = :firm "
+                      "ORDER BY M.STUDENT_NAME"),
+                  {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
+                  QStringLiteral("SEM_ID"));
+    m_students->setCurrentIndex(-1);
+    GetReport();
+}
+
+void BookBankReportScreen::GetReport() {
+    cr::Scope s;
+    if (!scope(s))
+        return;
+    setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
+    showQuery(cr::bookBankQuery(m_returns, m_from->date(), m_to->date(), s));
 }
 
 } // namespace telvo::library

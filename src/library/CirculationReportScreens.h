@@ -107,6 +107,30 @@ private:
     ui::DateEdit *m_from, *m_to;
 };
 
+// The book bank issue and return reports: one screen with the date it tests as data.
+class BookBankReportScreen : public LoanScopeScreen {
+    Q_OBJECT
+public:
+    BookBankReportScreen(bool returns, QWidget* parent = nullptr);
+    void GetReport() override;
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    bool m_returns;
+    ui::DateEdit *m_from, *m_to;
+};
+class rptBookBankIssue : public BookBankReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookBankIssue(QWidget* parent = nullptr) : BookBankReportScreen(false, parent) {}
+};
+class rptBookBankReturn : public BookBankReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookBankReturn(QWidget* parent = nullptr) : BookBankReportScreen(true, parent) {}
+};
+
 // Registers the report designs of the student circulation.
 void registerCirculationDesigns();
 

@@ -180,4 +180,35 @@ report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope&
     return q;
 }
 
+report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& to, const Scope& scope) {
+    report::ReportQuery q;
+    q.sql =
+        QStringLiteral(
+            "SELECT M.STUDENT_ID, M.STUDENT_NAME, M.F_NAME, D.SEM_ID, D.REG_NO, D.REG_NO_NUM, C.COURSE_ID, "
+            "C.COURSE_NAME, "
+            "X.SEMESTER_ID, X.SEMESTER_NAME, B.BOOK_ISSUE_ID, B.VOUCHER_NO, B.VOUCHER_NO_TXT, B.ISSUE_DATE "
+            "AS VOUCHER_DATE, "
+            "L.ACCESSION_NO, A.ACCESSION_CODE, A.BOOK_NAME AS book_name, L.Rate, L.RATE_PER, "
+            "L.EXTRA_DEPOSIT, L.TOT_AMT, "
+            "L.REMARK, L.ISSUE_DATE, L.RETURN_DATE, L.RETURN_AMT, L.RETURN_REMARK "
+            "FROM STUDENT_MASTER M INNER JOIN STUDENT_SEM_DETAILS D ON D.STUDENT_ID = M.STUDENT_ID "
+            "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+            "INNER JOIN BOOK_BANK_ISSUE B ON B.SEM_ID = D.SEM_ID "
+            "INNER JOIN BOOK_BANK_ISSUE_DTL L ON L.SEM_ID = B.SEM_ID AND L.BOOK_ISSUE_ID = B.BOOK_ISSUE_ID "
+            "INNER JOIN ACCESSION_MASTER A ON A.ACCESSION_NO = L.ACCESSION_NO "
+            "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID AND X.COURSE_ID = C.COURSE_ID "
+            "WHERE %1 BETWEEN :from AND :to AND C.UNIVERSITY_ID = :firm")
+            .arg(returns ? QStringLiteral("L.RETURN_DATE") : QStringLiteral("L.ISSUE_DATE"));
+    q.binds.insert(QStringLiteral(":from"), from);
+    q.binds.insert(QStringLiteral(":to"), to);
+    q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    QString end;
+    applyScope(q, scope, end);
+    q.sql += QStringLiteral(" ORDER BY B.VOUCHER_NO, L.BOOK_ISSUE_DTL_ID");
+    q.title =
+        (returns ? QStringLiteral("BOOK BANK RETURN DETAIL") : QStringLiteral("BOOK BANK ISSUE DETAIL")) +
+        end;
+    return q;
+}
+
 } // namespace telvo::library::circulationReports

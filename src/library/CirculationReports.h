@@ -47,5 +47,9 @@ report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, cons
 // firm's classes, all, one class or one section.
 report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope& scope);
 
+// The book bank lines issued (by the line's issue date) or returned (by the
+// return date) in the period, of the current firm's classes.
+report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& to, const Scope& scope);
+
 } // namespace circulationReports
 } // namespace telvo::library

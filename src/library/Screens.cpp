@@ -1,6 +1,7 @@
 #include "library/Screens.h"
 
 #include "library/AccessionRegisterScreen.h"
+#include "library/BookBankScreen.h"
 #include "library/BookEntryScreen.h"
 #include "library/BookReportScreens.h"
 #include "library/CirculationReportScreens.h"
@@ -57,6 +58,9 @@ void registerScreens() {
           opener<frmStudentBookIssue>(QStringLiteral("frmStudentBookIssue")));
     r.add(QStringLiteral("frmStudentBookReturn"),
           opener<frmStudentBookReturn>(QStringLiteral("frmStudentBookReturn")));
+    r.add(QStringLiteral("frmBookBankIssue"), opener<frmBookBankIssue>(QStringLiteral("frmBookBankIssue")));
+    r.add(QStringLiteral("frmBookBankReturn"),
+          opener<frmBookBankReturn>(QStringLiteral("frmBookBankReturn")));
     r.add(QStringLiteral("frmNoDues"), opener<frmNoDues>(QStringLiteral("frmNoDues")));
     r.add(QStringLiteral("frmStudentLibNodues"),
           opener<frmStudentLibNodues>(QStringLiteral("frmStudentLibNodues")));
@@ -66,6 +70,9 @@ void registerScreens() {
           opener<rptBookIssueRegister>(QStringLiteral("rptBookIssueRegister")));
     r.add(QStringLiteral("rptBookIssue"), opener<rptBookIssue>(QStringLiteral("rptBookIssue")));
     r.add(QStringLiteral("rptBookReturn"), opener<rptBookReturn>(QStringLiteral("rptBookReturn")));
+    r.add(QStringLiteral("rptBookBankIssue"), opener<rptBookBankIssue>(QStringLiteral("rptBookBankIssue")));
+    r.add(QStringLiteral("rptBookBankReturn"),
+          opener<rptBookBankReturn>(QStringLiteral("rptBookBankReturn")));
     r.add(QStringLiteral("rptNoDues"), opener<rptNoDues>(QStringLiteral("rptNoDues")));
     r.add(QStringLiteral("rptBookPending"), opener<rptBookPending>(QStringLiteral("rptBookPending")));
     r.add(QStringLiteral("rptLibraryMembership"),

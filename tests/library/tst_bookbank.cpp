@@ -2,7 +2,18 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
+#include "library/BookBankScreen.h"
 #include "library/BookBankWriter.h"
+#include "library/CirculationReportScreens.h"
+#include "library/CirculationReports.h"
+#include "library/frmSearchStudent.h"
+#include "platform/core/MessageService.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include <QtTest>
 
@@ -93,6 +104,29 @@ private slots:
         }
         QCOMPARE(refunds, Money::fromPaise(22500));
         QCOMPARE(v->amount - refunds - Money::fromPaise(2500), Money::fromPaise(48300));
+        // The reports: lines issued on the line's date, lines returned on the return date.
+        namespace cr = telvo::library::circulationReports;
+        auto count = [](const report::ReportQuery& q) {
+            db::SqlQuery s(q.sql);
+            for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+                s.bind(it.key(), it.value());
+            s.exec();
+            int n = 0;
+            while (s.next())
+                ++n;
+            return n;
+        };
+        QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), {})), 3);
+        QCOMPARE(count(cr::bookBankQuery(true, QDate(2027, 3, 20), QDate(2027, 3, 20), {})), 2);
+        QCOMPARE(count(cr::bookBankQuery(true, QDate(2026, 7, 10), QDate(2027, 3, 19), {})), 0);
+        cr::Scope one{cr::Scope::Kind::Student, 2, QStringLiteral("BINA"), {}};
+        QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), one)), 0);
+        registerCirculationDesigns();
+        rptBookBankReturn returns;
+        returns.from()->setDate(QDate(2027, 3, 1));
+        returns.to()->setDate(QDate(2027, 3, 31));
+        returns.GetReport();
+        QCOMPARE(returns.shownRows(), 2);
 
         // Edit adding 104: the open 102 and the new 104 are the voucher's open lines.
         BankLine open102 = v->lines[1];
@@ -136,6 +170,70 @@ private slots:
         QVERIFY(!w.load(id));
         QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, {}));
         QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(), {}));
+    }
+
+    // The screens: a voucher lent on the issue screen, found by the search,
+    // returned line by line on the return screen; a line dropped from the grid
+    // and then cancelled stays stored with its copy out.
+    void screens() {
+        test::TestDb t;
+        seed();
+        session().firmPrefix1 = QStringLiteral("SCH");
+        run(QStringLiteral("UPDATE BOOK_MASTER SET RATE_UNIT = 25000 WHERE BOOK_ID = 101"));
+        grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+        grantRights(QStringLiteral("BOK BANK RETURN"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msgs;
+        frmBookBankIssue issue;
+        issue.OnAdd();
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
+        issue.pickStudent(1);
+        issue.pickCopy(101);
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtMRP_per"))->text(), QStringLiteral("25"));
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtDeposit"))->text(), QStringLiteral("250"));
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue.insertLine());
+        issue.pickCopy(102);
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue.insertLine());
+        QCOMPARE(issue.grid()->rowCount(), 2);
+        QVERIFY(issue.OnSave());
+        QCOMPARE(bank(101), QStringLiteral("I"));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        const qint64 id = value(QStringLiteral("SELECT BOOK_ISSUE_ID FROM BOOK_BANK_ISSUE")).toLongLong();
+
+        frmSearchStudent search;
+        QCOMPARE(search.grid()->rowCount(), 2); // the voucher and the empty row
+        search.searchText()->setText(QStringLiteral("sch-1"));
+        search.search();
+        QCOMPARE(ui::gridText(search.grid(), 0, 8).toLongLong(), id);
+        search.searchText()->setText(QDate(2026, 1, 1).toString(QStringLiteral("dd-MMM")));
+        search.search();
+        QCOMPARE(search.grid()->rowCount(), 0);
+        search.pick(-1);
+        QCOMPARE(search.chosenVoucher(), 0);
+
+        // Grid Delete then Cancel: the line stays stored, its copy out.
+        QVERIFY(issue.loadVoucher(id));
+        issue.OnEdit();
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(issue.deleteLine(1));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        issue.OnClose();
+        QCOMPARE(BookBankWriter().load(id)->lines.size(), 2);
+        QCOMPARE(bank(102), QStringLiteral("I"));
+
+        frmBookBankReturn ret;
+        QVERIFY(ret.loadVoucher(id));
+        QCOMPARE(ret.lines().size(), 2);
+        ret.OnEdit();
+        QVERIFY(ret.returnLine(0));
+        QCOMPARE(ret.lines()[0].refund, Money::fromPaise(22500)); // the deposit less the charge
+        QVERIFY(ret.OnSave());
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        QCOMPARE(value(QStringLiteral("SELECT RETURN_AMT FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 101"))
+                     .toLongLong(),
+                 22500);
     }
 
     // Workstations at once: vouchers of one prefix get distinct numbers; two
