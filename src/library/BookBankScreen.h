@@ -1,4 +1,5 @@
 #pragma once
+#include "library/PickList.h"
 #include "library/BookBankWriter.h"
 
 #include <QWidget>
@@ -16,8 +17,6 @@ class DateEdit;
 }
 
 namespace telvo::library {
-
-class PickList;
 
 // The book bank issue screen ("Book Bank Issue...") and return screen ("Book
 // Bank Return..."), one class with the mode as data. A voucher is begun with

@@ -1,4 +1,5 @@
 #pragma once
+#include "library/PickList.h"
 #include <QWidget>
 
 class QComboBox;
@@ -11,8 +12,6 @@ class DateEdit;
 }
 
 namespace telvo::library {
-
-class PickList;
 
 // "Book Issue...": lends a library copy to an active member, corrects or
 // deletes an open loan, and shows a member's loans. The member and the copy

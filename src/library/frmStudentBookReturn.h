@@ -1,4 +1,5 @@
 #pragma once
+#include "library/PickList.h"
 #include <QWidget>
 
 class QComboBox;
@@ -13,8 +14,6 @@ class DateEdit;
 }
 
 namespace telvo::library {
-
-class PickList;
 
 // "Book Return...": takes back a copy lent to a member. The member is picked
 // with the type-ahead pick list, its open loans fill the grid, a row is chosen
