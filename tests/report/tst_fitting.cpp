@@ -46,13 +46,13 @@ std::shared_ptr<const Document> laidOut(const QString& xml, const QList<QVariant
     return r.document();
 }
 
-// The layouts of Report/ that are registers, lists or sheets of cards rather
-// than documents: they may run to many pages or print every line.
+// The layouts of Report/ that are registers or lists rather than documents:
+// they may run to many pages or print every line. (Sheets of cards are told
+// by their <cards> element.)
 const std::set<QString> kNotDocuments{
-    QStringLiteral("crMuster"),       // the attendance muster register
-    QStringLiteral("rptFeeCard"),     // fee cards: every head and month of the year
-    QStringLiteral("rptFeeCardDue"),  // fee cards with dues: every head and month
-    QStringLiteral("rptStudentCard"), // identity cards, ten to a sheet
+    QStringLiteral("crMuster"),      // the attendance muster register
+    QStringLiteral("rptFeeCard"),    // fee cards: every head and month of the year
+    QStringLiteral("rptFeeCardDue"), // fee cards with dues: every head and month
 };
 
 // Every column a layout reads, with a value of the kind it is printed as.
@@ -184,6 +184,8 @@ private slots:
                 continue;
             const ReportLayout layout = ReportLayout::fromFile(dir.filePath(f));
             const Layout& l = layout.layout();
+            if (l.cards.enabled()) // a sheet of cards: several to a sheet by design
+                continue;
             QVERIFY2(l.fitOneSheet,
                      qPrintable(QStringLiteral("%1 is a printed document: give its <page> fit=\"onesheet\" "
                                                "(or list it among the registers of this test)")
