@@ -22,6 +22,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
+#include "requisitions/Screens.h"
 #include "security/FirstUser.h"
 #include "security/Screens.h"
 #include "setup/Screens.h"
@@ -56,6 +57,7 @@ void registerAllScreens() {
     hr::registerScreens();
     library::registerScreens();
     tools::registerScreens();
+    requisitions::registerScreens();
     inventory::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
