@@ -24,6 +24,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
 #include "requisitions/Screens.h"
+#include "transport/Screens.h"
 #include "security/FirstUser.h"
 #include "security/Screens.h"
 #include "setup/Screens.h"
@@ -60,6 +61,7 @@ void registerAllScreens() {
     library::registerScreens();
     tools::registerScreens();
     requisitions::registerScreens();
+    transport::registerScreens();
     inventory::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
