@@ -5,6 +5,7 @@
 #include "hr/frmEmployeeMaster.h"
 #include "hr/muster/frmMuster.h"
 #include "hr/muster/frmMusterSettings.h"
+#include "hr/payroll/frmPayGeneration.h"
 #include "hr/rptEmployeeList.h"
 #include "masters/Screens.h"
 #include "platform/ui/MasterScreen.h"
@@ -60,6 +61,11 @@ void registerScreens() {
     r.add(QStringLiteral("frmMuster"), ui::openerOf<frmMuster>(QStringLiteral("frmMuster")));
     r.add(QStringLiteral("frmMusterSettings"),
           ui::openerOf<frmMusterSettings>(QStringLiteral("frmMusterSettings")));
+    // The payroll: the open right of "PAY GENERATION" and "PAY ADDITION"
+    // also covers their saves.
+    r.add(QStringLiteral("frmPayGeneration"),
+          ui::openerOf<frmPayGeneration>(QStringLiteral("frmPayGeneration")));
+    r.add(QStringLiteral("frmPayAddition"), ui::openerOf<frmPayAddition>(QStringLiteral("frmPayAddition")));
     const auto& m = masterFactories();
     r.add(QStringLiteral("frmDesignationMaster"),
           opener(QStringLiteral("frmDesignationMaster"), m.at(QStringLiteral("frmDesignationMaster"))));

@@ -2,6 +2,12 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "hr/payroll/PayrollStore.h"
+#include "hr/payroll/frmPayGeneration.h"
+#include "platform/ui/DateEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include <QtTest>
 
@@ -309,6 +315,74 @@ private slots:
         expectSound(integrity::unbalancedPostings(db::Db::main()));
         expectSound(integrity::duplicateNumbers(db::Db::main(), QStringLiteral("TRANSECTION_MASTER"),
                                                 QStringLiteral("TRANS_ID")));
+    }
+
+    // The screen: days checked at Ok, the sheet shown, a typed PRESENT
+    // refreshed, a row deleted, Save and Exit storing the rest.
+    void generationScreen() {
+        const QList<qint64> staff = addPaidStaff(3, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        auto* w = new thr::frmPayGeneration();
+        QPointer<thr::frmPayGeneration> alive(w);
+        w->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        auto* days = w->findChild<QLineEdit*>(QStringLiteral("txtMaxDays"));
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        type->setCurrentIndex(type->findText(QStringLiteral("PERMANENT")));
+        w->recruitmentChosen();
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cboEmployee"))->count(), 3);
+        QVERIFY(!w->ok()); // the days box is still empty
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("Please Select Proper Days for Salary Month..."));
+        w->monthLeft();
+        QCOMPARE(days->text(), QStringLiteral("31"));
+        days->setText(QStringLiteral("29.5"));
+        QVERIFY(w->ok());
+        QTableWidget* g = w->grid();
+        QCOMPARE(g->rowCount(), 3);
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColDays)->text(), QStringLiteral("30"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColPresent)->text(), QStringLiteral("25"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColGrossNew)->text(), QStringLiteral("9833"));
+        QVERIFY(!w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"))->isEnabled());
+        g->item(0, thr::frmPayGeneration::ColPresent)->setText(QStringLiteral("26"));
+        g->item(0, thr::frmPayGeneration::ColReward)->setText(QStringLiteral("500"));
+        g->item(0, thr::frmPayGeneration::ColOtPay)->setText(QStringLiteral("300"));
+        g->item(0, thr::frmPayGeneration::ColProvidentFund)->setText(QStringLiteral("900"));
+        w->refreshTotals();
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColBasicNew)->text(), QStringLiteral("8667"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColProvidentFund)->text(), QStringLiteral("1040"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColGrossNew)->text(), QStringLiteral("11027"));
+        fx.shown().answers.push_back(MessageService::Answer::Yes);
+        w->deleteRow(2);
+        QCOMPARE(g->rowCount(), 2);
+        QVERIFY(w->saveAndExit());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive.isNull());
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 2);
+        QCOMPARE(value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"),
+                       {{QStringLiteral(":s"), staff[0]}})
+                     .toLongLong(),
+                 rupees(11027).paise());
+        QCOMPARE(postingsOf(staff[2]), 0);
+
+        // The addition lists the employee left out and adds him.
+        thr::frmPayAddition a;
+        a.findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        a.findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("30"));
+        auto* atype = a.findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        atype->setCurrentIndex(atype->findText(QStringLiteral("PERMANENT")));
+        QVERIFY(a.ok());
+        QCOMPARE(a.grid()->rowCount(), 1);
+        QCOMPARE(a.grid()->item(0, thr::frmPayGeneration::ColSno)->text(), QString::number(staff[2]));
+        QVERIFY(a.saveAndExit());
+        QCOMPARE(postingsOf(staff[2]), 2);
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+
+        // No sheet of the type: no addition.
+        thr::frmPayAddition none;
+        none.findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("30"));
+        auto* ntype = none.findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        ntype->setCurrentIndex(ntype->findText(QStringLiteral("CONTRACT")));
+        QVERIFY(!none.ok());
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("No Salary Addition possible "));
     }
 };
 
