@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
 #include "students/Admission.h"
+#include "students/AdmissionEdition.h"
 #include "students/DocumentChecklist.h"
 
 #include <QDate>
@@ -28,12 +29,16 @@ struct LoadedAdmission {
     StoredDocuments documents;
 };
 
-// Save, load and delete of a student through the admission screen of the
-// school edition. Every write runs in one transaction on the connection: a
-// failure anywhere rolls the whole document back and throws db::DbError.
+// Save, load and delete of a student through the admission screen, of the
+// school edition or, told so, of the college edition. Every write runs in one
+// transaction on the connection: a failure anywhere rolls the whole document
+// back and throws db::DbError.
 class AdmissionStore {
 public:
-    explicit AdmissionStore(db::Db& db = db::Db::main()) : m_db(db) {}
+    explicit AdmissionStore(db::Db& db = db::Db::main(),
+                            AdmissionEdition edition = AdmissionEdition::school())
+        : m_db(db), m_edition(std::move(edition)) {}
+    explicit AdmissionStore(AdmissionEdition edition) : AdmissionStore(db::Db::main(), std::move(edition)) {}
 
     // The admission form number proposed on Add: the largest FORM_NO plus 1,
     // over the current firm's students or over all, as the numbering flag says.
@@ -65,6 +70,7 @@ private:
                         const QDate& today);
     void removeOnce(qint64 studentId, qint64 semId, qint64 holder);
     db::Db& m_db;
+    AdmissionEdition m_edition;
 };
 
 // True when the database holds a table of that name.

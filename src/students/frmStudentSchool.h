@@ -1,5 +1,6 @@
 #pragma once
 #include "students/Admission.h"
+#include "students/AdmissionEdition.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -22,15 +23,23 @@ namespace telvo::students {
 
 class DocumentGridEditor;
 
-// The admission screen of the school edition ("Student Detail Management..."):
-// admits a student (personal data, enrolment in a class, section and session,
-// documents, transport, hostel, house, medical chart, previous school, a
-// photo) and looks up, corrects or deletes an admitted student. The save,
-// load and delete are AdmissionStore's; the screen gathers, checks and shows.
+// The admission screen ("Student Detail Management..."): admits a student
+// (personal data, enrolment in a class, section and session, documents,
+// transport, hostel, house, medical chart, previous school, a photo) and looks
+// up, corrects or deletes an admitted student. The save, load and delete are
+// AdmissionStore's; the screen gathers, checks and shows.
+//
+// One class serves both editions: the school edition (frmStudentSchool) and,
+// given the college edition, the college admission screen (frmStudentMaster),
+// which shows course, semester, batch, study centre, marital status, remark
+// and the fee details in place of the school's area, house, transport, hostel,
+// previous school and photo. The differences are data (AdmissionEdition).
 class frmStudentSchool : public QWidget {
     Q_OBJECT
 public:
     explicit frmStudentSchool(QWidget* parent = nullptr);
+    explicit frmStudentSchool(AdmissionEdition edition, QWidget* parent = nullptr);
+    const AdmissionEdition& edition() const { return m_edition; }
     ~frmStudentSchool() override;
 
     // The record cycle.
@@ -78,6 +87,8 @@ private:
     void clearFields();
     void openMaster(QComboBox* combo);
     QString caption() const;
+    // True when the widget belongs to this edition (or to both).
+    bool isMine(const QWidget* w) const;
 
     QGroupBox* m_toolbar = nullptr;
     QGroupBox* m_entry = nullptr;
@@ -87,6 +98,8 @@ private:
     QPushButton* m_photoButton = nullptr;
     QLabel* m_photo = nullptr;
     QLabel* m_pending = nullptr;
+    QWidget* m_guardian = nullptr;
+    int m_collegeGuardianRow = 0;
     QTableWidget* m_docs = nullptr;
     QLineEdit* m_position = nullptr;
     QLineEdit* m_content = nullptr;
@@ -96,6 +109,7 @@ private:
     QMap<QString, QComboBox*> m_combos;
     QMap<QString, ui::DateEdit*> m_dates;
 
+    AdmissionEdition m_edition;
     bool m_isNewRecord = false;
     qint64 m_loadedHolder = 0;
     QByteArray m_chosenPhoto;
