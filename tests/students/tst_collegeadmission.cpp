@@ -1,4 +1,6 @@
 #include "StudentFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -67,6 +69,7 @@ private slots:
     void collegeChecksInTheirOrder();
     void collegeKindOpensTheCollegeEditionOfOneClass();
     void loadingLeavesNoChoiceOfThePreviousStudent();
+    void workstationsAdmittingAndDeletingAtOnce();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -294,6 +297,50 @@ void TestCollegeAdmission::loadingLeavesNoChoiceOfThePreviousStudent() {
     s.cmdaddClick();
     QVERIFY((*m_msg)->sawText("Please Enter State Name...(F2 for New)"));
     QVERIFY(student("STATE_ID", noState.studentId).isNull());
+}
+
+void TestCollegeAdmission::workstationsAdmittingAndDeletingAtOnce() {
+    // Four workstations admit five college students each at the same time.
+    const test::ConcurrentOutcome added = test::runConcurrently(*m_db, 4, 5, [](db::Db& conn, int w, int r) {
+        AdmissionStore(conn, AdmissionEdition::college_())
+            .save(collegeForm(QString("student %1 %2").arg(w).arg(r)), true);
+    });
+    QVERIFY2(added.failures.isEmpty() && added.refusals.isEmpty(),
+             qPrintable((added.failures + added.refusals).join('\n')));
+    QCOMPARE(count("STUDENT_MASTER"), 20);
+    QCOMPARE(value("SELECT COUNT(DISTINCT ALL_TRANSECTION) FROM STUDENT_MASTER").toInt(), 20);
+    QCOMPARE(value("SELECT COUNT(DISTINCT REG_NO_NUM) FROM STUDENT_MASTER").toInt(), 20);
+    QCOMPARE(value("SELECT COUNT(DISTINCT SEM_ID) FROM STUDENT_SEM_DETAILS").toInt(), 20);
+    QVERIFY(test::integrity::duplicateNumbers(m_db->db(), "STUDENT_MASTER", "REG_NO_NUM").isEmpty());
+
+    // Edits racing deletes of the same students: whatever wins, no enrolment
+    // is left without its student and no checklist item is stored twice.
+    QList<qint64> semIds;
+    db::SqlQuery q("SELECT SEM_ID FROM STUDENT_SEM_DETAILS ORDER BY SEM_ID");
+    q.exec();
+    while (q.next())
+        semIds << q.integer("SEM_ID");
+    QList<LoadedAdmission> loaded;
+    for (qint64 semId : semIds)
+        if (auto l = AdmissionStore(AdmissionEdition::college_()).load(semId))
+            loaded << *l;
+    QCOMPARE(loaded.size(), 20);
+    const test::ConcurrentOutcome raced = test::runConcurrently(*m_db, 4, 5, [&](db::Db& conn, int w, int r) {
+        const LoadedAdmission& l = loaded[r * 4 + (w / 2) * 2 % 4];
+        if (w % 2 == 0)
+            AdmissionStore(conn, AdmissionEdition::college_()).save(l.form, false, l.studentId, l.semId);
+        else
+            AdmissionStore(conn, AdmissionEdition::college_()).remove(l.studentId, l.semId, l.holder);
+    });
+    QVERIFY(!raced.sawDeadlock());
+    QCOMPARE(count("STUDENT_SEM_DETAILS", "STUDENT_ID NOT IN (SELECT STUDENT_ID FROM STUDENT_MASTER)"), 0);
+    QCOMPARE(count("STUDENT_MASTER", "STUDENT_ID NOT IN (SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS)"), 0);
+    QCOMPARE(
+        value(
+            "SELECT COUNT(*) FROM (SELECT STUDENT_ID, CLST_ID FROM STUDENT_DOCS GROUP BY STUDENT_ID, CLST_ID "
+            "HAVING COUNT(*) > 1) d")
+            .toInt(),
+        0);
 }
 
 QTEST_MAIN(TestCollegeAdmission)
