@@ -54,7 +54,7 @@ void numberBox(QLineEdit* box) {
     box->setValidator(new QRegularExpressionValidator(allowed, box));
 }
 
-frmItemMaster::frmItemMaster(QWidget* parent) : QDialog(parent) {
+frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
     setObjectName(QStringLiteral("frmItemMaster"));
     setWindowTitle(kCaption);
     buildUi();
@@ -136,33 +136,9 @@ void frmItemMaster::buildUi() {
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 
-    m_existing = new QGroupBox(QStringLiteral("Search..."), this);
-    m_existing->setObjectName(QStringLiteral("fraexisting"));
-    auto* s = new QVBoxLayout(m_existing);
-    m_byName = new QCheckBox(QStringLiteral("Namewise List"), m_existing);
-    m_byName->setObjectName(QStringLiteral("chkName"));
-    m_items = new ui::EntryList(m_existing);
-    m_items->setObjectName(QStringLiteral("cboItem"));
-    m_items->setFocusColour(true);
-    s->addWidget(m_byName);
-    s->addWidget(m_items);
+    buildSearchFrame(QStringLiteral("Namewise List"), QStringLiteral("cboItem"));
 
-    auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
-    bar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* b = new QVBoxLayout(bar);
-    m_add = new QPushButton(QStringLiteral("&Add"), bar);
-    m_add->setObjectName(QStringLiteral("cmdadd"));
-    m_edit = new QPushButton(QStringLiteral("&Edit"), bar);
-    m_edit->setObjectName(QStringLiteral("cmdedit"));
-    m_delete = new QPushButton(QStringLiteral("&Delete"), bar);
-    m_delete->setObjectName(QStringLiteral("cmddelete"));
-    m_close = new QPushButton(QStringLiteral("&Close"), bar);
-    m_close->setObjectName(QStringLiteral("cmdclose"));
-    for (QPushButton* p : {m_add, m_edit, m_delete, m_close}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    b->addStretch();
+    QGroupBox* bar = buildActionFrame();
     top->addWidget(m_entry, 0, 0);
     top->addWidget(m_existing, 0, 1);
     top->addWidget(bar, 0, 2);
@@ -174,11 +150,7 @@ void frmItemMaster::buildUi() {
     for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag})
         c->lineEdit()->installEventFilter(this);
 
-    connect(m_add, &QPushButton::clicked, this, &frmItemMaster::clickAdd);
-    connect(m_edit, &QPushButton::clicked, this, &frmItemMaster::clickEdit);
-    connect(m_delete, &QPushButton::clicked, this, &frmItemMaster::clickDelete);
-    connect(m_close, &QPushButton::clicked, this, &frmItemMaster::clickClose);
-    connect(m_items, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
+    connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
     connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
     connect(newUnit, &QPushButton::clicked, this,
             [] { ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster")); });
@@ -190,15 +162,15 @@ void frmItemMaster::buildUi() {
 
 void frmItemMaster::fillItems() {
     const bool byName = m_byName->isChecked();
-    m_items->clear();
+    m_list->clear();
     db::SqlQuery q(
         byName ? QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_NAME")
                : QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_CODE"));
     try {
         q.exec();
         while (q.next())
-            m_items->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
-                              q.value(0).toLongLong());
+            m_list->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
+                             q.value(0).toLongLong());
     } catch (const db::DbError& e) {
         reportInPlace(e, kCaption);
     }
@@ -211,7 +183,7 @@ void frmItemMaster::clearFields() {
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
-    m_items->setText(QString());
+    m_list->setText(QString());
 }
 
 void frmItemMaster::setEntering(bool entering) {
@@ -254,8 +226,8 @@ bool frmItemMaster::chooseItem(qint64 itemId) {
         fillItems();
         return false;
     }
-    if (m_items->chosenKey() != itemId)
-        m_items->choose(itemId);
+    if (m_list->chosenKey() != itemId)
+        m_list->choose(itemId);
     m_shown = itemId;
     m_code->setText(r->code.toString());
     m_name->setText(r->name);
@@ -320,36 +292,6 @@ void frmItemMaster::clickAdd() {
 void frmItemMaster::clickEdit() {
     if (m_state == State::Idle)
         onEdit();
-}
-
-void frmItemMaster::clickDelete() {
-    if (m_state != State::Idle || !m_shown)
-        return;
-    if (!ui::MasterScreen::checkRight(kModule, 4))
-        return;
-    onDelete();
-}
-
-void frmItemMaster::clickClose() {
-    if (m_state != State::Idle) {
-        onLoad();
-        return;
-    }
-    if (isModal())
-        QDialog::reject();
-    else
-        close(); // a modeless screen is closed and let go
-}
-
-void frmItemMaster::reject() {
-    clickClose();
-}
-
-void frmItemMaster::closeEvent(QCloseEvent* event) {
-    // The window's own close box closes the screen in any state; nothing typed is saved.
-    m_state = State::Idle;
-    setResult(QDialog::Rejected);
-    event->accept();
 }
 
 bool frmItemMaster::warnRepeatedCode() {

@@ -1,37 +1,31 @@
 #pragma once
+#include "inventory/InventoryMasterDialog.h"
 #include "inventory/Items.h"
 #include "inventory/ListRefresh.h"
 
-#include <QDialog>
 #include <optional>
 
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace telvo::ui {
 class DateEdit;
-class EntryList;
-} // namespace telvo::ui
+}
 
 namespace telvo::inventory {
 
 // "Item Master...": the catalogue of stock items with units, group, tag, rate,
 // taxes, reorder level, minimum stock and expiry. Save asks add (and edit for
 // a stored item), Delete asks delete, for the module "ITEM MASTER".
-class frmItemMaster : public QDialog {
+class frmItemMaster : public InventoryMasterDialog {
     Q_OBJECT
 public:
     enum class State { Idle, Adding, Editing };
     explicit frmItemMaster(QWidget* parent = nullptr);
 
-    void clickAdd();
-    void clickEdit();
-    void clickDelete();
-    void clickClose();
+    void clickAdd() override;
+    void clickEdit() override;
     bool chooseItem(qint64 itemId);
     // F2 on one of the four lists: asks, marks the list and opens its master.
     void lookup(QComboBox* list);
@@ -46,8 +40,10 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
+    bool canDelete() const override { return m_state == State::Idle && m_shown.has_value(); }
+    bool entering() const override { return m_state != State::Idle; }
+    void cancelEntry() override { onLoad(); }
+    void forgetEntry() override { m_state = State::Idle; }
 
 private:
     void buildUi();
@@ -55,7 +51,7 @@ private:
     void onAdd();
     void onEdit();
     bool onSave();
-    bool onDelete();
+    bool onDelete() override;
     void fillItems();
     bool checkFields();
     bool checkList(QComboBox* list);
@@ -66,15 +62,12 @@ private:
     std::optional<qint64> m_shown; // the item the screen loaded and acts on
     QDate m_loadedExpiry;          // the expiry stored with the shown item
     ListRefresh m_lists;
-    QGroupBox *m_entry = nullptr, *m_existing = nullptr;
-    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr;
+    QGroupBox* m_entry = nullptr;
     QLineEdit *m_code = nullptr, *m_name = nullptr, *m_ratio = nullptr, *m_reorder = nullptr,
               *m_min = nullptr, *m_rate = nullptr, *m_vatPer = nullptr, *m_stPer = nullptr,
               *m_vatRs = nullptr, *m_stRs = nullptr;
     QComboBox *m_group = nullptr, *m_unit = nullptr, *m_altUnit = nullptr, *m_tag = nullptr;
     ui::DateEdit* m_expiry = nullptr;
-    QCheckBox* m_byName = nullptr;
-    ui::EntryList* m_items = nullptr;
 };
 
 // The fields of a number box: digits, the point and the colon only.

@@ -32,7 +32,7 @@ const QString kCaption = QStringLiteral("Opening Balance Storewise...");
 enum Column { ColNo, ColStoreId, ColStore, ColQty };
 } // namespace
 
-frmItemOpening::frmItemOpening(QWidget* parent) : QDialog(parent) {
+frmItemOpening::frmItemOpening(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
     setObjectName(QStringLiteral("frmItemOpening"));
     setWindowTitle(kCaption);
     buildUi();
@@ -42,12 +42,12 @@ frmItemOpening::frmItemOpening(QWidget* parent) : QDialog(parent) {
     ui::fillCombo(m_group, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"), {},
                   QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     // The list opens in name order; after a save or delete the box decides.
-    m_items->clear();
+    m_list->clear();
     try {
         db::SqlQuery q(QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"));
         q.exec();
         while (q.next())
-            m_items->addEntry(q.value(1).toString(), q.value(0).toLongLong());
+            m_list->addEntry(q.value(1).toString(), q.value(0).toLongLong());
     } catch (const db::DbError& e) {
         reportInPlace(e, kCaption);
     }
@@ -102,50 +102,22 @@ void frmItemOpening::buildUi() {
     m_grid->horizontalHeader()->setSectionResizeMode(ColStore, QHeaderView::Stretch);
     g->addWidget(m_grid, r, 0, 1, 4);
 
-    m_existing = new QGroupBox(QStringLiteral("Search..."), this);
-    m_existing->setObjectName(QStringLiteral("fraexisting"));
-    auto* s = new QVBoxLayout(m_existing);
-    m_byName = new QCheckBox(QStringLiteral("Namewise List"), m_existing);
-    m_byName->setObjectName(QStringLiteral("chkName"));
-    m_items = new ui::EntryList(m_existing);
-    m_items->setObjectName(QStringLiteral("cboItem"));
-    m_items->setFocusColour(true);
-    s->addWidget(m_byName);
-    s->addWidget(m_items);
+    buildSearchFrame(QStringLiteral("Namewise List"), QStringLiteral("cboItem"));
 
-    auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
-    bar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* b = new QVBoxLayout(bar);
-    m_add = new QPushButton(QStringLiteral("&Add"), bar);
-    m_add->setObjectName(QStringLiteral("cmdadd"));
-    m_edit = new QPushButton(QStringLiteral("&Edit"), bar);
-    m_edit->setObjectName(QStringLiteral("cmdedit"));
-    m_delete = new QPushButton(QStringLiteral("&Delete"), bar);
-    m_delete->setObjectName(QStringLiteral("cmddelete"));
-    m_close = new QPushButton(QStringLiteral("&Close"), bar);
-    m_close->setObjectName(QStringLiteral("cmdclose"));
-    for (QPushButton* p : {m_add, m_edit, m_delete, m_close}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    b->addStretch();
+    QGroupBox* bar = buildActionFrame();
     top->addWidget(m_entry, 0, 0);
     top->addWidget(m_existing, 0, 1);
     top->addWidget(bar, 0, 2);
     resize(980, 520);
     ui::installEntryBehaviour(this);
 
-    connect(m_add, &QPushButton::clicked, this, &frmItemOpening::clickAdd);
-    connect(m_edit, &QPushButton::clicked, this, &frmItemOpening::clickEdit);
-    connect(m_delete, &QPushButton::clicked, this, &frmItemOpening::clickDelete);
-    connect(m_close, &QPushButton::clicked, this, &frmItemOpening::clickClose);
-    connect(m_items, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
+    connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
     connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
 }
 
 void frmItemOpening::fillItems() {
     const bool byName = m_byName->isChecked();
-    m_items->clear();
+    m_list->clear();
     try {
         db::SqlQuery q(
             byName
@@ -153,8 +125,8 @@ void frmItemOpening::fillItems() {
                 : QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_CODE"));
         q.exec();
         while (q.next())
-            m_items->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
-                              q.value(0).toLongLong());
+            m_list->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
+                             q.value(0).toLongLong());
     } catch (const db::DbError& e) {
         reportInPlace(e, kCaption);
     }
@@ -177,7 +149,7 @@ void frmItemOpening::onLoad() {
         e->clear();
     for (QComboBox* c : {m_unit, m_issueUnit, m_group})
         c->setCurrentIndex(-1);
-    m_items->setText(QString());
+    m_list->setText(QString());
     m_shown.reset();
     m_state = State::Idle;
     setButtons();
@@ -219,8 +191,8 @@ bool frmItemOpening::chooseItem(qint64 itemId) {
         onLoad();
         return false;
     }
-    if (m_items->chosenKey() != itemId)
-        m_items->choose(itemId);
+    if (m_list->chosenKey() != itemId)
+        m_list->choose(itemId);
     m_shown = itemId;
     m_code->setText(r->code.toString());
     m_name->setText(r->name);
@@ -258,35 +230,9 @@ void frmItemOpening::clickEdit() {
     m_grid->setFocus();
 }
 
-void frmItemOpening::clickDelete() {
-    if (m_state != State::Shown)
-        return;
-    if (!ui::MasterScreen::checkRight(kModule, 4))
-        return;
-    onDelete();
-}
-
-void frmItemOpening::clickClose() {
-    if (m_state == State::Editing) {
-        m_grid->setRowCount(0);
-        onLoad();
-        return;
-    }
-    if (isModal())
-        QDialog::reject();
-    else
-        close(); // a modeless screen is closed and let go
-}
-
-void frmItemOpening::reject() {
-    clickClose();
-}
-
-void frmItemOpening::closeEvent(QCloseEvent* event) {
-    // The window's own close box closes the screen in any state; nothing typed is saved.
-    m_state = State::Idle;
-    setResult(QDialog::Rejected);
-    event->accept();
+void frmItemOpening::cancelEntry() {
+    m_grid->setRowCount(0);
+    onLoad();
 }
 
 bool frmItemOpening::onSave() {

@@ -31,7 +31,7 @@ const QString kModule = QStringLiteral("SUPPLIER MASTER");
 const QString kCaption = QStringLiteral("Supplier Master...");
 } // namespace
 
-frmSupplierMaster::frmSupplierMaster(QWidget* parent) : QDialog(parent) {
+frmSupplierMaster::frmSupplierMaster(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
     setObjectName(QStringLiteral("frmSupplierMaster"));
     setWindowTitle(kCaption);
     buildUi();
@@ -108,33 +108,9 @@ void frmSupplierMaster::buildUi() {
     p->addWidget(m_image);
     p->addWidget(m_photoButton);
 
-    m_existing = new QGroupBox(QStringLiteral("Search..."), this);
-    m_existing->setObjectName(QStringLiteral("fraexisting"));
-    auto* s = new QVBoxLayout(m_existing);
-    m_byName = new QCheckBox(QStringLiteral("Name/Code wise"), m_existing);
-    m_byName->setObjectName(QStringLiteral("chkName"));
-    m_list = new ui::EntryList(m_existing);
-    m_list->setObjectName(QStringLiteral("cboSupplier"));
-    m_list->setFocusColour(true);
-    s->addWidget(m_byName);
-    s->addWidget(m_list);
+    buildSearchFrame(QStringLiteral("Name/Code wise"), QStringLiteral("cboSupplier"));
 
-    auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
-    bar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* b = new QVBoxLayout(bar);
-    m_add = new QPushButton(QStringLiteral("&Add"), bar);
-    m_add->setObjectName(QStringLiteral("cmdadd"));
-    m_edit = new QPushButton(QStringLiteral("&Edit"), bar);
-    m_edit->setObjectName(QStringLiteral("cmdedit"));
-    m_delete = new QPushButton(QStringLiteral("&Delete"), bar);
-    m_delete->setObjectName(QStringLiteral("cmddelete"));
-    m_close = new QPushButton(QStringLiteral("&Close"), bar);
-    m_close->setObjectName(QStringLiteral("cmdclose"));
-    for (QPushButton* x : {m_add, m_edit, m_delete, m_close}) {
-        x->setAutoDefault(false);
-        b->addWidget(x);
-    }
-    b->addStretch();
+    QGroupBox* bar = buildActionFrame();
     top->addWidget(m_entry, 0, 0, 2, 1);
     top->addWidget(m_photo, 0, 1);
     top->addWidget(bar, 1, 1);
@@ -142,10 +118,6 @@ void frmSupplierMaster::buildUi() {
     resize(1020, 560);
     ui::installEntryBehaviour(this);
 
-    connect(m_add, &QPushButton::clicked, this, &frmSupplierMaster::clickAdd);
-    connect(m_edit, &QPushButton::clicked, this, &frmSupplierMaster::clickEdit);
-    connect(m_delete, &QPushButton::clicked, this, &frmSupplierMaster::clickDelete);
-    connect(m_close, &QPushButton::clicked, this, &frmSupplierMaster::clickClose);
     connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseSupplier(key); });
     connect(m_byName, &QCheckBox::clicked, this, [this] { fillSuppliers(); });
     connect(m_photoButton, &QPushButton::clicked, this, [this] {
@@ -286,36 +258,6 @@ void frmSupplierMaster::clickEdit() {
     m_newPhoto.reset();
     setEntering(true);
     m_name->setFocus();
-}
-
-void frmSupplierMaster::clickDelete() {
-    if (m_state != State::Idle || !m_shown)
-        return;
-    if (!ui::MasterScreen::checkRight(kModule, 4))
-        return;
-    onDelete();
-}
-
-void frmSupplierMaster::clickClose() {
-    if (m_state != State::Idle) {
-        onLoad();
-        return;
-    }
-    if (isModal())
-        QDialog::reject();
-    else
-        close(); // a modeless screen is closed and let go
-}
-
-void frmSupplierMaster::reject() {
-    clickClose();
-}
-
-void frmSupplierMaster::closeEvent(QCloseEvent* event) {
-    // The window's own close box closes the screen in any state; nothing typed is saved.
-    m_state = State::Idle;
-    setResult(QDialog::Rejected);
-    event->accept();
 }
 
 bool frmSupplierMaster::checkFields() {
