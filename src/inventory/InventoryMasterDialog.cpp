@@ -1,5 +1,6 @@
 #include "inventory/InventoryMasterDialog.h"
 
+#include "platform/core/MessageService.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QCheckBox>
@@ -49,6 +50,12 @@ QGroupBox* InventoryMasterDialog::buildActionFrame() {
     connect(m_delete, &QPushButton::clicked, this, &InventoryMasterDialog::clickDelete);
     connect(m_close, &QPushButton::clicked, this, &InventoryMasterDialog::clickClose);
     return bar;
+}
+
+bool InventoryMasterDialog::confirmDelete(const QString& what) {
+    return messages().show(QStringLiteral("Are you sure to Delete this ") + what,
+                           QStringLiteral("Delete Prompt"), MessageService::Icon::None,
+                           MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
 }
 
 void InventoryMasterDialog::clickDelete() {

@@ -35,6 +35,9 @@ protected:
     // column, wired to clickAdd, clickEdit, clickDelete and clickClose.
     QGroupBox* buildActionFrame();
 
+    // Asks "Are you sure to Delete this <what>" (Yes/No); true on Yes.
+    static bool confirmDelete(const QString& what);
+
     // True while a record is shown and nothing is being entered.
     virtual bool canDelete() const = 0;
     virtual bool onDelete() = 0;

@@ -255,9 +255,7 @@ bool frmItemOpening::onSave() {
 }
 
 bool frmItemOpening::onDelete() {
-    if (messages().show(QStringLiteral("Are you sure to Delete this Entry"), QStringLiteral("Delete Prompt"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+    if (!confirmDelete(QStringLiteral("Entry")))
         return false;
     try {
         Items().remove(*m_shown);

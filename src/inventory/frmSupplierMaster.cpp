@@ -311,9 +311,7 @@ bool frmSupplierMaster::onSave() {
 }
 
 bool frmSupplierMaster::onDelete() {
-    if (messages().show(QStringLiteral("Are you sure to Delete this Supplier"),
-                        QStringLiteral("Delete Prompt"), MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+    if (!confirmDelete(QStringLiteral("Supplier")))
         return false;
     try {
         Suppliers().remove(*m_shown);
