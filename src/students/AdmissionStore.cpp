@@ -111,6 +111,22 @@ const char* const kBlockingTables[] = {"STUDENT_FEES",
                                        "NO_DUES",
                                        "STUDENT_REQUISITION"};
 
+// Documents that keep one enrolment from being deleted: receipts (their
+// postings would stay in the books without them), refunds, exemptions,
+// certificates and library loans.
+const char* const kEnrolmentBlockingTables[] = {"STUDENT_FEES",
+                                                "STUDENT_FEES_DTL",
+                                                "FEES_CURRENCY",
+                                                "STUDENT_FEES_REFUND",
+                                                "STUDENT_FEES_REFUND_DTL",
+                                                "STUDENT_FEES_EXEMPT",
+                                                "STUDENT_FEES_EXEMPT_DTL",
+                                                "STUDENT_TC",
+                                                "STUDENT_CC",
+                                                "STUDENT_BOOK_ISSUE",
+                                                "BOOK_BANK_ISSUE",
+                                                "BOOK_BANK_ISSUE_DTL"};
+
 bool hasColumn(db::Db& db, const QString& table, const QString& column) {
     const QSqlRecord r = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
     for (int i = 0; i < r.count(); ++i)
@@ -211,9 +227,22 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     }
     const QVariant no = QStringLiteral("No");
     const QVariant zeroMoney = Money().toVariant();
+    // The administrator's screen stores the status as chosen, "A/F" included.
+    const QString status =
+        m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
+    // Columns the screens do not show: a new student starts with them empty;
+    // an edit on the administrator's screen leaves them as other screens
+    // (the provisional admission's fees among them) stored them.
+    const bool writeUnshown = adding || m_screen == RecordsScreen::Admission;
+    if (writeUnshown)
+        st << qMakePair(QStringLiteral("MARRIED"), no) << qMakePair(QStringLiteral("PREVIOUS_REG"), no)
+           << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
+           << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
+           << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0));
     st << qMakePair(QStringLiteral("INCOME"), money(leadingNumber(f.income)))
        << qMakePair(QStringLiteral("FATHER_OCCUPATION"), text(f.occupation.trimmed()))
-       << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed())) << qMakePair(QStringLiteral("MARRIED"), no)
+       << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed()))
        << qMakePair(QStringLiteral("PERMANENT_ADD"), text(f.permanentAddress.trimmed()))
        << qMakePair(QStringLiteral("LOCAL_ADD"), text(f.localAddress.trimmed()))
        << qMakePair(QStringLiteral("PHONE1"), text(f.phone1.trimmed()))
@@ -228,12 +257,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
        << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
        << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
-       << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
-       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BLOOD_GROUP"), text(f.bloodGroup.trimmed()))
-       << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
-       << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
-       << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(leadingNumber(f.tcNumber)))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
@@ -274,7 +299,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), text(f.schoolVehicle.trimmed()))
        << qMakePair(QStringLiteral("HOSTELAR"), text(f.admissionType))
        << qMakePair(QStringLiteral("ADMIT_STATUS"), text(f.admitStatus.trimmed()))
-       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)))
        << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
        << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
@@ -284,10 +309,6 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("PHONE2"), text(f.phone2.trimmed()))
        << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
        << qMakePair(QStringLiteral("MAIL_ID1"), text(f.mail.trimmed()))
-       << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
-       << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
-       << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney) << qMakePair(QStringLiteral("PREVIOUS_REG"), no)
-       << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), text(f.tcNumber.trimmed()))
        << qMakePair(QStringLiteral("LAST_SCHOOL"), text(f.lastSchool.trimmed()))
@@ -295,6 +316,11 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("LAST_TC_DATE"), dateValue(f.lastTcDate))
        << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), text(f.medicalProblem.trimmed()))
        << qMakePair(QStringLiteral("ALLERGIES"), text(f.allergies.trimmed()));
+    if (writeUnshown)
+        en << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
+           << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
+           << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
     addAudit(en);
     if (adding) {
         res.semId =
@@ -506,6 +532,48 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_MASTER WHERE STUDENT_ID = :s"), student);
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM ALL_TRANS WHERE ALL_TRANSECTION = :h"),
                   {{QStringLiteral(":h"), id(holder)}});
+    tx.commit();
+}
+
+void AdmissionStore::removeEnrolment(qint64 studentId, qint64 semId) {
+    db::withRetry(m_db, [&] { removeEnrolmentOnce(studentId, semId); });
+}
+
+void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
+    db::Transaction tx(m_db);
+    // The enrolment's row first: a change or delete of it on another
+    // workstation waits, and one deleted meanwhile is not deleted twice.
+    db::DocumentLock lock(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"), semId,
+                          QStringLiteral("STUDENT_ID"));
+    if (!lock.found() || lock.value(QStringLiteral("STUDENT_ID")).toLongLong() != studentId)
+        throw DbError(db::kGenericDbError,
+                      QStringLiteral("The enrolment is no longer there: another workstation deleted it."));
+    const QVariantMap enrolment{{QStringLiteral(":sem"), id(semId)}};
+    for (const char* t : kEnrolmentBlockingTables) {
+        const QString table = QLatin1String(t);
+        if (!tableExists(m_db, table) || !hasColumn(m_db, table, QStringLiteral("SEM_ID")))
+            continue;
+        const QVariant n = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEM_ID = :sem").arg(table), enrolment);
+        if (n.toLongLong() > 0)
+            throw DbError(db::kGenericDbError,
+                          QStringLiteral("Rows of %1 still refer to this enrolment.").arg(table));
+    }
+    for (const char* t : kEnrolmentTables) {
+        const QString table = QLatin1String(t);
+        if (tableExists(m_db, table))
+            SqlQuery::run(m_db, QStringLiteral("DELETE FROM %1 WHERE SEM_ID = :sem").arg(table), enrolment);
+    }
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"), enrolment);
+    // The checklist and the pictures are the student's, not the enrolment's:
+    // they go only with the student's last enrolment.
+    const QVariantMap student{{QStringLiteral(":s"), id(studentId)}};
+    const QVariant others = SqlQuery::scalar(
+        m_db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"), student);
+    if (others.toLongLong() == 0) {
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"), student);
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_IMG WHERE STUDENT_ID = :s"), student);
+    }
     tx.commit();
 }
 

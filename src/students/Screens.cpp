@@ -4,6 +4,7 @@
 #include "students/StudentReports.h"
 #include "students/frmStudentImages.h"
 #include "students/frmStudentSchool.h"
+#include "students/frmStudentSemSchool.h"
 #include "students/rptPhoto.h"
 #include "students/rptStudentBday.h"
 #include "students/rptStudentCard.h"
@@ -29,6 +30,12 @@ void registerScreens() {
     registerStudentDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
+    r.add(QStringLiteral("frmStudentRecords"),
+          opener<frmStudentRecords>(QStringLiteral("frmStudentRecords")));
+    r.add(QStringLiteral("frmStudentSemSchool"),
+          opener<frmStudentSemSchool>(QStringLiteral("frmStudentSemSchool")));
+    r.add(QStringLiteral("frmStudentSemChange"),
+          opener<frmStudentSemChange>(QStringLiteral("frmStudentSemChange")));
     r.add(QStringLiteral("frmStudentImages"), opener<frmStudentImages>(QStringLiteral("frmStudentImages")));
     r.add(QStringLiteral("rptStudentList"), opener<rptStudentList>(QStringLiteral("rptStudentList")));
     r.add(QStringLiteral("rptStudentDocs"), opener<rptStudentDocs>(QStringLiteral("rptStudentDocs")));

@@ -172,10 +172,26 @@ void removeExtraEntries(QComboBox* c) {
 
 } // namespace
 
-frmStudentSchool::frmStudentSchool(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmStudentSchool"));
+StudentScreenPolicy StudentScreenPolicy::admission() {
+    return {QStringLiteral("frmStudentSchool"), StudentSearchPolicy::admission(), RecordsScreen::Admission,
+            true};
+}
+
+StudentScreenPolicy StudentScreenPolicy::administrator() {
+    return {QStringLiteral("frmStudentRecords"), StudentSearchPolicy::administrator(),
+            RecordsScreen::Administrator, false};
+}
+
+frmStudentSchool::frmStudentSchool(QWidget* parent)
+    : frmStudentSchool(StudentScreenPolicy::admission(), parent) {}
+
+frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent)
+    : QWidget(parent), m_policy(policy) {
+    setObjectName(policy.windowName);
     setWindowTitle(QStringLiteral("Student Detail Management..."));
     build();
+    m_photo->setVisible(policy.photo);
+    m_photoButton->setVisible(policy.photo);
     ui::centerForm(this);
     // The TC dates hold no date until a student or the user gives one.
     m_dates[QStringLiteral("dtpTCDate")]->clearDate();
@@ -718,6 +734,8 @@ void frmStudentSchool::OnLoad() {
     session().selectedStudentId = 0;
     session().selectedAllTransection = 0;
     m_loadedHolder = 0;
+    m_loadedStudentId = 0;
+    m_loadedSemId = 0;
     m_tabs->setCurrentIndex(0);
     clearFields();
     setEntering(false);
@@ -817,19 +835,16 @@ AdmissionForm frmStudentSchool::gatherForm() const {
 }
 
 void frmStudentSchool::showForm(const AdmissionForm& f) {
-    // A list set by key keeps its entry when the key is empty or matches none.
+    // A list whose stored key is empty or matches none of its entries shows
+    // no entry: it never keeps the choice of the record shown before.
     auto byKey = [this](const char* n, const std::optional<qint64>& k) {
-        if (k)
-            ui::selectComboItem(m_combos[QLatin1String(n)], *k);
-    };
-    // The hostel and the buses are emptied when the enrolment has none.
-    auto byKeyOrEmpty = [this](const char* n, const std::optional<qint64>& k) {
         QComboBox* c = m_combos[QLatin1String(n)];
         if (k)
             ui::selectComboItem(c, *k);
-        else
+        if (!k || chosenKey(c) != k)
             c->setCurrentIndex(-1);
     };
+    auto byKeyOrEmpty = byKey;
     auto set = [this](const char* n, const QString& t) { m_lines[QLatin1String(n)]->setText(t); };
     auto setPlain = [this](const char* n, const QString& t) { m_texts[QLatin1String(n)]->setPlainText(t); };
     auto setDate = [this](const char* n, const QDate& d) {
@@ -894,7 +909,7 @@ void frmStudentSchool::FillFromCombo() {
     std::optional<LoadedAdmission> l;
     QByteArray photo;
     try {
-        l = AdmissionStore().load(session().selectedSemId);
+        l = store().load(m_loadedSemId);
         if (l)
             if (const auto images = ImageStore().load(l->studentId))
                 photo = images->pictures[0];
@@ -911,6 +926,7 @@ void frmStudentSchool::FillFromCombo() {
         return;
     }
     m_loadedHolder = l->holder;
+    m_loadedStudentId = l->studentId;
     m_lines[QStringLiteral("txtYr")]->clear();
     m_lines[QStringLiteral("txtMonth")]->clear();
     for (QComboBox* c : m_combos)
@@ -978,23 +994,36 @@ void frmStudentSchool::OnSave() {
         return;
     }
     try {
-        AdmissionStore().save(f, m_isNewRecord, session().selectedStudentId, session().selectedSemId);
+        store().save(f, m_isNewRecord, m_loadedStudentId, m_loadedSemId);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(caption()));
-        return; // everything typed stays for another try
+        // Everything typed stays for another try, unless the record being
+        // changed was deleted meanwhile at another workstation.
+        if (!m_isNewRecord && loadedRecordGone())
+            OnLoad();
+        return;
     }
     OnLoad();
 }
 
 void frmStudentSchool::OnDelete() {
-    if (session().selectedSemId <= 0 || session().selectedStudentId <= 0)
+    if (m_loadedSemId <= 0 || m_loadedStudentId <= 0)
         return; // no student on view
     if (messages().show(QStringLiteral("Are you sure to Delete this Student"),
                         QStringLiteral("Delete Prompt"), Icon::Question, Buttons::YesNo) != Answer::Yes)
         return;
     try {
-        AdmissionStore().remove(session().selectedStudentId, session().selectedSemId, m_loadedHolder);
+        if (m_policy.screen == RecordsScreen::Administrator)
+            store().removeEnrolment(m_loadedStudentId, m_loadedSemId);
+        else
+            store().remove(m_loadedStudentId, m_loadedSemId, m_loadedHolder);
     } catch (const db::DbError& e) {
+        if (loadedRecordGone()) {
+            messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
+                            Buttons::Ok);
+            OnLoad();
+            return;
+        }
         appendErrorLog(e.number(), e.description(), caption());
         if (e.number() != err::InvalidProperty)
             messages().show(QStringLiteral("This Student Can't be deleted."),
@@ -1054,15 +1083,35 @@ void frmStudentSchool::cmddeleteClick() {
 void frmStudentSchool::cmdLoadClick() {
     if (!security::checkUserPrivilege(kModule, security::Search))
         return;
-    const bool wasShowing = m_loadedHolder != 0;
-    frmStudentSearch::run(this);
-    if (session().selectedSemId > 0) {
+    const bool wasShowing = m_loadedSemId > 0;
+    const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(this, m_policy.search);
+    if (!pick) {
+        // Closed without a pick: the enrolment on view is shown again as it now stands.
+        if (wasShowing)
+            FillFromCombo();
+        return;
+    }
+    if (pick->semId > 0) {
+        m_loadedStudentId = pick->studentId;
+        m_loadedSemId = pick->semId;
         FillFromCombo();
     } else if (wasShowing) {
         // A pick on an empty list handed back no keys: the student shown before
         // is no longer the one the keys name, so nothing stays on view to be
         // changed or deleted.
         OnLoad();
+    }
+}
+
+AdmissionStore frmStudentSchool::store() const {
+    return AdmissionStore(db::Db::main(), m_policy.screen);
+}
+
+bool frmStudentSchool::loadedRecordGone() {
+    try {
+        return m_loadedSemId > 0 && !store().load(m_loadedSemId);
+    } catch (const db::DbError&) {
+        return false;
     }
 }
 

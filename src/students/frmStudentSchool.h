@@ -1,5 +1,7 @@
 #pragma once
 #include "students/Admission.h"
+#include "students/AdmissionStore.h"
+#include "students/StudentSearch.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -22,6 +24,19 @@ namespace telvo::students {
 
 class DocumentGridEditor;
 
+// What sets the admission screen and the administrator's student records
+// screen apart: the window name, the search Load opens, what the store keeps
+// on an edit and deletes, and whether a photo can be chosen.
+struct StudentScreenPolicy {
+    QString windowName;
+    StudentSearchPolicy search;
+    RecordsScreen screen = RecordsScreen::Admission;
+    bool photo = true;
+
+    static StudentScreenPolicy admission();
+    static StudentScreenPolicy administrator();
+};
+
 // The admission screen of the school edition ("Student Detail Management..."):
 // admits a student (personal data, enrolment in a class, section and session,
 // documents, transport, hostel, house, medical chart, previous school, a
@@ -31,6 +46,7 @@ class frmStudentSchool : public QWidget {
     Q_OBJECT
 public:
     explicit frmStudentSchool(QWidget* parent = nullptr);
+    frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent);
     ~frmStudentSchool() override;
 
     // The record cycle.
@@ -45,7 +61,7 @@ public:
     void cmdeditClick();
     void cmddeleteClick();
     void cmdLoadClick();
-    // Shows the enrolment session().selectedSemId.
+    // Shows the enrolment the last search picked (loadedSemId()).
     void FillFromCombo();
 
     // What the fields hold, and filling them.
@@ -54,6 +70,10 @@ public:
     bool isEntering() const;
     bool isNewRecord() const { return m_isNewRecord; }
     qint64 loadedAllTransection() const { return m_loadedHolder; }
+    // The keys of the enrolment on view, the screen's own copy: Edit, Save
+    // and Delete act on them whatever other screens do meanwhile.
+    qint64 loadedStudentId() const { return m_loadedStudentId; }
+    qint64 loadedSemId() const { return m_loadedSemId; }
     // A photo chosen for the student (the photo button's file, already checked).
     void setChosenPhoto(const QByteArray& bytes);
     // Fills the lists again (after a master screen was changed).
@@ -78,6 +98,8 @@ private:
     void clearFields();
     void openMaster(QComboBox* combo);
     QString caption() const;
+    AdmissionStore store() const;
+    bool loadedRecordGone();
 
     QGroupBox* m_toolbar = nullptr;
     QGroupBox* m_entry = nullptr;
@@ -96,11 +118,24 @@ private:
     QMap<QString, QComboBox*> m_combos;
     QMap<QString, ui::DateEdit*> m_dates;
 
+    StudentScreenPolicy m_policy;
     bool m_isNewRecord = false;
     qint64 m_loadedHolder = 0;
+    qint64 m_loadedStudentId = 0;
+    qint64 m_loadedSemId = 0;
     QByteArray m_chosenPhoto;
     bool m_inCheck = false;
     bool m_closing = false;
+};
+
+// The administrator's student records screen ("Student Detail Management..."):
+// loads any enrolment of the firm's students whatever its status, corrects it,
+// enters a new student with a first enrolment, or deletes one enrolment.
+class frmStudentRecords : public frmStudentSchool {
+    Q_OBJECT
+public:
+    explicit frmStudentRecords(QWidget* parent = nullptr)
+        : frmStudentSchool(StudentScreenPolicy::administrator(), parent) {}
 };
 
 } // namespace telvo::students
