@@ -11,6 +11,7 @@
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
 #include "hr/Screens.h"
+#include "inventory/Screens.h"
 #include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
@@ -55,6 +56,7 @@ void registerAllScreens() {
     hr::registerScreens();
     library::registerScreens();
     tools::registerScreens();
+    inventory::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {
         frmAbout about(main);

@@ -1,6 +1,7 @@
 #include "students/AdmissionStore.h"
 
 #include "accounts/PostingWriter.h"
+#include "library/MembershipWriter.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
@@ -362,23 +363,15 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
     }
 
-    // The library membership of the enrolment, replaced.
-    const qint64 libId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"));
-    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
-                  {{QStringLiteral(":sem"), id(res.semId)}});
-    Columns lr;
-    lr << qMakePair(QStringLiteral("LIB_REG_ID"), id(libId))
-       << qMakePair(QStringLiteral("SEM_ID"), id(res.semId))
-       << qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder))
-       << qMakePair(QStringLiteral("LIB_PFX"), text(prefix))
-       << qMakePair(QStringLiteral("LIB_REG_NO"), QVariant(double(res.libraryNo)))
-       << qMakePair(QStringLiteral("LIB_REG_NO_TXT"),
-                    QVariant(prefix + QLatin1Char('-') + QString::number(res.libraryNo)))
-       << qMakePair(QStringLiteral("LIB_REG_DATE"), dateValue(f.admissionDate))
-       << qMakePair(QStringLiteral("REG_STATUS"), QVariant(QStringLiteral("Active")));
-    addAudit(lr);
-    insertRow(m_db, QStringLiteral("STUDENT_LIB_REG"), lr);
+    // The library membership of the enrolment, replaced: "Active", numbered by
+    // the firm's prefix and the registration serial, dated the admission day.
+    library::Membership membershipRow;
+    membershipRow.prefix = prefix;
+    membershipRow.number = double(res.libraryNo);
+    membershipRow.numberText = prefix + QLatin1Char('-') + QString::number(res.libraryNo);
+    membershipRow.date = f.admissionDate;
+    membershipRow.status = library::membership::kActive;
+    library::MembershipWriter(m_db).replace(res.semId, membershipRow);
 
     // A photo chosen on the screen, in the same transaction.
     if (!f.photo.isEmpty())

@@ -1,0 +1,140 @@
+#include "inventory/ItemList.h"
+
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/Combo.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace telvo::inventory {
+
+namespace {
+
+// Quantities and rates are kept in ten-thousandths: the list shows them as numbers.
+const char* const kSelect =
+    "SELECT ITEM_MASTER.ITEM_ID, ITEM_MASTER.ITEM_CODE / 10000.0 AS ITEM_CODE, ITEM_MASTER.ITEM_NAME, "
+    "ITEM_MASTER.ITEM_RT / 10000.0 AS ITEM_RT, ITEM_MASTER.VAT_PER / 10000.0 AS VAT_PER, "
+    "ITEM_MASTER.ST_PER / 10000.0 AS ST_PER, ITEM_UNIT.UNIT_CODE, ITEM_UNIT.UNIT_NAME, TAG_MASTER.TAG_NAME, "
+    "STOCKGROUPMASTER.NAME FROM STOCKGROUPMASTER INNER JOIN ITEM_MASTER ON STOCKGROUPMASTER.ST_GR_ID = "
+    "ITEM_MASTER.ST_GR_ID INNER JOIN TAG_MASTER ON TAG_MASTER.TAG_ID = ITEM_MASTER.TAG_ID INNER JOIN "
+    "ITEM_UNIT ON "
+    "ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID";
+
+const char* const kDesign = R"(<report name="dsrItemDetails" title="DETAILED LIST OF ITEMS">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <sort column="ITEM_NAME"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">DETAILED LIST OF ITEMS</textobject>
+  </reportheader>
+  <pageheader height="8">
+    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="1" w="16" h="6" bold="true">Code</text>
+    <text x="26" y="1" w="54" h="6" bold="true">Item Name</text>
+    <text x="80" y="1" w="18" h="6" bold="true" align="right">Rate</text>
+    <text x="99" y="1" w="13" h="6" bold="true" align="right">VAT %</text>
+    <text x="113" y="1" w="13" h="6" bold="true" align="right">ST %</text>
+    <text x="128" y="1" w="20" h="6" bold="true">Unit</text>
+    <text x="148" y="1" w="20" h="6" bold="true">Tag</text>
+    <text x="168" y="1" w="22" h="6" bold="true">Group</text>
+    <line x1="0" y1="7.5" x2="190" y2="7.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5"/>
+    <field column="ITEM_CODE" format="number" decimals="0" x="10" y="0" w="16" h="5"/>
+    <field column="ITEM_NAME" x="26" y="0" w="54" h="5"/>
+    <field column="ITEM_RT" format="number" decimals="2" x="80" y="0" w="18" h="5" align="right"/>
+    <field column="VAT_PER" format="number" decimals="2" x="99" y="0" w="13" h="5" align="right"/>
+    <field column="ST_PER" format="number" decimals="2" x="113" y="0" w="13" h="5" align="right"/>
+    <field column="UNIT_NAME" x="128" y="0" w="20" h="5"/>
+    <field column="TAG_NAME" x="148" y="0" w="20" h="5"/>
+    <field column="NAME" x="168" y="0" w="22" h="5"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
+    <count x="0" y="2" w="60" h="6" prefix="Total Items: " bold="true"/>
+  </reportfooter>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+} // namespace
+
+report::ReportQuery itemListQuery(ItemListScope scope, qint64 key) {
+    report::ReportQuery q{QLatin1String(kSelect), {}, QStringLiteral("DETAILED LIST OF ITEMS")};
+    if (scope == ItemListScope::Tagwise) {
+        q.sql += QStringLiteral(" WHERE ITEM_MASTER.TAG_ID = :key");
+        q.binds[QStringLiteral(":key")] = QVariant::fromValue<qlonglong>(key);
+    } else if (scope == ItemListScope::Groupwise) {
+        q.sql += QStringLiteral(" WHERE ITEM_MASTER.ST_GR_ID = :key");
+        q.binds[QStringLiteral(":key")] = QVariant::fromValue<qlonglong>(key);
+    }
+    return q;
+}
+
+void registerItemListDesign() {
+    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrItemDetails"), QString::fromUtf8(kDesign));
+}
+
+rptItemDetails::rptItemDetails(QWidget* parent)
+    : ReportCriteriaScreen(QStringLiteral("rptItemDetails"), QStringLiteral("List of Items..."),
+                           QStringLiteral("dsrItemDetails"), parent) {
+    QGroupBox* f = criteria();
+    auto* g = new QGridLayout(f);
+    m_tagwise = new QRadioButton(QStringLiteral("Tagwise"), f);
+    m_tagwise->setObjectName(QStringLiteral("optTagwise"));
+    m_groupwise = new QRadioButton(QStringLiteral("Groupwise"), f);
+    m_groupwise->setObjectName(QStringLiteral("optGroupwise"));
+    m_detailed = new QRadioButton(QStringLiteral("Detailed"), f);
+    m_detailed->setObjectName(QStringLiteral("optDetailed"));
+    m_detailed->setChecked(true);
+    m_tags = new QComboBox(f);
+    m_tags->setObjectName(QStringLiteral("cboTag"));
+    m_groups = new QComboBox(f);
+    m_groups->setObjectName(QStringLiteral("cboGroupwise"));
+    for (QComboBox* c : {m_tags, m_groups}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumContentsLength(18);
+    }
+    reportButton()->setText(QStringLiteral("Report"));
+    g->addWidget(m_tagwise, 0, 0);
+    g->addWidget(m_tags, 0, 1);
+    g->addWidget(m_groupwise, 0, 2);
+    g->addWidget(m_groups, 0, 3);
+    g->addWidget(m_detailed, 0, 4);
+    g->addWidget(reportButton(), 0, 5);
+    g->setColumnStretch(6, 1);
+    ui::fillCombo(m_tags, QStringLiteral("SELECT TAG_ID, TAG_NAME FROM TAG_MASTER ORDER BY TAG_NAME"), {},
+                  QStringLiteral("TAG_NAME"), QStringLiteral("TAG_ID"));
+    m_tags->setCurrentIndex(-1);
+    ui::fillCombo(m_groups, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"), {},
+                  QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
+    m_groups->setCurrentIndex(-1);
+    showQuery(itemListQuery(ItemListScope::Detailed));
+}
+
+void rptItemDetails::GetReport() {
+    if (m_tagwise->isChecked()) {
+        if (!needChoice(m_tags, QStringLiteral("Please select a Tag...")))
+            return;
+        report::ReportQuery q = itemListQuery(ItemListScope::Tagwise, ui::comboKey(m_tags));
+        q.title = m_tags->currentText().toUpper();
+        showQuery(q);
+    } else if (m_groupwise->isChecked()) {
+        if (!needChoice(m_groups, QStringLiteral("Please select a Group...")))
+            return;
+        report::ReportQuery q = itemListQuery(ItemListScope::Groupwise, ui::comboKey(m_groups));
+        q.title = m_groups->currentText().toUpper();
+        showQuery(q);
+    } else {
+        showQuery(itemListQuery(ItemListScope::Detailed));
+    }
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,153 @@
+#include "inventory/Items.h"
+
+#include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <QSqlRecord>
+
+namespace telvo::inventory {
+
+// The opening rows and the lines of every stock document (the tables of the
+// documents not yet installed are passed over).
+const ItemReference kItemReferences[] = {
+    {"ITEM_OPENING", "ITEM_ID"},     {"ORDER_DETAIL", "ITEM_ID"},       {"STN_DETAIL", "ITEM_ID"},
+    {"GATE_PASS_DETAIL", "ITEM_ID"}, {"GATE_PASS_O_DETAIL", "ITEM_ID"}, {"GATE_PASS_DETAIL_S", "ITEM_ID"},
+    {"RETURN_DETAIL", "ITEM_ID"},    {"VRETURN_DETAIL", "ITEM_ID"},     {"BREAKAGE_DETAIL", "ITEM_ID"},
+};
+const int kItemReferenceCount = int(sizeof(kItemReferences) / sizeof(kItemReferences[0]));
+
+namespace {
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+bool hasTable(db::Db& d, const QString& table) {
+    const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? table.toLower() : table);
+    return !rec.isEmpty();
+}
+} // namespace
+
+Decimal4 Items::proposedCode() const {
+    const QVariant max = db::SqlQuery::scalar(m_db, QStringLiteral("SELECT MAX(ITEM_CODE) FROM ITEM_MASTER"));
+    return max.isNull() ? Decimal4::fromInt(1) : Decimal4::fromVariant(max) + Decimal4::fromInt(1);
+}
+
+bool Items::codeTaken(Decimal4 code) const {
+    return db::SqlQuery::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ITEM_MASTER WHERE ITEM_CODE = :c"),
+                                {{QStringLiteral(":c"), code.toVariant()}})
+               .toLongLong() > 0;
+}
+
+std::optional<ItemRecord> Items::load(qint64 itemId) const {
+    db::SqlQuery q(m_db, QStringLiteral("SELECT * FROM ITEM_MASTER WHERE ITEM_ID = :id"));
+    q.bind(QStringLiteral(":id"), key(itemId)).exec();
+    if (!q.next())
+        return std::nullopt;
+    const QSqlRecord row = q.record();
+    auto v = [&](const char* c) { return row.value(QLatin1String(c)); };
+    ItemRecord r;
+    r.code = Decimal4::fromVariant(v("ITEM_CODE"));
+    r.codeText = v("ITEM_CODE_TXT").toString();
+    r.name = v("ITEM_NAME").toString();
+    r.groupId = v("ST_GR_ID").toLongLong();
+    r.unitId = v("UNIT_ID").toLongLong();
+    r.issueUnitId = v("ISSUE_UNIT_ID").toLongLong();
+    r.tagId = v("TAG_ID").toLongLong();
+    r.expiry = v("EXPIRY_DATE").isNull() ? QDate() : v("EXPIRY_DATE").toDate();
+    r.measurement = Decimal4::fromVariant(v("MEASUREMENT"));
+    r.reorder = Decimal4::fromVariant(v("REORDER"));
+    r.minQty = Decimal4::fromVariant(v("MIN_QTY"));
+    r.rate = Decimal4::fromVariant(v("ITEM_RT"));
+    r.vatPer = Decimal4::fromVariant(v("VAT_PER"));
+    r.stPer = Decimal4::fromVariant(v("ST_PER"));
+    r.vatRs = Money::fromVariant(v("VAT_RS"));
+    r.stRs = Money::fromVariant(v("ST_RS"));
+    return r;
+}
+
+qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
+    const QString name = r.name.trimmed().toUpper();
+    if (name.isEmpty())
+        throw db::DbError(db::kGenericDbError, QStringLiteral("An item needs a name."));
+    return db::withRetry(m_db, [&]() -> qint64 {
+        qint64 id = 0;
+        QString sql;
+        if (itemId) {
+            id = *itemId;
+            if (!db::DocumentLock(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"), id,
+                                  QStringLiteral("ITEM_ID"))
+                     .found())
+                throw db::DbError(
+                    db::kGenericDbError,
+                    QStringLiteral("The item is no longer there: another workstation deleted it."));
+            sql = QStringLiteral(
+                "UPDATE ITEM_MASTER SET ITEM_CODE = :code, ITEM_CODE_TXT = :txt, ITEM_NAME = :name, "
+                "ST_GR_ID = :grp, UNIT_ID = :unit, ISSUE_UNIT_ID = :iunit, TAG_ID = :tag, EXPIRY_DATE = "
+                ":exp, "
+                "REORDER = :reorder, MIN_QTY = :minq, ITEM_RT = :rate, VAT_PER = :vatp, ST_PER = :stp, "
+                "VAT_RS = :vatr, ST_RS = :str, MEASUREMENT = :meas, USER_ID = :user WHERE ITEM_ID = :id");
+        } else {
+            id = db::NumberAllocator::next(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"));
+            sql = QStringLiteral(
+                "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, UNIT_ID, "
+                "ISSUE_UNIT_ID, TAG_ID, EXPIRY_DATE, REORDER, MIN_QTY, ITEM_RT, VAT_PER, ST_PER, VAT_RS, "
+                "ST_RS, "
+                "MEASUREMENT, USER_ID) VALUES (:id, :code, :txt, :name, :grp, :unit, :iunit, :tag, :exp, "
+                ":reorder, :minq, :rate, :vatp, :stp, :vatr, :str, :meas, :user)");
+        }
+        auto nullableKey = [](qint64 k) { return k > 0 ? key(k) : QVariant(QMetaType(QMetaType::LongLong)); };
+        db::SqlQuery q(m_db, sql);
+        q.bind(QStringLiteral(":id"), key(id))
+            .bind(QStringLiteral(":code"), Decimal4::leading(r.codeText).toVariant())
+            .bind(QStringLiteral(":txt"), r.codeText.trimmed().toUpper())
+            .bind(QStringLiteral(":name"), name)
+            .bind(QStringLiteral(":grp"), nullableKey(r.groupId))
+            .bind(QStringLiteral(":unit"), nullableKey(r.unitId))
+            .bind(QStringLiteral(":iunit"), nullableKey(r.issueUnitId))
+            .bind(QStringLiteral(":tag"), nullableKey(r.tagId))
+            .bind(QStringLiteral(":exp"),
+                  r.expiry.isValid() ? QVariant(r.expiry) : QVariant(QMetaType(QMetaType::QDate)))
+            .bind(QStringLiteral(":reorder"), r.reorder.toVariant())
+            .bind(QStringLiteral(":minq"), r.minQty.toVariant())
+            .bind(QStringLiteral(":rate"), r.rate.toVariant())
+            .bind(QStringLiteral(":vatp"), r.vatPer.toVariant())
+            .bind(QStringLiteral(":stp"), r.stPer.toVariant())
+            .bind(QStringLiteral(":vatr"), r.vatRs.toVariant())
+            .bind(QStringLiteral(":str"), r.stRs.toVariant())
+            .bind(QStringLiteral(":meas"), Decimal4::fromInt(1).toVariant())
+            .bind(QStringLiteral(":user"), session().currentUserId)
+            .exec();
+        return id;
+    });
+}
+
+void Items::remove(qint64 itemId) {
+    db::withRetry(m_db, [&] {
+        if (!db::DocumentLock(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"), itemId,
+                              QStringLiteral("ITEM_ID"))
+                 .found())
+            throw db::DbError(db::kGenericDbError,
+                              QStringLiteral("The item is no longer there: another workstation deleted it."));
+        for (int i = 0; i < kItemReferenceCount; ++i) {
+            const QString table = QLatin1String(kItemReferences[i].table);
+            if (!hasTable(m_db, table))
+                continue;
+            const qint64 n = db::SqlQuery::scalar(m_db,
+                                                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id")
+                                                      .arg(table, QLatin1String(kItemReferences[i].column)),
+                                                  {{QStringLiteral(":id"), key(itemId)}})
+                                 .toLongLong();
+            if (n > 0)
+                throw db::DbError(
+                    ui::kEntryInUse,
+                    QStringLiteral("The item is in use in %1 and cannot be deleted.").arg(table));
+        }
+        db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
+                          {{QStringLiteral(":id"), key(itemId)}});
+    });
+}
+
+} // namespace telvo::inventory

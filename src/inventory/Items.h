@@ -1,0 +1,55 @@
+#pragma once
+#include "inventory/Decimal4.h"
+#include "platform/core/Money.h"
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace telvo::inventory {
+
+// One item of the stores as the item master saves it.
+struct ItemRecord {
+    QString codeText; // as typed; ITEM_CODE is its leading number
+    QString name;
+    qint64 groupId = 0, unitId = 0, issueUnitId = 0, tagId = 0;
+    QDate expiry; // null: none
+    Decimal4 reorder, minQty, rate, vatPer, stPer;
+    Money vatRs, stRs;
+    Decimal4 measurement = Decimal4::fromInt(1); // read back; every save writes 1
+    Decimal4 code;                               // read back: ITEM_CODE
+};
+
+// The catalogue of stock items (ITEM_MASTER), shared by all firms. Each write
+// runs in its own transaction on the given connection; a change or delete
+// locks and re-reads the item first, refusing one deleted meanwhile.
+class Items {
+public:
+    explicit Items(db::Db& db = db::Db::main()) : m_db(db) {}
+
+    // The code Add proposes: the largest ITEM_CODE plus 1 (1 with no item).
+    Decimal4 proposedCode() const;
+    // Whether some item already has this code (a warning only).
+    bool codeTaken(Decimal4 code) const;
+    std::optional<ItemRecord> load(qint64 itemId) const;
+    // Adds (nullopt) or changes an item; returns its ITEM_ID. MEASUREMENT is
+    // written as 1; USER_ID is the session's user. Throws DbError.
+    qint64 save(std::optional<qint64> itemId, const ItemRecord& r);
+    // Deletes an item; refuses (DbError numbered ui::kEntryInUse) while opening
+    // rows or stock documents name it, so no later item inherits them.
+    void remove(qint64 itemId);
+
+private:
+    db::Db& m_db;
+};
+
+// Tables whose rows name an item; an item they name is not deleted.
+struct ItemReference {
+    const char* table;
+    const char* column;
+};
+extern const ItemReference kItemReferences[];
+extern const int kItemReferenceCount;
+
+} // namespace telvo::inventory

@@ -1,0 +1,80 @@
+#include "inventory/OpeningStock.h"
+
+#include "inventory/Refusal.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::inventory {
+
+namespace {
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+} // namespace
+
+QVector<OpeningLine> OpeningStock::lines(qint64 itemId, int firmId) const {
+    db::SqlQuery q(m_db, QStringLiteral("SELECT s.STORE_ID, s.STORE, o.OPEN_QTY FROM STORE_MASTER s "
+                                        "LEFT JOIN ITEM_OPENING o ON o.STORE_ID = s.STORE_ID "
+                                        "AND o.ITEM_ID = :item AND o.UNIVERSITY_ID = :firm "
+                                        "ORDER BY s.STORE, s.STORE_ID"));
+    q.bind(QStringLiteral(":item"), key(itemId)).bind(QStringLiteral(":firm"), firmId).exec();
+    QVector<OpeningLine> out;
+    while (q.next())
+        out.append(OpeningLine{q.value(0).toLongLong(), q.value(1).toString(),
+                               q.value(2).isNull() ? QStringLiteral("0")
+                                                   : Decimal4::fromVariant(q.value(2)).toString()});
+    return out;
+}
+
+void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& lines) {
+    QVector<Decimal4> qty;
+    for (const OpeningLine& l : lines) {
+        const std::optional<Decimal4> v = Decimal4::parse(l.qtyText);
+        if (!v)
+            throw Refusal(QStringLiteral("Please enter the QTY of %1 as a number.").arg(l.store.trimmed()),
+                          QStringLiteral("SYS Error 1005"));
+        qty.append(*v);
+    }
+    db::withRetry(m_db, [&] {
+        // The series lock first: two workstations saving one item's stock
+        // follow each other, the later one replacing the earlier's rows.
+        m_db.lockSeries(
+            {db::NumberAllocator::series(QStringLiteral("ITEM_OPENING"), QStringLiteral("OPENING_ID"))});
+        db::SqlQuery::run(
+            m_db, QStringLiteral("DELETE FROM ITEM_OPENING WHERE ITEM_ID = :item AND UNIVERSITY_ID = :firm"),
+            {{QStringLiteral(":item"), key(itemId)}, {QStringLiteral(":firm"), firmId}});
+        qint64 next =
+            db::NumberAllocator::next(m_db, QStringLiteral("ITEM_OPENING"), QStringLiteral("OPENING_ID"));
+        db::SqlQuery ins(m_db,
+                         QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, "
+                                        "STORE_ID, OPEN_QTY) VALUES (:id, :firm, :item, :store, :qty)"));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (qty[i].isZero())
+                continue;
+            ins.bind(QStringLiteral(":id"), key(next++))
+                .bind(QStringLiteral(":firm"), firmId)
+                .bind(QStringLiteral(":item"), key(itemId))
+                .bind(QStringLiteral(":store"), key(lines[i].storeId))
+                .bind(QStringLiteral(":qty"), qty[i].toVariant())
+                .exec();
+        }
+    });
+}
+
+Decimal4 OpeningStock::quantity(db::Db& db, qint64 itemId, std::optional<int> firmId,
+                                std::optional<qint64> storeId) {
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(OPEN_QTY), 0) FROM ITEM_OPENING WHERE ITEM_ID = :item");
+    QVariantMap binds{{QStringLiteral(":item"), key(itemId)}};
+    if (firmId) {
+        sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");
+        binds[QStringLiteral(":firm")] = *firmId;
+    }
+    if (storeId) {
+        sql += QStringLiteral(" AND STORE_ID = :store");
+        binds[QStringLiteral(":store")] = key(*storeId);
+    }
+    return Decimal4::fromVariant(db::SqlQuery::scalar(db, sql, binds));
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,28 @@
+#include "inventory/Screens.h"
+
+#include "inventory/ItemList.h"
+#include "inventory/NameMasters.h"
+#include "inventory/frmItemMaster.h"
+#include "inventory/frmItemOpening.h"
+#include "inventory/frmSupplierMaster.h"
+#include "platform/ui/ScreenRegistry.h"
+
+namespace telvo::inventory {
+
+void registerScreens() {
+    registerItemListDesign();
+    auto& r = ui::ScreenRegistry::instance();
+    r.add(QStringLiteral("frmUnitMaster"), ui::openerOf<frmUnitMaster>(QStringLiteral("frmUnitMaster")));
+    r.add(QStringLiteral("frmSupplierGroup"),
+          ui::openerOf<frmSupplierGroup>(QStringLiteral("frmSupplierGroup")));
+    r.add(QStringLiteral("frmGroupsMaster"),
+          ui::openerOf<frmGroupsMaster>(QStringLiteral("frmGroupsMaster")));
+    r.add(QStringLiteral("frmTagMaster"), ui::openerOf<frmTagMaster>(QStringLiteral("frmTagMaster")));
+    r.add(QStringLiteral("frmItemMaster"), ui::openerOf<frmItemMaster>(QStringLiteral("frmItemMaster")));
+    r.add(QStringLiteral("frmItemOpening"), ui::openerOf<frmItemOpening>(QStringLiteral("frmItemOpening")));
+    r.add(QStringLiteral("frmSupplierMaster"),
+          ui::openerOf<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")));
+    r.add(QStringLiteral("rptItemDetails"), ui::openerOf<rptItemDetails>(QStringLiteral("rptItemDetails")));
+}
+
+} // namespace telvo::inventory

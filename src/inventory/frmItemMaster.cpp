@@ -1,0 +1,509 @@
+#include "inventory/frmItemMaster.h"
+
+#include "inventory/NameMasters.h"
+#include "inventory/Refusal.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace telvo::inventory {
+
+namespace {
+const QString kModule = QStringLiteral("ITEM MASTER");
+const QString kCaption = QStringLiteral("Item Master...");
+const QString kUnits = QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME");
+
+QComboBox* listBox(const char* name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(18);
+    return c;
+}
+
+QLineEdit* textBox(const char* name, QWidget* parent, int maxLength = 50) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+} // namespace
+
+void numberBox(QLineEdit* box) {
+    static const QRegularExpression allowed(QStringLiteral("[0-9.: ]*"));
+    box->setValidator(new QRegularExpressionValidator(allowed, box));
+}
+
+frmItemMaster::frmItemMaster(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmItemMaster"));
+    setWindowTitle(kCaption);
+    buildUi();
+    m_lists.add(m_unit, kUnits, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
+    m_lists.add(m_altUnit, kUnits, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
+    m_lists.add(m_tag, QStringLiteral("SELECT TAG_ID, TAG_NAME FROM TAG_MASTER ORDER BY TAG_NAME"),
+                QStringLiteral("TAG_NAME"), QStringLiteral("TAG_ID"));
+    m_lists.add(m_group, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"),
+                QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
+    m_lists.fillAll();
+    fillItems();
+    onLoad();
+}
+
+void frmItemMaster::buildUi() {
+    auto* top = new QGridLayout(this);
+    m_entry = new QGroupBox(QStringLiteral("Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    auto* g = new QGridLayout(m_entry);
+    m_code = textBox("txtCode", m_entry, 20);
+    m_name = textBox("txtItemName", m_entry, 100);
+    m_group = listBox("cboGroup", m_entry);
+    m_unit = listBox("cboUnit", m_entry);
+    m_altUnit = listBox("cboAlternateUnit", m_entry);
+    m_ratio = textBox("txtUnit", m_entry, 12);
+    m_tag = listBox("cboTag", m_entry);
+    m_expiry = new ui::DateEdit(m_entry);
+    m_expiry->setObjectName(QStringLiteral("dtpExpiry"));
+    m_expiry->setAllowEmpty(true);
+    m_reorder = textBox("txtReorderLevel", m_entry, 15);
+    m_min = textBox("txtMinStock", m_entry, 15);
+    m_rate = textBox("txtRate", m_entry, 15);
+    m_vatPer = textBox("txtVatPer", m_entry, 10);
+    m_stPer = textBox("txtSTPer", m_entry, 10);
+    m_vatRs = textBox("txtVatRs", m_entry, 15);
+    m_stRs = textBox("txtSTRs", m_entry, 15);
+    for (QLineEdit* e : {m_code, m_ratio, m_reorder, m_min, m_rate, m_vatPer, m_stPer, m_vatRs, m_stRs})
+        numberBox(e);
+    auto* newUnit = new QPushButton(QStringLiteral("+"), m_entry);
+    newUnit->setObjectName(QStringLiteral("cmdNew"));
+    auto* newTag = new QPushButton(QStringLiteral("+"), m_entry);
+    newTag->setObjectName(QStringLiteral("cmdNewTag"));
+    auto* newGroup = new QPushButton(QStringLiteral("+"), m_entry);
+    newGroup->setObjectName(QStringLiteral("cmdNewGroup"));
+    for (QPushButton* b : {newUnit, newTag, newGroup}) {
+        b->setFixedWidth(26);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    int r = 0;
+    auto row = [&](const char* label, QWidget* w, QPushButton* extra = nullptr) {
+        g->addWidget(new QLabel(QLatin1String(label), m_entry), r, 0);
+        if (extra)
+            g->addWidget(extra, r, 1);
+        g->addWidget(w, r, 2);
+        ++r;
+    };
+    row("Code : ", m_code);
+    row("Name : ", m_name);
+    row("Group : ", m_group, newGroup);
+    row("Unit :", m_unit, newUnit);
+    row("Alternate Unit :", m_altUnit);
+    auto* ratioLine = new QHBoxLayout;
+    ratioLine->addWidget(m_ratio);
+    ratioLine->addWidget(new QLabel(QStringLiteral("Unit   =   1  Alternate Unit."), m_entry));
+    g->addLayout(ratioLine, r++, 2);
+    row("Tag : ", m_tag, newTag);
+    row("Expiry Dt : ", m_expiry);
+    row("Reorder Level : ", m_reorder);
+    row("Min Stock : ", m_min);
+    row("Rate : ", m_rate);
+    int rr = 0;
+    for (auto [label, w] : {std::pair{"Vat % :", m_vatPer}, std::pair{"ST % :", m_stPer},
+                            std::pair{"Vat Rs :", m_vatRs}, std::pair{"ST Rs :", m_stRs}}) {
+        g->addWidget(new QLabel(QLatin1String(label), m_entry), rr, 3);
+        g->addWidget(w, rr++, 4);
+    }
+    QWidget* order[] = {m_code,    m_name, m_group, m_unit,   m_altUnit, m_ratio, m_tag, m_expiry,
+                        m_reorder, m_min,  m_rate,  m_vatPer, m_stPer,   m_vatRs, m_stRs};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
+    m_existing = new QGroupBox(QStringLiteral("Search..."), this);
+    m_existing->setObjectName(QStringLiteral("fraexisting"));
+    auto* s = new QVBoxLayout(m_existing);
+    m_byName = new QCheckBox(QStringLiteral("Namewise List"), m_existing);
+    m_byName->setObjectName(QStringLiteral("chkName"));
+    m_items = new ui::EntryList(m_existing);
+    m_items->setObjectName(QStringLiteral("cboItem"));
+    m_items->setFocusColour(true);
+    s->addWidget(m_byName);
+    s->addWidget(m_items);
+
+    auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
+    bar->setObjectName(QStringLiteral("fratoolbar"));
+    auto* b = new QVBoxLayout(bar);
+    m_add = new QPushButton(QStringLiteral("&Add"), bar);
+    m_add->setObjectName(QStringLiteral("cmdadd"));
+    m_edit = new QPushButton(QStringLiteral("&Edit"), bar);
+    m_edit->setObjectName(QStringLiteral("cmdedit"));
+    m_delete = new QPushButton(QStringLiteral("&Delete"), bar);
+    m_delete->setObjectName(QStringLiteral("cmddelete"));
+    m_close = new QPushButton(QStringLiteral("&Close"), bar);
+    m_close->setObjectName(QStringLiteral("cmdclose"));
+    for (QPushButton* p : {m_add, m_edit, m_delete, m_close}) {
+        p->setAutoDefault(false);
+        b->addWidget(p);
+    }
+    b->addStretch();
+    top->addWidget(m_entry, 0, 0);
+    top->addWidget(m_existing, 0, 1);
+    top->addWidget(bar, 0, 2);
+    resize(1000, 520);
+
+    ui::installEntryBehaviour(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_group, m_unit, m_altUnit, m_tag, m_expiry})
+        w->installEventFilter(this);
+    for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag})
+        c->lineEdit()->installEventFilter(this);
+
+    connect(m_add, &QPushButton::clicked, this, &frmItemMaster::clickAdd);
+    connect(m_edit, &QPushButton::clicked, this, &frmItemMaster::clickEdit);
+    connect(m_delete, &QPushButton::clicked, this, &frmItemMaster::clickDelete);
+    connect(m_close, &QPushButton::clicked, this, &frmItemMaster::clickClose);
+    connect(m_items, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
+    connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
+    connect(newUnit, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster")); });
+    connect(newTag, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmTagMaster>(QStringLiteral("frmTagMaster")); });
+    connect(newGroup, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmGroupsMaster>(QStringLiteral("frmGroupsMaster")); });
+}
+
+void frmItemMaster::fillItems() {
+    const bool byName = m_byName->isChecked();
+    m_items->clear();
+    db::SqlQuery q(
+        byName ? QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_NAME")
+               : QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_CODE"));
+    try {
+        q.exec();
+        while (q.next())
+            m_items->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
+                              q.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+    }
+}
+
+void frmItemMaster::clearFields() {
+    for (QLineEdit* e : m_entry->findChildren<QLineEdit*>())
+        e->clear();
+    for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    m_items->setText(QString());
+}
+
+void frmItemMaster::setEntering(bool entering) {
+    m_add->setText(entering ? QStringLiteral("&Save") : QStringLiteral("&Add"));
+    m_close->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
+    m_entry->setEnabled(entering);
+    m_existing->setEnabled(!entering);
+    m_add->setEnabled(true);
+    m_close->setEnabled(true);
+    m_edit->setEnabled(!entering && m_shown.has_value());
+    m_delete->setEnabled(!entering && m_shown.has_value());
+}
+
+void frmItemMaster::onLoad() {
+    clearFields();
+    m_state = State::Idle;
+    m_shown.reset();
+    m_loadedExpiry = QDate();
+    m_expiry->setDate(QDate::currentDate());
+    m_expiry->clearDate();
+    m_lists.clearMarks();
+    setEntering(false);
+    if (isVisible())
+        m_add->setFocus();
+}
+
+bool frmItemMaster::chooseItem(qint64 itemId) {
+    if (m_state != State::Idle)
+        return false;
+    std::optional<ItemRecord> r;
+    try {
+        r = Items().load(itemId);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    if (!r) {
+        messages().show(QStringLiteral("This item is no longer there: another workstation deleted it."),
+                        QApplication::applicationName(), MessageService::Icon::Information);
+        fillItems();
+        return false;
+    }
+    if (m_items->chosenKey() != itemId)
+        m_items->choose(itemId);
+    m_shown = itemId;
+    m_code->setText(r->code.toString());
+    m_name->setText(r->name);
+    m_ratio->setText(r->measurement.toString());
+    m_reorder->setText(r->reorder.toString());
+    m_min->setText(r->minQty.toString());
+    m_rate->setText(r->rate.toString());
+    m_vatPer->setText(r->vatPer.toString());
+    m_stPer->setText(r->stPer.toString());
+    m_vatRs->setText(ui::hundredthsText(r->vatRs.paise()));
+    m_stRs->setText(ui::hundredthsText(r->stRs.paise()));
+    ui::selectComboItem(m_unit, r->unitId);
+    ui::selectComboItem(m_altUnit, r->issueUnitId);
+    ui::selectComboItem(m_tag, r->tagId);
+    ui::selectComboItem(m_group, r->groupId);
+    m_loadedExpiry = r->expiry;
+    if (r->expiry.isValid())
+        m_expiry->setDate(r->expiry);
+    else
+        m_expiry->clearDate();
+    setEntering(false);
+    return true;
+}
+
+void frmItemMaster::onAdd() {
+    clearFields();
+    m_state = State::Adding;
+    m_shown.reset();
+    m_loadedExpiry = QDate();
+    setEntering(true);
+    for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag})
+        if (c->count() > 0)
+            c->setCurrentIndex(0);
+    try {
+        m_code->setText(Items().proposedCode().toString());
+    } catch (const db::DbError&) {
+        m_code->setText(QStringLiteral("1"));
+    }
+    m_code->setFocus();
+}
+
+void frmItemMaster::onEdit() {
+    if (!m_shown)
+        return;
+    m_state = State::Editing;
+    setEntering(true);
+    m_code->setFocus();
+}
+
+void frmItemMaster::clickAdd() {
+    if (m_state == State::Idle) {
+        onAdd();
+        return;
+    }
+    if (!ui::MasterScreen::checkRight(kModule, 1))
+        return;
+    if (m_state == State::Editing && !ui::MasterScreen::checkRight(kModule, 2))
+        return;
+    onSave();
+}
+
+void frmItemMaster::clickEdit() {
+    if (m_state == State::Idle)
+        onEdit();
+}
+
+void frmItemMaster::clickDelete() {
+    if (m_state != State::Idle || !m_shown)
+        return;
+    if (!ui::MasterScreen::checkRight(kModule, 4))
+        return;
+    onDelete();
+}
+
+void frmItemMaster::clickClose() {
+    if (m_state != State::Idle) {
+        onLoad();
+        return;
+    }
+    if (isModal())
+        QDialog::reject();
+    else
+        close(); // a modeless screen is closed and let go
+}
+
+void frmItemMaster::reject() {
+    clickClose();
+}
+
+void frmItemMaster::closeEvent(QCloseEvent* event) {
+    // The window's own close box closes the screen in any state; nothing typed is saved.
+    m_state = State::Idle;
+    setResult(QDialog::Rejected);
+    event->accept();
+}
+
+bool frmItemMaster::warnRepeatedCode() {
+    m_code->setText(m_code->text().trimmed().toUpper());
+    if (m_state != State::Adding || m_code->text().isEmpty())
+        return false;
+    bool taken = false;
+    try {
+        taken = Items().codeTaken(Decimal4::leading(m_code->text()));
+    } catch (const db::DbError&) {
+        return false;
+    }
+    if (!taken)
+        return false;
+    messages().show(QStringLiteral("Take care! This ITEM CODE Number is already entered..."),
+                    QApplication::applicationName(), MessageService::Icon::Information);
+    m_code->setFocus();
+    return true;
+}
+
+bool frmItemMaster::checkList(QComboBox* list) {
+    // Left with nothing chosen, a list takes its first entry; an empty one refuses.
+    if (!ui::comboHasSelection(list) && list->count() > 0 && list->currentText().trimmed().isEmpty())
+        list->setCurrentIndex(0);
+    if (!ui::comboHasSelection(list) && list->count() > 0) {
+        const int at = list->findText(list->currentText().trimmed(), Qt::MatchFixedString);
+        list->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    if (list->currentText().trimmed().isEmpty() || !ui::comboHasSelection(list)) {
+        messages().show(QStringLiteral(" Choice is Must "), QStringLiteral("SYS Error 1002"),
+                        MessageService::Icon::Warning);
+        list->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmItemMaster::checkFields() {
+    // The order the focus visits the checked fields.
+    if (!checkList(m_altUnit))
+        return false;
+    // A date typed now may not lie in the past; an expired item's stored date
+    // kept as it is does not block a change of its other fields.
+    const QDate d = m_expiry->dateOrNull();
+    if (d.isValid() && d < QDate::currentDate() && (m_state == State::Adding || d != m_loadedExpiry)) {
+        messages().show(QStringLiteral("Invalid Expiry Date..."), QStringLiteral("Date Validation"),
+                        MessageService::Icon::Warning);
+        m_expiry->setFocus();
+        return false;
+    }
+    for (QComboBox* c : {m_group, m_tag, m_unit})
+        if (!checkList(c))
+            return false;
+    for (QLineEdit* e : {m_ratio, m_reorder, m_min, m_rate, m_vatPer, m_stPer, m_vatRs, m_stRs})
+        e->setText(ui::leadingNumberText(e->text()));
+    if (m_name->text().trimmed().isEmpty()) {
+        messages().show(QStringLiteral(" Please enter Valid Name"), QStringLiteral("SYS Error 1006"),
+                        MessageService::Icon::Warning);
+        m_name->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmItemMaster::onSave() {
+    if (!checkFields())
+        return false;
+    ItemRecord r;
+    r.codeText = m_code->text().trimmed().toUpper();
+    r.name = m_name->text();
+    r.groupId = ui::comboKey(m_group);
+    r.unitId = ui::comboKey(m_unit);
+    r.issueUnitId = ui::comboKey(m_altUnit);
+    r.tagId = ui::comboKey(m_tag);
+    r.expiry = m_expiry->dateOrNull();
+    r.reorder = Decimal4::leading(m_reorder->text());
+    r.minQty = Decimal4::leading(m_min->text());
+    r.rate = Decimal4::leading(m_rate->text());
+    r.vatPer = Decimal4::leading(m_vatPer->text());
+    r.stPer = Decimal4::leading(m_stPer->text());
+    r.vatRs = Money::fromPaise(ui::leadingHundredths(m_vatRs->text()));
+    r.stRs = Money::fromPaise(ui::leadingHundredths(m_stRs->text()));
+    try {
+        Items().save(m_state == State::Editing ? m_shown : std::nullopt, r);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    fillItems();
+    onLoad();
+    return true;
+}
+
+bool frmItemMaster::onDelete() {
+    if (messages().show(QStringLiteral("Are you sure to Delete this Entry"), QStringLiteral("Delete Prompt"),
+                        MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        Items().remove(*m_shown);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption, QStringLiteral("Shared Information Must not be Deleted"));
+        return false;
+    }
+    fillItems();
+    onLoad();
+    return true;
+}
+
+void frmItemMaster::lookup(QComboBox* list) {
+    const QString what = list == m_group ? QStringLiteral("GROUP")
+                         : list == m_tag ? QStringLiteral("TAG")
+                                         : QStringLiteral("UNIT");
+    if (messages().show(QStringLiteral("Do you want to Add New %1!!!").arg(what),
+                        QApplication::applicationName(), MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return;
+    if (list == m_group) {
+        m_lists.mark(m_group);
+        ui::openOnce<frmGroupsMaster>(QStringLiteral("frmGroupsMaster"));
+    } else if (list == m_tag) {
+        m_lists.mark(m_tag);
+        ui::openOnce<frmTagMaster>(QStringLiteral("frmTagMaster"));
+    } else {
+        m_lists.mark(m_unit);
+        m_lists.mark(m_altUnit);
+        ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster"));
+    }
+}
+
+void frmItemMaster::activated() {
+    m_lists.refillMarked();
+}
+
+bool frmItemMaster::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        activated();
+    return QDialog::event(e);
+}
+
+bool frmItemMaster::eventFilter(QObject* watched, QEvent* event) {
+    QObject* owner = watched;
+    for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag})
+        if (watched == c->lineEdit())
+            owner = c;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        if (auto* c = qobject_cast<QComboBox*>(owner); c && m_state != State::Idle) {
+            lookup(c);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == m_code)
+        warnRepeatedCode();
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace telvo::inventory

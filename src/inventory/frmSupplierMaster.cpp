@@ -1,0 +1,394 @@
+#include "inventory/frmSupplierMaster.h"
+
+#include "inventory/Refusal.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/Pictures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace telvo::inventory {
+
+namespace {
+const QString kModule = QStringLiteral("SUPPLIER MASTER");
+const QString kCaption = QStringLiteral("Supplier Master...");
+} // namespace
+
+frmSupplierMaster::frmSupplierMaster(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSupplierMaster"));
+    setWindowTitle(kCaption);
+    buildUi();
+    ui::fillCombo(m_group,
+                  QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME"), {},
+                  QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+    ui::fillCombo(m_station, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"),
+                  {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+    m_status->addItems({QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE")});
+    fillSuppliers();
+    onLoad();
+}
+
+void frmSupplierMaster::buildUi() {
+    auto* top = new QGridLayout(this);
+    m_entry = new QGroupBox(QStringLiteral("General Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    auto* g = new QGridLayout(m_entry);
+    auto line = [this](const char* name, int max) {
+        auto* e = new QLineEdit(m_entry);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    auto box = [this](const char* name) {
+        auto* e = new QPlainTextEdit(m_entry);
+        e->setObjectName(QLatin1String(name));
+        e->setTabChangesFocus(true);
+        e->setFixedHeight(46);
+        return e;
+    };
+    auto list = [this](const char* name) {
+        auto* c = new QComboBox(m_entry);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumContentsLength(20);
+        return c;
+    };
+    m_name = line("txtSupplierName", 44);
+    m_code = line("txtsupplier_code", 12);
+    m_code->setReadOnly(true);
+    m_code->setFocusPolicy(Qt::NoFocus);
+    m_group = list("cboTypeSupplier");
+    m_ad1 = box("txtAddress1");
+    m_ad2 = box("txtAddress2");
+    m_station = list("cboStation");
+    m_tin = line("txtTin_no", 255);
+    m_phone = line("txtphone", 255);
+    m_detail = box("textsupplierdetail");
+    m_status = list("cboStatus");
+    int r = 0;
+    for (auto [label, w] : {std::pair<const char*, QWidget*>{"Supplier Name :", m_name},
+                            {"Supplier ID :", m_code},
+                            {"Type Supplier :", m_group},
+                            {"Address 1 :", m_ad1},
+                            {"Address 2 :", m_ad2},
+                            {"Station :", m_station},
+                            {"Tin No. :", m_tin},
+                            {"Phone No :", m_phone},
+                            {"Detail of Supplier :", m_detail},
+                            {"Status :", m_status}}) {
+        g->addWidget(new QLabel(QLatin1String(label), m_entry), r, 0);
+        g->addWidget(w, r++, 1);
+    }
+
+    m_photo = new QGroupBox(QStringLiteral("Photo..."), this);
+    m_photo->setObjectName(QStringLiteral("fraPhoto"));
+    auto* p = new QVBoxLayout(m_photo);
+    m_image = new QLabel(m_photo);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setFixedSize(150, 150);
+    m_image->setScaledContents(true);
+    m_photoButton = new QPushButton(QStringLiteral("Click to Add Photo"), m_photo);
+    m_photoButton->setObjectName(QStringLiteral("cmdPhoto"));
+    p->addWidget(m_image);
+    p->addWidget(m_photoButton);
+
+    m_existing = new QGroupBox(QStringLiteral("Search..."), this);
+    m_existing->setObjectName(QStringLiteral("fraexisting"));
+    auto* s = new QVBoxLayout(m_existing);
+    m_byName = new QCheckBox(QStringLiteral("Name/Code wise"), m_existing);
+    m_byName->setObjectName(QStringLiteral("chkName"));
+    m_list = new ui::EntryList(m_existing);
+    m_list->setObjectName(QStringLiteral("cboSupplier"));
+    m_list->setFocusColour(true);
+    s->addWidget(m_byName);
+    s->addWidget(m_list);
+
+    auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
+    bar->setObjectName(QStringLiteral("fratoolbar"));
+    auto* b = new QVBoxLayout(bar);
+    m_add = new QPushButton(QStringLiteral("&Add"), bar);
+    m_add->setObjectName(QStringLiteral("cmdadd"));
+    m_edit = new QPushButton(QStringLiteral("&Edit"), bar);
+    m_edit->setObjectName(QStringLiteral("cmdedit"));
+    m_delete = new QPushButton(QStringLiteral("&Delete"), bar);
+    m_delete->setObjectName(QStringLiteral("cmddelete"));
+    m_close = new QPushButton(QStringLiteral("&Close"), bar);
+    m_close->setObjectName(QStringLiteral("cmdclose"));
+    for (QPushButton* x : {m_add, m_edit, m_delete, m_close}) {
+        x->setAutoDefault(false);
+        b->addWidget(x);
+    }
+    b->addStretch();
+    top->addWidget(m_entry, 0, 0, 2, 1);
+    top->addWidget(m_photo, 0, 1);
+    top->addWidget(bar, 1, 1);
+    top->addWidget(m_existing, 0, 2, 2, 1);
+    resize(1020, 560);
+    ui::installEntryBehaviour(this);
+
+    connect(m_add, &QPushButton::clicked, this, &frmSupplierMaster::clickAdd);
+    connect(m_edit, &QPushButton::clicked, this, &frmSupplierMaster::clickEdit);
+    connect(m_delete, &QPushButton::clicked, this, &frmSupplierMaster::clickDelete);
+    connect(m_close, &QPushButton::clicked, this, &frmSupplierMaster::clickClose);
+    connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseSupplier(key); });
+    connect(m_byName, &QCheckBox::clicked, this, [this] { fillSuppliers(); });
+    connect(m_photoButton, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QString(), QString(), ui::pictureFileFilter());
+        if (!path.isEmpty())
+            takePhoto(path);
+    });
+}
+
+void frmSupplierMaster::fillSuppliers() {
+    const bool byName = m_byName->isChecked();
+    m_list->clear();
+    try {
+        db::SqlQuery q(
+            byName ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME")
+                   : QStringLiteral("SELECT VENDOR_ID, VENDOR_CODE FROM VENDOR_MASTER ORDER BY VENDOR_CODE"));
+        q.exec();
+        while (q.next())
+            m_list->addEntry(q.value(1).toString(), q.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+    }
+}
+
+void frmSupplierMaster::clearFields() {
+    for (QLineEdit* e : {m_name, m_code, m_tin, m_phone})
+        e->clear();
+    for (QPlainTextEdit* e : {m_ad1, m_ad2, m_detail})
+        e->clear();
+    for (QComboBox* c : {m_group, m_station, m_status})
+        c->setCurrentIndex(-1);
+    m_list->setText(QString());
+}
+
+void frmSupplierMaster::setEntering(bool entering) {
+    m_add->setText(entering ? QStringLiteral("&Save") : QStringLiteral("&Add"));
+    m_close->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
+    m_entry->setEnabled(entering);
+    m_photo->setEnabled(entering);
+    m_existing->setEnabled(!entering);
+    m_edit->setEnabled(!entering && m_shown.has_value());
+    m_delete->setEnabled(!entering && m_shown.has_value());
+}
+
+void frmSupplierMaster::showPicture(const QByteArray& bytes) {
+    m_picture = bytes.isEmpty() ? ui::noImagePicture() : ui::decodePicture(bytes);
+    m_image->setPixmap(QPixmap::fromImage(m_picture));
+}
+
+void frmSupplierMaster::onLoad() {
+    clearFields();
+    m_state = State::Idle;
+    m_shown.reset();
+    m_newPhoto.reset();
+    m_picture = QImage();
+    m_image->clear();
+    setEntering(false);
+    if (isVisible())
+        m_add->setFocus();
+}
+
+bool frmSupplierMaster::chooseSupplier(qint64 vendorId) {
+    if (m_state != State::Idle)
+        return false;
+    std::optional<SupplierRecord> r;
+    try {
+        r = Suppliers().load(vendorId);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    if (!r) {
+        messages().show(QStringLiteral("This supplier is no longer there: another workstation deleted it."),
+                        QApplication::applicationName(), MessageService::Icon::Information);
+        fillSuppliers();
+        onLoad();
+        return false;
+    }
+    if (m_list->chosenKey() != vendorId)
+        m_list->choose(vendorId);
+    m_shown = vendorId;
+    m_name->setText(r->name);
+    m_code->setText(QString::number(r->id));
+    m_ad1->setPlainText(r->address1);
+    m_ad2->setPlainText(r->address2);
+    m_phone->setText(r->phone);
+    m_tin->setText(r->tin);
+    m_detail->setPlainText(r->detail);
+    m_status->setCurrentIndex(r->active ? 0 : 1);
+    m_station->setCurrentIndex(-1);
+    m_group->setCurrentIndex(-1);
+    ui::selectComboItem(m_station, r->cityId);
+    ui::selectComboItem(m_group, r->groupId);
+    showPicture(r->storedPhoto);
+    setEntering(false);
+    return true;
+}
+
+bool frmSupplierMaster::takePhoto(const QString& path) {
+    QString error;
+    const std::optional<QByteArray> bytes = ui::readPictureFile(path, &error);
+    if (!bytes) {
+        messages().show(error, QApplication::applicationName(), MessageService::Icon::Information);
+        return false;
+    }
+    m_newPhoto = *bytes;
+    showPicture(*bytes);
+    return true;
+}
+
+void frmSupplierMaster::clickAdd() {
+    if (m_state == State::Idle) {
+        clearFields();
+        m_state = State::Adding;
+        m_shown.reset();
+        m_newPhoto.reset();
+        m_image->clear();
+        setEntering(true);
+        try {
+            m_code->setText(QString::number(Suppliers().proposedId()));
+        } catch (const db::DbError&) {
+        }
+        m_name->setFocus();
+        return;
+    }
+    if (!ui::MasterScreen::checkRight(kModule, 1))
+        return;
+    if (m_state == State::Editing && !ui::MasterScreen::checkRight(kModule, 2))
+        return;
+    onSave();
+}
+
+void frmSupplierMaster::clickEdit() {
+    if (m_state != State::Idle || !m_shown)
+        return;
+    m_state = State::Editing;
+    m_newPhoto.reset();
+    setEntering(true);
+    m_name->setFocus();
+}
+
+void frmSupplierMaster::clickDelete() {
+    if (m_state != State::Idle || !m_shown)
+        return;
+    if (!ui::MasterScreen::checkRight(kModule, 4))
+        return;
+    onDelete();
+}
+
+void frmSupplierMaster::clickClose() {
+    if (m_state != State::Idle) {
+        onLoad();
+        return;
+    }
+    if (isModal())
+        QDialog::reject();
+    else
+        close(); // a modeless screen is closed and let go
+}
+
+void frmSupplierMaster::reject() {
+    clickClose();
+}
+
+void frmSupplierMaster::closeEvent(QCloseEvent* event) {
+    // The window's own close box closes the screen in any state; nothing typed is saved.
+    m_state = State::Idle;
+    setResult(QDialog::Rejected);
+    event->accept();
+}
+
+bool frmSupplierMaster::checkFields() {
+    // Everything the save needs is asked for before anything is written: a
+    // supplier without a name would make a nameless ledger.
+    if (m_name->text().trimmed().isEmpty()) {
+        messages().show(QStringLiteral("Please Enter Supplier Name"), QStringLiteral("SYS Error 1005"),
+                        MessageService::Icon::Warning);
+        m_name->setFocus();
+        return false;
+    }
+    for (QComboBox* c : {m_group, m_station, m_status}) {
+        if (!ui::comboHasSelection(c)) {
+            messages().show(QStringLiteral(" Choice is Must "), QStringLiteral("SYS Error 1002"),
+                            MessageService::Icon::Warning);
+            c->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmSupplierMaster::onSave() {
+    if (!checkFields())
+        return false;
+    SupplierRecord r;
+    r.name = m_name->text();
+    r.address1 = m_ad1->toPlainText();
+    r.address2 = m_ad2->toPlainText();
+    r.phone = m_phone->text();
+    r.tin = m_tin->text();
+    r.detail = m_detail->toPlainText();
+    r.cityId = ui::comboKey(m_station);
+    r.groupId = ui::comboKey(m_group);
+    r.groupText = m_group->currentText();
+    r.active = m_status->currentText() == QLatin1String("ACTIVE");
+    r.photo = m_newPhoto;
+    try {
+        Suppliers().save(m_state == State::Editing ? m_shown : std::nullopt, r);
+    } catch (const Refusal& x) {
+        showRefusal(x);
+        return false;
+    } catch (const db::DbError& e) {
+        // Reported, rolled back; the entry stays for the user to mend.
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    fillSuppliers();
+    onLoad();
+    return true;
+}
+
+bool frmSupplierMaster::onDelete() {
+    if (messages().show(QStringLiteral("Are you sure to Delete this Supplier"),
+                        QStringLiteral("Delete Prompt"), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        Suppliers().remove(*m_shown);
+    } catch (const Refusal& x) {
+        showRefusal(x);
+        fillSuppliers();
+        onLoad();
+        return false;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), kCaption);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    fillSuppliers();
+    onLoad();
+    return true;
+}
+
+} // namespace telvo::inventory

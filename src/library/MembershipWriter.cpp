@@ -1,0 +1,181 @@
+#include "library/MembershipWriter.h"
+
+#include "platform/db/DocumentLock.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/RowWriter.h"
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::library {
+
+using db::SqlQuery;
+
+namespace {
+const QString kTable = QStringLiteral("STUDENT_LIB_REG");
+const QString kKey = QStringLiteral("LIB_REG_ID");
+
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+Membership fromRow(const SqlQuery& q) {
+    Membership m;
+    m.id = q.integer(QStringLiteral("LIB_REG_ID"));
+    m.semId = q.integer(QStringLiteral("SEM_ID"));
+    m.holder = q.integer(QStringLiteral("ALL_TRANSECTION"));
+    m.prefix = q.text(QStringLiteral("LIB_PFX"));
+    m.number = q.value(QStringLiteral("LIB_REG_NO")).toDouble();
+    m.numberText = q.text(QStringLiteral("LIB_REG_NO_TXT"));
+    m.date = q.date(QStringLiteral("LIB_REG_DATE"));
+    m.status = q.text(QStringLiteral("REG_STATUS"));
+    m.formFee = q.money(QStringLiteral("FORM_FEE"));
+    m.membershipFee = q.money(QStringLiteral("MEMBERSHIP_FEE"));
+    return m;
+}
+} // namespace
+
+QString membershipNumberText(const QString& prefix, const QString& typedNumber) {
+    const QString number = typedNumber.trimmed();
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || value == 0)
+        return QString(QLatin1String(""));
+    return prefix.trimmed() + QLatin1Char('-') + number;
+}
+
+void MembershipWriter::lockSeries() {
+    m_db.lockSeries({db::NumberAllocator::series(kTable, kKey)});
+}
+
+qint64 MembershipWriter::newKey() {
+    return db::NumberAllocator::next(m_db, kTable, kKey);
+}
+
+void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder) {
+    db::Columns c{{kKey, key(id)},
+                  {QStringLiteral("SEM_ID"), key(semId)},
+                  {QStringLiteral("ALL_TRANSECTION"), holder},
+                  {QStringLiteral("LIB_PFX"), text(m.prefix)},
+                  {QStringLiteral("LIB_REG_NO"), QVariant(m.number)},
+                  {QStringLiteral("LIB_REG_NO_TXT"), text(m.numberText)},
+                  {QStringLiteral("LIB_REG_DATE"), db::dateOrNull(m.date)},
+                  {QStringLiteral("REG_STATUS"), QVariant(m.status)},
+                  {QStringLiteral("FORM_FEE"), m.formFee.toVariant()},
+                  {QStringLiteral("MEMBERSHIP_FEE"), m.membershipFee.toVariant()}};
+    db::appendStamp(c);
+    db::insertRow(m_db, kTable, c);
+}
+
+qint64 MembershipWriter::replace(qint64 semId, const Membership& m) {
+    return db::withRetry(m_db, [&] {
+        // The new key is taken before the old row goes, so it is always a new one.
+        const qint64 id = newKey();
+        // The student's account holder number; the enrolment must exist.
+        SqlQuery q(m_db, QStringLiteral("SELECT M.ALL_TRANSECTION FROM STUDENT_SEM_DETAILS D "
+                                        "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                                        "WHERE D.SEM_ID = :sem"));
+        q.bind(QStringLiteral(":sem"), key(semId)).exec();
+        if (!q.next())
+            throw db::DbError(db::kGenericDbError,
+                              QStringLiteral("The student's enrolment no longer exists (%1).").arg(semId));
+        const QVariant holder = q.value(0);
+        db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
+                      {{QStringLiteral(":sem"), key(semId)}});
+        insert(id, semId, m, holder);
+        return id;
+    });
+}
+
+qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
+    return db::withRetry(m_db, [&]() -> qint64 {
+        const qint64 id = newKey();
+        db::DocumentLock oldRow(m_db, kTable, QStringLiteral("SEM_ID"), oldSemId, kKey);
+        const std::optional<Membership> old = read(oldSemId);
+        if (!old)
+            return 0;
+        Membership copy = *old;
+        copy.formFee = Money();
+        copy.status = membership::kInactive;
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
+                      {{QStringLiteral(":sem"), key(newSemId)}});
+        insert(id, newSemId, copy, key(old->holder));
+        SqlQuery::run(
+            m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :st WHERE SEM_ID = :sem"),
+            {{QStringLiteral(":st"), membership::kUpgraded}, {QStringLiteral(":sem"), key(oldSemId)}});
+        return id;
+    });
+}
+
+qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date) {
+    return db::withRetry(m_db, [&] {
+        const qint64 id = newKey();
+        const QVariant holder = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
+            {{QStringLiteral(":s"), key(studentId)}});
+        // The student's "Active" rows, the latest enrolment's first.
+        const QString active =
+            QStringLiteral("WHERE UPPER(REG_STATUS) = UPPER(:st) AND SEM_ID <> :new AND SEM_ID IN "
+                           "(SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s)");
+        const QVariantMap binds{{QStringLiteral(":st"), membership::kActive},
+                                {QStringLiteral(":new"), key(newSemId)},
+                                {QStringLiteral(":s"), key(studentId)}};
+        SqlQuery q(m_db, QStringLiteral("SELECT * FROM STUDENT_LIB_REG ") + active +
+                             QStringLiteral(" ORDER BY SEM_ID DESC") + m_db.dialect().forUpdate());
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        Membership fresh;
+        if (q.next()) {
+            const Membership was = fromRow(q);
+            fresh.prefix = was.prefix;
+            fresh.number = was.number;
+            fresh.numberText = was.numberText;
+        }
+        fresh.date = date;
+        fresh.status = membership::kInactive;
+        SqlQuery::run(m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :to ") + active,
+                      {{QStringLiteral(":to"), membership::kReadmission},
+                       {QStringLiteral(":st"), membership::kActive},
+                       {QStringLiteral(":new"), key(newSemId)},
+                       {QStringLiteral(":s"), key(studentId)}});
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
+                      {{QStringLiteral(":sem"), key(newSemId)}});
+        insert(id, newSemId, fresh, holder);
+        return id;
+    });
+}
+
+void MembershipWriter::remove(qint64 semId) {
+    db::withRetry(m_db, [&] {
+        lockSeries();
+        db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
+        if (hasOpenLoans(semId))
+            throw MembershipRefused(QStringLiteral(
+                "This member has books not yet returned. Return them before deleting the membership."));
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
+                      {{QStringLiteral(":sem"), key(semId)}});
+    });
+}
+
+std::optional<Membership> MembershipWriter::read(qint64 semId) const {
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT * FROM STUDENT_LIB_REG WHERE SEM_ID = :sem ORDER BY LIB_REG_ID DESC"));
+    q.bind(QStringLiteral(":sem"), key(semId)).exec();
+    if (!q.next())
+        return std::nullopt;
+    return fromRow(q);
+}
+
+bool MembershipWriter::hasOpenLoans(qint64 semId) const {
+    return SqlQuery::scalar(m_db,
+                            QStringLiteral("SELECT COUNT(*) FROM STUDENT_BOOK_ISSUE "
+                                           "WHERE SEM_ID = :sem AND RETURN_DATE IS NULL"),
+                            {{QStringLiteral(":sem"), key(semId)}})
+               .toLongLong() > 0;
+}
+
+} // namespace telvo::library

@@ -1,0 +1,101 @@
+#pragma once
+#include "platform/core/Money.h"
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace telvo::library {
+
+// The statuses of a library membership (STUDENT_LIB_REG.REG_STATUS). Only an
+// "Active" member borrows; a carried-over membership stays "Inactive" until
+// the membership or no-dues screen saves it again.
+namespace membership {
+inline const QString kActive = QStringLiteral("Active");
+inline const QString kInactive = QStringLiteral("Inactive");
+inline const QString kUpgraded = QStringLiteral("UPGRADED");
+inline const QString kReadmission = QStringLiteral("RE-ADMISSION");
+} // namespace membership
+
+// One membership row of an enrolment.
+struct Membership {
+    qint64 id = 0;      // LIB_REG_ID (read back only)
+    qint64 semId = 0;   // SEM_ID (read back only)
+    qint64 holder = 0;  // ALL_TRANSECTION (read back only; writers take the student's)
+    QString prefix;     // LIB_PFX
+    double number = 0;  // LIB_REG_NO
+    QString numberText; // LIB_REG_NO_TXT
+    QDate date;         // LIB_REG_DATE
+    QString status = membership::kActive;
+    Money formFee;       // FORM_FEE
+    Money membershipFee; // MEMBERSHIP_FEE
+};
+
+// The number text of a membership as every screen stores it: the trimmed
+// prefix, "-" and the number as typed; "" when the number is 0.
+QString membershipNumberText(const QString& prefix, const QString& typedNumber);
+
+// A membership change the library refuses; nothing was written.
+class MembershipRefused : public std::runtime_error {
+public:
+    explicit MembershipRefused(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The one writer of library memberships (STUDENT_LIB_REG), used by the
+// membership and no-dues screens, the admission and administrator screens,
+// the class upgrade and the re-admission.
+//
+// Every write runs in one transaction (or joins the caller's, as the admission
+// save does) and first takes the membership series lock, so writers of
+// memberships on several workstations follow one another: an enrolment never
+// ends with two rows, and a new LIB_REG_ID is never taken twice. A membership
+// row is locked before it is replaced or deleted, so a loan being issued to it
+// at the same moment (which locks the row too) is seen by the delete.
+class MembershipWriter {
+public:
+    explicit MembershipWriter(db::Db& db = db::Db::main()) : m_db(db) {}
+
+    // Replaces every membership row of the enrolment `semId` by one row with
+    // `m` (the status as given; the account holder number is the student's)
+    // and the session's audit stamp. Returns the new LIB_REG_ID. Throws
+    // DbError when the enrolment does not exist.
+    qint64 replace(qint64 semId, const Membership& m);
+
+    // Class upgrade: the new enrolment gets a copy of the old enrolment's row
+    // (prefix, number, number text, date and membership fee kept, form fee 0,
+    // status "Inactive", a new LIB_REG_ID) and the old row becomes "UPGRADED".
+    // Returns the new LIB_REG_ID, or 0 when the old enrolment had no membership.
+    qint64 carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId);
+
+    // Re-admission of `studentId` into the new enrolment `newSemId`: the
+    // student's "Active" memberships become "RE-ADMISSION", and the new
+    // enrolment gets a row that keeps the number, prefix and number text of
+    // the latest of them (0 and empty texts when there was none), status
+    // "Inactive", both fees 0, the given date. Returns the new LIB_REG_ID.
+    qint64 carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date);
+
+    // Deletes the membership of the enrolment. Refused (MembershipRefused,
+    // nothing deleted) while the enrolment has a loan not yet returned. An
+    // enrolment without membership deletes nothing.
+    void remove(qint64 semId);
+
+    // The enrolment's membership, if it has one.
+    std::optional<Membership> read(qint64 semId) const;
+    // True when the enrolment has a library loan not yet returned.
+    bool hasOpenLoans(qint64 semId) const;
+
+private:
+    void lockSeries();
+    qint64 newKey();
+    void insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder);
+    db::Db& m_db;
+};
+
+} // namespace telvo::library

@@ -1,0 +1,59 @@
+#pragma once
+#include "inventory/Decimal4.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <QList>
+
+namespace telvo::test::inventory {
+
+using namespace telvo::inventory;
+
+inline QVariant value(const QString& sql, const QVariantMap& binds = {}) {
+    return db::SqlQuery::scalar(sql, binds);
+}
+inline qint64 count(const QString& table, const QString& where = {}) {
+    return value(QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                     .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+        .toLongLong();
+}
+inline Decimal4 qty(const char* text) {
+    return *Decimal4::parse(QLatin1String(text));
+}
+
+// Units PCS (1) and BOX (2), group STATIONERY (1), tag OFFICE (1), supplier group LOCAL (1).
+inline void seedMasters(db::Db& d = db::Db::main()) {
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', 'PCS')"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (2, 'BX', 'BOX')"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO STOCKGROUPMASTER (ST_GR_ID, NAME) VALUES (1, 'STATIONERY')"));
+    db::SqlQuery::run(d, QStringLiteral("INSERT INTO TAG_MASTER (TAG_ID, TAG_NAME) VALUES (1, 'OFFICE')"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO SUPPLIER_GROUP (GROUP_ID, GROUP_NAME) VALUES (1, 'LOCAL')"));
+}
+
+// An item written directly, in the first unit, group and tag.
+inline void putItem(qint64 id, const QString& name, qint64 codeWhole, db::Db& d = db::Db::main()) {
+    db::SqlQuery::run(
+        d,
+        QStringLiteral("INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, "
+                       "TAG_ID, UNIT_ID, ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT) VALUES (:id, :c, :t, :n, 1, "
+                       "1, 1, 1, 10000, 0)"),
+        {{QStringLiteral(":id"), id},
+         {QStringLiteral(":c"), codeWhole * Decimal4::kScale},
+         {QStringLiteral(":t"), QString::number(codeWhole)},
+         {QStringLiteral(":n"), name}});
+}
+
+// Every right granted unless a test narrows them.
+struct Rights {
+    QList<int> granted{1, 2, 4, 5, 6};
+    Rights() {
+        ui::MasterScreen::setRightsCheck([this](const QString&, int a) { return granted.contains(a); });
+    }
+    ~Rights() { ui::MasterScreen::setRightsCheck({}); }
+};
+
+} // namespace telvo::test::inventory
