@@ -1,5 +1,6 @@
 #include "students/ClassUpgrade.h"
 
+#include "library/MembershipWriter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -249,13 +250,11 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
     // The work rows: old and new keys, in the list's order.
     struct Work {
         qint64 oldSem, newSem;
-        std::optional<qint64> oldLib, newLib;
+        bool hasMembership;
     };
     QVector<Work> work;
     qint64 nextSem =
         db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
-    qint64 nextLib =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"));
     QSet<qint64> seen;
     for (qint64 semId : semIds) {
         const auto it = now.constFind(semId);
@@ -266,11 +265,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
             continue;
         }
         seen.insert(semId);
-        Work w{semId, nextSem++, std::nullopt, std::nullopt};
-        if (const auto lib = firstMembership.constFind(semId); lib != firstMembership.constEnd()) {
-            w.oldLib = *lib;
-            w.newLib = nextLib++;
-        }
+        Work w{semId, nextSem++, firstMembership.contains(semId)};
         work << w;
     }
     step(1);
@@ -281,27 +276,20 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
 
     m_db.exec(QStringLiteral("DROP TABLE IF EXISTS UPGRADE_WORK"));
     m_db.exec(m_db.dialect().createTempTable() +
-              QStringLiteral(" UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, "
-                             "NEW_SEM_ID INTEGER NOT NULL, OLD_LIB_REG_ID INTEGER, "
-                             "NEW_LIB_REG_ID INTEGER)"));
+              QStringLiteral(
+                  " UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, NEW_SEM_ID INTEGER NOT NULL)"));
     for (int from = 0; from < work.size(); from += kSlice) {
         const int to = std::min<int>(work.size(), from + kSlice);
         QStringList rows;
         QVariantMap binds;
         for (int i = from; i < to; ++i) {
             const int n = i - from;
-            rows << QStringLiteral("(:o%1, :n%1, :ol%1, :nl%1)").arg(n);
-            auto opt = [](const std::optional<qint64>& v) {
-                return v ? QVariant::fromValue<qlonglong>(*v) : QVariant(QMetaType(QMetaType::LongLong));
-            };
+            rows << QStringLiteral("(:o%1, :n%1)").arg(n);
             binds.insert(QStringLiteral(":o%1").arg(n), QVariant::fromValue<qlonglong>(work[i].oldSem));
             binds.insert(QStringLiteral(":n%1").arg(n), QVariant::fromValue<qlonglong>(work[i].newSem));
-            binds.insert(QStringLiteral(":ol%1").arg(n), opt(work[i].oldLib));
-            binds.insert(QStringLiteral(":nl%1").arg(n), opt(work[i].newLib));
         }
         SqlQuery::run(m_db,
-                      QStringLiteral("INSERT INTO UPGRADE_WORK (OLD_SEM_ID, NEW_SEM_ID, OLD_LIB_REG_ID, "
-                                     "NEW_LIB_REG_ID) VALUES ") +
+                      QStringLiteral("INSERT INTO UPGRADE_WORK (OLD_SEM_ID, NEW_SEM_ID) VALUES ") +
                           rows.join(QLatin1String(", ")),
                       binds);
     }
@@ -331,26 +319,13 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
         binds);
     step(3);
 
-    // The memberships copied to the new enrolments, "Inactive" until the
-    // library takes them up, then the old ones and the old enrolments marked.
-    QVariantMap libBinds;
-    const QString libStamp = stampSelect(libBinds);
-    res.memberships = SqlQuery::run(
-        m_db,
-        QStringLiteral(
-            "INSERT INTO STUDENT_LIB_REG (LIB_REG_ID, SEM_ID, ALL_TRANSECTION, LIB_REG_NO_TXT, LIB_PFX, "
-            "LIB_REG_NO, LIB_REG_DATE, REG_STATUS, FORM_FEE, MEMBERSHIP_FEE, %1) "
-            "SELECT w.NEW_LIB_REG_ID, w.NEW_SEM_ID, o.ALL_TRANSECTION, COALESCE(l.LIB_REG_NO_TXT, ''), "
-            "COALESCE(l.LIB_PFX, ''), l.LIB_REG_NO, l.LIB_REG_DATE, 'Inactive', 0, "
-            "COALESCE(l.MEMBERSHIP_FEE, 0), %2 "
-            "FROM UPGRADE_WORK w INNER JOIN STUDENT_LIB_REG l ON l.LIB_REG_ID = w.OLD_LIB_REG_ID "
-            "INNER JOIN STUDENT_SEM_DETAILS o ON o.SEM_ID = w.OLD_SEM_ID")
-            .arg(stampNames(), libStamp),
-        libBinds);
+    // The memberships carried over to the new enrolments ("Inactive" until the
+    // library takes them up; the old ones "UPGRADED") by the library's writer.
+    library::MembershipWriter memberships(m_db);
+    for (const Work& w : work)
+        if (w.hasMembership && memberships.carryOverOnUpgrade(w.oldSem, w.newSem) != 0)
+            ++res.memberships;
     step(4);
-    SqlQuery::run(
-        m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = 'UPGRADED' WHERE LIB_REG_ID IN "
-                             "(SELECT OLD_LIB_REG_ID FROM UPGRADE_WORK WHERE OLD_LIB_REG_ID IS NOT NULL)"));
     SqlQuery::run(m_db,
                   QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'UPGRADED' WHERE SEM_ID IN "
                                  "(SELECT OLD_SEM_ID FROM UPGRADE_WORK)"));

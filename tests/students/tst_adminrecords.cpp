@@ -125,7 +125,12 @@ void TestAdminRecords::deleteRefusedWhileDocumentsReferToTheEnrolment_data() {
     QTest::newRow("cancelled receipt")
         << "INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID, FEES_TOTAL, VNO_STATUS) VALUES (1, :s, 0, 'Inactive')";
     QTest::newRow("certificate") << "INSERT INTO STUDENT_TC (TC_ID, SEM_ID) VALUES (1, :s)";
-    QTest::newRow("library loan") << "INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID) VALUES (1, :s)";
+    QTest::newRow("library loan")
+        << "INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID, ACCESSION_NO, DATE_ISSUE) "
+           "VALUES (1, :s, 1, '2024-07-01')";
+    QTest::newRow("returned loan with its fine")
+        << "INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID, ACCESSION_NO, DATE_ISSUE, RETURN_DATE, "
+           "FINE_AMOUNT) VALUES (1, :s, 1, '2024-07-01', '2024-07-20', 500)";
 }
 
 void TestAdminRecords::deleteRefusedWhileDocumentsReferToTheEnrolment() {
