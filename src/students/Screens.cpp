@@ -1,15 +1,19 @@
 #include "students/Screens.h"
 
 #include "platform/ui/ScreenRegistry.h"
+#include "students/CertificateQueries.h"
 #include "students/StudentReports.h"
+#include "students/frmCertificateSearch.h"
 #include "students/frmStudentImages.h"
 #include "students/frmStudentSchool.h"
 #include "students/frmStudentSemSchool.h"
+#include "students/frmStudentTC.h"
 #include "students/rptPhoto.h"
 #include "students/rptStudentBday.h"
 #include "students/rptStudentCard.h"
 #include "students/rptStudentDocs.h"
 #include "students/rptStudentList.h"
+#include "students/rptStudentRegister.h"
 
 #include <QPointer>
 #include <map>
@@ -24,10 +28,29 @@ template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowN
     return ui::openerOf<Screen>(windowName);
 }
 
+// A certificate search opened from the menu is a window of its own, not
+// modal, one at a time.
+template <class Dialog> ui::ScreenRegistry::Opener dialogOpener() {
+    return [](QWidget* mainWindow) {
+        static QPointer<QWidget> open;
+        if (open) {
+            ui::bringForward(open);
+            return;
+        }
+        auto* d = new Dialog(mainWindow);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->setModal(false);
+        open = d;
+        d->show();
+        d->activateWindow();
+    };
+}
+
 } // namespace
 
 void registerScreens() {
     registerStudentDesigns();
+    registerCertificateDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
     r.add(QStringLiteral("frmStudentRecords"),
@@ -45,6 +68,12 @@ void registerScreens() {
     r.add(QStringLiteral("rptStudentListAF"), opener<rptStudentListAF>(QStringLiteral("rptStudentListAF")));
     r.add(QStringLiteral("rptStudentBday"), opener<rptStudentBday>(QStringLiteral("rptStudentBday")));
     r.add(QStringLiteral("rptPhoto"), opener<rptPhoto>(QStringLiteral("rptPhoto")));
+    r.add(QStringLiteral("frmStudentTC"), opener<frmStudentTC>(QStringLiteral("frmStudentTC")));
+    r.add(QStringLiteral("frmStudentSearchTC"), dialogOpener<frmStudentSearchTC>());
+    r.add(QStringLiteral("frmStudentSearchCC"), dialogOpener<frmStudentSearchCC>());
+    r.add(QStringLiteral("rptStudentRegister"),
+          opener<rptStudentRegister>(QStringLiteral("rptStudentRegister")));
+    r.add(QStringLiteral("rptStudentTC"), opener<rptStudentTC>(QStringLiteral("rptStudentTC")));
 }
 
 } // namespace telvo::students
