@@ -18,8 +18,8 @@ const std::vector<TopMenu>& topMenus() {
         {"mnuFee", "Fee", false},          {"mnuAcademics", "Academics", false},
         {"mnuLM", "Library", false},       {"mnuSM", "HRD", false},
         {"mnuAm", "Accounts", false},      {"mnuIM", "Inventory", false},
-        {"mnuHostel", "Hostel", true},     {"mnuTransport", "Transport", true},
-        {"mnuTT", "Time Table", true},     {"mnuMedia", "Media", true},
+        {"mnuHostel", "Hostel", false},    {"mnuTransport", "Transport", true},
+        {"mnuTT", "Time Table", true},     {"mnuMedia", "Media", false},
         {"mnuEvents", "Events", true},     {"mnuUtilities", "Tools", false},
         {"mnuA", "Administration", false}, {"exit", "Exit", false},
     };
@@ -353,7 +353,7 @@ const std::vector<MenuEntry>& menuEntries() {
         {"mnuIM", "Report", "mnuIMReportStockRegister", "Stock Register", "STOCK REGISTER", 6, "frmSTN_QTY",
          "", nullptr},
 
-        // Hostel (switched off)
+        // Hostel
         {"mnuHostel", "", "mnuHostelMaster", "Hostel Master", "", 0, "frmHostelMaster", "", nullptr},
         {"mnuHostel", "", "mnuHostelType", "Hostel Types", "", 0, "frmHostelTypes", "", nullptr},
 
@@ -377,7 +377,7 @@ const std::vector<MenuEntry>& menuEntries() {
         {"mnuTransport", "", "mnuTransportDriverMaster", "Driver Master", "DRIVER MASTER", 5,
          "frmDriverMaster", "", nullptr},
 
-        // Media (switched off)
+        // Media
         {"mnuMedia", "", "mnuMediaManager", "Media Managers", "", 0, "frmMediaManager", "", nullptr},
         {"mnuMedia", "", "mnuMediaTypes", "Media Types", "", 0, "frmMediaTypes", "", nullptr},
 

@@ -3,6 +3,8 @@
 #include "hr/HrMasters.h"
 #include "hr/HrReports.h"
 #include "hr/frmEmployeeMaster.h"
+#include "hr/muster/frmMuster.h"
+#include "hr/muster/frmMusterSettings.h"
 #include "hr/rptEmployeeList.h"
 #include "masters/Screens.h"
 #include "platform/ui/MasterScreen.h"
@@ -53,6 +55,11 @@ void registerScreens() {
           opener(QStringLiteral("rptEmployeeList"), [] { return new rptEmployeeList(); }));
     r.add(QStringLiteral("rptExperience"),
           opener(QStringLiteral("rptExperience"), [] { return new rptExperience(); }));
+    // The muster: the menu asks the open right of "EMPLOYEE ATTENDANCE", which
+    // also covers its save; the muster settings ask none.
+    r.add(QStringLiteral("frmMuster"), ui::openerOf<frmMuster>(QStringLiteral("frmMuster")));
+    r.add(QStringLiteral("frmMusterSettings"),
+          ui::openerOf<frmMusterSettings>(QStringLiteral("frmMusterSettings")));
     const auto& m = masterFactories();
     r.add(QStringLiteral("frmDesignationMaster"),
           opener(QStringLiteral("frmDesignationMaster"), m.at(QStringLiteral("frmDesignationMaster"))));

@@ -2,15 +2,19 @@
 
 #include "inventory/ItemList.h"
 #include "inventory/NameMasters.h"
+#include "inventory/PurchaseOrders.h"
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmItemOpening.h"
+#include "inventory/frmStockPurchaseOrder.h"
 #include "inventory/frmSupplierMaster.h"
+#include "inventory/rptStockOrder.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace telvo::inventory {
 
 void registerScreens() {
     registerItemListDesign();
+    PurchaseOrders::registerDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmUnitMaster"), ui::openerOf<frmUnitMaster>(QStringLiteral("frmUnitMaster")));
     r.add(QStringLiteral("frmSupplierGroup"),
@@ -22,6 +26,11 @@ void registerScreens() {
     r.add(QStringLiteral("frmItemOpening"), ui::openerOf<frmItemOpening>(QStringLiteral("frmItemOpening")));
     r.add(QStringLiteral("frmSupplierMaster"),
           ui::openerOf<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")));
+    r.add(QStringLiteral("frmStockPurchaseOrder"),
+          ui::openerOf<frmStockPurchaseOrder>(QStringLiteral("frmStockPurchaseOrder")));
+    r.add(QStringLiteral("rptStockOrderRate"),
+          ui::openerOf<rptStockOrderRate>(QStringLiteral("rptStockOrderRate")));
+    r.add(QStringLiteral("rptStockOrder"), ui::openerOf<rptStockOrder>(QStringLiteral("rptStockOrder")));
     r.add(QStringLiteral("rptItemDetails"), ui::openerOf<rptItemDetails>(QStringLiteral("rptItemDetails")));
 }
 

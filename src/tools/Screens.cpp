@@ -4,6 +4,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "tools/ToolsMasters.h"
 #include "tools/frmBirthday.h"
+#include "tools/frmPhoneBook.h"
 #include "tools/frmReminder.h"
 
 #include <QMdiSubWindow>
@@ -39,6 +40,8 @@ void registerScreens() {
     });
     r.add(QStringLiteral("frmReminder"),
           [](QWidget*) { ui::openOnce(QStringLiteral("frmReminder"), [] { return new frmReminder(); }); });
+    r.add(QStringLiteral("frmPhoneBook"),
+          [](QWidget*) { ui::openOnce(QStringLiteral("frmPhoneBook"), [] { return new frmPhoneBook(); }); });
     r.add(QStringLiteral("frmBirthday"),
           [](QWidget*) { ui::openOnce(QStringLiteral("frmBirthday"), [] { return new frmBirthday(); }); });
 }

@@ -174,8 +174,9 @@ private slots:
         EmployeeStore store;
         const auto a = store.add(sampleRecord());
         const auto b = store.add(sampleRecord(QStringLiteral("SECOND")));
-        ddl(QStringLiteral("CREATE TABLE HR_MUSTER (MUSTER_ID INTEGER, SNO INTEGER)"));
-        run(QStringLiteral("INSERT INTO HR_MUSTER (MUSTER_ID, SNO) VALUES (1, :s)"),
+        run(QStringLiteral(
+                "INSERT INTO HR_MUSTER (UNIVERSITY_ID, EMP_GROUP_ID, SNO, Muster_Month, Muster_Year, "
+                "RepNo, Month_Days) VALUES (1, 1, :s, 'November', 2026, 1, 30)"),
             {{QStringLiteral(":s"), b.sno}});
         try {
             store.remove(b.sno);

@@ -41,6 +41,15 @@ public:
     QString ciLike(const QString& a, const QString& pattern) const {
         return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(a, pattern);
     }
+    // The day of the month and the month (1..12) of a date expression, as integers.
+    QString dayOf(const QString& e) const {
+        return isSqlite() ? QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e)
+                          : QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString& e) const {
+        return isSqlite() ? QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e)
+                          : QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e);
+    }
     // String concatenation works as || on both; integer-to-text cast:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // A column whose name is a word of SQL (EMPLOYEE_MASTER."group"): quoted, in

@@ -563,7 +563,7 @@ void MasterScreen::reloadList() {
     m_list->clear();
     try {
         db::SqlQuery q(m_changed && !m_def.listSqlAfterChange.isEmpty() ? m_def.listSqlAfterChange
-                                                                         : m_def.listSql);
+                                                                        : m_def.listSql);
         const QVariantMap binds = m_def.listBinds ? m_def.listBinds() : QVariantMap{};
         for (auto it = binds.begin(); it != binds.end(); ++it)
             q.bind(it.key(), it.value());
@@ -968,6 +968,44 @@ QVariant MasterScreen::valueOf(const MasterField& f) const {
     return {};
 }
 
+qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList& cols,
+                      const QVariantList& values, std::optional<qint64> key) {
+    // The statement outlives the transaction, so that a failed statement is
+    // released after the rollback and not inside the aborted transaction.
+    db::SqlQuery q(d);
+    qint64 k = 0;
+    db::withRetry(d, [&] {
+        QString sql;
+        if (key) {
+            k = *key;
+            // The stored entry locked and read again: gone means deleted meanwhile.
+            if (!db::DocumentLock(d, def.table, def.keyColumn, k, def.keyColumn).found())
+                throw db::DbError(
+                    db::kGenericDbError,
+                    QStringLiteral("The entry is no longer there: another workstation deleted it."));
+            QStringList sets;
+            for (int i = 0; i < cols.size(); ++i)
+                sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                      .arg(def.table, sets.join(QStringLiteral(", ")), def.keyColumn);
+        } else {
+            k = db::NumberAllocator::next(d, def.table, def.keyColumn);
+            QStringList params;
+            for (int i = 0; i < cols.size(); ++i)
+                params << QStringLiteral(":v%1").arg(i);
+            sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
+                      .arg(def.table, def.keyColumn, cols.join(QStringLiteral(", ")),
+                           params.join(QStringLiteral(", ")));
+        }
+        q.prepare(sql);
+        q.bind(QStringLiteral(":k"), k);
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(QStringLiteral(":v%1").arg(i), values[i]);
+        q.exec();
+    });
+    return k;
+}
+
 void MasterScreen::write(std::optional<qint64> key) {
     QStringList cols;
     QVariantList values;
@@ -981,39 +1019,7 @@ void MasterScreen::write(std::optional<qint64> key) {
             values << fieldText(f.name).trimmed().toUpper();
         }
     }
-    // The statement outlives the transaction, so that a failed statement is
-    // released after the rollback and not inside the aborted transaction.
-    db::SqlQuery q;
-    db::withRetry(db::Db::main(), [&] {
-        QString sql;
-        qint64 k = 0;
-        if (key) {
-            k = *key;
-            // The stored entry locked and read again: gone means deleted meanwhile.
-            if (!db::DocumentLock(db::Db::main(), m_def.table, m_def.keyColumn, k, m_def.keyColumn).found())
-                throw db::DbError(
-                    db::kGenericDbError,
-                    QStringLiteral("The entry is no longer there: another workstation deleted it."));
-            QStringList sets;
-            for (int i = 0; i < cols.size(); ++i)
-                sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
-                      .arg(m_def.table, sets.join(QStringLiteral(", ")), m_def.keyColumn);
-        } else {
-            k = db::NumberAllocator::next(m_def.table, m_def.keyColumn);
-            QStringList params;
-            for (int i = 0; i < cols.size(); ++i)
-                params << QStringLiteral(":v%1").arg(i);
-            sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
-                      .arg(m_def.table, m_def.keyColumn, cols.join(QStringLiteral(", ")),
-                           params.join(QStringLiteral(", ")));
-        }
-        q.prepare(sql);
-        q.bind(QStringLiteral(":k"), k);
-        for (int i = 0; i < values.size(); ++i)
-            q.bind(QStringLiteral(":v%1").arg(i), values[i]);
-        q.exec();
-    });
+    writeMasterRow(db::Db::main(), m_def, cols, values, key);
 }
 
 bool MasterScreen::onSave() {

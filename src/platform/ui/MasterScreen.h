@@ -16,6 +16,7 @@ class QListWidget;
 class QPushButton;
 
 namespace telvo::db {
+class Db;
 class DbError;
 class SqlQuery;
 } // namespace telvo::db
@@ -267,6 +268,14 @@ MasterDefinition actionsFamilyDefinition();
 
 // The error number a delete is refused with while other rows still refer to the entry.
 constexpr qint32 kEntryInUse = qint32(0x80040E2Fu);
+
+// Writes one entry of a master: a new row, its key taken from the number
+// allocator inside the saving transaction, or the stored row `key`, locked and
+// read again first (gone: a DbError, nothing written). `columns` and `values`
+// pair up; the names come from the definition, the values are bound. Returns
+// the key. The screen saves through it; tests drive it from several connections.
+qint64 writeMasterRow(db::Db& db, const MasterDefinition& def, const QStringList& columns,
+                      const QVariantList& values, std::optional<qint64> key);
 
 // ---------------------------------------------------------------------------
 // The master screen: an entry frame with the fields of one entry, a toolbar

@@ -1,0 +1,63 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace telvo::hr {
+
+// The muster's hours and day figures are exact decimals held as whole
+// millionths (kMillion is 1 hour or 1 day), so hours divided by 8 stay exact
+// on both backends and nothing is lost to binary fractions.
+constexpr qint64 kMillion = 1000000;
+// Eight hours make one day.
+constexpr qint64 kHoursPerDay = 8;
+
+// The number at the start of `text` (blanks before it skipped, an optional
+// sign, digits and one decimal point), in millionths, as a grid cell or a
+// code's hours are read: 0 when the text does not begin with a number. Digits
+// beyond `decimals` places are dropped; hours keep 3 places, so a day figure
+// (hours / 8) stays a whole number of millionths.
+qint64 leadingMillionths(const QString& text, int decimals = 3);
+// True when `text` begins with a number (after blanks).
+bool beginsWithNumber(const QString& text);
+// A figure in millionths as plain decimal text: 21, 21.5, 0.9375, -0.5.
+QString millionthsText(qint64 v);
+
+// One attendance code as the muster counts it: the hours of a day marked with
+// it and whether overtime may be counted on such a day.
+struct AttendanceCode {
+    qint64 hours = 0; // millionths of an hour
+    bool allowOt = false;
+};
+// The codes that have a code row, by their exact text.
+using CodeMap = QHash<QString, AttendanceCode>;
+
+// The figures of one employee's month (millionths of a day).
+struct MusterTotals {
+    qint64 totalDays = 0; // hours counted / 8
+    qint64 lessDays = 0;  // days of the month less totalDays
+    qint64 sunDays = 0;   // the Sunday figure
+    qint64 otDays = 0;    // overtime hours / 8
+};
+
+// Works out one employee's figures from the codes and the overtime cells of
+// the month's N days. A code without a code row adds nothing; "SUN" counts its
+// hours less 8 into both the days and the Sunday figure, "S-HF" its hours less
+// 4 into the days and less 8 into the Sunday figure (exact text, case
+// included); overtime counts whatever the code.
+MusterTotals computeTotals(const QStringList& codes, const QStringList& overtime, int days,
+                           const CodeMap& map);
+
+// The check of an overtime cell typed under a code.
+enum class OtCheck {
+    Keep,         // a number above 0 under a code that allows overtime (or has no code row)
+    NotPermitted, // the code's Allow_OT is 0: "OT For the selected attendance code is not permitted ..."
+    NoCode,       // a number above 0 under an empty code: "No Attendance code is selected for OT !!! "
+    Zero,         // 0, negative or not a number: the cell becomes "0" without a message
+};
+OtCheck checkOvertime(const QString& codeAbove, const QString& typed, const CodeMap& map);
+
+// Days of a month as the muster lays it out (28 to 31).
+int musterDaysInMonth(int month, int year);
+
+} // namespace telvo::hr

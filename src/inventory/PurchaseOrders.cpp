@@ -1,0 +1,201 @@
+#include "inventory/PurchaseOrders.h"
+
+#include "inventory/Refusal.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/ReportLayout.h"
+
+namespace telvo::inventory {
+
+namespace {
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant date(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+const QString kReceived = QStringLiteral("This ORDER is already received: it can not be Modified...");
+
+// Refuses an order that is no longer open (its header is locked by the writer).
+void requireOpen(db::Db& db, qint64 orderId) {
+    const QString status =
+        db::SqlQuery::scalar(db, QStringLiteral("SELECT STATUS FROM ORDER_MASTER WHERE ORD_ID = :k"),
+                             {{QStringLiteral(":k"), key(orderId)}})
+            .toString();
+    if (status.trimmed().toUpper() != QLatin1String("NO"))
+        throw Refusal(kReceived, QStringLiteral("Order Form..."));
+}
+
+const char* const kSlipSelect =
+    "SELECT CITY_MASTER.CITY_NAME, VENDOR_MASTER.VENDOR_CODE, VENDOR_MASTER.VENDOR_NAME, "
+    "VENDOR_MASTER.VENDOR_AD1, "
+    "VENDOR_MASTER.VENDOR_AD2, ITEM_MASTER.ITEM_CODE / 10000.0 AS ITEM_CODE, ITEM_MASTER.ITEM_NAME, "
+    "ITEM_MASTER.ITEM_RT / 10000.0 AS ITEM_RT, ITEM_UNIT.UNIT_CODE, ITEM_UNIT.UNIT_NAME, "
+    "ORDER_MASTER.ORD_ID, "
+    "ORDER_MASTER.ORD_CODE, ORDER_MASTER.ORD_NUMBER, ORDER_MASTER.PO_NO, ORDER_MASTER.PO_DATE, "
+    "ORDER_MASTER.RECEIVED_BY, ORDER_MASTER.RECEIVED_DATE, ORDER_MASTER.REMARK, ORDER_MASTER.STATUS, "
+    "ORDER_DETAIL.QUANTITY / 10000.0 AS QUANTITY, ORDER_DETAIL.RATE / 10000.0 AS RATE, ORDER_DETAIL.AMOUNT "
+    "FROM ORDER_MASTER INNER JOIN ORDER_DETAIL ON ORDER_MASTER.ORD_ID = ORDER_DETAIL.ORD_ID "
+    "LEFT JOIN VENDOR_MASTER ON VENDOR_MASTER.VENDOR_ID = ORDER_MASTER.VENDER_ID "
+    "LEFT JOIN CITY_MASTER ON CITY_MASTER.CITY_ID = VENDOR_MASTER.CITY_ID "
+    "LEFT JOIN ITEM_MASTER ON ITEM_MASTER.ITEM_ID = ORDER_DETAIL.ITEM_ID "
+    "LEFT JOIN ITEM_UNIT ON ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID";
+
+QString slipDesign(const char* name, bool withRate) {
+    QString x = QStringLiteral(R"(<report name="%1" title="ORDER FORM">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="9"/>
+  <sort column="ORD_ID"/>
+  <group column="ORD_ID" order="asc" newpage="true">
+    <header height="44">
+      <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+      <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">ORDER FORM</textobject>
+      <field x="0" y="17" w="95" h="6" bold="true">Order No : {ORD_CODE}</field>
+      <field column="PO_DATE" format="date" prefix="Date : " x="120" y="17" w="70" h="6" align="right"/>
+      <field x="0" y="23" w="120" h="6">To : {VENDOR_NAME}</field>
+      <field x="120" y="23" w="70" h="6" align="right">Request No : {PO_NO}</field>
+      <field x="0" y="29" w="190" h="6">{VENDOR_AD1} {VENDOR_AD2} {CITY_NAME}</field>
+      <text x="0" y="37" w="12" h="6" bold="true">S.No</text>
+      <text x="12" y="37" w="18" h="6" bold="true">Code</text>
+      <text x="30" y="37" w="80" h="6" bold="true">Item</text>
+      <text x="110" y="37" w="20" h="6" bold="true">Unit</text>
+      <text x="130" y="37" w="20" h="6" bold="true" align="right">Qty</text>
+      %2
+      <line x1="0" y1="43.5" x2="190" y2="43.5" width="0.3"/>
+    </header>
+    <footer height="30">
+      <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
+      %3
+      <field x="0" y="9" w="190" h="6">Remark : {REMARK}</field>
+      <text x="130" y="22" w="60" h="6" align="center">Authorised Signatory</text>
+    </footer>
+  </group>
+  <detail height="6">
+    <runningcount scope="ORD_ID" x="0" y="0" w="12" h="6"/>
+    <field column="ITEM_CODE" format="number" decimals="0" x="12" y="0" w="18" h="6"/>
+    <field column="ITEM_NAME" x="30" y="0" w="80" h="6"/>
+    <field column="UNIT_CODE" x="110" y="0" w="20" h="6"/>
+    <field column="QUANTITY" format="number" decimals="2" x="130" y="0" w="20" h="6" align="right"/>
+    %4
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)")
+                    .arg(QLatin1String(name));
+    if (withRate) {
+        x = x.arg(
+            QStringLiteral(R"(<text x="150" y="37" w="18" h="6" bold="true" align="right">Rate</text>
+      <text x="168" y="37" w="22" h="6" bold="true" align="right">Amount</text>)"),
+            QStringLiteral(
+                R"(<sum column="AMOUNT" format="money" prefix="Total : " x="130" y="2" w="60" h="6" align="right" bold="true"/>)"),
+            QStringLiteral(
+                R"(<field column="RATE" format="number" decimals="2" x="150" y="0" w="18" h="6" align="right"/>
+    <field column="AMOUNT" format="money" x="168" y="0" w="22" h="6" align="right"/>)"));
+    } else {
+        x = x.arg(QString(), QString(), QString());
+    }
+    return x;
+}
+} // namespace
+
+SavedDocument PurchaseOrders::save(std::optional<qint64> orderId, int firmId, const PurchaseOrder& o) {
+    const QVariantMap header{{QStringLiteral("VENDER_ID"), key(o.vendorId)},
+                             {QStringLiteral("PO_NO"), o.requestNo.trimmed()},
+                             {QStringLiteral("PO_DATE"), date(o.requestDate)},
+                             {QStringLiteral("RECEIVED_BY"), o.receivedBy.trimmed().toUpper()},
+                             {QStringLiteral("RECEIVED_DATE"), date(o.receivedDate)},
+                             {QStringLiteral("REMARK"), o.remark.trimmed().toUpper()},
+                             {QStringLiteral("USER_ID"), session().currentUserId},
+                             {QStringLiteral("STATUS"), QStringLiteral("NO")}};
+    QList<QVariantMap> lines;
+    for (const OrderLine& l : o.lines)
+        lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
+                             {QStringLiteral("QUANTITY"), l.quantity.toVariant()},
+                             {QStringLiteral("RATE"), l.rate.toVariant()},
+                             {QStringLiteral("AMOUNT"), l.quantity.amount(l.rate).toVariant()},
+                             {QStringLiteral("STATUS"), QStringLiteral("N")},
+                             {QStringLiteral("USER_ID"), session().currentUserId}};
+    return StockDocumentWriter(series::orders(), m_db)
+        .save(orderId, firmId, header, lines, [](db::Db& db, const SavedDocument& d) {
+            if (!d.isNew)
+                requireOpen(db, d.key);
+        });
+}
+
+void PurchaseOrders::remove(qint64 orderId) {
+    StockDocumentWriter(series::orders(), m_db).remove(orderId, [](db::Db& db, const SavedDocument& d) {
+        requireOpen(db, d.key);
+    });
+}
+
+std::optional<PurchaseOrder> PurchaseOrders::load(qint64 orderId) const {
+    db::SqlQuery h(
+        m_db,
+        QStringLiteral("SELECT VENDER_ID, PO_NO, PO_DATE, RECEIVED_BY, RECEIVED_DATE, REMARK, ORD_CODE, "
+                       "STATUS, UNIVERSITY_ID FROM ORDER_MASTER WHERE ORD_ID = :k"));
+    h.bind(QStringLiteral(":k"), key(orderId)).exec();
+    if (!h.next())
+        return std::nullopt;
+    PurchaseOrder o;
+    o.vendorId = h.value(0).toLongLong();
+    o.requestNo = h.value(1).toString();
+    o.requestDate = h.value(2).toDate();
+    o.receivedBy = h.value(3).toString();
+    o.receivedDate = h.value(4).toDate();
+    o.remark = h.value(5).toString();
+    o.code = h.value(6).toString();
+    o.status = h.value(7).toString();
+    o.firmId = h.value(8).toInt();
+    // Outer joins: a line whose item is gone still shows its id, and an edit keeps it.
+    db::SqlQuery l(
+        m_db, QStringLiteral("SELECT d.ITEM_ID, d.QUANTITY, d.RATE, i.ITEM_CODE, i.ITEM_NAME, u.UNIT_CODE "
+                             "FROM ORDER_DETAIL d LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID "
+                             "LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE d.ORD_ID = :k "
+                             "ORDER BY d.ORD_DETAIL_ID"));
+    l.bind(QStringLiteral(":k"), key(orderId)).exec();
+    while (l.next()) {
+        OrderLine x;
+        x.itemId = l.value(0).toLongLong();
+        x.quantity = Decimal4::fromVariant(l.value(1));
+        x.rate = Decimal4::fromVariant(l.value(2));
+        x.code = l.value(3).isNull() ? QString() : Decimal4::fromVariant(l.value(3)).toString();
+        x.name = l.value(4).isNull() ? QStringLiteral("(item %1)").arg(x.itemId) : l.value(4).toString();
+        x.unit = l.value(5).toString();
+        o.lines << x;
+    }
+    return o;
+}
+
+report::ReportQuery PurchaseOrders::openOrders(std::optional<int> firmId) {
+    report::ReportQuery q{
+        QStringLiteral("SELECT o.ORD_ID, o.ORD_CODE || '/' || COALESCE(u.UNIVERSITY_PFX1, '') AS "
+                       "CODE_UNI FROM ORDER_MASTER o LEFT JOIN UNIVERSITY_MASTER u ON "
+                       "u.UNIVERSITY_ID = o.UNIVERSITY_ID WHERE UPPER(o.STATUS) = 'NO'"),
+        {},
+        QString()};
+    if (firmId) {
+        q.sql += QStringLiteral(" AND o.UNIVERSITY_ID = :firm");
+        q.binds[QStringLiteral(":firm")] = *firmId;
+    }
+    q.sql += QStringLiteral(" ORDER BY o.ORD_NUMBER");
+    return q;
+}
+
+report::ReportQuery PurchaseOrders::slipRows(std::optional<qint64> orderId) {
+    report::ReportQuery q{QLatin1String(kSlipSelect), {}, QStringLiteral("ORDER FORM")};
+    if (orderId) {
+        q.sql += QStringLiteral(" WHERE ORDER_MASTER.ORD_ID = :ord");
+        q.binds[QStringLiteral(":ord")] = key(*orderId);
+    }
+    return q;
+}
+
+void PurchaseOrders::registerDesigns() {
+    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockOrder"),
+                                             slipDesign("dsrStockOrder", false));
+    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockOrderRate"),
+                                             slipDesign("dsrStockOrderRate", true));
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,76 @@
+#pragma once
+#include <QDialog>
+#include <optional>
+
+class QGroupBox;
+class QPushButton;
+
+namespace telvo::ui {
+class EntryList;
+}
+
+namespace telvo::inventory {
+
+// The frame every stock document screen stands on: the list of stored
+// documents (fraExisting), the toolbar (fratoolbar: Print, Edit, Delete,
+// Add/Save, Close/Cancel) and the entry frame (fraEntry), with the modes
+// Browse, Adding and Editing. Choosing a document clears every field and loads
+// it whole or not at all; the screen then acts only on the key it loaded,
+// whatever becomes of the list. A document gone meanwhile is refused by the
+// writers with the series' own message.
+class StockDocumentFrame : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, Adding, Editing };
+
+    StockDocumentFrame(const QString& windowName, const QString& caption, const QString& existingCaption,
+                       QWidget* parent = nullptr);
+
+    void clickAdd();
+    void clickEdit();
+    void clickDelete();
+    void clickClose();
+    void clickPrint();
+    // Chooses a stored document of the list, as a click does.
+    bool chooseDocument(qint64 key);
+
+    Mode mode() const { return m_mode; }
+    std::optional<qint64> loadedKey() const { return m_loaded; }
+    ui::EntryList* documents() const { return m_documents; }
+
+protected:
+    QGroupBox* entryFrame() const { return m_entry; }
+    QGroupBox* existingFrame() const { return m_existing; }
+    QGroupBox* toolbarFrame() const { return m_toolbar; }
+
+    // What each screen supplies.
+    virtual void fillDocuments() = 0;
+    virtual bool loadDocument(qint64 key) = 0;
+    virtual void clearEntry() = 0;
+    // Saves the entry: nullopt adds, a key rewrites that document. True when saved.
+    virtual bool saveDocument(std::optional<qint64> key) = 0;
+    virtual bool deleteDocument(qint64 key) = 0;
+    virtual void printDocument(qint64 key) { (void)key; }
+    virtual QString noDocumentToPrint() const { return QStringLiteral("No VOUCHER Selected for Printing"); }
+    // After Add and Edit have opened the entry (the first field takes the focus).
+    virtual void entryOpened() {}
+
+    // Back to Browse with the list read again (after a save or delete).
+    void reloadAndBrowse();
+    void onLoad();
+    void setMode(Mode m);
+    // Lays out the three frames; screens call it after building their fields.
+    void finishLayout();
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Mode m_mode = Mode::Browse;
+    std::optional<qint64> m_loaded;
+    QGroupBox *m_entry = nullptr, *m_existing = nullptr, *m_toolbar = nullptr;
+    QPushButton *m_print = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_add = nullptr,
+                *m_close = nullptr;
+    ui::EntryList* m_documents = nullptr;
+};
+
+} // namespace telvo::inventory

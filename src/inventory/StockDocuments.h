@@ -1,0 +1,87 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace telvo::db {
+class DocumentLock;
+}
+
+namespace telvo::inventory {
+
+// One series of stock documents, as data: its header and line tables, its key
+// and number columns, the text of its numbers and the header columns its lines
+// repeat. Every series runs across firms; a number is unique in its series.
+struct StockSeries {
+    QString header;          // e.g. ORDER_MASTER
+    QString key;             // e.g. ORD_ID
+    QString number;          // e.g. ORD_NUMBER; empty: the key is the number (purchase entries)
+    QString code;            // e.g. ORD_CODE
+    QString prefix;          // e.g. "ORD-"
+    bool firmSuffix = false; // the code ends in "/" and the firm's document prefix ("V-9/SCH")
+    QString lines;           // e.g. ORDER_DETAIL
+    QString lineKey;         // e.g. ORD_DETAIL_ID
+    QString link;            // the lines' column holding the header's key, e.g. ORD_ID
+    // Header columns repeated on every line (header column, line column).
+    QList<QPair<QString, QString>> repeated;
+    QString goneMessage; // a change or delete of a document gone meanwhile
+    QString goneTitle = QStringLiteral("Error Prompt");
+
+    // The numbering column (number, or the key when there is none).
+    QString numberColumn() const { return number.isEmpty() ? key : number; }
+};
+
+namespace series {
+const StockSeries& orders();          // ORD-
+const StockSeries& purchases();       // V-n/<prefix>
+const StockSeries& staffIssues();     // ISSUE-
+const StockSeries& otherIssues();     // OTHER-
+const StockSeries& studentIssues();   // STI-
+const StockSeries& staffReturns();    // RTN-
+const StockSeries& supplierReturns(); // VRTN-
+const StockSeries& breakages();       // BRK-
+} // namespace series
+
+// What a save gave the document.
+struct SavedDocument {
+    qint64 key = 0;
+    qint64 number = 0;
+    QString code;
+    bool isNew = false;
+};
+
+// The one writer of the stock documents' headers and lines. A new document
+// takes its key and number from the number allocator inside the saving
+// transaction; a change or delete locks and re-reads the header first and
+// refuses (Refusal with the series' message) a document gone meanwhile. A
+// document keeps the firm, number and code text of its creation. Lines are
+// written anew on every save. A hook runs inside the transaction after the
+// lock (postings, order status, stock checks), before the lines are touched.
+class StockDocumentWriter {
+public:
+    using Hook = std::function<void(db::Db&, const SavedDocument&)>;
+    StockDocumentWriter(const StockSeries& s, db::Db& db = db::Db::main()) : m_s(s), m_db(db) {}
+
+    // `header` holds the header's own columns (without key, number, code,
+    // firm); each line its own columns (without keys and repeated columns).
+    SavedDocument save(std::optional<qint64> key, int firmId, const QVariantMap& header,
+                       const QList<QVariantMap>& lines, const Hook& within = {});
+    // Deletes a document: hook first (postings and other documents' rows),
+    // then its lines, then its header.
+    void remove(qint64 key, const Hook& before = {});
+    // The document's code as stored (empty when gone).
+    QString codeOf(qint64 key) const;
+
+private:
+    void insertLines(const SavedDocument& d, const QVariantMap& header, const QList<QVariantMap>& lines);
+    const StockSeries& m_s;
+    db::Db& m_db;
+};
+
+} // namespace telvo::inventory

@@ -1,0 +1,63 @@
+#include "inventory/StockFigure.h"
+
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::inventory {
+
+namespace {
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+// The key of the edited document of this kind, or -1 (no document has it).
+QVariant skip(const std::optional<EditedDocument>& e, StockKind k) {
+    return key(e && e->kind == k ? e->key : -1);
+}
+} // namespace
+
+Decimal4 StockFigure::inHand(db::Db& db, qint64 itemId, std::optional<EditedDocument> edited) {
+    static const QString sql = QStringLiteral(
+        "SELECT (SELECT COALESCE(SUM(OPEN_QTY), 0) FROM ITEM_OPENING WHERE ITEM_ID = :i0)"
+        " + (SELECT COALESCE(SUM(COALESCE(ISSUE, 0) + COALESCE(ISSUE_FREE, 0)), 0) FROM STN_DETAIL"
+        " WHERE ITEM_ID = :i1 AND STN_ID <> :x1)"
+        " + (SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM RETURN_DETAIL WHERE ITEM_ID = :i2 AND RETURN_ID <> "
+        ":x2)"
+        " - (SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL WHERE ITEM_ID = :i3 AND GATE_PASS_ID <> "
+        ":x3)"
+        " - (SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_O_DETAIL WHERE ITEM_ID = :i4 AND GATE_PASS_O_ID "
+        "<> :x4)"
+        " - (SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL_S WHERE ITEM_ID = :i5 AND GATE_PASS_ID_S "
+        "<> :x5)"
+        " - (SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM VRETURN_DETAIL WHERE ITEM_ID = :i6 AND VRETURN_ID "
+        "<> :x6)"
+        " - (SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = :i7 AND BREAK_ID <> :x7)");
+    QVariantMap b;
+    for (int i = 0; i < 8; ++i)
+        b[QStringLiteral(":i%1").arg(i)] = key(itemId);
+    b[QStringLiteral(":x1")] = skip(edited, StockKind::Purchase);
+    b[QStringLiteral(":x2")] = skip(edited, StockKind::StaffReturn);
+    b[QStringLiteral(":x3")] = skip(edited, StockKind::StaffIssue);
+    b[QStringLiteral(":x4")] = skip(edited, StockKind::OtherIssue);
+    b[QStringLiteral(":x5")] = skip(edited, StockKind::StudentIssue);
+    b[QStringLiteral(":x6")] = skip(edited, StockKind::SupplierReturn);
+    b[QStringLiteral(":x7")] = skip(edited, StockKind::Breakage);
+    return Decimal4::fromVariant(db::SqlQuery::scalar(db, sql, b));
+}
+
+Decimal4 StockFigure::heldBy(db::Db& db, qint64 employeeSno, qint64 itemId,
+                             std::optional<EditedDocument> edited) {
+    static const QString sql = QStringLiteral(
+        "SELECT (SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL WHERE ITEM_ID = :i1 AND SNO = :s1"
+        " AND GATE_PASS_ID <> :x1)"
+        " - (SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM RETURN_DETAIL WHERE ITEM_ID = :i2 AND SNO = :s2"
+        " AND RETURN_ID <> :x2)");
+    return Decimal4::fromVariant(
+        db::SqlQuery::scalar(db, sql,
+                             {{QStringLiteral(":i1"), key(itemId)},
+                              {QStringLiteral(":i2"), key(itemId)},
+                              {QStringLiteral(":s1"), key(employeeSno)},
+                              {QStringLiteral(":s2"), key(employeeSno)},
+                              {QStringLiteral(":x1"), skip(edited, StockKind::StaffIssue)},
+                              {QStringLiteral(":x2"), skip(edited, StockKind::StaffReturn)}}));
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,89 @@
+#include "inventory/TypeAheadPick.h"
+
+#include "platform/core/MessageService.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace telvo::inventory {
+
+TypeAheadPick::TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, QString textColumn,
+                             QString keyColumn, QString notFound, QObject* parent)
+    : QObject(parent), m_combo(combo), m_list(list), m_sql(std::move(sql)), m_text(std::move(textColumn)),
+      m_key(std::move(keyColumn)), m_notFound(std::move(notFound)) {
+    m_list->hide();
+    m_combo->installEventFilter(this);
+    if (m_combo->lineEdit())
+        m_combo->lineEdit()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { take(); });
+}
+
+bool TypeAheadPick::search() {
+    const QString typed = m_combo->currentText().trimmed();
+    m_list->clear();
+    try {
+        db::SqlQuery q(m_sql);
+        q.bind(QStringLiteral(":pattern"), typed + QLatin1Char('%')).exec();
+        while (q.next()) {
+            auto* it = new QListWidgetItem(q.value(m_text).toString(), m_list);
+            it->setData(Qt::UserRole, q.value(m_key).toLongLong());
+        }
+    } catch (const db::DbError&) {
+        m_list->clear();
+    }
+    if (m_list->count() == 0) {
+        messages().show(m_notFound, QApplication::applicationName(), MessageService::Icon::None);
+        m_combo->setFocus();
+        return false;
+    }
+    m_list->setCurrentRow(0);
+    m_list->show();
+    m_list->raise();
+    m_list->setFocus();
+    return true;
+}
+
+void TypeAheadPick::setOnly(qint64 key, const QString& text) {
+    m_combo->clear();
+    m_combo->addItem(text, QVariant::fromValue<qlonglong>(key));
+    m_combo->setCurrentIndex(0);
+}
+
+bool TypeAheadPick::take() {
+    QListWidgetItem* it = m_list->currentItem();
+    if (!it)
+        return false;
+    const qint64 key = it->data(Qt::UserRole).toLongLong();
+    setOnly(key, it->text());
+    m_list->hide();
+    if (onPicked)
+        onPicked(key);
+    return true;
+}
+
+bool TypeAheadPick::eventFilter(QObject* watched, QEvent* event) {
+    const bool inCombo = watched == m_combo || watched == m_combo->lineEdit();
+    if (event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && inCombo) {
+            search();
+            return true;
+        }
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && watched == m_list) {
+            take();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == m_list)
+        m_list->hide();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+namespace telvo::inventory {
+
+// The type-ahead pick of the stock screens: Enter in a list's combo searches
+// the names beginning with the typed text (bound, never spliced) and shows
+// them in a pick list under it, the first highlighted; Enter or a double-click
+// there puts the picked entry alone into the combo, chosen, and hands its key
+// on; the pick list hides whenever it loses the focus. No match says so.
+class TypeAheadPick : public QObject {
+    Q_OBJECT
+public:
+    // `sql` selects the key and text columns with a ":pattern" placeholder,
+    // e.g. "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) ORDER BY
+    // ITEM_NAME".
+    TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, QString textColumn, QString keyColumn,
+                  QString notFound, QObject* parent = nullptr);
+
+    // Runs the search for the combo's text; false (after the message) when nothing matches.
+    bool search();
+    // Takes the highlighted entry of the pick list; false when none is.
+    bool take();
+    // Puts one entry alone into the combo, chosen.
+    void setOnly(qint64 key, const QString& text);
+
+    std::function<void(qint64 key)> onPicked;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QComboBox* m_combo;
+    QListWidget* m_list;
+    QString m_sql, m_text, m_key, m_notFound;
+};
+
+} // namespace telvo::inventory

@@ -1,0 +1,446 @@
+#include "inventory/frmStockPurchaseOrder.h"
+
+#include "inventory/Items.h"
+#include "inventory/Refusal.h"
+#include "inventory/TypeAheadPick.h"
+#include "inventory/frmItemMaster.h"
+#include "inventory/frmSupplierMaster.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace telvo::inventory {
+
+namespace {
+const QString kCaption = QStringLiteral("Order Form...");
+enum Column { ColNo, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmt, ColItem };
+
+QString amountText(Money m) {
+    return ui::hundredthsText(m.paise());
+}
+} // namespace
+
+frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
+    : StockDocumentFrame(QStringLiteral("frmStockPurchaseOrder"), kCaption, QStringLiteral("Orders..."),
+                         parent) {
+    documents()->setObjectName(QStringLiteral("cboORDID"));
+    QGroupBox* f = entryFrame();
+    f->setTitle(QStringLiteral("Entry..."));
+    auto* g = new QGridLayout(f);
+    auto line = [f](const char* name, int max) {
+        auto* e = new QLineEdit(f);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    auto combo = [f](const char* name) {
+        auto* c = new QComboBox(f);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumContentsLength(24);
+        return c;
+    };
+    m_vendor = combo("CboVender");
+    auto* supplierButton = new QPushButton(QStringLiteral("..."), f);
+    supplierButton->setObjectName(QStringLiteral("cmdSupplier"));
+    supplierButton->setFixedWidth(28);
+    m_vendorCode = line("txtVenderCode", 12);
+    m_vendorCode->setEnabled(false);
+    m_requestNo = line("txtPONo", 50);
+    m_requestDate = new ui::DateEdit(QDate::currentDate(), f);
+    m_requestDate->setObjectName(QStringLiteral("DTPicker2"));
+    m_receivedBy = line("txtReceivedBy", 100);
+    m_receivedDate = new ui::DateEdit(QDate::currentDate(), f);
+    m_receivedDate->setObjectName(QStringLiteral("DTPicker3"));
+    m_remark = line("txtRemark", 255);
+    auto* newItem = new QPushButton(QStringLiteral("+"), f);
+    newItem->setObjectName(QStringLiteral("cmdNew"));
+    newItem->setFixedWidth(28);
+    m_item = combo("cboItemCode");
+    m_qty = line("txtQty", 15);
+    m_rate = line("txtRate", 15);
+    numberBox(m_qty);
+    numberBox(m_rate);
+    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
+    insert->setObjectName(QStringLiteral("cmdInsert"));
+    insert->setAutoDefault(false);
+    m_grid = new QTableWidget(0, 8, f);
+    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("NAME"),
+                                       QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("RATE"),
+                                       QStringLiteral("AMT"), QString()});
+    m_grid->setColumnHidden(ColItem, true);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    m_grid->installEventFilter(this);
+
+    g->addWidget(new QLabel(QStringLiteral("Supplier :"), f), 0, 0);
+    g->addWidget(m_vendor, 0, 1, 1, 3);
+    g->addWidget(supplierButton, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("Vender Code :"), f), 0, 5);
+    g->addWidget(m_vendorCode, 0, 6);
+    g->addWidget(new QLabel(QStringLiteral("Request No. :"), f), 1, 0);
+    g->addWidget(m_requestNo, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Request Date :"), f), 1, 2);
+    g->addWidget(m_requestDate, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Received By :"), f), 2, 0);
+    g->addWidget(m_receivedBy, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Receiving Date :"), f), 2, 2);
+    g->addWidget(m_receivedDate, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("Remark :"), f), 3, 0);
+    g->addWidget(m_remark, 3, 1, 1, 6);
+    g->addWidget(newItem, 4, 0);
+    g->addWidget(new QLabel(QStringLiteral("Item :"), f), 4, 1);
+    g->addWidget(m_item, 4, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Qty :"), f), 4, 4);
+    g->addWidget(m_qty, 4, 5);
+    g->addWidget(new QLabel(QStringLiteral("Rate :"), f), 4, 6);
+    g->addWidget(m_rate, 4, 7);
+    g->addWidget(insert, 4, 8);
+    g->addWidget(m_grid, 5, 0, 1, 9);
+
+    // The pick lists float over the screen, hidden until a search fills them.
+    m_vendorPick = new QListWidget(this);
+    m_vendorPick->setObjectName(QStringLiteral("lstVenor"));
+    m_itemPick = new QListWidget(this);
+    m_itemPick->setObjectName(QStringLiteral("lstItemCode"));
+    for (QListWidget* l : {m_vendorPick, m_itemPick})
+        l->setGeometry(520, 60, 320, 240);
+    m_vendorAhead = new TypeAheadPick(
+        m_vendor, m_vendorPick,
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE "
+                       "UPPER(:pattern) ORDER BY VENDOR_NAME"),
+        QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
+        this);
+    m_vendorAhead->onPicked = [this](qint64) { m_requestNo->setFocus(); };
+    m_itemAhead = new TypeAheadPick(
+        m_item, m_itemPick,
+        QStringLiteral(
+            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+            "ORDER BY ITEM_NAME"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
+    m_itemAhead->onPicked = [this](qint64) { m_qty->setFocus(); };
+    m_item->installEventFilter(this);
+
+    connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
+    connect(supplierButton, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")); });
+    connect(newItem, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    for (QLineEdit* e : {m_requestNo, m_receivedBy, m_remark})
+        connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
+    for (QLineEdit* e : {m_qty, m_rate})
+        connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(ui::leadingNumberText(e->text())); });
+
+    finishLayout();
+    fillAllSuppliers();
+    fillAllItems();
+    fillDocuments();
+    onLoad();
+}
+
+void frmStockPurchaseOrder::fillAllSuppliers() {
+    ui::fillCombo(m_vendor,
+                  QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"), {},
+                  QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+    m_vendor->setCurrentIndex(-1);
+}
+
+void frmStockPurchaseOrder::fillAllItems() {
+    ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"), {},
+                  QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    m_item->setCurrentIndex(-1);
+}
+
+void frmStockPurchaseOrder::fillDocuments() {
+    ui::EntryList* list = documents();
+    list->clear();
+    const SessionState& s = session();
+    const report::ReportQuery q =
+        PurchaseOrders::openOrders(s.firmScopeMode == 1 ? std::optional<int>(s.currentFirmId) : std::nullopt);
+    try {
+        db::SqlQuery r(q.sql);
+        for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+            r.bind(it.key(), it.value());
+        r.exec();
+        while (r.next())
+            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+    }
+}
+
+void frmStockPurchaseOrder::clearEntry() {
+    for (QLineEdit* e : {m_requestNo, m_receivedBy, m_remark, m_qty, m_rate, m_vendorCode})
+        e->clear();
+    m_vendor->setCurrentIndex(-1);
+    m_vendor->setEditText(QString());
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
+    m_requestDate->setDate(QDate::currentDate());
+    m_receivedDate->setDate(QDate::currentDate());
+    m_grid->setRowCount(0);
+    m_vendorPick->hide();
+    m_itemPick->hide();
+    m_itemMarked = false;
+}
+
+void frmStockPurchaseOrder::entryOpened() {
+    if (mode() == Mode::Adding) {
+        m_requestDate->setDate(QDate::currentDate());
+        m_receivedDate->setDate(QDate::currentDate());
+    }
+    m_vendor->setFocus();
+}
+
+void frmStockPurchaseOrder::addGridLine(const OrderLine& l) {
+    const int r = m_grid->rowCount();
+    m_grid->setRowCount(r + 1);
+    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    ui::setGridText(m_grid, r, ColCode, l.code);
+    ui::setGridText(m_grid, r, ColName, l.name);
+    ui::setGridText(m_grid, r, ColUnit, l.unit);
+    ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
+    ui::setGridText(m_grid, r, ColRate, l.rate.toString());
+    ui::setGridText(m_grid, r, ColAmt, amountText(l.quantity.amount(l.rate)));
+    ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
+}
+
+int frmStockPurchaseOrder::lineCount() const {
+    return m_grid->rowCount();
+}
+
+bool frmStockPurchaseOrder::loadDocument(qint64 key) {
+    std::optional<PurchaseOrder> o;
+    try {
+        o = PurchaseOrders().load(key);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    if (!o || o->status.trimmed().toUpper() != QLatin1String("NO")) {
+        messages().show(QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile."),
+                        kCaption, MessageService::Icon::Information);
+        fillDocuments();
+        return false;
+    }
+    if (m_vendor->findData(QVariant::fromValue<qlonglong>(o->vendorId)) < 0)
+        fillAllSuppliers();
+    ui::selectComboItem(m_vendor, o->vendorId);
+    m_requestNo->setText(o->requestNo);
+    m_receivedBy->setText(o->receivedBy);
+    m_remark->setText(o->remark);
+    m_requestDate->setDate(o->requestDate.isValid() ? o->requestDate : QDate::currentDate());
+    m_receivedDate->setDate(o->receivedDate.isValid() ? o->receivedDate : QDate::currentDate());
+    for (const OrderLine& l : o->lines)
+        addGridLine(l);
+    return true;
+}
+
+void frmStockPurchaseOrder::pickSupplier(qint64 vendorId) {
+    if (m_vendor->findData(QVariant::fromValue<qlonglong>(vendorId)) < 0)
+        fillAllSuppliers();
+    ui::selectComboItem(m_vendor, vendorId);
+}
+
+void frmStockPurchaseOrder::pickItem(qint64 itemId) {
+    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+        fillAllItems();
+    ui::selectComboItem(m_item, itemId);
+}
+
+bool frmStockPurchaseOrder::insertLine() {
+    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
+        const auto a = messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                                       QStringLiteral("Item not Selected"), MessageService::Icon::Question,
+                                       MessageService::Buttons::YesNo);
+        if (a == MessageService::Answer::Yes)
+            m_item->setFocus();
+        return false;
+    }
+    const qint64 itemId = ui::comboKey(m_item);
+    OrderLine l;
+    l.itemId = itemId;
+    try {
+        db::SqlQuery q(
+            QStringLiteral("SELECT i.ITEM_CODE, i.ITEM_NAME, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN "
+                           "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"), itemId).exec();
+        if (!q.next()) {
+            if (messages().show(QStringLiteral("Do you want to Add New"),
+                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
+                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            return false;
+        }
+        l.code = Decimal4::fromVariant(q.value(0)).toString();
+        l.name = q.value(1).toString();
+        l.unit = q.value(2).toString();
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    l.quantity = Decimal4::leading(m_qty->text());
+    l.rate = Decimal4::leading(m_rate->text());
+    addGridLine(l);
+    const auto more = messages().show(QStringLiteral("Do you want to add more Items???"), kCaption,
+                                      MessageService::Icon::Question, MessageService::Buttons::YesNo);
+    m_qty->clear();
+    m_rate->clear();
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
+    if (more == MessageService::Answer::Yes)
+        m_item->setFocus();
+    return true;
+}
+
+bool frmStockPurchaseOrder::deleteLine(int row) {
+    if (row < 0 || row >= m_grid->rowCount())
+        return false;
+    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
+                        MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    m_grid->removeRow(row);
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    return true;
+}
+
+bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
+    if (!ui::comboHasSelection(m_vendor)) {
+        messages().show(QStringLiteral(" Select Supplier..."), QStringLiteral("SYS Error 1002"),
+                        MessageService::Icon::Warning);
+        m_vendor->setFocus();
+        return false;
+    }
+    PurchaseOrder o;
+    o.vendorId = ui::comboKey(m_vendor);
+    o.requestNo = m_requestNo->text().trimmed().toUpper();
+    o.requestDate = m_requestDate->date();
+    o.receivedBy = m_receivedBy->text();
+    o.receivedDate = m_receivedDate->date();
+    o.remark = m_remark->text();
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        OrderLine l;
+        l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
+        l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
+        l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
+        if (l.itemId > 0)
+            o.lines << l;
+    }
+    SavedDocument saved;
+    try {
+        saved = PurchaseOrders().save(key, session().currentFirmId, o);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return false;
+    } catch (const db::DbError& e) {
+        reportInPlace(e, kCaption);
+        return false;
+    }
+    if (messages().show(QStringLiteral("Do you want to Print Order Slip!!!"), QStringLiteral("Print..."),
+                        MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+        printSlip(saved.key);
+    return true;
+}
+
+bool frmStockPurchaseOrder::printSlip(qint64 orderId) {
+    bool printed = false;
+    try {
+        report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockOrder")));
+        const report::ReportQuery q = PurchaseOrders::slipRows(orderId);
+        r.setQuery(q.sql, q.binds);
+        r.setText(QStringLiteral("txtFirmName"), session().firmName);
+        printed = report::printDirect(r);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), kCaption);
+    } catch (const std::exception&) {
+    }
+    if (!printed)
+        messages().show(QStringLiteral("The order is saved; its slip was not printed."), kCaption,
+                        MessageService::Icon::Warning);
+    return printed;
+}
+
+void frmStockPurchaseOrder::printDocument(qint64 key) {
+    printSlip(key);
+}
+
+bool frmStockPurchaseOrder::deleteDocument(qint64 key) {
+    if (messages().show(QStringLiteral("Are you sure to Delete this ORDER"), QStringLiteral("Delete Prompt"),
+                        MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        PurchaseOrders().remove(key);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        reloadAndBrowse();
+        return false;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), kCaption);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool frmStockPurchaseOrder::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && m_itemMarked) {
+        const bool chosen = ui::comboHasSelection(m_item);
+        const qint64 key = ui::comboKey(m_item);
+        fillAllItems();
+        if (chosen)
+            ui::selectComboItem(m_item, key);
+    }
+    return StockDocumentFrame::event(e);
+}
+
+bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (watched == m_item && k == Qt::Key_F2) {
+            if (messages().show(QStringLiteral("Do you want to Add New ITEM!!!"),
+                                QApplication::applicationName(), MessageService::Icon::Question,
+                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
+                m_itemMarked = true;
+                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            }
+            return true;
+        }
+        if (watched == m_grid && k == Qt::Key_Delete) {
+            deleteLine(m_grid->currentRow());
+            return true;
+        }
+    }
+    return StockDocumentFrame::eventFilter(watched, event);
+}
+
+} // namespace telvo::inventory

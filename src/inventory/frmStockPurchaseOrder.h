@@ -1,0 +1,66 @@
+#pragma once
+#include "inventory/ListRefresh.h"
+#include "inventory/PurchaseOrders.h"
+#include "inventory/StockDocumentFrame.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::inventory {
+
+class TypeAheadPick;
+
+// "Order Form...": the purchase orders (request orders) to suppliers. Lists the
+// open orders; one received meanwhile can be neither changed nor deleted. The
+// save offers to print the order slip at once.
+class frmStockPurchaseOrder : public StockDocumentFrame {
+    Q_OBJECT
+public:
+    explicit frmStockPurchaseOrder(QWidget* parent = nullptr);
+
+    // The line fields and the Ins button.
+    void pickSupplier(qint64 vendorId);
+    void pickItem(qint64 itemId);
+    bool insertLine();
+    // Removes the grid's line in `row` after the question.
+    bool deleteLine(int row);
+    int lineCount() const;
+    // The save's printing of the slip (false when it did not print).
+    bool printSlip(qint64 orderId);
+
+protected:
+    void fillDocuments() override;
+    bool loadDocument(qint64 key) override;
+    void clearEntry() override;
+    bool saveDocument(std::optional<qint64> key) override;
+    bool deleteDocument(qint64 key) override;
+    void printDocument(qint64 key) override;
+    QString noDocumentToPrint() const override {
+        return QStringLiteral("No ORDER FORM Selected for Printing");
+    }
+    void entryOpened() override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addGridLine(const OrderLine& l);
+    void fillAllSuppliers();
+    void fillAllItems();
+
+    QComboBox *m_vendor = nullptr, *m_item = nullptr;
+    QListWidget *m_vendorPick = nullptr, *m_itemPick = nullptr;
+    TypeAheadPick *m_vendorAhead = nullptr, *m_itemAhead = nullptr;
+    QLineEdit *m_requestNo = nullptr, *m_receivedBy = nullptr, *m_remark = nullptr, *m_qty = nullptr,
+              *m_rate = nullptr, *m_vendorCode = nullptr;
+    ui::DateEdit *m_requestDate = nullptr, *m_receivedDate = nullptr;
+    QTableWidget* m_grid = nullptr;
+    bool m_itemMarked = false;
+};
+
+} // namespace telvo::inventory
