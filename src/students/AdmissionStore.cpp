@@ -471,7 +471,14 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.lastTcDate = q.date(QStringLiteral("LAST_TC_DATE"));
     f.medicalProblem = text("MEDICAL_PROBLEM");
     f.allergies = text("ALLERGIES");
-    f.studentStatus = shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
+    if (m_screen == RecordsScreen::Administrator) {
+        // A status the administrator's list does not offer shows no entry: the
+        // save then asks for one rather than store a placeholder over it.
+        const QString stored = q.value(QStringLiteral("STUDENT_STATUS")).toString().trimmed();
+        f.studentStatus = adminStatusEntries().contains(stored) ? stored : QString();
+    } else {
+        f.studentStatus = shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
+    }
     f.bloodGroup = shownBloodGroup(q.value(QStringLiteral("S_BLOOD_GROUP")));
     f.schoolVehicle = orText("SCHOOL_VEHICLE", "No");
     f.admitStatus = shownAdmitStatus(q.value(QStringLiteral("ADMIT_STATUS")));

@@ -283,3 +283,45 @@ std::optional<LoadedProvisional> ProvisionalAdmissionStore::load(qint64 semId) c
 }
 
 } // namespace telvo::students
+
+namespace telvo::students {
+
+QStringList provisionalStatusEntries() {
+    return {QStringLiteral("FRESH"),
+            QStringLiteral("BACKLOG"),
+            QStringLiteral("DROP OUT"),
+            QStringLiteral("EXPELLED"),
+            QStringLiteral("TC"),
+            QStringLiteral("MIGRATED"),
+            QStringLiteral("SUSPEND"),
+            QStringLiteral("ABSENT WITHOUT NOTICE"),
+            QStringLiteral("MEDICAL BREAK"),
+            QStringLiteral("FAIL"),
+            QStringLiteral("NOT SPECIFIED"),
+            QStringLiteral("A/F")};
+}
+
+std::optional<std::pair<QString, QString>> checkProvisional(const ProvisionalForm& f) {
+    auto fail = [](const char* field, const char* message) {
+        return std::optional<std::pair<QString, QString>>({QLatin1String(field), QLatin1String(message)});
+    };
+    if (!f.courseId)
+        return fail("cboCourse", "Can't be Blank...");
+    if (!f.semesterId)
+        return fail("cboSemester", "Can't be Blank...");
+    if (f.formNo.trimmed().isEmpty())
+        return fail("txtFormNo", "Form No. can't be blank...");
+    if (!f.sessionId)
+        return fail("cboSession", "Please Enter Session Name...");
+    if (f.studentName.trimmed().isEmpty())
+        return fail("txtStudentName", "Student Name can't be blank...");
+    if (f.fatherName.trimmed().isEmpty())
+        return fail("txtFatherName", "Father Name can't be blank...");
+    if (f.sex.isEmpty())
+        return fail("cboSex", "Can't be blank...");
+    if (f.status.isEmpty())
+        return fail("cboStatus", "Can't be blank...");
+    return std::nullopt;
+}
+
+} // namespace telvo::students

@@ -60,3 +60,11 @@ private:
 void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartRow>& chart);
 
 } // namespace telvo::students
+
+namespace telvo::students {
+// The fixed entries of the provisional admission's status list, in order.
+QStringList provisionalStatusEntries();
+// The field checks of the provisional admission screen in its order of entry;
+// the first that fails (control name, message).
+std::optional<std::pair<QString, QString>> checkProvisional(const ProvisionalForm& f);
+} // namespace telvo::students

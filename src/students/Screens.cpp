@@ -5,6 +5,7 @@
 #include "students/StudentReports.h"
 #include "students/frmCertificateSearch.h"
 #include "students/frmStudentImages.h"
+#include "students/frmStudentNew.h"
 #include "students/frmStudentSchool.h"
 #include "students/frmStudentSemSchool.h"
 #include "students/frmStudentTC.h"
@@ -53,6 +54,7 @@ void registerScreens() {
     registerCertificateDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
+    r.add(QStringLiteral("frmStudentNew"), opener<frmStudentNew>(QStringLiteral("frmStudentNew")));
     r.add(QStringLiteral("frmStudentRecords"),
           opener<frmStudentRecords>(QStringLiteral("frmStudentRecords")));
     r.add(QStringLiteral("frmStudentSemSchool"),

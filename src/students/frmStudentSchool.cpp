@@ -202,7 +202,8 @@ frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* p
     m_combos[QStringLiteral("cboVehicle")]->addItems(vehicleEntries());
     m_combos[QStringLiteral("cboStudentStatus")]->addItems(admitStatusEntries());
     m_combos[QStringLiteral("cboBloodGroup")]->addItems(bloodGroupEntries());
-    m_combos[QStringLiteral("cboStatus")]->addItems(studentStatusEntries());
+    m_combos[QStringLiteral("cboStatus")]->addItems(
+        m_policy.screen == RecordsScreen::Administrator ? adminStatusEntries() : studentStatusEntries());
     for (const char* n : {"cboSex", "cboVehicle", "cboStudentStatus", "cboBloodGroup", "cboStatus"})
         m_combos[QLatin1String(n)]->setCurrentIndex(-1);
     // The first class is chosen (which fills its sections); a firm without
@@ -896,7 +897,10 @@ void frmStudentSchool::showForm(const AdmissionForm& f) {
     setDate("dtpTCDate", f.lastTcDate);
     set("txtMedicalProblem", f.medicalProblem);
     set("txtAllergies", f.allergies);
-    setComboText(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
+    if (f.studentStatus.isEmpty())
+        m_combos[QStringLiteral("cboStatus")]->setCurrentIndex(-1); // a status the list does not offer
+    else
+        setComboText(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
     setComboText(m_combos[QStringLiteral("cboBloodGroup")], f.bloodGroup);
     setComboText(m_combos[QStringLiteral("cboVehicle")], f.schoolVehicle);
     setComboText(m_combos[QStringLiteral("cboStudentStatus")], f.admitStatus);

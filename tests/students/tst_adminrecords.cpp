@@ -10,6 +10,7 @@
 #include "students/frmStudentSchool.h"
 #include "students/frmStudentSearch.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,6 +60,7 @@ private slots:
     void twoScreensNeverTouchEachOthersStudent();
     void recordDeletedMeanwhileReturnsTheScreenToIdle();
     void adminSearchListsEveryStatus();
+    void aStatusTheListLacksIsNeverOverwritten();
     void workstationsEditingAndDeletingAtOnceStaySound();
 
 private:
@@ -273,6 +275,38 @@ void TestAdminRecords::adminSearchListsEveryStatus() {
     dlg.pick();
     QVERIFY(dlg.picked());
     QCOMPARE(dlg.picked()->semId, up.semId);
+}
+
+void TestAdminRecords::aStatusTheListLacksIsNeverOverwritten() {
+    const SaveResult up = AdmissionStore().save(sampleForm(QStringLiteral("upgraded")), true);
+    const SaveResult back = AdmissionStore().save(sampleForm(QStringLiteral("readmitted")), true);
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'UPGRADED' WHERE SEM_ID = :s"),
+        sem(up.semId));
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'RE-ADMISSION' WHERE SEM_ID = :s"),
+        sem(back.semId));
+    frmStudentRecords admin;
+    auto* status = child<QComboBox>(admin, "cboStatus");
+    // "UPGRADED" is the administrator's to choose and is kept by a save.
+    pickOnSearch(up);
+    admin.cmdLoadClick();
+    QCOMPARE(status->currentText(), QStringLiteral("UPGRADED"));
+    admin.cmdeditClick();
+    admin.cmdaddClick();
+    QCOMPARE(value(QStringLiteral("SELECT STUDENT_STATUS FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
+                   sem(up.semId))
+                 .toString(),
+             QStringLiteral("UPGRADED"));
+    // "RE-ADMISSION" is not in the list: no entry, and the save asks for one.
+    pickOnSearch(back);
+    admin.cmdLoadClick();
+    QCOMPARE(status->currentIndex(), -1);
+    admin.cmdeditClick();
+    admin.cmdaddClick();
+    QCOMPARE((*m_msg)->last()->text, QStringLiteral("Can't be blank..."));
+    QCOMPARE(value(QStringLiteral("SELECT STUDENT_STATUS FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
+                   sem(back.semId))
+                 .toString(),
+             QStringLiteral("RE-ADMISSION"));
 }
 
 void TestAdminRecords::workstationsEditingAndDeletingAtOnceStaySound() {
