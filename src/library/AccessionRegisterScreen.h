@@ -1,13 +1,12 @@
 #pragma once
 #include "library/AccessionRegister.h"
 
+#include "library/PickList.h"
 #include <QWidget>
 
 class QTableWidget;
 
 namespace telvo::library {
-
-class PickList;
 
 // The accession register screen shared by the library and the specimen
 // copies: the grid of copies, edited in place in the columns the descriptor

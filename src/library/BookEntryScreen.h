@@ -2,6 +2,7 @@
 #include "library/BillSeries.h"
 #include "library/BookBill.h"
 
+#include "library/PickList.h"
 #include <QWidget>
 #include <optional>
 
@@ -17,8 +18,6 @@ class DateEdit;
 }
 
 namespace telvo::library {
-
-class PickList;
 
 // What tells the library and the specimen book entry apart, as data.
 struct BookEntryKind {

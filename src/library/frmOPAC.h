@@ -1,6 +1,7 @@
 #pragma once
 #include "library/CatalogueSearch.h"
 
+#include "library/PickList.h"
 #include <QWidget>
 
 class QCheckBox;
@@ -13,8 +14,6 @@ class DateEdit;
 }
 
 namespace telvo::library {
-
-class PickList;
 
 // The public catalogue search ("Online Public Access Catalogue..."): ticked
 // criteria find library copies, copies out on loan or damaged are marked, and

@@ -19,8 +19,13 @@ std::function<void(int)>& endHandler() {
 } // namespace
 
 bool appendErrorLog(qint32 number, const QString& description, const QString& lastField) {
+    return appendErrorLogTo(QStringLiteral("catcherr.txt"), number, description, lastField);
+}
+
+bool appendErrorLogTo(const QString& fileName, qint32 number, const QString& description,
+                      const QString& lastField) {
     ensureDataDir();
-    QFile f(dataFile(QStringLiteral("catcherr.txt")));
+    QFile f(dataFile(fileName));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QDateTime now = QDateTime::currentDateTime();
@@ -40,8 +45,8 @@ void handleError(const AppError& e) {
     case err::None:
         return;
     case err::Overflow:
-        messages().show(QStringLiteral("Please run Data Cleaning Wizard on Server...Or Call me..."), promptTitle,
-                        Icon::Critical);
+        messages().show(QStringLiteral("Please run Data Cleaning Wizard on Server...Or Call me..."),
+                        promptTitle, Icon::Critical);
         return;
     case err::InvalidIndex:
         messages().show(QStringLiteral("Please Fill all RED entries"), promptTitle, Icon::Critical);
@@ -65,7 +70,8 @@ void handleErrorInPlace(const AppError& e, const QString& caption) {
     appendErrorLog(e.number, e.description, caption);
     if (e.number == err::InvalidProperty || e.number == err::None)
         return;
-    messages().show(e.description, QStringLiteral("Error Prompt=%1").arg(e.number), MessageService::Icon::Critical);
+    messages().show(e.description, QStringLiteral("Error Prompt=%1").arg(e.number),
+                    MessageService::Icon::Critical);
 }
 
 void endProgram(int code) {
@@ -75,6 +81,8 @@ void endProgram(int code) {
     std::_Exit(code);
 }
 
-void setEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+void setEndProgramHandler(std::function<void(int)> handler) {
+    endHandler() = std::move(handler);
+}
 
 } // namespace telvo

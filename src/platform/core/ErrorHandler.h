@@ -8,8 +8,8 @@ namespace telvo {
 namespace err {
 constexpr qint32 None = 0;
 constexpr qint32 Overflow = 6;
-constexpr qint32 InvalidProperty = 380;   // a field's validation refused its value
-constexpr qint32 InvalidIndex = 381;      // e.g. the key of a list in which nothing is chosen
+constexpr qint32 InvalidProperty = 380; // a field's validation refused its value
+constexpr qint32 InvalidIndex = 381;    // e.g. the key of a list in which nothing is chosen
 constexpr qint32 CannotConnect = qint32(0x80004005u);
 constexpr qint32 LoginRefused = qint32(0x80040E4Du);
 constexpr qint32 DuplicateKey = qint32(0x80040E21u);
@@ -28,6 +28,9 @@ struct AppError {
 //   " ============ "
 // Returns false when the log cannot be written (the caller still shows its message).
 bool appendErrorLog(qint32 number, const QString& description, const QString& lastField);
+// The same record in another log of the data folder (the voucher screens keep Stkrr.txt).
+bool appendErrorLogTo(const QString& fileName, qint32 number, const QString& description,
+                      const QString& lastField);
 
 // The shared reaction to a trapped error: logs it, shows the message chosen by
 // its number and, for a lost or refused database connection, ends the program.

@@ -1,4 +1,4 @@
-#include "library/PickList.h"
+#include "platform/ui/PickList.h"
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -6,7 +6,7 @@
 
 #include <QKeyEvent>
 
-namespace telvo::library {
+namespace telvo::ui {
 
 PickList::PickList(const QString& name, QWidget* parent) : QListWidget(parent) {
     setObjectName(name);
@@ -100,4 +100,4 @@ void PickList::focusOutEvent(QFocusEvent* e) {
         dismiss();
 }
 
-} // namespace telvo::library
+} // namespace telvo::ui

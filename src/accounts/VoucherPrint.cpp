@@ -1,0 +1,64 @@
+#include "accounts/VoucherPrint.h"
+
+#include "platform/core/Settings.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace telvo::accounts {
+
+QString voucherPrintSql(const VoucherKind& kind) {
+    QString firm =
+        QStringLiteral("u.FIRM_NAME, u.FIRM_ADDRESS1, u.FIRM_ADDRESS2, u.FIRM_PHONE1, u.FIRM_PHONE2, "
+                       "u.PHOTO1, u.PHOTO_LEN1, ");
+    if (kind.hasSanction)
+        firm = QStringLiteral("u.UNIVERSITY_NAME, u.UNIVERSITY_ADDRESS, ") + firm +
+               QStringLiteral("u.PHOTO2, u.PHOTO_LEN2, ");
+    return QStringLiteral("SELECT g.GROUP_NAME, l.LEDGER_NAME, l.FEES_AMT1, l.FEES_AMT2, l.SHOW_PRESC, "
+                          "l.REG_FEE1, l.REG_FEE2, l.REG_FEE3, l.AC_NO, l.ADDRESS, l.IT_NO, l.ST_NO, ") +
+           firm +
+           QStringLiteral("t.* FROM TRANSECTION_MASTER t JOIN LEDGER_MASTER l ON l.LEDGER_ID = t.LEDGER_ID "
+                          "JOIN GROUP_MASTER g ON g.GROUP_ID = l.GROUP_ID JOIN UNIVERSITY_MASTER u ON "
+                          "u.UNIVERSITY_ID = t.UNIVERSITY_ID WHERE t.NARRATION2 = :kind AND t.DEBIT = 0 AND "
+                          "t.ALL_TRANSECTION = :holder ORDER BY t.TRANS_ID");
+}
+
+QString firmLayoutPath(const QString& initials, const QString& layoutName) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
+    if (!plain.match(initials).hasMatch() || !plain.match(layoutName).hasMatch())
+        return {};
+    const QString path =
+        QDir(dataDir()).filePath(QStringLiteral("Report/%1/%2.xml").arg(initials, layoutName));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+report::Report voucherReport(const VoucherKind& kind, qint64 holder, const QString& firmLayout) {
+    report::Report r(firmLayout.isEmpty() ? report::ReportLayout::load(kind.printLayout)
+                                          : report::ReportLayout::fromFile(firmLayout));
+    r.setQuery(voucherPrintSql(kind), {{QStringLiteral(":kind"), kind.postingKind},
+                                       {QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)}});
+    return r;
+}
+
+namespace {
+VoucherShowHook& showHook() {
+    static VoucherShowHook h;
+    return h;
+}
+} // namespace
+
+void setVoucherShowHook(VoucherShowHook hook) {
+    showHook() = std::move(hook);
+}
+
+void showVoucherReport(report::Report& r, QWidget* parent) {
+    if (showHook())
+        showHook()(r, parent);
+    else
+        report::showReport(r, parent);
+}
+
+} // namespace telvo::accounts

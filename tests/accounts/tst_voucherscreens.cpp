@@ -1,0 +1,281 @@
+#include "accounts/Screens.h"
+#include "accounts/VoucherPrint.h"
+#include "accounts/frmVoucher.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <set>
+
+using namespace telvo;
+using namespace telvo::accounts;
+using db::SqlQuery;
+
+namespace {
+
+constexpr int kBank = 12;
+
+qint64 count(const QString& sql) {
+    return SqlQuery::scalar(sql).toLongLong();
+}
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// Firm 1, user 7, two expense heads 40 and 41, ledger 12 a bank; every right
+// granted except those refused; prints recorded instead of shown.
+struct Fixture {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    std::set<std::pair<QString, int>> refused;
+    std::vector<std::pair<QString, int>> asked;
+    QStringList printed;
+    bool failPrint = false;
+    Fixture() {
+        session().currentFirmId = 1;
+        session().firmScopeMode = 1;
+        session().currentUserId = QStringLiteral("7");
+        SqlQuery::run(QStringLiteral("UPDATE LEDGER_MASTER SET GROUP_ID = 1 WHERE LEDGER_ID = 12"));
+        SqlQuery::run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES "
+                                     "(40, 18, 'OFFICE EXPENSES'), (41, 18, 'POSTAGE')"));
+        ui::MasterScreen::setRightsCheck([this](const QString& m, int a) {
+            asked.emplace_back(m, a);
+            return !refused.count({m, a});
+        });
+        setVoucherShowHook([this](report::Report& r, QWidget*) {
+            if (failPrint)
+                throw report::ReportError(QStringLiteral("no printer layout"));
+            printed << r.rows().value(0, QStringLiteral("VOUCHER_NO_TXT")).toString();
+        });
+    }
+    ~Fixture() { setVoucherShowHook({}); }
+};
+
+// Ins of one line: the ledger chosen, the amount typed (on the side chosen).
+void addLine(frmVoucher& s, int ledger, const QString& amount, const QString& side = QString()) {
+    if (!side.isEmpty())
+        child<QComboBox>(&s, "CboDRCR")->setCurrentText(side);
+    s.chooseLedger(ledger);
+    QLineEdit* box =
+        side == QLatin1String("Dr") ? child<QLineEdit>(&s, "txtDebit") : child<QLineEdit>(&s, "TxtCredit");
+    box->setText(amount);
+    QVERIFY(s.insertLine());
+}
+
+QString label(frmVoucher& s, const char* name) {
+    return child<QLabel>(&s, name)->text();
+}
+
+} // namespace
+
+class TestVoucherScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+    }
+
+    // A payment voucher entered, saved and shown at once, called back, edited
+    // in its grid and saved again.
+    void paymentRoundTrip() {
+        Fixture fx;
+        frmVoucher s(VoucherKind::payment());
+        QVERIFY(s.onAdd());
+        addLine(s, 40, QStringLiteral("300"));
+        addLine(s, 41, QStringLiteral("200"));
+        QCOMPARE(label(s, "LblCredit"), QStringLiteral("500.00"));
+        QCOMPARE(ui::gridText(child<QTableWidget>(&s, "vsFlexDetails"), 0, frmVoucher::ColBalance),
+                 QStringLiteral("0.00 Cr."));
+        QVERIFY(fx.msgs->sawText(QStringLiteral("Any more Payments!!!")));
+        ui::selectComboItem(child<QComboBox>(&s, "cboBank"), kBank);
+        child<QLineEdit>(&s, "txtParty")->setText(QStringLiteral("SHARMA"));
+        QVERIFY(s.onSave());
+        QCOMPARE(fx.printed, QStringList{QStringLiteral("PV-1")});
+        QVERIFY(!s.isEntering());
+        QCOMPARE(s.lineCount(), 0);
+        QVERIFY(std::find(fx.asked.begin(), fx.asked.end(),
+                          std::make_pair(QStringLiteral("PAYMENT VOUCHERS"), 5)) != fx.asked.end());
+
+        auto* list = child<ui::EntryList>(&s, "cboVoucherNos");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->entryText(0), QStringLiteral("1"));
+        QVERIFY(list->chooseRow(0));
+        QCOMPARE(s.lineCount(), 3); // the two heads and the bank
+        QCOMPARE(label(s, "LblCredit"), QStringLiteral("500.00"));
+        QCOMPARE(label(s, "LblDebit"), QStringLiteral("500.00"));
+        QCOMPARE(ui::comboKey(child<QComboBox>(&s, "cboBank")), kBank);
+        QCOMPARE(child<QLineEdit>(&s, "txtParty")->text(), QStringLiteral("SHARMA"));
+
+        s.onEdit();
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        grid->item(1, frmVoucher::ColCredit)->setText(QStringLiteral("250"));
+        QCOMPARE(label(s, "LblCredit"), QStringLiteral("550.00"));
+        QVERIFY(s.onSave());
+        QCOMPARE(count(QStringLiteral("SELECT DEBIT FROM TRANSECTION_MASTER WHERE LEDGER_ID = 12")), 55000);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 3);
+        QCOMPARE(count(QStringLiteral("SELECT MAX(VOUCHER_NO) FROM TRANSECTION_MASTER")), 1);
+    }
+
+    // Grid cells that cannot be saved, and a missing bank: a message, nothing written.
+    void refusedSaves() {
+        Fixture fx;
+        frmVoucher s(VoucherKind::payment());
+        QVERIFY(s.onAdd());
+        addLine(s, 40, QStringLiteral("300"));
+        addLine(s, 41, QStringLiteral("200"));
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        grid->item(1, frmVoucher::ColCredit)->setText(QStringLiteral("-20"));
+        ui::selectComboItem(child<QComboBox>(&s, "cboBank"), kBank);
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Line 2: an amount cannot be negative."));
+        grid->item(1, frmVoucher::ColCredit)->setText(QStringLiteral("two hundred"));
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Line 2: \"two hundred\" is not an amount."));
+        grid->item(1, frmVoucher::ColCredit)->setText(QStringLiteral("200"));
+        child<QComboBox>(&s, "cboBank")->setCurrentIndex(-1);
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Missing Selection..."));
+        QCOMPARE(fx.msgs->last()->title, QStringLiteral("Error Prompt381"));
+        QVERIFY(s.isEntering());
+        QCOMPARE(s.lineCount(), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ALL_TRANS")), 1);
+        // The open right of the module covers the save: without it nothing is saved.
+        ui::selectComboItem(child<QComboBox>(&s, "cboBank"), kBank);
+        fx.refused.insert({QStringLiteral("PAYMENT VOUCHERS"), 5});
+        QVERIFY(!s.onSave());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
+        fx.refused.clear();
+        QVERIFY(s.onSave());
+    }
+
+    // The journal: both sides entered, a cell edited out of tally refused.
+    void journalTally() {
+        Fixture fx;
+        frmVoucher s(VoucherKind::journal());
+        QVERIFY(s.onAdd());
+        addLine(s, 40, QStringLiteral("60"), QStringLiteral("Dr"));
+        // The balancing side and amount are proposed after each Ins.
+        QCOMPARE(child<QComboBox>(&s, "CboDRCR")->currentText(), QStringLiteral("Cr"));
+        QCOMPARE(child<QLineEdit>(&s, "TxtCredit")->text(), QStringLiteral("60.00"));
+        addLine(s, 41, QStringLiteral("40"), QStringLiteral("Dr"));
+        addLine(s, 3, QStringLiteral("100"), QStringLiteral("Cr"));
+        QCOMPARE(label(s, "LblDebit"), QStringLiteral("100.00"));
+        QCOMPARE(label(s, "LblCredit"), QStringLiteral("100.00"));
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        grid->item(2, frmVoucher::ColCredit)->setText(QStringLiteral("99.99"));
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Please tally Debit and Credit to Save Journal"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
+        grid->item(2, frmVoucher::ColDebit)->setText(QStringLiteral("5"));
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text,
+                 QStringLiteral("Line 3 has both a debit and a credit amount. Please keep one of them."));
+        grid->item(2, frmVoucher::ColDebit)->setText(QString());
+        grid->item(2, frmVoucher::ColCredit)->setText(QStringLiteral("100"));
+        QVERIFY(s.onSave());
+        QVERIFY(fx.printed.isEmpty()); // journals print nothing
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER WHERE VOUCHER_NO_TXT = 'J-1'")), 3);
+    }
+
+    // Delete after its question; a voucher deleted from another workstation
+    // gives a message and a fresh list.
+    void deleteAndGone() {
+        Fixture fx;
+        VoucherWriter w(VoucherKind::cashPayment());
+        VoucherDraft d;
+        d.date = QDate(2024, 6, 1);
+        d.lines = {{40, Money(), Money::fromRupees(150)}};
+        const qint64 first = w.save(d).holder;
+        const qint64 second = w.save(d).holder;
+        frmVoucher s(VoucherKind::cashPayment());
+        auto* list = child<ui::EntryList>(&s, "cboVoucherNos");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->choose(second));
+        fx.msgs->answers = {MessageService::Answer::No};
+        QVERIFY(!s.onDelete());
+        QVERIFY(s.onDelete());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Are you sure to Delete this Voucher"));
+        QCOMPARE(fx.msgs->last()->title, QStringLiteral("Delete Prompt"));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 2);
+
+        // Another workstation deletes the first one while it is listed here.
+        w.remove(first);
+        QVERIFY(!list->choose(first) || !s.showVoucher(first));
+        QVERIFY(fx.msgs->sawText(VoucherRefused::gone().message()));
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(s.shownHolder(), 0);
+    }
+
+    // A print failing after a save: the voucher is saved and the message says so.
+    void printFailsAfterSave() {
+        Fixture fx;
+        fx.failPrint = true;
+        frmVoucher s(VoucherKind::payment());
+        QVERIFY(s.onAdd());
+        addLine(s, 40, QStringLiteral("10"));
+        ui::selectComboItem(child<QComboBox>(&s, "cboBank"), kBank);
+        QVERIFY(s.onSave());
+        QVERIFY(fx.msgs->last()->text.startsWith(
+            QStringLiteral("Voucher PV-1 is saved, but it could not be shown")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 2);
+    }
+
+    // Print and the reprint screens: a chosen voucher, or "Please Select Voucher".
+    void printAndReprint() {
+        Fixture fx;
+        VoucherDraft d;
+        d.date = QDate(2024, 6, 1);
+        d.counterLedgerId = kBank;
+        d.lines = {{40, Money(), Money::fromRupees(150)}};
+        const qint64 h = VoucherWriter(VoucherKind::payment()).save(d).holder;
+        frmVoucher s(VoucherKind::payment());
+        s.onPrint();
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Please Select Voucher"));
+        QVERIFY(child<ui::EntryList>(&s, "cboVoucherNos")->choose(h));
+        s.onPrint();
+        QCOMPARE(fx.printed, QStringList{QStringLiteral("PV-1")});
+
+        rptVoucherReprint r(VoucherKind::payment(), QStringLiteral("rptPaymentVoucher"),
+                            QStringLiteral("Payment Voucher..."));
+        QVERIFY(!r.getReport());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Please Select Voucher"));
+        r.voucherList()->setCurrentIndex(0);
+        QVERIFY(r.getReport());
+        QCOMPARE(fx.printed.size(), 2);
+    }
+
+    // Every voucher window name and the two reprints are registered.
+    void registered() {
+        test::TestDb t;
+        registerScreens();
+        for (const char* name :
+             {"frmVoucherPayment", "frmVoucherCash", "frmVoucherReceipt", "frmVoucherJournal",
+              "frmVoucherContra", "rptPaymentVoucher", "rptCashPaymentVoucher"})
+            QVERIFY2(ui::ScreenRegistry::instance().has(QLatin1String(name)), name);
+    }
+};
+
+QTEST_MAIN(TestVoucherScreens)
+#include "tst_voucherscreens.moc"
