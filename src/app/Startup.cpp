@@ -8,6 +8,7 @@
 #include "app/frmSearchAll.h"
 #include "app/mdiTelvo.h"
 #include "exams/Screens.h"
+#include "feecards/Screens.h"
 #include "fees/Screens.h"
 #include "frontoffice/Screens.h"
 #include "hr/Screens.h"
@@ -51,6 +52,7 @@ void registerAllScreens() {
     accounts::registerScreens();
     students::registerScreens();
     fees::registerScreens();
+    feecards::registerScreens();
     exams::registerScreens();
     frontoffice::registerScreens();
     hr::registerScreens();

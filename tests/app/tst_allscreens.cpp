@@ -72,11 +72,13 @@ QAbstractButton* closeButton(QWidget* screen) {
             caption == QLatin1String("Close") || caption == QLatin1String("Exit"))
             return b;
     }
-    // A message-like window (About) closes with its OK.
-    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->isEnabled() &&
-            b->objectName().compare(QLatin1String("cmdOK"), Qt::CaseInsensitive) == 0)
-            return b;
+    // A screen whose closing button is its Cancel (the fee-card and due-fee
+    // screens) closes with it; a message-like window (About) with its OK.
+    for (const char* name : {"cmdCancel", "cmdOK"})
+        for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() &&
+                b->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return b;
     return nullptr;
 }
 

@@ -52,28 +52,24 @@ class TestStructures : public QObject {
 private slots:
     void readBack_data() {
         QTest::addColumn<QString>("status");
-        QTest::addColumn<int>("rule");
         QTest::addColumn<int>("ledger");
         QTest::addColumn<int>("month");
         QTest::addColumn<qlonglong>("paise");
-        const int coll = int(StatusRule::Collection), run = int(StatusRule::ClassRun);
-        QTest::newRow("new: YES head") << "NEW" << coll << 5 << 7 << 500000LL;
-        QTest::newRow("empty status: YES head") << "" << coll << 5 << 7 << 500000LL;
-        QTest::newRow("old: YES head not charged") << "OLD" << coll << 5 << 7 << 0LL;
-        QTest::newRow("new: NO head") << "new" << coll << 4 << 1 << 150050LL;
-        QTest::newRow("old: NO head") << "OLD" << coll << 4 << 12 << 150050LL;
-        QTest::newRow("old: blank flag stored NO") << "OLD" << coll << 8 << 3 << 30000LL;
-        QTest::newRow("month without amount") << "NEW" << coll << 8 << 4 << 0LL;
-        QTest::newRow("head not priced") << "NEW" << coll << 6 << 7 << 0LL;
-        QTest::newRow("class run: new") << "NEW" << run << 5 << 7 << 500000LL;
-        QTest::newRow("class run: old") << "OLD" << run << 4 << 7 << 150050LL;
-        QTest::newRow("class run: empty status pays nothing") << "" << run << 4 << 7 << 0LL;
+        QTest::newRow("new: YES head") << "NEW" << 5 << 7 << 500000LL;
+        QTest::newRow("empty status counts as new: YES head") << "" << 5 << 7 << 500000LL;
+        QTest::newRow("lower-case padded new: YES head") << " new " << 5 << 7 << 500000LL;
+        QTest::newRow("old: YES head not charged") << "OLD" << 5 << 7 << 0LL;
+        QTest::newRow("new: NO head") << "new" << 4 << 1 << 150050LL;
+        QTest::newRow("old: NO head") << "OLD" << 4 << 12 << 150050LL;
+        QTest::newRow("empty status: NO head") << "" << 4 << 7 << 150050LL;
+        QTest::newRow("old: blank flag stored NO") << "OLD" << 8 << 3 << 30000LL;
+        QTest::newRow("month without amount") << "NEW" << 8 << 4 << 0LL;
+        QTest::newRow("head not priced") << "NEW" << 6 << 7 << 0LL;
     }
     // A structure entered for a class, section, year and type is read back
     // for new and old students as the flags say.
     void readBack() {
         QFETCH(QString, status);
-        QFETCH(int, rule);
         QFETCH(int, ledger);
         QFETCH(int, month);
         QFETCH(qlonglong, paise);
@@ -82,10 +78,10 @@ private slots:
         enterStructure();
         const FeeEnrolment e{10, QStringLiteral(" day-boarders "), status};
         FeeStructureReader r;
-        QCOMPARE(r.due(e, ledger, month, kYear, StatusRule(rule)).paise(), paise);
+        QCOMPARE(r.due(e, ledger, month, kYear).paise(), paise);
         // The set-based reader agrees with the single one.
         Money fromHeads;
-        for (const HeadDue& h : r.heads(e, kYear, StatusRule(rule)))
+        for (const HeadDue& h : r.heads(e, kYear))
             if (h.ledgerId == ledger)
                 fromHeads = h.amounts.month(month);
         QCOMPARE(fromHeads.paise(), paise);

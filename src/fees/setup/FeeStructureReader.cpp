@@ -25,15 +25,9 @@ struct Payable {
     bool yesHeads = false; // heads flagged "YES"
 };
 
-Payable payable(const QString& admitStatus, StatusRule rule) {
+Payable payable(const QString& admitStatus) {
     const QString s = admitStatus.trimmed().toUpper();
-    if (rule == StatusRule::Collection)
-        return s.isEmpty() || s == QLatin1String("NEW") ? Payable{true, true} : Payable{true, false};
-    if (s == QLatin1String("NEW"))
-        return {true, true};
-    if (s == QLatin1String("OLD"))
-        return {true, false};
-    return {};
+    return s.isEmpty() || s == QLatin1String("NEW") ? Payable{true, true} : Payable{true, false};
 }
 
 const QString kSingleWhere =
@@ -42,8 +36,8 @@ const QString kSingleWhere =
                    "AND ((UPPER(TRIM(NEW_STUDENTS)) = 'NO' AND :no_ok = 1) OR (UPPER(TRIM(NEW_STUDENTS)) = "
                    "'YES' AND :yes_ok = 1))");
 
-void bindSingle(SqlQuery& q, const FeeEnrolment& e, const QString& fy, StatusRule rule) {
-    const Payable p = payable(e.admitStatus, rule);
+void bindSingle(SqlQuery& q, const FeeEnrolment& e, const QString& fy) {
+    const Payable p = payable(e.admitStatus);
     q.bind(QStringLiteral(":sec"), e.sectionId)
         .bind(QStringLiteral(":fy"), fy)
         .bind(QStringLiteral(":type"), e.studentType)
@@ -74,7 +68,7 @@ QString FeeStructureReader::monthColumn(int calendarMonth) {
 }
 
 Money FeeStructureReader::due(const FeeEnrolment& e, int ledgerId, int calendarMonth,
-                              const QString& financialYear, StatusRule rule) const {
+                              const QString& financialYear) const {
     const QString column = monthColumn(calendarMonth);
     if (column.isEmpty())
         return Money();
@@ -84,25 +78,23 @@ Money FeeStructureReader::due(const FeeEnrolment& e, int ledgerId, int calendarM
                        .arg(column) +
                    kSingleWhere);
     q.bind(QStringLiteral(":ledger"), ledgerId);
-    bindSingle(q, e, financialYear, rule);
+    bindSingle(q, e, financialYear);
     q.exec();
     return q.next() ? Money::fromVariant(q.value(0)) : Money();
 }
 
-Money FeeStructureReader::yearTotal(const FeeEnrolment& e, const QString& financialYear,
-                                    StatusRule rule) const {
+Money FeeStructureReader::yearTotal(const FeeEnrolment& e, const QString& financialYear) const {
     Money t;
-    for (const HeadDue& h : heads(e, financialYear, rule))
+    for (const HeadDue& h : heads(e, financialYear))
         t += h.amounts.total();
     return t;
 }
 
-QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString& financialYear,
-                                           StatusRule rule) const {
+QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString& financialYear) const {
     SqlQuery q(m_db, QStringLiteral("SELECT LEDGER_ID, ") + monthSums(QString()) +
                          QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere +
                          QStringLiteral(" GROUP BY LEDGER_ID ORDER BY LEDGER_ID"));
-    bindSingle(q, e, financialYear, rule);
+    bindSingle(q, e, financialYear);
     q.exec();
     QVector<HeadDue> out;
     while (q.next())
@@ -110,14 +102,11 @@ QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString&
     return out;
 }
 
-QString FeeStructureReader::duesSql(const QString& sourceSql, StatusRule rule) {
+QString FeeStructureReader::duesSql(const QString& sourceSql) {
     const QString flag = QStringLiteral("UPPER(TRIM(F.NEW_STUDENTS))");
     const QString status = QStringLiteral("UPPER(TRIM(COALESCE(E.ADMIT_STATUS, '')))");
     const QString payableRows =
-        rule == StatusRule::Collection
-            ? QStringLiteral("(%1 = 'NO' OR (%1 = 'YES' AND %2 IN ('NEW', '')))").arg(flag, status)
-            : QStringLiteral("((%1 = 'NO' AND %2 IN ('NEW', 'OLD')) OR (%1 = 'YES' AND %2 = 'NEW'))")
-                  .arg(flag, status);
+        QStringLiteral("(%1 = 'NO' OR (%1 = 'YES' AND %2 IN ('NEW', '')))").arg(flag, status);
     return QStringLiteral("SELECT E.ENROL_KEY, F.LEDGER_ID, ") + monthSums(QStringLiteral("F.")) +
            QStringLiteral(" FROM (") + sourceSql +
            QStringLiteral(") E JOIN COURSE_FEE_MONTHLY F ON F.SEMESTER_ID = E.SEMESTER_ID "
@@ -126,9 +115,8 @@ QString FeeStructureReader::duesSql(const QString& sourceSql, StatusRule rule) {
            payableRows + QStringLiteral(" GROUP BY E.ENROL_KEY, F.LEDGER_ID");
 }
 
-QVector<HeadDue> FeeStructureReader::dues(const EnrolmentSource& source, const QString& financialYear,
-                                          StatusRule rule) const {
-    SqlQuery q(m_db, duesSql(source.sql, rule) + QStringLiteral(" ORDER BY E.ENROL_KEY, F.LEDGER_ID"));
+QVector<HeadDue> FeeStructureReader::dues(const EnrolmentSource& source, const QString& financialYear) const {
+    SqlQuery q(m_db, duesSql(source.sql) + QStringLiteral(" ORDER BY E.ENROL_KEY, F.LEDGER_ID"));
     for (auto it = source.binds.begin(); it != source.binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.bind(QStringLiteral(":due_fy"), financialYear);

@@ -19,17 +19,6 @@ struct FeeEnrolment {
     QString admitStatus;
 };
 
-// Which heads flagged "YES" (charged to newly admitted students only) and "NO"
-// (charged to every student) an enrolment pays, by its admission status.
-enum class StatusRule {
-    // Fee collection, exemptions and the single student's dues: "NEW" or an
-    // empty status pays "YES" and "NO" heads; any other status "NO" heads only.
-    Collection,
-    // The fee-card, due-fee and income runs over a class: "NEW" pays "YES" and
-    // "NO" heads, "OLD" "NO" heads only, any other status nothing.
-    ClassRun,
-};
-
 // The twelve calendar-month amounts of one head (index 0 = January).
 struct MonthAmounts {
     std::array<Money, 12> months{};
@@ -60,30 +49,29 @@ struct EnrolmentSource {
 // The one reader of COURSE_FEE_MONTHLY: what falls due for an enrolment, head
 // and calendar month in a financial year. Rows match by section, financial
 // year's name and student type's name (both compared trimmed and without
-// regard to case); heads flagged "YES" fall due only for new students, "NO"
-// for every student, any other flag for nobody. Amounts are exact paise.
+// regard to case). The one dues rule of the program, for the counter, the fee
+// cards, the due-fee lists and the income estimate alike: the admission status
+// is compared trimmed and upper-cased, an empty or NULL status counts as
+// "NEW"; heads flagged "YES" fall due for new students only, "NO" for every
+// student, any other flag for nobody. Amounts are exact paise.
 class FeeStructureReader {
 public:
     explicit FeeStructureReader(db::Db& db = db::Db::main()) : m_db(db) {}
 
     // The due of one head in one calendar month (1 = January).
-    Money due(const FeeEnrolment& e, int ledgerId, int calendarMonth, const QString& financialYear,
-              StatusRule rule = StatusRule::Collection) const;
+    Money due(const FeeEnrolment& e, int ledgerId, int calendarMonth, const QString& financialYear) const;
     // The year's due of every head (the total shown when a student is picked).
-    Money yearTotal(const FeeEnrolment& e, const QString& financialYear,
-                    StatusRule rule = StatusRule::Collection) const;
+    Money yearTotal(const FeeEnrolment& e, const QString& financialYear) const;
     // Every head's twelve months for one enrolment, by LEDGER_ID.
-    QVector<HeadDue> heads(const FeeEnrolment& e, const QString& financialYear,
-                           StatusRule rule = StatusRule::Collection) const;
+    QVector<HeadDue> heads(const FeeEnrolment& e, const QString& financialYear) const;
 
     // Set-based: every head's twelve months for every enrolment of the source,
     // in one query, ordered by enrolment key and head.
-    QVector<HeadDue> dues(const EnrolmentSource& source, const QString& financialYear,
-                          StatusRule rule = StatusRule::Collection) const;
+    QVector<HeadDue> dues(const EnrolmentSource& source, const QString& financialYear) const;
     // The same query as SQL text, for callers that aggregate it further or
     // insert it into a work table: columns ENROL_KEY, LEDGER_ID and JANUARY ..
     // DECEMBER (sums in paise). Bind the source's values and ":due_fy".
-    static QString duesSql(const QString& sourceSql, StatusRule rule = StatusRule::Collection);
+    static QString duesSql(const QString& sourceSql);
 
     // "JANUARY" .. "DECEMBER": the column of a calendar month.
     static QString monthColumn(int calendarMonth);

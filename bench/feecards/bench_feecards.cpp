@@ -1,0 +1,368 @@
+// Times the fee-card work table on the generated school (3 firms, 5,000
+// students, a year of receipts, refunds and exemptions):
+//   - the card of one section (every head, twelve months, all four families);
+//   - the cards of the whole school: the three firm-wide runs together;
+//   - the selective due run of the whole school with the due-as-on window's
+//     sums, and the income estimate of the largest firm;
+// each against the same statement sent raw through the client library on the
+// same database in the same run (the pivot written as one raw SQL statement),
+// and the section's card against a reference kept here that asks one student,
+// head and month at a time, checked cell for cell equal to the builder.
+//   bench_feecards [--backend=sqlite|postgresql] [benchmark options]
+// PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
+// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
+#include "../common/RawSql.h"
+#include "SchoolGenerator.h"
+#include "feecards/DueReports.h"
+#include "feecards/FeeCardBuilder.h"
+#include "fees/setup/FeeStructureReader.h"
+#include "platform/core/Session.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/RowSet.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace telvo;
+using feecards::FeeCardBuilder;
+using feecards::FeeCardRequest;
+using feecards::Selection;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bench::GeneratedSchool g_school;
+db::ConnectionSettings g_settings;
+std::unique_ptr<bench::RawConnection> g_raw;
+
+struct Figures {
+    double prog = 0, raw = 0;
+    qint64 n = 0;
+    qint64 rows = 0;
+};
+std::map<std::string, Figures> g_figures;
+double g_referenceSeconds = 0;
+qint64 g_referenceCells = 0;
+bool g_referenceEqual = false;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+QList<qint64> allHeads() {
+    QList<qint64> out;
+    db::SqlQuery q(QStringLiteral(
+        "SELECT LEDGER_ID FROM LEDGER_MASTER WHERE GROUP_ID IN (26, 27) ORDER BY LEDGER_NAME"));
+    q.exec();
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+FeeCardRequest fullCard() {
+    FeeCardRequest r;
+    r.heads = allHeads();
+    r.paid = r.refund = r.exempt = r.due = true;
+    r.dueYear = g_school.financialYear;
+    return r;
+}
+
+FeeCardRequest sectionCard() {
+    FeeCardRequest r = fullCard();
+    r.selection = Selection::CurrentSection;
+    r.sectionId = 5;
+    r.studentType = QStringLiteral("DAY-BOARDERS");
+    return r;
+}
+
+// The program's runs with the statement log on, then the logged statements
+// sent raw on the raw connection (whose own FEE_CARD was made at the start).
+void measure(benchmark::State& state, const std::string& key, const std::vector<FeeCardRequest>& runs,
+             bool dueWindow = false) {
+    auto& db = db::Db::main();
+    Figures& f = g_figures[key];
+    for (auto _ : state) {
+        std::vector<db::LoggedStatement> log;
+        db.setStatementLog(&log);
+        qint64 rows = 0;
+        const auto a = Clock::now();
+        for (const FeeCardRequest& r : runs) {
+            rows += FeeCardBuilder().build(r);
+            if (dueWindow) {
+                // The due-as-on window's read of the work table after each run.
+                const report::ReportQuery q =
+                    feecards::DueReportWindow::query(feecards::DueReportWindow::Kind::DueAson, QString());
+                benchmark::DoNotOptimize(report::RowSet::fromQuery(db, q.sql, q.binds).rowCount());
+            }
+        }
+        const auto b = Clock::now();
+        db.setStatementLog(nullptr);
+        const auto c = Clock::now();
+        g_raw->replay(log);
+        const auto d = Clock::now();
+        state.SetIterationTime(seconds(a, b));
+        f.prog += seconds(a, b);
+        f.raw += seconds(c, d);
+        f.rows = rows;
+        ++f.n;
+    }
+    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
+    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
+    state.counters["ratio"] = f.prog / f.raw;
+    state.counters["rows"] = double(f.rows);
+}
+
+void BM_FeeCardSection(benchmark::State& state) {
+    measure(state, "FeeCardSection", {sectionCard()});
+}
+
+void BM_FeeCardWholeSchool(benchmark::State& state) {
+    std::vector<FeeCardRequest> runs;
+    for (int firm = 1; firm <= 3; ++firm) {
+        FeeCardRequest r = fullCard();
+        r.selection = Selection::WholeFirm;
+        r.firmId = firm;
+        runs.push_back(r);
+    }
+    measure(state, "FeeCardWholeSchool", runs);
+}
+
+// The selective due run over the whole school: each firm's current
+// enrolments, every head, all twelve months, the four families, then the
+// due-as-on window's sums.
+void BM_DueSelectiveWholeSchool(benchmark::State& state) {
+    std::vector<FeeCardRequest> runs;
+    for (int firm = 1; firm <= 3; ++firm) {
+        FeeCardRequest r = fullCard();
+        r.selection = Selection::WholeFirm;
+        r.firmId = firm;
+        runs.push_back(r);
+    }
+    measure(state, "DueSelectiveWholeSchool", runs, true);
+}
+
+// The income estimate of the largest firm: every current enrolment, every
+// head, twelve months, paid and due under the chosen admission type.
+void BM_IncomeLargestFirm(benchmark::State& state) {
+    FeeCardRequest r = fullCard();
+    r.selection = Selection::WholeFirm;
+    r.firmId =
+        int(db::SqlQuery::scalar(
+                QStringLiteral(
+                    "SELECT C.UNIVERSITY_ID FROM STUDENT_SEM_DETAILS D JOIN COURSE_MASTER C ON C.COURSE_ID = "
+                    "D.COURSE_ID GROUP BY C.UNIVERSITY_ID ORDER BY COUNT(*) DESC, C.UNIVERSITY_ID"))
+                .toLongLong());
+    r.refund = r.exempt = false;
+    r.dueType = QStringLiteral("DAY-BOARDERS");
+    measure(state, "IncomeLargestFirm", {r}, true);
+}
+
+// The reference: every enrolment of the section, every head and month asked
+// one at a time (the lines of each kind, and the due through the structure
+// reader), then compared with the builder's card cell for cell.
+void BM_FeeCardSectionPerRowReference(benchmark::State& state) {
+    const FeeCardRequest r = sectionCard();
+    fees::FeeStructureReader reader;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        std::map<std::pair<qint64, qint64>, std::array<qint64, 48>> ref;
+        db::SqlQuery e(QStringLiteral(
+            "SELECT SEM_ID, SEMESTER_ID, HOSTELAR, ADMIT_STATUS FROM STUDENT_SEM_DETAILS WHERE SEMESTER_ID = "
+            ":s AND "
+            "STUDENT_STATUS IS NOT NULL AND UPPER(TRIM(STUDENT_STATUS)) NOT IN ('UPGRADED', 'RE-ADMISSION', "
+            "'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED') AND UPPER(TRIM(HOSTELAR)) = UPPER(TRIM(:t))"));
+        e.bind(QStringLiteral(":s"), r.sectionId).bind(QStringLiteral(":t"), *r.studentType).exec();
+        while (e.next()) {
+            const qint64 sem = e.integer(QStringLiteral("SEM_ID"));
+            const fees::FeeEnrolment fe{int(e.integer(QStringLiteral("SEMESTER_ID"))),
+                                        e.text(QStringLiteral("HOSTELAR")),
+                                        e.text(QStringLiteral("ADMIT_STATUS"))};
+            for (qint64 head : r.heads) {
+                auto& cells = ref[{sem, head}];
+                for (int m = 1; m <= 12; ++m) {
+                    db::SqlQuery q(QStringLiteral("SELECT (SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM "
+                                                  "STUDENT_FEES_DTL WHERE SEM_ID = :s1 AND "
+                                                  "LEDGER_ID = :l1 AND UPPER(FEE_MONTH) = :m1), (SELECT "
+                                                  "COALESCE(SUM(FEES_COLLECTED), 0) FROM "
+                                                  "STUDENT_FEES_REFUND_DTL WHERE SEM_ID = :s2 AND LEDGER_ID "
+                                                  "= :l2 AND UPPER(FEE_MONTH) = :m2), "
+                                                  "(SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM "
+                                                  "STUDENT_FEES_EXEMPT_DTL WHERE SEM_ID = :s3 AND "
+                                                  "LEDGER_ID = :l3 AND UPPER(FEE_MONTH) = :m3)"));
+                    const QString month = feecards::feeMonths().at(m - 1);
+                    for (const char* n : {":s1", ":s2", ":s3"})
+                        q.bind(QString::fromLatin1(n), sem);
+                    for (const char* n : {":l1", ":l2", ":l3"})
+                        q.bind(QString::fromLatin1(n), head);
+                    for (const char* n : {":m1", ":m2", ":m3"})
+                        q.bind(QString::fromLatin1(n), month);
+                    q.exec();
+                    q.next();
+                    cells[size_t(m - 1)] = q.value(0).toLongLong();
+                    cells[size_t(12 + m - 1)] = q.value(1).toLongLong();
+                    cells[size_t(24 + m - 1)] = q.value(2).toLongLong();
+                    cells[size_t(36 + m - 1)] = reader.due(fe, int(head), m, r.dueYear).paise();
+                }
+            }
+        }
+        const auto b = Clock::now();
+        g_referenceSeconds += seconds(a, b);
+        state.SetIterationTime(seconds(a, b));
+
+        // The builder's card of the same section, cell for cell.
+        FeeCardBuilder().build(r);
+        db::SqlQuery c(QStringLiteral("SELECT * FROM FEE_CARD"));
+        c.exec();
+        qint64 rows = 0, cells = 0;
+        bool equal = true;
+        const QStringList& cols = FeeCardBuilder::columns();
+        while (c.next()) {
+            ++rows;
+            const auto it =
+                ref.find({c.integer(QStringLiteral("SEM_ID")), c.integer(QStringLiteral("LEDGER_ID"))});
+            if (it == ref.end()) {
+                equal = false;
+                continue;
+            }
+            for (int i = 0; i < 48; ++i, ++cells)
+                if (c.value(cols.at(21 + i)).toLongLong() != it->second[size_t(i)])
+                    equal = false;
+        }
+        g_referenceEqual = equal && rows == qint64(ref.size());
+        g_referenceCells = cells;
+        state.counters["cells"] = double(cells);
+        state.counters["equal"] = g_referenceEqual ? 1 : 0;
+    }
+}
+
+void openSchool(bool postgres) {
+    db::ConnectionSettings s;
+    static QTemporaryDir dir;
+    if (postgres) {
+        db::ConnectionSettings admin;
+        admin.backend = db::Backend::PostgreSQL;
+        admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
+        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
+                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
+                         : 5432;
+        admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
+        admin.databaseName = QStringLiteral("postgres");
+        const QString name =
+            QStringLiteral("telvo_bench_feecards_%1").arg(QCoreApplication::applicationPid());
+        db::Db a;
+        a.open(admin);
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        s = admin;
+        s.databaseName = name;
+    } else {
+        s.sqliteFile = dir.filePath(QStringLiteral("school.db"));
+    }
+    g_settings = s;
+    db::Db::main().open(s);
+    db::SchemaRunner().migrate();
+    QElapsedTimer t;
+    t.start();
+    g_school = bench::generateSchool(db::Db::main());
+    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    std::printf("school: %d students, %lld receipts, %lld lines generated in %.1f s (%s)\n",
+                g_school.students, g_school.receipts, g_school.lines, double(t.elapsed()) / 1000.0,
+                postgres ? "PostgreSQL" : "SQLite");
+    std::fflush(stdout);
+    session().financialYearText = g_school.financialYear;
+    session().financialYearStart = g_school.yearStart;
+    session().financialYearEnd = g_school.yearEnd;
+    g_raw = bench::RawConnection::open(s);
+    // Both connections' own work tables, made before any timing.
+    FeeCardBuilder::ensureTable(db::Db::main());
+    g_raw->run({FeeCardBuilder::tableSql(db::Db::main().dialect()), {}});
+}
+
+void closeSchool() {
+    g_raw.reset();
+    const bool postgres = g_settings.backend == db::Backend::PostgreSQL;
+    db::Db::main().close();
+    if (postgres) {
+        db::ConnectionSettings admin = g_settings;
+        admin.databaseName = QStringLiteral("postgres");
+        db::Db a;
+        a.open(admin);
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_settings.databaseName));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    bool postgres = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--backend=postgresql"))
+            postgres = true;
+        else if (a != QLatin1String("--backend=sqlite"))
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    openSchool(postgres);
+    auto reg = [](const char* name, void (*fn)(benchmark::State&), int iterations) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (iterations > 0)
+            b->Iterations(iterations);
+    };
+    if (qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
+        // The plans of the section's and the whole firm's statements.
+        for (FeeCardRequest r : {sectionCard(), fullCard()}) {
+            if (r.selection != Selection::CurrentSection) {
+                r.selection = Selection::WholeFirm;
+                r.firmId = 1;
+            }
+            const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r);
+            db::SqlQuery q(QStringLiteral("EXPLAIN ") +
+                           (postgres ? QStringLiteral("ANALYZE ") : QStringLiteral("QUERY PLAN ")) + st.sql);
+            for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
+                q.bind(it.key(), it.value());
+            q.exec();
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                std::printf("%s\n", qPrintable(cells.join(QLatin1Char(' '))));
+            }
+            std::printf("----\n");
+        }
+    }
+    reg("BM_FeeCardSection", BM_FeeCardSection, 0);
+    reg("BM_FeeCardWholeSchool", BM_FeeCardWholeSchool, 0);
+    reg("BM_DueSelectiveWholeSchool", BM_DueSelectiveWholeSchool, 0);
+    reg("BM_IncomeLargestFirm", BM_IncomeLargestFirm, 0);
+    reg("BM_FeeCardSectionPerRowReference", BM_FeeCardSectionPerRowReference, 1);
+    {
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    std::printf("\n%-24s %12s %12s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "rows");
+    for (const auto& [key, f] : g_figures)
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
+                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.rows);
+    const auto sec = g_figures.find("FeeCardSection");
+    if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.n > 0)
+        std::printf("per-row reference on one section: %.1f ms, %lld cells, equal to the builder: %s, "
+                    "builder %.1fx faster\n",
+                    1000.0 * g_referenceSeconds, g_referenceCells, g_referenceEqual ? "yes" : "NO",
+                    g_referenceSeconds / (sec->second.prog / double(sec->second.n)));
+    closeSchool();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,259 @@
+#include "feecards/FeeCardBuilder.h"
+
+#include "fees/setup/FeeStructureReader.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <stdexcept>
+
+namespace telvo::feecards {
+
+using db::SqlQuery;
+
+namespace {
+
+// The descriptive columns copied from the enrolment, its student and its masters.
+const char* const kRowColumns[] = {
+    "STUDENT_ID",    "SEM_ID",        "UNIVERSITY_ID", "COURSE_ID", "SEMESTER_ID",  "LEDGER_ID",
+    "REG_NO",        "REG_NO_NUM",    "STUDENT_NAME",  "F_NAME",    "M_NAME",       "LOCAL_ADD",
+    "PERMANENT_ADD", "PHONE1",        "PHONE2",        "PHONE3",    "ADMIT_STATUS", "STUDENT_STATUS",
+    "COURSE_NAME",   "SEMESTER_NAME", "LEDGER_NAME"};
+
+// The four families of month columns, in the table's order, with the kind of
+// fee line that feeds each (0: the fee structure).
+struct Family {
+    const char* suffix;
+    int kind;
+};
+const Family kFamilies[] = {{"", 1}, {"_REFUND", 2}, {"_EXEMPT", 3}, {"_DUE", 0}};
+
+const char* const kLineTables[] = {"STUDENT_FEES_DTL", "STUDENT_FEES_REFUND_DTL", "STUDENT_FEES_EXEMPT_DTL"};
+
+bool familyAsked(const FeeCardRequest& r, int kind) {
+    switch (kind) {
+    case 1:
+        return r.paid;
+    case 2:
+        return r.refund;
+    case 3:
+        return r.exempt;
+    default:
+        return r.due;
+    }
+}
+
+// The enrolments of the selection, with the descriptive columns of the card.
+QString selectionSql(const FeeCardRequest& r, QVariantMap& binds) {
+    QString sql = QStringLiteral(
+        "SELECT D.SEM_ID, D.STUDENT_ID, C.UNIVERSITY_ID, C.COURSE_ID, S.SEMESTER_ID, D.REG_NO, D.REG_NO_NUM, "
+        "M.STUDENT_NAME, M.F_NAME, M.M_NAME, D.LOCAL_ADD, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, "
+        "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, D.HOSTELAR "
+        "FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+        "JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+        "JOIN SEMESTER_MASTER S ON S.SEMESTER_ID = D.SEMESTER_ID "
+        "JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = C.UNIVERSITY_ID WHERE ");
+    const QString former =
+        QStringLiteral("('UPGRADED', 'RE-ADMISSION', 'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED')");
+    const QString current =
+        QStringLiteral("D.STUDENT_STATUS IS NOT NULL AND UPPER(TRIM(D.STUDENT_STATUS)) NOT IN ") + former;
+    const QString type = QStringLiteral(" AND UPPER(TRIM(D.HOSTELAR)) = UPPER(TRIM(:sel_type))");
+    switch (r.selection) {
+    case Selection::CurrentSection:
+        sql += QStringLiteral("D.SEMESTER_ID = :sel_section AND ") + current + type;
+        binds[QStringLiteral(":sel_section")] = r.sectionId;
+        break;
+    case Selection::OneEnrolment:
+        sql += QStringLiteral("D.SEM_ID = :sel_sem AND ") + current;
+        binds[QStringLiteral(":sel_sem")] = r.semId;
+        break;
+    case Selection::FormerSection:
+        sql += QStringLiteral("D.SEMESTER_ID = :sel_section AND D.SESSION_ID = :sel_session AND "
+                              "UPPER(TRIM(D.STUDENT_STATUS)) IN ") +
+               former + type;
+        binds[QStringLiteral(":sel_section")] = r.sectionId;
+        binds[QStringLiteral(":sel_session")] = r.sessionId;
+        break;
+    case Selection::WholeFirm:
+        sql += QStringLiteral("C.UNIVERSITY_ID = :sel_firm AND ") + current;
+        if (r.studentType)
+            sql += type;
+        binds[QStringLiteral(":sel_firm")] = r.firmId;
+        break;
+    }
+    if (r.selection == Selection::CurrentSection || r.selection == Selection::FormerSection ||
+        (r.selection == Selection::WholeFirm && r.studentType))
+        binds[QStringLiteral(":sel_type")] = r.studentType.value_or(QString());
+    return sql;
+}
+
+} // namespace
+
+const QStringList& formerStudentStatuses() {
+    static const QStringList s{QStringLiteral("UPGRADED"), QStringLiteral("RE-ADMISSION"),
+                               QStringLiteral("DROP-OUT"), QStringLiteral("EXPELLED"),
+                               QStringLiteral("TC"),       QStringLiteral("MIGRATED")};
+    return s;
+}
+
+const QStringList& feeMonths() {
+    static const QStringList m{
+        QStringLiteral("JANUARY"), QStringLiteral("FEBRUARY"), QStringLiteral("MARCH"),
+        QStringLiteral("APRIL"),   QStringLiteral("MAY"),      QStringLiteral("JUNE"),
+        QStringLiteral("JULY"),    QStringLiteral("AUGUST"),   QStringLiteral("SEPTEMBER"),
+        QStringLiteral("OCTOBER"), QStringLiteral("NOVEMBER"), QStringLiteral("DECEMBER")};
+    return m;
+}
+
+const QStringList& FeeCardBuilder::columns() {
+    static const QStringList c = [] {
+        QStringList out;
+        for (const char* n : kRowColumns)
+            out << QLatin1String(n);
+        for (const Family& f : kFamilies)
+            for (const QString& m : feeMonths())
+                out << m + QLatin1String(f.suffix);
+        return out;
+    }();
+    return c;
+}
+
+void FeeCardBuilder::ensureTable(db::Db& db) {
+    const QString exists =
+        db.dialect().isSqlite()
+            ? QStringLiteral(
+                  "SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'table' AND name = 'FEE_CARD'")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
+                             "AND relname = 'fee_card'");
+    if (SqlQuery::scalar(db, exists).toInt() > 0)
+        return;
+    db.exec(tableSql(db.dialect()));
+}
+
+QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
+    QStringList defs;
+    for (const char* n : kRowColumns) {
+        const QString name = QLatin1String(n);
+        if (name.endsWith(QLatin1String("_ID")))
+            defs << name + QStringLiteral(" INTEGER");
+        else if (name == QLatin1String("REG_NO_NUM"))
+            defs << name + QStringLiteral(" DOUBLE PRECISION");
+        else
+            defs << name + QStringLiteral(" TEXT");
+    }
+    // The amounts: whole paise, never NULL.
+    for (int i = int(std::size(kRowColumns)); i < columns().size(); ++i)
+        defs << columns().at(i) + QStringLiteral(" BIGINT NOT NULL DEFAULT 0");
+    return dialect.createTempTable() + QStringLiteral(" FEE_CARD (") + defs.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
+}
+
+FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
+    Statement st;
+    QString sql = QStringLiteral("WITH SEL AS (") + selectionSql(r, st.binds) + QStringLiteral("), ");
+
+    // The heads: bound values, one placeholder each.
+    QStringList headNames;
+    for (int i = 0; i < r.heads.size(); ++i) {
+        const QString n = QStringLiteral(":head%1").arg(i);
+        headNames << n;
+        st.binds[n] = r.heads.at(i);
+    }
+    sql += QStringLiteral("HEADS AS (SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE LEDGER_ID IN (") +
+           headNames.join(QStringLiteral(", ")) + QStringLiteral(")), ");
+
+    // The months asked for, from the fixed list of names.
+    QStringList askedMonths;
+    for (int m = 1; m <= 12; ++m)
+        if (r.hasMonth(m))
+            askedMonths << QLatin1Char('\'') + feeMonths().at(m - 1) + QLatin1Char('\'');
+
+    // The lines of receipts, refunds and exemptions of the selection's
+    // enrolments and the heads, summed per enrolment, head, kind and month.
+    QStringList lineParts;
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (!familyAsked(r, kind) || askedMonths.isEmpty())
+            continue;
+        lineParts << QStringLiteral("SELECT L.SEM_ID, L.LEDGER_ID, %1 AS KIND, UPPER(L.FEE_MONTH) AS FM, "
+                                    "L.FEES_COLLECTED AS AMOUNT FROM SEL JOIN %2 L ON L.SEM_ID = SEL.SEM_ID "
+                                    "JOIN HEADS H ON H.LEDGER_ID = L.LEDGER_ID WHERE L.FEES_COLLECTED <> 0")
+                         .arg(kind)
+                         .arg(QLatin1String(kLineTables[kind - 1]));
+        if (askedMonths.size() < 12)
+            lineParts.last() += QStringLiteral(" AND UPPER(L.FEE_MONTH) IN (") +
+                                askedMonths.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    const bool lines = !lineParts.isEmpty();
+    const bool dues = r.due && !askedMonths.isEmpty();
+
+    QStringList amounts; // the 48 month expressions in the table's order
+    QStringList sums;    // the pivot of the lines
+    for (const Family& f : kFamilies) {
+        for (int m = 1; m <= 12; ++m) {
+            const QString column = feeMonths().at(m - 1) + QLatin1String(f.suffix);
+            if (!familyAsked(r, f.kind) || !r.hasMonth(m)) {
+                amounts << QStringLiteral("0");
+            } else if (f.kind == 0) {
+                amounts << QStringLiteral("COALESCE(DU.%1, 0)").arg(feeMonths().at(m - 1));
+            } else {
+                sums << QStringLiteral("SUM(CASE WHEN KIND = %1 AND FM = '%2' THEN AMOUNT ELSE 0 END) AS %3")
+                            .arg(f.kind)
+                            .arg(feeMonths().at(m - 1), column);
+                amounts << QStringLiteral("COALESCE(LS.%1, 0)").arg(column);
+            }
+        }
+    }
+    if (lines)
+        sql += QStringLiteral("LINES AS (") + lineParts.join(QStringLiteral(" UNION ALL ")) +
+               QStringLiteral("), SUMS AS (SELECT SEM_ID, LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM LINES GROUP BY SEM_ID, LEDGER_ID), ");
+    if (dues) {
+        // The one dues rule, set-based: each enrolment's section, the structure's
+        // year, and the enrolment's own student type unless the run names one.
+        const QString source =
+            r.dueType ? QStringLiteral(
+                            "SELECT SEM_ID AS ENROL_KEY, SEMESTER_ID, CAST(:due_type AS TEXT) AS ADMIT_TYPE, "
+                            "ADMIT_STATUS FROM SEL")
+                      : QStringLiteral("SELECT SEM_ID AS ENROL_KEY, SEMESTER_ID, HOSTELAR AS ADMIT_TYPE, "
+                                       "ADMIT_STATUS FROM SEL");
+        if (r.dueType)
+            st.binds[QStringLiteral(":due_type")] = *r.dueType;
+        st.binds[QStringLiteral(":due_fy")] = r.dueYear;
+        sql +=
+            QStringLiteral("DUES AS (") + fees::FeeStructureReader::duesSql(source) + QStringLiteral("), ");
+    }
+    sql.chop(2);
+
+    QStringList target;
+    for (const QString& c : columns())
+        target << c;
+    sql += QStringLiteral(" INSERT INTO FEE_CARD (") + target.join(QStringLiteral(", ")) +
+           QStringLiteral(") SELECT SEL.STUDENT_ID, SEL.SEM_ID, SEL.UNIVERSITY_ID, SEL.COURSE_ID, "
+                          "SEL.SEMESTER_ID, HD.LEDGER_ID, SEL.REG_NO, SEL.REG_NO_NUM, SEL.STUDENT_NAME, "
+                          "SEL.F_NAME, SEL.M_NAME, SEL.LOCAL_ADD, SEL.PERMANENT_ADD, SEL.PHONE1, SEL.PHONE2, "
+                          "SEL.PHONE3, SEL.ADMIT_STATUS, SEL.STUDENT_STATUS, SEL.COURSE_NAME, "
+                          "SEL.SEMESTER_NAME, HD.LEDGER_NAME, ") +
+           amounts.join(QStringLiteral(", ")) + QStringLiteral(" FROM SEL CROSS JOIN HEADS HD");
+    if (lines)
+        sql += QStringLiteral(" LEFT JOIN SUMS LS ON LS.SEM_ID = SEL.SEM_ID AND LS.LEDGER_ID = HD.LEDGER_ID");
+    if (dues)
+        sql +=
+            QStringLiteral(" LEFT JOIN DUES DU ON DU.ENROL_KEY = SEL.SEM_ID AND DU.LEDGER_ID = HD.LEDGER_ID");
+    st.sql = sql;
+    return st;
+}
+
+int FeeCardBuilder::build(const FeeCardRequest& r) {
+    if (r.heads.isEmpty())
+        throw std::invalid_argument("A fee card needs at least one fee head.");
+    const Statement st = statement(r);
+    // The work table is made outside the run's transaction: on PostgreSQL a
+    // temporary table created inside a transaction that rolls back is gone again.
+    ensureTable(m_db);
+    db::Transaction tx(m_db);
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM FEE_CARD"));
+    const int rows = SqlQuery::run(m_db, st.sql, st.binds);
+    tx.commit();
+    return rows;
+}
+
+} // namespace telvo::feecards

@@ -1,0 +1,13 @@
+#include "feecards/Screens.h"
+
+#include "feecards/DueFeeScreen.h"
+#include "feecards/FeeCardScreen.h"
+
+namespace telvo::feecards {
+
+void registerScreens() {
+    registerFeeCardScreens();
+    registerDueFeeScreens();
+}
+
+} // namespace telvo::feecards

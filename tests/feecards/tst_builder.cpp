@@ -1,0 +1,293 @@
+#include "FeeCardFixture.h"
+#include "feecards/FeeCardBuilder.h"
+#include "fees/collection/DuesCalculator.h"
+#include "fees/setup/FeeStructureReader.h"
+#include "fixtures/Concurrency.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <map>
+
+using namespace telvo;
+using namespace telvo::feecards;
+using test::FeeCardFixture;
+
+namespace {
+
+const char* const kSuffix[] = {"", "_REFUND", "_EXEMPT", "_DUE"};
+
+qint64 cell(const QVariantMap& row, int month, int family) {
+    return row.value(feeMonths().at(month - 1) + QLatin1String(kSuffix[family])).toLongLong();
+}
+
+using Card = QMap<QPair<qint64, qint64>, QVariantMap>;
+QVariantMap row(const Card& card, qint64 sem, qint64 head) {
+    return card.value(qMakePair(sem, head));
+}
+bool has(const Card& card, qint64 sem, qint64 head) {
+    return card.contains(qMakePair(sem, head));
+}
+
+} // namespace
+
+class TestBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    // Every cell of the card equals what the counter works out for the same
+    // enrolment, head and month: the structure's amount by the one dues rule
+    // (NEW, OLD, NULL and lower-case "new"), the receipts, refunds and
+    // exemptions. The transfer-certificate enrolment and section B stay off.
+    void cardEqualsCounter() {
+        FeeCardFixture f;
+        QCOMPARE(FeeCardBuilder().build(FeeCardFixture::sectionCard()), 8);
+        const auto card = FeeCardFixture::card();
+        QCOMPARE(card.size(), 8);
+        QCOMPARE(card.first().size(), 69);
+        fees::DuesCalculator counter;
+        int checked = 0;
+        for (qint64 sem = 1; sem <= 4; ++sem) {
+            for (int month = 1; month <= 12; ++month) {
+                for (const fees::MonthDue& d : counter.duesFor(sem, month, session().financialYearText)) {
+                    const auto key = qMakePair(sem, qint64(d.head.ledgerId));
+                    if (!card.contains(key))
+                        continue;
+                    const QVariantMap row = card.value(key);
+                    const QString where =
+                        QStringLiteral("sem %1 head %2 month %3").arg(sem).arg(key.second).arg(month);
+                    QVERIFY2(cell(row, month, 0) == d.paid.paise(), qPrintable(where));
+                    QVERIFY2(cell(row, month, 1) == d.refunded.paise(), qPrintable(where));
+                    QVERIFY2(cell(row, month, 2) == d.exempted.paise(), qPrintable(where));
+                    QVERIFY2(cell(row, month, 3) == d.structure.paise(), qPrintable(where));
+                    ++checked;
+                }
+            }
+        }
+        QCOMPARE(checked, 4 * 12 * 2);
+        // The figures themselves: the "YES" head falls due for NEW, NULL and
+        // "new", not for OLD; months outside the structure are 0.
+        const qint64 adm = FeeCardFixture::kAdmission, tui = FeeCardFixture::kTuition;
+        QCOMPARE(cell(row(card, 1, adm), 7, 3), 500000);
+        QCOMPARE(cell(row(card, 2, adm), 7, 3), 0);
+        QCOMPARE(cell(row(card, 3, adm), 7, 3), 500000);
+        QCOMPARE(cell(row(card, 4, adm), 7, 3), 500000);
+        QCOMPARE(cell(row(card, 2, tui), 7, 3), 100050);
+        QCOMPARE(cell(row(card, 2, tui), 4, 3), 0);
+        QCOMPARE(cell(row(card, 4, adm), 7, 0), 300000);
+        QCOMPARE(cell(row(card, 4, adm), 7, 2), 200000);
+        QCOMPARE(cell(row(card, 3, tui), 5, 1), 5000);
+        QCOMPARE(cell(row(card, 3, tui), 5, 0), 0);
+        QCOMPARE(row(card, 3, tui).value(QStringLiteral("STUDENT_NAME")).toString(),
+                 QStringLiteral("CHARU DAS"));
+        QCOMPARE(row(card, 3, tui).value(QStringLiteral("LEDGER_NAME")).toString(),
+                 QStringLiteral("TUITION FEE"));
+    }
+
+    // The paid run leaves the exemption and due columns at 0; unticked months
+    // stay 0 in every family; a run replaces the last run's rows.
+    void familiesAndMonths() {
+        FeeCardFixture f;
+        FeeCardBuilder b;
+        b.build(FeeCardFixture::sectionCard(false));
+        auto card = FeeCardFixture::card();
+        QCOMPARE(cell(row(card, 4, FeeCardFixture::kAdmission), 7, 2), 0);
+        QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 3), 0);
+        QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 0), 100050);
+
+        FeeCardRequest r = FeeCardFixture::sectionCard();
+        r.months = 1 << 7; // August only
+        r.heads = {FeeCardFixture::kTuition};
+        QCOMPARE(b.build(r), 4);
+        card = FeeCardFixture::card();
+        QCOMPARE(card.size(), 4);
+        QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 8, 0), 60000);
+        QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 8, 3), 100050);
+        QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 0), 0);
+        QCOMPARE(cell(row(card, 2, FeeCardFixture::kTuition), 7, 1), 0);
+        QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 3), 0);
+    }
+
+    // The other selections: one enrolment (none for a "TC" one), the former
+    // students of a section and session, every current enrolment of the firm;
+    // a run without heads is refused before anything is written.
+    void selections() {
+        FeeCardFixture f;
+        FeeCardFixture::addStudent(7, FeeCardFixture::kSectionA, "GOPAL OLD", "R-7", QStringLiteral("OLD"),
+                                   "UPGRADED", 1);
+        FeeCardFixture::addStudent(8, FeeCardFixture::kSectionA, "HARI OLD", "R-8", QStringLiteral("OLD"),
+                                   "UPGRADED", 2);
+        f.line("STUDENT_FEES_DTL", 7, FeeCardFixture::kTuition, "MARCH", 90000);
+        FeeCardBuilder b;
+        FeeCardRequest r = FeeCardFixture::sectionCard();
+        r.selection = Selection::OneEnrolment;
+        r.semId = 4;
+        QCOMPARE(b.build(r), 2);
+        r.semId = FeeCardFixture::kTcSem;
+        QCOMPARE(b.build(r), 0);
+        QCOMPARE(FeeCardFixture::card().size(), 0);
+
+        r.selection = Selection::FormerSection;
+        r.sectionId = FeeCardFixture::kSectionA;
+        r.sessionId = 1;
+        QCOMPARE(b.build(r), 2);
+        auto card = FeeCardFixture::card();
+        QVERIFY(has(card, 7, FeeCardFixture::kTuition));
+        QCOMPARE(cell(row(card, 7, FeeCardFixture::kTuition), 3, 0), 90000);
+        // The log-in year's structure, whatever the session.
+        QCOMPARE(cell(row(card, 7, FeeCardFixture::kTuition), 3, 3), 100050);
+        r.sessionId = 2;
+        b.build(r);
+        card = FeeCardFixture::card();
+        QCOMPARE(card.size(), 4); // the TC student and HARI
+        QVERIFY(!has(card, 7, FeeCardFixture::kTuition));
+
+        r.selection = Selection::WholeFirm;
+        r.firmId = 1;
+        r.studentType.reset();
+        QCOMPARE(b.build(r), 10); // five current enrolments, two heads
+        r.firmId = 2;
+        QCOMPARE(b.build(r), 0);
+
+        r.firmId = 1;
+        QCOMPARE(b.build(r), 10);
+        r.heads.clear();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.build(r));
+        QCOMPARE(FeeCardFixture::card().size(), 10);
+    }
+
+    // A failing run is rolled back whole: the last card stays.
+    void failureRollsBack() {
+        FeeCardFixture f;
+        FeeCardBuilder b;
+        b.build(FeeCardFixture::sectionCard());
+        db::Db::main().exec(QStringLiteral("ALTER TABLE STUDENT_FEES_EXEMPT_DTL RENAME TO X_EXEMPT"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, b.build(FeeCardFixture::sectionCard()));
+        QCOMPARE(FeeCardFixture::card().size(), 8);
+        db::Db::main().exec(QStringLiteral("ALTER TABLE X_EXEMPT RENAME TO STUDENT_FEES_EXEMPT_DTL"));
+    }
+
+    // A randomised school: the set-based card equals a reference computed one
+    // enrolment, head and month at a time, for random masks and families.
+    void randomisedAgainstReference() {
+        FeeCardFixture f;
+        QRandomGenerator rng(20241217);
+        const QStringList statuses{QStringLiteral("NEW"), QStringLiteral("OLD"), QString(),
+                                   QStringLiteral(" new"), QStringLiteral("odd")};
+        for (qint64 sem = 10; sem < 40; ++sem) {
+            const QString st = statuses.at(int(rng.bounded(statuses.size())));
+            FeeCardFixture::addStudent(sem, 1 + rng.bounded(2), "RANDOM", "RR", st.isNull() ? QVariant() : st,
+                                       rng.bounded(6) == 0 ? "DROP-OUT" : "FRESH");
+        }
+        const char* tables[] = {"STUDENT_FEES_DTL", "STUDENT_FEES_REFUND_DTL", "STUDENT_FEES_EXEMPT_DTL"};
+        for (int i = 0; i < 400; ++i)
+            f.line(tables[rng.bounded(3)], 1 + rng.bounded(40), 4 + rng.bounded(3),
+                   qPrintable(feeMonths().at(int(rng.bounded(12)))), rng.bounded(-2000, 200000));
+        for (int i = 0; i < 30; ++i)
+            FeeCardFixture::structure(1 + rng.bounded(2), 4 + rng.bounded(3), 1 + rng.bounded(12),
+                                      rng.bounded(300000), rng.bounded(3) ? "NO" : "YES");
+
+        fees::FeeStructureReader reader;
+        for (int round = 0; round < 4; ++round) {
+            FeeCardRequest r;
+            r.selection = round % 2 ? Selection::WholeFirm : Selection::CurrentSection;
+            r.sectionId = 1 + round / 2;
+            r.firmId = 1;
+            if (r.selection == Selection::CurrentSection)
+                r.studentType = FeeCardFixture::kType;
+            r.heads = {4, 5, 6};
+            r.months = round == 0 ? 0x0FFF : quint16(rng.bounded(1, 0x1000));
+            r.paid = round != 2;
+            r.refund = true;
+            r.exempt = r.due = round != 1;
+            r.dueYear = session().financialYearText;
+            FeeCardBuilder().build(r);
+            const auto card = FeeCardFixture::card();
+
+            // The reference: the enrolments one by one, then each head and month.
+            db::SqlQuery e(QStringLiteral(
+                "SELECT D.SEM_ID, D.SEMESTER_ID, D.HOSTELAR, D.ADMIT_STATUS, D.STUDENT_STATUS FROM "
+                "STUDENT_SEM_DETAILS D ORDER BY D.SEM_ID"));
+            e.exec();
+            struct Enrolment {
+                qint64 sem, section;
+                QString type, admit, status;
+            };
+            std::vector<Enrolment> enrolments;
+            while (e.next())
+                enrolments.push_back(
+                    {e.integer(QStringLiteral("SEM_ID")), e.integer(QStringLiteral("SEMESTER_ID")),
+                     e.text(QStringLiteral("HOSTELAR")), e.text(QStringLiteral("ADMIT_STATUS")),
+                     e.text(QStringLiteral("STUDENT_STATUS"))});
+            int rows = 0;
+            for (const Enrolment& en : enrolments) {
+                const qint64 sem = en.sem;
+                if (formerStudentStatuses().contains(en.status.trimmed().toUpper()))
+                    continue;
+                if (r.selection == Selection::CurrentSection && en.section != r.sectionId)
+                    continue;
+                for (qint64 head : r.heads) {
+                    ++rows;
+                    QVERIFY(has(card, sem, head));
+                    const QVariantMap row = ::row(card, sem, head);
+                    const fees::FeeEnrolment fe{int(en.section), en.type, en.admit};
+                    for (int month = 1; month <= 12; ++month) {
+                        for (int family = 0; family < 4; ++family) {
+                            qint64 expected = 0;
+                            const bool asked = r.hasMonth(month) && (family == 0   ? r.paid
+                                                                     : family == 1 ? r.refund
+                                                                     : family == 2 ? r.exempt
+                                                                                   : r.due);
+                            if (asked && family < 3)
+                                expected = db::SqlQuery::scalar(
+                                               QStringLiteral(
+                                                   "SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM %1 "
+                                                   "WHERE SEM_ID = :s AND LEDGER_ID = :l AND FEE_MONTH = :m")
+                                                   .arg(QLatin1String(tables[family])),
+                                               {{":s", sem}, {":l", head}, {":m", feeMonths().at(month - 1)}})
+                                               .toLongLong();
+                            else if (asked)
+                                expected = reader.due(fe, int(head), month, r.dueYear).paise();
+                            QVERIFY2(cell(row, month, family) == expected,
+                                     qPrintable(QStringLiteral(
+                                                    "round %1 sem %2 head %3 month %4 family %5: %6 != %7")
+                                                    .arg(round)
+                                                    .arg(sem)
+                                                    .arg(head)
+                                                    .arg(month)
+                                                    .arg(family)
+                                                    .arg(cell(row, month, family))
+                                                    .arg(expected)));
+                        }
+                    }
+                }
+            }
+            QCOMPARE(card.size(), rows);
+        }
+    }
+
+    // Two workstations building the cards of different sections at the same
+    // time each see only their own rows.
+    void connectionsKeepTheirOwnCards() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("PostgreSQL only: several connections at once.");
+        FeeCardFixture f;
+        const auto out = test::runConcurrently(f.t, 2, 15, [](db::Db& conn, int worker, int) {
+            FeeCardRequest r = FeeCardFixture::sectionCard();
+            r.sectionId = worker == 0 ? FeeCardFixture::kSectionA : FeeCardFixture::kSectionB;
+            const int rows = FeeCardBuilder(conn).build(r);
+            const qint64 own = db::SqlQuery::scalar(conn,
+                                                    QStringLiteral("SELECT COUNT(*) FROM FEE_CARD WHERE "
+                                                                   "SEMESTER_ID = :s"),
+                                                    {{":s", r.sectionId}})
+                                   .toLongLong();
+            const qint64 all =
+                db::SqlQuery::scalar(conn, QStringLiteral("SELECT COUNT(*) FROM FEE_CARD")).toLongLong();
+            if (own != rows || all != rows || rows != (worker == 0 ? 8 : 2))
+                throw std::runtime_error("a connection saw rows that were not its own");
+        });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(out.succeeded, 30);
+    }
+};
+
+QTEST_MAIN(TestBuilder)
+#include "tst_builder.moc"
