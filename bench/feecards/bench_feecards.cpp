@@ -274,6 +274,9 @@ void openSchool(bool postgres) {
     t.start();
     g_school = bench::generateSchool(db::Db::main());
     db::Db::main().exec(QStringLiteral("ANALYZE"));
+    if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_SQLITE_COPY")) // for looking at plans by hand
+        db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"),
+                          {{QStringLiteral(":f"), qEnvironmentVariable("TELVO_BENCH_SQLITE_COPY")}});
     std::printf("school: %d students, %lld receipts, %lld lines generated in %.1f s (%s)\n",
                 g_school.students, g_school.receipts, g_school.lines, double(t.elapsed()) / 1000.0,
                 postgres ? "PostgreSQL" : "SQLite");
@@ -323,8 +326,9 @@ int main(int argc, char** argv) {
     };
     if (qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
         // The plans of the section's and the whole firm's statements.
-        for (FeeCardRequest r : {sectionCard(), fullCard()}) {
-            if (r.selection != Selection::CurrentSection) {
+        for (int firmWide = 0; firmWide < 2; ++firmWide) {
+            FeeCardRequest r = firmWide ? fullCard() : sectionCard();
+            if (firmWide) {
                 r.selection = Selection::WholeFirm;
                 r.firmId = 1;
             }

@@ -297,4 +297,37 @@ qint64 PostingWriter::nextVoucherNo(const QString& kind) {
                                      QStringLiteral("NARRATION2 = :kind"), {{QStringLiteral(":kind"), kind}});
 }
 
+QString PostingWriter::selectedColumns() {
+    return QStringLiteral(
+        "ALL_TRANSECTION, TRANS_ID, VOUCHER_TYPE_ID, UNIVERSITY_ID, VOUCHER_ID, VOUCHER_NO, "
+        "VOUCHER_NO_TXT, VENDER_VOUCHER_NO, Month, MONTH_YEAR, VOUCHER_DATE, LEDGER_ID, GROUP_ID, "
+        "SUB_ID, BANK_CASH, CHEQUE_NO, DEBIT, CREDIT, PARTY_NAME, NARRATION1, NARRATION2");
+}
+
+qint64 PostingWriter::firstTransId() {
+    requireTransaction("Posting");
+    return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"));
+}
+
+int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds) {
+    requireTransaction("Posting");
+    return SqlQuery::run(
+        m_db, QStringLiteral("INSERT INTO TRANSECTION_MASTER (%1) %2").arg(selectedColumns(), select), binds);
+}
+
+int PostingWriter::removeMonthKind(const QString& kind, const QString& monthYear, int firmId,
+                                   const QString& holders, const QVariantMap& binds) {
+    requireTransaction("Posting");
+    QVariantMap all = binds;
+    all.insert(QStringLiteral(":rmKind"), kind);
+    all.insert(QStringLiteral(":rmMonth"), monthYear);
+    all.insert(QStringLiteral(":rmFirm"), firmId);
+    return SqlQuery::run(
+        m_db,
+        QStringLiteral("DELETE FROM TRANSECTION_MASTER WHERE MONTH_YEAR = :rmMonth AND NARRATION2 = "
+                       ":rmKind AND UNIVERSITY_ID = :rmFirm AND ALL_TRANSECTION IN (%1)")
+            .arg(holders),
+        all);
+}
+
 } // namespace telvo::accounts

@@ -136,6 +136,19 @@ public:
     // over all firms plus 1.
     qint64 nextVoucherNo(const QString& kind);
 
+    // Long runs (a month's salary sheet) write their rows set-based: the
+    // first TRANS_ID of the run, taken under the series lock, then one
+    // INSERT ... SELECT whose SELECT gives the columns of selectedColumns() in
+    // order and numbers its rows on from that id. The caller's SELECT binds
+    // every value. Returns the rows written.
+    static QString selectedColumns();
+    qint64 firstTransId();
+    int writeSelected(const QString& select, const QVariantMap& binds);
+    // Deletes the rows of one kind and month text of a firm whose holder is
+    // one of `holders`, a SELECT of holder numbers (binds for it in `binds`).
+    int removeMonthKind(const QString& kind, const QString& monthYear, int firmId, const QString& holders,
+                        const QVariantMap& binds);
+
     // "March-2010": the month's English name and the four-digit year.
     static QString monthYearText(const QDate& d);
 

@@ -173,9 +173,12 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
     for (int kind = 1; kind <= 3; ++kind) {
         if (!familyAsked(r, kind) || askedMonths.isEmpty())
             continue;
-        lineParts << QStringLiteral("SELECT L.SEM_ID, L.LEDGER_ID, %1 AS KIND, UPPER(L.FEE_MONTH) AS FM, "
-                                    "L.FEES_COLLECTED AS AMOUNT FROM SEL JOIN %2 L ON L.SEM_ID = SEL.SEM_ID "
-                                    "JOIN HEADS H ON H.LEDGER_ID = L.LEDGER_ID WHERE L.FEES_COLLECTED <> 0")
+        // The selection drives: each enrolment's lines by the covering index
+        // (SQLite keeps the order of a CROSS JOIN).
+        lineParts << QStringLiteral(
+                         "SELECT L.SEM_ID, L.LEDGER_ID, %1 AS KIND, UPPER(L.FEE_MONTH) AS FM, "
+                         "L.FEES_COLLECTED AS AMOUNT FROM SEL CROSS JOIN %2 L WHERE L.SEM_ID = SEL.SEM_ID "
+                         "AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)")
                          .arg(kind)
                          .arg(QLatin1String(kLineTables[kind - 1]));
         if (askedMonths.size() < 12)
@@ -193,7 +196,8 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
             if (!familyAsked(r, f.kind) || !r.hasMonth(m)) {
                 amounts << QStringLiteral("0");
             } else if (f.kind == 0) {
-                amounts << QStringLiteral("COALESCE(DU.%1, 0)").arg(feeMonths().at(m - 1));
+                amounts << fees::FeeStructureReader::dueExpression(QStringLiteral("ST"),
+                                                                   QStringLiteral("SEL.ADMIT_STATUS"), m);
             } else {
                 sums << QStringLiteral("SUM(CASE WHEN KIND = %1 AND FM = '%2' THEN AMOUNT ELSE 0 END) AS %3")
                             .arg(f.kind)
@@ -207,19 +211,11 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
                QStringLiteral("), SUMS AS (SELECT SEM_ID, LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
                QStringLiteral(" FROM LINES GROUP BY SEM_ID, LEDGER_ID), ");
     if (dues) {
-        // The one dues rule, set-based: each enrolment's section, the structure's
-        // year, and the enrolment's own student type unless the run names one.
-        const QString source =
-            r.dueType ? QStringLiteral(
-                            "SELECT SEM_ID AS ENROL_KEY, SEMESTER_ID, CAST(:due_type AS TEXT) AS ADMIT_TYPE, "
-                            "ADMIT_STATUS FROM SEL")
-                      : QStringLiteral("SELECT SEM_ID AS ENROL_KEY, SEMESTER_ID, HOSTELAR AS ADMIT_TYPE, "
-                                       "ADMIT_STATUS FROM SEL");
-        if (r.dueType)
-            st.binds[QStringLiteral(":due_type")] = *r.dueType;
+        // The one dues rule, set-based: the structure of the year per section,
+        // type and head, met by each enrolment's section and its own student
+        // type unless the run names one.
         st.binds[QStringLiteral(":due_fy")] = r.dueYear;
-        sql +=
-            QStringLiteral("DUES AS (") + fees::FeeStructureReader::duesSql(source) + QStringLiteral("), ");
+        sql += QStringLiteral("ST AS (") + fees::FeeStructureReader::structureSql() + QStringLiteral("), ");
     }
     sql.chop(2);
 
@@ -235,9 +231,17 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
            amounts.join(QStringLiteral(", ")) + QStringLiteral(" FROM SEL CROSS JOIN HEADS HD");
     if (lines)
         sql += QStringLiteral(" LEFT JOIN SUMS LS ON LS.SEM_ID = SEL.SEM_ID AND LS.LEDGER_ID = HD.LEDGER_ID");
-    if (dues)
-        sql +=
-            QStringLiteral(" LEFT JOIN DUES DU ON DU.ENROL_KEY = SEL.SEM_ID AND DU.LEDGER_ID = HD.LEDGER_ID");
+    if (dues) {
+        sql += QStringLiteral(
+            " LEFT JOIN ST ON ST.SEMESTER_ID = SEL.SEMESTER_ID AND ST.LEDGER_ID = HD.LEDGER_ID AND "
+            "ST.TYPE_KEY = UPPER(TRIM(");
+        if (r.dueType) {
+            sql += QStringLiteral("CAST(:due_type AS TEXT)))");
+            st.binds[QStringLiteral(":due_type")] = *r.dueType;
+        } else {
+            sql += QStringLiteral("SEL.HOSTELAR))");
+        }
+    }
     st.sql = sql;
     return st;
 }

@@ -5,6 +5,10 @@
 #include "hr/frmEmployeeMaster.h"
 #include "hr/muster/frmMuster.h"
 #include "hr/muster/frmMusterSettings.h"
+#include "hr/payroll/frmPayGeneration.h"
+#include "hr/payroll/frmPayments.h"
+#include "hr/payroll/rptPaybill.h"
+#include "hr/payroll/rptPayments.h"
 #include "hr/rptEmployeeList.h"
 #include "masters/Screens.h"
 #include "platform/ui/MasterScreen.h"
@@ -60,6 +64,18 @@ void registerScreens() {
     r.add(QStringLiteral("frmMuster"), ui::openerOf<frmMuster>(QStringLiteral("frmMuster")));
     r.add(QStringLiteral("frmMusterSettings"),
           ui::openerOf<frmMusterSettings>(QStringLiteral("frmMusterSettings")));
+    // The payroll: the open right of "PAY GENERATION" and "PAY ADDITION"
+    // also covers their saves.
+    r.add(QStringLiteral("frmPayGeneration"),
+          ui::openerOf<frmPayGeneration>(QStringLiteral("frmPayGeneration")));
+    r.add(QStringLiteral("frmPayAddition"), ui::openerOf<frmPayAddition>(QStringLiteral("frmPayAddition")));
+    // Loans and advances (the menu asks the delete right; the save asks add
+    // and edit), the pay bill and slips (print right) and the advance report.
+    registerPaymentsDesign();
+    registerPaybillDesigns();
+    r.add(QStringLiteral("frmPayments"), ui::openerOf<frmPayments>(QStringLiteral("frmPayments")));
+    r.add(QStringLiteral("rptPaybill"), ui::openerOf<rptPaybill>(QStringLiteral("rptPaybill")));
+    r.add(QStringLiteral("rptPayments"), ui::openerOf<rptPayments>(QStringLiteral("rptPayments")));
     const auto& m = masterFactories();
     r.add(QStringLiteral("frmDesignationMaster"),
           opener(QStringLiteral("frmDesignationMaster"), m.at(QStringLiteral("frmDesignationMaster"))));

@@ -5,6 +5,7 @@
 #include "inventory/PurchaseOrders.h"
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmItemOpening.h"
+#include "inventory/frmPurchaseEntry.h"
 #include "inventory/frmStockPurchaseOrder.h"
 #include "inventory/frmSupplierMaster.h"
 #include "inventory/rptStockOrder.h"
@@ -28,6 +29,10 @@ void registerScreens() {
           ui::openerOf<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")));
     r.add(QStringLiteral("frmStockPurchaseOrder"),
           ui::openerOf<frmStockPurchaseOrder>(QStringLiteral("frmStockPurchaseOrder")));
+    r.add(QStringLiteral("frmStockTransfer"),
+          ui::openerOf<frmStockTransfer>(QStringLiteral("frmStockTransfer")));
+    r.add(QStringLiteral("frmStockPurchase"),
+          ui::openerOf<frmStockPurchase>(QStringLiteral("frmStockPurchase")));
     r.add(QStringLiteral("rptStockOrderRate"),
           ui::openerOf<rptStockOrderRate>(QStringLiteral("rptStockOrderRate")));
     r.add(QStringLiteral("rptStockOrder"), ui::openerOf<rptStockOrder>(QStringLiteral("rptStockOrder")));

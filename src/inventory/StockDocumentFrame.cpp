@@ -111,6 +111,8 @@ bool StockDocumentFrame::chooseDocument(qint64 key) {
 
 void StockDocumentFrame::clickAdd() {
     if (m_mode == Mode::Browse) {
+        if (!canAdd())
+            return;
         clearEntry();
         m_loaded.reset();
         m_documents->setText(QString());

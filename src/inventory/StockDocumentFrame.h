@@ -54,6 +54,8 @@ protected:
     virtual QString noDocumentToPrint() const { return QStringLiteral("No VOUCHER Selected for Printing"); }
     // After Add and Edit have opened the entry (the first field takes the focus).
     virtual void entryOpened() {}
+    // Whether Add may open a new document (it says why not).
+    virtual bool canAdd() { return true; }
 
     // Back to Browse with the list read again (after a save or delete).
     void reloadAndBrowse();

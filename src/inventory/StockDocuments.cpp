@@ -142,15 +142,16 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
         QVariantMap full = header;
         if (existing) {
             // The stored header locked and read again; gone meanwhile: refused.
-            const QString cols = m_s.number.isEmpty() ? QStringLiteral("%1, %2").arg(m_s.key, m_s.code)
-                                                      : QStringLiteral("%1, %2").arg(m_s.number, m_s.code);
+            const QString cols = QStringLiteral("%1, %2, UNIVERSITY_ID").arg(m_s.numberColumn(), m_s.code);
             db::DocumentLock lock(m_db, m_s.header, m_s.key, *existing, cols);
             if (!lock.found())
                 throw Refusal(m_s.goneMessage, m_s.goneTitle);
             d.key = *existing;
             d.number = lock.integer(m_s.numberColumn());
             d.code = lock.text(m_s.code);
+            d.firmId = int(lock.integer(QStringLiteral("UNIVERSITY_ID")));
         } else {
+            d.firmId = firmId;
             m_db.lockSeries({db::NumberAllocator::series(m_s.header, m_s.key),
                              db::NumberAllocator::series(m_s.header, m_s.numberColumn()),
                              db::NumberAllocator::series(m_s.lines, m_s.lineKey)});
@@ -212,12 +213,14 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
 
 void StockDocumentWriter::remove(qint64 k, const Hook& before) {
     db::withRetry(m_db, [&] {
-        db::DocumentLock lock(m_db, m_s.header, m_s.key, k, QStringLiteral("%1, %2").arg(m_s.key, m_s.code));
+        db::DocumentLock lock(m_db, m_s.header, m_s.key, k,
+                              QStringLiteral("%1, %2, UNIVERSITY_ID").arg(m_s.key, m_s.code));
         if (!lock.found())
             throw Refusal(m_s.goneMessage, m_s.goneTitle);
         SavedDocument d;
         d.key = k;
         d.code = lock.text(m_s.code);
+        d.firmId = int(lock.integer(QStringLiteral("UNIVERSITY_ID")));
         if (before)
             before(m_db, d);
         db::DocumentLock::removeChildren(m_db, {m_s.lines, m_s.header}, m_s.key, k);

@@ -54,6 +54,7 @@ struct SavedDocument {
     qint64 number = 0;
     QString code;
     bool isNew = false;
+    int firmId = 0; // the firm the document belongs to (of its creation)
 };
 
 // The one writer of the stock documents' headers and lines. A new document

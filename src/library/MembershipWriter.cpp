@@ -69,10 +69,17 @@ void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, cons
     db::insertRow(m_db, kTable, c);
 }
 
-qint64 MembershipWriter::replace(qint64 semId, const Membership& m) {
+qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QString& duplicateText) {
     return db::withRetry(m_db, [&] {
         // The new key is taken before the old row goes, so it is always a new one.
         const qint64 id = newKey();
+        if (!duplicateText.isEmpty() &&
+            SqlQuery::scalar(m_db,
+                             QStringLiteral("SELECT COUNT(*) FROM STUDENT_LIB_REG WHERE UPPER(REG_STATUS) <> "
+                                            "'UPGRADED' AND LIB_REG_NO_TXT = :t AND SEM_ID <> :sem"),
+                             {{QStringLiteral(":t"), duplicateText}, {QStringLiteral(":sem"), key(semId)}})
+                    .toLongLong() > 0)
+            throw MembershipRefused(QStringLiteral("Duplicate Registration Number!!!"));
         // The student's account holder number; the enrolment must exist.
         SqlQuery q(m_db, QStringLiteral("SELECT M.ALL_TRANSECTION FROM STUDENT_SEM_DETAILS D "
                                         "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "

@@ -66,7 +66,12 @@ public:
     // `m` (the status as given; the account holder number is the student's)
     // and the session's audit stamp. Returns the new LIB_REG_ID. Throws
     // DbError when the enrolment does not exist.
-    qint64 replace(qint64 semId, const Membership& m);
+    //
+    // With `duplicateText` (the no-dues screen's check), refused
+    // (MembershipRefused "Duplicate Registration Number!!!", nothing written)
+    // when another enrolment's membership not "UPGRADED" has that number
+    // text; the test runs inside the transaction, under the series lock.
+    qint64 replace(qint64 semId, const Membership& m, const QString& duplicateText = {});
 
     // Class upgrade: the new enrolment gets a copy of the old enrolment's row
     // (prefix, number, number text, date and membership fee kept, form fee 0,

@@ -1,11 +1,18 @@
 #include "library/Screens.h"
 
 #include "library/AccessionRegisterScreen.h"
+#include "library/BookBankScreen.h"
 #include "library/BookEntryScreen.h"
 #include "library/BookReportScreens.h"
+#include "library/CirculationReportScreens.h"
 #include "library/DamageScreens.h"
 #include "library/LibraryMasters.h"
+#include "library/frmNoDues.h"
 #include "library/frmOPAC.h"
+#include "library/frmStudentBookIssue.h"
+#include "library/frmStudentBookReturn.h"
+#include "library/frmStudentLibCard.h"
+#include "library/frmStudentLibReg.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QMdiSubWindow>
@@ -25,6 +32,7 @@ template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowN
 
 void registerScreens() {
     registerBookDesigns();
+    registerCirculationDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmBookBillMaster"),
           opener<frmBookBillMaster>(QStringLiteral("frmBookBillMaster")));
@@ -45,6 +53,30 @@ void registerScreens() {
           opener<rptBookStockSpecimen>(QStringLiteral("rptBookStockSpecimen")));
     r.add(QStringLiteral("rptBookSummary"), opener<rptBookSummary>(QStringLiteral("rptBookSummary")));
     r.add(QStringLiteral("rptBookDamage"), opener<rptBookDamage>(QStringLiteral("rptBookDamage")));
+    r.add(QStringLiteral("frmStudentLibReg"), opener<frmStudentLibReg>(QStringLiteral("frmStudentLibReg")));
+    r.add(QStringLiteral("frmStudentBookIssue"),
+          opener<frmStudentBookIssue>(QStringLiteral("frmStudentBookIssue")));
+    r.add(QStringLiteral("frmStudentBookReturn"),
+          opener<frmStudentBookReturn>(QStringLiteral("frmStudentBookReturn")));
+    r.add(QStringLiteral("frmBookBankIssue"), opener<frmBookBankIssue>(QStringLiteral("frmBookBankIssue")));
+    r.add(QStringLiteral("frmBookBankReturn"),
+          opener<frmBookBankReturn>(QStringLiteral("frmBookBankReturn")));
+    r.add(QStringLiteral("frmNoDues"), opener<frmNoDues>(QStringLiteral("frmNoDues")));
+    r.add(QStringLiteral("frmStudentLibNodues"),
+          opener<frmStudentLibNodues>(QStringLiteral("frmStudentLibNodues")));
+    r.add(QStringLiteral("frmStudentLibCard"),
+          opener<frmStudentLibCard>(QStringLiteral("frmStudentLibCard")));
+    r.add(QStringLiteral("rptBookIssueRegister"),
+          opener<rptBookIssueRegister>(QStringLiteral("rptBookIssueRegister")));
+    r.add(QStringLiteral("rptBookIssue"), opener<rptBookIssue>(QStringLiteral("rptBookIssue")));
+    r.add(QStringLiteral("rptBookReturn"), opener<rptBookReturn>(QStringLiteral("rptBookReturn")));
+    r.add(QStringLiteral("rptBookBankIssue"), opener<rptBookBankIssue>(QStringLiteral("rptBookBankIssue")));
+    r.add(QStringLiteral("rptBookBankReturn"),
+          opener<rptBookBankReturn>(QStringLiteral("rptBookBankReturn")));
+    r.add(QStringLiteral("rptNoDues"), opener<rptNoDues>(QStringLiteral("rptNoDues")));
+    r.add(QStringLiteral("rptBookPending"), opener<rptBookPending>(QStringLiteral("rptBookPending")));
+    r.add(QStringLiteral("rptLibraryMembership"),
+          opener<rptLibraryMembership>(QStringLiteral("rptLibraryMembership")));
 }
 
 } // namespace telvo::library

@@ -98,6 +98,55 @@ std::optional<CheckFailure> checkAdmission(const AdmissionForm& f) {
     return std::nullopt;
 }
 
+std::optional<CheckFailure> checkCollegeAdmission(const AdmissionForm& f) {
+    auto fail = [](const char* field, int page, const char* message) {
+        return std::optional<CheckFailure>(
+            CheckFailure{QLatin1String(field), page, QString::fromUtf8(message)});
+    };
+    auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
+
+    if (!f.courseId)
+        return fail("cboCourse", 0, "Please Enter Course Name...(F2 for New)");
+    if (!f.semesterId)
+        return fail("cboSemester", 0, "Please Enter Semester Name...(F2 for New)");
+    if (blank(f.formNo))
+        return fail("txtFormNo", 0, "Form No. can't be blank...");
+    if (!f.sessionId)
+        return fail("cboSession", 0, "Please Enter Session...(F2 for New)");
+    if (blank(f.studentName))
+        return fail("txtStudentName", 0, "Student Name can't be blank...");
+    if (blank(f.fatherName))
+        return fail("txtFatherName", 0, "Father's Name can't be blank...");
+    if (blank(f.motherName))
+        return fail("txtMotherName", 0, "Mother's Name can't be blank...");
+    if (blank(f.sex))
+        return fail("cboSex", 0, "Gender can't be blank...");
+    if (blank(f.permanentAddress))
+        return fail("txtAddress1", 0, "Address can't be blank...");
+    if (!f.stateId)
+        return fail("cboState", 0, "Please Enter State Name...(F2 for New)");
+    if (!f.cityId)
+        return fail("cboCity", 0, "Please Enter City Name...(F2 for New)");
+    if (!f.nationalityId)
+        return fail("cboNationality", 0, "Please Enter Country Name...(F2 for New)");
+    if (!f.languageId)
+        return fail("cboTongue", 1, "Please Enter Mother Tongue...(F2 for New)");
+    if (!f.castId)
+        return fail("cboCaste", 1, "Please Enter Category...(F2 for New)");
+    if (!f.religionId)
+        return fail("cboCategory", 1, "Please Enter Caste...(F2 for New)");
+    if (!f.batchId)
+        return fail("cboBatch", 2, "Please Enter Batch Timings...(F2 for New)");
+    // The lists' own validations, in the keyboard order of the third tab.
+    if (f.bloodGroup.isEmpty())
+        return fail("cboBloodGroup", 2, "Can't be blank...");
+    if (!f.centerId)
+        return fail("cboCenter", 2, "Can't be blank...(F2 for New)");
+    if (f.studentStatus.isEmpty())
+        return fail("cboStatus", 2, "Can't be blank...");
+    return std::nullopt;
+}
+
 QString storedStatus(const QString& shownStatus) {
     const QString t = shownStatus.trimmed();
     return t == QLatin1String("A/F") ? QStringLiteral("FRESH") : t;

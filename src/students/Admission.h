@@ -40,6 +40,12 @@ struct AdmissionForm {
 
     QDate admissionDate, sessionDate, birthDate, lastTcDate, tcDate;
 
+    // The college edition's own fields: batch and study centre, marital status,
+    // remark, and the fee boxes as typed (registration fee, tuition fee, count
+    // of instalments).
+    std::optional<qint64> batchId, centerId;
+    QString married, remark, courseFee, tuitionFee, instalments;
+
     QVector<DocumentRow> documents;
 
     // A photo chosen on the screen for the student's first picture slot, saved
@@ -58,6 +64,9 @@ struct CheckFailure {
 // The checks the save makes before it writes anything, in their order; the
 // first that fails is returned.
 std::optional<CheckFailure> checkAdmission(const AdmissionForm& f);
+// The same for the college edition: its sixteen checks, then its lists' own
+// (study centre, blood group, status).
+std::optional<CheckFailure> checkCollegeAdmission(const AdmissionForm& f);
 
 // The text stored for a present status: "A/F" is stored as "FRESH".
 QString storedStatus(const QString& shownStatus);

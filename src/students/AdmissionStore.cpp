@@ -227,7 +227,11 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
            << qMakePair(QStringLiteral("BIRTH_DAY"), QVariant(birthDayText(f.birthDate)));
     }
     const QVariant no = QStringLiteral("No");
-    const QVariant zeroMoney = Money().toVariant();
+    // The college keeps what its fee boxes hold; the school's totals start at 0.
+    const bool typedFees = m_edition.feeTotalsTyped;
+    const QVariant feeTotal = typedFees ? money(leadingNumber(f.courseFee)) : Money().toVariant();
+    const QVariant feeDue = typedFees ? money(leadingNumber(f.tuitionFee)) : Money().toVariant();
+    const QVariant instalments = QVariant(typedFees ? leadingNumber(f.instalments) : 0.0);
     // The administrator's screen stores the status as chosen, "A/F" included.
     const QString status =
         m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
@@ -235,12 +239,15 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // an edit on the administrator's screen leaves them as other screens
     // (the provisional admission's fees among them) stored them.
     const bool writeUnshown = adding || m_screen == RecordsScreen::Admission;
+    if (writeUnshown || m_edition.marriedAndRemarkTyped)
+        st << qMakePair(QStringLiteral("MARRIED"),
+                        m_edition.marriedAndRemarkTyped ? text(f.married.trimmed()) : no);
     if (writeUnshown)
-        st << qMakePair(QStringLiteral("MARRIED"), no) << qMakePair(QStringLiteral("PREVIOUS_REG"), no)
-           << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
-           << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
-           << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
-           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0));
+        st << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
+    if (writeUnshown || typedFees)
+        st << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
+           << qMakePair(QStringLiteral("FEES_DUE"), feeDue)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments);
     st << qMakePair(QStringLiteral("INCOME"), money(leadingNumber(f.income)))
        << qMakePair(QStringLiteral("FATHER_OCCUPATION"), text(f.occupation.trimmed()))
        << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed()))
@@ -263,6 +270,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(leadingNumber(f.tcNumber)))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
+    if (m_edition.marriedAndRemarkTyped)
+        st << qMakePair(QStringLiteral("PHONE10"), text(f.remark.trimmed()));
     addAudit(st);
     if (adding) {
         st.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
@@ -282,11 +291,21 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
        << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
                     f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
-       << qMakePair(QStringLiteral("BATCH_ID"), QVariant(1))
-       << qMakePair(QStringLiteral("CENTER_ID"), QVariant(1))
-       << qMakePair(QStringLiteral("HOUSE_ID"), keyValue(f.houseId))
-       << qMakePair(QStringLiteral("AREA_ID"), keyValue(f.areaId))
-       << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId));
+       << qMakePair(QStringLiteral("BATCH_ID"),
+                    m_edition.batchAndCentreTyped ? keyValue(f.batchId) : QVariant(1))
+       << qMakePair(QStringLiteral("CENTER_ID"),
+                    m_edition.batchAndCentreTyped ? keyValue(f.centerId) : QVariant(1));
+    // The college screen shows no area, house, student type, admission status
+    // or school vehicle: a new enrolment gets fixed values, an edit keeps what
+    // is stored (another screen may have changed them).
+    const bool fixedDefaults = m_edition.enrolmentDefaultsOnInsert;
+    if (!fixedDefaults)
+        en << qMakePair(QStringLiteral("HOUSE_ID"), keyValue(f.houseId))
+           << qMakePair(QStringLiteral("AREA_ID"), keyValue(f.areaId));
+    else if (adding)
+        en << qMakePair(QStringLiteral("HOUSE_ID"), QVariant(1))
+           << qMakePair(QStringLiteral("AREA_ID"), QVariant(1));
+    en << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId));
     // The hostel and the buses only when an entry of their list is chosen.
     if (f.hostelId)
         en << qMakePair(QStringLiteral("HOSTEL_ID"), keyValue(f.hostelId))
@@ -297,10 +316,15 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     if (f.busOutId)
         en << qMakePair(QStringLiteral("VEHICLE_ID_OUT"), keyValue(f.busOutId))
            << qMakePair(QStringLiteral("VEHICLE_NO_OUT"), text(f.busOutText));
-    en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), text(f.schoolVehicle.trimmed()))
-       << qMakePair(QStringLiteral("HOSTELAR"), text(f.admissionType))
-       << qMakePair(QStringLiteral("ADMIT_STATUS"), text(f.admitStatus.trimmed()))
-       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
+    if (!fixedDefaults)
+        en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), text(f.schoolVehicle.trimmed()))
+           << qMakePair(QStringLiteral("HOSTELAR"), text(f.admissionType))
+           << qMakePair(QStringLiteral("ADMIT_STATUS"), text(f.admitStatus.trimmed()));
+    else if (adding)
+        en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), QVariant(QStringLiteral("No")))
+           << qMakePair(QStringLiteral("HOSTELAR"), QVariant(QStringLiteral("DAY-BOARDERS")))
+           << qMakePair(QStringLiteral("ADMIT_STATUS"), QVariant(QStringLiteral("NEW")));
+    en << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)))
        << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
        << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
@@ -317,11 +341,12 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("LAST_TC_DATE"), dateValue(f.lastTcDate))
        << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), text(f.medicalProblem.trimmed()))
        << qMakePair(QStringLiteral("ALLERGIES"), text(f.allergies.trimmed()));
+    if (writeUnshown || typedFees)
+        en << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments)
+           << qMakePair(QStringLiteral("FEES_DUE"), feeDue);
     if (writeUnshown)
-        en << qMakePair(QStringLiteral("TOTAL_FEES"), zeroMoney)
-           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), QVariant(0.0))
-           << qMakePair(QStringLiteral("FEES_DUE"), zeroMoney)
-           << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
+        en << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
     addAudit(en);
     if (adding) {
         res.semId =
@@ -365,13 +390,16 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
 
     // The library membership of the enrolment, replaced: "Active", numbered by
     // the firm's prefix and the registration serial, dated the admission day.
-    library::Membership membershipRow;
-    membershipRow.prefix = prefix;
-    membershipRow.number = double(res.libraryNo);
-    membershipRow.numberText = prefix + QLatin1Char('-') + QString::number(res.libraryNo);
-    membershipRow.date = f.admissionDate;
-    membershipRow.status = library::membership::kActive;
-    library::MembershipWriter(m_db).replace(res.semId, membershipRow);
+    // The college's admission gives none.
+    if (m_edition.libraryMembership) {
+        library::Membership membershipRow;
+        membershipRow.prefix = prefix;
+        membershipRow.number = double(res.libraryNo);
+        membershipRow.numberText = prefix + QLatin1Char('-') + QString::number(res.libraryNo);
+        membershipRow.date = f.admissionDate;
+        membershipRow.status = library::membership::kActive;
+        library::MembershipWriter(m_db).replace(res.semId, membershipRow);
+    }
 
     // A photo chosen on the screen, in the same transaction.
     if (!f.photo.isEmpty())
@@ -395,7 +423,10 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
             "STUDENT_MASTER.BLOOD_GROUP AS S_BLOOD_GROUP, STUDENT_MASTER.F_NAME AS S_F_NAME, "
             "STUDENT_MASTER.M_NAME AS S_M_NAME, STUDENT_MASTER.SEX AS S_SEX, STUDENT_MASTER.MARRIED AS "
             "S_MARRIED, "
-            "STUDENT_MASTER.FATHER_OCCUPATION AS S_OCCUPATION, STUDENT_MASTER.INCOME AS S_INCOME "
+            "STUDENT_MASTER.FATHER_OCCUPATION AS S_OCCUPATION, STUDENT_MASTER.INCOME AS S_INCOME, "
+            "STUDENT_MASTER.PHONE10 AS S_REMARK, STUDENT_MASTER.TOTAL_FEES AS S_TOTAL_FEES, "
+            "STUDENT_MASTER.FEES_DUE AS S_FEES_DUE, STUDENT_MASTER.TOTAL_INSTALLMENTS AS "
+            "S_TOTAL_INSTALLMENTS "
             "FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER "
             "ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
             "WHERE STUDENT_SEM_DETAILS.SEM_ID = :sem"));
@@ -477,12 +508,27 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
         const QString stored = q.value(QStringLiteral("STUDENT_STATUS")).toString().trimmed();
         f.studentStatus = adminStatusEntries().contains(stored) ? stored : QString();
     } else {
-        f.studentStatus = shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
+        // The college list shows a stored status that is none of its entries as it
+        // is ("UPGRADED"), so an edit writes it back unchanged.
+        f.studentStatus = m_edition.college ? orText("STUDENT_STATUS", "Reason not Clear")
+                                            : shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
     }
     f.bloodGroup = shownBloodGroup(q.value(QStringLiteral("S_BLOOD_GROUP")));
     f.schoolVehicle = orText("SCHOOL_VEHICLE", "No");
     f.admitStatus = shownAdmitStatus(q.value(QStringLiteral("ADMIT_STATUS")));
     f.admissionType = orText("HOSTELAR", "*");
+    f.batchId = key("BATCH_ID");
+    f.centerId = key("CENTER_ID");
+    f.married = orText("S_MARRIED", "No");
+    f.remark = text("S_REMARK");
+    auto rupees = [&q](const char* col) {
+        const QVariant v = q.value(QLatin1String(col));
+        return v.isNull() ? QString() : numberText(double(Money::fromVariant(v).paise()) / 100.0);
+    };
+    f.courseFee = rupees("S_TOTAL_FEES");
+    f.tuitionFee = rupees("S_FEES_DUE");
+    const QVariant count = q.value(QStringLiteral("S_TOTAL_INSTALLMENTS"));
+    f.instalments = count.isNull() ? QString() : numberText(count.toDouble());
 
     q.raw().finish(); // the first row is the one shown
     out.documents = storedDocuments(m_db, out.studentId);

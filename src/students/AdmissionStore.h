@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
 #include "students/Admission.h"
+#include "students/AdmissionEdition.h"
 #include "students/DocumentChecklist.h"
 
 #include <QDate>
@@ -34,14 +35,20 @@ struct LoadedAdmission {
 // like, entered on other screens) as they are stored.
 enum class RecordsScreen { Admission, Administrator };
 
-// Save, load and delete of a student through the admission screen of the
-// school edition and the administrator's student records screen. Every write
-// runs in one transaction on the connection: a failure anywhere rolls the
-// whole document back and throws db::DbError.
+// Save, load and delete of a student through the admission screen, of the
+// school edition or, told so, of the college edition, and through the
+// administrator's student records screen. Every write runs in one transaction
+// on the connection: a failure anywhere rolls the whole document back and
+// throws db::DbError.
 class AdmissionStore {
 public:
-    explicit AdmissionStore(db::Db& db = db::Db::main(), RecordsScreen screen = RecordsScreen::Admission)
-        : m_db(db), m_screen(screen) {}
+    explicit AdmissionStore(db::Db& db = db::Db::main(),
+                            AdmissionEdition edition = AdmissionEdition::school(),
+                            RecordsScreen screen = RecordsScreen::Admission)
+        : m_db(db), m_edition(std::move(edition)), m_screen(screen) {}
+    explicit AdmissionStore(AdmissionEdition edition) : AdmissionStore(db::Db::main(), std::move(edition)) {}
+    AdmissionStore(db::Db& db, RecordsScreen screen)
+        : AdmissionStore(db, AdmissionEdition::school(), screen) {}
 
     // The admission form number proposed on Add: the largest FORM_NO plus 1,
     // over the current firm's students or over all, as the numbering flag says.
@@ -82,6 +89,7 @@ private:
     void removeOnce(qint64 studentId, qint64 semId, qint64 holder);
     void removeEnrolmentOnce(qint64 studentId, qint64 semId);
     db::Db& m_db;
+    AdmissionEdition m_edition;
     RecordsScreen m_screen;
 };
 

@@ -17,6 +17,7 @@
 #include "students/rptStudentRegister.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <map>
 
 namespace telvo::students {
@@ -61,6 +62,25 @@ void registerScreens() {
           opener<frmStudentSemSchool>(QStringLiteral("frmStudentSemSchool")));
     r.add(QStringLiteral("frmStudentSemChange"),
           opener<frmStudentSemChange>(QStringLiteral("frmStudentSemChange")));
+    // The college edition of the admission screen: the same class with the
+    // college's data, shown modally as a window of its own.
+    r.add(QStringLiteral("frmStudentMaster"), [](QWidget* mainWindow) {
+        auto* s = new frmStudentSchool(AdmissionEdition::college_(), mainWindow);
+        s->setWindowFlag(Qt::Window);
+        s->setAttribute(Qt::WA_DeleteOnClose);
+        s->setWindowModality(Qt::ApplicationModal);
+        s->show();
+        // Centred on the desktop, its title bar never above the top.
+        if (const QScreen* screen = s->screen()) {
+            const QRect area = screen->availableGeometry();
+            QRect frame = s->frameGeometry();
+            frame.moveCenter(area.center());
+            if (frame.top() < area.top())
+                frame.moveTop(area.top());
+            s->move(frame.topLeft());
+        }
+        s->activateWindow();
+    });
     r.add(QStringLiteral("frmStudentImages"), opener<frmStudentImages>(QStringLiteral("frmStudentImages")));
     r.add(QStringLiteral("rptStudentList"), opener<rptStudentList>(QStringLiteral("rptStudentList")));
     r.add(QStringLiteral("rptStudentDocs"), opener<rptStudentDocs>(QStringLiteral("rptStudentDocs")));

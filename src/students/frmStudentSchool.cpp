@@ -18,6 +18,7 @@
 #include "students/frmStudentSearch.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <span>
 
 namespace telvo::students {
 
@@ -59,6 +61,7 @@ const MasterOfList kMasters[] = {
     {"cboTongue", "frmLanguageMaster", "LANGUAGE"}, {"cboArea", "frmAreaMaster", "AREA"},
     {"cboCaste", "frmCastMaster", "CATEGORY"},      {"cboCategory", "frmReligionMaster", "CAST"},
     {"cboHostel", "frmHostelMaster", "HOSTEL"},     {"cboHouse", "frmHouseMaster", "HOUSE"},
+    {"cboBatch", "frmBatchMaster", "BATCH"},        {"cboCenter", "frmCenterMaster", "CENTER"},
 };
 
 // The lists filled from a table: tag, list, query, shown column, key column.
@@ -101,6 +104,12 @@ const ListSource kSources[] = {
      "CAST_ID", "CAST_MASTER"},
     {"CAST", "cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
      "RELIGION_NAME", "RELIGION_ID", "RELIGION_MASTER"},
+    {"BATCH", "cboBatch", "SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME", "BATCH_NAME",
+     "BATCH_ID", "BATCH_MASTER"},
+    {"CENTER", "cboCenter",
+     "SELECT CENTER_ID, CENTER_NAME || ' (' || CENTER_CODE || ')' AS NC FROM CENTER_MASTER "
+     "ORDER BY CENTER_CODE_NUM",
+     "NC", "CENTER_ID", "CENTER_MASTER"},
 };
 
 // What opening does when a list's table is empty: the message, and the master
@@ -109,6 +118,18 @@ struct Required {
     const char* list;
     const char* message;
     const char* window;
+};
+const Required kRequiredCollege[] = {
+    {"cboCourse", "Please update Course Master", "frmCourseMaster"},
+    {"cboSession", "Please update Session Master", "frmSessionMaster"},
+    {"cboCity", "Please update City Master", "frmCityMaster"},
+    {"cboState", "Please update State Master", "frmStateMaster"},
+    {"cboNationality", "Please update Nationality Master", "frmNationalityMaster"},
+    {"cboBatch", "Please update Batch Master", "frmBatchMaster"},
+    {"cboCenter", "Please update Center Master", "frmCenterMaster"},
+    {"cboTongue", "Please update Language Master", "frmLanguageMaster"},
+    {"cboCaste", "Please update Caste Master", "frmCastMaster"},
+    {"cboCategory", "Please update Category Master", "frmReligionMaster"},
 };
 const Required kRequired[] = {
     {"cboCourse", "Please update Class Master", "frmCourseMaster"},
@@ -127,6 +148,15 @@ struct ListCheck {
     const char* list;
     bool entryNeeded; // true: an entry must be chosen; false: the text must not be empty
     const char* message;
+};
+// The college screen checks only these lists when they are left.
+const ListCheck kCollegeListChecks[] = {
+    {"cboCourse", true, "Please Enter Course Name...(F2 for New)"},
+    {"cboSemester", true, "Please Enter Class/Semester...(F2 for New)"},
+    {"cboSession", true, "Please Enter Session Name...(F2 for New)"},
+    {"cboCenter", false, "Can't be blank...(F2 for New)"},
+    {"cboBloodGroup", false, "Can't be blank..."},
+    {"cboStatus", false, "Can't be blank..."},
 };
 const ListCheck kListChecks[] = {
     {"cboCourse", true, "Please Enter Class...(F2 for New)"},
@@ -174,24 +204,36 @@ void removeExtraEntries(QComboBox* c) {
 
 StudentScreenPolicy StudentScreenPolicy::admission() {
     return {QStringLiteral("frmStudentSchool"), StudentSearchPolicy::admission(), RecordsScreen::Admission,
-            true};
+            true, AdmissionEdition::school()};
 }
 
 StudentScreenPolicy StudentScreenPolicy::administrator() {
     return {QStringLiteral("frmStudentRecords"), StudentSearchPolicy::administrator(),
-            RecordsScreen::Administrator, false};
+            RecordsScreen::Administrator, false, AdmissionEdition::school()};
 }
 
 frmStudentSchool::frmStudentSchool(QWidget* parent)
     : frmStudentSchool(StudentScreenPolicy::admission(), parent) {}
 
+frmStudentSchool::frmStudentSchool(AdmissionEdition edition, QWidget* parent)
+    : frmStudentSchool(
+          [&edition] {
+              StudentScreenPolicy p = StudentScreenPolicy::admission();
+              p.windowName = edition.windowName;
+              p.edition = edition;
+              return p;
+          }(),
+          parent) {}
+
 frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent)
-    : QWidget(parent), m_policy(policy) {
+    : QWidget(parent), m_policy(policy), m_edition(policy.edition) {
     setObjectName(policy.windowName);
     setWindowTitle(QStringLiteral("Student Detail Management..."));
     build();
-    m_photo->setVisible(policy.photo);
-    m_photoButton->setVisible(policy.photo);
+    if (!policy.photo) {
+        m_photo->hide();
+        m_photoButton->hide();
+    }
     ui::centerForm(this);
     // The TC dates hold no date until a student or the user gives one.
     m_dates[QStringLiteral("dtpTCDate")]->clearDate();
@@ -201,18 +243,19 @@ frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* p
     m_combos[QStringLiteral("cboSex")]->addItems(sexEntries());
     m_combos[QStringLiteral("cboVehicle")]->addItems(vehicleEntries());
     m_combos[QStringLiteral("cboStudentStatus")]->addItems(admitStatusEntries());
-    m_combos[QStringLiteral("cboBloodGroup")]->addItems(bloodGroupEntries());
+    m_combos[QStringLiteral("cboBloodGroup")]->addItems(m_edition.bloodGroups);
     m_combos[QStringLiteral("cboStatus")]->addItems(
-        m_policy.screen == RecordsScreen::Administrator ? adminStatusEntries() : studentStatusEntries());
-    for (const char* n : {"cboSex", "cboVehicle", "cboStudentStatus", "cboBloodGroup", "cboStatus"})
+        m_policy.screen == RecordsScreen::Administrator ? adminStatusEntries() : m_edition.statuses);
+    m_combos[QStringLiteral("cboMerried")]->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
+    for (const char* n :
+         {"cboSex", "cboVehicle", "cboStudentStatus", "cboBloodGroup", "cboStatus", "cboMerried"})
         m_combos[QLatin1String(n)]->setCurrentIndex(-1);
     // The first class is chosen (which fills its sections); a firm without
     // classes is told so, also after the class master was offered.
     const bool filled = fillLists();
     QComboBox* course = m_combos[QStringLiteral("cboCourse")];
     if (course->count() == 0)
-        messages().show(QStringLiteral("Please Update Class Master for this Board"),
-                        QStringLiteral("Class not Updated..."), Icon::Information, Buttons::Ok);
+        messages().show(m_edition.noCourseMessage, m_edition.noCourseTitle, Icon::Information, Buttons::Ok);
     else if (filled)
         course->setCurrentIndex(0);
     connect(qApp, &QApplication::focusChanged, this, &frmStudentSchool::onFocusChanged);
@@ -255,6 +298,15 @@ void frmStudentSchool::build() {
         return d;
     };
     auto label = [](const QString& t, QWidget* parent) { return new QLabel(t, parent); };
+    // Fields of one edition only: the other edition hides them (see the end).
+    auto schoolOnly = [](QWidget* w) {
+        w->setProperty("telvoEdition", QStringLiteral("school"));
+        return w;
+    };
+    auto collegeOnly = [](QWidget* w) {
+        w->setProperty("telvoEdition", QStringLiteral("college"));
+        return w;
+    };
 
     // The toolbar.
     m_toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
@@ -289,9 +341,9 @@ void frmStudentSchool::build() {
     auto* p1 = new QWidget;
     auto* g1 = new QGridLayout(p1);
     int r = 0;
-    g1->addWidget(label(QStringLiteral("Class :"), p1), r, 0);
+    g1->addWidget(label(m_edition.courseLabel, p1), r, 0);
     g1->addWidget(combo("cboCourse", p1), r, 1);
-    g1->addWidget(label(QStringLiteral("Sec :"), p1), r, 2);
+    g1->addWidget(label(m_edition.semesterLabel, p1), r, 2);
     g1->addWidget(combo("cboSemester", p1), r, 3);
     ++r;
     g1->addWidget(label(QStringLiteral("Form No :"), p1), r, 0);
@@ -378,6 +430,8 @@ void frmStudentSchool::build() {
     photoBox->addWidget(m_photo);
     photoBox->addWidget(m_photoButton);
     photoBox->addStretch(1);
+    schoolOnly(m_photo);
+    schoolOnly(m_photoButton);
     g1->addLayout(photoBox, 0, 4, 8, 1);
     g1->setRowStretch(r + 1, 1);
     m_tabs->addTab(p1, QStringLiteral("&1"));
@@ -388,22 +442,29 @@ void frmStudentSchool::build() {
     r = 0;
     g2->addWidget(label(QStringLiteral("Mother Tongue :"), p2), r, 0);
     g2->addWidget(combo("cboTongue", p2), r, 1);
-    g2->addWidget(label(QStringLiteral("Area :"), p2), r, 2);
-    g2->addWidget(combo("cboArea", p2), r, 3);
+    g2->addWidget(schoolOnly(label(QStringLiteral("Area :"), p2)), r, 2);
+    g2->addWidget(schoolOnly(combo("cboArea", p2)), r, 3);
+    g2->addWidget(collegeOnly(label(QStringLiteral("Married :"), p2)), r, 2);
+    g2->addWidget(collegeOnly(combo("cboMerried", p2)), r, 3);
     ++r;
     g2->addWidget(label(QStringLiteral("Category :"), p2), r, 0);
     g2->addWidget(combo("cboCaste", p2), r, 1);
     g2->addWidget(label(QStringLiteral("Caste :"), p2), r, 2);
     g2->addWidget(combo("cboCategory", p2), r, 3);
     ++r;
-    g2->addWidget(label(QStringLiteral("Local Guardian :"), p2), r, 0);
-    g2->addWidget(line("txtLocalGuardian", p2), r, 1, 1, 3);
-    ++r;
-    g2->addWidget(label(QStringLiteral("L G Address :"), p2), r, 0);
-    g2->addWidget(text("txtLGAddress", p2), r, 1, 1, 3);
-    ++r;
-    g2->addWidget(label(QStringLiteral("L G Phone :"), p2), r, 0);
-    g2->addWidget(line("txtLGPhone", p2), r, 1);
+    auto* guardian = new QWidget(p2);
+    auto* gg = new QGridLayout(guardian);
+    gg->setContentsMargins(0, 0, 0, 0);
+    gg->addWidget(label(QStringLiteral("Local Guardian :"), guardian), 0, 0);
+    gg->addWidget(line("txtLocalGuardian", guardian), 0, 1, 1, 3);
+    gg->addWidget(label(QStringLiteral("L G Address :"), guardian), 1, 0);
+    gg->addWidget(text("txtLGAddress", guardian), 1, 1, 1, 3);
+    gg->addWidget(label(QStringLiteral("L G Phone :"), guardian), 2, 0);
+    gg->addWidget(line("txtLGPhone", guardian), 2, 1);
+    // The college keeps the local guardian on its third tab.
+    m_guardian = guardian;
+    if (!m_edition.college)
+        g2->addWidget(guardian, r, 0, 1, 4);
     ++r;
     g2->addWidget(label(QStringLiteral("Documents/Certificates Checklist..."), p2), r, 0, 1, 4);
     ++r;
@@ -424,16 +485,39 @@ void frmStudentSchool::build() {
     m_content = new QLineEdit(p2);
     m_content->setObjectName(QStringLiteral("txtContent"));
     m_content->hide();
+    ++r;
+    g2->addWidget(collegeOnly(label(QStringLiteral("Remark :"), p2)), r, 0);
+    g2->addWidget(collegeOnly(line("txtRemark", p2)), r, 1, 1, 3);
+    ++r;
+    // The fee details: kept disabled and too small to show its boxes; they
+    // hold what a loaded admission stored and are saved as they stand.
+    auto* fee = new QGroupBox(QStringLiteral("Fee Details..."), p2);
+    fee->setObjectName(QStringLiteral("fraFee"));
+    fee->setFixedSize(42, 34);
+    for (const char* n : {"txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
+        line(n, fee);
+    date("dtpInstDate", fee, false);
+    auto* merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), fee);
+    merge->setObjectName(QStringLiteral("chkMergeRegFee"));
+    auto* ok = new QPushButton(QStringLiteral("&Ok"), fee);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    auto* chart = new QTableWidget(fee);
+    chart->setObjectName(QStringLiteral("vsInstallments"));
+    fee->setEnabled(false);
+    g2->addWidget(collegeOnly(fee), r, 0);
     m_tabs->addTab(p2, QStringLiteral("&2"));
 
     // Third tab: admission type, previous school, office, medical chart, transport, status.
     auto* p3 = new QWidget;
     auto* g3 = new QGridLayout(p3);
     r = 0;
-    g3->addWidget(label(QStringLiteral("Admission Type :"), p3), r, 0);
-    g3->addWidget(combo("cboAdmissionType", p3), r, 1);
-    g3->addWidget(label(QStringLiteral("Hostel :"), p3), r, 2);
-    g3->addWidget(combo("cboHostel", p3), r, 3);
+    g3->addWidget(schoolOnly(label(QStringLiteral("Admission Type :"), p3)), r, 0);
+    g3->addWidget(schoolOnly(combo("cboAdmissionType", p3)), r, 1);
+    g3->addWidget(schoolOnly(label(QStringLiteral("Hostel :"), p3)), r, 2);
+    g3->addWidget(schoolOnly(combo("cboHostel", p3)), r, 3);
+    g3->addWidget(collegeOnly(label(QStringLiteral("Admission in Batch :"), p3)), r, 0);
+    g3->addWidget(collegeOnly(combo("cboBatch", p3)), r, 1);
+    m_collegeGuardianRow = ++r;
     ++r;
     auto* tc = new QGroupBox(QStringLiteral("TC Details..."), p3);
     auto* gtc = new QGridLayout(tc);
@@ -443,7 +527,14 @@ void frmStudentSchool::build() {
     gtc->addWidget(date("dtpTCDate", tc, true), 1, 1);
     gtc->addWidget(label(QStringLiteral("TC Number :"), tc), 1, 2);
     gtc->addWidget(line("txtTCno", tc), 1, 3);
-    g3->addWidget(tc, r, 0, 1, 4);
+    g3->addWidget(schoolOnly(tc), r, 0, 1, 4);
+    auto* centre = new QGroupBox(QStringLiteral("Center Details..."), p3);
+    auto* gce = new QGridLayout(centre);
+    gce->addWidget(label(QStringLiteral("Code :"), centre), 0, 0);
+    gce->addWidget(combo("cboCenter", centre), 0, 1);
+    gce->addWidget(label(QStringLiteral("Form Submittion Date :"), centre), 0, 2);
+    gce->addWidget(date("dtpSubmit", centre, false), 0, 3);
+    g3->addWidget(collegeOnly(centre), r, 0, 1, 4);
     ++r;
     auto* office = new QGroupBox(QStringLiteral("Office Details..."), p3);
     auto* gof = new QGridLayout(office);
@@ -462,24 +553,24 @@ void frmStudentSchool::build() {
     m_pending = new QLabel(medical);
     m_pending->setObjectName(QStringLiteral("lblPending"));
     gm->addWidget(m_pending, 0, 2, 1, 2);
-    gm->addWidget(label(QStringLiteral("Medical Problem Reported :"), medical), 1, 0);
-    gm->addWidget(line("txtMedicalProblem", medical), 1, 1, 1, 3);
-    gm->addWidget(label(QStringLiteral("Allergies Reported :"), medical), 2, 0);
-    gm->addWidget(line("txtAllergies", medical), 2, 1, 1, 3);
+    gm->addWidget(schoolOnly(label(QStringLiteral("Medical Problem Reported :"), medical)), 1, 0);
+    gm->addWidget(schoolOnly(line("txtMedicalProblem", medical)), 1, 1, 1, 3);
+    gm->addWidget(schoolOnly(label(QStringLiteral("Allergies Reported :"), medical)), 2, 0);
+    gm->addWidget(schoolOnly(line("txtAllergies", medical)), 2, 1, 1, 3);
     g3->addWidget(medical, r, 0, 1, 4);
     ++r;
-    g3->addWidget(label(QStringLiteral("House :"), p3), r, 0);
-    g3->addWidget(combo("cboHouse", p3), r, 1);
+    g3->addWidget(schoolOnly(label(QStringLiteral("House :"), p3)), r, 0);
+    g3->addWidget(schoolOnly(combo("cboHouse", p3)), r, 1);
     ++r;
-    g3->addWidget(label(QStringLiteral("Bus In :"), p3), r, 0);
-    g3->addWidget(combo("cboBusFrom", p3), r, 1);
-    g3->addWidget(label(QStringLiteral("Bus Out :"), p3), r, 2);
-    g3->addWidget(combo("cboBusTo", p3), r, 3);
+    g3->addWidget(schoolOnly(label(QStringLiteral("Bus In :"), p3)), r, 0);
+    g3->addWidget(schoolOnly(combo("cboBusFrom", p3)), r, 1);
+    g3->addWidget(schoolOnly(label(QStringLiteral("Bus Out :"), p3)), r, 2);
+    g3->addWidget(schoolOnly(combo("cboBusTo", p3)), r, 3);
     ++r;
-    g3->addWidget(label(QStringLiteral("School Vehicle Opted !!!"), p3), r, 0);
-    g3->addWidget(combo("cboVehicle", p3), r, 1);
-    g3->addWidget(label(QStringLiteral("Status :"), p3), r, 2);
-    g3->addWidget(combo("cboStudentStatus", p3), r, 3);
+    g3->addWidget(schoolOnly(label(QStringLiteral("School Vehicle Opted !!!"), p3)), r, 0);
+    g3->addWidget(schoolOnly(combo("cboVehicle", p3)), r, 1);
+    g3->addWidget(schoolOnly(label(QStringLiteral("Status :"), p3)), r, 2);
+    g3->addWidget(schoolOnly(combo("cboStudentStatus", p3)), r, 3);
     ++r;
     g3->addWidget(label(QStringLiteral("Present Status of Student"), p3), r, 0);
     g3->addWidget(combo("cboStatus", p3), r, 1);
@@ -489,6 +580,17 @@ void frmStudentSchool::build() {
     g3->addWidget(line("txtRegNo", p3), r, 2);
     g3->setRowStretch(r + 1, 1);
     m_tabs->addTab(p3, QStringLiteral("&3"));
+
+    // The college keeps the local guardian on the third tab, below the batch.
+    if (m_edition.college)
+        g3->addWidget(m_guardian, m_collegeGuardianRow, 0, 1, 4);
+    // The other edition's fields are not shown.
+    const QString mine = m_edition.college ? QStringLiteral("college") : QStringLiteral("school");
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QVariant tag = w->property("telvoEdition");
+        if (tag.isValid() && tag.toString() != mine)
+            w->hide();
+    }
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(m_toolbar);
@@ -514,53 +616,32 @@ void frmStudentSchool::build() {
                               {"txtAllergies", "ALLERGIES"}});
 
     // The keyboard order: the order of the tables above.
-    const char* order[] = {"cboCourse",
-                           "cboSemester",
-                           "txtFormNo",
-                           "cboSession",
-                           "dtpSession",
-                           "dtpAdmissionDate",
-                           "txtStudentName",
-                           "txtStudentNameHindi",
-                           "txtFatherName",
-                           "txtMotherName",
-                           "dtpBirthDate",
-                           "cboSex",
-                           "txtMonthlyIncome",
-                           "txtOccupation",
-                           "txtAddress1",
-                           "txtAddress2",
-                           "txtphone",
-                           "txtPhone2",
-                           "txtMailID",
-                           "cboState",
-                           "cboCity",
-                           "cboNationality",
-                           "cboTongue",
-                           "cboArea",
-                           "cboCaste",
-                           "cboCategory",
-                           "txtLocalGuardian",
-                           "txtLGAddress",
-                           "txtLGPhone",
-                           "vsCertificates",
-                           "cboAdmissionType",
-                           "cboHostel",
-                           "txtLastSchool",
-                           "dtpTCDate",
-                           "txtTCno",
-                           "txtEnrollmentNo",
-                           "dtpTC",
-                           "txtTCNumber",
-                           "cboBloodGroup",
-                           "txtMedicalProblem",
-                           "txtAllergies",
-                           "cboHouse",
-                           "cboBusFrom",
-                           "cboBusTo",
-                           "cboVehicle",
-                           "cboStudentStatus",
-                           "cboStatus",
+    const char* order[] = {"cboCourse",         "cboSemester",
+                           "txtFormNo",         "cboSession",
+                           "dtpSession",        "dtpAdmissionDate",
+                           "txtStudentName",    "txtStudentNameHindi",
+                           "txtFatherName",     "txtMotherName",
+                           "dtpBirthDate",      "cboSex",
+                           "txtMonthlyIncome",  "txtOccupation",
+                           "txtAddress1",       "txtAddress2",
+                           "txtphone",          "txtPhone2",
+                           "txtMailID",         "cboState",
+                           "cboCity",           "cboNationality",
+                           "cboTongue",         "cboArea",
+                           "cboMerried",        "cboCaste",
+                           "cboCategory",       "txtRemark",
+                           "cboBatch",          "txtLocalGuardian",
+                           "txtLGAddress",      "txtLGPhone",
+                           "vsCertificates",    "cboAdmissionType",
+                           "cboHostel",         "txtLastSchool",
+                           "dtpTCDate",         "txtTCno",
+                           "cboCenter",         "dtpSubmit",
+                           "txtEnrollmentNo",   "dtpTC",
+                           "txtTCNumber",       "cboBloodGroup",
+                           "txtMedicalProblem", "txtAllergies",
+                           "cboHouse",          "cboBusFrom",
+                           "cboBusTo",          "cboVehicle",
+                           "cboStudentStatus",  "cboStatus",
                            "txtRegNo"};
     QWidget* prev = nullptr;
     for (const char* n : order) {
@@ -574,13 +655,15 @@ void frmStudentSchool::build() {
     ui::installEntryBehaviour(m_entry);
     for (const char* n : {"txtStudentName", "txtFatherName", "txtMotherName", "txtOccupation"})
         installTrimUpperOnLeave(m_lines[QLatin1String(n)]);
-    for (const char* n : {"txtRegNo", "txtphone", "txtPhone2", "txtMailID", "txtLocalGuardian", "txtLGPhone",
-                          "txtLastSchool", "txtEnrollmentNo", "txtMedicalProblem", "txtAllergies",
-                          "txtStudentNameHindi", "txtTCno", "txtTCNumber"})
+    for (const char* n : {"txtRemark", "txtRegNo", "txtphone", "txtPhone2", "txtMailID", "txtLocalGuardian",
+                          "txtLGPhone", "txtLastSchool", "txtEnrollmentNo", "txtMedicalProblem",
+                          "txtAllergies", "txtStudentNameHindi", "txtTCno", "txtTCNumber"})
         installTrimOnLeave(m_lines[QLatin1String(n)]);
-    for (const char* n : {"txtFormNo", "txtMonthlyIncome"})
+    for (const char* n :
+         {"txtFormNo", "txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
         installNumberOnLeave(m_lines[QLatin1String(n)]);
-    for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtRegNo", "txtTCNumber"})
+    for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtRegNo", "txtTCNumber", "txtCourseAmt",
+                          "txtAmtToPay", "txtInstallment", "txtExamFee"})
         installNumberFilter(m_lines[QLatin1String(n)]);
     // Installed after the shared behaviour so the grid's edit box sees its keys first.
     m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
@@ -599,11 +682,20 @@ void frmStudentSchool::build() {
     });
 }
 
+bool frmStudentSchool::isMine(const QWidget* w) const {
+    for (; w && w != this; w = w->parentWidget()) {
+        const QVariant tag = w->property("telvoEdition");
+        if (tag.isValid())
+            return tag.toString() == (m_edition.college ? QLatin1String("college") : QLatin1String("school"));
+    }
+    return true;
+}
+
 bool frmStudentSchool::fillLists() {
     db::Db& db = db::Db::main();
     for (const ListSource& s : kSources) {
         QComboBox* c = m_combos[QLatin1String(s.list)];
-        if (!tableExists(db, QLatin1String(s.table)))
+        if (!tableExists(db, QLatin1String(s.table)) || !isMine(c))
             continue;
         auto fill = [&] {
             QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query meanwhile
@@ -613,7 +705,9 @@ bool frmStudentSchool::fillLists() {
         };
         if (fill() != 0)
             continue;
-        for (const Required& req : kRequired) {
+        const auto required = m_edition.college ? std::span<const Required>(kRequiredCollege)
+                                                : std::span<const Required>(kRequired);
+        for (const Required& req : required) {
             if (QLatin1String(req.list) != QLatin1String(s.list))
                 continue;
             messages().show(QLatin1String(req.message), QString(), Icon::None, Buttons::Ok);
@@ -832,6 +926,13 @@ AdmissionForm frmStudentSchool::gatherForm() const {
     f.tcDate = date("dtpTC");
     f.documents = documentGridRows(m_docs);
     f.photo = m_chosenPhoto;
+    f.batchId = key("cboBatch");
+    f.centerId = key("cboCenter");
+    f.married = combo("cboMerried");
+    f.remark = txt("txtRemark");
+    f.courseFee = txt("txtCourseAmt");
+    f.tuitionFee = txt("txtAmtToPay");
+    f.instalments = txt("txtInstallment");
     return f;
 }
 
@@ -905,6 +1006,13 @@ void frmStudentSchool::showForm(const AdmissionForm& f) {
     setComboText(m_combos[QStringLiteral("cboVehicle")], f.schoolVehicle);
     setComboText(m_combos[QStringLiteral("cboStudentStatus")], f.admitStatus);
     setComboText(m_combos[QStringLiteral("cboAdmissionType")], f.admissionType);
+    byKey("cboBatch", f.batchId);
+    byKey("cboCenter", f.centerId);
+    setComboText(m_combos[QStringLiteral("cboMerried")], f.married);
+    set("txtRemark", f.remark);
+    set("txtCourseAmt", f.courseFee);
+    set("txtAmtToPay", f.tuitionFee);
+    set("txtInstallment", f.instalments);
     fillDocumentGrid(m_docs, f.documents);
 }
 
@@ -931,10 +1039,9 @@ void frmStudentSchool::FillFromCombo() {
     }
     m_loadedHolder = l->holder;
     m_loadedStudentId = l->studentId;
-    m_lines[QStringLiteral("txtYr")]->clear();
-    m_lines[QStringLiteral("txtMonth")]->clear();
-    for (QComboBox* c : m_combos)
-        removeExtraEntries(c);
+    // Every field is emptied first: a key that is missing or matches no entry
+    // leaves its list without a choice, never on the previous student's.
+    clearFields();
     showForm(l->form);
     m_pending->setText(pendingText(l->documents.pending));
     m_chosenPhoto.clear();
@@ -988,7 +1095,7 @@ void frmStudentSchool::showAge() {
 
 void frmStudentSchool::OnSave() {
     const AdmissionForm f = gatherForm();
-    if (const auto failure = checkAdmission(f)) {
+    if (const auto failure = m_edition.college ? checkCollegeAdmission(f) : checkAdmission(f)) {
         m_tabs->setCurrentIndex(failure->page);
         if (auto* w = findChild<QWidget*>(failure->field))
             w->setFocus();
@@ -1046,8 +1153,8 @@ void frmStudentSchool::OnClose() {
             course->setCurrentIndex(-1);
             course->setCurrentIndex(0);
         } else {
-            messages().show(QStringLiteral("Please Update Courses for this Organizations"),
-                            QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
+            messages().show(m_edition.noCourseMessage, m_edition.noCourseTitle, Icon::Information,
+                            Buttons::Ok);
         }
         return;
     }
@@ -1108,7 +1215,7 @@ void frmStudentSchool::cmdLoadClick() {
 }
 
 AdmissionStore frmStudentSchool::store() const {
-    return AdmissionStore(db::Db::main(), m_policy.screen);
+    return AdmissionStore(db::Db::main(), m_edition, m_policy.screen);
 }
 
 bool frmStudentSchool::loadedRecordGone() {
@@ -1120,7 +1227,9 @@ bool frmStudentSchool::loadedRecordGone() {
 }
 
 bool frmStudentSchool::checkList(QComboBox* combo, bool showMessage) {
-    for (const ListCheck& c : kListChecks) {
+    const auto checks = m_edition.college ? std::span<const ListCheck>(kCollegeListChecks)
+                                          : std::span<const ListCheck>(kListChecks);
+    for (const ListCheck& c : checks) {
         if (combo->objectName() != QLatin1String(c.list))
             continue;
         const bool ok = c.entryNeeded ? combo->currentIndex() >= 0 : !combo->currentText().isEmpty();

@@ -1,5 +1,6 @@
 #pragma once
 #include "students/Admission.h"
+#include "students/AdmissionEdition.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentSearch.h"
 
@@ -32,6 +33,7 @@ struct StudentScreenPolicy {
     StudentSearchPolicy search;
     RecordsScreen screen = RecordsScreen::Admission;
     bool photo = true;
+    AdmissionEdition edition = AdmissionEdition::school();
 
     static StudentScreenPolicy admission();
     static StudentScreenPolicy administrator();
@@ -42,10 +44,24 @@ struct StudentScreenPolicy {
 // documents, transport, hostel, house, medical chart, previous school, a
 // photo) and looks up, corrects or deletes an admitted student. The save,
 // load and delete are AdmissionStore's; the screen gathers, checks and shows.
+
+// The admission screen ("Student Detail Management..."): admits a student
+// (personal data, enrolment in a class, section and session, documents,
+// transport, hostel, house, medical chart, previous school, a photo) and looks
+// up, corrects or deletes an admitted student. The save, load and delete are
+// AdmissionStore's; the screen gathers, checks and shows.
+//
+// One class serves both editions: the school edition (frmStudentSchool) and,
+// given the college edition, the college admission screen (frmStudentMaster),
+// which shows course, semester, batch, study centre, marital status, remark
+// and the fee details in place of the school's area, house, transport, hostel,
+// previous school and photo. The differences are data (AdmissionEdition).
 class frmStudentSchool : public QWidget {
     Q_OBJECT
 public:
     explicit frmStudentSchool(QWidget* parent = nullptr);
+    explicit frmStudentSchool(AdmissionEdition edition, QWidget* parent = nullptr);
+    const AdmissionEdition& edition() const { return m_edition; }
     frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent);
     ~frmStudentSchool() override;
 
@@ -100,6 +116,8 @@ private:
     QString caption() const;
     AdmissionStore store() const;
     bool loadedRecordGone();
+    // True when the widget belongs to this edition (or to both).
+    bool isMine(const QWidget* w) const;
 
     QGroupBox* m_toolbar = nullptr;
     QGroupBox* m_entry = nullptr;
@@ -109,6 +127,8 @@ private:
     QPushButton* m_photoButton = nullptr;
     QLabel* m_photo = nullptr;
     QLabel* m_pending = nullptr;
+    QWidget* m_guardian = nullptr;
+    int m_collegeGuardianRow = 0;
     QTableWidget* m_docs = nullptr;
     QLineEdit* m_position = nullptr;
     QLineEdit* m_content = nullptr;
@@ -119,6 +139,7 @@ private:
     QMap<QString, ui::DateEdit*> m_dates;
 
     StudentScreenPolicy m_policy;
+    AdmissionEdition m_edition;
     bool m_isNewRecord = false;
     qint64 m_loadedHolder = 0;
     qint64 m_loadedStudentId = 0;

@@ -341,8 +341,8 @@ private slots:
     void deleteEmployee() {
         const auto a = telvo::hr::EmployeeStore().add(sampleRecord());
         const auto b = telvo::hr::EmployeeStore().add(sampleRecord(QStringLiteral("IN USE")));
-        ddl(QStringLiteral("CREATE TABLE PAYMENTS (PAY_ID INTEGER, SNO INTEGER)"));
-        run(QStringLiteral("INSERT INTO PAYMENTS VALUES (1, :s)"), {{QStringLiteral(":s"), b.sno}});
+        run(QStringLiteral("INSERT INTO PAYMENTS (Pay_ID, SNO, Month_ID) VALUES (1, :s, 'k')"),
+            {{QStringLiteral(":s"), b.sno}});
         frmEmployeeMaster s;
         QVERIFY(s.chooseEmployee(b.sno));
         s.clickDelete();

@@ -102,17 +102,41 @@ QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString&
     return out;
 }
 
+QString FeeStructureReader::structureSql() {
+    QStringList sums;
+    for (const char* flag : {"NO", "YES"})
+        for (const char* m : kMonthColumns)
+            sums
+                << QStringLiteral(
+                       "CAST(COALESCE(SUM(CASE WHEN UPPER(TRIM(NEW_STUDENTS)) = '%1' THEN %2 ELSE 0 END), 0) "
+                       "AS BIGINT) AS %1_%2")
+                       .arg(QLatin1String(flag), QLatin1String(m));
+    return QStringLiteral("SELECT SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)) AS TYPE_KEY, LEDGER_ID, ") +
+           sums.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE UPPER(TRIM(FINANCIAL_YR)) = UPPER(TRIM(:due_fy)) "
+                          "GROUP BY SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)), LEDGER_ID");
+}
+
+QString FeeStructureReader::dueExpression(const QString& alias, const QString& status, int calendarMonth) {
+    const QString m = monthColumn(calendarMonth);
+    if (m.isEmpty())
+        return QStringLiteral("0");
+    // "NO" heads fall due for everybody; "YES" heads for new students, an
+    // empty or NULL status counting as new.
+    return QStringLiteral(
+               "(COALESCE(%1.NO_%2, 0) + CASE WHEN UPPER(TRIM(COALESCE(%3, ''))) IN ('NEW', '') THEN "
+               "COALESCE(%1.YES_%2, 0) ELSE 0 END)")
+        .arg(alias, m, status);
+}
+
 QString FeeStructureReader::duesSql(const QString& sourceSql) {
-    const QString flag = QStringLiteral("UPPER(TRIM(F.NEW_STUDENTS))");
-    const QString status = QStringLiteral("UPPER(TRIM(COALESCE(E.ADMIT_STATUS, '')))");
-    const QString payableRows =
-        QStringLiteral("(%1 = 'NO' OR (%1 = 'YES' AND %2 IN ('NEW', '')))").arg(flag, status);
-    return QStringLiteral("SELECT E.ENROL_KEY, F.LEDGER_ID, ") + monthSums(QStringLiteral("F.")) +
-           QStringLiteral(" FROM (") + sourceSql +
-           QStringLiteral(") E JOIN COURSE_FEE_MONTHLY F ON F.SEMESTER_ID = E.SEMESTER_ID "
-                          "AND UPPER(TRIM(F.ADMIT_TYPE)) = UPPER(TRIM(E.ADMIT_TYPE)) "
-                          "AND UPPER(TRIM(F.FINANCIAL_YR)) = UPPER(TRIM(:due_fy)) AND ") +
-           payableRows + QStringLiteral(" GROUP BY E.ENROL_KEY, F.LEDGER_ID");
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << dueExpression(QStringLiteral("F"), QStringLiteral("E.ADMIT_STATUS"), m) +
+                      QStringLiteral(" AS ") + monthColumn(m);
+    return QStringLiteral("SELECT E.ENROL_KEY, F.LEDGER_ID, ") + months.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (") + sourceSql + QStringLiteral(") E JOIN (") + structureSql() +
+           QStringLiteral(") F ON F.SEMESTER_ID = E.SEMESTER_ID AND F.TYPE_KEY = UPPER(TRIM(E.ADMIT_TYPE))");
 }
 
 QVector<HeadDue> FeeStructureReader::dues(const EnrolmentSource& source, const QString& financialYear) const {

@@ -73,6 +73,17 @@ public:
     // DECEMBER (sums in paise). Bind the source's values and ":due_fy".
     static QString duesSql(const QString& sourceSql);
 
+    // The structure of a year summed per section, student type and head, the
+    // heads charged to everybody ("NO") apart from those charged to new
+    // students only ("YES"): columns SEMESTER_ID, TYPE_KEY (the type's name
+    // trimmed and upper-cased), LEDGER_ID, NO_JANUARY .. NO_DECEMBER and
+    // YES_JANUARY .. YES_DECEMBER (paise). Bind ":due_fy".
+    static QString structureSql();
+    // The due of a calendar month for an enrolment whose admission status is
+    // the SQL expression `status`, from a row of structureSql() under `alias`
+    // (NULL when no row matched): the rule above, set-based.
+    static QString dueExpression(const QString& alias, const QString& status, int calendarMonth);
+
     // "JANUARY" .. "DECEMBER": the column of a calendar month.
     static QString monthColumn(int calendarMonth);
 

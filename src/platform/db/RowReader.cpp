@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <cstring>
+#include <string>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -87,7 +88,8 @@ public:
         for (int c = 0; c < n; ++c)
             out.columns << QString::fromUtf8(sqlite3_column_name(m_stmt, c));
         struct LastText {
-            QByteArray bytes;
+            std::string bytes; // kept between rows: assigning reuses its buffer
+            bool set = false;
             QVariant value;
         };
         std::vector<LastText> lastText{size_t(n)};
@@ -115,11 +117,12 @@ public:
                     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
                     const int bytes = sqlite3_column_bytes(m_stmt, c);
                     LastText& last = lastText[size_t(c)];
-                    if (!last.bytes.isNull() && last.bytes.size() == bytes &&
-                        std::memcmp(last.bytes.constData(), text, size_t(bytes)) == 0) {
+                    if (last.set && last.bytes.size() == size_t(bytes) &&
+                        std::memcmp(last.bytes.data(), text, size_t(bytes)) == 0) {
                         out.cells.push_back(last.value);
                     } else {
-                        last.bytes = QByteArray(text, bytes);
+                        last.bytes.assign(text, size_t(bytes));
+                        last.set = true;
                         last.value = QVariant(QString::fromUtf8(text, bytes));
                         out.cells.push_back(last.value);
                     }

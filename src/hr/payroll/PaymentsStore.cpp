@@ -1,0 +1,91 @@
+#include "hr/payroll/PaymentsStore.h"
+
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QLocale>
+
+namespace telvo::hr {
+
+namespace {
+QString monthName(const QDate& d) {
+    return QLocale(QLocale::English).monthName(d.month(), QLocale::LongFormat);
+}
+QVariant big(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+} // namespace
+
+PaymentsStore::PaymentsStore(db::Db& db) : m_db(db) {}
+
+QString PaymentsStore::monthId(const QDate& date, qint64 sno) {
+    return QStringLiteral("%1-%2-%3-%4").arg(date.day()).arg(monthName(date)).arg(date.year()).arg(sno);
+}
+
+std::optional<AdvanceEntry> PaymentsStore::find(qint64 sno, const QDate& date) {
+    db::SqlQuery q(m_db,
+                   QStringLiteral("SELECT Pay_ID, SNO, MY_DATE, HBAAdv, othersadv, hbaInt, othersInt, REMARK "
+                                  "FROM PAYMENTS WHERE Month_ID = :k"));
+    q.bind(QStringLiteral(":k"), monthId(date, sno)).exec();
+    if (!q.next())
+        return std::nullopt;
+    AdvanceEntry e;
+    e.payId = q.value(0).toLongLong();
+    e.sno = q.value(1).toLongLong();
+    e.date = date;
+    e.advance = Money::fromVariant(q.value(3));
+    e.others = Money::fromVariant(q.value(4));
+    e.advanceInstalments = q.value(5).toLongLong();
+    e.otherInstalments = q.value(6).toLongLong();
+    e.remark = q.value(7).toString();
+    return e;
+}
+
+qint64 PaymentsStore::save(const AdvanceEntry& e) {
+    const QString key = monthId(e.date, e.sno);
+    return db::withRetry(m_db, [&] {
+        // The entry's own lock and the key series together: two saves of one
+        // employee and date wait for each other, the second rewrites the row.
+        m_db.lockSeries({QStringLiteral("PAYMENTS.") + key,
+                         db::NumberAllocator::series(QStringLiteral("PAYMENTS"), QStringLiteral("Pay_ID"))});
+        const QVariant existing = db::SqlQuery::scalar(
+            m_db,
+            QStringLiteral("SELECT Pay_ID FROM PAYMENTS WHERE Month_ID = :k") + m_db.dialect().forUpdate(),
+            {{QStringLiteral(":k"), key}});
+        const QVariantMap binds{
+            {QStringLiteral(":sno"), big(e.sno)},
+            {QStringLiteral(":month"), monthName(e.date)},
+            {QStringLiteral(":k"), key},
+            {QStringLiteral(":year"), QString::number(e.date.year())},
+            {QStringLiteral(":my"), QStringLiteral("%1-%2").arg(monthName(e.date)).arg(e.date.year())},
+            {QStringLiteral(":date"), e.date},
+            {QStringLiteral(":adv"), e.advance.toVariant()},
+            {QStringLiteral(":oth"), e.others.toVariant()},
+            {QStringLiteral(":ai"), big(e.advanceInstalments)},
+            {QStringLiteral(":oi"), big(e.otherInstalments)},
+            {QStringLiteral(":rem"), e.remark.trimmed()}};
+        if (!existing.isNull()) {
+            db::SqlQuery::run(
+                m_db,
+                QStringLiteral("UPDATE PAYMENTS SET SNO = :sno, Month = :month, Year = :year, "
+                               "MONTH_YEAR = :my, MY_DATE = :date, HBAAdv = :adv, othersadv = :oth, "
+                               "hbaInt = :ai, othersInt = :oi, REMARK = :rem WHERE Month_ID = :k"),
+                binds);
+            return existing.toLongLong();
+        }
+        const qint64 id =
+            db::NumberAllocator::next(m_db, QStringLiteral("PAYMENTS"), QStringLiteral("Pay_ID"));
+        QVariantMap all = binds;
+        all.insert(QStringLiteral(":id"), big(id));
+        db::SqlQuery::run(
+            m_db,
+            QStringLiteral("INSERT INTO PAYMENTS (Pay_ID, SNO, Month, Month_ID, Year, MONTH_YEAR, MY_DATE, "
+                           "HBAAdv, othersadv, hbaInt, othersInt, REMARK) VALUES (:id, :sno, :month, :k, "
+                           ":year, :my, :date, :adv, :oth, :ai, :oi, :rem)"),
+            all);
+        return id;
+    });
+}
+
+} // namespace telvo::hr

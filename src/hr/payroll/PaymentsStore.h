@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/core/Money.h"
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <optional>
+
+namespace telvo::hr {
+
+// One advance entry of an employee and date (a row of PAYMENTS).
+struct AdvanceEntry {
+    qint64 payId = 0; // kept once given
+    qint64 sno = 0;
+    QDate date;
+    Money advance;                 // HBAAdv: deducted by the salary sheets
+    Money others;                  // othersadv
+    qint64 advanceInstalments = 0; // millionths, as typed
+    qint64 otherInstalments = 0;
+    QString remark;
+};
+
+// The advances given to employees: one row per employee and date, found by
+// its key "5-December-2026-12" (day, month, year, employee).
+class PaymentsStore {
+public:
+    explicit PaymentsStore(db::Db& db);
+
+    static QString monthId(const QDate& date, qint64 sno);
+    std::optional<AdvanceEntry> find(qint64 sno, const QDate& date);
+    // Adds the entry, or rewrites the one of that employee and date keeping
+    // its Pay_ID, in one transaction under the entry's lock. Returns the Pay_ID.
+    qint64 save(const AdvanceEntry& e);
+
+private:
+    db::Db& m_db;
+};
+
+} // namespace telvo::hr

@@ -1,0 +1,400 @@
+#include "hr/payroll/PayrollStore.h"
+
+#include "accounts/PostingWriter.h"
+#include "hr/muster/MusterFigures.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QLocale>
+#include <QSet>
+
+namespace telvo::hr {
+
+namespace {
+
+QVariant big(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+QString monthName(const QDate& d) {
+    return QLocale(QLocale::English).monthName(d.month(), QLocale::LongFormat);
+}
+
+// The work table of a save: the grid's rows (SHOWN 1, numbered by SEQ in
+// grid order) and the loaded employees deleted from the grid (SHOWN 0).
+const char* const kWorkTable = "SALARY_WORK";
+const QStringList kAmountColumns{
+    QStringLiteral("BASIC_PAY"),     QStringLiteral("HRA"),           QStringLiteral("CA"),
+    QStringLiteral("REWARD"),        QStringLiteral("OTHER_PAY"),     QStringLiteral("Other_adv"),
+    QStringLiteral("Total"),         QStringLiteral("BASIC_PAY_NEW"), QStringLiteral("HRA_NEW"),
+    QStringLiteral("CA_NEW"),        QStringLiteral("REWARD_NEW"),    QStringLiteral("OTHER_PAY_NEW"),
+    QStringLiteral("OTHER_ADV_NEW"), QStringLiteral("TOTAL_NEW"),     QStringLiteral("I_TAX"),
+    QStringLiteral("EPF_CON"),       QStringLiteral("HBA_REC"),       QStringLiteral("PENALTY"),
+    QStringLiteral("DEDUCTION"),     QStringLiteral("Gross"),         QStringLiteral("GROSS_NEW")};
+
+QList<Money> amounts(const SalaryRow& r) {
+    return {r.basic,
+            r.hra,
+            r.ca,
+            r.reward,
+            r.otPay,
+            r.otAdvance,
+            r.total,
+            r.basicNew,
+            r.hraNew,
+            r.caNew,
+            r.rewardNew,
+            r.otPayNew,
+            r.otAdvanceNew,
+            r.totalNew,
+            r.incomeTax,
+            r.providentFund,
+            r.advanceRecovered,
+            r.penalty,
+            r.deduction,
+            r.gross,
+            r.grossNew};
+}
+
+void setAmounts(SalaryRow& r, const QList<Money>& a) {
+    Money* fields[] = {&r.basic,
+                       &r.hra,
+                       &r.ca,
+                       &r.reward,
+                       &r.otPay,
+                       &r.otAdvance,
+                       &r.total,
+                       &r.basicNew,
+                       &r.hraNew,
+                       &r.caNew,
+                       &r.rewardNew,
+                       &r.otPayNew,
+                       &r.otAdvanceNew,
+                       &r.totalNew,
+                       &r.incomeTax,
+                       &r.providentFund,
+                       &r.advanceRecovered,
+                       &r.penalty,
+                       &r.deduction,
+                       &r.gross,
+                       &r.grossNew};
+    for (int i = 0; i < a.size(); ++i)
+        *fields[i] = a.at(i);
+}
+
+void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
+    QStringList cols{QStringLiteral("SEQ INTEGER NOT NULL"), QStringLiteral("SHOWN INTEGER NOT NULL"),
+                     QStringLiteral("SNO INTEGER NOT NULL"), QStringLiteral("NAME VARCHAR(100)"),
+                     QStringLiteral("MONTH_DAYS INTEGER"),   QStringLiteral("PRESENT BIGINT"),
+                     QStringLiteral("REMARK VARCHAR(255)")};
+    for (const QString& c : kAmountColumns)
+        cols << c + QStringLiteral(" BIGINT");
+    db.exec(db.dialect().createTempTable() +
+            QStringLiteral(" IF NOT EXISTS %1 (%2)")
+                .arg(QLatin1String(kWorkTable), cols.join(QStringLiteral(", "))));
+    db::SqlQuery::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kWorkTable)));
+
+    struct Line {
+        int seq;
+        bool shown;
+        const SalaryRow* row;
+        qint64 sno;
+    };
+    QList<Line> all;
+    QSet<qint64> shown;
+    for (int i = 0; i < sheet.rows.size(); ++i) {
+        all << Line{i + 1, true, &sheet.rows.at(i), sheet.rows.at(i).sno};
+        shown.insert(sheet.rows.at(i).sno);
+    }
+    for (qint64 s : sheet.loaded)
+        if (!shown.contains(s))
+            all << Line{0, false, nullptr, s};
+    // Many rows per statement: the number of statements grows by one per
+    // hundred employees only.
+    constexpr int kChunk = 100;
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (SEQ, SHOWN, SNO, NAME, MONTH_DAYS, PRESENT, REMARK, %2) VALUES ")
+            .arg(QLatin1String(kWorkTable), kAmountColumns.join(QStringLiteral(", ")));
+    for (int start = 0; start < all.size(); start += kChunk) {
+        const int end = std::min<int>(int(all.size()), start + kChunk);
+        QStringList values;
+        QVariantMap binds;
+        for (int i = start; i < end; ++i) {
+            const Line& l = all.at(i);
+            QStringList p;
+            auto add = [&](const QString& name, const QVariant& v) {
+                const QString key = QStringLiteral(":%1_%2").arg(name).arg(i);
+                p << key;
+                binds.insert(key, v);
+            };
+            add(QStringLiteral("q"), l.seq);
+            add(QStringLiteral("s"), l.shown ? 1 : 0);
+            add(QStringLiteral("n"), big(l.sno));
+            add(QStringLiteral("nm"), l.row ? l.row->name.trimmed() : QString());
+            add(QStringLiteral("md"), l.row ? l.row->monthDays : 0);
+            add(QStringLiteral("pr"), big(l.row ? l.row->present : 0));
+            add(QStringLiteral("rm"), l.row ? l.row->remark.trimmed() : QString());
+            const QList<Money> a = l.row ? amounts(*l.row) : QList<Money>();
+            for (int k = 0; k < kAmountColumns.size(); ++k)
+                add(QStringLiteral("a%1").arg(k), big(k < a.size() ? a.at(k).paise() : 0));
+            values << QLatin1Char('(') + p.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        db::SqlQuery::run(db, head + values.join(QStringLiteral(", ")), binds);
+    }
+}
+
+// A date parameter in a select list: PostgreSQL is told its type.
+QString dateParam(db::Db& db, const QString& name) {
+    return db.dialect().isPostgres() ? QStringLiteral("CAST(%1 AS DATE)").arg(name) : name;
+}
+
+} // namespace
+
+QString SheetKey::monthYear() const {
+    return accounts::PostingWriter::monthYearText(date);
+}
+
+PayrollStore::PayrollStore(db::Db& db) : m_db(db) {}
+
+bool PayrollStore::sheetStored(const SheetKey& key) {
+    return db::SqlQuery::scalar(
+               m_db,
+               QStringLiteral("SELECT COUNT(*) FROM MONTHLY_DETAIL D INNER JOIN EMPLOYEE_MASTER E "
+                              "ON E.SNO = D.SNO WHERE D.MONTH_YEAR = :my AND E.RECR_ID = :r AND "
+                              "E.UNIVERSITY_ID = :firm"),
+               {{QStringLiteral(":my"), key.monthYear()},
+                {QStringLiteral(":r"), big(key.recrId)},
+                {QStringLiteral(":firm"), key.firmId}})
+               .toInt() > 0;
+}
+
+qint64 PayrollStore::hraHundredths(qint64 recrId) {
+    return db::SqlQuery::scalar(m_db,
+                                QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = :r"),
+                                {{QStringLiteral(":r"), big(recrId)}})
+        .toLongLong();
+}
+
+SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missingOnly) {
+    const qint64 hra = hraHundredths(key.recrId);
+    const QVariantMap binds{{QStringLiteral(":r"), big(key.recrId)},
+                            {QStringLiteral(":firm"), key.firmId},
+                            {QStringLiteral(":my"), key.monthYear()},
+                            {QStringLiteral(":mm"), monthName(key.date)},
+                            {QStringLiteral(":yy"), key.date.year()}};
+    SalarySheet sheet;
+    // Employees paid this month under another type are left out, by name.
+    {
+        db::SqlQuery q(
+            m_db, QStringLiteral("SELECT DISTINCT E.NAME FROM EMPLOYEE_MASTER E INNER JOIN MONTHLY_DETAIL D "
+                                 "ON D.SNO = E.SNO WHERE UPPER(E.STATUS) = 'YES' AND E.RECR_ID = :r AND "
+                                 "E.UNIVERSITY_ID = :firm AND D.MONTH_YEAR = :my AND D.RECR_ID <> :r2 "
+                                 "ORDER BY E.NAME"));
+        q.bind(QStringLiteral(":r"), key.recrId)
+            .bind(QStringLiteral(":r2"), key.recrId)
+            .bind(QStringLiteral(":firm"), key.firmId)
+            .bind(QStringLiteral(":my"), key.monthYear())
+            .exec();
+        while (q.next())
+            sheet.paidElsewhere << q.value(0).toString();
+    }
+    const QString typeStaff =
+        QStringLiteral("SELECT SNO FROM EMPLOYEE_MASTER WHERE RECR_ID = :r AND UNIVERSITY_ID = :firm");
+    db::SqlQuery q(
+        m_db,
+        QStringLiteral(
+            "SELECT E.SNO, E.NAME, E.BASIC_ACTUAL, E.TOTAL_ACTUAL, M.Total_Days, M.Sun_Days, O.Total_Days, "
+            "P.ADVANCED, R.RECOVERED FROM EMPLOYEE_MASTER E "
+            "LEFT JOIN HR_MUSTER M ON M.SNO = E.SNO AND M.Muster_Month = :mm AND M.Muster_Year = :yy "
+            "LEFT JOIN HR_MUSTER_OT O ON O.SNO = E.SNO AND O.Muster_Month = :mm AND O.Muster_Year = :yy "
+            "LEFT JOIN (SELECT SNO, SUM(HBAAdv) AS ADVANCED FROM PAYMENTS WHERE SNO IN (%1) GROUP BY SNO) P "
+            "ON P.SNO = E.SNO "
+            "LEFT JOIN (SELECT SNO, SUM(HBA_REC) AS RECOVERED FROM MONTHLY_DETAIL WHERE SNO IN (%1) GROUP BY "
+            "SNO) R "
+            "ON R.SNO = E.SNO "
+            "WHERE UPPER(E.STATUS) = 'YES' AND E.RECR_ID = :r AND E.UNIVERSITY_ID = :firm "
+            "AND NOT EXISTS (SELECT 1 FROM MONTHLY_DETAIL D WHERE D.SNO = E.SNO AND D.MONTH_YEAR = :my) "
+            "ORDER BY E.NAME, E.SNO")
+            .arg(typeStaff));
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    while (q.next()) {
+        const qint64 present = q.value(4).toLongLong() + q.value(5).toLongLong() + q.value(6).toLongLong();
+        const Money outstanding = Money::fromVariant(q.value(7)) - Money::fromVariant(q.value(8));
+        sheet.rows << salary::newRow(q.value(0).toLongLong(), q.value(1).toString(),
+                                     Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3)), hra,
+                                     monthDays, present, outstanding);
+        sheet.loaded << q.value(0).toLongLong();
+    }
+    Q_UNUSED(missingOnly); // a new sheet and an addition list the same employees: those without a row
+    return sheet;
+}
+
+SalarySheet PayrollStore::reload(const SheetKey& key) {
+    SalarySheet sheet;
+    sheet.stored = true;
+    db::SqlQuery q(
+        m_db, QStringLiteral("SELECT D.SNO, E.NAME, E.BASIC_ACTUAL, D.Absent, D.ABSENT_NEW, D.REMARK1, %1 "
+                             "FROM MONTHLY_DETAIL D INNER JOIN EMPLOYEE_MASTER E ON E.SNO = D.SNO "
+                             "WHERE D.MONTH_YEAR = :my AND D.RECR_ID = :r AND E.RECR_ID = :r2 "
+                             "AND UPPER(E.STATUS) = 'YES' AND E.UNIVERSITY_ID = :firm "
+                             "ORDER BY E.NAME, E.SNO")
+                  .arg(QStringLiteral("D.") + kAmountColumns.join(QStringLiteral(", D."))));
+    q.bind(QStringLiteral(":my"), key.monthYear())
+        .bind(QStringLiteral(":r"), key.recrId)
+        .bind(QStringLiteral(":r2"), key.recrId)
+        .bind(QStringLiteral(":firm"), key.firmId)
+        .exec();
+    while (q.next()) {
+        SalaryRow r;
+        r.sno = q.value(0).toLongLong();
+        r.name = q.value(1).toString();
+        r.monthDays = q.value(3).toInt();
+        r.present = q.value(4).toLongLong();
+        r.remark = q.value(5).toString();
+        QList<Money> a;
+        for (int k = 0; k < kAmountColumns.size(); ++k)
+            a << Money::fromVariant(q.value(6 + k));
+        setAmounts(r, a);
+        r.basic = Money::fromVariant(q.value(2)); // the employee's basic pay now
+        sheet.rows << r;
+        sheet.loaded << r.sno;
+    }
+    return sheet;
+}
+
+SavedSheet PayrollStore::save(const SheetKey& key, const SalarySheet& sheet) {
+    return write(key, sheet, false);
+}
+
+SavedSheet PayrollStore::saveAddition(const SheetKey& key, const SalarySheet& sheet) {
+    return write(key, sheet, true);
+}
+
+SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bool addition) {
+    if (!key.date.isValid() || key.recrId <= 0 || key.firmId <= 0)
+        throw PayrollRefused(QStringLiteral("Please press Ok to show a salary sheet first."));
+    SalarySheet sheet = given;
+    for (SalaryRow& r : sheet.rows)
+        salary::recalculate(r, key.monthDays > 0 ? key.monthDays : r.monthDays);
+    if (addition && sheet.rows.isEmpty())
+        return {};
+    const QString monthYear = key.monthYear();
+    const QString kind = accounts::kind::Salary;
+    const QString document =
+        QStringLiteral("MONTHLY_DETAIL.%1.%2.%3").arg(key.firmId).arg(key.recrId).arg(monthYear);
+    return db::withRetry(m_db, [&] {
+        // The sheet's own lock, with the series of both numbers in one fixed order.
+        m_db.lockSeries(
+            {document,
+             db::NumberAllocator::series(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID")),
+             db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
+        fillWorkTable(m_db, sheet);
+        const QString work = QLatin1String(kWorkTable);
+        // Every employee needs his account holder.
+        {
+            db::SqlQuery q(
+                m_db, QStringLiteral("SELECT W.NAME FROM %1 W LEFT JOIN EMPLOYEE_MASTER E ON E.SNO = W.SNO "
+                                     "LEFT JOIN ALL_TRANS A ON A.ALL_TRANSECTION = E.ALL_TRANSECTION "
+                                     "WHERE W.SHOWN = 1 AND A.ALL_TRANSECTION IS NULL ORDER BY W.SEQ")
+                          .arg(work));
+            q.exec();
+            if (q.next())
+                throw PayrollRefused(QStringLiteral("%1 has no account; the salary sheet was not saved.")
+                                         .arg(q.value(0).toString()));
+        }
+        if (addition) {
+            // Each employee is checked again: another workstation may have paid him meanwhile.
+            db::SqlQuery q(
+                m_db, QStringLiteral("SELECT W.NAME FROM %1 W INNER JOIN MONTHLY_DETAIL D ON D.SNO = W.SNO "
+                                     "AND D.MONTH_YEAR = :my WHERE W.SHOWN = 1 ORDER BY W.SEQ")
+                          .arg(work));
+            q.bind(QStringLiteral(":my"), monthYear).exec();
+            if (q.next())
+                throw PayrollRefused(QStringLiteral("%1 has been paid for %2 meanwhile; nothing was saved.")
+                                         .arg(q.value(0).toString(), monthYear));
+        } else {
+            accounts::PostingWriter(m_db).removeMonthKind(
+                kind, monthYear, key.firmId,
+                QStringLiteral(
+                    "SELECT E.ALL_TRANSECTION FROM EMPLOYEE_MASTER E INNER JOIN %1 W ON W.SNO = E.SNO")
+                    .arg(work),
+                {});
+            db::SqlQuery::run(
+                m_db,
+                QStringLiteral("DELETE FROM MONTHLY_DETAIL WHERE MONTH_YEAR = :my AND RECR_ID = :r AND "
+                               "SNO IN (SELECT SNO FROM %1)")
+                    .arg(work),
+                {{QStringLiteral(":my"), monthYear}, {QStringLiteral(":r"), big(key.recrId)}});
+        }
+        SavedSheet saved;
+        saved.rows = int(sheet.rows.size());
+        if (sheet.rows.isEmpty())
+            return saved;
+        saved.voucherNo =
+            db::NumberAllocator::next(m_db, QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID"));
+        const QString amountList = kAmountColumns.join(QStringLiteral(", "));
+        const QString amountSelect = QStringLiteral("W.") + kAmountColumns.join(QStringLiteral(", W."));
+        db::SqlQuery::run(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO MONTHLY_DETAIL (MONTHLY_ID, SNO, MY_DATE, Month, M_MONTH, RECR_ID, M_MONTH_ID, "
+                "M_YEAR, MONTH_YEAR, Absent, ABSENT_NEW, REMARK1, REMARK2, %1) "
+                "SELECT CAST(:base AS BIGINT) + W.SEQ, W.SNO, %4, CAST(:prefix AS TEXT) || CAST(W.SNO AS "
+                "TEXT), "
+                "CAST(:mname AS TEXT), CAST(:r AS INTEGER), CAST(:mid AS INTEGER), CAST(:year AS TEXT), "
+                "CAST(:my AS TEXT), W.MONTH_DAYS, W.PRESENT, W.REMARK, 'PENDING', %2 FROM %3 W "
+                "WHERE W.SHOWN = 1")
+                .arg(amountList, amountSelect, work, dateParam(m_db, QStringLiteral(":date"))),
+            {{QStringLiteral(":base"), big(saved.voucherNo - 1)},
+             {QStringLiteral(":date"), key.date},
+             {QStringLiteral(":prefix"), monthYear + QLatin1Char('-')},
+             {QStringLiteral(":mname"), monthName(key.date)},
+             {QStringLiteral(":r"), big(key.recrId)},
+             {QStringLiteral(":mid"), key.date.month()},
+             {QStringLiteral(":year"), QString::number(key.date.year())},
+             {QStringLiteral(":my"), monthYear}});
+
+        accounts::PostingWriter writer(m_db);
+        saved.firstTransId = writer.firstTransId();
+        // The generation's voucher number is the first MONTHLY_ID; the
+        // addition's is that number followed by the date as ddMMyy.
+        const qint64 voucherNo =
+            addition ? saved.voucherNo * 1000000 + key.date.toString(QStringLiteral("ddMMyy")).toLongLong()
+                     : saved.voucherNo;
+        const QString voucherText = QStringLiteral("SAL-%1").arg(saved.voucherNo);
+        const QString rowSelect =
+            QStringLiteral(
+                "SELECT E.ALL_TRANSECTION, CAST(:tbase AS BIGINT) + 2 * W.SEQ %1, CAST(:firm AS INTEGER), "
+                "CAST(:firm2 AS INTEGER), 6, CAST(:vno AS BIGINT), CAST(:vtxt AS TEXT), CAST(:vtxt2 AS "
+                "TEXT), "
+                "CAST(:prefix AS TEXT) || CAST(W.SNO AS TEXT), CAST(:my AS TEXT), DATEPARAM, %2, %3, %2, "
+                "'CASH', '', %4, "
+                "%5, W.NAME, CAST(:kind AS TEXT), CAST(:kind2 AS TEXT) "
+                "FROM %6 W INNER JOIN EMPLOYEE_MASTER E ON E.SNO = W.SNO WHERE W.SHOWN = 1")
+                .replace(QStringLiteral("DATEPARAM"), dateParam(m_db, QStringLiteral(":date")));
+        const QString select = rowSelect.arg(QStringLiteral("- 2"), QString::number(accounts::ledger::Salary),
+                                             QString::number(accounts::group::Salary), QStringLiteral("0"),
+                                             QStringLiteral("W.GROSS_NEW"), work) +
+                               QStringLiteral(" UNION ALL ") +
+                               rowSelect.arg(QStringLiteral("- 1"), QString::number(accounts::ledger::Cash),
+                                             QString::number(accounts::group::Cash),
+                                             QStringLiteral("W.GROSS_NEW"), QStringLiteral("0"), work);
+        writer.writeSelected(select, {{QStringLiteral(":tbase"), big(saved.firstTransId)},
+                                      {QStringLiteral(":firm"), key.firmId},
+                                      {QStringLiteral(":firm2"), key.firmId},
+                                      {QStringLiteral(":vno"), big(voucherNo)},
+                                      {QStringLiteral(":vtxt"), voucherText},
+                                      {QStringLiteral(":vtxt2"), voucherText},
+                                      {QStringLiteral(":prefix"), monthYear + QLatin1Char('-')},
+                                      {QStringLiteral(":my"), monthYear},
+                                      {QStringLiteral(":date"), key.date},
+                                      {QStringLiteral(":kind"), kind},
+                                      {QStringLiteral(":kind2"), kind}});
+        return saved;
+    });
+}
+
+} // namespace telvo::hr

@@ -1,0 +1,711 @@
+#include "inventory/frmPurchaseEntry.h"
+
+#include "inventory/NetRule.h"
+#include "inventory/PurchaseOrders.h"
+#include "inventory/Refusal.h"
+#include "inventory/TypeAheadPick.h"
+#include "inventory/frmItemMaster.h"
+#include "inventory/frmSupplierMaster.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace telvo::inventory {
+
+namespace {
+enum Column {
+    ColNo,
+    ColItem,
+    ColName,
+    ColUnit,
+    ColQty,
+    ColFree,
+    ColIssue,
+    ColIssueFree,
+    ColRate,
+    ColVat,
+    ColAmt,
+    ColTake
+};
+
+Money money(const QString& text) {
+    return Money::fromPaise(ui::leadingHundredths(text));
+}
+QString moneyText(Money m) {
+    return ui::hundredthsText(m.paise());
+}
+} // namespace
+
+PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* parent)
+    : StockDocumentFrame(policy.windowName, policy.caption, QStringLiteral("Existing..."), parent),
+      m_policy(std::move(policy)) {
+    documents()->setObjectName(QStringLiteral("vsCombo"));
+    QGroupBox* f = entryFrame();
+    auto* g = new QGridLayout(f);
+    auto line = [f](const char* name, int max = 20) {
+        auto* e = new QLineEdit(f);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    auto combo = [f](const char* name) {
+        auto* c = new QComboBox(f);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumContentsLength(22);
+        return c;
+    };
+    auto label = [f](const char* text) { return new QLabel(QLatin1String(text), f); };
+    m_vendor = combo("CboVender");
+    auto* supplierButton = new QPushButton(QStringLiteral("..."), f);
+    supplierButton->setObjectName(QStringLiteral("cmdSupplier"));
+    supplierButton->setFixedWidth(28);
+    m_vendorCode = line("txtVenderCode");
+    m_vendorCode->setEnabled(false);
+    m_invoice = line("txtInvoiceNo", 50);
+    m_invoiceDate = new ui::DateEdit(QDate::currentDate(), f);
+    m_invoiceDate->setObjectName(QStringLiteral("DTPicker2"));
+    m_receivedBy = line("txtReceivedBy", 100);
+    m_receivedDate = new ui::DateEdit(QDate::currentDate(), f);
+    m_receivedDate->setObjectName(QStringLiteral("DTPicker3"));
+    m_remark = line("txtRemark", 255);
+    auto* newItem = new QPushButton(QStringLiteral("+"), f);
+    newItem->setObjectName(QStringLiteral("cmdNew"));
+    newItem->setFixedWidth(28);
+    m_item = combo("cboItemCode");
+    m_qty = line("txtQty");
+    m_free = line("txtFree");
+    m_issueQty = line("txtIssueQty");
+    m_issueFree = line("txtIssueFree");
+    m_rate = line("txtRate");
+    m_vat = line("txtVat");
+    m_unitLabel = new QLabel(f);
+    m_unitLabel->setObjectName(QStringLiteral("lblUnit"));
+    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
+    insert->setObjectName(QStringLiteral("cmdInsert"));
+    insert->setAutoDefault(false);
+    m_total = line("txtBillTotal");
+    m_disc = line("txtBillDisc");
+    m_frt = line("txtFrt");
+    m_labour = line("txtLabour");
+    m_petrol = line("txtPetrol");
+    m_st = line("txtBillST");
+    m_billVat = line("txtBillVatPer");
+    m_net = line("txtBillNet");
+    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
+                         m_labour, m_petrol, m_st, m_billVat, m_net})
+        numberBox(e);
+    // The goods receipt posts the net the rule gives; it is not typed over there.
+    m_net->setReadOnly(m_policy.fromOrder);
+
+    m_grid = new QTableWidget(0, 12, f);
+    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QString(), QStringLiteral("NAME"),
+                                       QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("F."),
+                                       QStringLiteral("IS Q"), QStringLiteral("IS F"), QStringLiteral("RATE"),
+                                       QStringLiteral("VAT"), QStringLiteral("AMT"), QStringLiteral("*")});
+    m_grid->setColumnHidden(ColItem, true);
+    m_grid->setColumnHidden(ColTake, !m_policy.fromOrder);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    m_grid->installEventFilter(this);
+
+    g->addWidget(label("Supplier :"), 0, 0);
+    g->addWidget(m_vendor, 0, 1, 1, 3);
+    g->addWidget(supplierButton, 0, 4);
+    g->addWidget(label("Vender Code :"), 0, 5);
+    g->addWidget(m_vendorCode, 0, 6, 1, 2);
+    g->addWidget(label("Invoice No :"), 1, 0);
+    g->addWidget(m_invoice, 1, 1);
+    g->addWidget(label("Invoice Date :"), 1, 2);
+    g->addWidget(m_invoiceDate, 1, 3);
+    g->addWidget(label("Received By :"), 1, 5);
+    g->addWidget(m_receivedBy, 1, 6, 1, 2);
+    g->addWidget(label("Receiving Date :"), 2, 0);
+    g->addWidget(m_receivedDate, 2, 1);
+    g->addWidget(label("Remark :"), 2, 2);
+    g->addWidget(m_remark, 2, 3, 1, 5);
+    g->addWidget(newItem, 3, 0);
+    g->addWidget(m_item, 3, 1, 1, 3);
+    g->addWidget(m_unitLabel, 3, 4, 1, 4);
+    int c = 0;
+    for (auto [text, w] : {std::pair{"Qty :", m_qty},
+                           {"Free :", m_free},
+                           {"Is Qty :", m_issueQty},
+                           {"Is Free :", m_issueFree}}) {
+        g->addWidget(label(text), 4, c++);
+        g->addWidget(w, 4, c++);
+    }
+    c = 0;
+    for (auto [text, w] : {std::pair{"Rate :", m_rate}, {"Vat % :", m_vat}}) {
+        g->addWidget(label(text), 5, c++);
+        g->addWidget(w, 5, c++);
+    }
+    g->addWidget(insert, 5, 7);
+    g->addWidget(m_grid, 6, 0, 1, 8);
+    int r = 7;
+    c = 0;
+    for (auto [text, w] : {std::pair{"Total :", m_total},
+                           {"Disc:", m_disc},
+                           {"Frt :", m_frt},
+                           {"Labour :", m_labour},
+                           {"Petrol :", m_petrol},
+                           {"ST % :", m_st},
+                           {"Vat % :", m_billVat},
+                           {"Net :", m_net}}) {
+        g->addWidget(label(text), r, c++);
+        g->addWidget(w, r, c++);
+        if (c == 8) {
+            c = 0;
+            ++r;
+        }
+    }
+
+    // The saved entries: searches over the list, and the pending orders of the goods receipt.
+    auto* ex = qobject_cast<QVBoxLayout*>(existingFrame()->layout());
+    m_numberSearch = new QLineEdit(existingFrame());
+    m_numberSearch->setObjectName(QStringLiteral("txtSTNsearch"));
+    m_invoiceSearch = new QLineEdit(existingFrame());
+    m_invoiceSearch->setObjectName(QStringLiteral("txtInvoiceSearch"));
+    auto* fillButton = new QPushButton(QStringLiteral("Fill"), existingFrame());
+    fillButton->setObjectName(QStringLiteral("cmdFill"));
+    ex->insertWidget(0, new QLabel(QStringLiteral("STN Search :"), existingFrame()));
+    ex->insertWidget(1, m_numberSearch);
+    ex->insertWidget(2, new QLabel(QStringLiteral("Invoice Search :"), existingFrame()));
+    ex->insertWidget(3, m_invoiceSearch);
+    ex->insertWidget(4, fillButton);
+    if (m_policy.fromOrder) {
+        m_pending = new QComboBox(this);
+        m_pending->setObjectName(QStringLiteral("CboPending"));
+        m_pending->setMinimumContentsLength(14);
+        ex->addWidget(new QLabel(QStringLiteral("Pending Order :"), existingFrame()));
+        ex->addWidget(m_pending);
+        m_pending->setParent(existingFrame());
+    }
+
+    m_vendorPick = new QListWidget(this);
+    m_vendorPick->setObjectName(QStringLiteral("lstVenor"));
+    m_itemPick = new QListWidget(this);
+    m_itemPick->setObjectName(QStringLiteral("lstItemCode"));
+    for (QListWidget* l : {m_vendorPick, m_itemPick})
+        l->setGeometry(520, 60, 320, 240);
+    m_vendorAhead = new TypeAheadPick(
+        m_vendor, m_vendorPick,
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE "
+                       "UPPER(:pattern) ORDER BY VENDOR_NAME"),
+        QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
+        this);
+    m_vendorAhead->onPicked = [this](qint64) { m_invoice->setFocus(); };
+    m_itemAhead = new TypeAheadPick(
+        m_item, m_itemPick,
+        QStringLiteral(
+            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+            "ORDER BY ITEM_NAME"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
+    m_itemAhead->onPicked = [this](qint64 key) {
+        pickItem(key);
+        m_qty->setFocus();
+    };
+
+    connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
+    connect(supplierButton, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")); });
+    connect(newItem, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    connect(fillButton, &QPushButton::clicked, this, [this] { fill(); });
+    connect(m_numberSearch, &QLineEdit::textEdited, this, [this](const QString& t) { searchNumber(t); });
+    connect(m_invoiceSearch, &QLineEdit::textEdited, this, [this](const QString& t) { searchInvoice(t); });
+    for (QLineEdit* e : {m_total, m_disc, m_frt, m_labour, m_petrol, m_st, m_billVat})
+        connect(e, &QLineEdit::textChanged, this, [this] { recompute(); });
+    for (QLineEdit* e : {m_invoice, m_receivedBy, m_remark})
+        connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
+
+    finishLayout();
+    ui::fillCombo(m_vendor,
+                  QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"), {},
+                  QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+    ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"), {},
+                  QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    fillPending();
+    fillDocuments();
+    onLoad();
+}
+
+frmStockTransfer::frmStockTransfer(QWidget* parent)
+    : PurchaseEntryScreen(PurchaseScreenPolicy{true, QStringLiteral("frmStockTransfer"),
+                                               QStringLiteral("Stock Purchase Entry (From Order)...")},
+                          parent) {}
+
+frmStockPurchase::frmStockPurchase(QWidget* parent)
+    : PurchaseEntryScreen(PurchaseScreenPolicy{false, QStringLiteral("frmStockPurchase"),
+                                               QStringLiteral("Stock Purchase Entry...")},
+                          parent) {}
+
+void PurchaseEntryScreen::fillList(const QString& sql, const QVariantMap& binds) {
+    ui::EntryList* list = documents();
+    list->clear();
+    try {
+        db::SqlQuery q(sql);
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        while (q.next()) {
+            const QString invoice =
+                q.value(1).toString().isEmpty() ? QStringLiteral("-") : q.value(1).toString();
+            const QString number =
+                q.value(2).toString().isEmpty() ? QStringLiteral("-") : q.value(2).toString();
+            list->addEntry(invoice + QStringLiteral(" | ") + number, q.value(0).toLongLong());
+        }
+    } catch (const db::DbError& e) {
+        reportInPlace(e, windowTitle());
+    }
+}
+
+void PurchaseEntryScreen::fillDocuments() {
+    const SessionState& s = session();
+    const bool scoped = s.firmScopeMode == 1;
+    // The direct purchases list the firm's entries by their number text; the
+    // goods receipt newest first.
+    QString sql = QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER");
+    if (scoped)
+        sql += QStringLiteral(" WHERE UNIVERSITY_ID = :firm");
+    sql += (m_policy.fromOrder || !scoped) ? QStringLiteral(" ORDER BY STN_CODE DESC")
+                                           : QStringLiteral(" ORDER BY STN_NUMBER");
+    fillList(sql, scoped ? QVariantMap{{QStringLiteral(":firm"), s.currentFirmId}} : QVariantMap{});
+}
+
+void PurchaseEntryScreen::fill() {
+    m_numberSearch->clear();
+    m_invoiceSearch->clear();
+    fillDocuments();
+}
+
+void PurchaseEntryScreen::searchNumber(const QString& text) {
+    m_numberSearch->setText(text);
+    if (text.isEmpty()) {
+        fillList(QStringLiteral(
+                     "SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm ORDER BY "
+                     "STN_CODE DESC"),
+                 {{QStringLiteral(":firm"), session().currentFirmId}});
+        return;
+    }
+    fillList(
+        QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
+                       "STN_NUMBER LIKE :p ORDER BY STN_NUMBER"),
+        {{QStringLiteral(":firm"), session().currentFirmId},
+         {QStringLiteral(":p"), text + QLatin1Char('%')}});
+}
+
+void PurchaseEntryScreen::searchInvoice(const QString& text) {
+    m_invoiceSearch->setText(text);
+    fillList(
+        QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
+                       "UPPER(PO_NO) LIKE UPPER(:p) ORDER BY STN_CODE DESC"),
+        {{QStringLiteral(":firm"), session().currentFirmId},
+         {QStringLiteral(":p"), text.trimmed() + QLatin1Char('%')}});
+}
+
+void PurchaseEntryScreen::fillPending() {
+    if (!m_pending)
+        return;
+    // The orders of the day, as the goods receipt offers them.
+    const SessionState& s = session();
+    QString sql = QStringLiteral(
+        "SELECT o.ORD_ID, o.ORD_CODE || '/' || COALESCE(u.UNIVERSITY_PFX1, '') AS CODE_PFX FROM "
+        "ORDER_MASTER o LEFT JOIN UNIVERSITY_MASTER u ON u.UNIVERSITY_ID = o.UNIVERSITY_ID "
+        "WHERE o.PO_DATE = :today");
+    QVariantMap binds{{QStringLiteral(":today"), QDate::currentDate()}};
+    if (s.firmScopeMode == 1) {
+        sql += QStringLiteral(" AND o.UNIVERSITY_ID = :firm");
+        binds[QStringLiteral(":firm")] = s.currentFirmId;
+    }
+    sql += QStringLiteral(" ORDER BY o.ORD_NUMBER DESC");
+    ui::fillCombo(m_pending, sql, binds, QStringLiteral("CODE_PFX"), QStringLiteral("ORD_ID"));
+    m_pending->setCurrentIndex(-1);
+}
+
+void PurchaseEntryScreen::clearEntry() {
+    for (QLineEdit* e : entryFrame()->findChildren<QLineEdit*>())
+        if (e != m_vendor->lineEdit() && e != m_item->lineEdit())
+            e->clear();
+    m_vendor->setCurrentIndex(-1);
+    m_vendor->setEditText(QString());
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
+    m_invoiceDate->setDate(QDate::currentDate());
+    m_receivedDate->setDate(QDate::currentDate());
+    m_grid->setRowCount(0);
+    m_unitLabel->clear();
+    m_vendorPick->hide();
+    m_itemPick->hide();
+}
+
+bool PurchaseEntryScreen::canAdd() {
+    if (!m_policy.fromOrder || ui::comboHasSelection(m_pending))
+        return true;
+    messages().show(QStringLiteral("No Order Selected for Invoicing"), windowTitle(),
+                    MessageService::Icon::Warning);
+    return false;
+}
+
+void PurchaseEntryScreen::entryOpened() {
+    if (mode() == Mode::Adding && m_policy.fromOrder && ui::comboHasSelection(m_pending)) {
+        // The order's lines not yet received, each waiting for its take mark.
+        try {
+            const std::optional<PurchaseOrder> o = PurchaseOrders().load(ui::comboKey(m_pending));
+            if (o) {
+                pickSupplier(o->vendorId);
+                db::SqlQuery q(
+                    QStringLiteral("SELECT d.ITEM_ID, d.QUANTITY, d.RATE, i.ITEM_NAME, u.UNIT_CODE, "
+                                   "i.MEASUREMENT, i.VAT_PER FROM ORDER_DETAIL d LEFT JOIN ITEM_MASTER i ON "
+                                   "i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID "
+                                   "WHERE d.ORD_ID = :o AND d.STATUS = 'N' ORDER BY d.ORD_DETAIL_ID"));
+                q.bind(QStringLiteral(":o"), ui::comboKey(m_pending)).exec();
+                Money total;
+                while (q.next()) {
+                    PurchaseLine l;
+                    l.itemId = q.value(0).toLongLong();
+                    l.quantity = Decimal4::fromVariant(q.value(1));
+                    l.rate = Decimal4::fromVariant(q.value(2));
+                    l.name = q.value(3).isNull() ? QStringLiteral("(item %1)").arg(l.itemId)
+                                                 : q.value(3).toString();
+                    l.unit = q.value(4).toString();
+                    l.issue = l.quantity.times(Decimal4::fromVariant(q.value(5)));
+                    l.vatPer = Decimal4::fromVariant(q.value(6));
+                    addGridLine(l, false);
+                    total = total + l.amountWithVat();
+                }
+                m_total->setText(moneyText(total));
+                recompute();
+            }
+        } catch (const db::DbError& e) {
+            reportInPlace(e, windowTitle());
+        }
+    }
+    m_vendor->setFocus();
+}
+
+void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
+    if (m_vendor->findData(QVariant::fromValue<qlonglong>(vendorId)) < 0)
+        ui::fillCombo(m_vendor,
+                      QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
+                      {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+    ui::selectComboItem(m_vendor, vendorId);
+}
+
+void PurchaseEntryScreen::pickItem(qint64 itemId) {
+    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+        ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
+                      {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    ui::selectComboItem(m_item, itemId);
+    try {
+        db::SqlQuery q(QStringLiteral(
+            "SELECT i.MEASUREMENT, i.VAT_PER, u.UNIT_NAME, w.UNIT_NAME FROM ITEM_MASTER i LEFT "
+            "JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID LEFT JOIN ITEM_UNIT w ON w.UNIT_ID = "
+            "i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"), itemId).exec();
+        if (q.next()) {
+            m_unitLabel->setText(QStringLiteral("%1 / %2 x %3")
+                                     .arg(q.value(2).toString(), q.value(3).toString(),
+                                          Decimal4::fromVariant(q.value(0)).toString()));
+            m_vat->setText(Decimal4::fromVariant(q.value(1)).toString());
+        }
+    } catch (const db::DbError&) {
+    }
+}
+
+void PurchaseEntryScreen::setLineFields(const QString& qty, const QString& free, const QString& rate,
+                                        const QString& vat) {
+    m_qty->setText(qty);
+    m_free->setText(free);
+    m_rate->setText(rate);
+    m_vat->setText(vat);
+}
+
+int PurchaseEntryScreen::lineCount() const {
+    return m_grid->rowCount();
+}
+
+void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
+    const int r = m_grid->rowCount();
+    m_grid->setRowCount(r + 1);
+    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
+    ui::setGridText(m_grid, r, ColName, l.name);
+    ui::setGridText(m_grid, r, ColUnit, l.unit);
+    ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
+    ui::setGridText(m_grid, r, ColFree, l.free.toString());
+    ui::setGridText(m_grid, r, ColIssue, l.issue.toString());
+    ui::setGridText(m_grid, r, ColIssueFree, l.issueFree.toString());
+    ui::setGridText(m_grid, r, ColRate, l.rate.toString());
+    ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
+    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColTake, taken ? QStringLiteral("*") : QString());
+}
+
+PurchaseLine PurchaseEntryScreen::gridLine(int r) const {
+    PurchaseLine l;
+    l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
+    l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
+    l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
+    l.issue = Decimal4::leading(ui::gridText(m_grid, r, ColIssue));
+    l.issueFree = Decimal4::leading(ui::gridText(m_grid, r, ColIssueFree));
+    l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
+    l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    // The direct purchase saves every line; the goods receipt its taken ones.
+    l.taken = !m_policy.fromOrder || ui::gridText(m_grid, r, ColTake) == QLatin1String("*");
+    return l;
+}
+
+void PurchaseEntryScreen::setTaken(int row, bool taken) {
+    if (row >= 0 && row < m_grid->rowCount())
+        ui::setGridText(m_grid, row, ColTake, taken ? QStringLiteral("*") : QString());
+}
+
+BillFigures PurchaseEntryScreen::figures() const {
+    BillFigures f;
+    f.total = money(m_total->text());
+    f.discount = money(m_disc->text());
+    f.freight = money(m_frt->text());
+    f.labour = money(m_labour->text());
+    f.petrol = money(m_petrol->text());
+    f.salesTaxPer = Decimal4::leading(m_st->text());
+    f.vatPer = Decimal4::leading(m_billVat->text());
+    return f;
+}
+
+void PurchaseEntryScreen::recompute() {
+    if (m_recomputing)
+        return;
+    m_recomputing = true;
+    m_net->setText(QString::number(NetRule::netRupees(figures())));
+    m_recomputing = false;
+}
+
+void PurchaseEntryScreen::setBillBox(const QString& name, const QString& text) {
+    if (auto* e = entryFrame()->findChild<QLineEdit*>(name))
+        e->setText(text);
+}
+
+void PurchaseEntryScreen::typeNet(const QString& text) {
+    if (!m_net->isReadOnly())
+        m_net->setText(text);
+}
+
+QString PurchaseEntryScreen::netText() const {
+    return m_net->text();
+}
+
+bool PurchaseEntryScreen::insertLine() {
+    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
+        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                            QStringLiteral("Item not Selected"), MessageService::Icon::Question,
+                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            m_item->setFocus();
+        return false;
+    }
+    PurchaseLine l;
+    l.itemId = ui::comboKey(m_item);
+    Decimal4 measure;
+    try {
+        db::SqlQuery q(
+            QStringLiteral("SELECT i.ITEM_NAME, u.UNIT_CODE, i.MEASUREMENT FROM ITEM_MASTER i LEFT JOIN "
+                           "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"), l.itemId).exec();
+        if (!q.next()) {
+            if (messages().show(QStringLiteral("Do you want to Add New"),
+                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
+                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            return false;
+        }
+        l.name = q.value(0).toString();
+        l.unit = q.value(1).toString();
+        measure = Decimal4::fromVariant(q.value(2));
+    } catch (const db::DbError& e) {
+        reportInPlace(e, windowTitle());
+        return false;
+    }
+    l.quantity = Decimal4::leading(m_qty->text());
+    l.free = Decimal4::leading(m_free->text());
+    // The quantities for issue: as typed, else the purchase quantities in issue units.
+    l.issue = m_issueQty->text().trimmed().isEmpty() ? l.quantity.times(measure)
+                                                     : Decimal4::leading(m_issueQty->text());
+    l.issueFree = m_issueFree->text().trimmed().isEmpty() ? l.free.times(measure)
+                                                          : Decimal4::leading(m_issueFree->text());
+    l.rate = Decimal4::leading(m_rate->text());
+    l.vatPer = Decimal4::leading(m_vat->text());
+    addGridLine(l, !m_policy.fromOrder);
+    // The total follows the lines: every line's amount with its VAT, taken or not.
+    Money total;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        total = total + money(ui::gridText(m_grid, r, ColAmt));
+    m_total->setText(moneyText(total));
+    recompute();
+    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat})
+        e->clear();
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
+    return true;
+}
+
+bool PurchaseEntryScreen::choosePending(qint64 orderId) {
+    if (!m_pending)
+        return false;
+    const int at = m_pending->findData(QVariant::fromValue<qlonglong>(orderId));
+    if (at < 0)
+        return false;
+    m_pending->setCurrentIndex(at);
+    return true;
+}
+
+bool PurchaseEntryScreen::loadDocument(qint64 key) {
+    std::optional<PurchaseEntry> e;
+    try {
+        e = PurchaseEntries().load(key);
+    } catch (const db::DbError& x) {
+        reportInPlace(x, windowTitle());
+        return false;
+    }
+    if (!e) {
+        messages().show(QStringLiteral("This entry is no longer there: another workstation deleted it."),
+                        windowTitle(), MessageService::Icon::Information);
+        fillDocuments();
+        return false;
+    }
+    // A recall leaves no pending order chosen: it drives only Add.
+    if (m_pending)
+        m_pending->setCurrentIndex(-1);
+    pickSupplier(e->vendorId);
+    m_invoice->setText(e->invoiceNo);
+    m_invoiceDate->setDate(e->invoiceDate.isValid() ? e->invoiceDate : QDate::currentDate());
+    m_receivedBy->setText(e->receivedBy);
+    m_receivedDate->setDate(e->receivedDate.isValid() ? e->receivedDate : QDate::currentDate());
+    m_remark->setText(e->remark);
+    for (const PurchaseLine& l : e->lines)
+        addGridLine(l, true);
+    m_total->setText(moneyText(e->bill.total));
+    m_disc->setText(moneyText(e->bill.discount));
+    m_frt->setText(moneyText(e->bill.freight));
+    m_labour->setText(moneyText(e->bill.labour));
+    m_petrol->setText(moneyText(e->bill.petrol));
+    m_st->setText(e->bill.salesTaxPer.toString());
+    m_billVat->setText(e->bill.vatPer.toString());
+    // The stored net last, so the entry shows it as it was saved.
+    m_net->setText(moneyText(e->net));
+    return true;
+}
+
+bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
+    // Adding on the goods receipt takes the pending order's lines first.
+    if (lineCount() == 0) {
+        messages().show(QStringLiteral("No Items To Save"), QApplication::applicationName(),
+                        MessageService::Icon::None);
+        return false;
+    }
+    if (!ui::comboHasSelection(m_vendor)) {
+        messages().show(QStringLiteral("Select Supplier..."), QStringLiteral("SYS Error 1002"),
+                        MessageService::Icon::Warning);
+        m_vendor->setFocus();
+        return false;
+    }
+    if (m_invoice->text().trimmed().isEmpty()) {
+        messages().show(QStringLiteral(" Choice is Must "), QStringLiteral("SYS Error 1002"),
+                        MessageService::Icon::Warning);
+        m_invoice->setFocus();
+        return false;
+    }
+    PurchaseEntry e;
+    e.vendorId = ui::comboKey(m_vendor);
+    e.vendorName = m_vendor->currentText();
+    e.invoiceNo = m_invoice->text().trimmed().toUpper();
+    e.invoiceDate = m_invoiceDate->date();
+    e.receivedBy = m_receivedBy->text().toUpper();
+    e.receivedDate = m_receivedDate->date();
+    e.remark = m_remark->text().toUpper();
+    e.bill = figures();
+    e.net = money(m_net->text());
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        e.lines << gridLine(r);
+    if (!key && m_pending && ui::comboHasSelection(m_pending))
+        e.orderId = ui::comboKey(m_pending);
+    try {
+        PurchaseEntries().save(key, session().currentFirmId, e);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return false;
+    } catch (const db::DbError& x) {
+        reportInPlace(x, windowTitle());
+        return false;
+    }
+    fillPending();
+    return true;
+}
+
+bool PurchaseEntryScreen::deleteDocument(qint64 key) {
+    if (messages().show(QStringLiteral("Are you sure to Delete this STN"), QStringLiteral("Delete Prompt"),
+                        MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        PurchaseEntries().remove(key);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        reloadAndBrowse();
+        return false;
+    } catch (const db::DbError& x) {
+        appendErrorLog(x.number(), x.description(), windowTitle());
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    fillPending();
+    return true;
+}
+
+void PurchaseEntryScreen::printDocument(qint64 key) {
+    (void)key;
+}
+
+bool PurchaseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        const int row = m_grid->currentRow();
+        if (k == Qt::Key_Delete && row >= 0 && mode() != Mode::Browse) {
+            if (messages().show(QStringLiteral("Do you want to delete this Entry.."),
+                                QStringLiteral("Confermation"), MessageService::Icon::Question,
+                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+                m_grid->removeRow(row);
+            return true;
+        }
+        if (k == Qt::Key_Asterisk && row >= 0 && m_policy.fromOrder && mode() != Mode::Browse) {
+            setTaken(row, ui::gridText(m_grid, row, ColTake) != QLatin1String("*"));
+            return true;
+        }
+    }
+    return StockDocumentFrame::eventFilter(watched, event);
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,101 @@
+#pragma once
+#include "inventory/PurchaseEntries.h"
+#include "inventory/StockDocumentFrame.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::inventory {
+
+class TypeAheadPick;
+
+// What tells the goods receipt (against an order) from the direct purchase.
+struct PurchaseScreenPolicy {
+    bool fromOrder = false; // pending orders, the take mark, a net that is not typed over
+    QString windowName, caption;
+};
+
+// The purchase entry screen, twice: "Stock Purchase Entry (From Order)..."
+// (frmStockTransfer) and "Stock Purchase Entry..." (frmStockPurchase). A
+// recalled entry is always rewritten by Edit; the pending order drives only
+// Add and the take-over of its lines.
+class PurchaseEntryScreen : public StockDocumentFrame {
+    Q_OBJECT
+public:
+    PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* parent = nullptr);
+
+    // The line fields and Ins.
+    void pickSupplier(qint64 vendorId);
+    void pickItem(qint64 itemId);
+    void setLineFields(const QString& qty, const QString& free, const QString& rate, const QString& vat);
+    bool insertLine();
+    void setTaken(int row, bool taken);
+    int lineCount() const;
+    // Choosing a pending order (goods receipt).
+    bool choosePending(qint64 orderId);
+    // The bill boxes by name (txtBillDisc, txtFrt ...): sets the text and works the net out again.
+    void setBillBox(const QString& name, const QString& text);
+    // A net typed over (kept to the paisa).
+    void typeNet(const QString& text);
+    QString netText() const;
+    // The searches of the saved-entry list.
+    void searchNumber(const QString& text);
+    void searchInvoice(const QString& text);
+    void fill();
+
+protected:
+    void fillDocuments() override;
+    bool loadDocument(qint64 key) override;
+    void clearEntry() override;
+    bool saveDocument(std::optional<qint64> key) override;
+    bool deleteDocument(qint64 key) override;
+    void printDocument(qint64 key) override;
+    QString noDocumentToPrint() const override { return QStringLiteral("No STN Selected for Printing"); }
+    void entryOpened() override;
+    bool canAdd() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillList(const QString& sql, const QVariantMap& binds);
+    void fillPending();
+    void addGridLine(const PurchaseLine& l, bool taken);
+    PurchaseLine gridLine(int row) const;
+    void recompute();
+    BillFigures figures() const;
+
+    PurchaseScreenPolicy m_policy;
+    QComboBox *m_vendor = nullptr, *m_item = nullptr, *m_pending = nullptr;
+    QListWidget *m_vendorPick = nullptr, *m_itemPick = nullptr;
+    TypeAheadPick *m_vendorAhead = nullptr, *m_itemAhead = nullptr;
+    QLineEdit *m_invoice = nullptr, *m_receivedBy = nullptr, *m_remark = nullptr, *m_vendorCode = nullptr;
+    QLineEdit *m_qty = nullptr, *m_free = nullptr, *m_issueQty = nullptr, *m_issueFree = nullptr,
+              *m_rate = nullptr, *m_vat = nullptr;
+    QLineEdit *m_total = nullptr, *m_disc = nullptr, *m_frt = nullptr, *m_labour = nullptr,
+              *m_petrol = nullptr, *m_st = nullptr, *m_billVat = nullptr, *m_net = nullptr;
+    QLineEdit *m_numberSearch = nullptr, *m_invoiceSearch = nullptr;
+    QLabel* m_unitLabel = nullptr;
+    ui::DateEdit *m_invoiceDate = nullptr, *m_receivedDate = nullptr;
+    QTableWidget* m_grid = nullptr;
+    bool m_recomputing = false;
+};
+
+class frmStockTransfer : public PurchaseEntryScreen {
+    Q_OBJECT
+public:
+    explicit frmStockTransfer(QWidget* parent = nullptr);
+};
+
+class frmStockPurchase : public PurchaseEntryScreen {
+    Q_OBJECT
+public:
+    explicit frmStockPurchase(QWidget* parent = nullptr);
+};
+
+} // namespace telvo::inventory

@@ -1,0 +1,607 @@
+#include "library/BookBankScreen.h"
+
+#include "library/CloseScreen.h"
+#include "library/PickList.h"
+#include "library/StudentCirculation.h"
+#include "library/frmSearchStudent.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+#include "security/RoleManager.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace telvo::library {
+
+namespace {
+BookBankScreen::Searcher& searcher() {
+    static BookBankScreen::Searcher s;
+    return s;
+}
+QLineEdit* box(const char* name, QWidget* parent, int maxLength = 15) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+QComboBox* combo(const char* name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+Money amount(const QLineEdit* e) {
+    return Money::fromPaise(ui::leadingHundredths(e->text()));
+}
+QString amountText(Money m) {
+    return ui::hundredthsText(m.paise());
+}
+QString dateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd-MMM-yyyy")) : QString();
+}
+} // namespace
+
+void BookBankScreen::setSearcher(Searcher s) {
+    searcher() = std::move(s);
+}
+
+QString BookBankScreen::module() const {
+    return m_mode == Mode::Issue ? QStringLiteral("BOOK BANK ISSUE") : QStringLiteral("BOK BANK RETURN");
+}
+
+BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode) {
+    const bool issue = mode == Mode::Issue;
+    setObjectName(issue ? QStringLiteral("frmBookBankIssue") : QStringLiteral("frmBookBankReturn"));
+    setWindowTitle(issue ? QStringLiteral("Book Bank Issue...") : QStringLiteral("Book Bank Return..."));
+    const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
+    auto* root = new QVBoxLayout(this);
+    auto* toolbarFrame = new QGroupBox(QStringLiteral("Actions..."), this);
+    toolbarFrame->setObjectName(QStringLiteral("fratoolbar"));
+    auto* tl = new QHBoxLayout(toolbarFrame);
+    auto* toolbar = new ui::EntryToolbar(toolbarFrame);
+    m_loadButton = new QPushButton(QStringLiteral("&Load"), toolbarFrame);
+    m_loadButton->setObjectName(QStringLiteral("cmdLoad"));
+    tl->addWidget(toolbar);
+    tl->addWidget(m_loadButton);
+    root->addWidget(toolbarFrame);
+    if (!issue)
+        toolbar->deleteButton()->hide(); // the return screen records returns on loaded vouchers only
+
+    m_entry = new QGroupBox(QStringLiteral("Entry..."), this);
+    m_entry->setObjectName(QStringLiteral("fraEntry"));
+    auto* g = new QGridLayout(m_entry);
+    m_date = new ui::DateEdit(QDate::currentDate(), m_entry);
+    m_date->setObjectName(QStringLiteral("DTPicker2"));
+    m_course = combo("cboCourse", m_entry);
+    m_sem = combo("cboSem", m_entry);
+    m_student = combo("cboStudent", m_entry);
+    m_number = box("txtVouchers", m_entry, 20);
+    m_number->setReadOnly(true);
+    auto* lblCourse = new QLabel(school ? QStringLiteral("Class :") : QStringLiteral("Course :"), m_entry);
+    lblCourse->setObjectName(QStringLiteral("lblCourse"));
+    auto* lblSem = new QLabel(school ? QStringLiteral("Sec:") : QStringLiteral("Sem :"), m_entry);
+    lblSem->setObjectName(QStringLiteral("lblSem"));
+    g->addWidget(new QLabel(QStringLiteral("Date :"), m_entry), 0, 0);
+    g->addWidget(m_date, 0, 1);
+    g->addWidget(lblCourse, 0, 2);
+    g->addWidget(m_course, 0, 3);
+    g->addWidget(lblSem, 0, 4);
+    g->addWidget(m_sem, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("Student :"), m_entry), 1, 0);
+    g->addWidget(m_student, 1, 1, 1, 4);
+    g->addWidget(m_number, 1, 5);
+    m_book = combo("cboBook", m_entry);
+    m_mrp = box("txtMRP", m_entry);
+    m_charge = box("txtMRP_per", m_entry);
+    m_extra = box("txtAdd", m_entry);
+    m_deposit = box("txtDeposit", m_entry);
+    m_lineDate = new ui::DateEdit(QDate::currentDate(), m_entry);
+    m_lineDate->setObjectName(QStringLiteral("dtpDeposit"));
+    m_remark = box("txtRemark", m_entry, 255);
+    m_total = new QLabel(QStringLiteral("_"), m_entry);
+    m_total->setObjectName(QStringLiteral("lblTotal"));
+    m_returnDate = new ui::DateEdit(QDate::currentDate(), m_entry);
+    m_returnDate->setObjectName(QStringLiteral("dtpReturn"));
+    m_refund = box("txtRefund", m_entry);
+    m_returnRemark = box("txtReturnRemark", m_entry, 255);
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
+    if (issue) {
+        auto* insert = new QPushButton(QStringLiteral("&Ins"), m_entry);
+        insert->setObjectName(QStringLiteral("cmdInsert"));
+        insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+        g->addWidget(new QLabel(QStringLiteral("Book :"), m_entry), 2, 0);
+        g->addWidget(m_book, 2, 1, 1, 5);
+        auto* amounts = new QHBoxLayout;
+        for (auto [caption, w] : {std::pair{"MRP :", static_cast<QWidget*>(m_mrp)},
+                                  {"10% :", m_charge},
+                                  {"Add :", m_extra},
+                                  {"Deposit :", m_deposit}}) {
+            amounts->addWidget(new QLabel(QLatin1String(caption), m_entry));
+            amounts->addWidget(w);
+        }
+        amounts->addWidget(m_lineDate);
+        amounts->addWidget(m_total);
+        g->addLayout(amounts, 3, 0, 1, 6);
+        g->addWidget(new QLabel(QStringLiteral("Remark :"), m_entry), 4, 0);
+        g->addWidget(m_remark, 4, 1, 1, 4);
+        g->addWidget(insert, 4, 5);
+        connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
+        for (QWidget* w : {static_cast<QWidget*>(m_returnDate), static_cast<QWidget*>(m_refund),
+                           static_cast<QWidget*>(m_returnRemark)})
+            w->hide();
+    } else {
+        auto* mark = new QPushButton(QStringLiteral("&Return"), m_entry);
+        mark->setObjectName(QStringLiteral("cmdReturnLine"));
+        auto* undo = new QPushButton(QStringLiteral("C&lear Return"), m_entry);
+        undo->setObjectName(QStringLiteral("cmdClearReturn"));
+        g->addWidget(new QLabel(QStringLiteral("Return Date :"), m_entry), 2, 0);
+        g->addWidget(m_returnDate, 2, 1);
+        g->addWidget(new QLabel(QStringLiteral("Refund :"), m_entry), 2, 2);
+        g->addWidget(m_refund, 2, 3);
+        g->addWidget(new QLabel(QStringLiteral("Remark :"), m_entry), 3, 0);
+        g->addWidget(m_returnRemark, 3, 1, 1, 3);
+        g->addWidget(mark, 2, 4);
+        g->addWidget(undo, 2, 5);
+        connect(mark, &QPushButton::clicked, this, [this] { returnLine(m_grid->currentRow()); });
+        connect(undo, &QPushButton::clicked, this, [this] { clearReturn(m_grid->currentRow()); });
+        for (QWidget* w : {static_cast<QWidget*>(m_book), static_cast<QWidget*>(m_mrp),
+                           static_cast<QWidget*>(m_charge), static_cast<QWidget*>(m_extra),
+                           static_cast<QWidget*>(m_deposit), static_cast<QWidget*>(m_lineDate),
+                           static_cast<QWidget*>(m_remark), static_cast<QWidget*>(m_total)})
+            w->hide();
+    }
+    root->addWidget(m_entry);
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    ui::makeListGrid(m_grid);
+    m_grid->verticalHeader()->hide();
+    root->addWidget(m_grid, 1);
+
+    m_studentList = new PickList(QStringLiteral("lstStudent"), this);
+    m_studentList->setGeometry(20, 140, 620, 240);
+    m_bookList = new PickList(QStringLiteral("lstBook"), this);
+    m_bookList->setGeometry(20, 170, 620, 240);
+    connect(m_studentList, &PickList::picked, this, [this](const QString&, qint64 k) { pickStudent(k); });
+    connect(m_bookList, &PickList::picked, this, [this](const QString&, qint64 k) { pickCopy(k); });
+    connect(m_course, qOverload<int>(&QComboBox::activated), this, [this] {
+        ui::fillCombo(
+            m_sem,
+            QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
+                           "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+                           "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
+            {{QStringLiteral(":c"), ui::comboKey(m_course)}}, QStringLiteral("C_S"),
+            QStringLiteral("SEMESTER_ID"));
+        m_sem->setCurrentIndex(-1);
+    });
+    // Leaving the charge or the extra sets the deposit to price plus extra.
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            e->setText(ui::leadingNumberText(e->text()));
+            if (e == m_charge || e == m_extra)
+                m_deposit->setText(amountText(amount(m_mrp) + amount(m_extra)));
+        });
+    connect(m_remark, &QLineEdit::editingFinished, this,
+            [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
+    connect(toolbar->addButton(), &QPushButton::clicked, this, [this] {
+        if (ui::isEntering(this))
+            OnSave();
+        else
+            OnAdd();
+    });
+    connect(toolbar->editButton(), &QPushButton::clicked, this, [this] { OnEdit(); });
+    connect(toolbar->deleteButton(), &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(toolbar->closeButton(), &QPushButton::clicked, this, [this] { OnClose(); });
+    connect(m_loadButton, &QPushButton::clicked, this, [this] {
+        qint64 id = 0;
+        if (searcher()) {
+            id = searcher()();
+        } else {
+            frmSearchStudent dialog(this);
+            if (dialog.exec() == QDialog::Accepted)
+                id = dialog.chosenVoucher();
+        }
+        if (id > 0)
+            loadVoucher(id);
+    });
+    ui::fillCombo(
+        m_course,
+        QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
+                       "ORDER BY COURSE_NAME"),
+        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
+        QStringLiteral("COURSE_ID"));
+    m_course->setCurrentIndex(-1);
+    ui::installEntryBehaviour(this);
+    for (QComboBox* c : {m_student, m_book}) {
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+    }
+    m_grid->installEventFilter(this);
+    OnLoad();
+    ui::centerForm(this);
+}
+
+void BookBankScreen::clearEntry() {
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_remark, m_refund, m_returnRemark})
+        e->clear();
+    m_book->clear();
+    m_book->setEditText(QString());
+}
+
+void BookBankScreen::OnLoad() {
+    ui::setEntryCaptions(this, false);
+    if (m_mode == Mode::Return)
+        ui::findButton(this, QStringLiteral("cmdadd"))->hide(); // Save only while a loaded voucher is edited
+    ui::setToolbarState(this, true);
+    m_entry->setEnabled(false);
+    m_loadButton->setEnabled(true);
+    m_studentList->hide();
+    m_bookList->hide();
+}
+
+void BookBankScreen::OnAdd() {
+    if (m_mode != Mode::Issue)
+        return;
+    clearEntry();
+    m_student->clear();
+    m_student->setEditText(QString());
+    m_lines.clear();
+    m_id = 0;
+    m_semId = 0;
+    fillGrid();
+    ui::setEntryCaptions(this, true);
+    ui::setToolbarState(this, true);
+    m_loadButton->setEnabled(false);
+    m_entry->setEnabled(true);
+    m_isNew = true;
+    m_date->setDate(QDate::currentDate());
+    m_date->setFocus();
+    try {
+        m_number->setText(QString::number(BookBankWriter().proposeNumber(session().firmPrefix1)));
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError());
+    }
+}
+
+void BookBankScreen::OnEdit() {
+    if (m_id <= 0) {
+        messages().show(QStringLiteral("Load a voucher first."), windowTitle(),
+                        MessageService::Icon::Warning);
+        return;
+    }
+    ui::setEntryCaptions(this, true);
+    ui::setToolbarState(this, true);
+    if (m_mode == Mode::Return)
+        ui::findButton(this, QStringLiteral("cmdadd"))->show();
+    m_loadButton->setEnabled(false);
+    m_entry->setEnabled(true);
+    m_isNew = false;
+}
+
+bool BookBankScreen::OnSave() {
+    session().activeModuleName = module();
+    if (!security::checkUserPrivilege(module(), security::Add))
+        return false;
+    if ((m_mode == Mode::Return || !m_isNew) && !security::checkUserPrivilege(module(), security::Edit))
+        return false;
+    try {
+        if (m_mode == Mode::Issue)
+            BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId, m_date->date(),
+                                       m_lines);
+        else
+            BookBankWriter().saveReturns(m_id, m_lines);
+    } catch (const BookBankRefused& e) {
+        messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
+        return false;
+    } catch (const db::DbError& e) {
+        handleErrorInPlace(e.toAppError(), windowTitle());
+        return false;
+    }
+    m_id = 0;
+    m_lines.clear();
+    clearEntry();
+    m_number->clear();
+    fillGrid();
+    OnLoad();
+    return true;
+}
+
+bool BookBankScreen::OnDelete() {
+    if (m_mode != Mode::Issue || m_id <= 0)
+        return false;
+    session().activeModuleName = module();
+    if (!security::checkUserPrivilege(module(), security::Delete))
+        return false;
+    if (messages().show(QStringLiteral("Are you sure to Delete this VOUCHER"),
+                        QStringLiteral("Delete Prompt"), MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        BookBankWriter().remove(m_id);
+    } catch (const BookBankRefused& e) {
+        messages().show(e.message(), QStringLiteral("Delete Prompt"), MessageService::Icon::Critical);
+        return false;
+    } catch (const db::DbError& e) {
+        handleErrorInPlace(e.toAppError(), windowTitle());
+        return false;
+    }
+    m_id = 0;
+    m_lines.clear();
+    fillGrid();
+    OnLoad();
+    return true;
+}
+
+void BookBankScreen::OnClose() {
+    if (!ui::isEntering(this)) {
+        closeScreen(this);
+        return;
+    }
+    m_id = 0;
+    m_lines.clear();
+    clearEntry();
+    fillGrid();
+    OnLoad();
+}
+
+bool BookBankScreen::loadVoucher(qint64 id) {
+    std::optional<BankVoucher> v;
+    try {
+        v = BookBankWriter().load(id);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError());
+        return false;
+    }
+    if (!v)
+        return false;
+    ui::setButtonsEnabled(this, true);
+    m_id = id;
+    m_semId = v->semId;
+    pickStudent(v->semId);
+    m_date->setDate(v->date.isValid() ? v->date : QDate::currentDate());
+    m_total->setText(amountText(v->amount));
+    m_number->setText(QString::number(v->number));
+    m_lines.clear();
+    for (const BankLine& l : v->lines)
+        if (m_mode == Mode::Return || !l.returned.isValid())
+            m_lines << l;
+    fillGrid();
+    return true;
+}
+
+void BookBankScreen::fillGrid() {
+    const bool ret = m_mode == Mode::Return;
+    m_grid->clearContents();
+    m_grid->setRowCount(0);
+    QStringList heads{QString(),
+                      QStringLiteral("Book Name"),
+                      QStringLiteral("MRP"),
+                      QStringLiteral("10%"),
+                      QStringLiteral("ADD"),
+                      QStringLiteral("DEPOSIT"),
+                      QStringLiteral("REMARK"),
+                      QStringLiteral("DATE")};
+    QList<int> widths{0, 50, 4, 4, 4, 0, 20, 8};
+    if (ret) {
+        heads = {QString(),
+                 QStringLiteral("Book Name"),
+                 QStringLiteral("MRP"),
+                 QStringLiteral("10%"),
+                 QStringLiteral("ADD"),
+                 QStringLiteral("DEPOSIT"),
+                 QStringLiteral("REMARK"),
+                 QStringLiteral("RETURN DT"),
+                 QStringLiteral("REF AMT"),
+                 QStringLiteral("RET REM"),
+                 QString(),
+                 QStringLiteral("ISSUE DATE")};
+        widths = {0, 40, 4, 4, 4, 0, 10, 4, 4, 10, 0, 4};
+    }
+    m_grid->setColumnCount(heads.size());
+    ui::setGridHeaders(m_grid, heads, widths);
+    int r = 0;
+    for (const BankLine& l : m_lines) {
+        m_grid->insertRow(r);
+        QStringList cells{QString::number(l.accessionNo),
+                          l.copyText,
+                          amountText(l.rate),
+                          amountText(l.charge),
+                          amountText(l.extra),
+                          amountText(l.deposit),
+                          l.remark};
+        if (ret)
+            cells << dateText(l.returned) << (l.returned.isValid() ? amountText(l.refund) : QString())
+                  << l.returnRemark << QString::number(l.lineId) << dateText(l.issued);
+        else
+            cells << dateText(l.issued);
+        for (int c = 0; c < cells.size(); ++c)
+            ui::setGridText(m_grid, r, c, cells[c]);
+        ++r;
+    }
+    Money total;
+    for (const BankLine& l : m_lines)
+        if (!ret || !l.returned.isValid())
+            total = total + l.deposit;
+    if (!ret && !m_lines.isEmpty())
+        m_total->setText(amountText(total));
+}
+
+bool BookBankScreen::searchStudent() {
+    QString sql = QStringLiteral(
+        "SELECT D.SEM_ID, M.STUDENT_NAME || ', ' || COALESCE(M.F_NAME, '') || ', ' || C.COURSE_NAME || ', ' "
+        "|| "
+        "X.SEMESTER_NAME AS LISTDATA FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID "
+        "= "
+        "D.STUDENT_ID INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
+        "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
+        "WHERE UPPER(M.STUDENT_NAME) LIKE UPPER(:p) AND C.UNIVERSITY_ID = :firm");
+    QVariantMap binds{{QStringLiteral(":firm"), session().currentFirmId}};
+    if (ui::comboHasSelection(m_sem)) {
+        sql += QStringLiteral(" AND X.SEMESTER_ID = :sec");
+        binds.insert(QStringLiteral(":sec"), ui::comboKey(m_sem));
+    } else if (ui::comboHasSelection(m_course)) {
+        sql += QStringLiteral(" AND C.COURSE_ID = :cls");
+        binds.insert(QStringLiteral(":cls"), ui::comboKey(m_course));
+    }
+    sql += QStringLiteral(" ORDER BY M.STUDENT_NAME");
+    if (m_studentList->search(sql, m_student->currentText(), QStringLiteral("LISTDATA"),
+                              QStringLiteral("SEM_ID"), QStringLiteral("No such Student..."), binds))
+        return true;
+    m_student->setFocus();
+    return false;
+}
+
+void BookBankScreen::pickStudent(qint64 semId) {
+    const QString name =
+        db::SqlQuery::scalar(
+            QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                           "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
+            {{QStringLiteral(":s"), semId}})
+            .toString();
+    m_student->clear();
+    m_student->addItem(name, semId);
+    ui::selectComboItem(m_student, semId);
+    m_semId = semId;
+    const QString caption = circulation::memberCaption(semId, false);
+    setWindowTitle(caption.isEmpty() ? windowTitle() : caption.mid(QStringLiteral("RETURN ").size()));
+    if (m_mode == Mode::Issue && m_entry->isEnabled())
+        m_book->setFocus();
+}
+
+bool BookBankScreen::searchCopy() {
+    if (m_bookList->search(circulation::copySearchSql(), m_book->currentText(), QStringLiteral("AB"),
+                           QStringLiteral("ACCESSION_NO"), QStringLiteral("No such Book/Accession No...")))
+        return true;
+    m_book->setFocus();
+    return false;
+}
+
+void BookBankScreen::pickCopy(qint64 accessionNo) {
+    ui::fillCombo(m_book, circulation::copySql(), {{QStringLiteral(":n"), accessionNo}}, QStringLiteral("AB"),
+                  QStringLiteral("ACCESSION_NO"));
+    ui::selectComboItem(m_book, accessionNo);
+    const Money price = Money::fromVariant(db::SqlQuery::scalar(
+        QStringLiteral(
+            "SELECT B.RATE_UNIT FROM ACCESSION_MASTER A INNER JOIN BOOK_MASTER B ON B.BOOK_ID = A.BOOK_ID "
+            "AND B.BOOK_BILL_ID = A.BOOK_BILL_ID WHERE A.ACCESSION_NO = :n"),
+        {{QStringLiteral(":n"), accessionNo}}));
+    m_mrp->setText(amountText(price));
+    m_charge->setText(amountText(BookBankWriter::proposedCharge(price)));
+    m_deposit->setText(amountText(price + amount(m_extra)));
+    m_mrp->setFocus();
+}
+
+bool BookBankScreen::insertLine() {
+    if (m_book->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_book)) {
+        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                            QStringLiteral("Item not Selected"), MessageService::Icon::Question,
+                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            m_book->setFocus();
+        return false;
+    }
+    BankLine l;
+    l.accessionNo = ui::comboKey(m_book);
+    for (const BankLine& had : m_lines)
+        if (had.accessionNo == l.accessionNo) {
+            messages().show(QStringLiteral("This book is already on the voucher."),
+                            QStringLiteral("Item not Selected"), MessageService::Icon::Warning);
+            return false;
+        }
+    l.copyText = m_book->currentText();
+    l.rate = amount(m_mrp);
+    l.charge = amount(m_charge);
+    l.extra = amount(m_extra);
+    l.deposit = amount(m_deposit);
+    l.remark = m_remark->text().trimmed();
+    l.issued = m_lineDate->date();
+    m_lines << l;
+    fillGrid();
+    if (messages().show(QStringLiteral("Do you want to add more Books???"), QStringLiteral("Book Issue..."),
+                        MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
+        clearEntry();
+        m_book->setFocus();
+    } else {
+        m_book->clear();
+        m_book->setEditText(QString());
+    }
+    return true;
+}
+
+bool BookBankScreen::deleteLine(int row) {
+    if (m_mode != Mode::Issue || row < 0 || row >= m_lines.size())
+        return false;
+    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
+                        MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    // The copy goes back on the shelf when the voucher is saved, never before.
+    m_lines.removeAt(row);
+    fillGrid();
+    return true;
+}
+
+bool BookBankScreen::returnLine(int row) {
+    if (m_mode != Mode::Return || row < 0 || row >= m_lines.size())
+        return false;
+    BankLine& l = m_lines[row];
+    l.returned = m_returnDate->date();
+    l.refund = m_refund->text().trimmed().isEmpty() ? l.deposit - l.charge : amount(m_refund);
+    l.returnRemark = m_returnRemark->text().trimmed();
+    fillGrid();
+    return true;
+}
+
+bool BookBankScreen::clearReturn(int row) {
+    if (m_mode != Mode::Return || row < 0 || row >= m_lines.size())
+        return false;
+    BankLine& l = m_lines[row];
+    l.returned = QDate();
+    l.refund = Money();
+    l.returnRemark.clear();
+    fillGrid();
+    return true;
+}
+
+bool BookBankScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && (o == m_student || o == m_student->lineEdit()))
+            return searchStudent(), true;
+        if (enter && (o == m_book || o == m_book->lineEdit()))
+            return searchCopy(), true;
+        if (o == m_grid && key == Qt::Key_Delete && m_entry->isEnabled())
+            return deleteLine(m_grid->currentRow()), true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void BookBankScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        OnClose();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace telvo::library

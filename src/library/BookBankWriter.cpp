@@ -1,0 +1,251 @@
+#include "library/BookBankWriter.h"
+
+#include "library/BillSeries.h"
+#include "library/CopyStatus.h"
+#include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/RowWriter.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QSet>
+
+namespace telvo::library {
+
+using db::SqlQuery;
+
+namespace {
+const QString kHeader = QStringLiteral("BOOK_BANK_ISSUE");
+const QString kLines = QStringLiteral("BOOK_BANK_ISSUE_DTL");
+
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant text(const QString& s) {
+    return QVariant(s.trimmed().isNull() ? QString(QLatin1String("")) : s.trimmed());
+}
+CopyStatus copies(db::Db& db) {
+    return CopyStatus(BillSeries::library(session().institutionKind), db);
+}
+QString copyName(db::Db& db, qint64 accessionNo) {
+    const QString code =
+        SqlQuery::scalar(
+            db, QStringLiteral("SELECT ACCESSION_CODE FROM ACCESSION_MASTER WHERE ACCESSION_NO = :n"),
+            {{QStringLiteral(":n"), key(accessionNo)}})
+            .toString();
+    return code.isEmpty() ? QString::number(accessionNo) : code;
+}
+} // namespace
+
+Money BookBankWriter::proposedCharge(Money price) {
+    const qint64 p = price.paise();
+    return Money::fromPaise(p >= 0 ? (p + 5) / 10 : -((-p + 5) / 10));
+}
+
+qint64 BookBankWriter::proposeNumber(const QString& prefix) const {
+    const QString head = prefix + QLatin1Char('-');
+    return SqlQuery::scalar(m_db,
+                            QStringLiteral("SELECT COALESCE(MAX(VOUCHER_NO), 0) + 1 FROM BOOK_BANK_ISSUE "
+                                           "WHERE SUBSTR(VOUCHER_NO_TXT, 1, :n) = :head"),
+                            {{QStringLiteral(":n"), head.size()}, {QStringLiteral(":head"), head}})
+        .toLongLong();
+}
+
+void BookBankWriter::lockVoucher(qint64 id) {
+    db::DocumentLock header(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"), id,
+                            QStringLiteral("BOOK_ISSUE_ID"));
+    if (!header.found())
+        throw BookBankRefused(QStringLiteral("This voucher has been deleted meanwhile; nothing was saved."));
+}
+
+QList<BankLine> BookBankWriter::storedLines(qint64 id) const {
+    SqlQuery q(m_db, QStringLiteral(
+                         "SELECT L.*, A.ACCESSION_CODE, A.BOOK_NAME AS COPY_NAME FROM BOOK_BANK_ISSUE_DTL L "
+                         "LEFT JOIN ACCESSION_MASTER A ON A.ACCESSION_NO = L.ACCESSION_NO "
+                         "WHERE L.BOOK_ISSUE_ID = :id ORDER BY L.BOOK_ISSUE_DTL_ID"));
+    q.bind(QStringLiteral(":id"), key(id)).exec();
+    QList<BankLine> out;
+    while (q.next()) {
+        BankLine l;
+        l.lineId = q.integer(QStringLiteral("BOOK_ISSUE_DTL_ID"));
+        l.accessionNo = q.integer(QStringLiteral("ACCESSION_NO"));
+        l.copyText =
+            q.text(QStringLiteral("ACCESSION_CODE")) + QLatin1Char('/') + q.text(QStringLiteral("COPY_NAME"));
+        l.rate = q.money(QStringLiteral("Rate"));
+        l.charge = q.money(QStringLiteral("RATE_PER"));
+        l.extra = q.money(QStringLiteral("EXTRA_DEPOSIT"));
+        l.deposit = q.money(QStringLiteral("TOT_AMT"));
+        l.remark = q.text(QStringLiteral("REMARK"));
+        l.issued = q.date(QStringLiteral("ISSUE_DATE"));
+        l.returned = q.date(QStringLiteral("RETURN_DATE"));
+        l.refund = q.money(QStringLiteral("RETURN_AMT"));
+        l.returnRemark = q.text(QStringLiteral("RETURN_REMARK"));
+        out << l;
+    }
+    return out;
+}
+
+void BookBankWriter::writeLine(qint64 voucherId, qint64 number, const QString& numberText, qint64 semId,
+                               const BankLine& l) {
+    const qint64 lineId = db::NumberAllocator::next(m_db, kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"));
+    db::Columns c{{QStringLiteral("BOOK_ISSUE_DTL_ID"), key(lineId)},
+                  {QStringLiteral("BOOK_ISSUE_ID"), key(voucherId)},
+                  {QStringLiteral("VOUCHER_NO"), key(number)},
+                  {QStringLiteral("VOUCHER_NO_TXT"), numberText},
+                  {QStringLiteral("SEM_ID"), key(semId)},
+                  {QStringLiteral("ACCESSION_NO"), key(l.accessionNo)},
+                  {QStringLiteral("Qty"), QVariant(1)},
+                  {QStringLiteral("Rate"), l.rate.toVariant()},
+                  {QStringLiteral("RATE_PER"), l.charge.toVariant()},
+                  {QStringLiteral("EXTRA_DEPOSIT"), l.extra.toVariant()},
+                  {QStringLiteral("TOT_AMT"), l.deposit.toVariant()},
+                  {QStringLiteral("REMARK"), text(l.remark)},
+                  {QStringLiteral("ISSUE_DATE"), db::dateOrNull(l.issued)},
+                  {QStringLiteral("RETURN_DATE"), db::dateOrNull(l.returned)}};
+    if (l.returned.isValid()) {
+        c.emplace_back(QStringLiteral("RETURN_AMT"), l.refund.toVariant());
+        c.emplace_back(QStringLiteral("RETURN_REMARK"), text(l.returnRemark));
+    }
+    db::appendStamp(c);
+    db::insertRow(m_db, kLines, c);
+}
+
+qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId, const QDate& date,
+                                 const QList<BankLine>& open) {
+    if (semId <= 0)
+        throw BookBankRefused(QStringLiteral("Missing Selection..."));
+    QSet<qint64> seen;
+    for (const BankLine& l : open) {
+        if (seen.contains(l.accessionNo))
+            throw BookBankRefused(
+                QStringLiteral("Book %1 is twice on this voucher.")
+                    .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo) : l.copyText));
+        seen.insert(l.accessionNo);
+    }
+    Money amount;
+    for (const BankLine& l : open)
+        amount = amount + l.deposit;
+    return db::withRetry(m_db, [&] {
+        m_db.lockSeries({db::NumberAllocator::series(kHeader, QStringLiteral("BOOK_ISSUE_ID")),
+                         db::NumberAllocator::series(kHeader, QStringLiteral("VOUCHER_NO")),
+                         db::NumberAllocator::series(kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"))});
+        qint64 voucherId = id, number = 0;
+        QString numberText;
+        QSet<qint64> wasOpen;
+        db::Columns h{{QStringLiteral("SEM_ID"), key(semId)},
+                      {QStringLiteral("SESSION_ID"), QVariant(1)},
+                      {QStringLiteral("ISSUE_DATE"), db::dateOrNull(date)},
+                      {QStringLiteral("Qty"), key(open.size())},
+                      {QStringLiteral("AMOUNT"), amount.toVariant()}};
+        db::appendStamp(h);
+        if (id == 0) {
+            voucherId = db::NumberAllocator::next(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"));
+            number = proposeNumber(prefix);
+            numberText = prefix + QLatin1Char('-') + QString::number(number);
+            h.insert(h.begin(), {{QStringLiteral("BOOK_ISSUE_ID"), key(voucherId)},
+                                 {QStringLiteral("VOUCHER_NO"), key(number)},
+                                 {QStringLiteral("VOUCHER_NO_TXT"), numberText}});
+            db::insertRow(m_db, kHeader, h);
+        } else {
+            lockVoucher(id);
+            SqlQuery v(
+                m_db,
+                QStringLiteral(
+                    "SELECT VOUCHER_NO, VOUCHER_NO_TXT FROM BOOK_BANK_ISSUE WHERE BOOK_ISSUE_ID = :id"));
+            v.bind(QStringLiteral(":id"), key(id)).exec();
+            v.next();
+            number = v.integer(QStringLiteral("VOUCHER_NO"));
+            numberText = v.text(QStringLiteral("VOUCHER_NO_TXT"));
+            for (const BankLine& l : storedLines(id))
+                if (!l.returned.isValid())
+                    wasOpen.insert(l.accessionNo);
+            SqlQuery::run(
+                m_db,
+                QStringLiteral(
+                    "DELETE FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_ID = :id AND RETURN_DATE IS NULL"),
+                {{QStringLiteral(":id"), key(id)}});
+            db::updateRow(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"), id, h);
+        }
+        // Copies dropped from the voucher go back on the shelf; copies newly lent must still be there.
+        for (qint64 copy : wasOpen)
+            if (!seen.contains(copy))
+                copies(m_db).apply(CopyStatus::Change::BankReturn, copy);
+        for (const BankLine& l : open) {
+            if (!wasOpen.contains(l.accessionNo) &&
+                !copies(m_db).apply(CopyStatus::Change::BankIssue, l.accessionNo))
+                throw BookBankRefused(QStringLiteral("Book %1 is no longer available; nothing was saved.")
+                                          .arg(copyName(m_db, l.accessionNo)));
+            BankLine line = l;
+            line.returned = QDate();
+            writeLine(voucherId, number, numberText, semId, line);
+        }
+        return voucherId;
+    });
+}
+
+void BookBankWriter::saveReturns(qint64 id, const QList<BankLine>& lines) {
+    db::withRetry(m_db, [&] {
+        lockVoucher(id);
+        QHash<qint64, BankLine> stored;
+        for (const BankLine& l : storedLines(id))
+            stored.insert(l.lineId, l);
+        for (const BankLine& l : lines) {
+            if (!stored.contains(l.lineId))
+                throw BookBankRefused(QStringLiteral(
+                    "This voucher has been changed meanwhile; load it again. Nothing was saved."));
+            const BankLine& was = stored[l.lineId];
+            if (l.returned.isValid() && !was.returned.isValid()) {
+                copies(m_db).apply(CopyStatus::Change::BankReturn, was.accessionNo);
+            } else if (!l.returned.isValid() && was.returned.isValid()) {
+                if (!copies(m_db).apply(CopyStatus::Change::BankIssue, was.accessionNo))
+                    throw BookBankRefused(
+                        QStringLiteral("Book %1 is lent elsewhere now; its return cannot be cleared.")
+                            .arg(copyName(m_db, was.accessionNo)));
+            }
+            db::Columns c{
+                {QStringLiteral("RETURN_DATE"), db::dateOrNull(l.returned)},
+                {QStringLiteral("RETURN_AMT"),
+                 l.returned.isValid() ? l.refund.toVariant() : QVariant(QMetaType(QMetaType::LongLong))},
+                {QStringLiteral("RETURN_REMARK"),
+                 l.returned.isValid() ? text(l.returnRemark) : QVariant(QMetaType(QMetaType::QString))}};
+            db::appendStamp(c);
+            db::updateRow(m_db, kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"), l.lineId, c);
+        }
+        db::Columns h;
+        db::appendStamp(h);
+        db::updateRow(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"), id, h);
+    });
+}
+
+void BookBankWriter::remove(qint64 id) {
+    db::withRetry(m_db, [&] {
+        lockVoucher(id);
+        for (const BankLine& l : storedLines(id))
+            if (!l.returned.isValid())
+                copies(m_db).apply(CopyStatus::Change::BankReturn, l.accessionNo);
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_ID = :id"),
+                      {{QStringLiteral(":id"), key(id)}});
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM BOOK_BANK_ISSUE WHERE BOOK_ISSUE_ID = :id"),
+                      {{QStringLiteral(":id"), key(id)}});
+    });
+}
+
+std::optional<BankVoucher> BookBankWriter::load(qint64 id) const {
+    SqlQuery q(m_db, QStringLiteral("SELECT * FROM BOOK_BANK_ISSUE WHERE BOOK_ISSUE_ID = :id"));
+    q.bind(QStringLiteral(":id"), key(id)).exec();
+    if (!q.next())
+        return std::nullopt;
+    BankVoucher v;
+    v.id = id;
+    v.number = q.integer(QStringLiteral("VOUCHER_NO"));
+    v.numberText = q.text(QStringLiteral("VOUCHER_NO_TXT"));
+    v.semId = q.integer(QStringLiteral("SEM_ID"));
+    v.date = q.date(QStringLiteral("ISSUE_DATE"));
+    v.qty = q.integer(QStringLiteral("Qty"));
+    v.amount = q.money(QStringLiteral("AMOUNT"));
+    v.lines = storedLines(id);
+    return v;
+}
+
+} // namespace telvo::library

@@ -1,0 +1,137 @@
+#pragma once
+#include "library/CirculationReports.h"
+#include "platform/ui/ReportCriteriaScreen.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::library {
+
+// The criteria the loan reports share: "Detail", one member, one class or one
+// section, each with its list (classes and members of the current firm; the
+// sections of the class chosen last).
+class LoanScopeScreen : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    LoanScopeScreen(const QString& windowName, const QString& caption, const QString& design,
+                    QWidget* parent = nullptr);
+
+    // The scope chosen; false (with a message) when its list has nothing chosen.
+    bool scope(circulationReports::Scope& out);
+
+protected:
+    void fillLists();
+    QRadioButton *m_detail, *m_student, *m_course, *m_section;
+    QComboBox *m_students, *m_courses, *m_sections;
+};
+
+// The issue register, the issue report and the return report: one screen
+// with the register it shows as data.
+class CirculationRegisterScreen : public LoanScopeScreen {
+    Q_OBJECT
+public:
+    CirculationRegisterScreen(circulationReports::Register which, const QString& windowName,
+                              const QString& caption, const QString& design, QWidget* parent = nullptr);
+    void GetReport() override;
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    circulationReports::Register m_which;
+    ui::DateEdit *m_from, *m_to;
+};
+
+class rptBookIssueRegister : public CirculationRegisterScreen {
+    Q_OBJECT
+public:
+    explicit rptBookIssueRegister(QWidget* parent = nullptr);
+};
+class rptBookIssue : public CirculationRegisterScreen {
+    Q_OBJECT
+public:
+    explicit rptBookIssue(QWidget* parent = nullptr);
+};
+class rptBookReturn : public CirculationRegisterScreen {
+    Q_OBJECT
+public:
+    explicit rptBookReturn(QWidget* parent = nullptr);
+};
+
+// "Pending Books Report ...": the loans not returned, as on today less the late days typed.
+class rptBookPending : public LoanScopeScreen {
+    Q_OBJECT
+public:
+    explicit rptBookPending(QWidget* parent = nullptr);
+    void GetReport() override;
+    QLineEdit* lateDays() const { return m_late; }
+    ui::DateEdit* asOn() const { return m_asOn; }
+
+private:
+    QLineEdit* m_late;
+    ui::DateEdit* m_asOn;
+};
+
+// "Library Membership Report": active, inactive or non members of the firm.
+class rptLibraryMembership : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    explicit rptLibraryMembership(QWidget* parent = nullptr);
+    void GetReport() override;
+    void chooseStatus(circulationReports::MemberStatus s);
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    QRadioButton *m_active, *m_inactive, *m_nonMember, *m_course, *m_section, *m_detail;
+    QComboBox *m_courses, *m_sections;
+    ui::DateEdit *m_from, *m_to;
+};
+
+// "Library No Dues Report...": the library clearances of a period.
+class rptNoDues : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    explicit rptNoDues(QWidget* parent = nullptr);
+    void GetReport() override;
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    QRadioButton *m_detail, *m_course, *m_section;
+    QComboBox *m_courses, *m_sections;
+    ui::DateEdit *m_from, *m_to;
+};
+
+// The book bank issue and return reports: one screen with the date it tests as data.
+class BookBankReportScreen : public LoanScopeScreen {
+    Q_OBJECT
+public:
+    BookBankReportScreen(bool returns, QWidget* parent = nullptr);
+    void GetReport() override;
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    bool m_returns;
+    ui::DateEdit *m_from, *m_to;
+};
+class rptBookBankIssue : public BookBankReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookBankIssue(QWidget* parent = nullptr) : BookBankReportScreen(false, parent) {}
+};
+class rptBookBankReturn : public BookBankReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookBankReturn(QWidget* parent = nullptr) : BookBankReportScreen(true, parent) {}
+};
+
+// Registers the report designs of the student circulation.
+void registerCirculationDesigns();
+
+} // namespace telvo::library

@@ -1,0 +1,214 @@
+#include "library/CirculationReports.h"
+
+#include "platform/core/Session.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <cmath>
+
+namespace telvo::library::circulationReports {
+
+namespace {
+
+// The 42 columns of a loan row, and the tables every loan report joins.
+const char* const kLoanSelect =
+    "SELECT Y.CITY_ID, Y.CITY_NAME, X.SEMESTER_ID, X.SEMESTER_NAME, C.COURSE_ID, C.UNIVERSITY_ID, "
+    "C.COURSE_NAME, "
+    "M.STUDENT_ID, M.STUDENT_NAME, M.F_NAME, M.STUDENT_STATUS, D.REG_NO, D.REG_NO_NUM, D.LOCAL_ADD, "
+    "D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, D.ADMIT_STATUS, A.ACCESSION_CODE, A.ACCESSION_NUM, "
+    "A.BOOK_NAME AS book_name, A.TYPE_BOOK AS type_book, A.STATUS_BOOK AS status_book, A.MEDIUM AS medium, "
+    "A.MRP, I.BOOK_ISSUE_ID, I.DATE_ISSUE, I.ACCESSION_NO, I.DAYS_ISSUE, I.RETURN_DATE, I.FINE_AMOUNT, "
+    "I.OTHER_FINE, I.ISSUE_REMARK, I.RETURN_REMARK, R.LIB_REG_NO_TXT, R.LIB_PFX, R.LIB_REG_NO, "
+    "R.LIB_REG_DATE, "
+    "R.REG_STATUS, R.FORM_FEE, R.MEMBERSHIP_FEE "
+    "FROM STUDENT_SEM_DETAILS D INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
+    "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+    "INNER JOIN CITY_MASTER Y ON Y.CITY_ID = D.CITY_ID "
+    "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+    "INNER JOIN STUDENT_BOOK_ISSUE I ON I.SEM_ID = D.SEM_ID "
+    "INNER JOIN ACCESSION_MASTER A ON A.ACCESSION_NO = I.ACCESSION_NO "
+    "INNER JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID ";
+
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("dd-MMM-yyyy"));
+}
+
+// The scope's condition (bound as :key) and the end of the title.
+void applyScope(report::ReportQuery& q, const Scope& s, QString& titleEnd) {
+    switch (s.kind) {
+    case Scope::Kind::Detail:
+        return;
+    case Scope::Kind::Course:
+        q.sql += QStringLiteral(" AND C.COURSE_ID = :key");
+        titleEnd = QStringLiteral(" FOR ") + s.text;
+        break;
+    case Scope::Kind::Section:
+        q.sql += QStringLiteral(" AND X.SEMESTER_ID = :key");
+        titleEnd = QStringLiteral(" FOR %1(%2)").arg(s.courseText, s.text);
+        break;
+    case Scope::Kind::Student:
+        q.sql += QStringLiteral(" AND D.SEM_ID = :key");
+        titleEnd = QStringLiteral(" FOR ") + s.text;
+        break;
+    }
+    q.binds.insert(QStringLiteral(":key"), s.key);
+}
+
+} // namespace
+
+report::ReportQuery registerQuery(Register which, const QDate& from, const QDate& to, const Scope& scope) {
+    report::ReportQuery q;
+    q.sql = QLatin1String(kLoanSelect);
+    switch (which) {
+    case Register::IssueRegister:
+        q.sql += QStringLiteral("WHERE I.DATE_ISSUE BETWEEN :from AND :to");
+        break;
+    case Register::IssueReport:
+        q.sql += QStringLiteral("WHERE C.UNIVERSITY_ID = :firm AND I.RETURN_DATE IS NULL AND "
+                                "I.DATE_ISSUE BETWEEN :from AND :to");
+        break;
+    case Register::ReturnReport:
+        q.sql += QStringLiteral("WHERE C.UNIVERSITY_ID = :firm AND I.RETURN_DATE IS NOT NULL AND "
+                                "I.RETURN_DATE BETWEEN :from AND :to");
+        break;
+    }
+    q.binds.insert(QStringLiteral(":from"), from);
+    q.binds.insert(QStringLiteral(":to"), to);
+    if (which != Register::IssueRegister)
+        q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    QString end;
+    applyScope(q, scope, end);
+    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE, I.BOOK_ISSUE_ID");
+    q.title = (which == Register::ReturnReport ? QStringLiteral("BOOK RETURN DETAIL")
+                                               : QStringLiteral("BOOK ISSUE DETAIL")) +
+              end;
+    return q;
+}
+
+QDate pendingAsOn(const QDate& today, const QString& lateDays) {
+    const double days = ui::leadingNumber(lateDays);
+    return today.addDays(-qint64(std::floor(days > 0 ? days : 0)));
+}
+
+report::ReportQuery pendingQuery(const QDate& today, const QString& lateDays, const Scope& scope) {
+    report::ReportQuery q;
+    q.sql =
+        QLatin1String(kLoanSelect) + QStringLiteral("WHERE I.RETURN_DATE IS NULL AND I.DATE_ISSUE <= :asOn");
+    q.binds.insert(QStringLiteral(":asOn"), pendingAsOn(today, lateDays));
+    QString end;
+    applyScope(q, scope, end);
+    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE, I.BOOK_ISSUE_ID");
+    q.title = QStringLiteral("PENDING BOOKS REPORT AS ON DATE ") + dateText(today) + end;
+    return q;
+}
+
+report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, const QDate& to,
+                                    const Scope& scope) {
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+        "SELECT C.COURSE_NAME, X.SEMESTER_NAME, D.REG_NO, D.REG_NO_NUM, M.STUDENT_NAME, "
+        "M.STUDENT_NAME_HINDI, "
+        "M.F_NAME, M.M_NAME, D.LOCAL_ADD, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, S.SESSION_NAME, "
+        "C.UNIVERSITY_ID, R.LIB_REG_NO_TXT, R.LIB_REG_NO, R.LIB_REG_DATE, R.REG_STATUS, R.FORM_FEE, "
+        "R.MEMBERSHIP_FEE FROM STUDENT_MASTER M INNER JOIN STUDENT_SEM_DETAILS D ON D.STUDENT_ID = "
+        "M.STUDENT_ID "
+        "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+        "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID AND X.COURSE_ID = C.COURSE_ID "
+        "INNER JOIN SESSION_MASTER S ON S.SESSION_ID = D.SESSION_ID "
+        "LEFT JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID WHERE C.UNIVERSITY_ID = :firm");
+    q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    QString which;
+    switch (status) {
+    case MemberStatus::Active:
+    case MemberStatus::Inactive:
+        q.sql +=
+            QStringLiteral(" AND R.LIB_REG_DATE BETWEEN :from AND :to AND UPPER(R.REG_STATUS) = UPPER(:st)");
+        q.binds.insert(QStringLiteral(":from"), from);
+        q.binds.insert(QStringLiteral(":to"), to);
+        q.binds.insert(QStringLiteral(":st"), status == MemberStatus::Active ? QStringLiteral("Active")
+                                                                             : QStringLiteral("Inactive"));
+        which = status == MemberStatus::Active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+        break;
+    case MemberStatus::NonMember:
+        q.sql += QStringLiteral(" AND R.LIB_REG_ID IS NULL");
+        which = QStringLiteral("NON");
+        break;
+    }
+    QString end;
+    switch (scope.kind) {
+    case Scope::Kind::Course:
+        q.sql += QStringLiteral(" AND C.COURSE_ID = :key");
+        end = QStringLiteral("OF ") + scope.text;
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+        break;
+    case Scope::Kind::Section:
+        q.sql += QStringLiteral(" AND X.SEMESTER_ID = :key");
+        end = QStringLiteral("OF %1 %2").arg(scope.courseText, scope.text);
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+        break;
+    default:
+        break;
+    }
+    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME, X.SEMESTER_NAME, R.LIB_REG_NO, M.STUDENT_NAME");
+    q.title = QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR %1 MEMBERS %2").arg(which, end);
+    return q;
+}
+
+report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope& scope) {
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+        "SELECT D.REG_NO, D.REG_NO_NUM, M.STUDENT_NAME, M.LOCAL_ADD, M.PERMANENT_ADD, M.PHONE1, M.PHONE2, "
+        "C.COURSE_ID, C.COURSE_NAME, X.SEMESTER_ID, X.SEMESTER_NAME, C.UNIVERSITY_ID, N.DUE_ID, "
+        "N.STUDENT_ID, "
+        "N.SEM_ID, N.DATE1, N.DUE1, N.FINE1, N.REMARK1 FROM NO_DUES N "
+        "INNER JOIN STUDENT_SEM_DETAILS D ON D.SEM_ID = N.SEM_ID "
+        "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+        "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID AND X.COURSE_ID = C.COURSE_ID "
+        "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+        "WHERE N.DATE1 BETWEEN :from AND :to AND C.UNIVERSITY_ID = :firm");
+    q.binds.insert(QStringLiteral(":from"), from);
+    q.binds.insert(QStringLiteral(":to"), to);
+    q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    if (scope.kind == Scope::Kind::Course) {
+        q.sql += QStringLiteral(" AND C.COURSE_ID = :key");
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+    } else if (scope.kind == Scope::Kind::Section) {
+        q.sql += QStringLiteral(" AND X.SEMESTER_ID = :key");
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+    }
+    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME, X.SEMESTER_NAME, N.DATE1, M.STUDENT_NAME");
+    q.title = QStringLiteral("LIBRARY NO DUES REPORT");
+    return q;
+}
+
+report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& to, const Scope& scope) {
+    report::ReportQuery q;
+    q.sql =
+        QStringLiteral(
+            "SELECT M.STUDENT_ID, M.STUDENT_NAME, M.F_NAME, D.SEM_ID, D.REG_NO, D.REG_NO_NUM, C.COURSE_ID, "
+            "C.COURSE_NAME, "
+            "X.SEMESTER_ID, X.SEMESTER_NAME, B.BOOK_ISSUE_ID, B.VOUCHER_NO, B.VOUCHER_NO_TXT, B.ISSUE_DATE "
+            "AS VOUCHER_DATE, "
+            "L.ACCESSION_NO, A.ACCESSION_CODE, A.BOOK_NAME AS book_name, L.Rate, L.RATE_PER, "
+            "L.EXTRA_DEPOSIT, L.TOT_AMT, "
+            "L.REMARK, L.ISSUE_DATE, L.RETURN_DATE, L.RETURN_AMT, L.RETURN_REMARK "
+            "FROM STUDENT_MASTER M INNER JOIN STUDENT_SEM_DETAILS D ON D.STUDENT_ID = M.STUDENT_ID "
+            "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+            "INNER JOIN BOOK_BANK_ISSUE B ON B.SEM_ID = D.SEM_ID "
+            "INNER JOIN BOOK_BANK_ISSUE_DTL L ON L.SEM_ID = B.SEM_ID AND L.BOOK_ISSUE_ID = B.BOOK_ISSUE_ID "
+            "INNER JOIN ACCESSION_MASTER A ON A.ACCESSION_NO = L.ACCESSION_NO "
+            "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID AND X.COURSE_ID = C.COURSE_ID "
+            "WHERE %1 BETWEEN :from AND :to AND C.UNIVERSITY_ID = :firm")
+            .arg(returns ? QStringLiteral("L.RETURN_DATE") : QStringLiteral("L.ISSUE_DATE"));
+    q.binds.insert(QStringLiteral(":from"), from);
+    q.binds.insert(QStringLiteral(":to"), to);
+    q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    QString end;
+    applyScope(q, scope, end);
+    q.sql += QStringLiteral(" ORDER BY B.VOUCHER_NO, L.BOOK_ISSUE_DTL_ID");
+    q.title =
+        (returns ? QStringLiteral("BOOK BANK RETURN DETAIL") : QStringLiteral("BOOK BANK ISSUE DETAIL")) +
+        end;
+    return q;
+}
+
+} // namespace telvo::library::circulationReports

@@ -1,0 +1,71 @@
+#include "library/NoDuesWriter.h"
+
+#include "library/MembershipWriter.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/RowWriter.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterScreen.h"
+
+namespace telvo::library {
+
+using db::SqlQuery;
+
+QString departmentName(Department d) {
+    switch (d) {
+    case Department::Library:
+        return QStringLiteral("Library");
+    case Department::Accounts:
+        return QStringLiteral("Accounts");
+    case Department::Lab:
+        return QStringLiteral("Lab");
+    case Department::Stand:
+        return QStringLiteral("Stand");
+    case Department::Sports:
+        return QStringLiteral("Sports");
+    }
+    return {};
+}
+
+bool NoDuesWriter::hasRow(qint64 semId) const {
+    return SqlQuery::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NO_DUES WHERE SEM_ID = :s"),
+                            {{QStringLiteral(":s"), semId}})
+               .toLongLong() > 0;
+}
+
+NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
+    const int n = int(c.department);
+    const db::Columns department{
+        {QStringLiteral("DATE%1").arg(n), db::dateOrNull(c.date)},
+        {QStringLiteral("DUE%1").arg(n), departmentName(c.department)},
+        {QStringLiteral("FINE%1").arg(n), Money::fromPaise(ui::leadingHundredths(c.fineText)).toVariant()},
+        {QStringLiteral("REMARK%1").arg(n),
+         QVariant(c.remark.trimmed().isNull() ? QString(QLatin1String("")) : c.remark.trimmed())}};
+    return db::withRetry(m_db, [&] {
+        // One clearance at a time: the look-up and the insert cannot interleave.
+        const qint64 fresh =
+            db::NumberAllocator::next(m_db, QStringLiteral("NO_DUES"), QStringLiteral("DUE_ID"));
+        if (c.department == Department::Library && MembershipWriter(m_db).hasOpenLoans(semId))
+            throw NoDuesRefused(QStringLiteral("Student is Having Books. No Dues can't be Generated..."));
+        const QVariant student = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
+            {{QStringLiteral(":s"), semId}});
+        if (student.isNull())
+            throw db::DbError(db::kGenericDbError,
+                              QStringLiteral("The student's enrolment no longer exists (%1).").arg(semId));
+        const QVariant existing =
+            SqlQuery::scalar(m_db, QStringLiteral("SELECT DUE_ID FROM NO_DUES WHERE SEM_ID = :s"),
+                             {{QStringLiteral(":s"), semId}});
+        db::Columns cols{{QStringLiteral("SEM_ID"), semId}, {QStringLiteral("STUDENT_ID"), student}};
+        cols.insert(cols.end(), department.begin(), department.end());
+        if (existing.isNull()) {
+            cols.insert(cols.begin(), {QStringLiteral("DUE_ID"), fresh});
+            db::insertRow(m_db, QStringLiteral("NO_DUES"), cols);
+            return Result::Generated;
+        }
+        db::updateRow(m_db, QStringLiteral("NO_DUES"), QStringLiteral("DUE_ID"), existing.toLongLong(), cols);
+        return Result::Updated;
+    });
+}
+
+} // namespace telvo::library

@@ -1,0 +1,147 @@
+#include "library/StudentCirculation.h"
+
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace telvo::library::circulation {
+
+Search memberSearch(bool activeOnly, qint64 classId, qint64 sectionId) {
+    Search s;
+    const QString listData =
+        activeOnly
+            ? QStringLiteral("R.LIB_REG_NO_TXT || ', ' || M.STUDENT_NAME || ', ' || M.F_NAME || ', ' || "
+                             "C.COURSE_NAME || ', ' || X.SEMESTER_NAME")
+            : QStringLiteral("R.LIB_REG_NO_TXT || ', ' || M.STUDENT_NAME || ', ' || M.F_NAME || ', ' || "
+                             "C.COURSE_NAME || ', ' || X.SEMESTER_NAME || ', ' || S.SESSION_NAME");
+    // A missing value among them would empty the whole text: each is taken as "".
+    QString text = listData;
+    for (const char* col : {"R.LIB_REG_NO_TXT", "M.STUDENT_NAME", "M.F_NAME", "C.COURSE_NAME",
+                            "X.SEMESTER_NAME", "S.SESSION_NAME"})
+        text.replace(QLatin1String(col), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(col)));
+    s.sql =
+        QStringLiteral(
+            "SELECT D.SEM_ID, %1 AS LISTDATA FROM STUDENT_SEM_DETAILS D "
+            "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+            "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
+            "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
+            "INNER JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID %2"
+            "WHERE (UPPER(M.STUDENT_NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) LIKE UPPER(:p))")
+            .arg(text, activeOnly
+                           ? QString()
+                           : QStringLiteral("INNER JOIN SESSION_MASTER S ON S.SESSION_ID = D.SESSION_ID "));
+    if (sectionId) {
+        s.sql += QStringLiteral(" AND D.SEMESTER_ID = :sec");
+        s.binds.insert(QStringLiteral(":sec"), sectionId);
+    } else if (classId) {
+        s.sql += QStringLiteral(" AND D.COURSE_ID = :cls");
+        s.binds.insert(QStringLiteral(":cls"), classId);
+    }
+    s.sql += QStringLiteral(" AND C.UNIVERSITY_ID = :firm");
+    s.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    if (activeOnly)
+        s.sql += QStringLiteral(" AND UPPER(R.REG_STATUS) = 'ACTIVE'");
+    s.sql += QStringLiteral(" ORDER BY R.LIB_REG_NO");
+    return s;
+}
+
+namespace {
+const char* const kCopyFrom =
+    "SELECT A.ACCESSION_NO, A.ACCESSION_CODE || ' / ' || COALESCE(B.BOOK_NAME, '') AS AB "
+    "FROM ACCESSION_MASTER A INNER JOIN BOOK_MASTER B ON B.BOOK_ID = A.BOOK_ID AND "
+    "B.BOOK_BILL_ID = A.BOOK_BILL_ID INNER JOIN SUBJECT_MASTER J ON J.SUBJECT_ID = B.SUBJECT_ID ";
+}
+
+QString copySearchSql() {
+    return QLatin1String(kCopyFrom) +
+           QStringLiteral("WHERE A.STATUS_BOOK = 'A' AND A.BANK_STATUS = 'A' AND UPPER(J.MEDIUM) = 'ENGLISH' "
+                          "AND (UPPER(A.ACCESSION_CODE) LIKE UPPER(:p) OR UPPER(B.BOOK_NAME) LIKE UPPER(:p)) "
+                          "ORDER BY A.ACCESSION_NO");
+}
+
+QString copySql() {
+    return QLatin1String(kCopyFrom) + QStringLiteral("WHERE A.ACCESSION_NO = :n");
+}
+
+QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db) {
+    db::SqlQuery q(db,
+                   QStringLiteral("SELECT I.BOOK_ISSUE_ID, I.ACCESSION_NO, A.BOOK_NAME, A.ACCESSION_CODE, "
+                                  "I.DATE_ISSUE, I.DAYS_ISSUE, I.FINE_AMOUNT, I.RETURN_DATE "
+                                  "FROM STUDENT_BOOK_ISSUE I INNER JOIN ACCESSION_MASTER A ON "
+                                  "A.ACCESSION_NO = I.ACCESSION_NO WHERE I.SEM_ID = :s%1 "
+                                  "ORDER BY I.DATE_ISSUE DESC, I.BOOK_ISSUE_ID DESC")
+                       .arg(openOnly ? QStringLiteral(" AND I.RETURN_DATE IS NULL") : QString()));
+    q.bind(QStringLiteral(":s"), semId).exec();
+    QList<LoanLine> out;
+    while (q.next()) {
+        LoanLine l;
+        l.loanId = q.integer(QStringLiteral("BOOK_ISSUE_ID"));
+        l.accessionNo = q.integer(QStringLiteral("ACCESSION_NO"));
+        l.code = q.text(QStringLiteral("ACCESSION_CODE"));
+        l.bookName = q.text(QStringLiteral("BOOK_NAME"));
+        l.issued = q.date(QStringLiteral("DATE_ISSUE"));
+        l.days = q.value(QStringLiteral("DAYS_ISSUE"));
+        l.fine = q.value(QStringLiteral("FINE_AMOUNT"));
+        l.returned = q.date(QStringLiteral("RETURN_DATE"));
+        out << l;
+    }
+    return out;
+}
+
+void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QString& lastHeading,
+                  int bookBlanks) {
+    grid->clearContents();
+    grid->setRowCount(0);
+    grid->setColumnCount(6);
+    ui::setGridHeaders(grid,
+                       {QStringLiteral("BOOK"), QStringLiteral("ISSUE ON"), QStringLiteral("DAYS"),
+                        QStringLiteral("FINE AMT"), QStringLiteral("RETURN ON"), lastHeading},
+                       {bookBlanks, 4, 0, 0, 0, 0});
+    auto orBlank = [](const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+    auto dateText = [](const QDate& d) {
+        return d.isValid() ? d.toString(QStringLiteral("dd-MMM-yyyy")) : QStringLiteral(" ");
+    };
+    int r = 0;
+    for (const LoanLine& l : loans) {
+        grid->insertRow(r);
+        ui::setGridText(grid, r, 0, orBlank(l.code) + QStringLiteral(" / ") + orBlank(l.bookName));
+        ui::setGridText(grid, r, 1, dateText(l.issued));
+        ui::setGridText(grid, r, 2,
+                        l.days.isNull() ? QStringLiteral(" ") : ui::leadingNumberText(l.days.toString()));
+        ui::setGridText(grid, r, 3,
+                        l.fine.isNull() ? QStringLiteral(" ") : ui::hundredthsText(l.fine.toLongLong()));
+        ui::setGridText(grid, r, 4, dateText(l.returned));
+        ui::setGridText(grid, r, 5, QString::number(l.accessionNo));
+        ui::setGridRowData(grid, r, l.loanId);
+        ++r;
+    }
+}
+
+QString memberCaption(qint64 semId, bool issueScreen) {
+    try {
+        db::SqlQuery q(QStringLiteral(
+            "SELECT R.LIB_REG_NO_TXT, M.F_NAME, C.COURSE_NAME, X.SEMESTER_NAME FROM STUDENT_SEM_DETAILS D "
+            "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+            "LEFT JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+            "LEFT JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
+            "LEFT JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID WHERE D.SEM_ID = :s"));
+        q.bind(QStringLiteral(":s"), semId).exec();
+        if (!q.next())
+            return QString();
+        const QString tail = QStringLiteral("Father's Name : %1, Class : %2, %3")
+                                 .arg(q.text(QStringLiteral("F_NAME")), q.text(QStringLiteral("COURSE_NAME")),
+                                      q.text(QStringLiteral("SEMESTER_NAME")));
+        return issueScreen
+                   ? QStringLiteral("ISSUE Reg No : %1, ").arg(q.text(QStringLiteral("LIB_REG_NO_TXT"))) +
+                         tail
+                   : QStringLiteral("RETURN ") + tail;
+    } catch (const db::DbError&) {
+        return QString();
+    }
+}
+
+} // namespace telvo::library::circulation

@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QDate>
+#include <QList>
+#include <QVariantMap>
+
+class QTableWidget;
+
+namespace telvo::library {
+
+// The queries the issue and return screens share: the member and copy
+// searches of the type-ahead pick lists and the loans of a member.
+namespace circulation {
+
+// A member search: the enrolments of the working firm with a membership whose
+// name or membership number begins with the typed text (bound as ":p" by the
+// pick list), narrowed by a section, or else a class, when one is chosen.
+// `activeOnly`: only "Active" memberships (the issue screen); otherwise every
+// member with the session in the list text (the return screen). Text column
+// LISTDATA, key SEM_ID, in membership-number order.
+struct Search {
+    QString sql;
+    QVariantMap binds;
+};
+Search memberSearch(bool activeOnly, qint64 classId, qint64 sectionId);
+
+// The copies that can be issued: on the shelf in the library and the book
+// bank, of an English subject, whose code or title begins with ":p". Text
+// column AB, key ACCESSION_NO, in accession order.
+QString copySearchSql();
+// One copy by its number (":n"), whatever its status: text AB, key ACCESSION_NO.
+QString copySql();
+
+// One loan of a member as the grids show it.
+struct LoanLine {
+    qint64 loanId = 0;
+    qint64 accessionNo = 0;
+    QString code, bookName;
+    QDate issued;
+    QVariant days;
+    QVariant fine; // paise, null while open
+    QDate returned;
+};
+// The member's loans, the latest issue first; only the open ones when asked.
+QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db = db::Db::main());
+
+// Fills a loan grid: BOOK, ISSUE ON, DAYS, FINE AMT, RETURN ON and the
+// accession number, each row carrying its loan's BOOK_ISSUE_ID as row data.
+void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QString& lastHeading,
+                  int bookBlanks);
+
+// The caption after a member pick: "ISSUE Reg No : ..." on the issue screen,
+// "RETURN Father's Name : ..." on the return screen; "" when unreadable.
+QString memberCaption(qint64 semId, bool issueScreen);
+
+} // namespace circulation
+} // namespace telvo::library

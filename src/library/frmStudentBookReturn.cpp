@@ -1,0 +1,333 @@
+#include "library/frmStudentBookReturn.h"
+
+#include "library/CloseScreen.h"
+#include "library/PickList.h"
+#include "library/StudentCirculation.h"
+#include "library/StudentLoanWriter.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace telvo::library {
+
+namespace {
+QComboBox* combo(const char* name, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+} // namespace
+
+frmStudentBookReturn::frmStudentBookReturn(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmStudentBookReturn"));
+    setWindowTitle(QStringLiteral("Book Return..."));
+    const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
+    auto* root = new QVBoxLayout(this);
+
+    m_existing = new QGroupBox(QStringLiteral("Existing Books"), this);
+    m_existing->setObjectName(QStringLiteral("fraExisting"));
+    auto* eg = new QGridLayout(m_existing);
+    m_courseSearch = combo("cboCourseSearch", m_existing);
+    m_semSearch = combo("cboSemSearch", m_existing);
+    m_search = combo("cboSearch", m_existing);
+    auto* lblCourse = new QLabel(school ? QStringLiteral("Class :") : QStringLiteral("Course :"), m_existing);
+    lblCourse->setObjectName(QStringLiteral("lblCourse"));
+    eg->addWidget(lblCourse, 0, 0);
+    eg->addWidget(m_courseSearch, 0, 1);
+    eg->addWidget(m_semSearch, 0, 2);
+    eg->addWidget(new QLabel(QStringLiteral("Student :"), m_existing), 0, 3);
+    eg->addWidget(m_search, 0, 4);
+    eg->setColumnStretch(4, 1);
+    m_grid = new QTableWidget(m_existing);
+    m_grid->setObjectName(QStringLiteral("flexBook"));
+    ui::makeListGrid(m_grid);
+    m_grid->verticalHeader()->hide();
+    circulation::fillLoanGrid(m_grid, {}, QString(), 100);
+    eg->addWidget(m_grid, 1, 0, 1, 5);
+    root->addWidget(m_existing, 1);
+
+    m_entry = new QGroupBox(QStringLiteral("Book Return Entry"), this);
+    m_entry->setObjectName(QStringLiteral("fraEntry"));
+    auto* ng = new QGridLayout(m_entry);
+    auto* dateFrame = new QGroupBox(m_entry);
+    dateFrame->setObjectName(QStringLiteral("fraDate"));
+    auto* dl = new QHBoxLayout(dateFrame);
+    m_issued = new ui::DateEdit(dateFrame);
+    m_issued->setObjectName(QStringLiteral("txtIssueDate"));
+    dl->addWidget(m_issued);
+    dateFrame->setEnabled(false);
+    m_days = new QLineEdit(m_entry);
+    m_days->setObjectName(QStringLiteral("txtDaysIssue"));
+    m_days->setReadOnly(true);
+    m_student = combo("cboStudent", m_entry);
+    m_student->setEnabled(false);
+    m_book = combo("cboBook", m_entry);
+    m_book->setEnabled(false);
+    m_return = new ui::DateEdit(QDate::currentDate(), m_entry);
+    m_return->setObjectName(QStringLiteral("dtpDate"));
+    m_fine = new QLineEdit(m_entry);
+    m_fine->setObjectName(QStringLiteral("txtFineAmount"));
+    m_fine->setMaxLength(15);
+    m_info = new QLabel(m_entry);
+    m_info->setObjectName(QStringLiteral("lblInfo"));
+    m_info->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    ng->addWidget(new QLabel(QStringLiteral("Member Name :"), m_entry), 0, 0);
+    ng->addWidget(m_student, 0, 1, 1, 3);
+    ng->addWidget(new QLabel(QStringLiteral("Book Name :"), m_entry), 1, 0);
+    ng->addWidget(m_book, 1, 1, 1, 3);
+    ng->addWidget(new QLabel(QStringLiteral("Date Issue :"), m_entry), 2, 0);
+    ng->addWidget(dateFrame, 2, 1);
+    ng->addWidget(new QLabel(QStringLiteral("Days Issue :"), m_entry), 2, 2);
+    ng->addWidget(m_days, 2, 3);
+    ng->addWidget(new QLabel(QStringLiteral("Date Return :"), m_entry), 3, 0);
+    ng->addWidget(m_return, 3, 1);
+    ng->addWidget(new QLabel(QStringLiteral("Fine Amount :"), m_entry), 3, 2);
+    ng->addWidget(m_fine, 3, 3);
+    ng->addWidget(m_info, 4, 0, 1, 4);
+    root->addWidget(m_entry);
+
+    auto* toolbar = new QHBoxLayout;
+    m_returnButton = new QPushButton(QStringLiteral("&Return"), this);
+    m_returnButton->setObjectName(QStringLiteral("cmdadd"));
+    m_closeButton = new QPushButton(QStringLiteral("&Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("cmdclose"));
+    toolbar->addStretch();
+    toolbar->addWidget(m_returnButton);
+    toolbar->addWidget(m_closeButton);
+    root->addLayout(toolbar);
+
+    m_list = new PickList(QStringLiteral("lstSearch"), this);
+    m_list->setStyleSheet(QStringLiteral("background-color: rgb(255,255,192); color: black;"));
+    m_list->setGeometry(20, 60, 620, 260);
+    connect(m_list, &PickList::picked, this, [this](const QString&, qint64 key) { pickMember(key); });
+    connect(m_courseSearch, qOverload<int>(&QComboBox::activated), this, [this] {
+        ui::fillCombo(
+            m_semSearch,
+            QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
+                           "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+                           "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
+            {{QStringLiteral(":c"), ui::comboKey(m_courseSearch)}}, QStringLiteral("C_S"),
+            QStringLiteral("SEMESTER_ID"));
+        m_semSearch->setCurrentIndex(-1);
+    });
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { showRow(row); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { loadRow(row); });
+    connect(m_return, &QDateEdit::dateChanged, this, [this] { showNotice(); });
+    ui::installFilterKey(m_fine);
+    connect(m_returnButton, &QPushButton::clicked, this, [this] {
+        if (ui::isEntering(this))
+            Update();
+        else
+            OnAdd();
+    });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { OnClose(); });
+
+    ui::fillCombo(
+        m_courseSearch,
+        QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
+                       "ORDER BY COURSE_NAME"),
+        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
+        QStringLiteral("COURSE_ID"));
+    m_courseSearch->setCurrentIndex(-1);
+    ui::installEntryBehaviour(this);
+    m_search->installEventFilter(this);
+    m_search->lineEdit()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    OnLoad();
+    m_return->setDate(QDate::currentDate());
+    m_returnButton->setEnabled(false);
+    ui::centerForm(this);
+}
+
+bool frmStudentBookReturn::searchMember() {
+    const circulation::Search s = circulation::memberSearch(
+        false, ui::comboHasSelection(m_courseSearch) ? ui::comboKey(m_courseSearch) : 0,
+        ui::comboHasSelection(m_semSearch) ? ui::comboKey(m_semSearch) : 0);
+    if (m_list->search(s.sql, m_search->currentText(), QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"),
+                       QStringLiteral("No such Student..."), s.binds))
+        return true;
+    m_search->setFocus();
+    return false;
+}
+
+void frmStudentBookReturn::pickMember(qint64 semId) {
+    const QString name =
+        db::SqlQuery::scalar(
+            QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                           "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
+            {{QStringLiteral(":s"), semId}})
+            .toString();
+    for (QComboBox* c : {m_student, m_search}) {
+        c->clear();
+        c->addItem(name, semId);
+        ui::selectComboItem(c, semId);
+    }
+    setWindowTitle(circulation::memberCaption(semId, false));
+    const QList<circulation::LoanLine> loans = circulation::memberLoans(semId, true);
+    circulation::fillLoanGrid(m_grid, loans, QString(), 100);
+    m_loanId = 0;
+    if (loans.isEmpty()) {
+        m_returnButton->setEnabled(false);
+        clearEntries();
+    }
+}
+
+void frmStudentBookReturn::showRow(int row) {
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    m_info->hide();
+    m_book->clear();
+    m_book->addItem(ui::gridText(m_grid, row, 0), ui::gridText(m_grid, row, 5).toLongLong());
+    m_book->setCurrentIndex(0);
+    m_issued->setDateText(ui::gridText(m_grid, row, 1));
+    m_days->setText(ui::gridText(m_grid, row, 2).trimmed());
+    m_loanId = ui::gridRowData(m_grid, row);
+    m_returnButton->setEnabled(true);
+}
+
+void frmStudentBookReturn::loadRow(int row) {
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    const qint64 loanId = ui::gridRowData(m_grid, row);
+    ui::fillCombo(m_book, circulation::copySql(),
+                  {{QStringLiteral(":n"), ui::gridText(m_grid, row, 5).toLongLong()}}, QStringLiteral("AB"),
+                  QStringLiteral("ACCESSION_NO"));
+    db::SqlQuery q(QStringLiteral("SELECT SEM_ID, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, FINE_AMOUNT FROM "
+                                  "STUDENT_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id AND RETURN_DATE IS NULL"));
+    q.bind(QStringLiteral(":id"), loanId).exec();
+    if (q.next()) {
+        ui::selectComboItem(m_student, q.integer(QStringLiteral("SEM_ID")));
+        ui::selectComboItem(m_book, q.integer(QStringLiteral("ACCESSION_NO")));
+        const QDate d = q.date(QStringLiteral("DATE_ISSUE"));
+        m_issued->setDate(d.isValid() ? d : QDate(2001, 1, 1));
+        m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE"))
+                            ? QString()
+                            : ui::leadingNumberText(q.text(QStringLiteral("DAYS_ISSUE"))));
+        m_fine->setText(q.isNull(QStringLiteral("FINE_AMOUNT"))
+                            ? QString()
+                            : ui::hundredthsText(q.integer(QStringLiteral("FINE_AMOUNT"))));
+        m_return->setDate(QDate::currentDate());
+        m_loanId = loanId;
+    }
+    m_returnButton->setEnabled(true);
+}
+
+void frmStudentBookReturn::clearEntries() {
+    m_fine->clear();
+    m_days->clear();
+    m_info->clear();
+}
+
+void frmStudentBookReturn::OnLoad() {
+    m_returnButton->setText(QStringLiteral("&Return"));
+    m_closeButton->setText(QStringLiteral("&Close"));
+    m_entry->setEnabled(false);
+    m_existing->setEnabled(true);
+    m_list->hide();
+    if (isVisible() && m_returnButton->isEnabled())
+        m_returnButton->setFocus();
+}
+
+void frmStudentBookReturn::OnAdd() {
+    m_returnButton->setText(QStringLiteral("&Save"));
+    m_closeButton->setText(QStringLiteral("&Cancel"));
+    m_entry->setEnabled(true);
+    m_existing->setEnabled(false);
+    m_fine->clear();
+    // No return before the issue date; a later date than today may be chosen.
+    m_return->setMinimumDate(m_issued->date());
+    if (m_return->date() < m_issued->date())
+        m_return->setDate(m_issued->date());
+    showNotice();
+    m_return->setFocus();
+}
+
+void frmStudentBookReturn::showNotice() {
+    const double late = daysLate(m_issued->date(), m_return->date(), ui::leadingNumber(m_days->text()));
+    const QString text = lateNotice(late);
+    m_info->setText(text);
+    m_info->setVisible(!text.isEmpty());
+}
+
+bool frmStudentBookReturn::Update() {
+    if (messages().show(QStringLiteral("Are you sure to return %1, issued to %2?")
+                            .arg(m_book->currentText(), m_student->currentText()),
+                        QStringLiteral("Confirmation"), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        if (m_loanId <= 0)
+            throw LoanRefused(QStringLiteral("Error in saving data"));
+        StudentLoanWriter().giveBack(m_loanId, m_return->date(),
+                                     Money::fromPaise(ui::leadingHundredths(m_fine->text())));
+    } catch (const LoanRefused& e) {
+        messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
+        return false;
+    } catch (const db::DbError&) {
+        messages().show(QStringLiteral("Error in saving data"), QStringLiteral("Error Prompt"),
+                        MessageService::Icon::Critical);
+        return false;
+    }
+    clearEntries();
+    circulation::fillLoanGrid(m_grid, {}, QString(), 100);
+    m_loanId = 0;
+    m_returnButton->setEnabled(false);
+    m_return->setMinimumDate(QDate(1900, 1, 1));
+    OnLoad();
+    return true;
+}
+
+void frmStudentBookReturn::OnClose() {
+    if (ui::isEntering(this)) {
+        OnLoad();
+        clearEntries();
+        m_returnButton->setEnabled(false);
+        m_return->setMinimumDate(QDate(1900, 1, 1));
+        return;
+    }
+    closeScreen(this);
+}
+
+bool frmStudentBookReturn::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && (o == m_search || o == m_search->lineEdit()))
+            return searchMember(), true;
+        if (enter && o == m_grid) {
+            loadRow(m_grid->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void frmStudentBookReturn::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        OnClose();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace telvo::library

@@ -1,0 +1,65 @@
+#pragma once
+#include "library/PickList.h"
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::library {
+
+// "Book Return...": takes back a copy lent to a member. The member is picked
+// with the type-ahead pick list, its open loans fill the grid, a row is chosen
+// and Return records the return date and the fine typed by hand; the days
+// late are shown, never turned into a fine. The screen keeps the loan id of
+// the row it loaded and writes only through the student loan writer.
+class frmStudentBookReturn : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStudentBookReturn(QWidget* parent = nullptr);
+
+    bool searchMember();
+    void pickMember(qint64 semId);
+    // The current row changed: its copy, issue date and days are shown.
+    void showRow(int row);
+    // A click or Enter: the row's loan read again.
+    void loadRow(int row);
+    void OnLoad();
+    void OnAdd();
+    // The save; false when nothing was written.
+    bool Update();
+    void OnClose();
+    // The days-late notice for the dates on the screen.
+    void showNotice();
+
+    QTableWidget* grid() const { return m_grid; }
+    PickList* memberList() const { return m_list; }
+    ui::DateEdit* returnDate() const { return m_return; }
+    QLineEdit* fine() const { return m_fine; }
+    QLabel* notice() const { return m_info; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void clearEntries();
+    QGroupBox *m_existing, *m_entry;
+    QComboBox *m_courseSearch, *m_semSearch, *m_search, *m_student, *m_book;
+    ui::DateEdit *m_issued, *m_return;
+    QLineEdit *m_days, *m_fine;
+    QLabel* m_info;
+    QTableWidget* m_grid;
+    PickList* m_list;
+    QPushButton *m_returnButton, *m_closeButton;
+    qint64 m_loanId = 0;
+};
+
+} // namespace telvo::library

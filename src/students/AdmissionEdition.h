@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace telvo::students {
+
+// What tells the school and the college editions of the admission screen and
+// its save apart: captions, the fixed lists, the fields each edition shows and
+// the rules of the save that differ. The screen (frmStudentSchool) and the
+// store (AdmissionStore) are one class each and read their differences here.
+struct AdmissionEdition {
+    bool college = false;
+    QString windowName;                 // "frmStudentSchool" / "frmStudentMaster"
+    QString courseLabel, semesterLabel; // "Class :" "Sec :" / "Course :" "Sem :"
+    QStringList bloodGroups;            // the blood group list, in order
+    QStringList statuses;               // the present status list, in order
+    QString noCourseMessage, noCourseTitle;
+
+    // The save.
+    bool libraryMembership = true;    // the enrolment gets its library membership (school)
+    bool batchAndCentreTyped = false; // batch and centre from the screen; else 1 (school)
+    bool feeTotalsTyped = false;      // TOTAL_FEES, FEES_DUE and TOTAL_INSTALLMENTS from the fee boxes
+    // Area, house, student type, admission status and school vehicle are
+    // written with fixed values when the enrolment is made and left as stored
+    // by an edit (the college screen shows none of them).
+    bool enrolmentDefaultsOnInsert = false;
+    bool marriedAndRemarkTyped = false; // MARRIED and the remark (PHONE10) from the screen
+
+    static AdmissionEdition school();
+    static AdmissionEdition college_();
+    // The edition of the installation kind: "COLLEGE" takes the college one.
+    static AdmissionEdition forKind(const QString& institutionKind);
+};
+
+} // namespace telvo::students

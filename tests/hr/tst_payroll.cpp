@@ -1,0 +1,390 @@
+#include "MusterFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
+#include "hr/payroll/PayrollStore.h"
+#include "hr/payroll/frmPayGeneration.h"
+#include "platform/ui/DateEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::test;
+using namespace telvo::test::hr;
+namespace thr = telvo::hr;
+using thr::SalaryRow;
+using thr::SheetKey;
+
+namespace {
+
+Money rupees(qint64 r) {
+    return Money::fromRupees(r);
+}
+
+// Employees with basic 10000 and total 13000 of a firm and type.
+QList<qint64> addPaidStaff(int n, int firm, int type, const QString& prefix) {
+    thr::EmployeeStore store;
+    QList<qint64> out;
+    for (int i = 0; i < n; ++i) {
+        auto r = sampleRecord(QStringLiteral("%1 %2").arg(prefix).arg(i + 1));
+        r.firmId = firm;
+        r.recrId = type;
+        r.basic = rupees(10000);
+        r.total = rupees(13000);
+        out << store.add(r).sno;
+    }
+    return out;
+}
+
+void storeMuster(const QList<qint64>& snos, int firm, int group) {
+    thr::MusterStore(db::Db::main())
+        .save(thr::MusterKey{firm, group, QStringLiteral("December"), 2026}, 31, [&] {
+            QList<thr::MusterLine> l;
+            for (qint64 s : snos)
+                l << thr::MusterLine{s, month({{"P", 17}, {"SUN", 4}, {"A", 9}}, 31), blanks(31)};
+            return l;
+        }());
+}
+
+SheetKey december(int firm, int type, int day = 15) {
+    return SheetKey{firm, type, QDate(2026, 12, day), 30};
+}
+
+int postingsOf(qint64 sno) {
+    return count(QStringLiteral("TRANSECTION_MASTER T INNER JOIN EMPLOYEE_MASTER E ON E.ALL_TRANSECTION = "
+                                "T.ALL_TRANSECTION"),
+                 QStringLiteral("E.SNO = :s AND T.NARRATION2 = 'Salary Paid to Staff'"),
+                 {{QStringLiteral(":s"), sno}});
+}
+
+} // namespace
+
+class TestPayroll : public QObject {
+    Q_OBJECT
+    HrFixture fx;
+
+private slots:
+    void init() {
+        fx.start();
+        seedCodes();
+        run(QStringLiteral("UPDATE RECRUITMENT_MASTER SET HRA_PER = 1500 WHERE RECR_ID = 1"));
+    }
+    void cleanup() { fx.stop(); }
+
+    // The worked example, the refresh after typing, the HRA rounding and the days of the month.
+    void calculator() {
+        namespace s = thr::salary;
+        SalaryRow r = s::newRow(15, QStringLiteral("X"), rupees(10000), rupees(13000), 1500, 30,
+                                25 * thr::kMillion, Money());
+        QCOMPARE(r.hra, rupees(1500));
+        QCOMPARE(r.ca, rupees(1500));
+        QCOMPARE(r.total, rupees(13000));
+        QCOMPARE(r.basicNew, rupees(8333));
+        QCOMPARE(r.hraNew, rupees(1250));
+        QCOMPARE(r.caNew, rupees(1250));
+        QCOMPARE(r.totalNew, rupees(10833));
+        QCOMPARE(r.providentFund, rupees(1000));
+        QCOMPARE(r.deduction, rupees(1000));
+        QCOMPARE(r.gross, rupees(12000));
+        QCOMPARE(r.grossNew, rupees(9833));
+        SalaryRow adv = s::newRow(15, QStringLiteral("X"), rupees(10000), rupees(13000), 1500, 30,
+                                  25 * thr::kMillion, rupees(2000));
+        QCOMPARE(adv.grossNew, rupees(7833));
+
+        r.reward = rupees(500);
+        r.otPay = rupees(300);
+        r.present = 26 * thr::kMillion;
+        r.providentFund = rupees(900);
+        s::recalculate(r, 30);
+        QCOMPARE(r.basicNew, rupees(8667));
+        QCOMPARE(r.providentFund, rupees(1040));
+        QCOMPARE(r.grossNew, rupees(11027));
+
+        QCOMPARE(s::newRow(1, {}, rupees(4125), rupees(5000), 1000, 30, 0, Money()).hra, rupees(413));
+        // Total below basic plus HRA: CA 0, HRA the rest; below the basic alone a negative HRA.
+        const SalaryRow low =
+            s::newRow(1, {}, rupees(10000), rupees(11000), 1500, 30, 30 * thr::kMillion, Money());
+        QCOMPARE(low.ca, Money());
+        QCOMPARE(low.hra, rupees(1000));
+        QCOMPARE(s::newRow(1, {}, rupees(10000), rupees(9000), 1500, 30, 0, Money()).hra, rupees(-1000));
+        // Half a rupee goes up, also below zero (-2.5 gives -2).
+        QCOMPARE(s::roundRupees(-250, 1), rupees(-2));
+        QCOMPARE(s::roundRupees(250, 1), rupees(3));
+
+        QCOMPARE(s::monthDaysFromText(QStringLiteral("27")), -1);
+        QCOMPARE(s::monthDaysFromText(QString()), -1);
+        QCOMPARE(s::monthDaysFromText(QStringLiteral("28.5")), 28);
+        QCOMPARE(s::monthDaysFromText(QStringLiteral("29.5")), 30);
+        QCOMPARE(s::monthDaysFromText(QStringLiteral("31")), 31);
+    }
+
+    // A new sheet from the stored muster and the advances, in one read.
+    void newSheetFromMusterAndAdvances() {
+        const QList<qint64> staff = addPaidStaff(2, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        run(QStringLiteral(
+                "INSERT INTO PAYMENTS (Pay_ID, SNO, Month_ID, HBAAdv) VALUES (1, :s, 'a', 500000)"),
+            {{QStringLiteral(":s"), staff[1]}});
+        run(QStringLiteral(
+                "INSERT INTO MONTHLY_DETAIL (MONTHLY_ID, SNO, RECR_ID, MONTH_YEAR, HBA_REC) VALUES "
+                "(1, :s, 1, 'October-2026', 300000)"),
+            {{QStringLiteral(":s"), staff[1]}});
+        thr::PayrollStore store(db::Db::main());
+        QVERIFY(!store.sheetStored(december(kFirmA, kPermanent)));
+        db::Db::main().resetCounts();
+        const thr::SalarySheet sheet = store.fillNew(december(kFirmA, kPermanent), 30);
+        QVERIFY(db::Db::main().counts().statements() <= 3);
+        QCOMPARE(sheet.rows.size(), 2);
+        QCOMPARE(sheet.rows[0].present, 25 * thr::kMillion);
+        QCOMPARE(sheet.rows[0].basicNew, rupees(8333));
+        QCOMPARE(sheet.rows[0].providentFund, rupees(1000));
+        QCOMPARE(sheet.rows[0].grossNew, rupees(9833));
+        QCOMPARE(sheet.rows[1].advanceRecovered, rupees(2000));
+        QCOMPARE(sheet.rows[1].grossNew, rupees(7833));
+        // Another type's staff and the inactive are not on the sheet.
+        QCOMPARE(store.fillNew(december(kFirmA, kContract), 30).rows.size(), 0);
+    }
+
+    // Numbers of the save and of an addition, postings balanced.
+    void saveAndAdditionNumbers() {
+        const QList<qint64> staff = addPaidStaff(3, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        const QList<qint64> other = addPaidStaff(1, kFirmB, kPermanent, QStringLiteral("ELSEWHERE"));
+        run(QStringLiteral("INSERT INTO MONTHLY_DETAIL (MONTHLY_ID, SNO, RECR_ID, MONTH_YEAR) VALUES "
+                           "(120, :s, 1, 'October-2026')"),
+            {{QStringLiteral(":s"), other[0]}});
+        run(QStringLiteral(
+                "INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, UNIVERSITY_ID, VOUCHER_ID, "
+                "VOUCHER_NO, VOUCHER_DATE, LEDGER_ID, NARRATION2) VALUES (1, 500, 1, 2, 1, :d, 1, 'X')"),
+            {{QStringLiteral(":d"), QDate(2026, 1, 1)}});
+        thr::PayrollStore store(db::Db::main());
+        const SheetKey key = december(kFirmA, kPermanent);
+        const thr::SalarySheet sheet = store.fillNew(key, 30);
+        const thr::SavedSheet saved = store.save(key, sheet);
+        QCOMPARE(saved.voucherNo, 121);
+        QCOMPARE(saved.firstTransId, 501);
+        QCOMPARE(value(QStringLiteral(
+                           "SELECT MIN(MONTHLY_ID) FROM MONTHLY_DETAIL WHERE MONTH_YEAR = 'December-2026'"))
+                     .toInt(),
+                 121);
+        QCOMPARE(value(QStringLiteral("SELECT MAX(MONTHLY_ID) FROM MONTHLY_DETAIL")).toInt(), 123);
+        QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"),
+                       QStringLiteral(
+                           "TRANS_ID BETWEEN 501 AND 506 AND VOUCHER_NO = 121 AND VOUCHER_NO_TXT = 'SAL-121' "
+                           "AND VENDER_VOUCHER_NO = 'SAL-121' AND MONTH_YEAR = 'December-2026' AND "
+                           "VOUCHER_TYPE_ID = 1 AND VOUCHER_ID = 6")),
+                 6);
+        // The first employee (in name order) has 501 on the salary ledger and 502 on cash.
+        QCOMPARE(
+            value(QStringLiteral("SELECT LEDGER_ID FROM TRANSECTION_MASTER WHERE TRANS_ID = 501")).toInt(),
+            9);
+        QCOMPARE(
+            value(QStringLiteral("SELECT CREDIT FROM TRANSECTION_MASTER WHERE TRANS_ID = 501")).toLongLong(),
+            rupees(9833).paise());
+        QCOMPARE(
+            value(QStringLiteral("SELECT LEDGER_ID FROM TRANSECTION_MASTER WHERE TRANS_ID = 502")).toInt(),
+            1);
+        QCOMPARE(
+            value(QStringLiteral("SELECT GROUP_ID FROM TRANSECTION_MASTER WHERE TRANS_ID = 502")).toInt(), 5);
+        QCOMPARE(value(QStringLiteral("SELECT Month FROM MONTHLY_DETAIL WHERE MONTHLY_ID = 121")).toString(),
+                 QStringLiteral("December-2026-%1").arg(staff[0]));
+        QCOMPARE(
+            value(QStringLiteral("SELECT REMARK2 FROM MONTHLY_DETAIL WHERE MONTHLY_ID = 121")).toString(),
+            QStringLiteral("PENDING"));
+        QCOMPARE(value(QStringLiteral("SELECT ABSENT_NEW FROM MONTHLY_DETAIL WHERE MONTHLY_ID = 121"))
+                     .toLongLong(),
+                 25 * thr::kMillion);
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+
+        // Reload shows the stored sheet.
+        QVERIFY(store.sheetStored(key));
+        const thr::SalarySheet again = store.reload(key);
+        QCOMPARE(again.rows.size(), 3);
+        QCOMPARE(again.rows[0].grossNew, rupees(9833));
+
+        // Addition: two new employees, from 41/80 on 15-Dec-2026.
+        run(QStringLiteral("DELETE FROM TRANSECTION_MASTER"));
+        run(QStringLiteral("DELETE FROM MONTHLY_DETAIL WHERE MONTHLY_ID = 120"));
+        run(QStringLiteral("UPDATE MONTHLY_DETAIL SET MONTHLY_ID = MONTHLY_ID - 100"));
+        run(QStringLiteral("INSERT INTO MONTHLY_DETAIL (MONTHLY_ID, SNO, RECR_ID, MONTH_YEAR) VALUES "
+                           "(41, :s, 1, 'October-2026')"),
+            {{QStringLiteral(":s"), other[0]}});
+        run(QStringLiteral(
+                "INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, UNIVERSITY_ID, VOUCHER_ID, "
+                "VOUCHER_NO, VOUCHER_DATE, LEDGER_ID, NARRATION2) VALUES (1, 80, 1, 2, 1, :d, 1, 'X')"),
+            {{QStringLiteral(":d"), QDate(2026, 1, 1)}});
+        const QList<qint64> late = addPaidStaff(2, kFirmA, kPermanent, QStringLiteral("ZLATE"));
+        const thr::SalarySheet missing = store.fillNew(key, 30, true);
+        QCOMPARE(missing.rows.size(), 2);
+        QCOMPARE(missing.rows[0].sno, late[0]);
+        QCOMPARE(missing.rows[0].present, 0);
+        const thr::SavedSheet added = store.saveAddition(key, missing);
+        QCOMPARE(added.voucherNo, 42);
+        QCOMPARE(added.firstTransId, 81);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID IN (42, 43)")), 2);
+        QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"),
+                       QStringLiteral("TRANS_ID BETWEEN 81 AND 84 AND VOUCHER_NO = 42151226 AND "
+                                      "VENDER_VOUCHER_NO = 'SAL-42'")),
+                 4);
+        QCOMPARE(store.fillNew(key, 30, true).rows.size(), 0);
+        // An addition racing a generation's save of the same employee is refused.
+        QVERIFY_THROWS_EXCEPTION(thr::PayrollRefused, store.saveAddition(key, missing));
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+    }
+
+    // Types kept apart; an employee made inactive keeps his row; one moved to
+    // another type is not paid twice; zero and negative pay posted, balanced.
+    void typesInactiveAndMoved() {
+        const QList<qint64> a = addPaidStaff(3, kFirmA, kPermanent, QStringLiteral("AAA"));
+        const QList<qint64> b = addPaidStaff(2, kFirmA, kContract, QStringLiteral("BBB"));
+        thr::PayrollStore store(db::Db::main());
+        const SheetKey ka = december(kFirmA, kPermanent), kb = december(kFirmA, kContract);
+        store.save(ka, store.fillNew(ka, 30));
+        store.save(kb, store.fillNew(kb, 30));
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 5);
+        for (qint64 s : a + b)
+            QCOMPARE(postingsOf(s), 2);
+
+        run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No' WHERE SNO = :s"),
+            {{QStringLiteral(":s"), a[0]}});
+        run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET RECR_ID = 2 WHERE SNO = :s"),
+            {{QStringLiteral(":s"), a[1]}});
+        thr::SalarySheet sheet = store.reload(ka);
+        QCOMPARE(sheet.rows.size(), 1);        // a[2] only
+        sheet.rows[0].penalty = rupees(50000); // a negative pay
+        store.save(ka, sheet);
+        QCOMPARE(postingsOf(a[0]), 2);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("SNO = :s"),
+                       {{QStringLiteral(":s"), a[0]}}),
+                 1);
+        QVERIFY(value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"),
+                      {{QStringLiteral(":s"), a[2]}})
+                    .toLongLong() < 0);
+        for (qint64 s : b)
+            QCOMPARE(postingsOf(s), 2);
+        // a[1], now of type B, is paid already: left out and named.
+        const thr::SalarySheet bAgain = store.fillNew(kb, 30);
+        QCOMPARE(bAgain.paidElsewhere, QStringList{QStringLiteral("AAA 2")});
+        QCOMPARE(bAgain.rows.size(), 0); // b's employees are paid too
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("SNO = :s"),
+                       {{QStringLiteral(":s"), a[1]}}),
+                 1);
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+    }
+
+    // Two workstations re-saving one sheet while a third runs its addition.
+    void concurrentSavesAndAddition() {
+        const QList<qint64> staff = addPaidStaff(4, kFirmA, kPermanent, QStringLiteral("PAID"));
+        thr::PayrollStore store(db::Db::main());
+        const SheetKey key = december(kFirmA, kPermanent);
+        const thr::SalarySheet first = store.fillNew(key, 30);
+        store.save(key, first);
+        const QList<qint64> late = addPaidStaff(3, kFirmA, kPermanent, QStringLiteral("ZLATE"));
+        QStringList refused;
+        QMutex lock;
+        const auto out = runConcurrently(*fx.db, 3, 20, [&](db::Db& conn, int worker, int round) {
+            thr::PayrollStore s(conn);
+            if (worker == 2) {
+                if (round >= 3)
+                    return;
+                thr::SalarySheet add = s.fillNew(key, 30, true);
+                try {
+                    s.saveAddition(key, add);
+                } catch (const thr::PayrollRefused& r) {
+                    QMutexLocker l(&lock);
+                    refused << r.message();
+                }
+                return;
+            }
+            thr::SalarySheet sheet = first;
+            sheet.rows[0].reward = rupees(round + worker);
+            s.save(key, sheet);
+        });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        QVERIFY(refused.isEmpty());
+        for (qint64 s : staff + late) {
+            QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("SNO = :s"),
+                           {{QStringLiteral(":s"), s}}),
+                     1);
+            QCOMPARE(postingsOf(s), 2);
+        }
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+        expectSound(integrity::duplicateNumbers(db::Db::main(), QStringLiteral("TRANSECTION_MASTER"),
+                                                QStringLiteral("TRANS_ID")));
+    }
+
+    // The screen: days checked at Ok, the sheet shown, a typed PRESENT
+    // refreshed, a row deleted, Save and Exit storing the rest.
+    void generationScreen() {
+        const QList<qint64> staff = addPaidStaff(3, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        auto* w = new thr::frmPayGeneration();
+        QPointer<thr::frmPayGeneration> alive(w);
+        w->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        auto* days = w->findChild<QLineEdit*>(QStringLiteral("txtMaxDays"));
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        type->setCurrentIndex(type->findText(QStringLiteral("PERMANENT")));
+        w->recruitmentChosen();
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cboEmployee"))->count(), 3);
+        QVERIFY(!w->ok()); // the days box is still empty
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("Please Select Proper Days for Salary Month..."));
+        w->monthLeft();
+        QCOMPARE(days->text(), QStringLiteral("31"));
+        days->setText(QStringLiteral("29.5"));
+        QVERIFY(w->ok());
+        QTableWidget* g = w->grid();
+        QCOMPARE(g->rowCount(), 3);
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColDays)->text(), QStringLiteral("30"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColPresent)->text(), QStringLiteral("25"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColGrossNew)->text(), QStringLiteral("9833"));
+        QVERIFY(!w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"))->isEnabled());
+        g->item(0, thr::frmPayGeneration::ColPresent)->setText(QStringLiteral("26"));
+        g->item(0, thr::frmPayGeneration::ColReward)->setText(QStringLiteral("500"));
+        g->item(0, thr::frmPayGeneration::ColOtPay)->setText(QStringLiteral("300"));
+        g->item(0, thr::frmPayGeneration::ColProvidentFund)->setText(QStringLiteral("900"));
+        w->refreshTotals();
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColBasicNew)->text(), QStringLiteral("8667"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColProvidentFund)->text(), QStringLiteral("1040"));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColGrossNew)->text(), QStringLiteral("11027"));
+        fx.shown().answers.push_back(MessageService::Answer::Yes);
+        w->deleteRow(2);
+        QCOMPARE(g->rowCount(), 2);
+        QVERIFY(w->saveAndExit());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive.isNull());
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 2);
+        QCOMPARE(value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"),
+                       {{QStringLiteral(":s"), staff[0]}})
+                     .toLongLong(),
+                 rupees(11027).paise());
+        QCOMPARE(postingsOf(staff[2]), 0);
+
+        // The addition lists the employee left out and adds him.
+        thr::frmPayAddition a;
+        a.findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        a.findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("30"));
+        auto* atype = a.findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        atype->setCurrentIndex(atype->findText(QStringLiteral("PERMANENT")));
+        QVERIFY(a.ok());
+        QCOMPARE(a.grid()->rowCount(), 1);
+        QCOMPARE(a.grid()->item(0, thr::frmPayGeneration::ColSno)->text(), QString::number(staff[2]));
+        QVERIFY(a.saveAndExit());
+        QCOMPARE(postingsOf(staff[2]), 2);
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+
+        // No sheet of the type: no addition.
+        thr::frmPayAddition none;
+        none.findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("30"));
+        auto* ntype = none.findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        ntype->setCurrentIndex(ntype->findText(QStringLiteral("CONTRACT")));
+        QVERIFY(!none.ok());
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("No Salary Addition possible "));
+    }
+};
+
+QTEST_MAIN(TestPayroll)
+#include "tst_payroll.moc"

@@ -1,0 +1,261 @@
+#include "InventoryFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
+#include "fixtures/TestDb.h"
+#include "inventory/NetRule.h"
+#include "inventory/PurchaseEntries.h"
+#include "inventory/PurchaseOrders.h"
+#include "platform/core/Session.h"
+
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::inventory;
+using namespace telvo::test::inventory;
+
+class TestPurchaseEntries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void directPurchase();
+    void receiptAgainstOrder();
+    void concurrentChangesAndDeletes();
+};
+
+namespace {
+void seed(db::Db& d = db::Db::main()) {
+    seedMasters(d);
+    db::SqlQuery::run(
+        d, QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_PFX1 = 'SCH' WHERE UNIVERSITY_ID = 1"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_PFX1, FIRM_NAME) "
+                          "VALUES (2, 'COL', 'COLLEGE')"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (57, 22, "
+                          "'PAPER MART')"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (57, 57, "
+                          "'PAPER MART')"));
+    putItem(1, QStringLiteral("PEN"), 1, d);
+    putItem(2, QStringLiteral("INK"), 2, d);
+    putItem(3, QStringLiteral("GLUE"), 3, d);
+}
+
+PurchaseLine line(qint64 item, const char* q, const char* free, const char* rate, const char* vat,
+                  const char* measure = "1") {
+    PurchaseLine l;
+    l.itemId = item;
+    l.quantity = qty(q);
+    l.free = qty(free);
+    l.issue = l.quantity.times(qty(measure));
+    l.issueFree = l.free.times(qty(measure));
+    l.rate = qty(rate);
+    l.vatPer = qty(vat);
+    return l;
+}
+
+// The bill of the screen: total = the lines' amounts with VAT, taken or not; net by the rule.
+PurchaseEntry bill(QList<PurchaseLine> lines, const char* disc, const char* freight, const char* vat) {
+    PurchaseEntry e;
+    e.vendorId = 57;
+    e.vendorName = QStringLiteral(" PAPER MART ");
+    e.invoiceNo = QStringLiteral(" INV/77 ");
+    e.invoiceDate = QDate(2026, 4, 10);
+    e.receivedDate = QDate(2026, 4, 11);
+    for (const PurchaseLine& l : lines)
+        e.bill.total = e.bill.total + l.amountWithVat();
+    e.bill.discount = *Money::parse(QLatin1String(disc));
+    e.bill.freight = *Money::parse(QLatin1String(freight));
+    e.bill.vatPer = qty(vat);
+    e.net = NetRule::net(e.bill);
+    e.lines = std::move(lines);
+    return e;
+}
+
+qint64 posted(const QString& where) {
+    return value(QStringLiteral("SELECT COALESCE(SUM(DEBIT + CREDIT), 0) FROM TRANSECTION_MASTER WHERE %1")
+                     .arg(where))
+        .toLongLong();
+}
+} // namespace
+
+void TestPurchaseEntries::directPurchase() {
+    test::TestDb t;
+    seed();
+    session().currentUserId = QStringLiteral("7");
+    PurchaseEntries entries;
+    for (int i = 1; i <= 8; ++i)
+        entries.save(std::nullopt, i <= 7 ? 1 : 2, bill({line(3, "1", "0", "1", "0")}, "0", "0", "0"));
+    const PurchaseEntry e =
+        bill({line(1, "10", "1", "12.5", "4", "12"), line(2, "4", "0", "30", "0")}, "10", "20", "5");
+    QCOMPARE(e.net.paise(), 27300);
+    const SavedDocument d = entries.save(std::nullopt, 1, e);
+    QCOMPARE(d.code, QStringLiteral("V-9/SCH"));
+    QCOMPARE(
+        value(QStringLiteral(
+                  "SELECT PO_NO || '|' || BILL_NET || '|' || BILL_TOTAL FROM STN_MASTER WHERE STN_ID = 9"))
+            .toString(),
+        QStringLiteral("INV/77|27300|25000"));
+    QCOMPARE(
+        value(QStringLiteral(
+                  "SELECT AMOUNT || '/' || VAT_AMOUNT || '/' || ISSUE || '/' || ISSUE_FREE FROM STN_DETAIL "
+                  "WHERE STN_ID = 9 AND ITEM_ID = 1"))
+            .toString(),
+        QStringLiteral("12500/13000/1200000/120000"));
+    QCOMPARE(value(QStringLiteral(
+                       "SELECT AMOUNT || '/' || VAT_AMOUNT FROM STN_DETAIL WHERE STN_ID = 9 AND ITEM_ID = 2"))
+                 .toString(),
+             QStringLiteral("12000/12000"));
+    QCOMPARE(Decimal4::fromVariant(value(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = 1")))
+                 .toString(),
+             QStringLiteral("1.0833"));
+    QCOMPARE(Decimal4::fromVariant(value(QStringLiteral("SELECT VAT_PER FROM ITEM_MASTER WHERE ITEM_ID = 1")))
+                 .toString(),
+             QStringLiteral("4"));
+    QCOMPARE(
+        value(QStringLiteral(
+                  "SELECT CREDIT FROM TRANSECTION_MASTER WHERE VOUCHER_NO_TXT = 'V-9/SCH' AND "
+                  "LEDGER_ID = 57 AND GROUP_ID = 22 AND VOUCHER_ID = 3 AND NARRATION2 = 'Vendor Purchase'"))
+            .toLongLong(),
+        27300);
+    QCOMPARE(value(QStringLiteral("SELECT DEBIT FROM TRANSECTION_MASTER WHERE VOUCHER_NO_TXT = 'V-9/SCH' AND "
+                                  "LEDGER_ID = 10 AND GROUP_ID = 11"))
+                 .toLongLong(),
+             27300);
+    QCOMPARE(
+        value(QStringLiteral("SELECT VENDER_VOUCHER_NO || '|' || PARTY_NAME FROM TRANSECTION_MASTER WHERE "
+                             "VOUCHER_NO_TXT = 'V-9/SCH' AND LEDGER_ID = 57"))
+            .toString(),
+        QStringLiteral("INV/77|PAPER MART"));
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+
+    // An edit in firm 2 rewrites lines and postings; the entry stays firm 1's V-9/SCH.
+    PurchaseEntry changed = bill({line(1, "10", "0", "10", "0")}, "0", "0", "0");
+    entries.save(d.key, 2, changed);
+    QCOMPARE(count(QStringLiteral("STN_DETAIL"), QStringLiteral("STN_ID = 9")), 1);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO_TXT = 'V-9/SCH'")), 2);
+    QCOMPARE(posted(QStringLiteral("VOUCHER_NO_TXT = 'V-9/SCH' AND UNIVERSITY_ID = 1")), 2 * 10000);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+    // A manual document carrying the same text is not touched by the delete.
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, VOUCHER_TYPE_ID, "
+                       "UNIVERSITY_ID, VOUCHER_ID, VOUCHER_NO, VOUCHER_NO_TXT, VOUCHER_DATE, LEDGER_ID, "
+                       "GROUP_ID, DEBIT, CREDIT, NARRATION2) VALUES (1, 9000, 1, 1, 5, 9, 'V-9/SCH', "
+                       ":d, 1, 5, 0, 0, 'Journal Voucher')"),
+        {{QStringLiteral(":d"), QDate(2026, 4, 10)}});
+    entries.remove(d.key);
+    QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 9")) +
+                 count(QStringLiteral("STN_DETAIL"), QStringLiteral("STN_ID = 9")),
+             0);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO_TXT = 'V-9/SCH'")), 1);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+}
+
+void TestPurchaseEntries::receiptAgainstOrder() {
+    test::TestDb t;
+    seed();
+    PurchaseOrder o;
+    o.vendorId = 57;
+    for (qint64 item : {1, 2, 3})
+        o.lines << OrderLine{item, qty("5"), qty("1"), {}, {}, {}};
+    PurchaseOrders orders;
+    orders.save(std::nullopt, 1, o);
+    orders.save(std::nullopt, 1, o);
+    const SavedDocument ord3 = orders.save(std::nullopt, 1, o);
+    QCOMPARE(ord3.code, QStringLiteral("ORD-3"));
+    // Another entry's postings stay through this one's delete.
+    PurchaseEntries entries;
+    entries.save(std::nullopt, 1, bill({line(3, "1", "0", "100", "0")}, "0", "0", "0"));
+    PurchaseEntry e =
+        bill({line(1, "5", "0", "1", "0"), line(2, "5", "0", "1", "0"), line(3, "5", "0", "1", "0")}, "0",
+             "0", "0");
+    e.lines[2].taken = false; // GLUE not taken: not saved, still in the total
+    e.orderId = ord3.key;
+    QCOMPARE(e.net.paise(), 1500);
+    const SavedDocument d = entries.save(std::nullopt, 1, e);
+    QCOMPARE(value(QStringLiteral("SELECT STATUS FROM ORDER_MASTER WHERE ORD_ID = 3")).toString(),
+             QStringLiteral("Yes"));
+    QCOMPARE(value(QStringLiteral("SELECT ORD_CODE FROM STN_MASTER WHERE STN_ID = :k"),
+                   {{QStringLiteral(":k"), d.key}})
+                 .toString(),
+             QStringLiteral("ORD-3"));
+    auto status = [](qint64 item) {
+        return value(QStringLiteral("SELECT STATUS FROM ORDER_DETAIL WHERE ORD_ID = 3 AND ITEM_ID = :i"),
+                     {{QStringLiteral(":i"), item}})
+            .toString();
+    };
+    QCOMPARE(status(1) + status(2) + status(3), QStringLiteral("YYN"));
+    QCOMPARE(count(QStringLiteral("STN_DETAIL"), QStringLiteral("STN_ID = 2")), 2);
+    QCOMPARE(posted(QStringLiteral("VOUCHER_NO_TXT = 'V-2/SCH'")), 2 * 1500);
+    // An edit keeps the tie and leaves the order as it is.
+    e.orderId.reset();
+    entries.save(d.key, 1, e);
+    QCOMPARE(value(QStringLiteral("SELECT ORD_CODE FROM STN_MASTER WHERE STN_ID = 2")).toString(),
+             QStringLiteral("ORD-3"));
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO_TXT = 'V-2/SCH'")), 2);
+    // Deleting the entry opens the order again; received lines stay "Y".
+    entries.remove(d.key);
+    QCOMPARE(value(QStringLiteral("SELECT STATUS FROM ORDER_MASTER WHERE ORD_ID = 3")).toString(),
+             QStringLiteral("NO"));
+    QCOMPARE(status(1) + status(2) + status(3), QStringLiteral("YYN"));
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO_TXT = 'V-1/SCH'")), 2);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+}
+
+void TestPurchaseEntries::concurrentChangesAndDeletes() {
+    test::TestDb t;
+    seed();
+    PurchaseEntries entries;
+    for (int i = 0; i < 50; ++i)
+        entries.save(std::nullopt, 1, bill({line(1, "1", "0", "10", "0")}, "0", "0", "0"));
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 3, 50, [](db::Db& conn, int worker, int round) {
+            PurchaseEntries w(conn);
+            if (worker == 2) {
+                if (round % 2 == 0)
+                    w.remove(round + 1);
+                return;
+            }
+            // Worker 0 writes two lines of 20, worker 1 three lines of 30.
+            QList<PurchaseLine> lines;
+            for (int i = 0; i < worker + 2; ++i)
+                lines << line(2, worker == 0 ? "2" : "3", "0", "10", "0");
+            w.save(round + 1, 1, bill(lines, "0", "0", "0"));
+        });
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+    QVERIFY(!out.sawDeadlock());
+    for (const QString& r : out.refusals)
+        QVERIFY2(r.endsWith(QStringLiteral("Hey!!! This STN can not be Modified...")), qPrintable(r));
+    QCOMPARE(count(QStringLiteral("STN_MASTER")), 25);
+    // Survivors: one change's lines, their net posted once on each side.
+    QCOMPARE(
+        value(QStringLiteral(
+                  "SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT COALESCE(SUM(t.CREDIT), 0) FROM "
+                  "TRANSECTION_MASTER t WHERE t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 57) <> "
+                  "s.BILL_NET OR (SELECT COALESCE(SUM(t.DEBIT), 0) FROM TRANSECTION_MASTER t WHERE "
+                  "t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 10) <> s.BILL_NET OR "
+                  "(SELECT SUM(d.VAT_AMOUNT) FROM STN_DETAIL d WHERE d.STN_ID = s.STN_ID) <> s.BILL_TOTAL"))
+            .toLongLong(),
+        0);
+    QCOMPARE(value(QStringLiteral(
+                       "SELECT COUNT(*) FROM TRANSECTION_MASTER t WHERE t.NARRATION2 = 'Vendor Purchase' AND "
+                       "NOT EXISTS (SELECT 1 FROM STN_MASTER s WHERE s.STN_NUMBER = t.VOUCHER_NO_TXT)"))
+                 .toLongLong(),
+             0);
+    QCOMPARE(
+        count(QStringLiteral("STN_DETAIL"), QStringLiteral("STN_ID NOT IN (SELECT STN_ID FROM STN_MASTER)")),
+        0);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+    // Two saves at once take distinct numbers.
+    const test::ConcurrentOutcome more = test::runConcurrently(t, 2, 10, [](db::Db& conn, int worker, int) {
+        PurchaseEntries(conn).save(std::nullopt, 1 + worker,
+                                   bill({line(1, "1", "0", "1", "0")}, "0", "0", "0"));
+    });
+    QVERIFY2(more.failures.isEmpty(), qPrintable(more.failures.join(QLatin1Char('\n'))));
+    expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STN_MASTER"),
+                                                  QStringLiteral("STN_NUMBER")));
+    QCOMPARE(count(QStringLiteral("STN_MASTER")), 45);
+}
+
+QTEST_MAIN(TestPurchaseEntries)
+#include "tst_purchases.moc"

@@ -1,0 +1,160 @@
+#include "InventoryFixture.h"
+#include "fixtures/TestDb.h"
+#include "inventory/PurchaseEntries.h"
+#include "inventory/PurchaseOrders.h"
+#include "inventory/frmPurchaseEntry.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/ui/MasterScreen.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::inventory;
+using namespace telvo::test::inventory;
+
+class TestPurchaseScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void directPurchaseScreen();
+    void recallEditAndDelete();
+};
+
+namespace {
+void seed() {
+    seedMasters();
+    db::SqlQuery::run(
+        QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_PFX1 = 'SCH' WHERE UNIVERSITY_ID = 1"));
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (57, 22, "
+                       "'PAPER MART')"));
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (57, 57, "
+                       "'PAPER MART')"));
+    putItem(1, QStringLiteral("PEN"), 1);
+    putItem(2, QStringLiteral("INK"), 2);
+    db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET MEASUREMENT = 120000 WHERE ITEM_ID = 1"));
+    session().currentFirmId = 1;
+    session().firmScopeMode = 1;
+}
+PurchaseEntry simple(const QString& invoice) {
+    PurchaseEntry e;
+    e.vendorId = 57;
+    e.vendorName = QStringLiteral("PAPER MART");
+    e.invoiceNo = invoice;
+    e.invoiceDate = QDate(2026, 4, 10);
+    PurchaseLine l;
+    l.itemId = 2;
+    l.quantity = qty("1");
+    l.issue = qty("1");
+    l.rate = qty("10");
+    e.lines << l;
+    e.bill.total = l.amountWithVat();
+    e.net = l.amountWithVat();
+    return e;
+}
+} // namespace
+
+void TestPurchaseScreens::directPurchaseScreen() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    for (int i = 1; i <= 10; ++i)
+        PurchaseEntries().save(std::nullopt, 1, simple(QStringLiteral("INV-%1").arg(i)));
+    frmStockPurchase s;
+    // The firm's entries by their number text: V-10 before V-2.
+    int ten = -1, two = -1;
+    for (int i = 0; i < s.documents()->count(); ++i) {
+        if (s.documents()->entryText(i).endsWith(QStringLiteral("V-10/SCH")))
+            ten = i;
+        if (s.documents()->entryText(i).endsWith(QStringLiteral("V-2/SCH")))
+            two = i;
+    }
+    QVERIFY(ten >= 0 && two >= 0 && ten < two);
+    // "Invoice Search" narrows by the invoice number.
+    s.searchInvoice(QStringLiteral("inv-1"));
+    QCOMPARE(s.documents()->count(), 2); // INV-1 and INV-10
+    s.fill();
+    QCOMPARE(s.documents()->count(), 10);
+
+    // A new bill: PEN 10 + 1 free at 12.5, VAT 4 (12 for issue each); the net typed over is kept.
+    s.clickAdd();
+    s.pickSupplier(57);
+    s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("inv/77"));
+    s.pickItem(1);
+    s.setLineFields(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5"), QStringLiteral("4"));
+    QVERIFY(s.insertLine());
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"))->text(), QStringLiteral("130"));
+    s.setBillBox(QStringLiteral("txtBillDisc"), QStringLiteral("10"));
+    s.setBillBox(QStringLiteral("txtFrt"), QStringLiteral("20"));
+    s.setBillBox(QStringLiteral("txtBillVatPer"), QStringLiteral("5"));
+    QCOMPARE(s.netText(), QStringLiteral("147")); // (130 - 10 + 20) x 1.05
+    s.typeNet(QStringLiteral("146.75"));
+    s.clickAdd();
+    QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+    QCOMPARE(
+        value(QStringLiteral("SELECT BILL_NET || '|' || PO_NO FROM STN_MASTER WHERE STN_ID = 11")).toString(),
+        QStringLiteral("14675|INV/77"));
+    QCOMPARE(value(QStringLiteral("SELECT ISSUE || '/' || ISSUE_FREE FROM STN_DETAIL WHERE STN_ID = 11"))
+                 .toString(),
+             QStringLiteral("1200000/120000"));
+    QCOMPARE(
+        value(QStringLiteral("SELECT SUM(CREDIT) FROM TRANSECTION_MASTER WHERE VOUCHER_NO_TXT = 'V-11/SCH'"))
+            .toLongLong(),
+        14675);
+    // Nothing to save, no supplier: refused before anything is written.
+    s.clickAdd();
+    s.clickAdd();
+    QVERIFY(msgs->sawText(QStringLiteral("No Items To Save")));
+    s.clickClose();
+}
+
+void TestPurchaseScreens::recallEditAndDelete() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    PurchaseOrder o;
+    o.vendorId = 57;
+    o.requestDate = QDate::currentDate();
+    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+    const SavedDocument ord = PurchaseOrders().save(std::nullopt, 1, o);
+    frmStockTransfer s;
+    // Add needs a pending order; with one, its open lines wait for their take marks.
+    s.clickAdd();
+    QVERIFY(msgs->sawText(QStringLiteral("No Order Selected for Invoicing")));
+    QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+    QVERIFY(s.choosePending(ord.key));
+    s.clickAdd();
+    QCOMPARE(s.lineCount(), 2);
+    s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("B-1"));
+    s.setTaken(0, true);
+    s.clickAdd();
+    QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+    QCOMPARE(count(QStringLiteral("STN_DETAIL")), 1);
+    QCOMPARE(value(QStringLiteral("SELECT STATUS FROM ORDER_MASTER")).toString(), QStringLiteral("Yes"));
+    // Unmarked lines count in the total: 10 + 12, net 22.
+    QCOMPARE(value(QStringLiteral("SELECT BILL_NET FROM STN_MASTER")).toLongLong(), 2200);
+    // Recall, choose an order, Edit, Save: the entry is rewritten, nothing added.
+    QVERIFY(s.chooseDocument(1));
+    QVERIFY(s.choosePending(ord.key));
+    s.clickEdit();
+    s.clickAdd();
+    QCOMPARE(count(QStringLiteral("STN_MASTER")), 1);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")),
+             2);
+    // A search refills the list; Delete still deletes the entry shown.
+    PurchaseEntries().save(std::nullopt, 1, simple(QStringLiteral("OTHER")));
+    QVERIFY(s.chooseDocument(1));
+    s.searchNumber(QStringLiteral("V-2"));
+    msgs->answers = {MessageService::Answer::Yes};
+    s.clickDelete();
+    QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 1")), 0);
+    QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 2")), 1);
+    QCOMPARE(value(QStringLiteral("SELECT STATUS FROM ORDER_MASTER")).toString(), QStringLiteral("NO"));
+}
+
+QTEST_MAIN(TestPurchaseScreens)
+#include "tst_purchasescreen.moc"

@@ -1,0 +1,298 @@
+#include "CirculationFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
+#include "fixtures/TestDb.h"
+#include "library/BookBankScreen.h"
+#include "library/BookBankWriter.h"
+#include "library/CirculationReportScreens.h"
+#include "library/CirculationReports.h"
+#include "library/frmSearchStudent.h"
+#include "platform/core/MessageService.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::library;
+using namespace telvo::test::circulation;
+
+namespace {
+QString bank(qint64 copy) {
+    return value(QStringLiteral("SELECT BANK_STATUS FROM ACCESSION_MASTER WHERE ACCESSION_NO = :a"),
+                 {{":a", copy}})
+        .toString();
+}
+BankLine line(qint64 copy, qint64 mrpPaise, qint64 extraPaise = 0) {
+    BankLine l;
+    l.accessionNo = copy;
+    l.rate = Money::fromPaise(mrpPaise);
+    l.charge = BookBankWriter::proposedCharge(l.rate);
+    l.extra = Money::fromPaise(extraPaise);
+    l.deposit = l.rate + l.extra;
+    l.issued = QDate(2026, 7, 10);
+    return l;
+}
+void seed() {
+    seedSchool();
+    addStudent(1, QStringLiteral("ASHA"));
+    addStudent(2, QStringLiteral("BINA"));
+    for (qint64 c : {101, 102, 103, 104, 105})
+        addCopy(c);
+}
+} // namespace
+
+class TestBookBank : public QObject {
+    Q_OBJECT
+
+private slots:
+    void charge_data() {
+        QTest::addColumn<qint64>("mrp");
+        QTest::addColumn<qint64>("charge");
+        QTest::newRow("250") << qint64(25000) << qint64(2500);
+        QTest::newRow("333") << qint64(33300) << qint64(3330);
+        QTest::newRow("333.33") << qint64(33333) << qint64(3333);
+        QTest::newRow("half up") << qint64(33335) << qint64(3334);
+        QTest::newRow("300") << qint64(30000) << qint64(3000);
+    }
+    void charge() {
+        QFETCH(qint64, mrp);
+        QFETCH(qint64, charge);
+        QCOMPARE(BookBankWriter::proposedCharge(Money::fromPaise(mrp)).paise(), charge);
+    }
+
+    // The voucher of the issue: numbered in the prefix's series, the copies
+    // lent, the returns putting only their copies back, an edit keeping the
+    // returned lines, the delete freeing the open ones.
+    void issueReturnEditDelete() {
+        test::TestDb t;
+        seed();
+        BookBankWriter w;
+        run(QStringLiteral("INSERT INTO BOOK_BANK_ISSUE (BOOK_ISSUE_ID, VOUCHER_NO, VOUCHER_NO_TXT, SEM_ID) "
+                           "VALUES (50, 4, 'SCHX-4', 2)"));
+        QCOMPARE(w.proposeNumber(QStringLiteral("SCH")), 1); // "SCHX-4" is another prefix's
+        const qint64 id = w.saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                      {line(101, 25000), line(102, 33300, 5000), line(103, 10000)});
+        auto v = w.load(id);
+        QCOMPARE(v->numberText, QStringLiteral("SCH-1"));
+        QCOMPARE(v->qty, 3);
+        QCOMPARE(v->amount, Money::fromPaise(73300));
+        QCOMPARE(v->lines[1].charge, Money::fromPaise(3330));
+        for (qint64 c : {101, 102, 103})
+            QCOMPARE(bank(c), QStringLiteral("I"));
+        QCOMPARE(w.proposeNumber(QStringLiteral("SCH")), 2);
+
+        // Returned on 20-Mar-2027: 101 with 225, 103 with 0.
+        QList<BankLine> lines = v->lines;
+        lines[0].returned = QDate(2027, 3, 20);
+        lines[0].refund = Money::fromPaise(22500);
+        lines[2].returned = QDate(2027, 3, 20);
+        w.saveReturns(id, lines);
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        QCOMPARE(bank(103), QStringLiteral("A"));
+        v = w.load(id);
+        QCOMPARE(v->amount, Money::fromPaise(73300));
+        Money refunds, charges;
+        for (const BankLine& l : v->lines) {
+            refunds = refunds + l.refund;
+            charges = charges + l.charge;
+        }
+        QCOMPARE(refunds, Money::fromPaise(22500));
+        QCOMPARE(v->amount - refunds - Money::fromPaise(2500), Money::fromPaise(48300));
+        // The reports: lines issued on the line's date, lines returned on the return date.
+        namespace cr = telvo::library::circulationReports;
+        auto count = [](const report::ReportQuery& q) {
+            db::SqlQuery s(q.sql);
+            for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+                s.bind(it.key(), it.value());
+            s.exec();
+            int n = 0;
+            while (s.next())
+                ++n;
+            return n;
+        };
+        QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), {})), 3);
+        QCOMPARE(count(cr::bookBankQuery(true, QDate(2027, 3, 20), QDate(2027, 3, 20), {})), 2);
+        QCOMPARE(count(cr::bookBankQuery(true, QDate(2026, 7, 10), QDate(2027, 3, 19), {})), 0);
+        cr::Scope one{cr::Scope::Kind::Student, 2, QStringLiteral("BINA"), {}};
+        QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), one)), 0);
+        registerCirculationDesigns();
+        rptBookBankReturn returns;
+        returns.from()->setDate(QDate(2027, 3, 1));
+        returns.to()->setDate(QDate(2027, 3, 31));
+        returns.GetReport();
+        QCOMPARE(returns.shownRows(), 2);
+
+        // Edit adding 104: the open 102 and the new 104 are the voucher's open lines.
+        BankLine open102 = v->lines[1];
+        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {open102, line(104, 12000)});
+        v = w.load(id);
+        QCOMPARE(v->qty, 2);
+        QCOMPARE(v->amount, Money::fromPaise(33300 + 5000 + 12000));
+        QCOMPARE(v->numberText, QStringLiteral("SCH-1"));
+        QCOMPARE(v->lines.size(), 4);
+        QCOMPARE(bank(104), QStringLiteral("I"));
+        int returned = 0;
+        for (const BankLine& l : v->lines)
+            returned += l.returned.isValid();
+        QCOMPARE(returned, 2);
+
+        // A copy returned on voucher 1 and lent on voucher 2 stays "I" when voucher 1 is saved again.
+        const qint64 second =
+            w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2027, 3, 21), {line(101, 25000)});
+        QCOMPARE(w.load(second)->numberText, QStringLiteral("SCH-2"));
+        w.saveReturns(id, w.load(id)->lines);
+        QCOMPARE(bank(101), QStringLiteral("I"));
+        // Clearing the recorded return of 101 is refused while voucher 2 has it.
+        lines = w.load(id)->lines;
+        for (BankLine& l : lines)
+            if (l.accessionNo == 101)
+                l.returned = QDate();
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, lines));
+
+        // Lending a copy that is out, or one copy twice, is refused whole.
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2027, 3, 21),
+                                                              {line(105, 100), line(101, 100)}));
+        QCOMPARE(bank(105), QStringLiteral("A"));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2027, 3, 21),
+                                                              {line(105, 100), line(105, 100)}));
+
+        // Delete: 102 and 104 back on the shelf; 101 (returned here, lent on voucher 2) stays out.
+        w.remove(id);
+        QCOMPARE(bank(102), QStringLiteral("A"));
+        QCOMPARE(bank(104), QStringLiteral("A"));
+        QCOMPARE(bank(101), QStringLiteral("I"));
+        QVERIFY(!w.load(id));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, {}));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(), {}));
+    }
+
+    // The screens: a voucher lent on the issue screen, found by the search,
+    // returned line by line on the return screen; a line dropped from the grid
+    // and then cancelled stays stored with its copy out.
+    void screens() {
+        test::TestDb t;
+        seed();
+        session().firmPrefix1 = QStringLiteral("SCH");
+        run(QStringLiteral("UPDATE BOOK_MASTER SET RATE_UNIT = 25000 WHERE BOOK_ID = 101"));
+        grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+        grantRights(QStringLiteral("BOK BANK RETURN"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msgs;
+        frmBookBankIssue issue;
+        issue.OnAdd();
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
+        issue.pickStudent(1);
+        issue.pickCopy(101);
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtMRP_per"))->text(), QStringLiteral("25"));
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtDeposit"))->text(), QStringLiteral("250"));
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue.insertLine());
+        issue.pickCopy(102);
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue.insertLine());
+        QCOMPARE(issue.grid()->rowCount(), 2);
+        QVERIFY(issue.OnSave());
+        QCOMPARE(bank(101), QStringLiteral("I"));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        const qint64 id = value(QStringLiteral("SELECT BOOK_ISSUE_ID FROM BOOK_BANK_ISSUE")).toLongLong();
+
+        frmSearchStudent search;
+        QCOMPARE(search.grid()->rowCount(), 2); // the voucher and the empty row
+        search.searchText()->setText(QStringLiteral("sch-1"));
+        search.search();
+        QCOMPARE(ui::gridText(search.grid(), 0, 8).toLongLong(), id);
+        search.searchText()->setText(QDate(2026, 1, 1).toString(QStringLiteral("dd-MMM")));
+        search.search();
+        QCOMPARE(search.grid()->rowCount(), 0);
+        search.pick(-1);
+        QCOMPARE(search.chosenVoucher(), 0);
+
+        // Grid Delete then Cancel: the line stays stored, its copy out.
+        QVERIFY(issue.loadVoucher(id));
+        issue.OnEdit();
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(issue.deleteLine(1));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        issue.OnClose();
+        QCOMPARE(BookBankWriter().load(id)->lines.size(), 2);
+        QCOMPARE(bank(102), QStringLiteral("I"));
+
+        frmBookBankReturn ret;
+        QVERIFY(ret.loadVoucher(id));
+        QCOMPARE(ret.lines().size(), 2);
+        ret.OnEdit();
+        QVERIFY(ret.returnLine(0));
+        QCOMPARE(ret.lines()[0].refund, Money::fromPaise(22500)); // the deposit less the charge
+        QVERIFY(ret.OnSave());
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QCOMPARE(bank(102), QStringLiteral("I"));
+        QCOMPARE(value(QStringLiteral("SELECT RETURN_AMT FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 101"))
+                     .toLongLong(),
+                 22500);
+    }
+
+    // Workstations at once: vouchers of one prefix get distinct numbers; two
+    // vouchers lending one copy: one refused; returns, edits and deletes racing:
+    // every lent copy has exactly one open line and every open line's copy is lent.
+    void workstationsAtOnce() {
+        test::TestDb t;
+        seed();
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 4, 6, [](db::Db& conn, int worker, int round) {
+                BookBankWriter w(conn);
+                const qint64 copy = 101 + (worker + round) % 5;
+                switch (round % 3) {
+                case 0:
+                    w.saveIssue(0, QStringLiteral("SCH"), 1 + worker % 2, QDate(2026, 7, 10),
+                                {line(copy, 10000)});
+                    break;
+                case 1: {
+                    const qint64 id =
+                        db::SqlQuery::scalar(conn,
+                                             QStringLiteral("SELECT MAX(BOOK_ISSUE_ID) FROM BOOK_BANK_ISSUE"))
+                            .toLongLong();
+                    if (auto v = w.load(id)) {
+                        QList<BankLine> lines = v->lines;
+                        for (BankLine& l : lines)
+                            l.returned = QDate(2027, 1, 1);
+                        w.saveReturns(id, lines);
+                    }
+                    break;
+                }
+                default: {
+                    const qint64 id =
+                        db::SqlQuery::scalar(conn,
+                                             QStringLiteral("SELECT MIN(BOOK_ISSUE_ID) FROM BOOK_BANK_ISSUE"))
+                            .toLongLong();
+                    if (worker % 2)
+                        w.remove(id);
+                    else if (auto v = w.load(id))
+                        w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, {line(copy, 20000)});
+                }
+                }
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        QCOMPARE(telvo::test::integrity::duplicateNumbers(t.db(), QStringLiteral("BOOK_BANK_ISSUE"),
+                                                          QStringLiteral("VOUCHER_NO_TXT")),
+                 QStringList());
+        QCOMPARE(
+            rows(QStringLiteral("ACCESSION_MASTER A"),
+                 QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
+                                "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")),
+            0);
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+                      QStringLiteral(
+                          "L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
+                          "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")),
+                 0);
+    }
+};
+
+QTEST_MAIN(TestBookBank)
+#include "tst_bookbank.moc"
