@@ -23,6 +23,8 @@
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
+#include "requisitions/Screens.h"
+#include "transport/Screens.h"
 #include "security/FirstUser.h"
 #include "security/Screens.h"
 #include "setup/Screens.h"
@@ -58,6 +60,8 @@ void registerAllScreens() {
     hr::registerScreens();
     library::registerScreens();
     tools::registerScreens();
+    requisitions::registerScreens();
+    transport::registerScreens();
     inventory::registerScreens();
     auto& reg = ui::ScreenRegistry::instance();
     reg.add(QStringLiteral("frmAbout"), [](QWidget* main) {

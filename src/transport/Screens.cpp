@@ -1,0 +1,131 @@
+#include "transport/Screens.h"
+
+#include "platform/ui/ScreenRegistry.h"
+
+namespace telvo::transport {
+
+namespace {
+
+ui::MasterField text(const QString& name, const QString& label, const QString& column, ui::Store store,
+                     ui::Leave leave, int maxLength) {
+    ui::MasterField f;
+    f.name = name;
+    f.label = label;
+    f.column = column;
+    f.store = store;
+    f.leave = leave;
+    f.maxLength = maxLength;
+    return f;
+}
+
+ui::MasterField required(ui::MasterField f, const QString& message, const QString& title) {
+    f.rule = ui::Rule::NotEmpty;
+    f.message = message;
+    f.title = title;
+    f.icon = MessageService::Icon::Warning;
+    return f;
+}
+
+} // namespace
+
+ui::MasterDefinition vehicleTypesDefinition() {
+    ui::MasterDefinition d = ui::actionsFamilyDefinition();
+    d.windowName = QStringLiteral("frmVehicleTypes");
+    d.caption = QStringLiteral("Vehicle Types...");
+    d.table = QStringLiteral("VEHICLE_TYPE_MASTER");
+    d.keyColumn = QStringLiteral("VEHICLE_TYPE_ID");
+    d.listName = QStringLiteral("cboVehicleType");
+    d.listSql = QStringLiteral("SELECT VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME FROM VEHICLE_TYPE_MASTER");
+    d.listText = QStringLiteral("VEHICLE_TYPE_NAME");
+    d.listKey = QStringLiteral("VEHICLE_TYPE_ID");
+    d.listSorted = false;
+    d.listFocusColour = true;
+    d.existingFrame = QStringLiteral("fraexisting");
+    d.existingCaption = QStringLiteral("List...");
+    d.entryCaption = QStringLiteral("Entry...");
+    d.module = QStringLiteral("VEHICLE TYPE");
+    d.saveRights = ui::SaveRights::AddAndEditIfEditing;
+    d.deleteQuestion = QStringLiteral("Are you sure to Delete this VEHICLE TYPE");
+    d.references = {{QStringLiteral("VEHICLE_MASTER"), QStringLiteral("VEHICLE_TYPE_ID")}};
+    d.fields << required(text(QStringLiteral("txtTypeName"), QStringLiteral("Type Name :"),
+                              QStringLiteral("VEHICLE_TYPE_NAME"), ui::Store::UpperTrim, ui::Leave::UpperTrim,
+                              100),
+                         QStringLiteral("Please Enter Vehicle Type Name"), QStringLiteral("SYS Error 1005"));
+    d.fields << text(QStringLiteral("txtDetail"), QStringLiteral("Detail :"),
+                     QStringLiteral("VEHICLE_TYPE_DTL"), ui::Store::Trim, ui::Leave::Trim, 255);
+    d.firstField = QStringLiteral("txtTypeName");
+    return d;
+}
+
+ui::MasterDefinition driverMasterDefinition() {
+    ui::MasterDefinition d = ui::actionsFamilyDefinition();
+    d.windowName = QStringLiteral("frmDriverMaster");
+    d.caption = QStringLiteral("Driver Master...");
+    d.table = QStringLiteral("DRIVER_MASTER");
+    d.keyColumn = QStringLiteral("DRIVER_ID");
+    d.listName = QStringLiteral("cboDriver");
+    d.listSql = QStringLiteral("SELECT DRIVER_ID, DRIVER_NAME FROM DRIVER_MASTER");
+    d.listText = QStringLiteral("DRIVER_NAME");
+    d.listKey = QStringLiteral("DRIVER_ID");
+    d.listSorted = true;
+    d.listFocusColour = true;
+    d.existingFrame = QStringLiteral("fraSearch");
+    d.existingCaption = QStringLiteral("Search...");
+    d.entryFrame = QStringLiteral("fraGeneral");
+    d.entryCaption = QStringLiteral("General Details...");
+    d.module = QStringLiteral("DRIVER MASTER");
+    d.saveRights = ui::SaveRights::AddAndEditIfEditing;
+    d.deleteQuestion = QStringLiteral("Are you sure to Delete this Driver");
+    d.references = {{QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("DRIVER_ID")}};
+    d.nullText = QStringLiteral(" ");
+    const QString title = QStringLiteral("SYS Error 1005");
+    using S = ui::Store;
+    using L = ui::Leave;
+    d.fields << required(text(QStringLiteral("txtDriverName"), QStringLiteral("Driver Name :"),
+                              QStringLiteral("DRIVER_NAME"), S::UpperTrim, L::UpperTrim, 100),
+                         QStringLiteral("Please Enter Driver Name"), title);
+    d.fields << required(text(QStringLiteral("TxtFather"), QStringLiteral("Father's Name :"),
+                              QStringLiteral("DRIVER_FATHER_NAME"), S::Trim, L::None, 100),
+                         QStringLiteral("Please Enter Father's Name"), title);
+    d.fields << text(QStringLiteral("txtMother"), QStringLiteral("Mother's Name :"),
+                     QStringLiteral("DRIVER_MOTHER_NAME"), S::Trim, L::Trim, 100);
+    d.fields << required(text(QStringLiteral("txtaddress"), QStringLiteral("Address :"),
+                              QStringLiteral("DRIVER_ADDRESS1"), S::UpperTrim, L::UpperTrim, 255),
+                         QStringLiteral("Please Enter Address"), title);
+    d.fields << text(QStringLiteral("txtAddress2"), QStringLiteral("Address :"),
+                     QStringLiteral("DRIVER_ADDRESS2"), S::UpperTrim, L::UpperTrim, 255);
+    d.fields << text(QStringLiteral("txtphone"), QStringLiteral("Phone Number :"),
+                     QStringLiteral("DRIVER_PHONE1"), S::Trim, L::Trim, 50);
+    d.fields << text(QStringLiteral("txtPhone2"), QStringLiteral("Phone Number :"),
+                     QStringLiteral("DRIVER_PHONE2"), S::Trim, L::Trim, 50);
+    d.fields << text(QStringLiteral("txtIntroducer"), QStringLiteral("Introducer :"),
+                     QStringLiteral("INTRODUCER"), S::Trim, L::Trim, 100);
+    d.fields << text(QStringLiteral("txtIntroducerDtl"), QStringLiteral("Introducer Dtl :"),
+                     QStringLiteral("INTRODUCER_DTL"), S::Trim, L::Trim, 255);
+    d.fields << text(QStringLiteral("txtExperience"), QStringLiteral("Prev. Experience :"),
+                     QStringLiteral("PREVIOUS_EXPERIENCE"), S::Trim, L::Trim, 255);
+    d.fields << text(QStringLiteral("txtOrganization"), QStringLiteral("Prev. Organization :"),
+                     QStringLiteral("PREVIOUS_ORGANIZATION"), S::Trim, L::Trim, 255);
+    d.fields << text(QStringLiteral("txtReason"), QStringLiteral("Reason to Leave :"),
+                     QStringLiteral("REASON_TO_LEAVE"), S::Trim, L::Trim, 255);
+    d.firstField = QStringLiteral("txtDriverName");
+    return d;
+}
+
+frmVehicleTypes::frmVehicleTypes(QWidget* parent) : MasterScreen(vehicleTypesDefinition(), parent) {
+    load();
+}
+
+frmDriverMaster::frmDriverMaster(QWidget* parent) : MasterScreen(driverMasterDefinition(), parent) {
+    load();
+}
+
+void registerScreens() {
+    auto& r = ui::ScreenRegistry::instance();
+    r.add(QStringLiteral("frmVehicleTypes"),
+          ui::openerOf<frmVehicleTypes>(QStringLiteral("frmVehicleTypes")));
+    r.add(QStringLiteral("frmDriverMaster"),
+          ui::openerOf<frmDriverMaster>(QStringLiteral("frmDriverMaster")));
+}
+
+} // namespace telvo::transport

@@ -1,0 +1,179 @@
+#include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "requisitions/Screens.h"
+#include "requisitions/frmRequisition.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <set>
+
+using namespace telvo;
+using namespace telvo::requisitions;
+using db::SqlQuery;
+
+namespace {
+
+qint64 count(const QString& sql) {
+    return SqlQuery::scalar(sql).toLongLong();
+}
+
+// One firm, enrolments 11 and 12, heads 1 (STUDENT) and 2 (BOTH); two stored
+// requisitions A (enrolment 11, head 1) and B (enrolment 12, head 2).
+struct Fixture {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    std::set<std::pair<QString, int>> refused;
+    std::optional<qint64> nextSubject, nextRequisition;
+    qint64 a = 0, b = 0;
+    Fixture() {
+        session().currentFirmId = 1;
+        session().currentUserId = QStringLiteral("7");
+        session().currentUserName = QStringLiteral("CLERK");
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, UNIVERSITY_ID) VALUES "
+                           "(1, 'FIRST', 1)"));
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID, STUDENT_NAME) VALUES (1, 'ASHA'), "
+                           "(2, 'BINA')"));
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, COURSE_ID, REG_NO, "
+                           "STUDENT_STATUS) VALUES (11, 1, 1, 'R1', 'NEW'), (12, 2, 1, 'R2', 'NEW')"));
+        SqlQuery::run(QStringLiteral("INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME, REQ_TYPE) VALUES "
+                                     "(1, 'BONAFIDE', 'STUDENT'), (2, 'OTHER', 'BOTH')"));
+        RequisitionWriter w(RequisitionSubject::student());
+        Requisition r;
+        r.subjectId = 11;
+        r.headId = 1;
+        r.formNo = QStringLiteral("A1");
+        r.date = QDate(2010, 1, 5);
+        r.status = QStringLiteral("Pending");
+        a = w.save(r);
+        r.subjectId = 12;
+        r.headId = 2;
+        r.formNo = QStringLiteral("B1");
+        b = w.save(r);
+        ui::MasterScreen::setRightsCheck([this](const QString& m, int act) {
+            return !refused.count({m, act});
+        });
+        frmRequisition::setPickers([this](const RequisitionSubject&, QWidget*) { return nextSubject; },
+                                   [this](const RequisitionSubject&, QWidget*) { return nextRequisition; });
+    }
+    ~Fixture() { frmRequisition::setPickers({}, {}); }
+};
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+} // namespace
+
+class TestRequisitionScreen : public QObject {
+    Q_OBJECT
+private slots:
+    // Load A, then B whose head is no longer offered: no head, Save refused;
+    // a search closed without a pick keeps B, and Save changes only B.
+    void loadIsWhole() {
+        Fixture fx;
+        frmRequisition s(RequisitionSubject::student());
+        fx.nextRequisition = fx.a;
+        QVERIFY(s.onLoadRequisition());
+        QCOMPARE(child<QComboBox>(&s, "cboReason")->currentText(), QStringLiteral("BONAFIDE"));
+        QCOMPARE(child<QLineEdit>(&s, "txtStudentName")->text(), QStringLiteral("ASHA"));
+        SqlQuery::run(QStringLiteral("UPDATE REQUISITION_MASTER SET REQ_TYPE = 'STAFF' WHERE REQ_ID = 2"));
+        fx.nextRequisition = fx.b;
+        QVERIFY(s.onLoadRequisition());
+        QCOMPARE(child<QComboBox>(&s, "cboReason")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(&s, "txtStudentName")->text(), QStringLiteral("BINA"));
+        fx.nextRequisition.reset(); // closed without a pick
+        QVERIFY(!s.onLoadRequisition());
+        QCOMPARE(s.requisitionId(), fx.b);
+        s.onEdit();
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Can't be blank..."));
+        QCOMPARE(fx.msgs->last()->title, QStringLiteral("Requisition"));
+        child<QComboBox>(&s, "cboReason")->setCurrentIndex(0); // BONAFIDE
+        child<QLineEdit>(&s, "txtRemark")->setText(QStringLiteral("changed"));
+        QVERIFY(s.onSave());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_REQUISITION WHERE REMARK1 = 'changed'")),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT SEM_ID FROM STUDENT_REQUISITION WHERE REMARK1 = 'changed'")),
+                 12);
+    }
+
+    // Rights: Save of a change lacking edit, or add, is refused; Load needs
+    // search; Delete with its right removes exactly the shown requisition.
+    void rights() {
+        Fixture fx;
+        frmRequisition s(RequisitionSubject::student());
+        const QString m = QStringLiteral("STUDENT REQUISITION");
+        fx.refused.insert({m, 3});
+        fx.nextRequisition = fx.a;
+        QVERIFY(!s.onLoadRequisition());
+        fx.refused.clear();
+        QVERIFY(s.onLoadRequisition());
+        s.onEdit();
+        child<QLineEdit>(&s, "txtRemark")->setText(QStringLiteral("x"));
+        fx.refused.insert({m, 2});
+        QVERIFY(!s.onSave());
+        fx.refused = {{m, 1}};
+        QVERIFY(!s.onSave());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_REQUISITION WHERE REMARK1 = 'x'")), 0);
+        fx.refused.clear();
+        s.onClose(); // cancel
+        QVERIFY(s.onLoadRequisition());
+        fx.refused.insert({m, 4});
+        QVERIFY(!s.onDelete());
+        fx.refused.clear();
+        QVERIFY(s.onDelete());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Are you sure to Delete this Student"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_REQUISITION")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT REQUISITION_ID FROM STUDENT_REQUISITION")), fx.b);
+    }
+
+    // Add: a new requisition for the student picked; blanks refused.
+    void addNew() {
+        Fixture fx;
+        frmRequisition s(RequisitionSubject::student());
+        fx.nextSubject.reset();
+        QVERIFY(!s.onAdd());
+        QVERIFY(!s.isEntering());
+        fx.nextSubject = 11;
+        QVERIFY(s.onAdd());
+        QCOMPARE(child<QLineEdit>(&s, "txtCheckedBy")->text(), QStringLiteral("CLERK"));
+        child<QComboBox>(&s, "cboReason")->setCurrentIndex(0);
+        child<QComboBox>(&s, "cboStatus")->setCurrentIndex(2);
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Requisition Form No. Can't be blank..."));
+        child<QLineEdit>(&s, "txtFormNo")->setText(QStringLiteral("15/2010"));
+        QVERIFY(s.onSave());
+        QCOMPARE(
+            count(QStringLiteral("SELECT REQUISITION_NO FROM STUDENT_REQUISITION WHERE REQUISITION_ID = 3")),
+            15);
+        // A requisition deleted from elsewhere: a message, the screen idle.
+        fx.nextRequisition = 3;
+        QVERIFY(s.onLoadRequisition());
+        RequisitionWriter(RequisitionSubject::student()).remove(3);
+        s.onEdit();
+        QVERIFY(!s.onSave());
+        QCOMPARE(fx.msgs->last()->text, RequisitionRefused::gone().message());
+        QCOMPARE(s.requisitionId(), 0);
+    }
+
+    void registered() {
+        test::TestDb t;
+        registerScreens();
+        for (const char* name : {"frmRequisitionMaster", "frmStudentRequisition", "frmStaffRequisition"})
+            QVERIFY2(ui::ScreenRegistry::instance().has(QLatin1String(name)), name);
+    }
+};
+
+QTEST_MAIN(TestRequisitionScreen)
+#include "tst_requisitionscreen.moc"
