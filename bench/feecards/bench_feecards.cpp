@@ -181,11 +181,15 @@ void BM_FeeCardSectionPerRowReference(benchmark::State& state) {
             "STUDENT_STATUS IS NOT NULL AND UPPER(TRIM(STUDENT_STATUS)) NOT IN ('UPGRADED', 'RE-ADMISSION', "
             "'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED') AND UPPER(TRIM(HOSTELAR)) = UPPER(TRIM(:t))"));
         e.bind(QStringLiteral(":s"), r.sectionId).bind(QStringLiteral(":t"), *r.studentType).exec();
-        while (e.next()) {
-            const qint64 sem = e.integer(QStringLiteral("SEM_ID"));
-            const fees::FeeEnrolment fe{int(e.integer(QStringLiteral("SEMESTER_ID"))),
-                                        e.text(QStringLiteral("HOSTELAR")),
-                                        e.text(QStringLiteral("ADMIT_STATUS"))};
+        // The enrolments are read whole first: PostgreSQL's client keeps one
+        // result open at a time.
+        std::vector<std::pair<qint64, fees::FeeEnrolment>> enrolments;
+        while (e.next())
+            enrolments.push_back({e.integer(QStringLiteral("SEM_ID")),
+                                  fees::FeeEnrolment{int(e.integer(QStringLiteral("SEMESTER_ID"))),
+                                                     e.text(QStringLiteral("HOSTELAR")),
+                                                     e.text(QStringLiteral("ADMIT_STATUS"))}});
+        for (const auto& [sem, fe] : enrolments) {
             for (qint64 head : r.heads) {
                 auto& cells = ref[{sem, head}];
                 for (int m = 1; m <= 12; ++m) {

@@ -10,7 +10,7 @@ namespace telvo::frontoffice {
 namespace {
 
 const char* const kReceiptDesign = R"(<report name="dsrEnquiryReceipt" title="Form/Prospectus Fee Receipt">
-  <page size="210x148" orientation="portrait" margins="10"/>
+  <page size="210x148" orientation="portrait" margins="10" fit="onesheet"/>
   <font family="Noto Sans" size="9"/>
   <detail height="118" newpage="true">
     <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>

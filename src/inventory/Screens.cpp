@@ -3,6 +3,7 @@
 #include "inventory/ItemList.h"
 #include "inventory/NameMasters.h"
 #include "inventory/PurchaseOrders.h"
+#include "inventory/PurchaseReports.h"
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmItemOpening.h"
 #include "inventory/frmPurchaseEntry.h"
@@ -16,6 +17,7 @@ namespace telvo::inventory {
 void registerScreens() {
     registerItemListDesign();
     PurchaseOrders::registerDesigns();
+    PurchaseReports::registerDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmUnitMaster"), ui::openerOf<frmUnitMaster>(QStringLiteral("frmUnitMaster")));
     r.add(QStringLiteral("frmSupplierGroup"),
@@ -36,6 +38,12 @@ void registerScreens() {
     r.add(QStringLiteral("rptStockOrderRate"),
           ui::openerOf<rptStockOrderRate>(QStringLiteral("rptStockOrderRate")));
     r.add(QStringLiteral("rptStockOrder"), ui::openerOf<rptStockOrder>(QStringLiteral("rptStockOrder")));
+    r.add(QStringLiteral("rptStockPurchase"),
+          ui::openerOf<rptStockPurchase>(QStringLiteral("rptStockPurchase")));
+    r.add(QStringLiteral("rptStorePurchase"),
+          ui::openerOf<rptStorePurchase>(QStringLiteral("rptStorePurchase")));
+    r.add(QStringLiteral("rptStorePurchaseItem"),
+          ui::openerOf<rptStorePurchaseItem>(QStringLiteral("rptStorePurchaseItem")));
     r.add(QStringLiteral("rptItemDetails"), ui::openerOf<rptItemDetails>(QStringLiteral("rptItemDetails")));
 }
 

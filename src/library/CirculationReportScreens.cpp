@@ -221,6 +221,8 @@ void registerCirculationDesigns() {
                                      design("dsrBookBankIssue", "Book Bank Issue Report", kBankBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankReturn"),
                                      design("dsrBookBankReturn", "Book Bank Return Report", kBankBody));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankLedger"),
+                                     design("dsrBookBankLedger", "Book Bank Ledger", kBankBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrNoDues"),
                                      design("dsrNoDues", "Library No Dues Report", kNoDuesBody));
 }
@@ -504,13 +506,29 @@ void rptNoDues::GetReport() {
     showQuery(cr::noDuesQuery(m_from->date(), m_to->date(), s));
 }
 
-BookBankReportScreen::BookBankReportScreen(bool returns, QWidget* parent)
-    : LoanScopeScreen(returns ? QStringLiteral("rptBookBankReturn") : QStringLiteral("rptBookBankIssue"),
-                      returns ? QStringLiteral("Book Bank Return Report ...")
-                              : QStringLiteral("Book Bank Issue Report ..."),
-                      returns ? QStringLiteral("dsrBookBankReturn") : QStringLiteral("dsrBookBankIssue"),
-                      parent),
-      m_returns(returns) {
+namespace {
+struct BankKindText {
+    const char* window;
+    const char* caption;
+    const char* design;
+};
+BankKindText bankText(BookBankReportScreen::Kind k) {
+    switch (k) {
+    case BookBankReportScreen::Kind::Issue:
+        return {"rptBookBankIssue", "Book Bank Issue Report ...", "dsrBookBankIssue"};
+    case BookBankReportScreen::Kind::Return:
+        return {"rptBookBankReturn", "Book Bank Return Report ...", "dsrBookBankReturn"};
+    case BookBankReportScreen::Kind::Ledger:
+        break;
+    }
+    return {"rptBookBankLedger", "Book Bank Ledger ...", "dsrBookBankLedger"};
+}
+} // namespace
+
+BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
+    : LoanScopeScreen(QLatin1String(bankText(kind).window), QLatin1String(bankText(kind).caption),
+                      QLatin1String(bankText(kind).design), parent),
+      m_kind(kind) {
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
     m_from = new ui::DateEdit(QDate::currentDate(), f);
@@ -526,7 +544,24 @@ BookBankReportScreen::BookBankReportScreen(bool returns, QWidget* parent)
     g->addWidget(m_courses, 1, 3);
     g->addWidget(m_section, 0, 4);
     g->addWidget(m_sections, 1, 4);
-    g->addWidget(reportButton(), 0, 5, 2, 1);
+    int col = 5;
+    if (kind == Kind::Ledger) {
+        m_voucher = new QRadioButton(QStringLiteral("Voucher"), f);
+        m_voucher->setObjectName(QStringLiteral("optVoucher"));
+        m_detail->group()->addButton(m_voucher);
+        m_vouchers = list("cboVoucher", f);
+        g->addWidget(m_voucher, 0, col);
+        g->addWidget(m_vouchers, 1, col++);
+        ui::fillCombo(
+            m_vouchers,
+            QStringLiteral("SELECT B.BOOK_ISSUE_ID, B.VOUCHER_NO_TXT FROM BOOK_BANK_ISSUE B INNER JOIN "
+                           "STUDENT_SEM_DETAILS D ON D.SEM_ID = B.SEM_ID INNER JOIN COURSE_MASTER C ON "
+                           "C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = :firm ORDER BY B.VOUCHER_NO"),
+            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("VOUCHER_NO_TXT"),
+            QStringLiteral("BOOK_ISSUE_ID"));
+        m_vouchers->setCurrentIndex(-1);
+    }
+    g->addWidget(reportButton(), 0, col, 2, 1);
     watchPeriod(m_from, m_to);
     fillCourses(m_courses);
     // The students of the firm's classes, member or not.
@@ -544,10 +579,20 @@ BookBankReportScreen::BookBankReportScreen(bool returns, QWidget* parent)
 
 void BookBankReportScreen::GetReport() {
     cr::Scope s;
-    if (!scope(s))
+    qint64 voucher = 0;
+    if (m_voucher && m_voucher->isChecked()) {
+        if (!needChoice(m_vouchers, QStringLiteral("Select Voucher")))
+            return;
+        voucher = ui::comboKey(m_vouchers);
+    } else if (!scope(s)) {
         return;
+    }
     setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
-    showQuery(cr::bookBankQuery(m_returns, m_from->date(), m_to->date(), s));
+    if (m_kind == Kind::Ledger)
+        showQuery(cr::bookBankLedgerQuery(m_from->date(), m_to->date(), s, voucher,
+                                          m_vouchers ? m_vouchers->currentText() : QString()));
+    else
+        showQuery(cr::bookBankQuery(m_kind == Kind::Return, m_from->date(), m_to->date(), s));
 }
 
 } // namespace telvo::library

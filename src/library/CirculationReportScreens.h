@@ -107,28 +107,40 @@ private:
     ui::DateEdit *m_from, *m_to;
 };
 
-// The book bank issue and return reports: one screen with the date it tests as data.
+// The book bank issue and return reports and the ledger: one screen with the
+// report as data (the ledger adds one voucher as a choice).
 class BookBankReportScreen : public LoanScopeScreen {
     Q_OBJECT
 public:
-    BookBankReportScreen(bool returns, QWidget* parent = nullptr);
+    enum class Kind { Issue, Return, Ledger };
+    BookBankReportScreen(Kind kind, QWidget* parent = nullptr);
     void GetReport() override;
     ui::DateEdit* from() const { return m_from; }
     ui::DateEdit* to() const { return m_to; }
+    // The ledger's voucher choice (nullptr on the other two).
+    QRadioButton* voucherOption() const { return m_voucher; }
+    QComboBox* vouchers() const { return m_vouchers; }
 
 private:
-    bool m_returns;
+    Kind m_kind;
     ui::DateEdit *m_from, *m_to;
+    QRadioButton* m_voucher = nullptr;
+    QComboBox* m_vouchers = nullptr;
 };
 class rptBookBankIssue : public BookBankReportScreen {
     Q_OBJECT
 public:
-    explicit rptBookBankIssue(QWidget* parent = nullptr) : BookBankReportScreen(false, parent) {}
+    explicit rptBookBankIssue(QWidget* parent = nullptr) : BookBankReportScreen(Kind::Issue, parent) {}
 };
 class rptBookBankReturn : public BookBankReportScreen {
     Q_OBJECT
 public:
-    explicit rptBookBankReturn(QWidget* parent = nullptr) : BookBankReportScreen(true, parent) {}
+    explicit rptBookBankReturn(QWidget* parent = nullptr) : BookBankReportScreen(Kind::Return, parent) {}
+};
+class rptBookBankLedger : public BookBankReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookBankLedger(QWidget* parent = nullptr) : BookBankReportScreen(Kind::Ledger, parent) {}
 };
 
 // Registers the report designs of the student circulation.

@@ -211,4 +211,36 @@ report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& 
     return q;
 }
 
+report::ReportQuery bookBankLedgerQuery(const QDate& from, const QDate& to, const Scope& scope,
+                                        qint64 voucherId, const QString& voucherText) {
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+        "SELECT C.COURSE_NAME, X.SEMESTER_NAME, M.REG_NO, M.REG_NO_NUM, M.STUDENT_NAME, D.LOCAL_ADD, "
+        "D.PERMANENT_ADD, "
+        "D.PHONE1, D.PHONE2, D.PHONE3, D.STUDENT_STATUS, L.VOUCHER_NO, L.VOUCHER_NO_TXT, L.ISSUE_DATE, "
+        "L.Qty, L.Rate, "
+        "L.RATE_PER, L.EXTRA_DEPOSIT, L.TOT_AMT, L.REMARK, L.RETURN_DATE, L.RETURN_AMT, L.FINE_AMT, "
+        "L.RETURN_REMARK, A.ACCESSION_CODE, A.BOOK_NAME AS book_name, L.BOOK_ISSUE_DTL_ID "
+        "FROM COURSE_MASTER C INNER JOIN SEMESTER_MASTER X ON X.COURSE_ID = C.COURSE_ID "
+        "INNER JOIN STUDENT_SEM_DETAILS D ON D.COURSE_ID = C.COURSE_ID AND D.SEMESTER_ID = X.SEMESTER_ID "
+        "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+        "INNER JOIN BOOK_BANK_ISSUE_DTL L ON L.SEM_ID = D.SEM_ID "
+        "INNER JOIN ACCESSION_MASTER A ON A.ACCESSION_NO = L.ACCESSION_NO WHERE C.UNIVERSITY_ID = :firm");
+    q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+    QString end;
+    if (voucherId > 0) {
+        q.sql += QStringLiteral(" AND L.BOOK_ISSUE_ID = :voucher");
+        q.binds.insert(QStringLiteral(":voucher"), voucherId);
+        end = QStringLiteral(" FOR ") + voucherText;
+    } else {
+        q.sql += QStringLiteral(" AND L.ISSUE_DATE BETWEEN :from AND :to");
+        q.binds.insert(QStringLiteral(":from"), from);
+        q.binds.insert(QStringLiteral(":to"), to);
+        applyScope(q, scope, end);
+    }
+    q.sql += QStringLiteral(" ORDER BY L.VOUCHER_NO, L.BOOK_ISSUE_DTL_ID");
+    q.title = QStringLiteral("BOOK BANK LEDGER") + end;
+    return q;
+}
+
 } // namespace telvo::library::circulationReports

@@ -50,6 +50,10 @@ report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope&
 // The book bank lines issued (by the line's issue date) or returned (by the
 // return date) in the period, of the current firm's classes.
 report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& to, const Scope& scope);
+// The book bank ledger: the lines issued in the period (the scope as above),
+// or every line of one voucher (`voucherId` > 0, no period), of the current firm.
+report::ReportQuery bookBankLedgerQuery(const QDate& from, const QDate& to, const Scope& scope,
+                                        qint64 voucherId, const QString& voucherText = {});
 
 } // namespace circulationReports
 } // namespace telvo::library

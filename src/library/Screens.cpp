@@ -73,6 +73,8 @@ void registerScreens() {
     r.add(QStringLiteral("rptBookBankIssue"), opener<rptBookBankIssue>(QStringLiteral("rptBookBankIssue")));
     r.add(QStringLiteral("rptBookBankReturn"),
           opener<rptBookBankReturn>(QStringLiteral("rptBookBankReturn")));
+    r.add(QStringLiteral("rptBookBankLedger"),
+          opener<rptBookBankLedger>(QStringLiteral("rptBookBankLedger")));
     r.add(QStringLiteral("rptNoDues"), opener<rptNoDues>(QStringLiteral("rptNoDues")));
     r.add(QStringLiteral("rptBookPending"), opener<rptBookPending>(QStringLiteral("rptBookPending")));
     r.add(QStringLiteral("rptLibraryMembership"),

@@ -36,6 +36,12 @@ QStringList studentStatusEntries() {
             QStringLiteral("A/F")};
 }
 
+QStringList adminStatusEntries() {
+    QStringList out = studentStatusEntries();
+    out.insert(out.size() - 1, QStringLiteral("UPGRADED"));
+    return out;
+}
+
 std::optional<CheckFailure> checkAdmission(const AdmissionForm& f) {
     auto fail = [](const char* field, int page, const char* message) {
         return std::optional<CheckFailure>(

@@ -15,6 +15,8 @@ QStringList vehicleEntries();
 QStringList admitStatusEntries();
 QStringList bloodGroupEntries();
 QStringList studentStatusEntries();
+// The status list of the administrator's screen: the same with "UPGRADED".
+QStringList adminStatusEntries();
 
 // One row of the documents checklist grid: ten cells, as shown.
 //   0 CLST_ID, 1 row number, 2 item name, 3 "*" when received complete,

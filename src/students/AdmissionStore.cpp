@@ -112,6 +112,22 @@ const char* const kBlockingTables[] = {"STUDENT_FEES",
                                        "NO_DUES",
                                        "STUDENT_REQUISITION"};
 
+// Documents that keep one enrolment from being deleted: receipts (their
+// postings would stay in the books without them), refunds, exemptions,
+// certificates and library loans.
+const char* const kEnrolmentBlockingTables[] = {"STUDENT_FEES",
+                                                "STUDENT_FEES_DTL",
+                                                "FEES_CURRENCY",
+                                                "STUDENT_FEES_REFUND",
+                                                "STUDENT_FEES_REFUND_DTL",
+                                                "STUDENT_FEES_EXEMPT",
+                                                "STUDENT_FEES_EXEMPT_DTL",
+                                                "STUDENT_TC",
+                                                "STUDENT_CC",
+                                                "STUDENT_BOOK_ISSUE",
+                                                "BOOK_BANK_ISSUE",
+                                                "BOOK_BANK_ISSUE_DTL"};
+
 bool hasColumn(db::Db& db, const QString& table, const QString& column) {
     const QSqlRecord r = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
     for (int i = 0; i < r.count(); ++i)
@@ -216,12 +232,25 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const QVariant feeTotal = typedFees ? money(leadingNumber(f.courseFee)) : Money().toVariant();
     const QVariant feeDue = typedFees ? money(leadingNumber(f.tuitionFee)) : Money().toVariant();
     const QVariant instalments = QVariant(typedFees ? leadingNumber(f.instalments) : 0.0);
-    const QVariant zeroMoney = Money().toVariant();
+    // The administrator's screen stores the status as chosen, "A/F" included.
+    const QString status =
+        m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
+    // Columns the screens do not show: a new student starts with them empty;
+    // an edit on the administrator's screen leaves them as other screens
+    // (the provisional admission's fees among them) stored them.
+    const bool writeUnshown = adding || m_screen == RecordsScreen::Admission;
+    if (writeUnshown || m_edition.marriedAndRemarkTyped)
+        st << qMakePair(QStringLiteral("MARRIED"),
+                        m_edition.marriedAndRemarkTyped ? text(f.married.trimmed()) : no);
+    if (writeUnshown)
+        st << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
+    if (writeUnshown || typedFees)
+        st << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
+           << qMakePair(QStringLiteral("FEES_DUE"), feeDue)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments);
     st << qMakePair(QStringLiteral("INCOME"), money(leadingNumber(f.income)))
        << qMakePair(QStringLiteral("FATHER_OCCUPATION"), text(f.occupation.trimmed()))
        << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed()))
-       << qMakePair(QStringLiteral("MARRIED"),
-                    m_edition.marriedAndRemarkTyped ? text(f.married.trimmed()) : no)
        << qMakePair(QStringLiteral("PERMANENT_ADD"), text(f.permanentAddress.trimmed()))
        << qMakePair(QStringLiteral("LOCAL_ADD"), text(f.localAddress.trimmed()))
        << qMakePair(QStringLiteral("PHONE1"), text(f.phone1.trimmed()))
@@ -236,11 +265,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
        << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
        << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
-       << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
-       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(storedStatus(f.studentStatus)))
+       << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BLOOD_GROUP"), text(f.bloodGroup.trimmed()))
-       << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal) << qMakePair(QStringLiteral("FEES_DUE"), feeDue)
-       << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments)
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(leadingNumber(f.tcNumber)))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
@@ -298,7 +324,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), QVariant(QStringLiteral("No")))
            << qMakePair(QStringLiteral("HOSTELAR"), QVariant(QStringLiteral("DAY-BOARDERS")))
            << qMakePair(QStringLiteral("ADMIT_STATUS"), QVariant(QStringLiteral("NEW")));
-    en << qMakePair(QStringLiteral("STUDENT_STATUS"), text(storedStatus(f.studentStatus)))
+    en << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)))
        << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
        << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
@@ -308,10 +334,6 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("PHONE2"), text(f.phone2.trimmed()))
        << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
        << qMakePair(QStringLiteral("MAIL_ID1"), text(f.mail.trimmed()))
-       << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
-       << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments)
-       << qMakePair(QStringLiteral("FEES_DUE"), feeDue) << qMakePair(QStringLiteral("PREVIOUS_REG"), no)
-       << qMakePair(QStringLiteral("HAVE_RELATIVE"), no)
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), text(f.tcNumber.trimmed()))
        << qMakePair(QStringLiteral("LAST_SCHOOL"), text(f.lastSchool.trimmed()))
@@ -319,6 +341,12 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("LAST_TC_DATE"), dateValue(f.lastTcDate))
        << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), text(f.medicalProblem.trimmed()))
        << qMakePair(QStringLiteral("ALLERGIES"), text(f.allergies.trimmed()));
+    if (writeUnshown || typedFees)
+        en << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments)
+           << qMakePair(QStringLiteral("FEES_DUE"), feeDue);
+    if (writeUnshown)
+        en << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
     addAudit(en);
     if (adding) {
         res.semId =
@@ -474,10 +502,17 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.lastTcDate = q.date(QStringLiteral("LAST_TC_DATE"));
     f.medicalProblem = text("MEDICAL_PROBLEM");
     f.allergies = text("ALLERGIES");
-    // The college list shows a stored status that is none of its entries as it
-    // is ("UPGRADED"), so an edit writes it back unchanged.
-    f.studentStatus = m_edition.college ? orText("STUDENT_STATUS", "Reason not Clear")
-                                        : shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
+    if (m_screen == RecordsScreen::Administrator) {
+        // A status the administrator's list does not offer shows no entry: the
+        // save then asks for one rather than store a placeholder over it.
+        const QString stored = q.value(QStringLiteral("STUDENT_STATUS")).toString().trimmed();
+        f.studentStatus = adminStatusEntries().contains(stored) ? stored : QString();
+    } else {
+        // The college list shows a stored status that is none of its entries as it
+        // is ("UPGRADED"), so an edit writes it back unchanged.
+        f.studentStatus = m_edition.college ? orText("STUDENT_STATUS", "Reason not Clear")
+                                            : shownStatus(q.value(QStringLiteral("STUDENT_STATUS")));
+    }
     f.bloodGroup = shownBloodGroup(q.value(QStringLiteral("S_BLOOD_GROUP")));
     f.schoolVehicle = orText("SCHOOL_VEHICLE", "No");
     f.admitStatus = shownAdmitStatus(q.value(QStringLiteral("ADMIT_STATUS")));
@@ -543,6 +578,48 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_MASTER WHERE STUDENT_ID = :s"), student);
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM ALL_TRANS WHERE ALL_TRANSECTION = :h"),
                   {{QStringLiteral(":h"), id(holder)}});
+    tx.commit();
+}
+
+void AdmissionStore::removeEnrolment(qint64 studentId, qint64 semId) {
+    db::withRetry(m_db, [&] { removeEnrolmentOnce(studentId, semId); });
+}
+
+void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
+    db::Transaction tx(m_db);
+    // The enrolment's row first: a change or delete of it on another
+    // workstation waits, and one deleted meanwhile is not deleted twice.
+    db::DocumentLock lock(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"), semId,
+                          QStringLiteral("STUDENT_ID"));
+    if (!lock.found() || lock.value(QStringLiteral("STUDENT_ID")).toLongLong() != studentId)
+        throw DbError(db::kGenericDbError,
+                      QStringLiteral("The enrolment is no longer there: another workstation deleted it."));
+    const QVariantMap enrolment{{QStringLiteral(":sem"), id(semId)}};
+    for (const char* t : kEnrolmentBlockingTables) {
+        const QString table = QLatin1String(t);
+        if (!tableExists(m_db, table) || !hasColumn(m_db, table, QStringLiteral("SEM_ID")))
+            continue;
+        const QVariant n = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEM_ID = :sem").arg(table), enrolment);
+        if (n.toLongLong() > 0)
+            throw DbError(db::kGenericDbError,
+                          QStringLiteral("Rows of %1 still refer to this enrolment.").arg(table));
+    }
+    for (const char* t : kEnrolmentTables) {
+        const QString table = QLatin1String(t);
+        if (tableExists(m_db, table))
+            SqlQuery::run(m_db, QStringLiteral("DELETE FROM %1 WHERE SEM_ID = :sem").arg(table), enrolment);
+    }
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"), enrolment);
+    // The checklist and the pictures are the student's, not the enrolment's:
+    // they go only with the student's last enrolment.
+    const QVariantMap student{{QStringLiteral(":s"), id(studentId)}};
+    const QVariant others = SqlQuery::scalar(
+        m_db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"), student);
+    if (others.toLongLong() == 0) {
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"), student);
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_IMG WHERE STUDENT_ID = :s"), student);
+    }
     tx.commit();
 }
 

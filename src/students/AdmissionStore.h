@@ -29,16 +29,26 @@ struct LoadedAdmission {
     StoredDocuments documents;
 };
 
+// The screen a store works for. The administrator's student records screen
+// stores the status as chosen ("A/F" included), and its edits leave the
+// columns it does not show (fee totals of a provisional admission and the
+// like, entered on other screens) as they are stored.
+enum class RecordsScreen { Admission, Administrator };
+
 // Save, load and delete of a student through the admission screen, of the
-// school edition or, told so, of the college edition. Every write runs in one
-// transaction on the connection: a failure anywhere rolls the whole document
-// back and throws db::DbError.
+// school edition or, told so, of the college edition, and through the
+// administrator's student records screen. Every write runs in one transaction
+// on the connection: a failure anywhere rolls the whole document back and
+// throws db::DbError.
 class AdmissionStore {
 public:
     explicit AdmissionStore(db::Db& db = db::Db::main(),
-                            AdmissionEdition edition = AdmissionEdition::school())
-        : m_db(db), m_edition(std::move(edition)) {}
+                            AdmissionEdition edition = AdmissionEdition::school(),
+                            RecordsScreen screen = RecordsScreen::Admission)
+        : m_db(db), m_edition(std::move(edition)), m_screen(screen) {}
     explicit AdmissionStore(AdmissionEdition edition) : AdmissionStore(db::Db::main(), std::move(edition)) {}
+    AdmissionStore(db::Db& db, RecordsScreen screen)
+        : AdmissionStore(db, AdmissionEdition::school(), screen) {}
 
     // The admission form number proposed on Add: the largest FORM_NO plus 1,
     // over the current firm's students or over all, as the numbering flag says.
@@ -64,13 +74,23 @@ public:
     // one of its enrolments.
     void remove(qint64 studentId, qint64 semId, qint64 holder);
 
+    // Deletes one enrolment `semId` of the student `studentId` with the rows
+    // hanging on it; the student row and its account holder row stay. The
+    // student's documents checklist and pictures go too when no other
+    // enrolment of the student remains. Refused (DbError, nothing deleted)
+    // while fee receipts, refunds, exemptions, certificates or loans refer to
+    // the enrolment, or when it is gone or no longer the student's.
+    void removeEnrolment(qint64 studentId, qint64 semId);
+
 private:
     // One attempt of each inside the caller's transaction (see db::withRetry).
     SaveResult saveOnce(const AdmissionForm& form, bool adding, qint64 studentId, qint64 semId,
                         const QDate& today);
     void removeOnce(qint64 studentId, qint64 semId, qint64 holder);
+    void removeEnrolmentOnce(qint64 studentId, qint64 semId);
     db::Db& m_db;
     AdmissionEdition m_edition;
+    RecordsScreen m_screen;
 };
 
 // True when the database holds a table of that name.

@@ -5,7 +5,9 @@
 #include "students/StudentReports.h"
 #include "students/frmCertificateSearch.h"
 #include "students/frmStudentImages.h"
+#include "students/frmStudentNew.h"
 #include "students/frmStudentSchool.h"
+#include "students/frmStudentSemSchool.h"
 #include "students/frmStudentTC.h"
 #include "students/rptPhoto.h"
 #include "students/rptStudentBday.h"
@@ -53,6 +55,13 @@ void registerScreens() {
     registerCertificateDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
+    r.add(QStringLiteral("frmStudentNew"), opener<frmStudentNew>(QStringLiteral("frmStudentNew")));
+    r.add(QStringLiteral("frmStudentRecords"),
+          opener<frmStudentRecords>(QStringLiteral("frmStudentRecords")));
+    r.add(QStringLiteral("frmStudentSemSchool"),
+          opener<frmStudentSemSchool>(QStringLiteral("frmStudentSemSchool")));
+    r.add(QStringLiteral("frmStudentSemChange"),
+          opener<frmStudentSemChange>(QStringLiteral("frmStudentSemChange")));
     // The college edition of the admission screen: the same class with the
     // college's data, shown modally as a window of its own.
     r.add(QStringLiteral("frmStudentMaster"), [](QWidget* mainWindow) {

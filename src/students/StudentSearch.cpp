@@ -65,16 +65,33 @@ QVector<FoundEnrolment> readRows(SqlQuery& q, const QString& sessionColumn) {
 
 } // namespace
 
+StudentSearchPolicy StudentSearchPolicy::admission() {
+    return {QStringLiteral("frmStudentSearch"), notSearchedStatuses(), false};
+}
+
+StudentSearchPolicy StudentSearchPolicy::administrator() {
+    return {QStringLiteral("frmStudentSearchAdmin"), {}, false};
+}
+
+StudentSearchPolicy StudentSearchPolicy::readmission() {
+    return {QStringLiteral("frmStudentSearchReAd"),
+            {QStringLiteral("UPGRADED"), QStringLiteral("RE-ADMISSION")},
+            true};
+}
+
 QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int firmId,
-                                         std::optional<qint64> semesterId) {
+                                         std::optional<qint64> semesterId,
+                                         const QStringList& excludedStatuses) {
     QString sql = kColumns + kFrom +
                   QStringLiteral("WHERE (UPPER(STUDENT_MASTER.STUDENT_NAME) LIKE UPPER(:t1) "
                                  "OR UPPER(STUDENT_SEM_DETAILS.REG_NO) LIKE UPPER(:t2) "
                                  "OR UPPER(COURSE_MASTER.COURSE_NAME) LIKE UPPER(:t3) "
                                  "OR UPPER(SEMESTER_MASTER.SEMESTER_NAME) LIKE UPPER(:t4) "
                                  "OR UPPER(SESSION_MASTER.SESSION_FYR) LIKE UPPER(:t5)) "
-                                 "AND COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
-                  statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notSearchedStatuses());
+                                 "AND COURSE_MASTER.UNIVERSITY_ID = :firm");
+    if (!excludedStatuses.isEmpty())
+        sql += QStringLiteral(" AND ") +
+               statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), excludedStatuses);
     if (semesterId)
         sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");
     sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID");

@@ -262,7 +262,11 @@ void frmStudentImages::cmdLoadClick() {
     if (!security::checkUserPrivilege(kModule, security::Open))
         return;
     const bool wasShowing = session().selectedStudentId > 0;
-    frmStudentSearch::run(nullptr);
+    if (const auto pick = frmStudentSearch::choose(nullptr)) {
+        session().selectedStudentId = pick->studentId;
+        session().selectedSemId = pick->semId;
+        session().selectedAllTransection = pick->holder;
+    }
     if (session().selectedSemId > 0)
         FillFromCombo();
     else if (wasShowing)

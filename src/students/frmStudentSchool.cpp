@@ -202,13 +202,38 @@ void removeExtraEntries(QComboBox* c) {
 
 } // namespace
 
-frmStudentSchool::frmStudentSchool(QWidget* parent) : frmStudentSchool(AdmissionEdition::school(), parent) {}
+StudentScreenPolicy StudentScreenPolicy::admission() {
+    return {QStringLiteral("frmStudentSchool"), StudentSearchPolicy::admission(), RecordsScreen::Admission,
+            true, AdmissionEdition::school()};
+}
+
+StudentScreenPolicy StudentScreenPolicy::administrator() {
+    return {QStringLiteral("frmStudentRecords"), StudentSearchPolicy::administrator(),
+            RecordsScreen::Administrator, false, AdmissionEdition::school()};
+}
+
+frmStudentSchool::frmStudentSchool(QWidget* parent)
+    : frmStudentSchool(StudentScreenPolicy::admission(), parent) {}
 
 frmStudentSchool::frmStudentSchool(AdmissionEdition edition, QWidget* parent)
-    : QWidget(parent), m_edition(std::move(edition)) {
-    setObjectName(m_edition.windowName);
+    : frmStudentSchool(
+          [&edition] {
+              StudentScreenPolicy p = StudentScreenPolicy::admission();
+              p.windowName = edition.windowName;
+              p.edition = edition;
+              return p;
+          }(),
+          parent) {}
+
+frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent)
+    : QWidget(parent), m_policy(policy), m_edition(policy.edition) {
+    setObjectName(policy.windowName);
     setWindowTitle(QStringLiteral("Student Detail Management..."));
     build();
+    if (!policy.photo) {
+        m_photo->hide();
+        m_photoButton->hide();
+    }
     ui::centerForm(this);
     // The TC dates hold no date until a student or the user gives one.
     m_dates[QStringLiteral("dtpTCDate")]->clearDate();
@@ -219,7 +244,8 @@ frmStudentSchool::frmStudentSchool(AdmissionEdition edition, QWidget* parent)
     m_combos[QStringLiteral("cboVehicle")]->addItems(vehicleEntries());
     m_combos[QStringLiteral("cboStudentStatus")]->addItems(admitStatusEntries());
     m_combos[QStringLiteral("cboBloodGroup")]->addItems(m_edition.bloodGroups);
-    m_combos[QStringLiteral("cboStatus")]->addItems(m_edition.statuses);
+    m_combos[QStringLiteral("cboStatus")]->addItems(
+        m_policy.screen == RecordsScreen::Administrator ? adminStatusEntries() : m_edition.statuses);
     m_combos[QStringLiteral("cboMerried")]->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
     for (const char* n :
          {"cboSex", "cboVehicle", "cboStudentStatus", "cboBloodGroup", "cboStatus", "cboMerried"})
@@ -803,6 +829,8 @@ void frmStudentSchool::OnLoad() {
     session().selectedStudentId = 0;
     session().selectedAllTransection = 0;
     m_loadedHolder = 0;
+    m_loadedStudentId = 0;
+    m_loadedSemId = 0;
     m_tabs->setCurrentIndex(0);
     clearFields();
     setEntering(false);
@@ -909,19 +937,16 @@ AdmissionForm frmStudentSchool::gatherForm() const {
 }
 
 void frmStudentSchool::showForm(const AdmissionForm& f) {
-    // A list set by key keeps its entry when the key is empty or matches none.
+    // A list whose stored key is empty or matches none of its entries shows
+    // no entry: it never keeps the choice of the record shown before.
     auto byKey = [this](const char* n, const std::optional<qint64>& k) {
-        if (k)
-            ui::selectComboItem(m_combos[QLatin1String(n)], *k);
-    };
-    // The hostel and the buses are emptied when the enrolment has none.
-    auto byKeyOrEmpty = [this](const char* n, const std::optional<qint64>& k) {
         QComboBox* c = m_combos[QLatin1String(n)];
         if (k)
             ui::selectComboItem(c, *k);
-        else
+        if (!k || chosenKey(c) != k)
             c->setCurrentIndex(-1);
     };
+    auto byKeyOrEmpty = byKey;
     auto set = [this](const char* n, const QString& t) { m_lines[QLatin1String(n)]->setText(t); };
     auto setPlain = [this](const char* n, const QString& t) { m_texts[QLatin1String(n)]->setPlainText(t); };
     auto setDate = [this](const char* n, const QDate& d) {
@@ -973,7 +998,10 @@ void frmStudentSchool::showForm(const AdmissionForm& f) {
     setDate("dtpTCDate", f.lastTcDate);
     set("txtMedicalProblem", f.medicalProblem);
     set("txtAllergies", f.allergies);
-    setComboText(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
+    if (f.studentStatus.isEmpty())
+        m_combos[QStringLiteral("cboStatus")]->setCurrentIndex(-1); // a status the list does not offer
+    else
+        setComboText(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
     setComboText(m_combos[QStringLiteral("cboBloodGroup")], f.bloodGroup);
     setComboText(m_combos[QStringLiteral("cboVehicle")], f.schoolVehicle);
     setComboText(m_combos[QStringLiteral("cboStudentStatus")], f.admitStatus);
@@ -993,7 +1021,7 @@ void frmStudentSchool::FillFromCombo() {
     std::optional<LoadedAdmission> l;
     QByteArray photo;
     try {
-        l = AdmissionStore(m_edition).load(session().selectedSemId);
+        l = store().load(m_loadedSemId);
         if (l)
             if (const auto images = ImageStore().load(l->studentId))
                 photo = images->pictures[0];
@@ -1010,6 +1038,7 @@ void frmStudentSchool::FillFromCombo() {
         return;
     }
     m_loadedHolder = l->holder;
+    m_loadedStudentId = l->studentId;
     // Every field is emptied first: a key that is missing or matches no entry
     // leaves its list without a choice, never on the previous student's.
     clearFields();
@@ -1076,24 +1105,36 @@ void frmStudentSchool::OnSave() {
         return;
     }
     try {
-        AdmissionStore(m_edition).save(f, m_isNewRecord, session().selectedStudentId,
-                                       session().selectedSemId);
+        store().save(f, m_isNewRecord, m_loadedStudentId, m_loadedSemId);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(caption()));
-        return; // everything typed stays for another try
+        // Everything typed stays for another try, unless the record being
+        // changed was deleted meanwhile at another workstation.
+        if (!m_isNewRecord && loadedRecordGone())
+            OnLoad();
+        return;
     }
     OnLoad();
 }
 
 void frmStudentSchool::OnDelete() {
-    if (session().selectedSemId <= 0 || session().selectedStudentId <= 0)
+    if (m_loadedSemId <= 0 || m_loadedStudentId <= 0)
         return; // no student on view
     if (messages().show(QStringLiteral("Are you sure to Delete this Student"),
                         QStringLiteral("Delete Prompt"), Icon::Question, Buttons::YesNo) != Answer::Yes)
         return;
     try {
-        AdmissionStore().remove(session().selectedStudentId, session().selectedSemId, m_loadedHolder);
+        if (m_policy.screen == RecordsScreen::Administrator)
+            store().removeEnrolment(m_loadedStudentId, m_loadedSemId);
+        else
+            store().remove(m_loadedStudentId, m_loadedSemId, m_loadedHolder);
     } catch (const db::DbError& e) {
+        if (loadedRecordGone()) {
+            messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
+                            Buttons::Ok);
+            OnLoad();
+            return;
+        }
         appendErrorLog(e.number(), e.description(), caption());
         if (e.number() != err::InvalidProperty)
             messages().show(QStringLiteral("This Student Can't be deleted."),
@@ -1153,15 +1194,35 @@ void frmStudentSchool::cmddeleteClick() {
 void frmStudentSchool::cmdLoadClick() {
     if (!security::checkUserPrivilege(kModule, security::Search))
         return;
-    const bool wasShowing = m_loadedHolder != 0;
-    frmStudentSearch::run(this);
-    if (session().selectedSemId > 0) {
+    const bool wasShowing = m_loadedSemId > 0;
+    const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(this, m_policy.search);
+    if (!pick) {
+        // Closed without a pick: the enrolment on view is shown again as it now stands.
+        if (wasShowing)
+            FillFromCombo();
+        return;
+    }
+    if (pick->semId > 0) {
+        m_loadedStudentId = pick->studentId;
+        m_loadedSemId = pick->semId;
         FillFromCombo();
     } else if (wasShowing) {
         // A pick on an empty list handed back no keys: the student shown before
         // is no longer the one the keys name, so nothing stays on view to be
         // changed or deleted.
         OnLoad();
+    }
+}
+
+AdmissionStore frmStudentSchool::store() const {
+    return AdmissionStore(db::Db::main(), m_edition, m_policy.screen);
+}
+
+bool frmStudentSchool::loadedRecordGone() {
+    try {
+        return m_loadedSemId > 0 && !store().load(m_loadedSemId);
+    } catch (const db::DbError&) {
+        return false;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "students/Admission.h"
 #include "students/AdmissionEdition.h"
+#include "students/AdmissionStore.h"
+#include "students/StudentSearch.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -23,6 +25,26 @@ namespace telvo::students {
 
 class DocumentGridEditor;
 
+// What sets the admission screen and the administrator's student records
+// screen apart: the window name, the search Load opens, what the store keeps
+// on an edit and deletes, and whether a photo can be chosen.
+struct StudentScreenPolicy {
+    QString windowName;
+    StudentSearchPolicy search;
+    RecordsScreen screen = RecordsScreen::Admission;
+    bool photo = true;
+    AdmissionEdition edition = AdmissionEdition::school();
+
+    static StudentScreenPolicy admission();
+    static StudentScreenPolicy administrator();
+};
+
+// The admission screen of the school edition ("Student Detail Management..."):
+// admits a student (personal data, enrolment in a class, section and session,
+// documents, transport, hostel, house, medical chart, previous school, a
+// photo) and looks up, corrects or deletes an admitted student. The save,
+// load and delete are AdmissionStore's; the screen gathers, checks and shows.
+
 // The admission screen ("Student Detail Management..."): admits a student
 // (personal data, enrolment in a class, section and session, documents,
 // transport, hostel, house, medical chart, previous school, a photo) and looks
@@ -40,6 +62,7 @@ public:
     explicit frmStudentSchool(QWidget* parent = nullptr);
     explicit frmStudentSchool(AdmissionEdition edition, QWidget* parent = nullptr);
     const AdmissionEdition& edition() const { return m_edition; }
+    frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent);
     ~frmStudentSchool() override;
 
     // The record cycle.
@@ -54,7 +77,7 @@ public:
     void cmdeditClick();
     void cmddeleteClick();
     void cmdLoadClick();
-    // Shows the enrolment session().selectedSemId.
+    // Shows the enrolment the last search picked (loadedSemId()).
     void FillFromCombo();
 
     // What the fields hold, and filling them.
@@ -63,6 +86,10 @@ public:
     bool isEntering() const;
     bool isNewRecord() const { return m_isNewRecord; }
     qint64 loadedAllTransection() const { return m_loadedHolder; }
+    // The keys of the enrolment on view, the screen's own copy: Edit, Save
+    // and Delete act on them whatever other screens do meanwhile.
+    qint64 loadedStudentId() const { return m_loadedStudentId; }
+    qint64 loadedSemId() const { return m_loadedSemId; }
     // A photo chosen for the student (the photo button's file, already checked).
     void setChosenPhoto(const QByteArray& bytes);
     // Fills the lists again (after a master screen was changed).
@@ -87,6 +114,8 @@ private:
     void clearFields();
     void openMaster(QComboBox* combo);
     QString caption() const;
+    AdmissionStore store() const;
+    bool loadedRecordGone();
     // True when the widget belongs to this edition (or to both).
     bool isMine(const QWidget* w) const;
 
@@ -109,12 +138,25 @@ private:
     QMap<QString, QComboBox*> m_combos;
     QMap<QString, ui::DateEdit*> m_dates;
 
+    StudentScreenPolicy m_policy;
     AdmissionEdition m_edition;
     bool m_isNewRecord = false;
     qint64 m_loadedHolder = 0;
+    qint64 m_loadedStudentId = 0;
+    qint64 m_loadedSemId = 0;
     QByteArray m_chosenPhoto;
     bool m_inCheck = false;
     bool m_closing = false;
+};
+
+// The administrator's student records screen ("Student Detail Management..."):
+// loads any enrolment of the firm's students whatever its status, corrects it,
+// enters a new student with a first enrolment, or deletes one enrolment.
+class frmStudentRecords : public frmStudentSchool {
+    Q_OBJECT
+public:
+    explicit frmStudentRecords(QWidget* parent = nullptr)
+        : frmStudentSchool(StudentScreenPolicy::administrator(), parent) {}
 };
 
 } // namespace telvo::students

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace telvo::students {
 
@@ -37,8 +38,9 @@ using report::WaitCursor;
 
 } // namespace
 
-frmStudentSearch::frmStudentSearch(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmStudentSearch"));
+frmStudentSearch::frmStudentSearch(QWidget* parent, const StudentSearchPolicy& policy)
+    : QDialog(parent), m_policy(policy) {
+    setObjectName(policy.windowName);
     setWindowTitle(QStringLiteral("Student Search..."));
     resize(760, 460);
 
@@ -96,7 +98,11 @@ frmStudentSearch::frmStudentSearch(QWidget* parent) : QDialog(parent) {
 
     // Opening: the section list and the first search; a failure leaves its part empty.
     try {
-        for (const SectionEntry& s : searchSections(db::Db::main()))
+        QVector<SectionEntry> sections = searchSections(db::Db::main());
+        if (m_policy.sortSections)
+            std::stable_sort(sections.begin(), sections.end(),
+                             [](const SectionEntry& a, const SectionEntry& b) { return a.text < b.text; });
+        for (const SectionEntry& s : sections)
             m_sections->addItem(s.text, QVariant::fromValue<qlonglong>(s.semesterId));
         m_sections->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
@@ -146,13 +152,15 @@ void frmStudentSearch::fill(const QVector<FoundEnrolment>& rows, bool newStudent
 
 void frmStudentSearch::FillGridOnLoad() {
     WaitCursor wait;
-    fill(searchEnrolments(db::Db::main(), m_text->text(), session().currentFirmId), false);
+    fill(searchEnrolments(db::Db::main(), m_text->text(), session().currentFirmId, std::nullopt,
+                          m_policy.excludedStatuses),
+         false);
 }
 
 void frmStudentSearch::FillGridOnLoadChk() {
     WaitCursor wait;
     fill(searchEnrolments(db::Db::main(), m_text->text(), session().currentFirmId,
-                          m_sections->currentData().toLongLong()),
+                          m_sections->currentData().toLongLong(), m_policy.excludedStatuses),
          false);
 }
 
@@ -186,9 +194,21 @@ void frmStudentSearch::pick() {
     const int row = m_grid->currentRow();
     // A pick on an empty list hands back no enrolment.
     auto key = [this, row](int c) { return row < 0 ? 0 : ui::gridText(m_grid, row, c).toLongLong(); };
-    session().selectedStudentId = key(0);
-    session().selectedSemId = key(1);
-    session().selectedAllTransection = key(2);
+    FoundEnrolment e;
+    e.studentId = key(0);
+    e.semId = key(1);
+    e.holder = key(2);
+    if (row >= 0) {
+        e.studentName = ui::gridText(m_grid, row, 3);
+        e.regNo = ui::gridText(m_grid, row, 4);
+        e.className = ui::gridText(m_grid, row, 5);
+        e.section = ui::gridText(m_grid, row, 6);
+        e.session = ui::gridText(m_grid, row, 7);
+    }
+    m_picked = e;
+    session().selectedStudentId = e.studentId;
+    session().selectedSemId = e.semId;
+    session().selectedAllTransection = e.holder;
     accept();
 }
 
@@ -207,13 +227,12 @@ bool frmStudentSearch::eventFilter(QObject* obj, QEvent* ev) {
     return QDialog::eventFilter(obj, ev);
 }
 
-void frmStudentSearch::run(QWidget* owner) {
-    if (runner()) {
-        runner()(owner);
-        return;
-    }
-    frmStudentSearch dlg(owner);
+std::optional<FoundEnrolment> frmStudentSearch::choose(QWidget* owner, const StudentSearchPolicy& policy) {
+    if (runner())
+        return runner()(owner, policy);
+    frmStudentSearch dlg(owner, policy);
     dlg.exec();
+    return dlg.picked();
 }
 
 void frmStudentSearch::setRunner(Runner r) {

@@ -13,16 +13,23 @@ class QTableWidget;
 
 namespace telvo::students {
 
-// The student search dialog ("Student Search..."): lists the current
-// enrolments of the current firm whose name, registration number, class,
-// section or session year begins with the typed text; a pick (double-click or
-// Enter on a row) hands the enrolment's keys back through the session's
-// SelectedStudentId, SelectedSemId and SelectedAllTransection and closes the
-// dialog. Closing it otherwise leaves them as they were.
+// The student search dialog ("Student Search..."): lists the enrolments of
+// the current firm whose name, registration number, class, section or session
+// year begins with the typed text, the statuses its policy names left out
+// (the admission, administrator's and re-admission searches are this one
+// class with their policies). A pick (double-click or Enter on a row) closes
+// the dialog and hands the enrolment back as a value; it also writes the
+// session's SelectedStudentId, SelectedSemId and SelectedAllTransection for
+// the screens that still read them. Closing it otherwise picks nothing.
 class frmStudentSearch : public QDialog {
     Q_OBJECT
 public:
-    explicit frmStudentSearch(QWidget* parent = nullptr);
+    explicit frmStudentSearch(QWidget* parent = nullptr,
+                              const StudentSearchPolicy& policy = StudentSearchPolicy::admission());
+
+    // The row picked; nothing when the dialog was closed without a pick. A
+    // pick on an empty list gives an enrolment of keys 0.
+    const std::optional<FoundEnrolment>& picked() const { return m_picked; }
 
     // The search over all sections, and within the section chosen.
     void FillGridOnLoad();
@@ -32,10 +39,12 @@ public:
     void newStudents();
     void pick();
 
-    // Shows the dialog modally, the way every caller shows it. Tests replace
-    // the runner to answer as a user would.
-    using Runner = std::function<void(QWidget* owner)>;
-    static void run(QWidget* owner);
+    // Shows the dialog modally, the way every caller shows it, and gives back
+    // the pick. Tests replace the runner to answer as a user would.
+    using Runner =
+        std::function<std::optional<FoundEnrolment>(QWidget* owner, const StudentSearchPolicy& policy)>;
+    static std::optional<FoundEnrolment>
+    choose(QWidget* owner, const StudentSearchPolicy& policy = StudentSearchPolicy::admission());
     static void setRunner(Runner r);
 
 protected:
@@ -43,6 +52,9 @@ protected:
 
 private:
     void fill(const QVector<FoundEnrolment>& rows, bool newStudentsList);
+
+    StudentSearchPolicy m_policy;
+    std::optional<FoundEnrolment> m_picked;
 
     QLineEdit* m_text;
     QPushButton* m_search;

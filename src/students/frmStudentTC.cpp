@@ -36,25 +36,19 @@ const QDate kNoDate(2001, 1, 1);
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-// The student search dialog still hands its pick over through the session's
-// values: they are read at once and put back as they were, so the pick is a
-// value of this screen from here on.
+// The student search dialog hands its pick back as a value; the session's
+// hand-over values it also writes are put back as they were.
 std::optional<FoundEnrolment> pickStudentWithSearch(QWidget* owner) {
     SessionState& s = session();
     const qint64 oldStudent = s.selectedStudentId, oldSem = s.selectedSemId,
                  oldHolder = s.selectedAllTransection;
-    s.selectedStudentId = s.selectedSemId = s.selectedAllTransection = 0;
-    frmStudentSearch::run(owner);
-    FoundEnrolment e;
-    e.studentId = s.selectedStudentId;
-    e.semId = s.selectedSemId;
-    e.holder = s.selectedAllTransection;
+    const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(owner);
     s.selectedStudentId = oldStudent;
     s.selectedSemId = oldSem;
     s.selectedAllTransection = oldHolder;
-    if (e.semId <= 0)
+    if (!pick || pick->semId <= 0)
         return std::nullopt;
-    return e;
+    return pick;
 }
 
 frmStudentTC::StudentPicker& studentPicker() {

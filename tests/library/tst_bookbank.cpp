@@ -8,8 +8,10 @@
 #include "library/CirculationReports.h"
 #include "library/frmSearchStudent.h"
 #include "platform/core/MessageService.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
+#include <QRadioButton>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -121,7 +123,19 @@ private slots:
         QCOMPARE(count(cr::bookBankQuery(true, QDate(2026, 7, 10), QDate(2027, 3, 19), {})), 0);
         cr::Scope one{cr::Scope::Kind::Student, 2, QStringLiteral("BINA"), {}};
         QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), one)), 0);
+        // The ledger: the lines issued in the period, or every line of one voucher whatever its date.
+        QCOMPARE(count(cr::bookBankLedgerQuery(QDate(2026, 7, 10), QDate(2026, 7, 10), {}, 0)), 3);
+        QCOMPARE(count(cr::bookBankLedgerQuery(QDate(2027, 1, 1), QDate(2027, 12, 31), {}, 0)), 0);
+        const report::ReportQuery ledger =
+            cr::bookBankLedgerQuery(QDate(2027, 1, 1), QDate(2027, 12, 31), {}, id, QStringLiteral("SCH-1"));
+        QCOMPARE(count(ledger), 3);
+        QCOMPARE(ledger.title, QStringLiteral("BOOK BANK LEDGER FOR SCH-1"));
         registerCirculationDesigns();
+        rptBookBankLedger ledgerScreen;
+        ledgerScreen.voucherOption()->setChecked(true);
+        ui::selectComboItem(ledgerScreen.vouchers(), id);
+        ledgerScreen.GetReport();
+        QCOMPARE(ledgerScreen.shownRows(), 3);
         rptBookBankReturn returns;
         returns.from()->setDate(QDate(2027, 3, 1));
         returns.to()->setDate(QDate(2027, 3, 31));

@@ -125,14 +125,17 @@ void TestAdmissionScreen::admitWithAPhotoThenFindLoadChangeAndDelete() {
     QCOMPARE(ImageStore().load(studentId)->pictures[0], png(Qt::green));
 
     // Found with the search dialog, as a user picks the only row.
-    frmStudentSearch::setRunner([](QWidget* owner) {
-        frmStudentSearch dlg(owner);
+    int listed1 = -1;
+    frmStudentSearch::setRunner([&listed1](QWidget* owner, const StudentSearchPolicy& policy) {
+        frmStudentSearch dlg(owner, policy);
         dlg.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("see"));
         dlg.search();
-        QCOMPARE(dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 1);
+        listed1 = dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount();
         dlg.pick();
+        return dlg.picked();
     });
     s.cmdLoadClick();
+    QCOMPARE(listed1, 1);
     QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("SEEMA"));
     QCOMPARE(child<QLineEdit>(s, "txtStudentNameHindi")->text(), QString::fromUtf8("सीता"));
     QCOMPARE(child<QLineEdit>(s, "txtRegNo")->text(), QStringLiteral("1"));
@@ -194,10 +197,9 @@ void TestAdmissionScreen::saveAsksTheRights() {
     grantRights(QStringLiteral("STUDENT ADMISSION"), rights);
     frmStudentSchool s;
     if (editing) {
-        frmStudentSearch::setRunner([&stored](QWidget*) {
-            session().selectedStudentId = stored.studentId;
-            session().selectedSemId = stored.semId;
-            session().selectedAllTransection = stored.holder;
+        frmStudentSearch::setRunner([&stored](QWidget*, const StudentSearchPolicy&) {
+            return std::optional<FoundEnrolment>(
+                FoundEnrolment{stored.studentId, stored.semId, stored.holder, {}, {}, {}, {}, {}});
         });
         s.cmdLoadClick();
         s.cmdeditClick(); // Edit itself asks no right
@@ -219,24 +221,26 @@ void TestAdmissionScreen::saveAsksTheRights() {
 void TestAdmissionScreen::emptySearchResultLeavesNothingToDelete() {
     const SaveResult shown = AdmissionStore().save(sampleForm(QStringLiteral("shown")), true);
     frmStudentSchool s;
-    frmStudentSearch::setRunner([&shown](QWidget*) {
-        session().selectedStudentId = shown.studentId;
-        session().selectedSemId = shown.semId;
-        session().selectedAllTransection = shown.holder;
+    frmStudentSearch::setRunner([&shown](QWidget*, const StudentSearchPolicy&) {
+        return std::optional<FoundEnrolment>(
+            FoundEnrolment{shown.studentId, shown.semId, shown.holder, {}, {}, {}, {}, {}});
     });
     s.cmdLoadClick();
     QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("SHOWN"));
     QCOMPARE(s.loadedAllTransection(), shown.holder);
 
     // The next search finds nothing and the user picks on the empty list.
-    frmStudentSearch::setRunner([](QWidget* owner) {
-        frmStudentSearch dlg(owner);
+    int listed0 = -1;
+    frmStudentSearch::setRunner([&listed0](QWidget* owner, const StudentSearchPolicy& policy) {
+        frmStudentSearch dlg(owner, policy);
         dlg.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("nobody"));
         dlg.search();
-        QCOMPARE(dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 0);
+        listed0 = dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount();
         dlg.pick();
+        return dlg.picked();
     });
     s.cmdLoadClick();
+    QCOMPARE(listed0, 0);
     QCOMPARE(session().selectedSemId, 0);
     QCOMPARE(s.loadedAllTransection(), 0);
     QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QString());
@@ -253,18 +257,18 @@ void TestAdmissionScreen::emptySearchResultLeavesNothingToDelete() {
 void TestAdmissionScreen::searchClosedWithoutAPickLoadsTheSameStudentAgain() {
     const SaveResult shown = AdmissionStore().save(sampleForm(QStringLiteral("again")), true);
     frmStudentSchool s;
-    frmStudentSearch::setRunner([&shown](QWidget*) {
-        session().selectedStudentId = shown.studentId;
-        session().selectedSemId = shown.semId;
-        session().selectedAllTransection = shown.holder;
+    frmStudentSearch::setRunner([&shown](QWidget*, const StudentSearchPolicy&) {
+        return std::optional<FoundEnrolment>(
+            FoundEnrolment{shown.studentId, shown.semId, shown.holder, {}, {}, {}, {}, {}});
     });
     s.cmdLoadClick();
-    frmStudentSearch::setRunner([](QWidget* owner) {
-        frmStudentSearch dlg(owner);
+    frmStudentSearch::setRunner([](QWidget* owner, const StudentSearchPolicy& policy) {
+        frmStudentSearch dlg(owner, policy);
         dlg.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        return dlg.picked();
     });
     s.cmdLoadClick();
-    QCOMPARE(session().selectedSemId, shown.semId);
+    QCOMPARE(s.loadedSemId(), shown.semId);
     QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QStringLiteral("AGAIN"));
     QVERIFY(child<QPushButton>(s, "cmddelete")->isEnabled());
 }
@@ -277,10 +281,9 @@ void TestAdmissionScreen::studentWithoutPhotoNeverShowsThePreviousOne() {
     ImageStore().save(without.studentId, {{1, QByteArray("not a picture")}});
     frmStudentSchool s;
     auto load = [&s](const SaveResult& r) {
-        frmStudentSearch::setRunner([r](QWidget*) {
-            session().selectedStudentId = r.studentId;
-            session().selectedSemId = r.semId;
-            session().selectedAllTransection = r.holder;
+        frmStudentSearch::setRunner([r](QWidget*, const StudentSearchPolicy&) {
+            return std::optional<FoundEnrolment>(
+                FoundEnrolment{r.studentId, r.semId, r.holder, {}, {}, {}, {}, {}});
         });
         s.cmdLoadClick();
     };

@@ -281,10 +281,8 @@ void TestCollegeAdmission::loadingLeavesNoChoiceOfThePreviousStudent() {
     frmStudentSchool s(AdmissionEdition::college_());
     s.show();
     auto load = [&s](const SaveResult& r) {
-        frmStudentSearch::setRunner([r](QWidget*) {
-            session().selectedStudentId = r.studentId;
-            session().selectedSemId = r.semId;
-            session().selectedAllTransection = r.holder;
+        frmStudentSearch::setRunner([r](QWidget*, const StudentSearchPolicy&) {
+            return std::optional<FoundEnrolment>(FoundEnrolment{r.studentId, r.semId, r.holder, {}, {}, {}, {}, {}});
         });
         s.cmdLoadClick();
     };

@@ -38,10 +38,9 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 void pickOnSearch(const SaveResult& r) {
-    frmStudentSearch::setRunner([r](QWidget*) {
-        session().selectedStudentId = r.studentId;
-        session().selectedSemId = r.semId;
-        session().selectedAllTransection = r.holder;
+    frmStudentSearch::setRunner([r](QWidget*, const StudentSearchPolicy&) {
+        return std::optional<FoundEnrolment>(
+            FoundEnrolment{r.studentId, r.semId, r.holder, {}, {}, {}, {}, {}});
     });
 }
 

@@ -3,6 +3,8 @@
 #include "fees/collection/CollectionCommon.h"
 #include "fees/collection/CollectionReportScreen.h"
 #include "fees/collection/frmStudentFees.h"
+#include "fees/collection/frmStudentFeesRefund.h"
+#include "fees/collection/rptFeesExemption.h"
 #include "platform/core/Dates.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -43,6 +45,22 @@ void registerCollectionScreens() {
                             .arg(formatDate(now.date()), formatTime(now.time())),
                         QStringLiteral("Date..."));
         showOnce(open, [] { return new frmStudentFees; });
+    });
+    ui::ScreenRegistry::instance().add(QStringLiteral("frmStudentFeesRefund"), [](QWidget*) {
+        static QPointer<frmStudentFeesRefund> open;
+        const QDateTime now = QDateTime::currentDateTime();
+        messages().show(QStringLiteral("System Date is : ' %1 ' \n\n System Time is : ' %2 '")
+                            .arg(formatDate(now.date()), formatTime(now.time())),
+                        QStringLiteral("Date..."));
+        showOnce(open, [] { return new frmStudentFeesRefund; });
+    });
+    ui::ScreenRegistry::instance().add(QStringLiteral("frmStudentFeesExempt"), [](QWidget*) {
+        static QPointer<frmStudentFeesExempt> open;
+        showOnce(open, [] { return new frmStudentFeesExempt; });
+    });
+    ui::ScreenRegistry::instance().add(QStringLiteral("rptFeesExemption"), [](QWidget*) {
+        static QPointer<rptFeesExemption> open;
+        showOnce(open, [] { return new rptFeesExemption; });
     });
     using K = CollectionReportScreen::Kind;
     addReport(K::DailySummary);

@@ -866,10 +866,120 @@ double Engine::flow(double x, double y, std::vector<PageItem>& out) {
 
 } // namespace
 
-Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings) {
+namespace {
+
+Document run(const Layout& layout, const RowSet& rows, const Bindings& bindings) {
     Measurer m;
     Engine e(layout, rows, bindings, m);
     return e.paginate();
+}
+
+// A value that leaves its detail line out: null, blank, or a number equal to zero.
+bool emptyValue(const QVariant& v) {
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong() == 0;
+    case QMetaType::Double:
+        return v.toDouble() == 0.0;
+    default: {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d == 0.0;
+    }
+    }
+}
+
+void scaleBand(Band& b, double s) {
+    b.height *= s;
+    for (Element& e : b.elements) {
+        e.rect = QRectF(e.rect.x(), e.rect.y() * s, e.rect.width(), e.rect.height() * s);
+        e.line = QLineF(e.line.x1(), e.line.y1() * s, e.line.x2(), e.line.y2() * s);
+        if (e.font.size > 0)
+            e.font.size *= s;
+    }
+}
+
+// The layout drawn smaller down the page: heights, positions and fonts.
+Layout scaled(const Layout& l, double s) {
+    Layout out = l;
+    out.font.size = (l.font.size > 0 ? l.font.size : 9) * s;
+    for (Band* b : {&out.reportHeader, &out.pageHeader, &out.detail, &out.reportFooter, &out.pageFooter})
+        scaleBand(*b, s);
+    for (Group& g : out.groups) {
+        scaleBand(g.header, s);
+        scaleBand(g.footer, s);
+    }
+    return out;
+}
+
+// The sheets a document may take: one, or one per record or first-level group
+// when those start pages of their own.
+int sheetsAllowed(const Layout& l, const RowSet& rows) {
+    if (l.detail.newPageAfter)
+        return std::max(1, rows.rowCount());
+    if (!l.groups.empty() && l.groups.front().newPage) {
+        const int c = rows.columnIndex(l.groups.front().column);
+        if (c < 0)
+            return 1;
+        std::vector<QVariant> seen;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QVariant& v = rows.at(r, c);
+            if (std::none_of(seen.begin(), seen.end(), [&](const QVariant& x) { return sameValue(x, v); }))
+                seen.push_back(v);
+        }
+        return std::max<int>(1, int(seen.size()));
+    }
+    return 1;
+}
+
+} // namespace
+
+Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings) {
+    const Layout* l = &layout;
+    Layout withoutDetail;
+    RowSet kept = rows;
+    if (!layout.detail.suppressColumn.isEmpty()) {
+        const int c = rows.columnIndex(layout.detail.suppressColumn);
+        if (c < 0 && rows.columnCount() > 0)
+            throw ReportError(QStringLiteral("The report %1 needs the column %2, which its rows do not have")
+                                  .arg(layout.name, layout.detail.suppressColumn));
+        if (c >= 0) {
+            std::vector<QVariant> cells;
+            int keptRows = 0;
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                if (emptyValue(rows.at(r, c)))
+                    continue;
+                for (int k = 0; k < rows.columnCount(); ++k)
+                    cells.push_back(rows.at(r, k));
+                ++keptRows;
+            }
+            if (keptRows == 0 && rows.rowCount() > 0) {
+                // Nothing carries an amount: the headings and totals still print
+                // from the first row, without any detail line.
+                for (int k = 0; k < rows.columnCount(); ++k)
+                    cells.push_back(rows.at(0, k));
+                withoutDetail = layout;
+                withoutDetail.detail = Band(BandKind::Detail);
+                l = &withoutDetail;
+            }
+            kept = RowSet(rows.columns(), std::move(cells));
+        }
+    }
+    Document doc = run(*l, kept, bindings);
+    if (l->fitOneSheet) {
+        const int allowed = sheetsAllowed(*l, kept);
+        for (double s = 0.95; int(doc.pages.size()) > allowed && s >= 0.5 - 1e-9; s -= 0.05)
+            doc = run(scaled(*l, s), kept, bindings);
+    }
+    return doc;
 }
 
 } // namespace telvo::report

@@ -168,6 +168,11 @@ private:
         else
             fail(QStringLiteral("unknown page size \"%1\" (A4, A3, A5, Legal, Letter or WxH in mm)")
                      .arg(size));
+        const QString fit = take("fit").trimmed().toLower();
+        if (fit == QLatin1String("onesheet"))
+            l.fitOneSheet = true;
+        else if (!fit.isEmpty())
+            fail(QStringLiteral("fit must be onesheet"));
         const QString o = take("orientation", QStringLiteral("portrait")).trimmed().toLower();
         if (o == QLatin1String("landscape"))
             l.orientation = QPageLayout::Landscape;
@@ -262,8 +267,10 @@ private:
         b.kind = kind;
         readAttributes();
         b.height = takeNumber("height", 0);
-        if (kind == BandKind::Detail)
+        if (kind == BandKind::Detail) {
             b.newPageAfter = takeBool("newpage");
+            b.suppressColumn = take("suppress").trimmed();
+        }
         done();
         while (m_xml.readNextStartElement())
             b.elements.push_back(parseElement(kind));

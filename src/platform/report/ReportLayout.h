@@ -110,6 +110,9 @@ struct Band {
     BandKind kind = BandKind::Detail;
     double height = 0;
     bool newPageAfter = false; // detail: every record on a page of its own
+    // Detail: a record whose value in this column is null, blank or zero is left
+    // out (a receipt lists only the heads that carry an amount).
+    QString suppressColumn;
     std::vector<Element> elements;
     bool empty() const { return height <= 0 && elements.empty(); }
 };
@@ -149,6 +152,11 @@ struct Layout {
     FontSpec font{QStringLiteral("Noto Sans"), 9, false, false, false};
     std::vector<SortKey> sort;
     CardGrid cards;
+    // A printed document (receipt, slip, voucher, certificate) that must fit one
+    // sheet of its paper, or one sheet per record or first-level group when those
+    // start pages of their own: when it runs longer, everything is laid out again
+    // smaller (band heights, positions down the page and font sizes), down to half size.
+    bool fitOneSheet = false;
     Band reportHeader{BandKind::ReportHeader};
     Band pageHeader{BandKind::PageHeader};
     std::vector<Group> groups; // outermost first

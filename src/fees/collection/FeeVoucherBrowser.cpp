@@ -1,0 +1,120 @@
+#include "fees/collection/FeeVoucherBrowser.h"
+
+#include "platform/core/Dates.h"
+#include "platform/db/SqlQuery.h"
+
+#include <set>
+
+namespace telvo::fees {
+
+std::vector<ReceiptBrowser::Listed> FeeVoucherBrowser::list(qint64 semId) {
+    db::SqlQuery q(m_db, QStringLiteral("SELECT v.%1, v.FEE_VNO, v.COLLECTION_DATE FROM %2 v "
+                                        "WHERE UPPER(v.VNO_STATUS) = 'ACTIVE' AND v.SEM_ID = :sem "
+                                        "ORDER BY v.COLLECTION_DATE DESC, v.%1 DESC")
+                             .arg(m_p.keyColumn, m_p.table));
+    q.bind(QStringLiteral(":sem"), semId).exec();
+    std::vector<ReceiptBrowser::Listed> out;
+    while (q.next())
+        out.push_back(
+            {q.value(0).toLongLong(), int(out.size()) + 1, q.value(1).toLongLong(), db::toDate(q.value(2))});
+    return out;
+}
+
+std::optional<ReceiptBrowser::Loaded> FeeVoucherBrowser::load(qint64 id) {
+    db::SqlQuery h(m_db,
+                   QStringLiteral("SELECT v.*, d.COURSE_ID AS ENROL_COURSE, m.STUDENT_NAME AS ENROL_NAME, "
+                                  "m.ALL_TRANSECTION AS HOLDER FROM %1 v "
+                                  "JOIN STUDENT_SEM_DETAILS d ON d.SEM_ID = v.SEM_ID "
+                                  "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID WHERE v.%2 = :id")
+                       .arg(m_p.table, m_p.keyColumn));
+    h.bind(QStringLiteral(":id"), id).exec();
+    if (!h.next())
+        return std::nullopt;
+    ReceiptBrowser::Loaded r;
+    r.feesId = id;
+    r.semId = h.integer(QStringLiteral("SEM_ID"));
+    r.courseId = h.integer(QStringLiteral("ENROL_COURSE"));
+    r.studentName = h.text(QStringLiteral("ENROL_NAME"));
+    r.holderNumber = h.integer(QStringLiteral("HOLDER"));
+    const int m = monthNumber(h.text(QStringLiteral("FEE_MONTH")));
+    r.feeMonth = m > 0 ? m : 1;
+    r.receiptDate = h.isNull(QStringLiteral("COLLECTION_DATE")) ? QDate(2001, 1, 1)
+                                                                : h.date(QStringLiteral("COLLECTION_DATE"));
+    r.number = h.integer(QStringLiteral("FEE_VNO"));
+    r.manualNumber = h.text(QStringLiteral("FEE_VNO_MANNUAL"));
+    r.mode =
+        h.text(QStringLiteral("PAY_MODE")) == QLatin1String("Cash") ? PayMode::CashOrDraft : PayMode::Cheque;
+    r.chequeNo = h.text(QStringLiteral("CHEQUE_NO"));
+    r.chequeDate =
+        h.isNull(QStringLiteral("CHEQUE_DATE")) ? QDate(2001, 1, 1) : h.date(QStringLiteral("CHEQUE_DATE"));
+    r.cleared = h.text(QStringLiteral("CLEARED")) == QLatin1String("Yes");
+    r.clearDate = h.date(QStringLiteral("CLEAR_DATE"));
+    r.remark =
+        h.isNull(QStringLiteral("FEE_REMARK")) ? QStringLiteral(" ") : h.text(QStringLiteral("FEE_REMARK"));
+    r.total = h.money(QStringLiteral("FEES_TOTAL"));
+    r.currencyTotal = h.money(QStringLiteral("CURRENCY_TOTAL"));
+    r.status = h.text(QStringLiteral("VNO_STATUS"));
+
+    db::SqlQuery l(
+        m_db, QStringLiteral("SELECT l.LEDGER_ID, g.LEDGER_NAME, g.SHOW_PRESC, g.GROUP_ID, "
+                             "l.FEES_COLLECTED FROM %1 l JOIN LEDGER_MASTER g ON g.LEDGER_ID = l.LEDGER_ID "
+                             "WHERE l.%2 = :id ORDER BY g.LEDGER_CODE, l.%3")
+                  .arg(m_p.lineTable, m_p.keyColumn, m_p.lineKeyColumn));
+    l.bind(QStringLiteral(":id"), id).exec();
+    std::set<qint64> own;
+    while (l.next()) {
+        const FeeHead head{l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toString(),
+                           l.value(3).toLongLong()};
+        own.insert(head.ledgerId);
+        r.heads.push_back({head, Money::fromVariant(l.value(4)), true});
+    }
+    for (const FeeHead& head : readFeeHeads(m_db))
+        if (!own.count(head.ledgerId))
+            r.heads.push_back({head, Money{}, false});
+    return r;
+}
+
+std::optional<FeeVoucherBrowser::Pick> FeeVoucherBrowser::pick(qint64 semId, const QString& financialYear) {
+    db::SqlQuery q(
+        m_db, QStringLiteral("SELECT m.F_NAME, c.COURSE_NAME, s.SEMESTER_CODE FROM STUDENT_SEM_DETAILS d "
+                             "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID "
+                             "JOIN COURSE_MASTER c ON c.COURSE_ID = d.COURSE_ID "
+                             "LEFT JOIN SEMESTER_MASTER s ON s.SEMESTER_ID = d.SEMESTER_ID "
+                             "WHERE d.SEM_ID = :sem AND %1")
+                  .arg(currentEnrolmentCondition(QStringLiteral("d"))));
+    q.bind(QStringLiteral(":sem"), semId).exec();
+    if (!q.next())
+        return std::nullopt;
+    const auto facts = readEnrolment(m_db, semId);
+    if (!facts || !facts->firmExists)
+        return std::nullopt;
+    Pick p;
+    p.facts = *facts;
+    p.caption = QStringLiteral("Father's Name : %1, Class : %2, %3")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    q.raw().finish();
+    if (!m_p.refund) {
+        const Money paid = Money::fromVariant(db::SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT COALESCE(SUM(FEES_TOTAL), 0) FROM STUDENT_FEES WHERE SEM_ID = :sem"),
+            {{QStringLiteral(":sem"), semId}}));
+        p.caption += QStringLiteral(" Paid : %1").arg(plainAmount(paid));
+        db::SqlQuery pay(
+            m_db, QStringLiteral("SELECT COUNT(*), SUM(COALESCE(JULY, 0) + COALESCE(AUGUST, 0) + "
+                                 "COALESCE(SEPTEMBER, 0) + COALESCE(OCTOBER, 0) + COALESCE(NOVEMBER, 0) + "
+                                 "COALESCE(DECEMBER, 0) + COALESCE(JANUARY, 0) + COALESCE(FEBRUARY, 0) + "
+                                 "COALESCE(MARCH, 0) + COALESCE(APRIL, 0) + COALESCE(MAY, 0) + "
+                                 "COALESCE(JUNE, 0)) FROM COURSE_FEE_MONTHLY WHERE SEMESTER_ID = :sec "
+                                 "AND FINANCIAL_YR = :fy AND UPPER(ADMIT_TYPE) = UPPER(:type) "
+                                 "AND UPPER(NEW_STUDENTS) = 'NO'"));
+        pay.bind(QStringLiteral(":sec"), facts->sectionId)
+            .bind(QStringLiteral(":fy"), financialYear)
+            .bind(QStringLiteral(":type"), facts->studentType)
+            .exec();
+        if (pay.next() && pay.value(0).toLongLong() > 0)
+            p.caption += QStringLiteral(" To Pay : %1").arg(plainAmount(Money::fromVariant(pay.value(1))));
+        p.proposedNumber = FeeVoucherNumbers(m_p, m_db).proposeForFirm(facts->firmId, financialYear);
+    }
+    return p;
+}
+
+} // namespace telvo::fees

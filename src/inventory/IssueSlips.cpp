@@ -1,0 +1,188 @@
+#include "inventory/IssueSlips.h"
+
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::inventory {
+
+namespace {
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant date(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+const Decimal4 kOne = Decimal4::fromInt(1);
+} // namespace
+
+Decimal4 IssueLine::factor() const {
+    return units >= kOne ? units : kOne;
+}
+
+Decimal4 IssueLine::net() const {
+    return units.isNegative() || units.isZero() ? quantity + free : units.times(quantity) + units.times(free);
+}
+
+Money IssueLine::amount() const {
+    // u x Q x R in one product, rounded once.
+    if (units.isNegative() || units.isZero())
+        return quantity.amount(rate);
+    const __int128 p = __int128(units.units()) * quantity.units() * rate.units();
+    return Money::fromPaise(roundedDivide(p, __int128(10000) * 1000000));
+}
+
+Money IssueLine::amountWithVat() const {
+    const __int128 base = (units.isNegative() || units.isZero())
+                              ? __int128(quantity.units()) * rate.units() * 10000
+                              : __int128(units.units()) * quantity.units() * rate.units();
+    // base is in 10^-12 rupees; x (1 + VAT/100) with VAT in ten-thousandths.
+    return Money::fromPaise(
+        roundedDivide(base * (__int128(1000000) + vatPer.units()), __int128(10000) * 1000000 * 1000000));
+}
+
+Money IssueSlips::total(const QList<IssueLine>& lines) {
+    Money t;
+    for (const IssueLine& l : lines)
+        t = t + l.amount();
+    return t;
+}
+
+const StockSeries& IssueSlips::seriesOf(SlipKind kind) {
+    switch (kind) {
+    case SlipKind::Staff:
+        return series::staffIssues();
+    case SlipKind::Others:
+        return series::otherIssues();
+    case SlipKind::Student:
+        return series::studentIssues();
+    }
+    return series::staffIssues();
+}
+
+StockKind IssueSlips::stockKind(SlipKind kind) {
+    switch (kind) {
+    case SlipKind::Staff:
+        return StockKind::StaffIssue;
+    case SlipKind::Others:
+        return StockKind::OtherIssue;
+    case SlipKind::Student:
+        return StockKind::StudentIssue;
+    }
+    return StockKind::StaffIssue;
+}
+
+SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const IssueSlip& s) {
+    QVariantMap header{{QStringLiteral("GP_TOTAL"), s.bill.total.toVariant()},
+                       {QStringLiteral("GP_DISC"), s.bill.discount.toVariant()},
+                       {QStringLiteral("GP_ST"), s.bill.salesTaxPer.toVariant()},
+                       {QStringLiteral("GP_VAT"), s.bill.vatPer.toVariant()},
+                       {QStringLiteral("GP_NET"), s.net.toVariant()},
+                       {QStringLiteral("REMARK"), s.remark.trimmed().toUpper()},
+                       {QStringLiteral("PERSON"), s.requestedBy.trimmed().toUpper()},
+                       {QStringLiteral("USER_ID"), session().currentUserId}};
+    switch (s.kind) {
+    case SlipKind::Staff:
+        header[QStringLiteral("GATE_PASS_DATE")] = date(s.date);
+        header[QStringLiteral("SNO")] = key(s.employeeSno);
+        header[QStringLiteral("TRUCK_NO")] = s.truckNo.trimmed().toUpper();
+        break;
+    case SlipKind::Others:
+        header[QStringLiteral("GATE_PASS_O_DATE")] = date(s.date);
+        header[QStringLiteral("ISSUE_TO")] = s.issueTo.trimmed().toUpper();
+        header[QStringLiteral("INSTITUTE")] = s.institute.trimmed().toUpper();
+        header[QStringLiteral("DEPARTMENT")] = s.department.trimmed().toUpper();
+        header[QStringLiteral("DESIGNATION")] = s.designation.trimmed().toUpper();
+        header[QStringLiteral("ADDRESS")] = s.address.trimmed().toUpper();
+        header[QStringLiteral("PHONE")] = s.phone.trimmed().toUpper();
+        break;
+    case SlipKind::Student:
+        header[QStringLiteral("GATE_PASS_DATE_S")] = date(s.date);
+        header[QStringLiteral("SEM_ID")] = key(s.semId);
+        break;
+    }
+    QList<QVariantMap> lines;
+    for (const IssueLine& l : s.lines) {
+        if (l.itemId <= 0)
+            continue;
+        lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
+                             {QStringLiteral("UNIT"), l.unit.trimmed()},
+                             {QStringLiteral("PER_UNIT"), l.factor().toVariant()},
+                             {QStringLiteral("ISSUED"), l.quantity.toVariant()},
+                             {QStringLiteral("FREE_ISSUED"), l.free.toVariant()},
+                             {QStringLiteral("NET_QTY"), l.net().toVariant()},
+                             {QStringLiteral("PRE_ISSUED"), l.remaining.toVariant()},
+                             {QStringLiteral("RATE"), l.rate.toVariant()},
+                             {QStringLiteral("VAT_PER"), l.vatPer.toVariant()},
+                             {QStringLiteral("AMOUNT"), l.amount().toVariant()},
+                             {QStringLiteral("VAT_AMOUNT"), l.amountWithVat().toVariant()},
+                             {QStringLiteral("USER_ID"), session().currentUserId}};
+    }
+    return StockDocumentWriter(seriesOf(s.kind), m_db).save(slipId, firmId, header, lines);
+}
+
+void IssueSlips::remove(SlipKind kind, qint64 slipId) {
+    StockDocumentWriter(seriesOf(kind), m_db).remove(slipId);
+}
+
+std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
+    const StockSeries& s = seriesOf(kind);
+    db::SqlQuery h(m_db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(s.header, s.key));
+    h.bind(QStringLiteral(":k"), key(slipId)).exec();
+    if (!h.next())
+        return std::nullopt;
+    IssueSlip x;
+    x.kind = kind;
+    auto v = [&](const char* c) { return h.value(QLatin1String(c)); };
+    x.code = h.value(s.code).toString();
+    x.firmId = v("UNIVERSITY_ID").toInt();
+    x.bill.total = Money::fromVariant(v("GP_TOTAL"));
+    x.bill.discount = Money::fromVariant(v("GP_DISC"));
+    x.bill.salesTaxPer = Decimal4::fromVariant(v("GP_ST"));
+    x.bill.vatPer = Decimal4::fromVariant(v("GP_VAT"));
+    x.net = Money::fromVariant(v("GP_NET"));
+    x.remark = v("REMARK").toString();
+    x.requestedBy = v("PERSON").toString();
+    switch (kind) {
+    case SlipKind::Staff:
+        x.date = v("GATE_PASS_DATE").toDate();
+        x.employeeSno = v("SNO").toLongLong();
+        x.truckNo = v("TRUCK_NO").toString();
+        break;
+    case SlipKind::Others:
+        x.date = v("GATE_PASS_O_DATE").toDate();
+        x.issueTo = v("ISSUE_TO").toString();
+        x.institute = v("INSTITUTE").toString();
+        x.department = v("DEPARTMENT").toString();
+        x.designation = v("DESIGNATION").toString();
+        x.address = v("ADDRESS").toString();
+        x.phone = v("PHONE").toString();
+        break;
+    case SlipKind::Student:
+        x.date = v("GATE_PASS_DATE_S").toDate();
+        x.semId = v("SEM_ID").toLongLong();
+        break;
+    }
+    // Outer joins: a line whose item is gone shows its id, and an edit keeps it.
+    db::SqlQuery l(
+        m_db, QStringLiteral("SELECT d.ITEM_ID, d.UNIT, d.PER_UNIT, d.ISSUED, d.FREE_ISSUED, d.NET_QTY, "
+                             "d.PRE_ISSUED, d.RATE, d.VAT_PER, i.ITEM_NAME FROM %1 d LEFT JOIN ITEM_MASTER i "
+                             "ON i.ITEM_ID = d.ITEM_ID WHERE d.%2 = :k ORDER BY d.%3")
+                  .arg(s.lines, s.link, s.lineKey));
+    l.bind(QStringLiteral(":k"), key(slipId)).exec();
+    while (l.next()) {
+        IssueLine y;
+        y.itemId = l.value(0).toLongLong();
+        y.unit = l.value(1).toString();
+        y.units = Decimal4::fromVariant(l.value(2));
+        y.quantity = Decimal4::fromVariant(l.value(3));
+        y.free = Decimal4::fromVariant(l.value(4));
+        y.remaining = Decimal4::fromVariant(l.value(6));
+        y.rate = Decimal4::fromVariant(l.value(7));
+        y.vatPer = Decimal4::fromVariant(l.value(8));
+        y.name = l.value(9).isNull() ? QStringLiteral("(item %1)").arg(y.itemId) : l.value(9).toString();
+        x.lines << y;
+    }
+    return x;
+}
+
+} // namespace telvo::inventory

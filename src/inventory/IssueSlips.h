@@ -1,0 +1,71 @@
+#pragma once
+#include "inventory/Decimal4.h"
+#include "inventory/NetRule.h"
+#include "inventory/StockDocuments.h"
+#include "inventory/StockFigure.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace telvo::inventory {
+
+// One line of an issue slip. The units u multiply the quantities and the
+// amount: X shows u when it is 1 or more, else 1; NET = u x (QTY + FREE) and
+// AMT = u x QTY x RATE when u is above 0 (QTY + FREE and QTY x RATE when it is
+// not); V AMT = AMT + AMT x VAT / 100. Exact, the amounts rounded once to the paisa.
+struct IssueLine {
+    qint64 itemId = 0;
+    QString unit;
+    Decimal4 units, quantity, free, rate, vatPer;
+    Decimal4 remaining; // the stock figure after this line, as worked out when it was added
+
+    Decimal4 factor() const; // X
+    Decimal4 net() const;
+    Money amount() const;
+    Money amountWithVat() const;
+    // Read back for the grid.
+    QString name;
+};
+
+// The three issue slips: to a member of staff (ISSUE-), to a person named by
+// hand (OTHER-) and to a student's enrolment (STI-).
+enum class SlipKind { Staff, Others, Student };
+
+struct IssueSlip {
+    SlipKind kind = SlipKind::Staff;
+    QDate date;
+    qint64 employeeSno = 0;                                              // staff
+    QString issueTo, institute, department, designation, address, phone; // others
+    qint64 semId = 0;                                                    // student
+    QString requestedBy, truckNo, remark;
+    BillFigures bill; // total = the lines' AMT
+    Money net;        // the net rule's, or typed over
+    QList<IssueLine> lines;
+    // Read back.
+    QString code;
+    int firmId = 0;
+};
+
+// The one slip writer: header and lines in one transaction, the lines written
+// anew on a change; a change or delete of a slip gone meanwhile is refused with
+// "Hey!!! This Gate Pass can not be Modified...". An issue is never refused for stock.
+class IssueSlips {
+public:
+    explicit IssueSlips(db::Db& db = db::Db::main()) : m_db(db) {}
+
+    SavedDocument save(std::optional<qint64> slipId, int firmId, const IssueSlip& s);
+    void remove(SlipKind kind, qint64 slipId);
+    std::optional<IssueSlip> load(SlipKind kind, qint64 slipId) const;
+
+    static const StockSeries& seriesOf(SlipKind kind);
+    static StockKind stockKind(SlipKind kind);
+    // The slip's total: the sum of its lines' AMT.
+    static Money total(const QList<IssueLine>& lines);
+
+private:
+    db::Db& m_db;
+};
+
+} // namespace telvo::inventory

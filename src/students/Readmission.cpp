@@ -1,0 +1,195 @@
+#include "students/Readmission.h"
+
+#include "accounts/PostingWriter.h"
+#include "library/MembershipWriter.h"
+#include "platform/core/Money.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DocumentLock.h"
+#include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
+#include "platform/db/RowWriter.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+#include "students/FieldRules.h"
+#include "students/ProvisionalAdmission.h"
+
+#include <cmath>
+
+namespace telvo::students {
+
+using db::DbError;
+using db::SqlQuery;
+
+namespace {
+
+QVariant id(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant key(const std::optional<qint64>& k) {
+    return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
+}
+Money moneyOf(const QString& box) {
+    return Money::fromPaise(std::llround(leadingNumber(box) * 100.0));
+}
+
+} // namespace
+
+SaveResult ReadmissionStore::readmit(qint64 formerStudentId, const ReadmissionForm& f,
+                                     const QVector<ChartRow>& chart, const QDate& today) {
+    return db::withRetry(m_db, [&] { return readmitOnce(formerStudentId, f, chart, today); });
+}
+
+SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const ReadmissionForm& rf,
+                                         const QVector<ChartRow>& chart, const QDate& today) {
+    const AdmissionForm& f = rf.person;
+    if (!f.courseId || !f.semesterId || !f.sessionId)
+        throw DbError(db::kGenericDbError, QStringLiteral("Please Fill all RED entries"));
+    db::Transaction tx(m_db);
+
+    // The former student, locked and read as it stands now.
+    db::DocumentLock former(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
+                            formerStudentId, QStringLiteral("REG_NO, REG_NO_NUM, STUDENT_STATUS"));
+    if (!former.found())
+        throw DbError(db::kGenericDbError, QStringLiteral("The former student is no longer on record."));
+    if (former.hasStatus(QStringLiteral("STUDENT_STATUS"), QStringLiteral("RE-ADMISSION")))
+        throw DbError(db::kGenericDbError,
+                      QStringLiteral("This student has already been re-admitted at another workstation."));
+    SaveResult res;
+    res.regNo = former.text(QStringLiteral("REG_NO"));
+    res.regNoNum = former.value(QStringLiteral("REG_NO_NUM")).toDouble();
+    const QVariant regNoNum = former.value(QStringLiteral("REG_NO_NUM"));
+
+    const QVariantMap who{{QStringLiteral(":s"), id(formerStudentId)}};
+    SqlQuery::run(
+        m_db,
+        QStringLiteral("UPDATE STUDENT_MASTER SET STUDENT_STATUS = 'RE-ADMISSION' WHERE STUDENT_ID = :s"),
+        who);
+    SqlQuery::run(
+        m_db,
+        QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET ADMIT_STATUS = 'OLD', STUDENT_STATUS = 'RE-ADMISSION' "
+                       "WHERE STUDENT_ID = :s"),
+        who);
+    step(1);
+
+    res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
+    res.studentId =
+        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+
+    // The new student always starts current, whatever the former status was.
+    const QString status = QStringLiteral("FRESH");
+    const QString yes = QStringLiteral("Yes"), no = QStringLiteral("No");
+    const QVariant sessionYear =
+        f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
+    const QString boardRegNo = f.boardRegNo.isEmpty() ? QStringLiteral("N/R") : f.boardRegNo.trimmed();
+    const Money regFee = moneyOf(rf.registrationFee), tuition = moneyOf(rf.tuitionFee);
+    const double instalments = leadingNumber(rf.instalments);
+
+    db::Columns common{{QStringLiteral("REG_NO"), res.regNo},
+                       {QStringLiteral("REG_NO_NUM"), regNoNum},
+                       {QStringLiteral("COURSE_ID"), key(f.courseId)},
+                       {QStringLiteral("SESSION_ID"), key(f.sessionId)},
+                       {QStringLiteral("SEMESTER_ID"), key(f.semesterId)},
+                       {QStringLiteral("SESSION_DATE"), db::dateOrNull(f.sessionDate)},
+                       {QStringLiteral("SESSION_DATE_NUM"), sessionYear},
+                       {QStringLiteral("PERMANENT_ADD"), f.permanentAddress.trimmed()},
+                       {QStringLiteral("LOCAL_ADD"), f.localAddress.trimmed()},
+                       {QStringLiteral("PHONE1"), f.phone1.trimmed()},
+                       {QStringLiteral("PHONE2"), f.phone2.trimmed()},
+                       {QStringLiteral("MAIL_ID1"), f.mail.trimmed()},
+                       {QStringLiteral("CITY_ID"), key(f.cityId)},
+                       {QStringLiteral("L_G_NAME"), f.localGuardian.trimmed()},
+                       {QStringLiteral("L_G_ADD"), f.lgAddress.trimmed()},
+                       {QStringLiteral("PHONE3"), f.lgPhone.trimmed()},
+                       {QStringLiteral("PREVIOUS_REG"), rf.previousStudy ? yes : no},
+                       {QStringLiteral("HAVE_RELATIVE"), rf.relative ? yes : no},
+                       {QStringLiteral("STUDENT_STATUS"), status},
+                       {QStringLiteral("TOTAL_FEES"), regFee.toVariant()},
+                       {QStringLiteral("FEES_DUE"), tuition.toVariant()},
+                       {QStringLiteral("TOTAL_INSTALLMENTS"), instalments},
+                       {QStringLiteral("TC_DATE"), db::dateOrNull(f.tcDate)},
+                       {QStringLiteral("BOARD_REG_NO"), boardRegNo}};
+    if (rf.previousStudy)
+        common.emplace_back(QStringLiteral("STUDENT_ID_SELF"), key(rf.previousSemId));
+    if (rf.relative)
+        common.emplace_back(QStringLiteral("STUDENT_ID_RELATIVE"), key(rf.relativeSemId));
+    db::appendStamp(common);
+
+    db::Columns st = common;
+    st.insert(st.begin(), {{QStringLiteral("STUDENT_ID"), id(res.studentId)},
+                           {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
+    st.emplace_back(QStringLiteral("FORM_NO"), leadingNumber(f.formNo));
+    st.emplace_back(QStringLiteral("FORM_DATE"), db::dateOrNull(f.admissionDate));
+    st.emplace_back(QStringLiteral("STUDENT_NAME"), f.studentName.toUpper().trimmed());
+    st.emplace_back(QStringLiteral("STUDENT_NAME_HINDI"), f.studentNameHindi.trimmed());
+    st.emplace_back(QStringLiteral("F_NAME"), f.fatherName.toUpper().trimmed());
+    st.emplace_back(QStringLiteral("M_NAME"), f.motherName.toUpper().trimmed());
+    st.emplace_back(QStringLiteral("DOB"), db::dateOrNull(f.birthDate));
+    if (f.birthDate.isValid()) {
+        const Age age = ageOn(f.birthDate, today);
+        st.emplace_back(QStringLiteral("AGE_YEAR"), age.years);
+        st.emplace_back(QStringLiteral("AGE_MONTH"), age.months);
+        st.emplace_back(QStringLiteral("BIRTH_DAY"), birthDayText(f.birthDate));
+    }
+    st.emplace_back(QStringLiteral("INCOME"), moneyOf(f.income).toVariant());
+    st.emplace_back(QStringLiteral("FATHER_OCCUPATION"), f.occupation.trimmed());
+    st.emplace_back(QStringLiteral("SEX"), f.sex.trimmed());
+    st.emplace_back(QStringLiteral("MARRIED"), rf.married.trimmed());
+    st.emplace_back(QStringLiteral("PHONE10"), rf.remark.trimmed());
+    st.emplace_back(QStringLiteral("STATE_ID"), key(f.stateId));
+    st.emplace_back(QStringLiteral("NATIONALITY_ID"), key(f.nationalityId));
+    st.emplace_back(QStringLiteral("LANGUAGE_ID"), key(f.languageId));
+    st.emplace_back(QStringLiteral("CAST_ID"), key(f.castId));
+    st.emplace_back(QStringLiteral("RELIGION_ID"), key(f.religionId));
+    st.emplace_back(QStringLiteral("BLOOD_GROUP"), f.bloodGroup.trimmed());
+    st.emplace_back(QStringLiteral("TC_NUMBER"), leadingNumber(f.tcNumber));
+    db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
+    step(2);
+
+    res.semId =
+        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+    db::Columns en = common;
+    en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
+                           {QStringLiteral("STUDENT_ID"), id(res.studentId)},
+                           {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
+    if (m_edition.fixedPlacement)
+        for (const char* c : {"AREA_ID", "BATCH_ID", "CENTER_ID", "HOUSE_ID"})
+            en.emplace_back(QLatin1String(c), 1);
+    en.emplace_back(QStringLiteral("ADMIT_STATUS"), QStringLiteral("NEW"));
+    en.emplace_back(QStringLiteral("TC_NUMBER"), f.tcNumber.trimmed());
+    en.emplace_back(QStringLiteral("HOSTELAR"), f.admissionType);
+    db::insertRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), en);
+    step(3);
+
+    // The library membership: the former active one retired, its number carried over.
+    library::MembershipWriter(m_db).carryOverOnReadmission(formerStudentId, res.semId, today);
+    res.libraryNo = qint64(std::nearbyint(res.regNoNum));
+    step(4);
+
+    // The documents checklist of the new student, one row per grid line.
+    if (!f.documents.isEmpty()) {
+        qint64 docId =
+            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
+        for (const DocumentRow& row : f.documents) {
+            auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
+            db::Columns d{{QStringLiteral("DOC_ID"), id(docId++)},
+                          {QStringLiteral("CLST_ID"), leadingNumber(cell(0))},
+                          {QStringLiteral("STUDENT_ID"), id(res.studentId)},
+                          {QStringLiteral("DOC_OK"), cell(3).trimmed()},
+                          {QStringLiteral("BOARD"), cell(4).trimmed()},
+                          {QStringLiteral("SUBJECTS"), cell(5).trimmed()},
+                          {QStringLiteral("PASS_YR"), leadingNumber(cell(6))},
+                          {QStringLiteral("MARKS"), leadingNumber(cell(7))},
+                          {QStringLiteral("OUT_OF"), leadingNumber(cell(8))},
+                          {QStringLiteral("MARKS_PER"), leadingNumber(cell(9))}};
+            db::appendStamp(d);
+            db::insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
+        }
+    }
+    step(5);
+    writeChart(m_db, res.semId, res.studentId, chart);
+    step(6);
+    tx.commit();
+    return res;
+}
+
+} // namespace telvo::students

@@ -1,0 +1,567 @@
+#include "students/frmStudentNew.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
+#include "security/RoleManager.h"
+#include "students/FieldRules.h"
+#include "students/frmStudentSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace telvo::students {
+
+namespace {
+
+using Icon = MessageService::Icon;
+using Buttons = MessageService::Buttons;
+using Answer = MessageService::Answer;
+
+const QString kModule = QStringLiteral("PROVISIONAL ADMISSION");
+const QString kTitle = QStringLiteral("Student Master");
+
+std::optional<qint64> chosen(const QComboBox* c) {
+    if (!ui::comboHasSelection(c))
+        return std::nullopt;
+    return ui::comboKey(c);
+}
+
+QString amountText(Money m) {
+    return numberText(double(m.paise()) / 100.0);
+}
+
+} // namespace
+
+frmStudentNew::frmStudentNew(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmStudentNew"));
+    setWindowTitle(QStringLiteral("Student Admission..."));
+    build();
+    if (session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0) {
+        m_lblCourse->setText(QStringLiteral("Class :"));
+        m_lblSem->setText(QStringLiteral("Sec :"));
+    }
+    OnLoad();
+    m_sex->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
+    m_status->addItems(provisionalStatusEntries());
+    m_sex->setCurrentIndex(-1);
+    m_status->setCurrentIndex(-1);
+    ui::fillCombo(
+        m_course,
+        QStringLiteral("SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
+                       "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = "
+                       "UNIVERSITY_MASTER.UNIVERSITY_ID WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
+                       "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME"),
+        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
+        QStringLiteral("COURSE_ID"));
+    ui::fillCombo(
+        m_session,
+        QStringLiteral("SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC"), {},
+        QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
+    m_course->setCurrentIndex(-1);
+    m_session->setCurrentIndex(-1);
+    chooseFirstClass();
+    ui::centerForm(this);
+}
+
+QString frmStudentNew::caption() const {
+    return windowTitle();
+}
+
+void frmStudentNew::build() {
+    auto* toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
+    toolbar->setObjectName(QStringLiteral("fratoolbar"));
+    auto* tb = new QHBoxLayout(toolbar);
+    auto button = [this, toolbar, tb](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), toolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        tb->addWidget(b);
+        Q_UNUSED(this);
+        return b;
+    };
+    m_add = button("cmdadd", "&Add");
+    m_edit = button("cmdedit", "&Edit");
+    m_delete = button("cmddelete", "&Delete");
+    m_close = button("cmdclose", "&Close");
+    m_load = button("cmdLoad", "&Load");
+    tb->addStretch(1);
+    connect(m_add, &QPushButton::clicked, this, &frmStudentNew::cmdaddClick);
+    connect(m_edit, &QPushButton::clicked, this, &frmStudentNew::cmdeditClick);
+    connect(m_delete, &QPushButton::clicked, this, &frmStudentNew::cmddeleteClick);
+    connect(m_close, &QPushButton::clicked, this, [this] { OnClose(); });
+    connect(m_load, &QPushButton::clicked, this, &frmStudentNew::cmdLoadClick);
+
+    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    auto* g = new QGridLayout(m_entry);
+    auto label = [this](const QString& text, bool red) {
+        auto* l = new QLabel(text, m_entry);
+        if (red)
+            l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+        return l;
+    };
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(m_entry);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        if (editable)
+            c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    };
+    auto line = [this](const char* name, int maxLength = 255) {
+        auto* e = new QLineEdit(m_entry);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    auto date = [this](const char* name) {
+        auto* d = new ui::DateEdit(m_entry);
+        d->setObjectName(QLatin1String(name));
+        return d;
+    };
+    m_course = combo("cboCourse", true);
+    m_semester = combo("cboSemester", true);
+    m_formNo = line("txtFormNo", 20);
+    m_session = combo("cboSession", true);
+    m_sessionDate = date("dtpSession");
+    m_sessionDate->setDisplayFormat(QStringLiteral("yyyy"));
+    m_admissionDate = date("dtpAdmissionDate");
+    m_name = line("txtStudentName");
+    m_father = line("txtFatherName");
+    m_birthDate = date("dtpBirthDate");
+    m_birthDate->setAllowEmpty(true);
+    m_sex = combo("cboSex", false);
+    m_status = combo("cboStatus", false);
+    m_regNo = line("txtRegNo", 20);
+    m_lblCourse = label(QStringLiteral("Course :"), true);
+    m_lblCourse->setObjectName(QStringLiteral("lblCourse"));
+    m_lblSem = label(QStringLiteral("Sem :"), true);
+    m_lblSem->setObjectName(QStringLiteral("lblSem"));
+    int r = 0;
+    g->addWidget(m_lblCourse, r, 0);
+    g->addWidget(m_course, r, 1);
+    g->addWidget(m_lblSem, r, 2);
+    g->addWidget(m_semester, r++, 3);
+    g->addWidget(label(QStringLiteral("Form No :"), true), r, 0);
+    g->addWidget(m_formNo, r, 1);
+    g->addWidget(label(QStringLiteral("Session :"), true), r, 2);
+    auto* sess = new QHBoxLayout;
+    sess->addWidget(m_session, 1);
+    sess->addWidget(m_sessionDate);
+    g->addLayout(sess, r++, 3);
+    g->addWidget(label(QStringLiteral("Admission Date :"), true), r, 0);
+    g->addWidget(m_admissionDate, r++, 1);
+    g->addWidget(label(QStringLiteral("Student Name :"), true), r, 0);
+    g->addWidget(m_name, r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Father's Name :"), true), r, 0);
+    g->addWidget(m_father, r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Date of Birth  :"), false), r, 0);
+    g->addWidget(m_birthDate, r, 1);
+    g->addWidget(label(QStringLiteral("Sex :"), true), r, 2);
+    g->addWidget(m_sex, r++, 3);
+
+    auto* fees = new QGroupBox(QStringLiteral("Fee Details..."), m_entry);
+    fees->setObjectName(QStringLiteral("Frame2"));
+    auto* fg = new QGridLayout(fees);
+    auto feeLine = [fees](const char* name) {
+        auto* e = new QLineEdit(fees);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(15);
+        installNumberFilter(e);
+        installNumberOnLeave(e);
+        return e;
+    };
+    m_regFee = feeLine("txtCourseAmt");
+    m_firstInstalment = new ui::DateEdit(fees);
+    m_firstInstalment->setObjectName(QStringLiteral("dtpInstDate"));
+    m_tuition = feeLine("txtAmtToPay");
+    m_merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), fees);
+    m_merge->setObjectName(QStringLiteral("chkMergeRegFee"));
+    m_instalments = feeLine("txtInstallment");
+    m_examFee = feeLine("txtExamFee");
+    m_ok = new QPushButton(QStringLiteral("&Ok"), fees);
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    m_ok->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    m_chart = new QTableWidget(fees);
+    m_chart->setObjectName(QStringLiteral("vsInstallments"));
+    ui::makeListGrid(m_chart);
+    m_chart->verticalHeader()->setVisible(false);
+    m_chart->installEventFilter(this);
+    fg->addWidget(new QLabel(QStringLiteral("Registration Fee :"), fees), 0, 0);
+    fg->addWidget(m_regFee, 0, 1);
+    auto* firstLabel = new QLabel(QStringLiteral("First Installment :"), fees);
+    firstLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+    fg->addWidget(firstLabel, 1, 0);
+    fg->addWidget(m_firstInstalment, 1, 1);
+    auto* tuitionLabel = new QLabel(QStringLiteral("Tution Fee :"), fees);
+    tuitionLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+    fg->addWidget(tuitionLabel, 2, 0);
+    fg->addWidget(m_tuition, 2, 1);
+    fg->addWidget(m_merge, 3, 0, 1, 2);
+    fg->addWidget(new QLabel(QStringLiteral("Total Installments :"), fees), 4, 0);
+    fg->addWidget(m_instalments, 4, 1);
+    fg->addWidget(new QLabel(QStringLiteral("Exam Fee :"), fees), 5, 0);
+    fg->addWidget(m_examFee, 5, 1);
+    fg->addWidget(m_ok, 6, 1);
+    fg->addWidget(m_chart, 0, 2, 7, 1);
+    fg->setColumnStretch(2, 1);
+    g->addWidget(fees, r++, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Present Status of Student"), m_entry), r, 0);
+    g->addWidget(m_status, r++, 1);
+    g->addWidget(
+        new QLabel(QStringLiteral("Give Registration No.  (Leave Blank to Autogenerate) :"), m_entry), r, 0,
+        1, 2);
+    g->addWidget(m_regNo, r++, 2);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(toolbar);
+    v->addWidget(m_entry, 1);
+    resize(900, 680);
+
+    installNumberFilter(m_formNo);
+    installNumberOnLeave(m_formNo);
+    installTrimUpperOnLeave(m_name);
+    installTrimUpperOnLeave(m_father);
+    ui::installEntryBehaviour(m_entry);
+    connect(m_course, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
+    m_semester->installEventFilter(this);
+    connect(m_semester, &QComboBox::activated, this, [this] { lookUpFees(); });
+    const QList<QWidget*> order{
+        m_add,         m_edit,    m_delete,      m_close,           m_course,  m_semester,
+        m_formNo,      m_session, m_sessionDate, m_admissionDate,   m_name,    m_father,
+        m_birthDate,   m_sex,     m_regFee,      m_firstInstalment, m_tuition, m_merge,
+        m_instalments, m_examFee, m_ok,          m_status,          m_load,    m_regNo};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    showChart({});
+}
+
+void frmStudentNew::fillSections() {
+    QSignalBlocker block(m_semester);
+    m_semester->clear();
+    if (const auto c = chosen(m_course))
+        ui::fillCombo(
+            m_semester,
+            QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
+                           "ORDER BY SEMESTER_NAME"),
+            {{QStringLiteral(":c"), QVariant::fromValue<qlonglong>(*c)}}, QStringLiteral("SEMESTER_NAME"),
+            QStringLiteral("SEMESTER_ID"));
+    m_semester->setCurrentIndex(-1);
+}
+
+void frmStudentNew::chooseFirstClass() {
+    if (m_course->count() > 0) {
+        m_course->setCurrentIndex(-1);
+        m_course->setCurrentIndex(0);
+        return;
+    }
+    messages().show(QStringLiteral("Please Update Courses for this Organizations"),
+                    QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
+}
+
+void frmStudentNew::setEntering(bool entering) {
+    ui::setEntryCaptions(this, entering);
+    m_entry->setEnabled(entering);
+    m_load->setEnabled(!entering);
+    ui::setToolbarState(this, true);
+}
+
+bool frmStudentNew::isEntering() const {
+    return m_add->text() == QLatin1String("&Save");
+}
+
+void frmStudentNew::OnLoad() {
+    ui::clearForm(this);
+    for (QComboBox* c : {m_course, m_semester, m_session, m_sex}) {
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+    }
+    m_studentId = m_semId = 0;
+    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    setEntering(false);
+    const QDate today = QDate::currentDate();
+    for (ui::DateEdit* d : {m_admissionDate, m_birthDate, m_sessionDate, m_firstInstalment})
+        d->setDate(today);
+    if (isVisible())
+        m_add->setFocus();
+}
+
+void frmStudentNew::OnAdd() {
+    ui::clearForm(this);
+    for (QComboBox* c : {m_course, m_semester, m_session, m_sex}) {
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+    }
+    fillSections();
+    try {
+        m_formNo->setText(QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId)));
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+    }
+    setEntering(true);
+    m_status->setCurrentIndex(m_status->findText(QStringLiteral("A/F")));
+    m_course->setFocus();
+    m_isNewRecord = true;
+}
+
+void frmStudentNew::OnEdit() {
+    setEntering(true);
+    m_isNewRecord = false;
+    m_course->setFocus();
+}
+
+void frmStudentNew::OnClose() {
+    if (m_close->text() != QLatin1String("&Close")) {
+        OnLoad();
+        chooseFirstClass();
+        return;
+    }
+    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    close();
+}
+
+ProvisionalForm frmStudentNew::gatherForm() const {
+    ProvisionalForm f;
+    f.courseId = chosen(m_course);
+    f.semesterId = chosen(m_semester);
+    f.sessionId = chosen(m_session);
+    f.formNo = m_formNo->text();
+    f.studentName = m_name->text();
+    f.fatherName = m_father->text();
+    f.sex = m_sex->currentText();
+    f.status = m_status->currentText();
+    f.regNo = m_regNo->text();
+    f.admissionDate = m_admissionDate->dateOrNull();
+    f.sessionDate = m_sessionDate->dateOrNull();
+    f.birthDate = m_birthDate->dateOrNull();
+    f.registrationFee = m_regFee->text();
+    f.tuitionFee = m_tuition->text();
+    f.instalments = m_instalments->text();
+    f.examFee = m_examFee->text();
+    f.firstInstalment = m_firstInstalment->dateOrNull();
+    f.merge = m_merge->checkState() != Qt::Unchecked;
+    return f;
+}
+
+void frmStudentNew::showChart(const QVector<ChartRow>& rows) {
+    m_chart->setRowCount(0);
+    ui::setGridHeaders(m_chart,
+                       {QString(), QStringLiteral("No"), QStringLiteral("DATE"), QStringLiteral("INST"),
+                        QStringLiteral("REM"), QString()},
+                       {0, 1, 12, 3, 15, 0});
+    m_chart->setRowCount(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const ChartRow& c = rows[i];
+        ui::setGridText(m_chart, i, 1, QString::number(c.number));
+        ui::setGridText(m_chart, i, 2,
+                        c.date.isValid() ? c.date.toString(QStringLiteral("dd-MMM-yyyy")) : QString());
+        ui::setGridText(m_chart, i, 3, amountText(c.amount));
+        ui::setGridText(m_chart, i, 4, c.remark);
+        ui::setGridText(m_chart, i, 5, c.ledgerId ? QString::number(c.ledgerId) : QString());
+    }
+}
+
+bool frmStudentNew::cmdOkClick() {
+    const ProvisionalForm f = gatherForm();
+    std::optional<ExamDates> exam;
+    try {
+        if (f.courseId && f.semesterId)
+            exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        return false;
+    }
+    const InstalmentChart::Result chart = InstalmentChart::build(chartInputOf(f, exam));
+    if (!chart.ok()) {
+        messages().show(chart.refusal, kTitle, Icon::Warning, Buttons::Ok);
+        m_instalments->setFocus();
+        return false;
+    }
+    showChart(chart.rows);
+    return true;
+}
+
+void frmStudentNew::lookUpFees() {
+    if (!m_isNewRecord || !isEntering())
+        return;
+    const auto course = chosen(m_course), section = chosen(m_semester);
+    if (!course || !section)
+        return;
+    try {
+        const QString year = session().financialYearText;
+        if (!hasMonthlyStructure(db::Db::main(), *course, *section, year)) {
+            const Answer a = messages().show(
+                QStringLiteral("Fees Recovery Schedule not Assigned for '") + m_semester->currentText() +
+                    QStringLiteral("' of ") + m_course->currentText() +
+                    QStringLiteral("\r\nPress 'Cancel' to Update or 'Retry' to Proceed..."),
+                QString(), Icon::None, Buttons::RetryCancel);
+            if (a == Answer::Cancel)
+                OnClose();
+            return;
+        }
+        const ProposedFees fees = proposeFees(db::Db::main(), *course, *section, year);
+        if (fees.registration)
+            m_regFee->setText(amountText(*fees.registration));
+        if (fees.tuition)
+            m_tuition->setText(amountText(*fees.tuition));
+        if (fees.exam)
+            m_examFee->setText(amountText(*fees.exam));
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), caption());
+    }
+}
+
+void frmStudentNew::removeChartRow() {
+    const int row = m_chart->currentRow();
+    if (row < 0)
+        return;
+    if (messages().show(QStringLiteral("Delete this Record!!!"), QString(), Icon::None, Buttons::YesNo) !=
+        Answer::Yes)
+        return;
+    if (m_chart->rowCount() > 1)
+        m_chart->removeRow(row);
+}
+
+void frmStudentNew::OnSave() {
+    const ProvisionalForm f = gatherForm();
+    if (const auto failure = checkProvisional(f)) {
+        if (auto* w = findChild<QWidget*>(failure->first))
+            w->setFocus();
+        messages().show(failure->second, kTitle, Icon::Warning, Buttons::Ok);
+        return;
+    }
+    // The plan saved is the one the fee boxes give now.
+    if (!cmdOkClick())
+        return;
+    QVector<ChartRow> rows;
+    try {
+        const std::optional<ExamDates> exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
+        rows = InstalmentChart::build(chartInputOf(f, exam)).rows;
+        ProvisionalAdmissionStore().save(f, rows, m_isNewRecord, m_studentId, m_semId);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        return;
+    }
+    OnLoad();
+}
+
+void frmStudentNew::FillFromCombo() {
+    ui::setButtonsEnabled(this, true);
+    std::optional<LoadedProvisional> l;
+    try {
+        l = ProvisionalAdmissionStore().load(m_semId);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+    }
+    if (!l) {
+        messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
+                        Buttons::Ok);
+        OnLoad();
+        return;
+    }
+    m_studentId = l->studentId;
+    const ProvisionalForm& f = l->form;
+    auto byKey = [](QComboBox* c, const std::optional<qint64>& k) {
+        if (k)
+            ui::selectComboItem(c, *k);
+        if (!k || chosen(c) != k)
+            c->setCurrentIndex(-1);
+    };
+    byKey(m_course, f.courseId);
+    byKey(m_session, f.sessionId);
+    byKey(m_semester, f.semesterId);
+    m_formNo->setText(f.formNo);
+    m_admissionDate->setDate(f.admissionDate);
+    if (f.sessionDate.isValid())
+        m_sessionDate->setDate(f.sessionDate);
+    m_name->setText(f.studentName);
+    m_father->setText(f.fatherName);
+    m_sex->setCurrentIndex(m_sex->findText(f.sex));
+    if (f.birthDate.isValid())
+        m_birthDate->setDate(f.birthDate);
+    else
+        m_birthDate->clearDate();
+    m_regFee->setText(f.registrationFee);
+    m_tuition->setText(f.tuitionFee);
+    m_instalments->setText(f.instalments);
+    m_regNo->setText(f.regNo);
+    m_status->setCurrentIndex(m_status->findText(f.status));
+    showChart(l->chart);
+}
+
+void frmStudentNew::cmdaddClick() {
+    if (!isEntering()) {
+        OnAdd();
+        return;
+    }
+    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
+    if (!security::checkUserPrivilege(kModule, security::Add))
+        return;
+    if (!m_isNewRecord && !security::checkUserPrivilege(kModule, security::Edit))
+        return;
+    OnSave();
+}
+
+void frmStudentNew::cmdeditClick() {
+    OnEdit();
+}
+
+void frmStudentNew::cmddeleteClick() {
+    // The delete of a provisional admission asks its right and goes no further.
+    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
+    security::checkUserPrivilege(kModule, security::Delete);
+}
+
+void frmStudentNew::cmdLoadClick() {
+    if (!security::checkUserPrivilege(kModule, security::Search))
+        return;
+    const std::optional<FoundEnrolment> pick =
+        frmStudentSearch::choose(this, StudentSearchPolicy::admission());
+    if (pick && pick->semId > 0) {
+        m_semId = pick->semId;
+        m_studentId = pick->studentId;
+    } else if (pick) {
+        m_semId = m_studentId = 0;
+    }
+    if (m_semId > 0)
+        FillFromCombo();
+}
+
+void frmStudentNew::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        m_close->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool frmStudentNew::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == m_chart && ev->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
+        removeChartRow();
+        return true;
+    }
+    if (obj == m_semester && ev->type() == QEvent::FocusOut)
+        lookUpFees();
+    return QWidget::eventFilter(obj, ev);
+}
+
+} // namespace telvo::students

@@ -1,0 +1,77 @@
+#pragma once
+#include "students/ProvisionalAdmission.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace telvo::ui {
+class DateEdit;
+}
+
+namespace telvo::students {
+
+// The provisional admission screen ("Student Admission..."): registers an
+// applicant with the status "A/F" and a fee instalment plan, and shows and
+// corrects a provisional admission found with the student search. The save
+// and load are ProvisionalAdmissionStore's, the plan InstalmentChart's.
+class frmStudentNew : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStudentNew(QWidget* parent = nullptr);
+
+    void OnLoad();
+    void OnAdd();
+    void OnEdit();
+    void OnSave();
+    void OnClose();
+    void cmdaddClick();
+    void cmdeditClick();
+    void cmddeleteClick();
+    void cmdLoadClick();
+    void FillFromCombo();
+    // The fee schedule lookup of the chosen class and section (on leaving the section list).
+    void lookUpFees();
+    // Builds the chart from the fee boxes into the grid; false when refused.
+    bool cmdOkClick();
+    // Removes the grid's current chart row (Delete key), after the question.
+    void removeChartRow();
+
+    ProvisionalForm gatherForm() const;
+    bool isEntering() const;
+    qint64 loadedSemId() const { return m_semId; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    void build();
+    void fillSections();
+    void setEntering(bool entering);
+    void showChart(const QVector<ChartRow>& rows);
+    void chooseFirstClass();
+    QString caption() const;
+
+    QGroupBox* m_entry = nullptr;
+    QPushButton *m_add, *m_edit, *m_delete, *m_close, *m_load, *m_ok;
+    QComboBox *m_course, *m_semester, *m_session, *m_sex, *m_status;
+    QLineEdit *m_formNo, *m_name, *m_father, *m_regNo;
+    QLineEdit *m_regFee, *m_tuition, *m_instalments, *m_examFee;
+    QCheckBox* m_merge;
+    ui::DateEdit *m_sessionDate, *m_admissionDate, *m_birthDate, *m_firstInstalment;
+    QTableWidget* m_chart;
+    QLabel *m_lblCourse, *m_lblSem;
+
+    bool m_isNewRecord = false;
+    qint64 m_studentId = 0, m_semId = 0;
+};
+
+} // namespace telvo::students

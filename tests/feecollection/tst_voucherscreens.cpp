@@ -1,0 +1,247 @@
+#include "VoucherFixture.h"
+#include "fees/collection/FeeRefundPrint.h"
+#include "fees/collection/frmStudentFeesRefund.h"
+#include "fees/collection/rptFeesExemption.h"
+#include "platform/core/MessageService.h"
+#include "platform/report/Report.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::fees;
+using Fx = telvo::test::VoucherFixture;
+
+namespace {
+
+void grantRights(const char* module) {
+    Fx::run(
+        "INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, STATUS) VALUES (1, 'CLERK', 1, 'Active')");
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, "
+                       "EDIT_STATUS, SEARCH_STATUS, DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) "
+                       "SELECT 1, 1, SUB_MENU_ID, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER "
+                       "WHERE SUB_MENU_NAME = :m"),
+        {{QStringLiteral(":m"), QString::fromLatin1(module)}});
+}
+
+template <typename T> T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+void setAmount(QWidget& f, qint64 ledgerId, const QString& text) {
+    auto* g = child<QTableWidget>(f, "vsCertificates");
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 0)->text().toLongLong() == ledgerId)
+            g->item(r, 3)->setText(text);
+}
+
+QString amountOf(QWidget& f, qint64 ledgerId) {
+    auto* g = child<QTableWidget>(f, "vsCertificates");
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 0)->text().toLongLong() == ledgerId)
+            return g->item(r, 3)->text();
+    return QStringLiteral("(none)");
+}
+
+// A new voucher for ASHA VERMA, July, dated in the year.
+void startVoucher(FeeDocumentFrame& f, const char* student = "ash") {
+    f.clickAdd();
+    child<QComboBox>(f, "cboRegNo")->setEditText(QString::fromLatin1(student));
+    f.searchStudent();
+    QCOMPARE(child<QListWidget>(f, "lstSearchName")->count(), 1);
+    f.pickStudent();
+    child<QDateEdit>(f, "dtpMonth")->setDate(QDate(2024, 7, 1));
+    child<QDateEdit>(f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
+}
+
+// Finds ASHA among the existing entries and loads her first voucher.
+void loadFirst(FeeDocumentFrame& f) {
+    child<QLineEdit>(f, "txtSearch")->setText(QStringLiteral("ASHA"));
+    f.searchExisting();
+    child<QTableWidget>(f, "vsCombo")->setCurrentCell(0, 1);
+    auto* vouchers = child<QTableWidget>(f, "vsFeeVoucher");
+    QVERIFY(vouchers->rowCount() >= 1);
+    vouchers->setCurrentCell(0, 1);
+}
+
+} // namespace
+
+class TestVoucherScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { frmStudentFeesRefund::setPrintHook({}); }
+
+    // The refund on its screen: 1000 + 500 saved, its slip printed, loaded
+    // again from the finder, reprinted, and cancelled with a reason.
+    void refundOnTheScreen() {
+        Fx fx;
+        grantRights("FEES REFUND");
+        ScriptedMessagesGuard msgs;
+        QStringList printed;
+        QByteArray pdf;
+        frmStudentFeesRefund::setPrintHook([&](report::Report& r) {
+            printed = r.document()->texts();
+            pdf = r.toPdf();
+        });
+        frmStudentFeesRefund f;
+        QCOMPARE(f.objectName(), QStringLiteral("frmStudentFeesRefund"));
+        QVERIFY(!child<QGroupBox>(f, "fraentry")->isEnabled());
+        startVoucher(f);
+        QVERIFY(f.windowTitle().startsWith(QStringLiteral("Father's Name : FATHER, Class : CLASS V, V-A")));
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("1"));
+        QCOMPARE(amountOf(f, Fx::kHeadA), QString()); // nothing proposed
+        setAmount(f, Fx::kHeadA, QStringLiteral("1000"));
+        setAmount(f, Fx::kHeadB, QStringLiteral("500"));
+        QCOMPARE(child<QLineEdit>(f, "txtTotalGrid")->text(), QStringLiteral("1500"));
+        msgs->answers = {MessageService::Answer::Yes}; // print the slip
+        f.clickAdd();
+        QVERIFY2(msgs->sawText(QStringLiteral("Do you want to print Refund...")), "no print question");
+        QCOMPARE(child<QPushButton>(f, "cmdadd")->text(), QStringLiteral("&Add"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        for (const char* t : {"FEE REFUND", "ASHA VERMA", "TUITION FEE", "ADMISSION FEE", "1,500.00"})
+            QVERIFY2(printed.contains(QString::fromLatin1(t)), t);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) - SUM(CREDIT) FROM TRANSECTION_MASTER")), 0);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER")), 150000);
+
+        loadFirst(f);
+        QVERIFY(child<QPushButton>(f, "cmddelete")->isEnabled());
+        QVERIFY(child<QPushButton>(f, "cmdprint")->isEnabled());
+        QCOMPARE(amountOf(f, Fx::kHeadB), QStringLiteral("500"));
+        QCOMPARE(child<QLineEdit>(f, "txtTotalGrid")->text(), QStringLiteral("1500"));
+        QVERIFY(child<QRadioButton>(f, "optCash")->isChecked());
+
+        // A slip that cannot be printed says so; the refund stays.
+        frmStudentFeesRefund::setPrintHook([](report::Report&) {
+            throw report::ReportError(QStringLiteral("The printer is out of paper"));
+        });
+        child<QPushButton>(f, "cmdprint")->click();
+        QVERIFY(msgs->sawText(QStringLiteral("The slip could not be printed: The printer is out of paper")));
+
+        f.clickDelete();
+        QVERIFY(!child<QGroupBox>(f, "fraDelete")->isHidden());
+        child<QComboBox>(f, "cboReason")->setCurrentIndex(2);
+        msgs->answers = {MessageService::Answer::Yes};
+        f.deleteOk();
+        QVERIFY(msgs->sawText(QStringLiteral("Delete this Refund???")));
+        QCOMPARE(
+            db::SqlQuery::scalar(QStringLiteral("SELECT RECEIPT_STATUS FROM STUDENT_FEES_REFUND")).toString(),
+            QStringLiteral("Cancelled (1500/-)"));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND_DTL")), 0);
+    }
+
+    // A slip failing right after the save: the refund is saved and the user is told so.
+    void slipFailureAfterSave() {
+        Fx fx;
+        grantRights("FEES REFUND");
+        ScriptedMessagesGuard msgs;
+        frmStudentFeesRefund::setPrintHook(
+            [](report::Report&) { throw report::ReportError(QStringLiteral("no printer is available")); });
+        frmStudentFeesRefund f;
+        startVoucher(f);
+        setAmount(f, Fx::kHeadA, QStringLiteral("200"));
+        msgs->answers = {MessageService::Answer::Yes};
+        f.clickAdd();
+        QVERIFY(msgs->sawText(
+            QStringLiteral("Refund 1 saved; the slip could not be printed: no printer is available")));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND")), 1);
+        f.clickAdd();
+        f.clickAdd(); // a new, empty voucher: refused, never the same one again
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND")), 1);
+    }
+
+    // The exemption on its screen: the pick proposes the firm's number and
+    // shows what was paid; the save lowers the due; delete gives it back.
+    void exemptionOnTheScreen() {
+        Fx fx;
+        grantRights("FEES EXEMPTION");
+        ScriptedMessagesGuard msgs;
+        ExemptionWriter().saveNew(Fx::julyVoucher(0, 100, Fx::kSemFirm2)); // firm 2's own series
+        const auto before = Fx::julyDues();
+        frmStudentFeesExempt f;
+        QCOMPARE(f.objectName(), QStringLiteral("frmStudentFeesExempt"));
+        QVERIFY(f.findChild<QRadioButton*>(QStringLiteral("optCash")) == nullptr);
+        f.clickAdd();
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("2")); // over every firm
+        child<QComboBox>(f, "cboRegNo")->setEditText(QStringLiteral("ash"));
+        f.searchStudent();
+        f.pickStudent();
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("1")); // the student's firm
+        QVERIFY2(f.windowTitle().contains(QStringLiteral(" Paid : 0")), qPrintable(f.windowTitle()));
+        QVERIFY2(f.windowTitle().contains(QStringLiteral(" To Pay : 700")), qPrintable(f.windowTitle()));
+        child<QDateEdit>(f, "dtpMonth")->setDate(QDate(2024, 7, 1));
+        child<QDateEdit>(f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
+        setAmount(f, Fx::kHeadA, QStringLiteral("100"));
+        f.clickAdd();
+        QVERIFY2(msgs->shown.empty(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+        QCOMPARE(Fx::julyDues(), (QList<qint64>{before[0] - 100, before[1], before[2]}));
+
+        // A pick that cannot be read leaves nothing of the previous one.
+        f.clickAdd();
+        child<QComboBox>(f, "cboRegNo")->setEditText(QStringLiteral("ash"));
+        f.searchStudent();
+        Fx::run("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'TC' WHERE SEM_ID = 1");
+        f.pickStudent();
+        QCOMPARE(child<QComboBox>(f, "cboRegNo")->count(), 0);
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QString());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Student Fee Exemption..."));
+        f.clickClose();
+        Fx::run("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'FRESH' WHERE SEM_ID = 1");
+
+        loadFirst(f);
+        QCOMPARE(amountOf(f, Fx::kHeadA), QStringLiteral("100"));
+        msgs->answers = {MessageService::Answer::Yes};
+        f.clickDelete();
+        QVERIFY(msgs->sawText(QStringLiteral("Delete this VOUCHER???")));
+        QCOMPARE(Fx::julyDues(), before);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_EXEMPT")), 1);
+    }
+
+    // The exemption report: the period, the firms ticked and the scope.
+    void exemptionReportRows() {
+        Fx fx;
+        ExemptionWriter().saveNew(Fx::julyVoucher(10000, 0));
+        ExemptionWriter().saveNew(Fx::julyVoucher(0, 2500, Fx::kSemFirm2));
+        Fx::run("UPDATE STUDENT_SEM_DETAILS SET CITY_ID = NULL WHERE SEM_ID = 2"); // still listed
+        const QDate day = session().financialYearStart.addDays(9);
+        auto rows = [](const ExemptionReportCriteria& c) {
+            const auto q = feesExemptionQuery(c);
+            return report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds).rowCount();
+        };
+        ExemptionReportCriteria c;
+        c.from = c.to = day;
+        QCOMPARE(rows(c), 2);
+        c.firms = {2};
+        QCOMPARE(rows(c), 1);
+        c.firms = {1, 2};
+        QCOMPARE(rows(c), 2);
+        c.firms.clear();
+        c.scope = ExemptionReportCriteria::Scope::Section;
+        c.key = 1;
+        c.scopeText = QStringLiteral("CLASS V(A)");
+        QCOMPARE(rows(c), 1);
+        QCOMPARE(feesExemptionQuery(c).title, QStringLiteral("FEES EXEMPTION REPORT FOR CLASS V(A)"));
+        c.scope = ExemptionReportCriteria::Scope::Detail;
+        c.from = day.addDays(1);
+        c.to = day.addDays(5);
+        QCOMPARE(rows(c), 0);
+
+        rptFeesExemption screen;
+        QCOMPARE(screen.design(), QStringLiteral("dsrFeesExemption"));
+        QVERIFY(screen.shownTexts().contains(QStringLiteral("FEES EXEMPTION REPORT")));
+    }
+};
+
+QTEST_MAIN(TestVoucherScreens)
+#include "tst_voucherscreens.moc"

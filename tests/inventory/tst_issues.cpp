@@ -1,0 +1,262 @@
+#include "InventoryFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
+#include "fixtures/TestDb.h"
+#include "inventory/IssueSlips.h"
+#include "inventory/Refusal.h"
+
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::inventory;
+using namespace telvo::test::inventory;
+
+class TestIssueSlips : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lineArithmetic_data();
+    void lineArithmetic();
+    void totals_data();
+    void totals();
+    void numbers();
+    void stockFigureCountsTheNet();
+    void concurrentChangesAndDeletes();
+};
+
+namespace {
+IssueLine line(qint64 item, const char* q, const char* f, const char* u, const char* r, const char* v) {
+    IssueLine l;
+    l.itemId = item;
+    l.quantity = qty(q);
+    l.free = qty(f);
+    l.units = qty(u);
+    l.rate = qty(r);
+    l.vatPer = qty(v);
+    l.unit = QStringLiteral("PC");
+    return l;
+}
+IssueSlip slip(SlipKind kind, QList<IssueLine> lines) {
+    IssueSlip s;
+    s.kind = kind;
+    s.date = QDate(2026, 4, 10);
+    s.employeeSno = 3;
+    s.issueTo = QStringLiteral("visitor");
+    s.semId = 11;
+    s.lines = std::move(lines);
+    s.bill.total = IssueSlips::total(s.lines);
+    s.net = NetRule::net(s.bill);
+    return s;
+}
+} // namespace
+
+void TestIssueSlips::lineArithmetic_data() {
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("f");
+    QTest::addColumn<QString>("u");
+    QTest::addColumn<QString>("r");
+    QTest::addColumn<QString>("v");
+    QTest::addColumn<QString>("expected"); // X/NET/AMT/V AMT
+    QTest::newRow("no units") << "10"
+                              << "2"
+                              << "0"
+                              << "5"
+                              << "12"
+                              << "1/12/50/56";
+    QTest::newRow("units 6") << "10"
+                             << "2"
+                             << "6"
+                             << "5"
+                             << "0"
+                             << "6/72/300/300";
+    QTest::newRow("half a unit") << "4"
+                                 << "0"
+                                 << "0.5"
+                                 << "10"
+                                 << "0"
+                                 << "1/2/20/20";
+    QTest::newRow("units 2 free 1") << "3"
+                                    << "1"
+                                    << "2"
+                                    << "10"
+                                    << "5"
+                                    << "2/8/60/63";
+    QTest::newRow("student slip") << "5"
+                                  << "1"
+                                  << "0"
+                                  << "10"
+                                  << "5"
+                                  << "1/6/50/52.5";
+    QTest::newRow("no rate") << "5"
+                             << "0"
+                             << "0"
+                             << "0"
+                             << "5"
+                             << "1/5/0/0";
+}
+
+void TestIssueSlips::lineArithmetic() {
+    QFETCH(QString, q);
+    QFETCH(QString, f);
+    QFETCH(QString, u);
+    QFETCH(QString, r);
+    QFETCH(QString, v);
+    QFETCH(QString, expected);
+    IssueLine l;
+    l.quantity = *Decimal4::parse(q);
+    l.free = *Decimal4::parse(f);
+    l.units = *Decimal4::parse(u);
+    l.rate = *Decimal4::parse(r);
+    l.vatPer = *Decimal4::parse(v);
+    const QString got = QStringList{l.factor().toString(), l.net().toString(),
+                                    Decimal4::fromUnits(l.amount().paise() * 100).toString(),
+                                    Decimal4::fromUnits(l.amountWithVat().paise() * 100).toString()}
+                            .join(QLatin1Char('/'));
+    QCOMPARE(got, expected);
+}
+
+void TestIssueSlips::totals_data() {
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<qint64>("net");
+    QTest::newRow("60 + 40") << QStringList{"60", "40"} << "10"
+                             << "5" << qint64(95);
+    QTest::newRow("50 + 100") << QStringList{"50", "100"} << "0"
+                              << "5" << qint64(158);
+    QTest::newRow("discount above") << QStringList{"10"} << "15"
+                                    << "10" << qint64(-5);
+}
+
+void TestIssueSlips::totals() {
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, discount);
+    QFETCH(QString, vat);
+    QFETCH(qint64, net);
+    QList<IssueLine> lines;
+    for (const QString& a : amounts) {
+        IssueLine l;
+        l.quantity = qty("1");
+        l.rate = *Decimal4::parse(a);
+        l.vatPer = qty("18"); // the lines' VAT is not part of the total
+        lines << l;
+    }
+    BillFigures b;
+    b.total = IssueSlips::total(lines);
+    b.discount = *Money::parse(discount);
+    b.vatPer = *Decimal4::parse(vat);
+    QCOMPARE(NetRule::netRupees(b), net);
+}
+
+void TestIssueSlips::numbers() {
+    test::TestDb t;
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    IssueSlips slips;
+    for (int i = 1; i <= 6; ++i)
+        slips.save(std::nullopt, 1, slip(SlipKind::Staff, {line(1, "1", "0", "0", "1", "0")}));
+    QCOMPARE(slips.save(std::nullopt, 1, slip(SlipKind::Staff, {})).code, QStringLiteral("ISSUE-7"));
+    QCOMPARE(slips.save(std::nullopt, 2, slip(SlipKind::Staff, {})).code, QStringLiteral("ISSUE-8"));
+    QCOMPARE(slips.save(std::nullopt, 1, slip(SlipKind::Others, {})).code, QStringLiteral("OTHER-1"));
+    for (int i = 1; i <= 4; ++i)
+        slips.save(std::nullopt, 2, slip(SlipKind::Student, {}));
+    QCOMPARE(slips.save(std::nullopt, 2, slip(SlipKind::Student, {})).code, QStringLiteral("STI-5"));
+    // A failed save uses up no number.
+    IssueSlip bad = slip(SlipKind::Student, {});
+    bad.remark = QString(300, QLatin1Char('x'));
+    bool failed = false;
+    try {
+        slips.save(std::nullopt, 1, bad);
+    } catch (const db::DbError&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(slips.save(std::nullopt, 1, slip(SlipKind::Student, {})).code, QStringLiteral("STI-6"));
+    // The recipient and the lines read back; gone meanwhile: refused.
+    const std::optional<IssueSlip> back = slips.load(SlipKind::Others, 1);
+    QVERIFY(back);
+    QCOMPARE(back->issueTo, QStringLiteral("VISITOR"));
+    slips.remove(SlipKind::Others, 1);
+    QString refusal;
+    try {
+        slips.save(1, 1, slip(SlipKind::Others, {}));
+    } catch (const Refusal& r) {
+        refusal = r.text();
+    }
+    QCOMPARE(refusal, QStringLiteral("Hey!!! This Gate Pass can not be Modified..."));
+}
+
+void TestIssueSlips::stockFigureCountsTheNet() {
+    test::TestDb t;
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
+                       "VALUES (1, 1, 1, 1, 1000000)"));
+    IssueSlips slips;
+    for (SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student}) {
+        const Decimal4 before = StockFigure::inHand(t.db(), 1);
+        const IssueLine l = line(1, "3", "1", "2", "10", "0");
+        // On the grid: the figure less the line's NET.
+        QCOMPARE((before - l.net()).toString(), (before - qty("8")).toString());
+        const SavedDocument d = slips.save(std::nullopt, 1, slip(kind, {l}));
+        QCOMPARE((before - StockFigure::inHand(t.db(), 1)).toString(), QStringLiteral("8"));
+        // Editing the slip: its stored line is left out and its grid line counted, once.
+        const EditedDocument edited{IssueSlips::stockKind(kind), d.key};
+        QCOMPARE((StockFigure::inHand(t.db(), 1, edited) - l.net()).toString(),
+                 StockFigure::inHand(t.db(), 1).toString());
+        slips.save(d.key, 1, slip(kind, {l}));
+        QCOMPARE((before - StockFigure::inHand(t.db(), 1)).toString(), QStringLiteral("8"));
+    }
+    // An issue is never refused for stock: the figure shows its sign.
+    slips.save(std::nullopt, 1, slip(SlipKind::Staff, {line(1, "200", "0", "0", "1", "0")}));
+    QVERIFY(StockFigure::inHand(t.db(), 1).isNegative());
+}
+
+void TestIssueSlips::concurrentChangesAndDeletes() {
+    test::TestDb t;
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    putItem(2, QStringLiteral("INK"), 2);
+    IssueSlips slips;
+    for (SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student})
+        for (int i = 0; i < 50; ++i)
+            slips.save(std::nullopt, 1, slip(kind, {line(1, "1", "0", "0", "1", "0")}));
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 3, 150, [](db::Db& conn, int worker, int round) {
+            const SlipKind kind = SlipKind(round / 50);
+            const qint64 key = round % 50 + 1;
+            IssueSlips w(conn);
+            if (worker == 2) {
+                if (key % 2 == 0)
+                    w.remove(kind, key);
+                return;
+            }
+            QList<IssueLine> lines;
+            for (int i = 0; i < worker + 2; ++i)
+                lines << line(2, worker == 0 ? "2" : "3", "0", "0", "1", "0");
+            w.save(key, 1, slip(kind, lines));
+        });
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+    QVERIFY(!out.sawDeadlock());
+    for (const QString& r : out.refusals)
+        QVERIFY2(r.endsWith(QStringLiteral("Hey!!! This Gate Pass can not be Modified...")), qPrintable(r));
+    for (SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student}) {
+        const StockSeries& s = IssueSlips::seriesOf(kind);
+        QCOMPARE(count(s.header), 25);
+        QCOMPARE(count(s.lines, QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(s.link, s.header)), 0);
+        QCOMPARE(value(QStringLiteral(
+                           "SELECT COUNT(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING NOT ((COUNT(*) = 2 "
+                           "AND MIN(ISSUED) = 20000 AND MAX(ISSUED) = 20000) OR (COUNT(*) = 3 AND "
+                           "MIN(ISSUED) = 30000 AND MAX(ISSUED) = 30000))) x")
+                           .arg(s.link, s.lines))
+                     .toLongLong(),
+                 0);
+        expectSound(test::integrity::totalsDifferFromLines(t.db(), {s.header, s.key, s.lines, s.link},
+                                                           QStringLiteral("GP_TOTAL"),
+                                                           QStringLiteral("AMOUNT")));
+    }
+}
+
+QTEST_MAIN(TestIssueSlips)
+#include "tst_issues.moc"

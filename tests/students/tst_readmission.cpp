@@ -1,0 +1,194 @@
+#include "StudentFixture.h"
+#include "fees/collection/StudentFinder.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/TestDb.h"
+#include "platform/db/DbError.h"
+#include "students/AdmissionStore.h"
+#include "students/ProvisionalAdmission.h"
+#include "students/Readmission.h"
+#include "students/StudentSearch.h"
+
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::students;
+using namespace telvo::test::students;
+
+namespace {
+
+ReadmissionForm backAgain(const QString& name) {
+    ReadmissionForm r;
+    r.person = sampleForm(name);
+    r.person.semesterId = kSecA2;
+    r.married = QStringLiteral("No");
+    r.registrationFee = QStringLiteral("500");
+    r.tuitionFee = QStringLiteral("1000");
+    r.instalments = QStringLiteral("3");
+    return r;
+}
+
+QVector<ChartRow> chartFor(const ReadmissionForm& r) {
+    ChartInput in;
+    in.registration = Money::fromRupees(500);
+    in.tuition = Money::fromRupees(1000);
+    in.count = 3;
+    in.firstDate = QDate(2025, 4, 10);
+    return InstalmentChart::build(in).rows;
+}
+
+QString statusOf(const char* table, const char* where, qint64 key) {
+    return value(QStringLiteral("SELECT STUDENT_STATUS FROM %1 WHERE %2 = :k")
+                     .arg(QLatin1String(table), QLatin1String(where)),
+                 {{QStringLiteral(":k"), key}})
+        .toString();
+}
+
+} // namespace
+
+class TestReadmission : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void formerStudentsAreRetiredAndTakenBackFresh_data();
+    void formerStudentsAreRetiredAndTakenBackFresh();
+    void aFailureAtTheChartUndoesTheRetirementToo();
+    void twoWorkstationsReadmittingOneStudentMakeOneNewStudent();
+
+private:
+    std::unique_ptr<test::TestDb> m_db;
+};
+
+void TestReadmission::init() {
+    m_db = std::make_unique<test::TestDb>();
+    seedSchool();
+}
+
+void TestReadmission::cleanup() {
+    m_db.reset();
+}
+
+void TestReadmission::formerStudentsAreRetiredAndTakenBackFresh_data() {
+    QTest::addColumn<QString>("formerStatus");
+    QTest::newRow("transfer certificate") << "TC";
+    QTest::newRow("provisional admission") << "A/F";
+}
+
+void TestReadmission::formerStudentsAreRetiredAndTakenBackFresh() {
+    QFETCH(QString, formerStatus);
+    const SaveResult former = AdmissionStore().save(sampleForm(QStringLiteral("gopal")), true);
+    // A second, older enrolment of the same student.
+    run(QStringLiteral(
+            "INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, COURSE_ID, SEMESTER_ID, "
+            "SESSION_ID, STUDENT_STATUS, ADMIT_STATUS) VALUES (50, :s, :h, 10, 11, 5, 'UPGRADED', 'NEW')"),
+        {{QStringLiteral(":s"), former.studentId}, {QStringLiteral(":h"), former.holder}});
+    for (const char* t : {"STUDENT_MASTER", "STUDENT_SEM_DETAILS"})
+        run(QStringLiteral(
+                "UPDATE %1 SET STUDENT_STATUS = :st WHERE STUDENT_ID = :s AND (STUDENT_STATUS IS NULL OR "
+                "STUDENT_STATUS <> 'UPGRADED')")
+                .arg(QLatin1String(t)),
+            {{QStringLiteral(":st"), formerStatus}, {QStringLiteral(":s"), former.studentId}});
+    // The former student is offered by the re-admission search.
+    bool offered = false;
+    for (const FoundEnrolment& e :
+         searchEnrolments(db::Db::main(), QStringLiteral("GOPAL"), kFirmA, std::nullopt,
+                          StudentSearchPolicy::readmission().excludedStatuses))
+        offered = offered || e.semId == former.semId;
+    QVERIFY(offered);
+
+    const ReadmissionForm r = backAgain(QStringLiteral("gopal"));
+    const SaveResult back = ReadmissionStore().readmit(former.studentId, r, chartFor(r), QDate(2025, 4, 1));
+    QVERIFY(back.studentId != former.studentId);
+    QVERIFY(back.holder != former.holder);
+    QCOMPARE(back.regNo, former.regNo);
+    QCOMPARE(statusOf("STUDENT_MASTER", "STUDENT_ID", former.studentId), QStringLiteral("RE-ADMISSION"));
+    QCOMPARE(
+        count(QStringLiteral("STUDENT_SEM_DETAILS"),
+              QStringLiteral("STUDENT_ID = :s AND STUDENT_STATUS = 'RE-ADMISSION' AND ADMIT_STATUS = 'OLD'"),
+              {{QStringLiteral(":s"), former.studentId}}),
+        2);
+    QCOMPARE(statusOf("STUDENT_MASTER", "STUDENT_ID", back.studentId), QStringLiteral("FRESH"));
+    QCOMPARE(statusOf("STUDENT_SEM_DETAILS", "SEM_ID", back.semId), QStringLiteral("FRESH"));
+    QCOMPARE(value(QStringLiteral("SELECT REG_NO_NUM FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :k"),
+                   {{QStringLiteral(":k"), back.semId}})
+                 .toDouble(),
+             former.regNoNum);
+    // The membership: the former one retired, the new one "Inactive" with its number.
+    QCOMPARE(value(QStringLiteral("SELECT REG_STATUS FROM STUDENT_LIB_REG WHERE SEM_ID = :k"),
+                   {{QStringLiteral(":k"), former.semId}})
+                 .toString(),
+             QStringLiteral("RE-ADMISSION"));
+    QCOMPARE(value(QStringLiteral(
+                       "SELECT REG_STATUS || ' ' || LIB_REG_NO_TXT FROM STUDENT_LIB_REG WHERE SEM_ID = :k"),
+                   {{QStringLiteral(":k"), back.semId}})
+                 .toString(),
+             QStringLiteral("Inactive SCH-1"));
+    QCOMPARE(count(QStringLiteral("STUDENT_DOCS"), QStringLiteral("STUDENT_ID = :s"),
+                   {{QStringLiteral(":s"), back.studentId}}),
+             2);
+    QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("SEM_ID = :s"),
+                   {{QStringLiteral(":s"), back.semId}}),
+             4);
+    // Fee collection finds the new enrolment and no longer the former one;
+    // the re-admission search no longer offers the former one.
+    std::vector<qint64> found;
+    for (const auto& m : fees::StudentFinder().search(QString(), QStringLiteral("GOPAL")))
+        found.push_back(m.semId);
+    QCOMPARE(found, std::vector<qint64>{back.semId});
+    for (const FoundEnrolment& e :
+         searchEnrolments(db::Db::main(), QStringLiteral("GOPAL"), kFirmA, std::nullopt,
+                          StudentSearchPolicy::readmission().excludedStatuses))
+        QCOMPARE(e.semId, back.semId);
+    // Taking the same former student back twice is refused.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ReadmissionStore().readmit(former.studentId, r, chartFor(r)));
+    QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 2);
+}
+
+void TestReadmission::aFailureAtTheChartUndoesTheRetirementToo() {
+    const SaveResult former = AdmissionStore().save(sampleForm(QStringLiteral("hari")), true);
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'TC'"));
+    const ReadmissionForm r = backAgain(QStringLiteral("hari"));
+    const int holders = count(QStringLiteral("ALL_TRANS"));
+    for (int failAt : {1, 3, 4, 5, 6}) {
+        ReadmissionStore store;
+        store.setStepHook([failAt](int s) {
+            if (s == failAt)
+                throw db::DbError(db::kGenericDbError, QStringLiteral("injected"));
+        });
+        QVERIFY_THROWS_EXCEPTION(db::DbError, store.readmit(former.studentId, r, chartFor(r)));
+        QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 1);
+        QCOMPARE(count(QStringLiteral("ALL_TRANS")), holders);
+        QCOMPARE(statusOf("STUDENT_SEM_DETAILS", "SEM_ID", former.semId), QStringLiteral("TC"));
+        QCOMPARE(value(QStringLiteral("SELECT REG_STATUS FROM STUDENT_LIB_REG")).toString(),
+                 QStringLiteral("Active"));
+        QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 0);
+    }
+}
+
+void TestReadmission::twoWorkstationsReadmittingOneStudentMakeOneNewStudent() {
+    if (!test::TestDb::usePostgres())
+        QSKIP("several workstations at once are a PostgreSQL matter");
+    const SaveResult a = AdmissionStore().save(sampleForm(QStringLiteral("first")), true);
+    const SaveResult b = AdmissionStore().save(sampleForm(QStringLiteral("second")), true);
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'TC'"));
+    const ReadmissionForm r = backAgain(QStringLiteral("again"));
+    QAtomicInt refused;
+    const test::ConcurrentOutcome out = test::runConcurrently(*m_db, 4, 1, [&](db::Db& conn, int w, int) {
+        try {
+            ReadmissionStore(conn).readmit(w < 2 ? a.studentId : b.studentId, r, chartFor(r));
+        } catch (const db::DbError& e) {
+            if (!e.description().contains(QStringLiteral("already been re-admitted")))
+                throw;
+            refused.ref();
+        }
+    });
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(refused.loadRelaxed(), 2);
+    QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 4);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(DISTINCT ALL_TRANSECTION) FROM STUDENT_MASTER")).toInt(), 4);
+    QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 8);
+}
+
+QTEST_MAIN(TestReadmission)
+#include "tst_readmission.moc"
