@@ -1,13 +1,6 @@
 #pragma once
 #include "feecards/FeeCardBuilder.h"
-#include "platform/ui/ReportCriteriaScreen.h"
-
-class QComboBox;
-class QKeyEvent;
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
+#include "feecards/FeeRunScreen.h"
 
 namespace telvo::feecards {
 
@@ -19,7 +12,7 @@ namespace telvo::feecards {
 // current enrolment of every session, the structure of the chosen admission
 // type, paid and due only). Each run fills FEE_CARD through the fee-card
 // builder and shows its report window.
-class DueFeeScreen : public ui::ReportCriteriaScreen {
+class DueFeeScreen : public FeeRunScreen {
     Q_OBJECT
 public:
     enum class Kind { Selective, Monthly, Former, Income };
@@ -32,27 +25,15 @@ public:
     void cmdOk_Click();
     void GetReport() override { cmdOk_Click(); }
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override; // Esc closes, as Cancel does
-
 private:
     void build();
     void load();
-    void cboCourse_Click();
     bool checks();
     FeeCardRequest request() const;
 
     Kind m_kind;
-    QComboBox* m_cboCourse = nullptr;
-    QComboBox* m_cboSemester = nullptr;
-    QComboBox* m_cboAdmissionType = nullptr;
-    QComboBox* m_cboSession = nullptr;
     QListWidget* m_lstMonths = nullptr;
-    QListWidget* m_lstLedger = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QLabel* m_lblCtr = nullptr;
     QPushButton* m_cmdOk = nullptr;
-    QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdOld = nullptr;
 };
 

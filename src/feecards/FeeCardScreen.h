@@ -1,15 +1,8 @@
 #pragma once
 #include "feecards/FeeCardBuilder.h"
-#include "platform/ui/ReportCriteriaScreen.h"
+#include "feecards/FeeRunScreen.h"
 
 #include <functional>
-
-class QComboBox;
-class QKeyEvent;
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 namespace telvo::report {
 class Report;
@@ -21,7 +14,7 @@ namespace telvo::feecards {
 // frmFeeCard (a section's current students, paid card or paid and due card),
 // frmFeeCardSingle (one enrolment's paid and due card, opened by F6 at the fee
 // counter) and frmFeeCardUpgraded (the former students of a section and session).
-class FeeCardScreen : public ui::ReportCriteriaScreen {
+class FeeCardScreen : public FeeRunScreen {
     Q_OBJECT
 public:
     enum class Kind { Class, Single, Former };
@@ -43,13 +36,9 @@ public:
     // The enrolment of the single card, read when the screen opened.
     qint64 enrolment() const { return m_semId; }
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override; // Esc closes, as Cancel does
-
 private:
     void build();
     void load();
-    void cboCourse_Click();
     bool checks();
     void run(bool withDues);
     FeeCardRequest request(bool withDues) const;
@@ -61,17 +50,9 @@ private:
     QString m_admitType;
     bool m_enrolmentFound = false;
 
-    QComboBox* m_cboCourse = nullptr;
-    QComboBox* m_cboSemester = nullptr;
-    QComboBox* m_cboAdmissionType = nullptr;
-    QComboBox* m_cboSession = nullptr;
-    QListWidget* m_lstLedger = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QLabel* m_lblCtr = nullptr;
     QPushButton* m_cmdOk = nullptr;
     QPushButton* m_cmdOkDue = nullptr;
     QPushButton* m_cmdOldCard = nullptr;
-    QPushButton* m_cmdCancel = nullptr;
 };
 
 void registerFeeCardScreens();

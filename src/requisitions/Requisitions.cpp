@@ -6,6 +6,7 @@
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
+#include <cstdlib>
 
 namespace telvo::requisitions {
 
@@ -255,8 +256,19 @@ QString advanceDuesText(Money advanced, Money recovered) {
     return QStringLiteral("Advance Dues As On = ( %1 )").arg(text);
 }
 
-int absentDays(const QVariant& absent, const QVariant& absentNew) {
-    return (absent.isNull() ? 0 : absent.toInt()) - (absentNew.isNull() ? 0 : absentNew.toInt());
+QString absentDays(const QVariant& absent, const QVariant& absentNew) {
+    constexpr qint64 kMillionths = 1000000; // the salary sheet's unit of a day
+    const qint64 millionths = (absent.isNull() ? 0 : absent.toLongLong()) * kMillionths -
+                              (absentNew.isNull() ? 0 : absentNew.toLongLong());
+    const qint64 whole = millionths / kMillionths;
+    qint64 part = std::abs(millionths % kMillionths);
+    if (part == 0)
+        return QString::number(whole);
+    QString fraction = QStringLiteral("%1").arg(part, 6, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return (millionths < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole) +
+           QLatin1Char('.') + fraction;
 }
 
 } // namespace telvo::requisitions

@@ -99,7 +99,9 @@ QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning)
 // The staff dues panel.
 // "Advance Dues As On = ( 3500 )": the advance less the recovery, exact in paise.
 QString advanceDuesText(Money advanced, Money recovered);
-// Absent days of a pay month: ABSENT less ABSENT_NEW, an empty value counting 0.
-int absentDays(const QVariant& absent, const QVariant& absentNew);
+// Absent days of a pay month as shown: ABSENT (whole days) less ABSENT_NEW (the
+// days paid, which the salary sheet keeps in millionths of a day), an empty
+// value counting 0; "3", "1.5".
+QString absentDays(const QVariant& absent, const QVariant& absentNew);
 
 } // namespace telvo::requisitions

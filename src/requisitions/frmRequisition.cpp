@@ -565,9 +565,9 @@ void frmRequisition::showDues() {
             m_dueGrid->setRowCount(r + 1);
             const QVariant month = q.value(QStringLiteral("MONTH_YEAR"));
             ui::setGridText(m_dueGrid, r, 0, month.isNull() ? QStringLiteral("0") : month.toString());
-            ui::setGridText(m_dueGrid, r, 1,
-                            QString::number(absentDays(q.value(QStringLiteral("ABSENT")),
-                                                       q.value(QStringLiteral("ABSENT_NEW")))));
+            ui::setGridText(
+                m_dueGrid, r, 1,
+                absentDays(q.value(QStringLiteral("ABSENT")), q.value(QStringLiteral("ABSENT_NEW"))));
         }
         m_dueLabel->setText(advanceDuesText(advanced, recovered));
         m_dues->show();

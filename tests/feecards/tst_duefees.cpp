@@ -1,4 +1,5 @@
 #include "FeeCardFixture.h"
+#include "ScreenHelpers.h"
 #include "feecards/DueFeeScreen.h"
 #include "feecards/DueReports.h"
 #include "fees/collection/DuesCalculator.h"
@@ -15,27 +16,12 @@
 
 using namespace telvo;
 using namespace telvo::feecards;
+using test::chooseSectionA;
 using test::FeeCardFixture;
+using test::pick;
+using test::tick;
 
 namespace {
-
-void pick(QComboBox* c, const QString& text) {
-    c->setCurrentIndex(c->findText(text));
-    QVERIFY(c->currentIndex() >= 0);
-}
-
-void tick(QListWidget* l, const QString& text) {
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->text() == text)
-            l->item(i)->setCheckState(Qt::Checked);
-}
-
-void chooseSectionA(DueFeeScreen& s) {
-    auto* course = s.findChild<QComboBox*>(QStringLiteral("cboCourse"));
-    pick(course, QStringLiteral("CLASS V"));
-    emit course->activated(course->currentIndex());
-    pick(s.findChild<QComboBox*>(QStringLiteral("cboSemester")), QStringLiteral("A"));
-}
 
 report::RowSet windowRows(DueReportWindow::Kind kind) {
     const report::ReportQuery q = DueReportWindow::query(kind, QString());

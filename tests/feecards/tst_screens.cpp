@@ -1,4 +1,5 @@
 #include "FeeCardFixture.h"
+#include "ScreenHelpers.h"
 #include "feecards/FeeCardScreen.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/PageModel.h"
@@ -13,7 +14,10 @@
 
 using namespace telvo;
 using namespace telvo::feecards;
+using test::chooseSectionA;
 using test::FeeCardFixture;
+using test::pick;
+using test::tick;
 
 namespace {
 
@@ -38,23 +42,6 @@ void capture() {
                                  .arg(g_shown.size()));
         }
     });
-}
-
-void pick(QComboBox* c, const QString& text) {
-    c->setCurrentIndex(c->findText(text));
-    QVERIFY(c->currentIndex() >= 0);
-}
-
-void tick(QListWidget* l, const QString& text) {
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->text() == text)
-            l->item(i)->setCheckState(Qt::Checked);
-}
-
-void chooseSectionA(FeeCardScreen& s) {
-    pick(s.findChild<QComboBox*>(QStringLiteral("cboCourse")), QStringLiteral("CLASS V"));
-    emit s.findChild<QComboBox*>(QStringLiteral("cboCourse"))->activated(0);
-    pick(s.findChild<QComboBox*>(QStringLiteral("cboSemester")), QStringLiteral("A"));
 }
 
 } // namespace

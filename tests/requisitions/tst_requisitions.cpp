@@ -230,9 +230,12 @@ private slots:
         QCOMPARE(advanceDuesText(Money(), Money()), QStringLiteral("Advance Dues As On = ( 0 )"));
         QCOMPARE(advanceDuesText(Money::fromPaise(100050), Money::fromPaise(25)),
                  QStringLiteral("Advance Dues As On = ( 1000.25 )"));
-        QCOMPARE(absentDays(30, 27), 3);
-        QCOMPARE(absentDays(4, QVariant()), 4);
-        QCOMPARE(absentDays(QVariant(), QVariant()), 0);
+        // The salary sheet keeps the days paid in millionths of a day.
+        QCOMPARE(absentDays(30, 27000000), QStringLiteral("3"));
+        QCOMPARE(absentDays(30, 28500000), QStringLiteral("1.5"));
+        QCOMPARE(absentDays(30, 30250000), QStringLiteral("-0.25"));
+        QCOMPARE(absentDays(4, QVariant()), QStringLiteral("4"));
+        QCOMPARE(absentDays(QVariant(), QVariant()), QStringLiteral("0"));
     }
 
     // The heads master: key from the allocator, a head in use not deleted.
