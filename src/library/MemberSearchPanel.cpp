@@ -273,4 +273,29 @@ int MemberSearchPanel::enrolmentRows() const {
     return n;
 }
 
+void fillMembershipLists(QComboBox* course, QComboBox* sessions) {
+    ui::fillCombo(
+        course,
+        QStringLiteral("SELECT C.COURSE_ID, U.UNIVERSITY_INI || ' - ' || C.COURSE_NAME AS UNI_COURSE "
+                       "FROM COURSE_MASTER C INNER JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = "
+                       "C.UNIVERSITY_ID WHERE U.UNIVERSITY_ID = :firm ORDER BY U.UNIVERSITY_INI, "
+                       "C.COURSE_NAME"),
+        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("UNI_COURSE"),
+        QStringLiteral("COURSE_ID"));
+    ui::fillCombo(
+        sessions,
+        QStringLiteral("SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC"), {},
+        QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
+}
+
+void fillSectionsOf(QComboBox* course, QComboBox* semester) {
+    ui::fillCombo(
+        semester,
+        QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
+                       "ORDER BY SEMESTER_NAME"),
+        {{QStringLiteral(":c"), ui::comboKey(course)}}, QStringLiteral("SEMESTER_NAME"),
+        QStringLiteral("SEMESTER_ID"));
+    semester->setCurrentIndex(-1);
+}
+
 } // namespace telvo::library

@@ -66,4 +66,11 @@ private:
     QTableWidget* m_grid;
 };
 
+// The class, session and section lists of the membership details, shared by
+// the membership and no-dues screens: the working firm's classes (board
+// initials and class name), the sessions newest first, and the sections of the
+// class chosen in `course` (none chosen afterwards).
+void fillMembershipLists(QComboBox* course, QComboBox* sessions);
+void fillSectionsOf(QComboBox* course, QComboBox* semester);
+
 } // namespace telvo::library

@@ -162,17 +162,7 @@ frmStudentLibReg::frmStudentLibReg(QWidget* parent) : QWidget(parent) {
     OnLoad();
     m_search->fillOnLoad();
     m_status->addItems({membership::kActive, membership::kInactive});
-    ui::fillCombo(m_course,
-                  QStringLiteral("SELECT C.COURSE_ID, U.UNIVERSITY_INI || ' - ' || C.COURSE_NAME AS CN "
-                                 "FROM COURSE_MASTER C INNER JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = "
-                                 "C.UNIVERSITY_ID WHERE U.UNIVERSITY_ID = :firm ORDER BY U.UNIVERSITY_INI, "
-                                 "C.COURSE_NAME"),
-                  {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("CN"),
-                  QStringLiteral("COURSE_ID"));
-    ui::fillCombo(
-        m_session,
-        QStringLiteral("SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC"), {},
-        QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
+    fillMembershipLists(m_course, m_session);
     m_search->fillSections();
     if (m_course->count() > 0) {
         m_course->setCurrentIndex(0);
@@ -183,13 +173,7 @@ frmStudentLibReg::frmStudentLibReg(QWidget* parent) : QWidget(parent) {
 }
 
 void frmStudentLibReg::fillSections() {
-    ui::fillCombo(
-        m_semester,
-        QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                       "ORDER BY SEMESTER_NAME"),
-        {{QStringLiteral(":c"), ui::comboKey(m_course)}}, QStringLiteral("SEMESTER_NAME"),
-        QStringLiteral("SEMESTER_ID"));
-    m_semester->setCurrentIndex(-1);
+    fillSectionsOf(m_course, m_semester);
 }
 
 void frmStudentLibReg::OnLoad() {
