@@ -85,6 +85,7 @@ const char* const kPayslip = R"(<report name="rptPayslip" title="Pay Slips">
   <page size="A4" orientation="portrait" margins="10"/>
   <font family="Noto Sans" size="9"/>
   <sort column="NAME"/>
+  <cards across="1" down="3" width="190"/>
   <detail height="90">
     <box x="0" y="0" w="190" h="86" width="0.3"/>
     <field column="FIRM_NAME" x="0" y="2" w="190" h="7" align="center" size="12" bold="true"/>

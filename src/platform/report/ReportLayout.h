@@ -189,6 +189,10 @@ public:
     static void registerBuiltIn(const QString& name, std::function<ReportLayout()> factory);
     static void registerBuiltInXml(const QString& name, const QString& xml);
     static bool hasBuiltIn(const QString& name);
+    // The names of the designs registered so far, and one of them as built in
+    // (a file of the same name in a Report folder does not take its place).
+    static QStringList builtInNames();
+    static ReportLayout builtIn(const QString& name);
     // The file a name resolves to ("" when it is a built-in design or unknown).
     static QString findFile(const QString& name);
 
