@@ -86,6 +86,43 @@ private slots:
                 QCOMPARE(it.rect.height(), 6.0);
     }
 
+    // A list of lines leaves out those of no amount and closes up; what is not
+    // in the list keeps its place, and each list closes up on its own.
+    void listsCloseUp() {
+        const QString xml = QStringLiteral(R"(<report name="payslip"><page size="A5" margins="10"/>
+  <detail height="40">
+    <text list="pay" x="0" y="0" w="40" h="6">Basic</text>
+    <field list="pay" column="BASIC" format="money" x="40" y="0" w="30" h="6"/>
+    <text list="pay" x="0" y="6" w="40" h="6">HRA</text>
+    <field list="pay" column="HRA" format="money" x="40" y="6" w="30" h="6"/>
+    <text list="pay" x="0" y="12" w="40" h="6">Bonus</text>
+    <field list="pay" column="BONUS" format="money" x="40" y="12" w="30" h="6"/>
+    <text list="cut" x="80" y="0" w="30" h="6">Tax</text>
+    <field list="cut" column="TAX" format="money" x="110" y="0" w="20" h="6"/>
+    <text list="cut" x="80" y="6" w="30" h="6">PF</text>
+    <field list="cut" column="PF" format="money" x="110" y="6" w="20" h="6"/>
+    <text x="0" y="30" w="40" h="6">Net pay</text>
+  </detail>
+</report>)");
+        Report r(ReportLayout::fromXml(xml));
+        r.setRows({QVariantMap{{QStringLiteral("BASIC"), qlonglong(1000000)},
+                               {QStringLiteral("HRA"), qlonglong(0)},
+                               {QStringLiteral("BONUS"), qlonglong(50000)},
+                               {QStringLiteral("TAX"), QVariant()},
+                               {QStringLiteral("PF"), qlonglong(120000)}}});
+        const auto doc = r.document();
+        QMap<QString, double> top;
+        for (const PageItem& it : doc->pages[0].items)
+            top[it.text] = it.rect.top() - doc->pages[0].items.front().rect.top();
+        QVERIFY(!top.contains(QStringLiteral("HRA")));
+        QVERIFY(!top.contains(QStringLiteral("Tax")));
+        QCOMPARE(top.value(QStringLiteral("Bonus")), 6.0); // moved up into HRA's place
+        QCOMPARE(top.value(QStringLiteral("500.00")), 6.0);
+        QCOMPARE(top.value(QStringLiteral("PF")), 0.0);
+        QCOMPARE(top.value(QStringLiteral("1200.00")), 0.0);
+        QCOMPARE(top.value(QStringLiteral("Net pay")), 30.0);
+    }
+
     void unknownFitRefused() {
         QVERIFY_THROWS_EXCEPTION(
             ReportError, ReportLayout::fromXml(QStringLiteral("<report><page fit=\"twosheets\"/></report>")));

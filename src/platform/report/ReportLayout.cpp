@@ -291,6 +291,7 @@ private:
             e.fill = takeColor("fill");
             e.border = takeNumber("border", 0);
             e.grow = takeBool("grow");
+            e.list = take("list").trimmed();
             parseAlign(e);
         };
         auto formatAttrs = [&] {
