@@ -1304,6 +1304,13 @@ void frmStudentSchool::onFocusChanged(QWidget* old, QWidget* now) {
     // The toolbar buttons run none of the field checks.
     if (m_toolbar->isAncestorOf(now))
         return;
+    // The college's remark is the last field of the second tab: leaving it
+    // for the next field in order (the batch, on the third tab) shows that tab.
+    if (m_edition.college && old == m_lines.value(QStringLiteral("txtRemark")) && !now->isVisible()) {
+        m_tabs->setCurrentIndex(2);
+        m_combos[QStringLiteral("cboBatch")]->setFocus();
+        return;
+    }
     auto* combo = qobject_cast<QComboBox*>(old);
     if (!combo) {
         if (old->parentWidget())

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -432,6 +433,16 @@ void TestCollegeAdmission::f2MarksAListThatActivationFillsAgain() {
     QCOMPARE(caste->currentData().toLongLong(), 40);
     QCOMPARE(sem->findData(13), -1);
     QCOMPARE(sem->currentData().toLongLong(), kSecA2);
+
+    // Leaving the remark (the second tab's last field) goes on to the batch on the third.
+    QApplication::setActiveWindow(&s);
+    auto* tabs = s.findChild<QTabWidget*>("SSTab1");
+    tabs->setCurrentIndex(1);
+    auto* remark = s.findChild<QLineEdit*>("txtRemark");
+    remark->setFocus();
+    QTest::keyClick(remark, Qt::Key_Tab);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(QApplication::focusWidget(), s.findChild<QComboBox*>("cboBatch"));
 }
 
 void TestCollegeAdmission::registrationNumberFollowsItsScope_data() {
