@@ -672,6 +672,7 @@ void frmStudentSchool::build() {
     // Installed after the shared behaviour so the grid's edit box sees its keys first.
     m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
     m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
+    m_lines[QStringLiteral("txtRemark")]->installEventFilter(this);
     for (const MasterOfList& m : kMasters)
         m_combos[QLatin1String(m.list)]->installEventFilter(this);
 
@@ -1304,13 +1305,6 @@ void frmStudentSchool::onFocusChanged(QWidget* old, QWidget* now) {
     // The toolbar buttons run none of the field checks.
     if (m_toolbar->isAncestorOf(now))
         return;
-    // The college's remark is the last field of the second tab: leaving it
-    // for the next field in order (the batch, on the third tab) shows that tab.
-    if (m_edition.college && old == m_lines.value(QStringLiteral("txtRemark")) && !now->isVisible()) {
-        m_tabs->setCurrentIndex(2);
-        m_combos[QStringLiteral("cboBatch")]->setFocus();
-        return;
-    }
     auto* combo = qobject_cast<QComboBox*>(old);
     if (!combo) {
         if (old->parentWidget())
@@ -1357,6 +1351,14 @@ void frmStudentSchool::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmStudentSchool::eventFilter(QObject* obj, QEvent* ev) {
+    // The college's remark is the last field of the second tab: Tab (or
+    // Enter, which sends one) goes on to the batch on the third tab.
+    if (m_edition.college && obj == m_lines.value(QStringLiteral("txtRemark")) &&
+        ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Tab) {
+        m_tabs->setCurrentIndex(2);
+        m_combos[QStringLiteral("cboBatch")]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (obj == m_dates.value(QStringLiteral("dtpBirthDate")) && ev->type() == QEvent::FocusOut)
         showAge();
     if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F2)

@@ -440,7 +440,8 @@ void TestCollegeAdmission::f2MarksAListThatActivationFillsAgain() {
     tabs->setCurrentIndex(1);
     auto* remark = s.findChild<QLineEdit*>("txtRemark");
     remark->setFocus();
-    QTest::keyClick(remark, Qt::Key_Tab);
+    QVERIFY(remark->hasFocus());
+    QTest::keyClick(remark, Qt::Key_Return); // Enter sends a Tab
     QCOMPARE(tabs->currentIndex(), 2);
     QCOMPARE(QApplication::focusWidget(), s.findChild<QComboBox*>("cboBatch"));
 }
