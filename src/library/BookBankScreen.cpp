@@ -96,6 +96,7 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     m_sem = combo("cboSem", m_entry);
     m_student = combo("cboStudent", m_entry);
     m_number = box("txtVouchers", m_entry, 20);
+    m_number->setMaximumWidth(120);
     m_number->setReadOnly(true);
     auto* lblCourse = new QLabel(school ? QStringLiteral("Class :") : QStringLiteral("Course :"), m_entry);
     lblCourse->setObjectName(QStringLiteral("lblCourse"));
@@ -107,6 +108,8 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     g->addWidget(m_course, 0, 3);
     g->addWidget(lblSem, 0, 4);
     g->addWidget(m_sem, 0, 5);
+    for (int c : {1, 3, 5})
+        g->setColumnStretch(c, 1);
     g->addWidget(new QLabel(QStringLiteral("Student :"), m_entry), 1, 0);
     g->addWidget(m_student, 1, 1, 1, 4);
     g->addWidget(m_number, 1, 5);
@@ -490,7 +493,7 @@ void BookBankScreen::fillGrid() {
                       QStringLiteral("DEPOSIT"),
                       QStringLiteral("REMARK"),
                       QStringLiteral("DATE")};
-    QList<int> widths{0, 50, 4, 4, 4, 0, 20, 8};
+    QList<int> widths{0, 50, 4, 4, 4, 0, 20, 14}; // a date is read whole
     if (ret) {
         heads = {QString(),
                  QStringLiteral("Book Name"),
@@ -504,7 +507,7 @@ void BookBankScreen::fillGrid() {
                  QStringLiteral("RET REM"),
                  QString(),
                  QStringLiteral("ISSUE DATE")};
-        widths = {0, 40, 4, 4, 4, 0, 10, 4, 4, 10, 0, 4};
+        widths = {0, 40, 4, 4, 4, 0, 10, 10, 4, 10, 0, 10};
     }
     m_grid->setColumnCount(heads.size());
     ui::setGridHeaders(m_grid, heads, widths);

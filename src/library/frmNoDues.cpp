@@ -203,7 +203,7 @@ void frmNoDues::libraryCheck() {
         ui::setGridHeaders(m_pending,
                            {QStringLiteral("ISSUE DATE"), QStringLiteral("RETURN DATE"),
                             QStringLiteral("STUDENT NAME"), QStringLiteral("COURSE"), QStringLiteral("SEM")},
-                           {0, 0, 60, 15, 15});
+                           {4, 4, 30, 15, 15}); // the dates read whole
         int row = 0;
         while (l.next()) {
             m_pending->insertRow(row);

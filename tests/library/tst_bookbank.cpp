@@ -32,6 +32,14 @@ QString bank(qint64 copy) {
                  {{":a", copy}})
         .toString();
 }
+// With TELVO_SHOTS set to a folder, a picture of the screen for checking by eye.
+void shot(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("TELVO_SHOTS");
+    if (dir.isEmpty())
+        return;
+    w.resize(w.sizeHint().expandedTo(QSize(1000, 640)));
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
 BankLine line(qint64 copy, qint64 mrpPaise, qint64 extraPaise = 0) {
     BankLine l;
     l.accessionNo = copy;
@@ -233,6 +241,7 @@ private slots:
         msgs->answers = {MessageService::Answer::No};
         QVERIFY(issue.insertLine());
         QCOMPARE(issue.grid()->rowCount(), 2);
+        shot(issue, "frmBookBankIssue");
         QVERIFY(issue.OnSave());
         QCOMPARE(bank(101), QStringLiteral("I"));
         QCOMPARE(bank(102), QStringLiteral("I"));
@@ -321,6 +330,7 @@ private slots:
         msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::Yes};
         QVERIFY(ret.insertReturn());
         QVERIFY(!ret.lines()[2].returned.isValid());
+        shot(ret, "frmBookBankReturn");
         QVERIFY(ret.OnSave());
         QCOMPARE(bank(101), QStringLiteral("A"));
         QCOMPARE(bank(102), QStringLiteral("I"));

@@ -177,6 +177,10 @@ private slots:
         s.OnEdit();
         s.chooseDepartment(Department::Library);
         QCOMPARE(s.pendingGrid()->rowCount(), 1);
+        if (const QString dir = qEnvironmentVariable("TELVO_SHOTS"); !dir.isEmpty()) { // for checking by eye
+            s.resize(s.sizeHint().expandedTo(QSize(1000, 640)));
+            s.grab().save(dir + QStringLiteral("/frmNoDues.png"));
+        }
         msgs->answers = {MessageService::Answer::No};
         QVERIFY(!s.issueNoDues());
         QVERIFY(msgs->sawText(QStringLiteral("Student is Having Books. No Dues can't be Generated...")));

@@ -38,6 +38,14 @@ Loan staffLoan(qint64 sno, qint64 copy, const QDate& d, bool specimen = false, d
     l.specimen = specimen;
     return l;
 }
+// With TELVO_SHOTS set to a folder, a picture of the screen for checking by eye.
+void shot(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("TELVO_SHOTS");
+    if (dir.isEmpty())
+        return;
+    w.resize(w.sizeHint().expandedTo(QSize(1000, 640)));
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
 void seed() {
     seedSchool();
     seedStaff();
@@ -191,6 +199,7 @@ private slots:
         screen.grid()->item(raj, 7)->setText(QStringLiteral("L"));
         screen.grid()->item(raj, 8)->setText(QStringLiteral("12"));
         QVERIFY(screen.SaveData());
+        shot(screen, "frmStaffLibReg");
         QCOMPARE(msgs->shown.back().text, QStringLiteral("Data Saved..."));
         QCOMPARE(
             value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toString(),
@@ -312,6 +321,7 @@ private slots:
         QCOMPARE(libraryStatus(5), QStringLiteral("A"));
         issue.pickMember(1, false);
         QCOMPARE(issue.grid()->rowCount(), 1);
+        shot(issue, "frmStaffBookIssue");
 
         frmStaffBookReturn ret;
         ret.findChild<QComboBox*>(QStringLiteral("cboType"))->setCurrentIndex(1);
@@ -320,6 +330,7 @@ private slots:
         ret.loadRow(0);
         ret.OnAdd();
         ret.fine()->setText(QStringLiteral("12.50"));
+        shot(ret, "frmStaffBookReturn");
         msgs->answers = {MessageService::Answer::Yes};
         QVERIFY(ret.Update());
         QCOMPARE(specimenStatus(5), QStringLiteral("A"));
