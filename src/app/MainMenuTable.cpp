@@ -18,7 +18,7 @@ const std::vector<TopMenu>& topMenus() {
         {"mnuFee", "Fee", false},          {"mnuAcademics", "Academics", false},
         {"mnuLM", "Library", false},       {"mnuSM", "HRD", false},
         {"mnuAm", "Accounts", false},      {"mnuIM", "Inventory", false},
-        {"mnuHostel", "Hostel", false},    {"mnuTransport", "Transport", true},
+        {"mnuHostel", "Hostel", false},    {"mnuTransport", "Transport", false},
         {"mnuTT", "Time Table", true},     {"mnuMedia", "Media", false},
         {"mnuEvents", "Events", true},     {"mnuUtilities", "Tools", false},
         {"mnuA", "Administration", false}, {"exit", "Exit", false},
@@ -357,7 +357,7 @@ const std::vector<MenuEntry>& menuEntries() {
         {"mnuHostel", "", "mnuHostelMaster", "Hostel Master", "", 0, "frmHostelMaster", "", nullptr},
         {"mnuHostel", "", "mnuHostelType", "Hostel Types", "", 0, "frmHostelTypes", "", nullptr},
 
-        // Transport (switched off)
+        // Transport
         {"mnuTransport", "", "mnusrmMasterVehicleOption", "Vehicle Options", "VEHICLE OPTIONS", 5,
          "frmStudentVehicleOption", "", nullptr},
         {"mnuTransport", "", "mnuTransportAssignVehicle", "Assign Vehicle (To Student)", "ASSIGN VEHICLE", 5,

@@ -13,7 +13,10 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "students/StudentSearch.h"
+#include "students/frmStudentSearch.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -50,9 +53,7 @@ frmRequisition::RequisitionPicker& requisitionPicker() {
     return p;
 }
 
-std::optional<qint64> runSearch(const QString& name, const QStringList& headings,
-                                const frmRequisitionSearch::Finder& finder, QWidget* owner, bool subject) {
-    frmRequisitionSearch dialog(name, headings, finder, owner);
+std::optional<qint64> runSearch(frmRequisitionSearch& dialog, bool subject) {
     dialog.exec();
     const auto r = dialog.result();
     if (!r)
@@ -60,60 +61,34 @@ std::optional<qint64> runSearch(const QString& name, const QStringList& headings
     return subject ? r->subjectId : r->key;
 }
 
-// The program's pickers: the searches of this area on their dialogs.
+// The program's pickers. A student is picked in the students area's search of
+// current students; an employee in the staff search; a stored requisition in
+// this area's requisition searches.
 std::optional<qint64> defaultSubjectPicker(const RequisitionSubject& s, QWidget* owner) {
-    const bool student = s.subjectColumn == QLatin1String("SEM_ID");
-    if (student)
-        return runSearch(
-            QStringLiteral("frmStudentSearch"),
-            {QStringLiteral("REQ NO"), QStringLiteral("STUDENT NAME"), QStringLiteral("REG NO"),
-             QStringLiteral("CLASS"), QStringLiteral("SEC")},
-            [](const QString& b) {
-                // Current enrolments of the firm: the requisition search's rows
-                // reduced to enrolments, read straight from the enrolments.
-                QVector<SearchRow> out;
-                db::SqlQuery q(QStringLiteral(
-                    "SELECT d.SEM_ID, s.STUDENT_NAME, d.REG_NO, c.COURSE_NAME, m.SEMESTER_NAME FROM "
-                    "STUDENT_SEM_DETAILS d JOIN STUDENT_MASTER s ON s.STUDENT_ID = d.STUDENT_ID "
-                    "JOIN COURSE_MASTER c ON c.COURSE_ID = d.COURSE_ID LEFT JOIN SEMESTER_MASTER m "
-                    "ON m.SEMESTER_ID = d.SEMESTER_ID WHERE (UPPER(s.STUDENT_NAME) LIKE UPPER(:p) "
-                    "OR UPPER(d.REG_NO) LIKE UPPER(:p)) AND c.UNIVERSITY_ID = :firm AND "
-                    "UPPER(d.STUDENT_STATUS) NOT IN ('UPGRADED', 'RE-ADMISSION', 'DROP-OUT', "
-                    "'EXPELLED', 'TC', 'MIGRATED') ORDER BY s.STUDENT_NAME"));
-                q.bind(QStringLiteral(":p"), b.trimmed() + QLatin1Char('%'))
-                    .bind(QStringLiteral(":firm"), session().currentFirmId)
-                    .exec();
-                while (q.next())
-                    out.push_back(
-                        {q.integer(QStringLiteral("SEM_ID")),
-                         q.integer(QStringLiteral("SEM_ID")),
-                         {QString(), q.text(QStringLiteral("STUDENT_NAME")), q.text(QStringLiteral("REG_NO")),
-                          q.text(QStringLiteral("COURSE_NAME")), q.text(QStringLiteral("SEMESTER_NAME"))}});
-                return out;
-            },
-            owner, true);
-    return runSearch(
+    if (s.subjectColumn == QLatin1String("SEM_ID")) {
+        const auto picked =
+            students::frmStudentSearch::choose(owner, students::StudentSearchPolicy::admission());
+        if (!picked)
+            return std::nullopt;
+        return picked->semId; // 0 after a pick in an empty list
+    }
+    frmRequisitionSearch dialog(
         QStringLiteral("frmStaffSearch"),
         {QStringLiteral("EMP ID"), QStringLiteral("STAFF NAME"), QStringLiteral("DESIGNATION"),
          QStringLiteral("GROUP"), QStringLiteral("REC TYPE")},
-        [](const QString& b) { return searchStaff(db::Db::main(), b); }, owner, true);
+        [](const QString& b, qint64) { return searchStaff(db::Db::main(), b); }, false, owner);
+    return runSearch(dialog, true);
 }
 
 std::optional<qint64> defaultRequisitionPicker(const RequisitionSubject& s, QWidget* owner) {
     if (s.subjectColumn == QLatin1String("SEM_ID"))
-        return runSearch(
-            QStringLiteral("frmStudentReqSearch"),
-            {QStringLiteral("REQ NO"), QStringLiteral("STUDENT NAME"), QStringLiteral("REG NO"),
-             session().institutionKind == QLatin1String("SCHOOL") ? QStringLiteral("CLASS")
-                                                                  : QStringLiteral("COURSE"),
-             session().institutionKind == QLatin1String("SCHOOL") ? QStringLiteral("SEC")
-                                                                  : QStringLiteral("SEM/YR")},
-            [](const QString& b) { return searchStudentRequisitions(db::Db::main(), b); }, owner, false);
-    return runSearch(
+        return runSearch(*frmRequisitionSearch::studentRequisitions(owner), false);
+    frmRequisitionSearch dialog(
         QStringLiteral("frmStaffReqSearch"),
         {QStringLiteral("REQ NO"), QStringLiteral("STAFF NAME"), QStringLiteral("DESIGNATION"),
          QStringLiteral("EMP ID")},
-        [](const QString& b) { return searchStaffRequisitions(db::Db::main(), b); }, owner, false);
+        [](const QString& b, qint64) { return searchStaffRequisitions(db::Db::main(), b); }, false, owner);
+    return runSearch(dialog, false);
 }
 
 } // namespace
@@ -121,7 +96,7 @@ std::optional<qint64> defaultRequisitionPicker(const RequisitionSubject& s, QWid
 // ---------------------------------------------------------------------------
 
 frmRequisitionSearch::frmRequisitionSearch(const QString& windowName, const QStringList& headings,
-                                           Finder finder, QWidget* parent)
+                                           Finder finder, bool withSections, QWidget* parent)
     : QDialog(parent), m_finder(std::move(finder)) {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Search..."));
@@ -137,6 +112,30 @@ frmRequisitionSearch::frmRequisitionSearch(const QString& windowName, const QStr
     top->addWidget(find);
     top->addWidget(close);
     root->addLayout(top);
+    if (withSections) {
+        auto* line = new QHBoxLayout;
+        m_chkSection =
+            new QCheckBox(session().institutionKind == QLatin1String("SCHOOL") ? QStringLiteral("Section")
+                                                                               : QStringLiteral("Semester"),
+                          this);
+        m_chkSection->setObjectName(QStringLiteral("chkSemester"));
+        m_sections = new QComboBox(this);
+        m_sections->setObjectName(QStringLiteral("cboSearchSem"));
+        m_sections->setMinimumWidth(260);
+        // Every section of every firm, as class-section; a section of another
+        // firm then simply finds nothing.
+        try {
+            for (const students::SectionEntry& e : students::searchSections(db::Db::main()))
+                m_sections->addItem(e.text, QVariant::fromValue<qlonglong>(e.semesterId));
+        } catch (const db::DbError& e) {
+            handleError(e.toAppError(windowTitle()));
+        }
+        m_sections->setCurrentIndex(-1);
+        line->addWidget(m_chkSection);
+        line->addWidget(m_sections);
+        line->addStretch(1);
+        root->addLayout(line);
+    }
     m_list = new QTableWidget(0, headings.size(), this);
     m_list->setObjectName(QStringLiteral("vsCombo"));
     m_list->setHorizontalHeaderLabels(headings);
@@ -150,10 +149,33 @@ frmRequisitionSearch::frmRequisitionSearch(const QString& windowName, const QStr
     search();
 }
 
+std::unique_ptr<frmRequisitionSearch> frmRequisitionSearch::studentRequisitions(QWidget* parent) {
+    const bool school = session().institutionKind == QLatin1String("SCHOOL");
+    return std::make_unique<frmRequisitionSearch>(
+        QStringLiteral("frmStudentReqSearch"),
+        QStringList{QStringLiteral("REQ NO"), QStringLiteral("STUDENT NAME"), QStringLiteral("REG NO"),
+                    school ? QStringLiteral("CLASS") : QStringLiteral("COURSE"),
+                    school ? QStringLiteral("SEC") : QStringLiteral("SEM/YR")},
+        [](const QString& b, qint64 section) {
+            return searchStudentRequisitions(db::Db::main(), b, section);
+        },
+        true, parent);
+}
+
 void frmRequisitionSearch::search() {
+    qint64 section = 0;
+    if (m_chkSection && m_chkSection->isChecked()) {
+        if (m_sections->currentIndex() < 0) {
+            // The list stays as it was.
+            messages().show(QStringLiteral("Select Section/Sem..."), QString(), Icon::None,
+                            MessageService::Buttons::Ok);
+            return;
+        }
+        section = m_sections->currentData().toLongLong();
+    }
     m_list->setRowCount(0);
     try {
-        m_rows = m_finder(m_text->text());
+        m_rows = m_finder(m_text->text(), section);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
         m_rows.clear();

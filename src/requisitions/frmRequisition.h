@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -22,18 +24,26 @@ namespace telvo::requisitions {
 
 // The search dialogs of the requisitions ("Search..."): a search box, Search,
 // "&X" and the list vsCombo; a pick (double-click or Enter in the list) is
-// handed back as a value, closing without one hands back nothing.
+// handed back as a value, closing without one hands back nothing. With
+// sections, a check box and the list of every section narrow the search to
+// the section chosen.
 class frmRequisitionSearch : public QDialog {
     Q_OBJECT
 public:
-    using Finder = std::function<QVector<SearchRow>(const QString& beginning)>;
+    // The rows beginning with the text; within the section when one is given (> 0).
+    using Finder = std::function<QVector<SearchRow>(const QString& beginning, qint64 semesterId)>;
     frmRequisitionSearch(const QString& windowName, const QStringList& headings, Finder finder,
-                         QWidget* parent = nullptr);
+                         bool withSections = false, QWidget* parent = nullptr);
+    // The student requisition search (frmStudentReqSearch), captions by the edition.
+    static std::unique_ptr<frmRequisitionSearch> studentRequisitions(QWidget* parent = nullptr);
+
     void search();
     void pick();
     std::optional<SearchRow> result() const { return m_result; }
     QTableWidget* list() const { return m_list; }
     QLineEdit* searchBox() const { return m_text; }
+    QCheckBox* sectionCheck() const { return m_chkSection; }
+    QComboBox* sectionList() const { return m_sections; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +54,8 @@ private:
     std::optional<SearchRow> m_result;
     QLineEdit* m_text = nullptr;
     QTableWidget* m_list = nullptr;
+    QCheckBox* m_chkSection = nullptr;
+    QComboBox* m_sections = nullptr;
 };
 
 // frmStudentRequisition and frmStaffRequisition: one screen with a student or

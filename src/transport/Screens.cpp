@@ -1,6 +1,15 @@
 #include "transport/Screens.h"
 
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "transport/Transport.h"
+#include "transport/frmStudentVehicleOption.h"
+#include "transport/frmVehicleAssign.h"
+#include "transport/frmVehicleSchedule.h"
+#include "transport/rptVehicleOptions.h"
+
+#include <QComboBox>
 
 namespace telvo::transport {
 
@@ -78,6 +87,7 @@ ui::MasterDefinition driverMasterDefinition() {
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Driver");
     d.references = {{QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("DRIVER_ID")}};
     d.nullText = QStringLiteral(" ");
+    d.photo = {QStringLiteral("Photo"), QStringLiteral("Photo_Len")};
     const QString title = QStringLiteral("SYS Error 1005");
     using S = ui::Store;
     using L = ui::Leave;
@@ -112,6 +122,107 @@ ui::MasterDefinition driverMasterDefinition() {
     return d;
 }
 
+ui::MasterDefinition vehicleMasterDefinition() {
+    ui::MasterDefinition d = ui::actionsFamilyDefinition();
+    d.windowName = QStringLiteral("frmVehicleMaster");
+    d.caption = QStringLiteral("Vehicle Master...");
+    d.table = QStringLiteral("VEHICLE_MASTER");
+    d.keyColumn = QStringLiteral("VEHICLE_ID");
+    d.listName = QStringLiteral("cboVehicle");
+    // Vehicles of every firm, by number: "number-model".
+    d.listSql =
+        QStringLiteral("SELECT VEHICLE_ID, VEHICLE_NO || '-' || COALESCE(MODEL_SPECIFICATION, '') AS VM "
+                       "FROM VEHICLE_MASTER ORDER BY VEHICLE_NO, VEHICLE_ID");
+    d.listText = QStringLiteral("VM");
+    d.listKey = QStringLiteral("VEHICLE_ID");
+    d.listSorted = false;
+    d.listFocusColour = true;
+    d.existingFrame = QStringLiteral("fraSearch");
+    d.existingCaption = QStringLiteral("Search...");
+    d.entryFrame = QStringLiteral("fraGeneral");
+    d.entryCaption = QStringLiteral("General Details...");
+    d.module = QStringLiteral("VEHICLE MASTER");
+    d.saveRights = ui::SaveRights::AddAndEditIfEditing;
+    d.deleteQuestion = QStringLiteral("Are you sure to Delete this Vehicle");
+    d.references = {{QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("VEHICLE_ID")},
+                    {QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VEHICLE_ID_IN")},
+                    {QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VEHICLE_ID_OUT")}};
+    d.nullText = QStringLiteral(" ");
+    // A new vehicle belongs to the firm that enters it; the assignment of
+    // vehicles to students offers the firm's own.
+    d.insertValues = [] { return QVariantMap{{QStringLiteral("UNIVERSITY_ID"), session().currentFirmId}}; };
+    using S = ui::Store;
+    using L = ui::Leave;
+
+    ui::MasterField type;
+    type.kind = ui::MasterField::Kind::List;
+    type.name = QStringLiteral("cboVehicleType");
+    type.label = QStringLiteral("Vehicle Type :");
+    type.column = QStringLiteral("VEHICLE_TYPE_ID");
+    type.store = S::Key;
+    type.sql = QStringLiteral(
+        "SELECT VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME FROM VEHICLE_TYPE_MASTER ORDER BY VEHICLE_TYPE_NAME");
+    type.textColumn = QStringLiteral("VEHICLE_TYPE_NAME");
+    type.keyColumn = QStringLiteral("VEHICLE_TYPE_ID");
+    type.rule = ui::Rule::Chosen;
+    type.message = QStringLiteral("Please Select Vehicle Type");
+    type.title = QStringLiteral("SYS Error 1005");
+    d.fields << type;
+    d.fields << text(QStringLiteral("txtModel"), QStringLiteral("Model Specification :"),
+                     QStringLiteral("MODEL_SPECIFICATION"), S::Trim, L::Trim, 100);
+    d.fields << required(text(QStringLiteral("txtVehicleNo"), QStringLiteral("Vehicle No :"),
+                              QStringLiteral("VEHICLE_NO"), S::Trim, L::UpperTrim, 50),
+                         QStringLiteral("Please Enter Vehicle Name"), QStringLiteral("SYS Error 1005"));
+    d.fields << text(QStringLiteral("txtRegNo"), QStringLiteral("Registration No :"),
+                     QStringLiteral("REGISTRATION_NO"), S::Trim, L::None, 50);
+    d.fields << text(QStringLiteral("txtChassis"), QStringLiteral("Chassis No :"),
+                     QStringLiteral("CHASSIS_NO"), S::Trim, L::Trim, 50);
+    d.fields << text(QStringLiteral("txtEngine"), QStringLiteral("Engine No :"), QStringLiteral("ENGINE_NO"),
+                     S::Trim, L::Trim, 50);
+    d.fields << text(QStringLiteral("txtRoadPermit"), QStringLiteral("Road Permit No :"),
+                     QStringLiteral("ROAD_PERMIT_NO"), S::Trim, L::Trim, 50);
+    auto date = [](const QString& name, const QString& label, const QString& column) {
+        ui::MasterField f;
+        f.kind = ui::MasterField::Kind::Date;
+        f.name = name;
+        f.label = label;
+        f.column = column;
+        f.store = ui::Store::Date;
+        return f;
+    };
+    d.fields << date(QStringLiteral("dtpInsurence"), QStringLiteral("Insurance On :"),
+                     QStringLiteral("INSURANCE_DATE"));
+    ui::MasterField amount = text(QStringLiteral("txtAmount"), QStringLiteral("Insurence Amt :"),
+                                  QStringLiteral("INSURANCE_AMT"), S::Hundredths, L::Trim, 20);
+    d.fields << amount;
+    d.fields << date(QStringLiteral("dtpFitness"), QStringLiteral("Fitness Check On :"),
+                     QStringLiteral("FITNESS_DATE"));
+    d.fields << date(QStringLiteral("dtpPUC"), QStringLiteral("PUC Date :"), QStringLiteral("PUC_REG_DATE"));
+    ui::MasterField owned;
+    owned.kind = ui::MasterField::Kind::List;
+    owned.name = QStringLiteral("cboIsOwned");
+    owned.label = QStringLiteral("Is Owned :");
+    owned.column = QStringLiteral("IS_OWNED");
+    owned.store = S::ListText;
+    owned.items = {QStringLiteral("Yes"), QStringLiteral("No")};
+    d.fields << owned;
+    d.fields << date(QStringLiteral("dtpHiredOn"), QStringLiteral("Hired On :"), QStringLiteral("HIRE_DATE"));
+    d.fields << text(QStringLiteral("txtHiredFrom"), QStringLiteral("Hired From :"),
+                     QStringLiteral("COMPANY_NAME"), S::Trim, L::Trim, 100);
+    d.firstField = QStringLiteral("cboVehicleType");
+    return d;
+}
+
+frmVehicleMaster::frmVehicleMaster(QWidget* parent) : MasterScreen(vehicleMasterDefinition(), parent) {
+    load();
+}
+
+void frmVehicleMaster::afterShow(db::SqlQuery& row) {
+    // A vehicle whose ownership was never given shows "No".
+    if (row.value(QStringLiteral("IS_OWNED")).isNull())
+        comboField(QStringLiteral("cboIsOwned"))->setCurrentIndex(1);
+}
+
 frmVehicleTypes::frmVehicleTypes(QWidget* parent) : MasterScreen(vehicleTypesDefinition(), parent) {
     load();
 }
@@ -126,6 +237,17 @@ void registerScreens() {
           ui::openerOf<frmVehicleTypes>(QStringLiteral("frmVehicleTypes")));
     r.add(QStringLiteral("frmDriverMaster"),
           ui::openerOf<frmDriverMaster>(QStringLiteral("frmDriverMaster")));
+    r.add(QStringLiteral("frmVehicleMaster"),
+          ui::openerOf<frmVehicleMaster>(QStringLiteral("frmVehicleMaster")));
+    r.add(QStringLiteral("frmVehicleSchedule"),
+          ui::openerOf<frmVehicleSchedule>(QStringLiteral("frmVehicleSchedule")));
+    r.add(QStringLiteral("frmVehicleAssign"),
+          ui::openerOf<frmVehicleAssign>(QStringLiteral("frmVehicleAssign")));
+    r.add(QStringLiteral("frmStudentVehicleOption"),
+          ui::openerOf<frmStudentVehicleOption>(QStringLiteral("frmStudentVehicleOption")));
+    r.add(QStringLiteral("rptVehicleOptions"),
+          ui::openerOf<rptVehicleOptions>(QStringLiteral("rptVehicleOptions")));
+    registerTransportDesigns();
 }
 
 } // namespace telvo::transport

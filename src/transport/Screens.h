@@ -8,6 +8,18 @@ void registerScreens();
 
 ui::MasterDefinition vehicleTypesDefinition();
 ui::MasterDefinition driverMasterDefinition();
+ui::MasterDefinition vehicleMasterDefinition();
+
+// "Vehicle Master...": the vehicles of every firm, each carrying the firm that
+// entered it; a vehicle on a schedule or assigned to a student is not deleted.
+class frmVehicleMaster : public ui::MasterScreen {
+    Q_OBJECT
+public:
+    explicit frmVehicleMaster(QWidget* parent = nullptr);
+
+protected:
+    void afterShow(db::SqlQuery& row) override;
+};
 
 // "Vehicle Types...": the kinds of vehicle, common to all firms; a type that
 // vehicles use is not deleted.
@@ -17,8 +29,8 @@ public:
     explicit frmVehicleTypes(QWidget* parent = nullptr);
 };
 
-// "Driver Master...": the drivers, common to all firms; a driver on a
-// vehicle's schedule is not deleted.
+// "Driver Master...": the drivers, common to all firms, each with a photo; a
+// driver on a vehicle's schedule is not deleted.
 class frmDriverMaster : public ui::MasterScreen {
     Q_OBJECT
 public:

@@ -6,9 +6,12 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "requisitions/Screens.h"
 #include "requisitions/frmRequisition.h"
+#include "students/frmStudentSearch.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QtTest>
 #include <set>
 
@@ -165,6 +168,59 @@ private slots:
         QVERIFY(!s.onSave());
         QCOMPARE(fx.msgs->last()->text, RequisitionRefused::gone().message());
         QCOMPARE(s.requisitionId(), 0);
+    }
+
+    // Add picks the student in the students area's search of current students:
+    // closed without a pick, or a pick in an empty list, adds nothing.
+    void addPicksInStudentSearch() {
+        Fixture fx;
+        frmRequisition::setPickers({}, {});
+        QString asked;
+        std::optional<students::FoundEnrolment> answer;
+        students::frmStudentSearch::setRunner([&](QWidget*, const students::StudentSearchPolicy& p) {
+            asked = p.windowName;
+            return answer;
+        });
+        frmRequisition s(RequisitionSubject::student());
+        QVERIFY(!s.onAdd());
+        QCOMPARE(asked, QStringLiteral("frmStudentSearch"));
+        answer = students::FoundEnrolment{}; // a pick in an empty list: keys 0
+        QVERIFY(!s.onAdd());
+        QVERIFY(!s.isEntering());
+        answer->studentId = 2;
+        answer->semId = 12;
+        QVERIFY(s.onAdd());
+        QCOMPARE(s.subjectId(), 12);
+        QCOMPARE(child<QLineEdit>(&s, "txtStudentName")->text(), QStringLiteral("BINA"));
+        students::frmStudentSearch::setRunner({});
+    }
+
+    // The requisition search narrowed to a section: ticked with none chosen it
+    // asks for one and keeps its list; with one chosen it lists that section's.
+    void searchBySection() {
+        Fixture fx;
+        session().institutionKind = QStringLiteral("SCHOOL");
+        SqlQuery::run(QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, SEMESTER_NAME, COURSE_ID) "
+                                     "VALUES (1, 'A', 1), (2, 'B', 1)"));
+        SqlQuery::run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET SEMESTER_ID = SEM_ID - 10"));
+        const auto dialog = frmRequisitionSearch::studentRequisitions();
+        QCOMPARE(dialog->objectName(), QStringLiteral("frmStudentReqSearch"));
+        QCOMPARE(dialog->sectionCheck()->text(), QStringLiteral("Section"));
+        QCOMPARE(dialog->sectionList()->count(), 2);
+        QCOMPARE(dialog->sectionList()->itemText(1), QStringLiteral("FIRST-B"));
+        QCOMPARE(dialog->list()->rowCount(), 2);
+        dialog->sectionCheck()->setChecked(true);
+        dialog->search();
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Select Section/Sem..."));
+        QCOMPARE(dialog->list()->rowCount(), 2);
+        dialog->sectionList()->setCurrentIndex(1);
+        dialog->search();
+        QCOMPARE(dialog->list()->rowCount(), 1);
+        dialog->list()->setCurrentCell(0, 1);
+        dialog->pick();
+        QVERIFY(dialog->result());
+        QCOMPARE(dialog->result()->key, fx.b);
+        QCOMPARE(dialog->result()->subjectId, 12);
     }
 
     void registered() {

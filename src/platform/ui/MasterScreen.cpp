@@ -9,12 +9,15 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Pictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -414,6 +418,11 @@ void MasterScreen::buildUi() {
                 e->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
             w = e;
+        } else if (f.kind == MasterField::Kind::Date) {
+            auto* d = new DateEdit(m_entry);
+            d->setAllowEmpty(true);
+            d->clearDate();
+            w = d;
         } else {
             auto* c = new QComboBox(m_entry);
             c->setEditable(f.kind == MasterField::Kind::EditableList);
@@ -425,7 +434,7 @@ void MasterScreen::buildUi() {
             w = c;
         }
         w->setObjectName(f.name);
-        if (!f.column.isEmpty() && f.kind != MasterField::Kind::List)
+        if (!f.column.isEmpty() && f.kind != MasterField::Kind::List && f.kind != MasterField::Kind::Date)
             limitToColumn(w, m_def.table, f.column);
         label->setBuddy(w);
         grid->addWidget(label, row, 0);
@@ -449,7 +458,34 @@ void MasterScreen::buildUi() {
     m_list->setFocusColour(m_def.listFocusColour);
     existingBox->addWidget(m_list);
 
-    left->addWidget(m_entry);
+    if (!m_def.photo.column.isEmpty()) {
+        m_photoFrame = new QGroupBox(QStringLiteral("Photo..."), this);
+        m_photoFrame->setObjectName(QStringLiteral("fraPhoto"));
+        auto* p = new QVBoxLayout(m_photoFrame);
+        m_image = new QLabel(m_photoFrame);
+        m_image->setObjectName(QStringLiteral("Image1"));
+        m_image->setFixedSize(150, 150);
+        m_image->setScaledContents(true);
+        auto* choose = new QPushButton(QStringLiteral("Click to Add Photo"), m_photoFrame);
+        choose->setObjectName(QStringLiteral("cmdPhoto"));
+        choose->setAutoDefault(false);
+        p->addWidget(m_image);
+        p->addWidget(choose);
+        p->addStretch(1);
+        colourFrame(m_photoFrame, kFrameColour);
+        connect(choose, &QPushButton::clicked, this, [this] {
+            const QString path =
+                QFileDialog::getOpenFileName(this, QString(), QString(), pictureFileFilter());
+            if (!path.isEmpty())
+                takePhoto(path);
+        });
+        auto* top = new QHBoxLayout;
+        top->addWidget(m_entry, 1);
+        top->addWidget(m_photoFrame);
+        left->addLayout(top);
+    } else {
+        left->addWidget(m_entry);
+    }
     left->addWidget(m_existing, 1);
 
     m_toolbar = new QGroupBox(m_def.toolbarCaption, this);
@@ -528,10 +564,16 @@ const MasterField* MasterScreen::fieldDef(const QString& name) const {
     return nullptr;
 }
 
+DateEdit* MasterScreen::dateField(const QString& name) const {
+    return qobject_cast<DateEdit*>(field(name));
+}
+
 QString MasterScreen::fieldText(const QString& name) const {
     QWidget* w = field(name);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
+    if (auto* d = qobject_cast<DateEdit*>(w))
+        return d->dateText();
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->currentText();
     return {};
@@ -584,6 +626,8 @@ void MasterScreen::setEntering(bool entering) {
     m_buttons[3]->setText(entering ? QStringLiteral("&Cancel") : m_def.idleCloseCaption);
     m_entry->setEnabled(entering);
     m_existing->setEnabled(!entering);
+    if (m_photoFrame)
+        m_photoFrame->setEnabled(entering);
     setToolbarState(this, true);
 }
 
@@ -598,8 +642,11 @@ void MasterScreen::clearEntry(bool includeList) {
             // A list with an edit line is emptied; a list that only picks keeps its pick.
             c->setCurrentIndex(-1);
             c->setEditText(QString());
+        } else if (auto* d = qobject_cast<DateEdit*>(w)) {
+            d->clearDate();
         }
     }
+    clearPicture();
     if (includeList)
         m_list->setText(QString());
 }
@@ -749,6 +796,8 @@ void MasterScreen::showChosen(qint64 key) {
                 db::kGenericDbError,
                 QStringLiteral("The entry is no longer there: another workstation deleted it."));
         showRow(q);
+        if (!m_def.photo.column.isEmpty())
+            showPicture(storedPicture(q.value(m_def.photo.column), q.value(m_def.photo.lengthColumn)));
         afterShow(q);
         m_shown = true;
     } catch (const db::DbError& e) {
@@ -764,6 +813,14 @@ void MasterScreen::showRow(db::SqlQuery& row) {
             continue;
         QWidget* w = m_fieldWidgets[i];
         const QVariant v = row.value(f.column);
+        if (auto* d = qobject_cast<DateEdit*>(w)) {
+            const QDate date = db::toDate(v);
+            if (date.isValid())
+                d->setDate(date);
+            else
+                d->clearDate();
+            continue;
+        }
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (v.isNull())
                 e->setText(m_def.nullText);
@@ -817,6 +874,16 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     }
     if (!ok)
         return false;
+    // A date field holding a text that is no date is never saved as another date.
+    if (auto* d = qobject_cast<DateEdit*>(w); d && d->hasImpossibleText()) {
+        if (report) {
+            messages().show(QStringLiteral("%1 is not a date.").arg(d->text()), m_def.caption,
+                            MessageService::Icon::Warning);
+            if (isVisible())
+                d->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
     // A number field never stores a text that is not a number (as 0) nor a
     // negative value where none is meant.
     if (auto* e = qobject_cast<QLineEdit*>(w);
@@ -955,6 +1022,11 @@ QVariant MasterScreen::valueOf(const MasterField& f) const {
         return leadingNumber(text);
     case Store::Hundredths:
         return QVariant::fromValue<qlonglong>(leadingHundredths(text));
+    case Store::Date: {
+        auto* d = qobject_cast<DateEdit*>(w);
+        const QDate date = d ? d->dateOrNull() : QDate();
+        return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
     case Store::Key: {
         auto* c = qobject_cast<QComboBox*>(w);
         const int at = c ? chosenIndex(c) : -1;
@@ -1019,7 +1091,46 @@ void MasterScreen::write(std::optional<qint64> key) {
             values << fieldText(f.name).trimmed().toUpper();
         }
     }
+    if (!key && m_def.insertValues) {
+        const QVariantMap extra = m_def.insertValues();
+        for (auto it = extra.begin(); it != extra.end(); ++it) {
+            cols << it.key();
+            values << it.value();
+        }
+    }
+    if (m_newPhoto && !m_def.photo.column.isEmpty()) {
+        cols << m_def.photo.column << m_def.photo.lengthColumn;
+        values << QVariant(*m_newPhoto) << QVariant(int(m_newPhoto->size()));
+    }
     writeMasterRow(db::Db::main(), m_def, cols, values, key);
+}
+
+void MasterScreen::showPicture(const QByteArray& bytes) {
+    if (!m_image)
+        return;
+    m_picture = bytes.isEmpty() ? noImagePicture() : decodePicture(bytes);
+    m_image->setPixmap(QPixmap::fromImage(m_picture));
+}
+
+void MasterScreen::clearPicture() {
+    m_newPhoto.reset();
+    m_picture = QImage();
+    if (m_image)
+        m_image->clear();
+}
+
+bool MasterScreen::takePhoto(const QString& path) {
+    if (!m_image || m_state == State::Idle)
+        return false;
+    QString error;
+    const std::optional<QByteArray> bytes = readPictureFile(path, &error);
+    if (!bytes) {
+        messages().show(error, QString(), MessageService::Icon::None);
+        return false;
+    }
+    m_newPhoto = *bytes;
+    showPicture(*bytes);
+    return true;
 }
 
 bool MasterScreen::onSave() {

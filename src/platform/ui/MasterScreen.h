@@ -2,6 +2,7 @@
 #include "platform/core/MessageService.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -14,6 +15,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace telvo::ui {
+class DateEdit;
+}
 
 namespace telvo::db {
 class Db;
@@ -119,15 +124,16 @@ private:
 
 // How a field's value is written into its column (and read back).
 enum class Store {
-    UpperTrim,    // text, trimmed and in upper case
-    Trim,         // text, trimmed
-    AsTyped,      // text exactly as typed
-    Integer,      // the leading number's whole part
-    Real,         // the leading number (double)
-    Hundredths,   // the leading number in hundredths (money in paise, percentages)
-    Key,          // list: the chosen entry's key
-    ListText,     // list: the shown text, trimmed
-    ListTextUpper // list: the shown text, trimmed and in upper case
+    UpperTrim,     // text, trimmed and in upper case
+    Trim,          // text, trimmed
+    AsTyped,       // text exactly as typed
+    Integer,       // the leading number's whole part
+    Real,          // the leading number (double)
+    Hundredths,    // the leading number in hundredths (money in paise, percentages)
+    Key,           // list: the chosen entry's key
+    ListText,      // list: the shown text, trimmed
+    ListTextUpper, // list: the shown text, trimmed and in upper case
+    Date           // date field: its date, or no value when it holds none
 };
 
 // What leaving a text field does to its text.
@@ -143,9 +149,10 @@ enum class Rule {
 
 struct MasterField {
     enum class Kind {
-        Text,        // a text box
-        List,        // a drop-down list: entries can only be picked
-        EditableList // a drop-down list with an edit line
+        Text,         // a text box
+        List,         // a drop-down list: entries can only be picked
+        EditableList, // a drop-down list with an edit line
+        Date          // a date field that may also hold no date (Store::Date)
     };
     Kind kind = Kind::Text;
     QString name;      // objectName, e.g. "txtCastName"
@@ -194,6 +201,16 @@ enum class SaveRights {
     AddAndEditIfEditing, // add, and also edit while editing
     OneByMode,           // add while adding, edit while editing
     AddOnly              // add only
+};
+
+// A picture kept with each entry: the bytes of the chosen image file in a blob
+// column beside its length. The screen shows it in a "Photo..." frame
+// (fraPhoto: Image1 and the button cmdPhoto), or the program's placeholder
+// when the entry has none. A save writes the picture only when one was chosen
+// during that add or edit; otherwise the stored one stays.
+struct MasterPhoto {
+    QString column;       // e.g. "Photo"; empty: the master keeps no picture
+    QString lengthColumn; // e.g. "Photo_Len"
 };
 
 // A table whose rows refer to a master's entries: such an entry is not deleted.
@@ -252,6 +269,10 @@ struct MasterDefinition {
     bool logErrors = false;            // append failed saves and deletes to catcherr.txt
     bool duplicateEndsProgram = false; // a duplicate-key failure ends the program after its message
     QString nullText;                  // shown for a column that holds no value
+
+    // Columns written only into a new entry (e.g. the firm that created it).
+    std::function<QVariantMap()> insertValues;
+    MasterPhoto photo;
 };
 
 // The class master family (classes, batches, centers): idle captions "Add" and
@@ -322,8 +343,18 @@ public:
     QComboBox* comboField(const QString& name) const;
     QLineEdit* textField(const QString& name) const;
     QPushButton* button(int index) const { return m_buttons[index]; }
-    // The text a field shows (a list's shown text).
+    // The text a field shows (a list's shown text, a date field's date text).
     QString fieldText(const QString& name) const;
+    // A date field (Kind::Date).
+    DateEdit* dateField(const QString& name) const;
+
+    // The picture (MasterPhoto): takes the image file as the entry's new
+    // picture, to be written by the next save; a file that is missing, empty
+    // or no picture is refused with a message. The picture shown, and whether
+    // a new one waits to be saved.
+    bool takePhoto(const QString& path);
+    const QImage& shownPicture() const { return m_picture; }
+    bool hasNewPhoto() const { return m_newPhoto.has_value(); }
 
     // The rights check the screens ask (module name, action 1 add, 2 edit,
     // 4 delete); installed once by the program. Without one every right is refused.
@@ -385,6 +416,12 @@ private:
     QGroupBox* m_toolbar = nullptr;
     EntryList* m_list = nullptr;
     QPushButton* m_buttons[4] = {nullptr, nullptr, nullptr, nullptr};
+    QGroupBox* m_photoFrame = nullptr;
+    QLabel* m_image = nullptr;
+    QImage m_picture;
+    std::optional<QByteArray> m_newPhoto;
+    void showPicture(const QByteArray& bytes);
+    void clearPicture();
     QList<QWidget*> m_fieldWidgets; // in the order of m_def.fields
     QMetaObject::Connection m_focusConn;
 };
