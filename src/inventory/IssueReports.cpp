@@ -19,7 +19,8 @@ const char* const kLineColumns =
     "d.FREE_ISSUED / 10000.0 AS FREE_ISSUED, d.PRE_ISSUED / 10000.0 AS PRE_ISSUED, "
     "d.VAT_PER / 10000.0 AS VAT_PER, d.AMOUNT, d.VAT_AMOUNT, COALESCE(NULLIF(d.UNIT, ''), u.UNIT_CODE) AS "
     "UNIT_CODE, "
-    "u.UNIT_NAME, i.ITEM_CODE / 10000.0 AS ITEM_CODE, i.ITEM_NAME";
+    "u.UNIT_NAME, i.ITEM_CODE / 10000.0 AS ITEM_CODE, COALESCE(i.ITEM_NAME, '(item ' || d.ITEM_ID || ')') AS "
+    "ITEM_NAME";
 const char* const kBillColumns = "GP_TOTAL, %1.GP_DISC, %1.GP_ST / 10000.0 AS GP_ST, %1.GP_VAT / 10000.0 AS "
                                  "GP_VAT, %1.GP_NET, %1.REMARK, %1.PERSON, %1.UNIVERSITY_ID, %1.USER_ID";
 // Items and their issue unit, outer-joined.

@@ -87,16 +87,16 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_truck = line("txtTruckNo", 50);
     m_requestedBy = line("txtRequestrdBy", 100);
     m_remark = line("txtRemark", 255);
-    g->addWidget(label(m_recipient->truckLabel()), row, 0);
-    g->addWidget(m_truck, row, 1, 1, 3);
-    g->addWidget(label(m_kind == SlipKind::Student ? QStringLiteral("Referred By :")
-                                                   : QStringLiteral("Requested By :")),
-                 row, 4);
-    g->addWidget(m_requestedBy, row, 5, 1, 3);
     if (m_kind == SlipKind::Student) {
-        // A student's slip names no truck.
-        g->itemAtPosition(row, 0)->widget()->hide();
+        // A student's slip names no truck; who referred the issue takes its place.
         m_truck->hide();
+        g->addWidget(label(QStringLiteral("Referred By :")), row, 0);
+        g->addWidget(m_requestedBy, row, 1, 1, 3);
+    } else {
+        g->addWidget(label(m_recipient->truckLabel()), row, 0);
+        g->addWidget(m_truck, row, 1, 1, 3);
+        g->addWidget(label(QStringLiteral("Requested By :")), row, 4);
+        g->addWidget(m_requestedBy, row, 5, 1, 3);
     }
     ++row;
     g->addWidget(label(QStringLiteral("Remark :")), row, 0);

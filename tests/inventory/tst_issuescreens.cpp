@@ -519,7 +519,8 @@ void TestIssueScreens::receiptsAndReprints() {
     QDir().mkpath(dir);
     for (auto [kind, key, name, expect] :
          {std::tuple{SlipKind::Staff, k, "staff", QStringList{"ISSUE-1", "RAJ", "INK", "60.00", "63.00"}},
-          std::tuple{SlipKind::Student, ks, "student", QStringList{"STI-1", "ASHA", "CLASS I B", "INK"}}}) {
+          std::tuple{SlipKind::Student, ks, "student",
+                     QStringList{"STI-1", "ASHA", "CLASS I B", "INK", "(item 99)"}}}) {
         report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(kind)));
         const report::ReportQuery q = IssueReports::receiptRows(kind, key);
         r.setQuery(q.sql, q.binds);
