@@ -90,9 +90,9 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
         header[QStringLiteral("GATE_PASS_O_DATE")] = date(s.date);
         header[QStringLiteral("ISSUE_TO")] = s.issueTo.trimmed().toUpper();
         header[QStringLiteral("INSTITUTE")] = s.institute.trimmed().toUpper();
-        header[QStringLiteral("DEPARTMENT")] = s.department.trimmed().toUpper();
-        header[QStringLiteral("DESIGNATION")] = s.designation.trimmed().toUpper();
-        header[QStringLiteral("ADDRESS")] = s.address.trimmed().toUpper();
+        header[QStringLiteral("DEPARTMENT")] = s.department.trimmed();
+        header[QStringLiteral("DESIGNATION")] = s.designation.trimmed();
+        header[QStringLiteral("ADDRESS")] = s.address.trimmed();
         header[QStringLiteral("PHONE")] = s.phone.trimmed().toUpper();
         break;
     case SlipKind::Student:

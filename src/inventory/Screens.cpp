@@ -1,5 +1,8 @@
 #include "inventory/Screens.h"
 
+#include "inventory/IssueReportScreens.h"
+#include "inventory/IssueReports.h"
+#include "inventory/IssueSlipScreen.h"
 #include "inventory/ItemList.h"
 #include "inventory/NameMasters.h"
 #include "inventory/PurchaseOrders.h"
@@ -18,6 +21,7 @@ void registerScreens() {
     registerItemListDesign();
     PurchaseOrders::registerDesigns();
     PurchaseReports::registerDesigns();
+    IssueReports::registerDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmUnitMaster"), ui::openerOf<frmUnitMaster>(QStringLiteral("frmUnitMaster")));
     r.add(QStringLiteral("frmSupplierGroup"),
@@ -44,6 +48,22 @@ void registerScreens() {
           ui::openerOf<rptStorePurchase>(QStringLiteral("rptStorePurchase")));
     r.add(QStringLiteral("rptStorePurchaseItem"),
           ui::openerOf<rptStorePurchaseItem>(QStringLiteral("rptStorePurchaseItem")));
+    r.add(QStringLiteral("frmGatePass"), ui::openerOf<frmGatePass>(QStringLiteral("frmGatePass")));
+    r.add(QStringLiteral("frmGatePassOther"),
+          ui::openerOf<frmGatePassOther>(QStringLiteral("frmGatePassOther")));
+    r.add(QStringLiteral("frmGatePassStudent"),
+          ui::openerOf<frmGatePassStudent>(QStringLiteral("frmGatePassStudent")));
+    r.add(QStringLiteral("rptIssue"), ui::openerOf<rptIssue>(QStringLiteral("rptIssue")));
+    r.add(QStringLiteral("rptIssueOther"), ui::openerOf<rptIssueOther>(QStringLiteral("rptIssueOther")));
+    r.add(QStringLiteral("rptConsumption"), ui::openerOf<rptConsumption>(QStringLiteral("rptConsumption")));
+    r.add(QStringLiteral("rptConsumptionDept"),
+          ui::openerOf<rptConsumptionDept>(QStringLiteral("rptConsumptionDept")));
+    r.add(QStringLiteral("rptConsumptionMonthly"),
+          ui::openerOf<rptConsumptionMonthly>(QStringLiteral("rptConsumptionMonthly")));
+    r.add(QStringLiteral("rptConsumptionOther"),
+          ui::openerOf<rptConsumptionOther>(QStringLiteral("rptConsumptionOther")));
+    r.add(QStringLiteral("rptConsumptionItem"),
+          ui::openerOf<rptConsumptionItem>(QStringLiteral("rptConsumptionItem")));
     r.add(QStringLiteral("rptItemDetails"), ui::openerOf<rptItemDetails>(QStringLiteral("rptItemDetails")));
 }
 

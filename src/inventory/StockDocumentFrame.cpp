@@ -9,6 +9,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,6 +53,37 @@ StockDocumentFrame::StockDocumentFrame(const QString& windowName, const QString&
     connect(m_close, &QPushButton::clicked, this, &StockDocumentFrame::clickClose);
     connect(m_print, &QPushButton::clicked, this, &StockDocumentFrame::clickPrint);
     connect(m_documents, &ui::EntryList::chosen, this, [this](qint64 key) { chooseDocument(key); });
+    m_documents->editLine()->installEventFilter(this);
+    m_documents->listView()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &StockDocumentFrame::leavingDocuments);
+}
+
+bool StockDocumentFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 &&
+        (watched == m_documents->editLine() || watched == m_documents->listView())) {
+        // F5 in the list prints the document chosen there.
+        if (const std::optional<qint64> key = m_documents->chosenKey())
+            printFromList(*key);
+        else
+            messages().show(QStringLiteral("No CHALLAN Selected for Printing"),
+                            QApplication::applicationName(), MessageService::Icon::None);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void StockDocumentFrame::leavingDocuments(QWidget* old, QWidget* now) {
+    auto inList = [this](const QWidget* w) {
+        return w && (w == m_documents || m_documents->isAncestorOf(w));
+    };
+    if (!inList(old) || !now || inList(now) || now->window() != window() || m_mode != Mode::Browse ||
+        m_documents->count() == 0 || now == m_add || now == m_close)
+        return;
+    if (m_documents->chosenKey() && !m_documents->text().trimmed().isEmpty())
+        return;
+    messages().show(QStringLiteral("Invalid Selection..."), QStringLiteral("SYS Error 1002"),
+                    MessageService::Icon::Warning);
+    m_documents->editLine()->setFocus(Qt::OtherFocusReason);
 }
 
 void StockDocumentFrame::finishLayout() {

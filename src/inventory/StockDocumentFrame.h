@@ -50,7 +50,9 @@ protected:
     // Saves the entry: nullopt adds, a key rewrites that document. True when saved.
     virtual bool saveDocument(std::optional<qint64> key) = 0;
     virtual bool deleteDocument(qint64 key) = 0;
+    // The Print button's print, and F5's in the document list (the same unless a screen says otherwise).
     virtual void printDocument(qint64 key) { (void)key; }
+    virtual void printFromList(qint64 key) { printDocument(key); }
     virtual QString noDocumentToPrint() const { return QStringLiteral("No VOUCHER Selected for Printing"); }
     // After Add and Edit have opened the entry (the first field takes the focus).
     virtual void entryOpened() {}
@@ -65,8 +67,14 @@ protected:
     void finishLayout();
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Leaving the document list without a document chosen in it is refused
+    // (the focus goes back), unless the list is empty or the focus goes to
+    // Add or Close: a new document or the way out stay open.
+    void leavingDocuments(QWidget* old, QWidget* now);
+
     Mode m_mode = Mode::Browse;
     std::optional<qint64> m_loaded;
     QGroupBox *m_entry = nullptr, *m_existing = nullptr, *m_toolbar = nullptr;

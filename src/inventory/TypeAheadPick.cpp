@@ -29,7 +29,12 @@ bool TypeAheadPick::search() {
     const QString typed = m_combo->currentText().trimmed();
     m_list->clear();
     try {
-        db::SqlQuery q(m_sql);
+        db::SqlQuery q(sqlFor ? sqlFor() : m_sql);
+        if (bindsFor) {
+            const QVariantMap b = bindsFor();
+            for (auto it = b.begin(); it != b.end(); ++it)
+                q.bind(it.key(), it.value());
+        }
         q.bind(QStringLiteral(":pattern"), typed + QLatin1Char('%')).exec();
         while (q.next()) {
             auto* it = new QListWidgetItem(q.value(m_text).toString(), m_list);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class QComboBox;
@@ -31,6 +32,11 @@ public:
     void setOnly(qint64 key, const QString& text);
 
     std::function<void(qint64 key)> onPicked;
+    // A search whose query depends on other fields (the class and section of a
+    // student search): the query text and its further bound values, asked at
+    // each search. The ":pattern" placeholder is bound as always.
+    std::function<QString()> sqlFor;
+    std::function<QVariantMap()> bindsFor;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "inventory/NetRule.h"
 #include "inventory/PurchaseOrders.h"
+#include "inventory/PurchaseReports.h"
 #include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
 #include "inventory/frmItemMaster.h"
@@ -11,9 +12,12 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -128,9 +132,13 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     m_grid->setColumnHidden(ColItem, true);
     m_grid->setColumnHidden(ColTake, !m_policy.fromOrder);
     m_grid->verticalHeader()->setVisible(false);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     m_grid->installEventFilter(this);
+    // Quantities, issue quantities, rate and VAT are typed over in place.
+    m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
+    connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
+    connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutAmount(r); });
+    connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
 
     g->addWidget(label("Supplier :"), 0, 0);
     g->addWidget(m_vendor, 0, 1, 1, 3);
@@ -242,12 +250,16 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     for (QLineEdit* e : {m_invoice, m_receivedBy, m_remark})
         connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
 
+    for (QComboBox* c : {m_vendor, m_item})
+        c->lineEdit()->installEventFilter(this);
+    m_lists.add(m_vendor,
+                QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
+                QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+    m_lists.add(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
+                QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+
     finishLayout();
-    ui::fillCombo(m_vendor,
-                  QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"), {},
-                  QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
-    ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"), {},
-                  QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    m_lists.fillAll();
     fillPending();
     fillDocuments();
     onLoad();
@@ -347,6 +359,7 @@ void PurchaseEntryScreen::fillPending() {
 }
 
 void PurchaseEntryScreen::clearEntry() {
+    m_editing->commitOpenEdit();
     for (QLineEdit* e : entryFrame()->findChildren<QLineEdit*>())
         if (e != m_vendor->lineEdit() && e != m_item->lineEdit())
             e->clear();
@@ -371,6 +384,7 @@ bool PurchaseEntryScreen::canAdd() {
 }
 
 void PurchaseEntryScreen::entryOpened() {
+    m_lists.clearMarks();
     if (mode() == Mode::Adding && m_policy.fromOrder && ui::comboHasSelection(m_pending)) {
         // The order's lines not yet received, each waiting for its take mark.
         try {
@@ -686,18 +700,102 @@ bool PurchaseEntryScreen::deleteDocument(qint64 key) {
 }
 
 void PurchaseEntryScreen::printDocument(qint64 key) {
-    (void)key;
+    printBill(key);
+}
+
+bool PurchaseEntryScreen::printBill(qint64 entryId) {
+    bool printed = false;
+    try {
+        report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockPurchase")));
+        const report::ReportQuery q = PurchaseReports::bill(entryId, std::nullopt);
+        r.setQuery(q.sql, q.binds);
+        r.setText(QStringLiteral("txtFirmName"), session().firmName);
+        printed = report::printDirect(r);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), windowTitle());
+    } catch (const std::exception& e) {
+        appendErrorLog(0, QString::fromLocal8Bit(e.what()), windowTitle());
+    }
+    if (!printed)
+        messages().show(QStringLiteral("The bill was not printed."), windowTitle(),
+                        MessageService::Icon::Warning);
+    return printed;
+}
+
+void PurchaseEntryScreen::lineEdited(int row, int column) {
+    if (column == ColQty || column == ColFree) {
+        Decimal4 measure;
+        try {
+            measure = Decimal4::fromVariant(db::SqlQuery::scalar(
+                QStringLiteral("SELECT MEASUREMENT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
+                {{QStringLiteral(":i"),
+                  QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong())}}));
+        } catch (const db::DbError&) {
+        }
+        const int issueColumn = column == ColQty ? ColIssue : ColIssueFree;
+        ui::setGridText(m_grid, row, issueColumn,
+                        Decimal4::leading(ui::gridText(m_grid, row, column)).times(measure).toString());
+    }
+    workOutAmount(row);
+}
+
+void PurchaseEntryScreen::workOutAmount(int row) {
+    if (row < 0 || row >= m_grid->rowCount())
+        return;
+    ui::setGridText(m_grid, row, ColAmt, moneyText(gridLine(row).amountWithVat()));
+}
+
+void PurchaseEntryScreen::gridLeft() {
+    // Every line's amount with its VAT, taken or not, as the insertion counts it.
+    Money total;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        workOutAmount(r);
+        total = total + money(ui::gridText(m_grid, r, ColAmt));
+    }
+    m_total->setText(moneyText(total));
+    recompute();
+}
+
+void PurchaseEntryScreen::askNewMaster(QComboBox* list) {
+    const bool supplier = list == m_vendor;
+    if (messages().show(supplier ? QStringLiteral("Do you want to Add New Supplier!!!")
+                                 : QStringLiteral("Do you want to Add New ITEM!!!"),
+                        QApplication::applicationName(), MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return;
+    m_lists.mark(list);
+    if (supplier)
+        ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster"));
+    else
+        ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+}
+
+bool PurchaseEntryScreen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        m_lists.refillMarked();
+    return StockDocumentFrame::event(e);
 }
 
 bool PurchaseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        for (QComboBox* c : {m_vendor, m_item})
+            if (watched == c || watched == c->lineEdit()) {
+                askNewMaster(c);
+                return true;
+            }
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         const int row = m_grid->currentRow();
         if (k == Qt::Key_Delete && row >= 0 && mode() != Mode::Browse) {
             if (messages().show(QStringLiteral("Do you want to delete this Entry.."),
                                 QStringLiteral("Confermation"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
                 m_grid->removeRow(row);
+                for (int r = 0; r < m_grid->rowCount(); ++r)
+                    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+                gridLeft();
+            }
             return true;
         }
         if (k == Qt::Key_Asterisk && row >= 0 && m_policy.fromOrder && mode() != Mode::Browse) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "inventory/ListRefresh.h"
 #include "inventory/PurchaseEntries.h"
 #include "inventory/StockDocumentFrame.h"
 
@@ -10,7 +11,8 @@ class QTableWidget;
 
 namespace telvo::ui {
 class DateEdit;
-}
+class GridCellEditing;
+} // namespace telvo::ui
 
 namespace telvo::inventory {
 
@@ -49,6 +51,14 @@ public:
     void searchNumber(const QString& text);
     void searchInvoice(const QString& text);
     void fill();
+    // The bill of a stored entry printed straight to the printer; false (after saying so) when it was not.
+    bool printBill(qint64 entryId);
+    QTableWidget* grid() const { return m_grid; }
+    ui::GridCellEditing* cellEditing() const { return m_editing; }
+    // Leaving the grid: the total from the lines' amounts and the net.
+    void gridLeft();
+    // F2 in the supplier or item list: the question, the master, and the list marked to be read again.
+    void askNewMaster(QComboBox* list);
 
 protected:
     void fillDocuments() override;
@@ -61,8 +71,13 @@ protected:
     void entryOpened() override;
     bool canAdd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
+    // A cell of a line typed over: the issue quantities follow a new quantity,
+    // the amount follows every cell.
+    void lineEdited(int row, int column);
+    void workOutAmount(int row);
     void fillList(const QString& sql, const QVariantMap& binds);
     void fillPending();
     void addGridLine(const PurchaseLine& l, bool taken);
@@ -83,6 +98,8 @@ private:
     QLabel* m_unitLabel = nullptr;
     ui::DateEdit *m_invoiceDate = nullptr, *m_receivedDate = nullptr;
     QTableWidget* m_grid = nullptr;
+    ui::GridCellEditing* m_editing = nullptr;
+    ListRefresh m_lists;
     bool m_recomputing = false;
 };
 

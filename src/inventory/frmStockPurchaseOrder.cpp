@@ -370,26 +370,38 @@ bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
     return true;
 }
 
-bool frmStockPurchaseOrder::printSlip(qint64 orderId) {
+report::Report frmStockPurchaseOrder::slipReport(qint64 orderId, PrintCall call) {
+    report::Layout paper = report::ReportLayout::load(QStringLiteral("dsrStockOrder")).layout();
+    if (call == PrintCall::Button) {
+        paper.pageSize = QPageSize(QPageSize::Legal);
+        paper.orientation = QPageLayout::Landscape;
+    }
+    report::Report r{report::ReportLayout(paper)};
+    const report::ReportQuery q = PurchaseOrders::slipRows(orderId);
+    r.setQuery(q.sql, q.binds);
+    r.setText(QStringLiteral("txtFirmName"), session().firmName);
+    return r;
+}
+
+bool frmStockPurchaseOrder::printSlip(qint64 orderId, PrintCall call) {
     bool printed = false;
     try {
-        report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockOrder")));
-        const report::ReportQuery q = PurchaseOrders::slipRows(orderId);
-        r.setQuery(q.sql, q.binds);
-        r.setText(QStringLiteral("txtFirmName"), session().firmName);
+        report::Report r = slipReport(orderId, call);
         printed = report::printDirect(r);
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kCaption);
     } catch (const std::exception&) {
     }
     if (!printed)
-        messages().show(QStringLiteral("The order is saved; its slip was not printed."), kCaption,
-                        MessageService::Icon::Warning);
+        messages().show(call == PrintCall::AfterSave
+                            ? QStringLiteral("The order is saved; its slip was not printed.")
+                            : QStringLiteral("The order slip was not printed."),
+                        kCaption, MessageService::Icon::Warning);
     return printed;
 }
 
 void frmStockPurchaseOrder::printDocument(qint64 key) {
-    printSlip(key);
+    printSlip(key, PrintCall::Button);
 }
 
 bool frmStockPurchaseOrder::deleteDocument(qint64 key) {

@@ -3,6 +3,10 @@
 #include "inventory/PurchaseOrders.h"
 #include "inventory/StockDocumentFrame.h"
 
+namespace telvo::report {
+class Report;
+}
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -31,8 +35,13 @@ public:
     // Removes the grid's line in `row` after the question.
     bool deleteLine(int row);
     int lineCount() const;
-    // The save's printing of the slip (false when it did not print).
-    bool printSlip(qint64 orderId);
+    // The printing of the slip (false, after saying so, when it did not
+    // print): after the save and with F5 on the design's paper, from the Print
+    // button on Legal paper, landscape.
+    enum class PrintCall { AfterSave, List, Button };
+    bool printSlip(qint64 orderId, PrintCall call = PrintCall::AfterSave);
+    // The slip of one order laid out for that call's paper.
+    static report::Report slipReport(qint64 orderId, PrintCall call);
 
 protected:
     void fillDocuments() override;
@@ -41,6 +50,7 @@ protected:
     bool saveDocument(std::optional<qint64> key) override;
     bool deleteDocument(qint64 key) override;
     void printDocument(qint64 key) override;
+    void printFromList(qint64 key) override { printSlip(key, PrintCall::List); }
     QString noDocumentToPrint() const override {
         return QStringLiteral("No ORDER FORM Selected for Printing");
     }

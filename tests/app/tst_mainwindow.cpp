@@ -279,7 +279,12 @@ private slots:
         registerFake(QStringLiteral("frmItemMaster"));
         main.refreshMenuStates();
         QVERIFY(main.menuAction(QStringLiteral("mnuAmasterInventoryItemMaster"))->isEnabled());
-        QVERIFY(!main.menuAction(QStringLiteral("mnuIMMasterStockIssueStudent"))->isEnabled()); // not built
+        // An entry whose screen is not registered (yet) is disabled.
+        for (const app::MenuEntry& e : app::menuEntries())
+            if (*e.screen && !*e.college && !ui::ScreenRegistry::instance().has(QLatin1String(e.screen))) {
+                QVERIFY2(!main.menuAction(QLatin1String(e.name))->isEnabled(), e.name);
+                break;
+            }
         QVERIFY(!main.menuAction(QStringLiteral("mnuAcademicsReportMarksheets"))->isEnabled()); // no handler
         QVERIFY(main.menuAction(QStringLiteral("mnuAcademicsReportMarksheets"))->isVisible());
         QVERIFY(main.menuAction(QStringLiteral("mnuUtilitiesExit"))->isEnabled());

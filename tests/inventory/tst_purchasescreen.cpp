@@ -5,10 +5,13 @@
 #include "inventory/frmPurchaseEntry.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace telvo;
@@ -21,6 +24,7 @@ class TestPurchaseScreens : public QObject {
 private slots:
     void directPurchaseScreen();
     void recallEditAndDelete();
+    void linesEditedInPlaceAndMastersRefilled();
 };
 
 namespace {
@@ -154,6 +158,56 @@ void TestPurchaseScreens::recallEditAndDelete() {
     QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 1")), 0);
     QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 2")), 1);
     QCOMPARE(value(QStringLiteral("SELECT STATUS FROM ORDER_MASTER")).toString(), QStringLiteral("NO"));
+}
+
+void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmStockPurchase s;
+    s.clickAdd();
+    s.pickSupplier(57);
+    s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("B-9"));
+    s.pickItem(1); // PEN, 12 for issue each
+    s.setLineFields(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5"), QStringLiteral("4"));
+    QVERIFY(s.insertLine());
+    // QTY typed over in place: the issue quantity follows (x 12), then the amount.
+    QVERIFY(s.cellEditing()->typeInto(0, 4, QStringLiteral("5")));
+    QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("60"));
+    QCOMPARE(ui::gridText(s.grid(), 0, 10), QStringLiteral("65")); // 5 x 12.5 x 1.04
+    // An issue quantity typed over stays; the name and the amount take no typing.
+    QVERIFY(s.cellEditing()->typeInto(0, 6, QStringLiteral("58")));
+    QVERIFY(!s.cellEditing()->typeInto(0, 2, QStringLiteral("X")));
+    QVERIFY(!s.cellEditing()->typeInto(0, 10, QStringLiteral("1")));
+    s.gridLeft();
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"))->text(), QStringLiteral("65"));
+    s.clickAdd();
+    QCOMPARE(value(QStringLiteral("SELECT QUANTITY || '/' || ISSUE FROM STN_DETAIL")).toString(),
+             QStringLiteral("50000/580000"));
+    // Its Print button prints the bill (no printer here: said so).
+    QVERIFY(s.chooseDocument(1));
+    s.clickPrint();
+    QVERIFY(msgs->sawText(QStringLiteral("The bill was not printed.")));
+
+    // F2 in the item list, No: nothing; Yes: the item master, and the list read
+    // again when the screen is back, keeping the choice.
+    auto* items = s.findChild<QComboBox*>(QStringLiteral("cboItemCode"));
+    s.clickAdd();
+    s.pickItem(2);
+    msgs->answers = {MessageService::Answer::No};
+    s.askNewMaster(items);
+    putItem(3, QStringLiteral("GLUE"), 3);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&s, &activate);
+    QCOMPARE(items->count(), 2);
+    s.askNewMaster(items);
+    QCOMPARE(msgs->last()->text, QStringLiteral("Do you want to Add New ITEM!!!"));
+    QApplication::sendEvent(&s, &activate);
+    QCOMPARE(items->count(), 3);
+    QCOMPARE(items->currentText(), QStringLiteral("INK"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmItemMaster"))
+            w->close();
 }
 
 QTEST_MAIN(TestPurchaseScreens)

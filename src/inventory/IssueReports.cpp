@@ -1,0 +1,423 @@
+#include "inventory/IssueReports.h"
+
+#include "platform/report/ReportLayout.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <map>
+
+namespace telvo::inventory {
+
+namespace {
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+// The line columns every receipt prints, quantities and rates as numbers.
+const char* const kLineColumns =
+    "d.ISSUED / 10000.0 AS ISSUED, d.RATE / 10000.0 AS RATE, d.PER_UNIT / 10000.0 AS PER_UNIT, "
+    "d.FREE_ISSUED / 10000.0 AS FREE_ISSUED, d.PRE_ISSUED / 10000.0 AS PRE_ISSUED, "
+    "d.VAT_PER / 10000.0 AS VAT_PER, d.AMOUNT, d.VAT_AMOUNT, COALESCE(NULLIF(d.UNIT, ''), u.UNIT_CODE) AS "
+    "UNIT_CODE, "
+    "u.UNIT_NAME, i.ITEM_CODE / 10000.0 AS ITEM_CODE, COALESCE(i.ITEM_NAME, '(item ' || d.ITEM_ID || ')') AS "
+    "ITEM_NAME";
+const char* const kBillColumns = "GP_TOTAL, %1.GP_DISC, %1.GP_ST / 10000.0 AS GP_ST, %1.GP_VAT / 10000.0 AS "
+                                 "GP_VAT, %1.GP_NET, %1.REMARK, %1.PERSON, %1.UNIVERSITY_ID, %1.USER_ID";
+// Items and their issue unit, outer-joined.
+const char* const kItemJoins =
+    " LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID";
+
+QString bill(const char* alias) {
+    return QStringLiteral("%1.").arg(QLatin1String(alias)) +
+           QLatin1String(kBillColumns).arg(QLatin1String(alias));
+}
+
+// " AND <column> IN (:p0, :p1 ...)", one bound placeholder per key.
+QString inList(const QString& column, const QString& prefix, const QList<qint64>& keys, QVariantMap& binds) {
+    if (keys.isEmpty())
+        return {};
+    QStringList params;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString p = QStringLiteral(":%1%2").arg(prefix).arg(i);
+        params << p;
+        binds[p] = key(keys[i]);
+    }
+    return QStringLiteral(" AND %1 IN (%2)").arg(column, params.join(QStringLiteral(", ")));
+}
+
+// The receipt of the staff and student slips: one slip a page.
+const char* const kIssueDesign = R"(<report name="%1" title="%2">
+  <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
+  <font family="Noto Sans" size="9"/>
+  <group column="GATE_PASS_ID" order="none" newpage="true">
+    <header height="44">
+      <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">STORE</textobject>
+      <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">ISSUE SLIP</textobject>
+      <field x="0" y="17" w="95" h="6" bold="true">Slip No : {GATE_PASS_CODE}</field>
+      <field column="GATE_PASS_DATE" format="date" prefix="Date : " x="120" y="17" w="70" h="6" align="right"/>
+      %3
+      <text x="0" y="37" w="10" h="6" bold="true">S.No</text>
+      <text x="10" y="37" w="58" h="6" bold="true">Item</text>
+      <text x="68" y="37" w="14" h="6" bold="true">Unit</text>
+      <text x="82" y="37" w="12" h="6" bold="true" align="right">X</text>
+      <text x="94" y="37" w="16" h="6" bold="true" align="right">Qty</text>
+      <text x="110" y="37" w="14" h="6" bold="true" align="right">Free</text>
+      <text x="124" y="37" w="18" h="6" bold="true" align="right">Rate</text>
+      <text x="142" y="37" w="12" h="6" bold="true" align="right">VAT %</text>
+      <text x="154" y="37" w="18" h="6" bold="true" align="right">Amount</text>
+      <text x="172" y="37" w="18" h="6" bold="true" align="right">With VAT</text>
+      <line x1="0" y1="43.5" x2="190" y2="43.5" width="0.3"/>
+    </header>
+    <footer height="44">
+      <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
+      <field column="GP_TOTAL" format="money" prefix="Total : " x="120" y="2" w="70" h="6" align="right"/>
+      <field column="GP_DISC" format="money" prefix="Discount : " x="120" y="8" w="70" h="6" align="right"/>
+      <field x="0" y="8" w="110" h="6">ST % : {GP_ST:number}   VAT % : {GP_VAT:number}</field>
+      <field column="GP_NET" format="money" prefix="Net : " x="120" y="14" w="70" h="7" align="right" bold="true"/>
+      <field x="0" y="21" w="190" h="6">Remark : {REMARK}</field>
+      <text x="0" y="36" w="60" h="6" align="center">Issued By</text>
+      <text x="130" y="36" w="60" h="6" align="center">Received By</text>
+    </footer>
+  </group>
+  <detail height="6">
+    <runningcount scope="GATE_PASS_ID" x="0" y="0" w="10" h="6"/>
+    <field column="ITEM_NAME" x="10" y="0" w="58" h="6"/>
+    <field column="UNIT_CODE" x="68" y="0" w="14" h="6"/>
+    <field column="PER_UNIT" format="number" decimals="2" x="82" y="0" w="12" h="6" align="right"/>
+    <field column="ISSUED" format="number" decimals="2" x="94" y="0" w="16" h="6" align="right"/>
+    <field column="FREE_ISSUED" format="number" decimals="2" zero="blank" x="110" y="0" w="14" h="6" align="right"/>
+    <field column="RATE" format="number" decimals="2" x="124" y="0" w="18" h="6" align="right"/>
+    <field column="VAT_PER" format="number" decimals="2" zero="blank" x="142" y="0" w="12" h="6" align="right"/>
+    <field column="AMOUNT" format="money" x="154" y="0" w="18" h="6" align="right"/>
+    <field column="VAT_AMOUNT" format="money" x="172" y="0" w="18" h="6" align="right"/>
+  </detail>
+</report>)";
+
+const char* const kStaffParty =
+    R"(<field x="0" y="23" w="190" h="6">Issued To : {NAME}   {RECIPIENT_DETAIL}</field>
+      <field x="0" y="29" w="120" h="6">Requested By : {PERSON}</field>
+      <field x="120" y="29" w="70" h="6" align="right">Truck No : {TRUCK_NO}</field>)";
+const char* const kOtherParty =
+    R"(<field x="0" y="23" w="120" h="6">Issued To : {ISSUE_TO}</field>
+      <field x="120" y="23" w="70" h="6" align="right">Phone : {PHONE}</field>
+      <field x="0" y="29" w="190" h="6">{DESIGNATION} {DEPARTMENT} {INSTITUTE} {ADDRESS}</field>
+      <field x="0" y="33" w="120" h="4" size="8">Requested By : {PERSON}</field>)";
+
+// A consumption list: one group per `group`, the lines by date.
+QString consumptionDesign(const char* name, const char* title, const char* group, const char* groupText,
+                          const char* partyHead, const char* party) {
+    return QStringLiteral(R"(<report name="%1" title="%2">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="9"/>
+  <sort column="%7" order="asc"/>
+  <reportheader height="24">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtAddress" x="0" y="8" w="190" h="5" align="center"></textobject>
+    <text x="0" y="13" w="190" h="6" align="center" size="11" bold="true" underline="true">%2</text>
+    <textobject name="txtPeriod" x="0" y="19" w="190" h="5" align="center"></textobject>
+  </reportheader>
+  <pageheader height="7">
+    <text x="0" y="0" w="22" h="6" bold="true">Date</text>
+    <text x="22" y="0" w="60" h="6" bold="true">%5</text>
+    <text x="82" y="0" w="56" h="6" bold="true">Item</text>
+    <text x="138" y="0" w="14" h="6" bold="true">Unit</text>
+    <text x="152" y="0" w="16" h="6" bold="true" align="right">Qty</text>
+    <text x="168" y="0" w="22" h="6" bold="true" align="right">Amount</text>
+    <line x1="0" y1="6.5" x2="190" y2="6.5" width="0.3"/>
+  </pageheader>
+  <group column="%3" order="asc" repeatheader="true">
+    <header height="7"><field x="0" y="0" w="190" h="6" bold="true">%4</field></header>
+    <footer height="8">
+      <line x1="120" y1="0.5" x2="190" y2="0.5" width="0.2"/>
+      <sum column="AMOUNT" format="money" x="168" y="1" w="22" h="6" align="right" bold="true"/>
+    </footer>
+  </group>
+  <detail height="5">
+    <field column="%7" format="date" x="0" y="0" w="22" h="5"/>
+    <field x="22" y="0" w="60" h="5">%6</field>
+    <field column="ITEM_NAME" x="82" y="0" w="56" h="5"/>
+    <field column="UNIT_CODE" x="138" y="0" w="14" h="5"/>
+    <field column="ISSUED" format="number" decimals="2" x="152" y="0" w="16" h="5" align="right"/>
+    <field column="AMOUNT" format="money" x="168" y="0" w="22" h="5" align="right"/>
+  </detail>
+  <reportfooter height="9">
+    <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
+    <sum column="AMOUNT" format="money" prefix="Total : " x="120" y="2" w="70" h="6" align="right" bold="true"/>
+  </reportfooter>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)")
+        .arg(QLatin1String(name), QLatin1String(title), QLatin1String(group), QLatin1String(groupText),
+             QLatin1String(partyHead), QLatin1String(party),
+             QLatin1String(QByteArray(group) == "ITEM_NAME" ? "GATE_PASS_O_DATE" : "GATE_PASS_DATE"));
+}
+
+QString monthlyDesign() {
+    QString heads, cells;
+    for (int m = 1; m <= 12; ++m) {
+        const double x = 86 + (m - 1) * 14.5;
+        heads +=
+            QStringLiteral(
+                R"(<textobject name="txtM%1" x="%2" y="0" w="14.5" h="6" bold="true" align="right"></textobject>
+    )")
+                .arg(m)
+                .arg(x);
+        cells +=
+            QStringLiteral(
+                R"(<field column="M%1" format="number" decimals="2" zero="blank" x="%2" y="0" w="14.5" h="5" align="right"/>
+    )")
+                .arg(m)
+                .arg(x);
+    }
+    return QStringLiteral(R"(<report name="dsrConsumptionMonthly" title="CONSUMPTION REPORT">
+  <page size="A4" orientation="landscape" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <reportheader height="20">
+    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <text x="0" y="8" w="277" h="6" align="center" size="11" bold="true" underline="true">CONSUMPTION REPORT</text>
+    <textobject name="txtPeriod" x="0" y="14" w="277" h="5" align="center"></textobject>
+  </reportheader>
+  <pageheader height="7">
+    <text x="0" y="0" w="40" h="6" bold="true">Staff</text>
+    <text x="40" y="0" w="36" h="6" bold="true">Item</text>
+    <text x="76" y="0" w="10" h="6" bold="true">Unit</text>
+    %1<text x="260" y="0" w="17" h="6" bold="true" align="right">Total</text>
+    <line x1="0" y1="6.5" x2="277" y2="6.5" width="0.3"/>
+  </pageheader>
+  <group column="NAME" order="none">
+    <header height="0"></header>
+    <footer height="2"></footer>
+  </group>
+  <detail height="5">
+    <field column="NAME" x="0" y="0" w="40" h="5"/>
+    <field column="ITEM_NAME" x="40" y="0" w="36" h="5"/>
+    <field column="UNIT_CODE" x="76" y="0" w="10" h="5"/>
+    %2<field column="TOTAL" format="number" decimals="2" x="260" y="0" w="17" h="5" align="right" bold="true"/>
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)")
+        .arg(heads, cells);
+}
+
+// The others' part of the item-wise union, and the report of issues to others.
+QString otherPart(const QString& from, const QString& to) {
+    return QStringLiteral(
+               "SELECT i.ITEM_CODE / 10000.0 AS ITEM_CODE, i.ITEM_NAME, u.UNIT_NAME, COALESCE(NULLIF(d.UNIT, "
+               "''), "
+               "u.UNIT_CODE) AS UNIT_CODE, o.SLIP_NO, o.GATE_PASS_O_CODE, o.GATE_PASS_O_DATE, o.ISSUE_TO, "
+               "o.INSTITUTE, o.DEPARTMENT, o.DESIGNATION, o.ADDRESS, o.PHONE, d.ISSUED / 10000.0 AS ISSUED, "
+               "d.FREE_ISSUED / 10000.0 AS FREE_ISSUED, d.RATE / 10000.0 AS RATE, d.VAT_PER / 10000.0 AS "
+               "VAT_PER, d.AMOUNT, d.VAT_AMOUNT FROM GATE_PASS_O o INNER JOIN GATE_PASS_O_DETAIL d ON "
+               "d.GATE_PASS_O_ID = o.GATE_PASS_O_ID%1 WHERE o.GATE_PASS_O_DATE BETWEEN %2 AND %3")
+        .arg(QLatin1String(kItemJoins), from, to);
+}
+QString staffPartAsOthers(const QString& from, const QString& to) {
+    return QStringLiteral(
+               "SELECT i.ITEM_CODE / 10000.0 AS ITEM_CODE, i.ITEM_NAME, u.UNIT_NAME, COALESCE(NULLIF(d.UNIT, "
+               "''), "
+               "u.UNIT_CODE) AS UNIT_CODE, g.SLIP_NO, g.GATE_PASS_CODE, g.GATE_PASS_DATE, e.NAME, ' ', "
+               "grp.EMP_GROUP_NAME, des.DESIG_NAME, e.ADDRESS, e.PHONE_NO, d.ISSUED / 10000.0, "
+               "d.FREE_ISSUED / 10000.0, d.RATE / 10000.0, d.VAT_PER / 10000.0, d.AMOUNT, d.VAT_AMOUNT FROM "
+               "GATE_PASS g INNER JOIN GATE_PASS_DETAIL d ON d.GATE_PASS_ID = g.GATE_PASS_ID%1 LEFT JOIN "
+               "EMPLOYEE_MASTER e ON e.SNO = g.SNO LEFT JOIN EMPLOYEE_GROUP_MASTER grp ON grp.EMP_GROUP_ID = "
+               "e.EMP_GROUP_ID LEFT JOIN DESIGNATION_MASTER des ON des.DESIG_ID = e.DESIG_ID WHERE "
+               "g.GATE_PASS_DATE BETWEEN %2 AND %3")
+        .arg(QLatin1String(kItemJoins), from, to);
+}
+} // namespace
+
+QString IssueReports::receiptDesign(SlipKind kind) {
+    return kind == SlipKind::Others ? QStringLiteral("dsrIssueOther") : QStringLiteral("dsrIssue");
+}
+
+report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint64> slipId) {
+    report::ReportQuery q;
+    q.title = QStringLiteral("ISSUE SLIP");
+    QString where, order;
+    switch (kind) {
+    case SlipKind::Staff:
+        q.sql = QStringLiteral("SELECT e.NAME, grp.EMP_GROUP_NAME AS RECIPIENT_DETAIL, g.GATE_PASS_ID, "
+                               "g.SLIP_NO, g.GATE_PASS_CODE, g.GATE_PASS_DATE, g.TRUCK_NO, g.CS_NO, %1, %2 "
+                               "FROM GATE_PASS g INNER JOIN GATE_PASS_DETAIL d ON d.GATE_PASS_ID = "
+                               "g.GATE_PASS_ID%3 LEFT JOIN EMPLOYEE_MASTER e ON e.SNO = g.SNO LEFT JOIN "
+                               "EMPLOYEE_GROUP_MASTER grp ON grp.EMP_GROUP_ID = e.EMP_GROUP_ID")
+                    .arg(bill("g"), QLatin1String(kLineColumns), QLatin1String(kItemJoins));
+        where = QStringLiteral(" WHERE g.GATE_PASS_ID = :slip");
+        order = QStringLiteral(" ORDER BY g.SLIP_NO, d.GP_DETAIL_ID");
+        break;
+    case SlipKind::Student:
+        // The student's rows under the staff receipt's column names.
+        q.sql =
+            QStringLiteral(
+                "SELECT st.STUDENT_NAME AS NAME, c.COURSE_NAME || ' ' || COALESCE(sm.SEMESTER_NAME, '') AS "
+                "RECIPIENT_DETAIL, s.GATE_PASS_ID_S AS GATE_PASS_ID, s.SLIP_NO_S AS SLIP_NO, "
+                "s.GATE_PASS_CODE_S AS GATE_PASS_CODE, s.GATE_PASS_DATE_S AS GATE_PASS_DATE, '' AS "
+                "TRUCK_NO, '' AS CS_NO, %1, %2 FROM GATE_PASS_S s INNER JOIN GATE_PASS_DETAIL_S d ON "
+                "d.GATE_PASS_ID_S = s.GATE_PASS_ID_S%3 LEFT JOIN STUDENT_SEM_DETAILS sd ON sd.SEM_ID = "
+                "s.SEM_ID LEFT JOIN STUDENT_MASTER st ON st.STUDENT_ID = sd.STUDENT_ID LEFT JOIN "
+                "COURSE_MASTER c ON c.COURSE_ID = sd.COURSE_ID LEFT JOIN SEMESTER_MASTER sm ON "
+                "sm.SEMESTER_ID = sd.SEMESTER_ID")
+                .arg(bill("s"), QLatin1String(kLineColumns), QLatin1String(kItemJoins));
+        where = QStringLiteral(" WHERE s.GATE_PASS_ID_S = :slip");
+        order = QStringLiteral(" ORDER BY s.SLIP_NO_S, d.GP_DETAIL_ID_S");
+        break;
+    case SlipKind::Others:
+        q.sql = QStringLiteral("SELECT o.GATE_PASS_O_ID, o.SLIP_NO, o.GATE_PASS_O_CODE, o.GATE_PASS_O_DATE, "
+                               "o.ISSUE_TO, o.TRUCK_NO, o.CS_NO, o.INSTITUTE, o.DEPARTMENT, o.DESIGNATION, "
+                               "o.ADDRESS, o.PHONE, o.SANCTIONED_BY, %1, %2 FROM GATE_PASS_O o INNER JOIN "
+                               "GATE_PASS_O_DETAIL d ON d.GATE_PASS_O_ID = o.GATE_PASS_O_ID%3")
+                    .arg(bill("o"), QLatin1String(kLineColumns), QLatin1String(kItemJoins));
+        where = QStringLiteral(" WHERE o.GATE_PASS_O_ID = :slip");
+        order = QStringLiteral(" ORDER BY o.SLIP_NO, d.GP_DETAIL_O_ID");
+        break;
+    }
+    if (slipId) {
+        q.sql += where;
+        q.binds[QStringLiteral(":slip")] = key(*slipId);
+    }
+    q.sql += order;
+    return q;
+}
+
+QString IssueReports::periodText(const QDate& from, const QDate& to) {
+    const QLocale en(QLocale::English);
+    return QStringLiteral(" PERIOD FROM %1 TO %2")
+        .arg(en.toString(from, QStringLiteral("dd/MMM/yyyy")).toUpper(),
+             en.toString(to, QStringLiteral("dd/MMM/yyyy")).toUpper());
+}
+
+report::ReportQuery IssueReports::consumptionRows(Consumption kind, const QDate& from, const QDate& to,
+                                                  bool everyone, const QList<qint64>& keys) {
+    report::ReportQuery q;
+    q.binds[QStringLiteral(":from")] = from;
+    q.binds[QStringLiteral(":to")] = to;
+    const QList<qint64> chosen = everyone ? QList<qint64>{} : keys;
+    const QString staff = QStringLiteral(
+        "SELECT i.ITEM_NAME, COALESCE(NULLIF(d.UNIT, ''), u.UNIT_CODE) AS UNIT_CODE, i.ITEM_RT / 10000.0 AS "
+        "ITEM_RT, g.SNO, "
+        "e.NAME, grp.EMP_GROUP_NAME, g.GATE_PASS_CODE, g.GATE_PASS_DATE, d.ISSUED / 10000.0 AS ISSUED, "
+        "d.ISSUED AS ISSUED_UNITS, d.FREE_ISSUED / 10000.0 AS FREE_ISSUED, d.RATE / 10000.0 AS RATE, "
+        "d.VAT_PER / 10000.0 AS VAT_PER, d.AMOUNT, d.VAT_AMOUNT FROM GATE_PASS g INNER JOIN "
+        "GATE_PASS_DETAIL d ON d.GATE_PASS_ID = g.GATE_PASS_ID%1 LEFT JOIN EMPLOYEE_MASTER e ON e.SNO = "
+        "g.SNO "
+        "LEFT JOIN EMPLOYEE_GROUP_MASTER grp ON grp.EMP_GROUP_ID = e.EMP_GROUP_ID WHERE g.GATE_PASS_DATE "
+        "BETWEEN :from AND :to");
+    switch (kind) {
+    case Consumption::Staff:
+    case Consumption::Tabular:
+        q.sql = staff.arg(QLatin1String(kItemJoins)) +
+                inList(QStringLiteral("g.SNO"), QStringLiteral("k"), chosen, q.binds);
+        q.sql += QStringLiteral(" ORDER BY e.NAME, g.GATE_PASS_DATE, d.GP_DETAIL_ID");
+        break;
+    case Consumption::Department:
+        q.sql = staff.arg(QLatin1String(kItemJoins)) +
+                inList(QStringLiteral("e.EMP_GROUP_ID"), QStringLiteral("k"), chosen, q.binds);
+        q.sql += QStringLiteral(" ORDER BY grp.EMP_GROUP_NAME, g.GATE_PASS_DATE, d.GP_DETAIL_ID");
+        break;
+    case Consumption::Others:
+        q.sql = otherPart(QStringLiteral(":from"), QStringLiteral(":to")) +
+                inList(QStringLiteral("d.ITEM_ID"), QStringLiteral("k"), chosen, q.binds);
+        break;
+    case Consumption::Itemwise:
+        q.binds[QStringLiteral(":from2")] = from;
+        q.binds[QStringLiteral(":to2")] = to;
+        q.sql = otherPart(QStringLiteral(":from"), QStringLiteral(":to")) +
+                inList(QStringLiteral("d.ITEM_ID"), QStringLiteral("k"), chosen, q.binds) +
+                QStringLiteral(" UNION ALL ") +
+                staffPartAsOthers(QStringLiteral(":from2"), QStringLiteral(":to2")) +
+                inList(QStringLiteral("d.ITEM_ID"), QStringLiteral("s"), chosen, q.binds);
+        break;
+    }
+    return q;
+}
+
+QStringList IssueReports::monthHeads(const QDate& from, const QDate& to) {
+    QStringList heads;
+    const QLocale en(QLocale::English);
+    QDate m(from.year(), from.month(), 1);
+    for (int i = 0; i < 12 && m <= to; ++i, m = m.addMonths(1))
+        heads << en.toString(m, QStringLiteral("MMM-yy")).toUpper();
+    return heads;
+}
+
+report::RowSet IssueReports::monthlyTable(const report::RowSet& issues, const QDate& from) {
+    struct Cell {
+        QString name, item, unit;
+        qint64 months[12] = {};
+    };
+    // Keyed by staff member and item, in the order first met (the rows come by name).
+    std::map<std::pair<QString, QString>, int> index;
+    QList<Cell> cells;
+    const int cName = issues.columnIndex(QStringLiteral("NAME"));
+    const int cItem = issues.columnIndex(QStringLiteral("ITEM_NAME"));
+    const int cUnit = issues.columnIndex(QStringLiteral("UNIT_CODE"));
+    const int cDate = issues.columnIndex(QStringLiteral("GATE_PASS_DATE"));
+    const int cQty = issues.columnIndex(QStringLiteral("ISSUED_UNITS"));
+    for (int r = 0; r < issues.rowCount(); ++r) {
+        const QString name = issues.at(r, cName).toString(), item = issues.at(r, cItem).toString();
+        auto [it, fresh] = index.try_emplace({name, item}, int(cells.size()));
+        if (fresh)
+            cells.append(Cell{name, item, issues.at(r, cUnit).toString(), {}});
+        const QDate d = issues.at(r, cDate).toDate();
+        const int month = std::clamp((d.year() - from.year()) * 12 + d.month() - from.month(), 0, 11);
+        cells[it->second].months[month] += issues.at(r, cQty).toLongLong();
+    }
+    QList<QVariantMap> rows;
+    for (const Cell& c : cells) {
+        QVariantMap row{{QStringLiteral("NAME"), c.name},
+                        {QStringLiteral("ITEM_NAME"), c.item},
+                        {QStringLiteral("UNIT_CODE"), c.unit}};
+        qint64 total = 0;
+        for (int m = 0; m < 12; ++m) {
+            row[QStringLiteral("M%1").arg(m + 1)] = double(c.months[m]) / Decimal4::kScale;
+            total += c.months[m];
+        }
+        row[QStringLiteral("TOTAL")] = double(total) / Decimal4::kScale;
+        rows << row;
+    }
+    if (rows.isEmpty()) {
+        // The columns still, so the headings print.
+        QStringList cols{QStringLiteral("NAME"), QStringLiteral("ITEM_NAME"), QStringLiteral("UNIT_CODE"),
+                         QStringLiteral("TOTAL")};
+        for (int m = 1; m <= 12; ++m)
+            cols << QStringLiteral("M%1").arg(m);
+        return report::RowSet(cols, {});
+    }
+    return report::RowSet::fromMaps(rows);
+}
+
+void IssueReports::registerDesigns() {
+    using report::ReportLayout;
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrIssue"),
+        QLatin1String(kIssueDesign)
+            .arg(QStringLiteral("dsrIssue"), QStringLiteral("ISSUE SLIP"), QLatin1String(kStaffParty)));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrIssueOther"),
+        QLatin1String(kIssueDesign)
+            .arg(QStringLiteral("dsrIssueOther"), QStringLiteral("ISSUE SLIP"), QLatin1String(kOtherParty))
+            .replace(QStringLiteral("GATE_PASS_ID"), QStringLiteral("GATE_PASS_O_ID"))
+            .replace(QStringLiteral("{GATE_PASS_CODE}"), QStringLiteral("{GATE_PASS_O_CODE}"))
+            .replace(QStringLiteral("\"GATE_PASS_DATE\""), QStringLiteral("\"GATE_PASS_O_DATE\"")));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrConsumption"),
+                                     consumptionDesign("dsrConsumption", "CONSUMPTION REPORT", "NAME",
+                                                       "{NAME}", "Slip", "{GATE_PASS_CODE}"));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrConsumptionDept"),
+                                     consumptionDesign("dsrConsumptionDept",
+                                                       "DEPARTMENTWISE CONSUMPTION REPORT", "EMP_GROUP_NAME",
+                                                       "Department : {EMP_GROUP_NAME}", "Staff", "{NAME}"));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrConsumptionOther"),
+                                     consumptionDesign("dsrConsumptionOther", "CONSUMPTION REPORT FOR OTHERS",
+                                                       "ITEM_NAME", "{ITEM_NAME}", "Issued To",
+                                                       "{ISSUE_TO} {INSTITUTE}"));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrConsumptionItem"),
+                                     consumptionDesign("dsrConsumptionItem", "CONSUMPTION REPORT ITEMWISE",
+                                                       "ITEM_NAME", "{ITEM_NAME}", "Issued To",
+                                                       "{ISSUE_TO} {DEPARTMENT} {INSTITUTE}"));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrConsumptionMonthly"), monthlyDesign());
+}
+
+} // namespace telvo::inventory

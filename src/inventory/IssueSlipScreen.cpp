@@ -1,0 +1,624 @@
+#include "inventory/IssueSlipScreen.h"
+
+#include "inventory/IssueReports.h"
+#include "inventory/Refusal.h"
+#include "inventory/SlipRecipients.h"
+#include "inventory/TypeAheadPick.h"
+#include "inventory/frmItemMaster.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace telvo::inventory {
+
+namespace {
+QString captionOf(SlipKind kind) {
+    switch (kind) {
+    case SlipKind::Staff:
+        return QStringLiteral("Issue...");
+    case SlipKind::Others:
+        return QStringLiteral("Issue to Others...");
+    case SlipKind::Student:
+        return QStringLiteral("Stock Issue to Students...");
+    }
+    return {};
+}
+QString windowNameOf(SlipKind kind) {
+    switch (kind) {
+    case SlipKind::Staff:
+        return QStringLiteral("frmGatePass");
+    case SlipKind::Others:
+        return QStringLiteral("frmGatePassOther");
+    case SlipKind::Student:
+        return QStringLiteral("frmGatePassStudent");
+    }
+    return {};
+}
+Money money(const QString& text) {
+    return Money::fromPaise(ui::leadingHundredths(text));
+}
+QString moneyText(Money m) {
+    return ui::hundredthsText(m.paise());
+}
+// The units a row was worked out with: the X cell, or the fraction typed for
+// the line while its X cell still shows what that fraction shows (1).
+constexpr int kTypedUnits = Qt::UserRole + 1;
+} // namespace
+
+IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
+    : StockDocumentFrame(windowNameOf(kind), captionOf(kind), QStringLiteral("Gate Pass..."), parent),
+      m_kind(kind), m_caption(captionOf(kind)), m_recipient(makeRecipient(kind)) {
+    QGroupBox* f = entryFrame();
+    auto* g = new QGridLayout(f);
+    auto line = [f](const char* name, int max = 20) {
+        auto* e = new QLineEdit(f);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(max);
+        return e;
+    };
+    auto label = [f](const QString& text) { return new QLabel(text, f); };
+    m_date = new ui::DateEdit(QDate::currentDate(), f);
+    m_date->setObjectName(QStringLiteral("DTPicker1"));
+    g->addWidget(label(QStringLiteral("Date :")), 0, 0);
+    g->addWidget(m_date, 0, 1, 1, 2);
+    int row = 1 + m_recipient->build(this, g, 1);
+    m_truck = line("txtTruckNo", 50);
+    m_requestedBy = line("txtRequestrdBy", 100);
+    m_remark = line("txtRemark", 255);
+    if (m_kind == SlipKind::Student) {
+        // A student's slip names no truck; who referred the issue takes its place.
+        m_truck->hide();
+        g->addWidget(label(QStringLiteral("Referred By :")), row, 0);
+        g->addWidget(m_requestedBy, row, 1, 1, 3);
+    } else {
+        g->addWidget(label(m_recipient->truckLabel()), row, 0);
+        g->addWidget(m_truck, row, 1, 1, 3);
+        g->addWidget(label(QStringLiteral("Requested By :")), row, 4);
+        g->addWidget(m_requestedBy, row, 5, 1, 3);
+    }
+    ++row;
+    g->addWidget(label(QStringLiteral("Remark :")), row, 0);
+    g->addWidget(m_remark, row, 1, 1, 7);
+    ++row;
+    auto* newItem = new QPushButton(QStringLiteral("+"), f);
+    newItem->setObjectName(QStringLiteral("cmdNew"));
+    newItem->setToolTip(QStringLiteral("Add new Item"));
+    newItem->setFixedWidth(28);
+    newItem->setAutoDefault(false);
+    m_item = new QComboBox(f);
+    m_item->setObjectName(QStringLiteral("cboItem"));
+    m_item->setEditable(true);
+    m_item->setInsertPolicy(QComboBox::NoInsert);
+    m_item->setMinimumContentsLength(26);
+    m_stock = new QLabel(QStringLiteral("Qty"), f);
+    m_stock->setObjectName(QStringLiteral("lblQty"));
+    m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    g->addWidget(newItem, row, 0);
+    g->addWidget(m_item, row, 1, 1, 4);
+    g->addWidget(m_stock, row, 5, 1, 3);
+    ++row;
+    m_qty = line("txtQty");
+    m_free = line("txtFreeIssue");
+    m_units = line("txtUnits");
+    m_rate = line("txtRate");
+    m_vat = line("txtVat");
+    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
+    insert->setObjectName(QStringLiteral("cmdInsert"));
+    insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    insert->setAutoDefault(false);
+    auto* lineRow = new QHBoxLayout;
+    for (auto [text, w] : {std::pair{"Qty :", m_qty},
+                           {"Free :", m_free},
+                           {"Units :", m_units},
+                           {"Rate :", m_rate},
+                           {"Vat %", m_vat}}) {
+        lineRow->addWidget(label(QLatin1String(text)));
+        lineRow->addWidget(w);
+    }
+    lineRow->addWidget(insert);
+    g->addLayout(lineRow, row, 0, 1, 8);
+    ++row;
+
+    m_grid = new QTableWidget(0, ColumnCount, f);
+    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    ui::setGridHeaders(m_grid,
+                       {QStringLiteral("NO"), QString(), QStringLiteral("ITEM"), QStringLiteral("UNIT"),
+                        QStringLiteral("X"), QStringLiteral("QTY"), QStringLiteral("FREE"),
+                        QStringLiteral("NET"), QStringLiteral("REM"), QStringLiteral("RATE"),
+                        QStringLiteral("VAT"), QStringLiteral("AMT"), QStringLiteral("V AMT")},
+                       {1, 0, 40, 6, 2, 3, 3, 5, 6, 3, 3, 6, 6});
+    m_grid->setColumnHidden(ColItem, true);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    m_grid->setMinimumHeight(170);
+    m_grid->installEventFilter(this);
+    m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
+    connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
+    connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
+        // A units factor typed over replaces the fraction the line was added with.
+        if (c == ColX)
+            if (QTableWidgetItem* it = m_grid->item(r, ColX))
+                it->setData(kTypedUnits, QVariant());
+    });
+    connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
+    g->addWidget(m_grid, row, 0, 1, 8);
+    ++row;
+
+    m_total = line("txtBillTotal");
+    m_disc = line("txtBillDisc");
+    m_st = line("txtBillST");
+    m_billVat = line("txtBillVatPer");
+    m_net = line("txtBillNet");
+    auto* totals = new QHBoxLayout;
+    for (auto [text, w] : {std::pair{"Total :", m_total},
+                           {"Disc:", m_disc},
+                           {"ST % :", m_st},
+                           {"Vat % :", m_billVat},
+                           {"Net :", m_net}}) {
+        totals->addWidget(label(QLatin1String(text)));
+        totals->addWidget(w);
+    }
+    g->addLayout(totals, row, 0, 1, 8);
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
+        numberBox(e);
+    // Number boxes show the number they read as once left; the rate stays as typed.
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
+        connect(e, &QLineEdit::editingFinished, e, [e] {
+            const QString t = ui::leadingNumberText(e->text());
+            if (t != e->text())
+                e->setText(t);
+        });
+    for (QLineEdit* e : {m_truck, m_requestedBy, m_remark})
+        connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
+    for (QLineEdit* e : {m_total, m_disc, m_st, m_billVat})
+        connect(e, &QLineEdit::textChanged, this, [this] { recomputeNet(); });
+
+    m_itemPick = new QListWidget(this);
+    m_itemPick->setObjectName(QStringLiteral("lstItem"));
+    m_itemPick->setGeometry(420, 200, 380, 240);
+    m_itemPick->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
+    m_itemAhead = new TypeAheadPick(
+        m_item, m_itemPick,
+        QStringLiteral(
+            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+            "ORDER BY ITEM_NAME"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
+    m_itemAhead->onPicked = [this](qint64 itemId) {
+        pickItem(itemId);
+        m_qty->setFocus();
+    };
+    connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
+    connect(newItem, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+
+    finishLayout();
+    resize(1240, 700);
+    m_recipient->fill();
+    ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"), {},
+                  QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    fillDocuments();
+    onLoad();
+}
+
+IssueSlipScreen::~IssueSlipScreen() = default;
+
+void IssueSlipScreen::fillDocuments() {
+    ui::EntryList* list = documents();
+    list->clear();
+    const SessionState& s = session();
+    const bool scoped = s.firmScopeMode == 1;
+    QString sql;
+    switch (m_kind) {
+    case SlipKind::Staff:
+        sql = QStringLiteral(
+                  "SELECT g.GATE_PASS_ID, g.GATE_PASS_CODE || ' - ' || COALESCE(e.NAME, '') FROM "
+                  "GATE_PASS g LEFT JOIN EMPLOYEE_MASTER e ON e.SNO = g.SNO%1 ORDER BY g.SLIP_NO DESC")
+                  .arg(scoped ? QStringLiteral(" WHERE g.UNIVERSITY_ID = :firm") : QString());
+        break;
+    case SlipKind::Others:
+        sql =
+            QStringLiteral("SELECT GATE_PASS_O_ID, GATE_PASS_O_CODE || ' - ' || COALESCE(ISSUE_TO, '') FROM "
+                           "GATE_PASS_O%1 ORDER BY SLIP_NO DESC")
+                .arg(scoped ? QStringLiteral(" WHERE UNIVERSITY_ID = :firm") : QString());
+        break;
+    case SlipKind::Student:
+        sql = QStringLiteral(
+                  "SELECT s.GATE_PASS_ID_S, s.GATE_PASS_CODE_S || ', ' || COALESCE(m.STUDENT_NAME, '') "
+                  "|| ', ' || COALESCE(c.COURSE_NAME, '') || ', ' || COALESCE(sm.SEMESTER_NAME, '') "
+                  "FROM GATE_PASS_S s LEFT JOIN STUDENT_SEM_DETAILS sd ON sd.SEM_ID = s.SEM_ID LEFT "
+                  "JOIN STUDENT_MASTER m ON m.STUDENT_ID = sd.STUDENT_ID LEFT JOIN COURSE_MASTER c ON "
+                  "c.COURSE_ID = sd.COURSE_ID LEFT JOIN SEMESTER_MASTER sm ON sm.SEMESTER_ID = "
+                  "sd.SEMESTER_ID%1 ORDER BY s.SLIP_NO_S DESC")
+                  .arg(scoped ? QStringLiteral(" WHERE s.UNIVERSITY_ID = :firm") : QString());
+        break;
+    }
+    try {
+        db::SqlQuery r(sql);
+        if (scoped)
+            r.bind(QStringLiteral(":firm"), s.currentFirmId);
+        r.exec();
+        while (r.next())
+            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+void IssueSlipScreen::clearEntry() {
+    m_recipient->clear();
+    for (QLineEdit* e : {m_truck, m_requestedBy, m_remark, m_qty, m_free, m_units, m_rate, m_vat, m_total,
+                         m_disc, m_st, m_billVat, m_net})
+        e->clear();
+    m_date->setDate(QDate::currentDate());
+    m_editing->commitOpenEdit();
+    m_grid->setRowCount(0);
+    m_itemPick->hide();
+}
+
+void IssueSlipScreen::entryOpened() {
+    m_editing->setEnabled(true);
+    if (mode() == Mode::Adding)
+        m_date->setDate(QDate::currentDate());
+    m_date->setFocus();
+}
+
+std::optional<EditedDocument> IssueSlipScreen::edited() const {
+    if (mode() == Mode::Editing && loadedKey())
+        return EditedDocument{IssueSlips::stockKind(m_kind), *loadedKey()};
+    return std::nullopt;
+}
+
+Decimal4 IssueSlipScreen::gridNetOf(qint64 itemId) const {
+    Decimal4 sum;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (ui::gridText(m_grid, r, ColItem).toLongLong() == itemId)
+            sum += Decimal4::leading(ui::gridText(m_grid, r, ColNet));
+    return sum;
+}
+
+void IssueSlipScreen::pickItem(qint64 itemId) {
+    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+        ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
+                      {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    ui::selectComboItem(m_item, itemId);
+    m_itemPick->hide();
+    try {
+        const QVariant rate =
+            db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
+                                 {{QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)}});
+        if (!rate.isNull())
+            m_rate->setText(Decimal4::fromVariant(rate).toString());
+        // Every movement of every firm, less the lines of this slip on the grid.
+        const Decimal4 figure = StockFigure::inHand(db::Db::main(), itemId, edited()) - gridNetOf(itemId);
+        m_stock->setText(figure.toString());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+QString IssueSlipScreen::stockText() const {
+    return m_stock->text();
+}
+
+void IssueSlipScreen::setLineFields(const QString& qty, const QString& free, const QString& units,
+                                    const QString& rate, const QString& vat) {
+    m_qty->setText(qty);
+    m_free->setText(free);
+    m_units->setText(units);
+    m_rate->setText(rate);
+    m_vat->setText(vat);
+}
+
+int IssueSlipScreen::lineCount() const {
+    int n = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (!ui::gridText(m_grid, r, ColItem).isEmpty())
+            ++n;
+    return n;
+}
+
+void IssueSlipScreen::addRow(const IssueLine& l) {
+    const int r = m_grid->rowCount();
+    m_grid->setRowCount(r + 1);
+    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
+    ui::setGridText(m_grid, r, ColName, l.name);
+    ui::setGridText(m_grid, r, ColUnit, l.unit);
+    ui::setGridText(m_grid, r, ColX, l.factor().toString());
+    if (l.units != l.factor())
+        m_grid->item(r, ColX)->setData(kTypedUnits, l.units.toString());
+    ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
+    ui::setGridText(m_grid, r, ColFree, l.free.toString());
+    ui::setGridText(m_grid, r, ColNet, l.net().toString());
+    ui::setGridText(m_grid, r, ColRem, l.remaining.toString());
+    ui::setGridText(m_grid, r, ColRate, l.rate.toString());
+    ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
+    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amount()));
+    ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
+    for (int c : {ColNo, ColName, ColUnit, ColNet, ColRem, ColAmt, ColVAmt})
+        m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+IssueLine IssueSlipScreen::rowLine(int r) const {
+    IssueLine l;
+    l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
+    l.name = ui::gridText(m_grid, r, ColName);
+    l.unit = ui::gridText(m_grid, r, ColUnit);
+    const QTableWidgetItem* x = m_grid->item(r, ColX);
+    l.units = x && x->data(kTypedUnits).isValid() ? Decimal4::leading(x->data(kTypedUnits).toString())
+                                                  : Decimal4::leading(ui::gridText(m_grid, r, ColX));
+    l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
+    l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
+    l.remaining = Decimal4::leading(ui::gridText(m_grid, r, ColRem));
+    l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
+    l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    return l;
+}
+
+void IssueSlipScreen::workOutRow(int r) {
+    if (r < 0 || r >= m_grid->rowCount())
+        return;
+    const IssueLine l = rowLine(r);
+    ui::setGridText(m_grid, r, ColNet, l.net().toString());
+    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amount()));
+    ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
+}
+
+BillFigures IssueSlipScreen::figures() const {
+    BillFigures f;
+    f.total = money(m_total->text());
+    f.discount = money(m_disc->text());
+    f.salesTaxPer = Decimal4::leading(m_st->text());
+    f.vatPer = Decimal4::leading(m_billVat->text());
+    return f;
+}
+
+void IssueSlipScreen::recomputeNet() {
+    if (m_recomputing)
+        return;
+    m_recomputing = true;
+    m_net->setText(QString::number(NetRule::netRupees(figures())));
+    m_recomputing = false;
+}
+
+void IssueSlipScreen::gridLeft() {
+    Money total;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        workOutRow(r);
+        if (!ui::gridText(m_grid, r, ColItem).isEmpty())
+            total = total + money(ui::gridText(m_grid, r, ColAmt));
+    }
+    m_total->setText(moneyText(total));
+    recomputeNet();
+}
+
+void IssueSlipScreen::setBillBox(const QString& name, const QString& text) {
+    if (auto* e = entryFrame()->findChild<QLineEdit*>(name))
+        e->setText(text);
+}
+
+QString IssueSlipScreen::billBox(const QString& name) const {
+    auto* e = entryFrame()->findChild<QLineEdit*>(name);
+    return e ? e->text() : QString();
+}
+
+void IssueSlipScreen::renumber() {
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+}
+
+bool IssueSlipScreen::insertLine() {
+    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
+        Decimal4::leading(m_qty->text()) <= Decimal4()) {
+        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
+                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            m_item->setFocus();
+        else
+            m_total->setFocus();
+        return false;
+    }
+    IssueLine l;
+    l.itemId = ui::comboKey(m_item);
+    bool added = false;
+    try {
+        db::SqlQuery q(
+            QStringLiteral("SELECT i.ITEM_NAME, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN ITEM_UNIT u ON "
+                           "u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"), l.itemId).exec();
+        if (!q.next()) {
+            if (messages().show(QStringLiteral("Do you want to Add New"),
+                                QStringLiteral("Item not Available"), MessageService::Icon::None,
+                                MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+                return false;
+            ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+        } else {
+            l.name = q.value(0).toString();
+            l.unit = q.value(1).toString();
+            l.units = Decimal4::leading(m_units->text());
+            l.quantity = Decimal4::leading(m_qty->text());
+            l.free = Decimal4::leading(m_free->text());
+            l.rate = Decimal4::leading(m_rate->text());
+            l.vatPer = Decimal4::leading(m_vat->text());
+            // The stock left once this line and the slip's other lines of the item are out.
+            l.remaining =
+                StockFigure::inHand(db::Db::main(), l.itemId, edited()) - gridNetOf(l.itemId) - l.net();
+            addRow(l);
+            added = true;
+        }
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    gridLeft();
+    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
+                                      QStringLiteral("Item Issue..."), MessageService::Icon::None,
+                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat})
+        e->clear();
+    if (more)
+        m_item->setFocus();
+    else
+        m_total->setFocus();
+    return added;
+}
+
+bool IssueSlipScreen::deleteLine(int row) {
+    if (row < 0 || row >= m_grid->rowCount())
+        return false;
+    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
+                        MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    m_editing->commitOpenEdit();
+    m_grid->removeRow(row);
+    renumber();
+    gridLeft();
+    return true;
+}
+
+bool IssueSlipScreen::loadDocument(qint64 key) {
+    std::optional<IssueSlip> s;
+    try {
+        s = IssueSlips().load(m_kind, key);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    if (!s) {
+        messages().show(QStringLiteral("This slip is no longer there: another workstation deleted it."),
+                        m_caption, MessageService::Icon::Information);
+        fillDocuments();
+        return false;
+    }
+    m_date->setDate(s->date.isValid() ? s->date : QDate::currentDate());
+    m_recipient->show(*s);
+    m_truck->setText(m_kind == SlipKind::Others ? s->phone.trimmed() : s->truckNo.trimmed());
+    m_requestedBy->setText(s->requestedBy.trimmed());
+    m_remark->setText(s->remark);
+    for (const IssueLine& l : s->lines)
+        addRow(l);
+    m_total->setText(moneyText(s->bill.total));
+    m_disc->setText(moneyText(s->bill.discount));
+    m_st->setText(s->bill.salesTaxPer.toString());
+    m_billVat->setText(s->bill.vatPer.toString());
+    // The stored net last, so the slip shows it as it was saved.
+    m_net->setText(moneyText(s->net));
+    m_editing->setEnabled(false);
+    return true;
+}
+
+bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
+    if (!m_recipient->check())
+        return false;
+    m_editing->commitOpenEdit();
+    IssueSlip s;
+    s.kind = m_kind;
+    s.date = m_date->date();
+    m_recipient->put(s);
+    if (m_kind == SlipKind::Others)
+        s.phone = m_truck->text();
+    else if (m_kind == SlipKind::Staff)
+        s.truckNo = m_truck->text();
+    s.requestedBy = m_requestedBy->text();
+    s.remark = m_remark->text();
+    s.bill = figures();
+    s.net = money(m_net->text());
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        IssueLine l = rowLine(r);
+        if (l.itemId > 0)
+            s.lines << l;
+    }
+    SavedDocument saved;
+    try {
+        saved = IssueSlips().save(key, session().currentFirmId, s);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return false;
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    printReceipt(saved.key);
+    m_recipient->fill();
+    return true;
+}
+
+bool IssueSlipScreen::printReceipt(qint64 slipId) {
+    bool printed = false;
+    try {
+        report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(m_kind)));
+        const report::ReportQuery q = IssueReports::receiptRows(m_kind, slipId);
+        r.setQuery(q.sql, q.binds);
+        r.setText(QStringLiteral("txtFirmName"), session().firmName);
+        printed = report::printDirect(r);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+    } catch (const std::exception& e) {
+        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
+    }
+    if (!printed)
+        messages().show(QStringLiteral("The slip is saved; its receipt was not printed."), m_caption,
+                        MessageService::Icon::Warning);
+    return printed;
+}
+
+bool IssueSlipScreen::deleteDocument(qint64 key) {
+    if (messages().show(QStringLiteral("Are you sure to Delete this Challan"),
+                        QStringLiteral("Delete Prompt"), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        IssueSlips().remove(m_kind, key);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        reloadAndBrowse();
+        return false;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    m_recipient->fill();
+    return true;
+}
+
+bool IssueSlipScreen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        m_recipient->activated();
+    return StockDocumentFrame::event(e);
+}
+
+bool IssueSlipScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress && mode() != Mode::Browse &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteLine(m_grid->currentRow());
+        return true;
+    }
+    return StockDocumentFrame::eventFilter(watched, event);
+}
+
+} // namespace telvo::inventory

@@ -1,0 +1,108 @@
+#include "platform/ui/GridCellEditing.h"
+
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace telvo::ui {
+
+// The edit box of a cell: opened only in the editable columns while editing is
+// on; every committed edit is told on.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(GridCellEditing* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        if (!m_owner->m_enabled || !m_owner->isEditable(index.column()))
+            return nullptr;
+        auto* box = new QLineEdit(parent);
+        box->setFrame(false);
+        box->setProperty("gridColumn", index.column());
+        box->installEventFilter(m_owner);
+        m_owner->editorOpened(box);
+        return box;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        emit m_owner->edited(index.row(), index.column());
+    }
+    void close(QLineEdit* editor) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+private:
+    GridCellEditing* m_owner;
+};
+
+GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
+    : QObject(grid), m_grid(grid), m_columns(std::move(editableColumns)) {
+    m_filter = &GridCellEditing::numberCellKey;
+    m_grid->setItemDelegate(new CellDelegate(this, m_grid));
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::EditKeyPressed);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int, int prevRow, int prevCol) {
+        if (prevRow >= 0 && prevCol >= 0 && prevRow < m_grid->rowCount())
+            emit cellLeft(prevRow, prevCol);
+    });
+    connect(qApp, &QApplication::focusChanged, this, &GridCellEditing::onFocusChanged);
+}
+
+bool GridCellEditing::numberCellKey(int, QChar typed) {
+    return typed == QLatin1Char('.') || filterKey(typed.unicode()) != 0;
+}
+
+bool GridCellEditing::within(const QWidget* w) const {
+    return w && (w == m_grid || m_grid->isAncestorOf(w));
+}
+
+void GridCellEditing::editorOpened(QLineEdit* editor) {
+    m_editor = editor;
+}
+
+void GridCellEditing::commitOpenEdit() {
+    QLineEdit* e = m_editor;
+    m_editor = nullptr;
+    // An edit box the grid has already closed (its own leaving commits it) is done.
+    if (e && e->isVisible())
+        static_cast<CellDelegate*>(m_grid->itemDelegate())->close(e);
+}
+
+void GridCellEditing::onFocusChanged(QWidget* old, QWidget* now) {
+    // Moving between the grid and its own edit box is no leaving.
+    if (!now || !within(old) || within(now))
+        return;
+    commitOpenEdit();
+    emit focusLeft();
+}
+
+bool GridCellEditing::typeInto(int row, int column, const QString& text) {
+    if (!m_enabled || !isEditable(column) || row < 0 || row >= m_grid->rowCount())
+        return false;
+    QString kept;
+    for (QChar c : text)
+        if (!m_filter || m_filter(column, c))
+            kept += c;
+    setGridText(m_grid, row, column, kept);
+    emit edited(row, column);
+    return true;
+}
+
+bool GridCellEditing::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (box && m_filter && !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
+            !m_filter(box->property("gridColumn").toInt(), typed.at(0)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace telvo::ui

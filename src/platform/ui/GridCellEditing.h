@@ -1,0 +1,66 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace telvo::ui {
+
+// Editing the cells of a lines grid in place. The chosen columns take typing
+// (a printable key, F2 or a double-click opens the cell's edit box); the others
+// never do. Each typed character passes the column's key filter. The grid
+// tells the screen when the cell cursor leaves a cell (after an edit or a mere
+// move: the screen works that row out again), when an edit was committed, and
+// when the focus leaves the grid for another field (an edit still open is
+// committed first: the screen works its totals out again).
+class GridCellEditing : public QObject {
+    Q_OBJECT
+public:
+    // Which typed characters a cell of `column` takes.
+    using KeyFilter = std::function<bool(int column, QChar typed)>;
+
+    GridCellEditing(QTableWidget* grid, QSet<int> editableColumns);
+
+    void setEditableColumns(QSet<int> columns) { m_columns = std::move(columns); }
+    bool isEditable(int column) const { return m_columns.contains(column); }
+    void setKeyFilter(KeyFilter f) { m_filter = std::move(f); }
+    // Editing on or off as a whole (a browsing screen shows its lines read-only).
+    void setEnabled(bool on) { m_enabled = on; }
+
+    // The number cells of the stock screens: "." always, every other
+    // character through FilterKey (a code of 109 or more is dropped).
+    static bool numberCellKey(int column, QChar typed);
+
+    // Types `text` into a cell as the user would (the key filter applies) and
+    // commits it: the edited signal follows. False when the cell takes no typing.
+    bool typeInto(int row, int column, const QString& text);
+    // Commits the edit box that is open, if any.
+    void commitOpenEdit();
+    QLineEdit* openEditor() const { return m_editor; }
+
+signals:
+    void cellLeft(int row, int column);
+    void edited(int row, int column);
+    void focusLeft();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class CellDelegate;
+    void editorOpened(QLineEdit* editor);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool within(const QWidget* w) const;
+
+    QTableWidget* m_grid;
+    QSet<int> m_columns;
+    KeyFilter m_filter;
+    QPointer<QLineEdit> m_editor;
+    bool m_enabled = true;
+};
+
+} // namespace telvo::ui
