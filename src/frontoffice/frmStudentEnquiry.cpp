@@ -1,6 +1,7 @@
 #include "frontoffice/frmStudentEnquiry.h"
 
 #include "frontoffice/Enquiry.h"
+#include "frontoffice/EnquiryListPanel.h"
 #include "frontoffice/FrontOfficeReports.h"
 #include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Lists.h"
@@ -21,13 +22,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QTableWidget>
 
 namespace telvo::frontoffice {
@@ -187,35 +185,14 @@ void frmStudentEnquiry::buildUi() {
     g->setColumnStretch(3, 2);
     g->setColumnStretch(5, 1);
 
-    auto* bar = named(new QGroupBox(QStringLiteral("Actions..."), this), "fratoolbar");
-    auto* bl = new QHBoxLayout(bar);
-    m_add = named(new QPushButton(QStringLiteral("&Add"), bar), "cmdadd");
-    m_edit = named(new QPushButton(QStringLiteral("&Edit"), bar), "cmdedit");
-    m_delete = named(new QPushButton(QStringLiteral("&Delete"), bar), "cmddelete");
-    m_close = named(new QPushButton(QStringLiteral("&Close"), bar), "cmdclose");
-    for (QPushButton* b : {m_add, m_edit, m_delete, m_close})
-        bl->addWidget(b);
-
-    m_existing = named(new QGroupBox(QStringLiteral("Existing Entries..."), this), "fraexisting");
-    auto* ev = new QVBoxLayout(m_existing);
-    auto* find = named(
-        new QGroupBox(QStringLiteral("Search By NAME, ENQUIRY No or RECEIPT No...."), m_existing), "Frame1");
-    auto* fl = new QHBoxLayout(find);
-    m_search = named(new QLineEdit(find), "txtSearch");
-    m_find = named(new QPushButton(QStringLiteral("Search"), find), "cmdSearch");
-    fl->addWidget(m_search, 1);
-    fl->addWidget(m_find);
-    m_grid = named(new QTableWidget(m_existing), "vsCombo");
-    m_grid->setColumnCount(5);
-    ui::setGridHeaders(m_grid,
-                       {QString(), QStringLiteral("ENQ NO"), QStringLiteral("NAME"), QStringLiteral("VNO"),
-                        QStringLiteral("DATE")},
-                       {0, 3, 40, 11, 11});
-    m_grid->setColumnWidth(0, 30);
-    ui::makeListGrid(m_grid);
-    m_grid->verticalHeader()->hide();
-    ev->addWidget(find);
-    ev->addWidget(m_grid, 1);
+    auto* bar = new ui::EntryToolbar(this, Qt::Horizontal, QStringLiteral("Actions..."));
+    m_add = bar->addButton();
+    m_edit = bar->editButton();
+    m_delete = bar->deleteButton();
+    m_close = bar->closeButton();
+    m_existing = new EnquiryListPanel(this);
+    m_search = m_existing->searchBox();
+    m_grid = m_existing->grid();
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_entry, 1);
@@ -238,7 +215,7 @@ void frmStudentEnquiry::buildUi() {
     };
     for (QLineEdit* e : {m_name, m_father, m_occupation, m_remark})
         upperTrim(e);
-    for (QLineEdit* e : {m_phone, m_phone2, m_qualification, m_organization, m_knowBy, m_eStatus, m_search})
+    for (QLineEdit* e : {m_phone, m_phone2, m_qualification, m_organization, m_knowBy, m_eStatus})
         trim(e);
     if (m_categoryText)
         trim(m_categoryText);
@@ -277,18 +254,11 @@ void frmStudentEnquiry::buildUi() {
                    : refuseBlank(m_name, QStringLiteral("Name can't be blank..."));
     });
 
-    connect(m_add, &QPushButton::clicked, this, &frmStudentEnquiry::clickAdd);
-    connect(m_edit, &QPushButton::clicked, this, &frmStudentEnquiry::clickEdit);
-    connect(m_delete, &QPushButton::clicked, this, &frmStudentEnquiry::clickDelete);
-    connect(m_close, &QPushButton::clicked, this, &frmStudentEnquiry::clickClose);
-    connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiry::search);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
-    m_grid->installEventFilter(this);
-    m_search->installEventFilter(this);
-    // Esc presses Close (Cancel while a record is typed), wherever the focus is.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &frmStudentEnquiry::clickClose);
+    ui::connectToolbar(this, bar, &frmStudentEnquiry::clickAdd, &frmStudentEnquiry::clickEdit,
+                       &frmStudentEnquiry::clickDelete, &frmStudentEnquiry::clickClose);
+    connect(m_existing->searchButton(), &QPushButton::clicked, this, &frmStudentEnquiry::search);
+    connect(m_existing, &EnquiryListPanel::rowChosen, this, &frmStudentEnquiry::fillFromCombo);
+    connect(m_existing, &EnquiryListPanel::gridKeyReleased, this, &frmStudentEnquiry::gridKey);
 }
 
 void frmStudentEnquiry::fillLists() {
@@ -327,22 +297,9 @@ void frmStudentEnquiry::onLoad() {
         m_add->setFocus();
 }
 
-void frmStudentEnquiry::showRows(const QList<EnquiryListRow>& rows) {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(rows.size()) + 1); // always one empty row at the end
-    for (int i = 0; i < rows.size(); ++i) {
-        const EnquiryListRow& r = rows[i];
-        ui::setGridText(m_grid, i, 0, QString::number(r.enquiryId));
-        ui::setGridText(m_grid, i, 1, r.ecNo);
-        ui::setGridText(m_grid, i, 2, r.name);
-        ui::setGridText(m_grid, i, 3, r.vno);
-        ui::setGridText(m_grid, i, 4, r.date);
-    }
-}
-
 void frmStudentEnquiry::fillGridOnLoad() {
     try {
-        showRows(EnquiryReader().recent(QDate::currentDate()));
+        m_existing->showRows(EnquiryReader().recent(QDate::currentDate()));
     } catch (const db::DbError& e) {
         handleError(e.toAppError(kCaption));
     }
@@ -350,7 +307,7 @@ void frmStudentEnquiry::fillGridOnLoad() {
 
 void frmStudentEnquiry::search() {
     try {
-        showRows(EnquiryReader().search(m_search->text(), SearchMode::All));
+        m_existing->showRows(EnquiryReader().search(m_search->text(), SearchMode::All));
     } catch (const db::DbError& e) {
         handleError(e.toAppError(kCaption));
     }
@@ -412,8 +369,7 @@ void frmStudentEnquiry::clickClose() {
 }
 
 qint64 frmStudentEnquiry::currentKey() const {
-    const int row = m_grid->currentRow();
-    return row < 0 ? 0 : ui::gridText(m_grid, row, 0).toLongLong();
+    return m_existing->currentKey();
 }
 
 void frmStudentEnquiry::fillFromCombo(int row) {
@@ -577,20 +533,6 @@ bool frmStudentEnquiry::onDelete() {
     fillGridOnLoad();
     m_shownId = 0;
     return true;
-}
-
-bool frmStudentEnquiry::eventFilter(QObject* watched, QEvent* event) {
-    // The Down arrow in the search box goes to the list.
-    if (watched == m_search && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        m_grid->setFocus();
-        return true;
-    }
-    if (watched == m_grid && event->type() == QEvent::KeyRelease) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        gridKey(m_grid->currentRow(), k->key());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace telvo::frontoffice

@@ -16,6 +16,8 @@ class DateEdit;
 
 namespace telvo::frontoffice {
 
+class EnquiryListPanel;
+
 // "Enquiry Form...": the admission enquiries of the school edition
 // (frmStudentEnquirySchool) and of the college edition (frmStudentEnquiry),
 // one screen with the edition's differences as data. Left the entry fields
@@ -42,20 +44,17 @@ public:
     bool onSave();                  // true when saved
     bool onDelete();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildUi();
     void fillLists();
-    void showRows(const QList<struct EnquiryListRow>& rows);
     qint64 currentKey() const;
     void setEntering(bool entering);
 
     Edition m_ed;
     bool m_isNew = false;
     qint64 m_shownId = 0; // the enquiry the fields show, as loaded from the grid
-    QGroupBox *m_entry = nullptr, *m_existing = nullptr;
+    QGroupBox* m_entry = nullptr;
+    EnquiryListPanel* m_existing = nullptr;
     QLineEdit *m_formNo = nullptr, *m_fee = nullptr, *m_name = nullptr, *m_address = nullptr,
               *m_phone = nullptr, *m_phone2 = nullptr, *m_qualification = nullptr, *m_father = nullptr,
               *m_organization = nullptr, *m_income = nullptr, *m_occupation = nullptr, *m_knowBy = nullptr,
@@ -65,8 +64,7 @@ private:
     ui::DateEdit *m_date = nullptr, *m_birth = nullptr;
     QLabel* m_courseLabel = nullptr;
     QTableWidget* m_grid = nullptr;
-    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr,
-                *m_find = nullptr;
+    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr;
 };
 
 } // namespace telvo::frontoffice

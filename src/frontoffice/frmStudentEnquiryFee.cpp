@@ -1,6 +1,7 @@
 #include "frontoffice/frmStudentEnquiryFee.h"
 
 #include "frontoffice/Enquiry.h"
+#include "frontoffice/EnquiryListPanel.h"
 #include "frontoffice/FrontOfficeReports.h"
 #include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Lists.h"
@@ -22,13 +23,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QTableWidget>
 
 namespace telvo::frontoffice {
@@ -166,37 +164,15 @@ void frmStudentEnquiryFee::buildUi() {
     bg->addWidget(m_remark, 1, 3);
     g->addWidget(box, r, 0, 1, 6);
 
-    auto* bar = named(new QGroupBox(QStringLiteral("Actions..."), this), "fratoolbar");
-    auto* bl = new QHBoxLayout(bar);
-    m_add = named(new QPushButton(QStringLiteral("&Add"), bar), "cmdadd");
-    m_edit = named(new QPushButton(QStringLiteral("&Edit"), bar), "cmdedit");
-    m_delete = named(new QPushButton(QStringLiteral("&Delete"), bar), "cmddelete");
-    m_close = named(new QPushButton(QStringLiteral("&Close"), bar), "cmdclose");
-    for (QPushButton* b : {m_add, m_edit, m_delete, m_close})
-        bl->addWidget(b);
-
-    m_existing = named(new QGroupBox(QStringLiteral("Existing Entries..."), this), "fraexisting");
-    auto* ev = new QVBoxLayout(m_existing);
-    auto* find = named(
-        new QGroupBox(QStringLiteral("Search By NAME, ENQUIRY No or RECEIPT No...."), m_existing), "Frame1");
-    auto* fl = new QHBoxLayout(find);
-    m_search = named(new QLineEdit(find), "txtSearch");
-    m_paidOnly = named(new QCheckBox(QStringLiteral("Fees Paid"), find), "chkPaid");
-    m_find = named(new QPushButton(QStringLiteral("Search"), find), "cmdSearch");
-    fl->addWidget(m_search, 1);
-    fl->addWidget(m_paidOnly);
-    fl->addWidget(m_find);
-    m_grid = named(new QTableWidget(m_existing), "vsCombo");
-    m_grid->setColumnCount(5);
-    ui::setGridHeaders(m_grid,
-                       {QString(), QStringLiteral("ENQ NO"), QStringLiteral("NAME"), QStringLiteral("VNO"),
-                        QStringLiteral("DATE")},
-                       {0, 3, 40, 11, 11});
-    m_grid->setColumnWidth(0, 30);
-    ui::makeListGrid(m_grid);
-    m_grid->verticalHeader()->hide();
-    ev->addWidget(find);
-    ev->addWidget(m_grid, 1);
+    auto* bar = new ui::EntryToolbar(this, Qt::Horizontal, QStringLiteral("Actions..."));
+    m_add = bar->addButton();
+    m_edit = bar->editButton();
+    m_delete = bar->deleteButton();
+    m_close = bar->closeButton();
+    m_paidOnly = named(new QCheckBox(QStringLiteral("Fees Paid")), "chkPaid");
+    m_existing = new EnquiryListPanel(this, m_paidOnly);
+    m_search = m_existing->searchBox();
+    m_grid = m_existing->grid();
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_entry, 1);
@@ -211,8 +187,6 @@ void frmStudentEnquiryFee::buildUi() {
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     connect(m_receipt, &QLineEdit::editingFinished, m_receipt,
             [this] { m_receipt->setText(m_receipt->text().trimmed()); });
-    connect(m_search, &QLineEdit::editingFinished, m_search,
-            [this] { m_search->setText(m_search->text().trimmed()); });
     addFieldCheck(
         m_amount,
         [this] {
@@ -225,18 +199,12 @@ void frmStudentEnquiryFee::buildUi() {
         },
         [this] { return ui::isEntering(this); }, {m_add, m_close});
 
-    connect(m_add, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickAdd);
-    connect(m_edit, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickEdit);
-    connect(m_delete, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickDelete);
-    connect(m_close, &QPushButton::clicked, this, &frmStudentEnquiryFee::clickClose);
-    connect(m_find, &QPushButton::clicked, this, &frmStudentEnquiryFee::search);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { fillFromCombo(row); });
-    m_grid->installEventFilter(this);
-    m_search->installEventFilter(this);
-    // Esc presses Close (Cancel while a record is typed), wherever the focus is.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &frmStudentEnquiryFee::clickClose);
+    ui::connectToolbar(this, bar, &frmStudentEnquiryFee::clickAdd, &frmStudentEnquiryFee::clickEdit,
+                       &frmStudentEnquiryFee::clickDelete, &frmStudentEnquiryFee::clickClose);
+    connect(m_existing->searchButton(), &QPushButton::clicked, this, &frmStudentEnquiryFee::search);
+    connect(m_existing, &EnquiryListPanel::rowChosen, this, &frmStudentEnquiryFee::fillFromCombo);
+    connect(m_existing, &EnquiryListPanel::gridKeyReleased, this,
+            [this](int row, int) { fillFromCombo(row); });
 }
 
 void frmStudentEnquiryFee::setEditing(bool editing) {
@@ -256,23 +224,9 @@ void frmStudentEnquiryFee::onLoad() {
         m_add->setFocus();
 }
 
-namespace {
-void showRows(QTableWidget* grid, const QList<EnquiryListRow>& rows) {
-    grid->setRowCount(0);
-    grid->setRowCount(int(rows.size()) + 1);
-    for (int i = 0; i < rows.size(); ++i) {
-        ui::setGridText(grid, i, 0, QString::number(rows[i].enquiryId));
-        ui::setGridText(grid, i, 1, rows[i].ecNo);
-        ui::setGridText(grid, i, 2, rows[i].name);
-        ui::setGridText(grid, i, 3, rows[i].vno);
-        ui::setGridText(grid, i, 4, rows[i].date);
-    }
-}
-} // namespace
-
 void frmStudentEnquiryFee::fillGridOnLoad() {
     try {
-        showRows(m_grid, EnquiryReader().recent(QDate::currentDate()));
+        m_existing->showRows(EnquiryReader().recent(QDate::currentDate()));
     } catch (const db::DbError& e) {
         handleError(e.toAppError(kCaption));
     }
@@ -280,17 +234,15 @@ void frmStudentEnquiryFee::fillGridOnLoad() {
 
 void frmStudentEnquiryFee::search() {
     try {
-        showRows(m_grid,
-                 EnquiryReader().search(m_search->text(), m_paidOnly->isChecked() ? SearchMode::PaidOnly
-                                                                                  : SearchMode::UnpaidOnly));
+        m_existing->showRows(EnquiryReader().search(
+            m_search->text(), m_paidOnly->isChecked() ? SearchMode::PaidOnly : SearchMode::UnpaidOnly));
     } catch (const db::DbError& e) {
         handleError(e.toAppError(kCaption));
     }
 }
 
 qint64 frmStudentEnquiryFee::currentKey() const {
-    const int row = m_grid->currentRow();
-    return row < 0 ? 0 : ui::gridText(m_grid, row, 0).toLongLong();
+    return m_existing->currentKey();
 }
 
 void frmStudentEnquiryFee::fillFromCombo(int row) {
@@ -419,18 +371,6 @@ bool frmStudentEnquiryFee::onDelete() {
     onLoad();
     fillGridOnLoad();
     return true;
-}
-
-bool frmStudentEnquiryFee::eventFilter(QObject* watched, QEvent* event) {
-    // The Down arrow in the search box goes to the list.
-    if (watched == m_search && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        m_grid->setFocus();
-        return true;
-    }
-    if (watched == m_grid && event->type() == QEvent::KeyRelease)
-        fillFromCombo(m_grid->currentRow());
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace telvo::frontoffice

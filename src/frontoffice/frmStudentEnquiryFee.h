@@ -17,6 +17,8 @@ class DateEdit;
 
 namespace telvo::frontoffice {
 
+class EnquiryListPanel;
+
 // "Form/Prospectus Fee Receipt...": the form-fee receipt of an enquiry chosen
 // in the list, school edition (frmStudentEnquiryFeeSch) and college edition
 // (frmStudentEnquiryFee) as one screen. The enquiry shows read-only; only the
@@ -38,9 +40,6 @@ public:
     bool onDelete();
     qint64 chosenReceiptNo() const { return m_chosenReceiptNo; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildUi();
     qint64 currentKey() const;
@@ -49,7 +48,8 @@ private:
     Edition m_ed;
     qint64 m_chosenReceiptNo = 0;
     qint64 m_shownId = 0;
-    QGroupBox *m_entry = nullptr, *m_existing = nullptr;
+    QGroupBox* m_entry = nullptr;
+    EnquiryListPanel* m_existing = nullptr;
     QLineEdit *m_formNo = nullptr, *m_paid = nullptr, *m_name = nullptr, *m_address = nullptr,
               *m_phone = nullptr, *m_phone2 = nullptr, *m_qualification = nullptr, *m_father = nullptr,
               *m_knowBy = nullptr, *m_category = nullptr, *m_receipt = nullptr, *m_amount = nullptr,
@@ -59,8 +59,7 @@ private:
     QLabel* m_courseLabel = nullptr;
     QCheckBox* m_paidOnly = nullptr;
     QTableWidget* m_grid = nullptr;
-    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr,
-                *m_find = nullptr;
+    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr;
 };
 
 } // namespace telvo::frontoffice

@@ -1,5 +1,7 @@
 #include "setup/Logo.h"
 
+#include "platform/core/MessageService.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -51,6 +53,43 @@ void showLogo(QLabel* box, const QImage& image) {
     const QSize room = box->size().isEmpty() ? QSize(160, 160) : box->size();
     box->setText(QString());
     box->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool takePicture(const QString& path, QString& picture, QLabel* box) {
+    if (path.isEmpty())
+        return false;
+    const LogoFile file = readLogoFile(path);
+    if (file.status == LogoFile::Status::NotPicture || file.status == LogoFile::Status::Unreadable) {
+        messages().show(notPictureMessage(path), QString(), MessageService::Icon::None,
+                        MessageService::Buttons::Ok);
+        return false;
+    }
+    picture = path;
+    showLogo(box, QImage::fromData(file.bytes));
+    return true;
+}
+
+bool logoToSave(const QString& path, std::optional<QByteArray>& logo, QString& unreadable) {
+    if (path.isEmpty())
+        return true;
+    const LogoFile file = readLogoFile(path);
+    switch (file.status) {
+    case LogoFile::Status::Ok:
+        logo = file.bytes;
+        break;
+    case LogoFile::Status::Empty:
+        messages().show(emptyLogoMessage(path), QString(), MessageService::Icon::None,
+                        MessageService::Buttons::Ok);
+        break;
+    case LogoFile::Status::NotPicture:
+        messages().show(notPictureMessage(path), QString(), MessageService::Icon::None,
+                        MessageService::Buttons::Ok);
+        break;
+    case LogoFile::Status::Unreadable:
+        unreadable = file.error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace telvo::setup

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QLabel;
 
 namespace telvo::setup {
@@ -41,5 +43,16 @@ QImage storedLogo(const QVariant& photo, const QVariant& length);
 // Shows a picture in a picture box, scaled to fit and keeping its shape; a
 // null picture shows the "No Image" placeholder.
 void showLogo(QLabel* box, const QImage& image);
+
+// A file picked in the open dialog: when it is a picture (or empty, which the
+// save then reports) it is shown in `box`, its path kept in `picture`, true;
+// otherwise the message says why and nothing changes.
+bool takePicture(const QString& path, QString& picture, QLabel* box);
+
+// What a save stores from the chosen file at `path`: its bytes in `logo` when
+// they hold a picture; an empty file or one without a picture is said and
+// leaves the stored logo as it is (logo stays nullopt). False, with the reason
+// in `unreadable`, when the file cannot be read: the save stops.
+bool logoToSave(const QString& path, std::optional<QByteArray>& logo, QString& unreadable);
 
 } // namespace telvo::setup

@@ -226,25 +226,11 @@ bool frmSetup::onSave() {
     for (int i = 0; i < 12; ++i)
         flags.*(kFlagColumns[i].flag) = m_flags[i]->isChecked();
     std::optional<QByteArray> logo;
-    if (!m_picture.isEmpty()) {
-        const LogoFile file = readLogoFile(m_picture);
-        switch (file.status) {
-        case LogoFile::Status::Ok:
-            logo = file.bytes;
-            break;
-        case LogoFile::Status::Empty:
-            messages().show(emptyLogoMessage(m_picture), QString(), Icon::None, Buttons::Ok);
-            break;
-        case LogoFile::Status::NotPicture:
-            messages().show(notPictureMessage(m_picture), QString(), Icon::None, Buttons::Ok);
-            break;
-        case LogoFile::Status::Unreadable:
-            handleErrorInPlace(AppError{kFileAccessError,
-                                        QStringLiteral("Path/File access error: %1").arg(file.error),
-                                        QString()},
-                               windowTitle());
-            return false;
-        }
+    if (QString reason; !logoToSave(m_picture, logo, reason)) {
+        handleErrorInPlace(
+            AppError{kFileAccessError, QStringLiteral("Path/File access error: %1").arg(reason), QString()},
+            windowTitle());
+        return false;
     }
     try {
         saveGeneralDetails(db::Db::main(), texts, flags, logo);
@@ -269,16 +255,7 @@ void frmSetup::reject() {
 }
 
 bool frmSetup::choosePicture(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    const LogoFile file = readLogoFile(path);
-    if (file.status == LogoFile::Status::NotPicture || file.status == LogoFile::Status::Unreadable) {
-        messages().show(notPictureMessage(path), QString(), Icon::None, Buttons::Ok);
-        return false;
-    }
-    m_picture = path;
-    showLogo(m_image, QImage::fromData(file.bytes));
-    return true;
+    return takePicture(path, m_picture, m_image);
 }
 
 void frmSetup::pickPicture() {

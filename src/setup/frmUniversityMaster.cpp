@@ -379,22 +379,9 @@ bool frmUniversityMaster::onSave() {
     // The logo: the chosen file's bytes, read now; a file without bytes (or
     // without a picture) leaves the stored logo as it is.
     std::optional<QByteArray> logo;
-    if (!m_picture.isEmpty()) {
-        const LogoFile file = readLogoFile(m_picture);
-        switch (file.status) {
-        case LogoFile::Status::Ok:
-            logo = file.bytes;
-            break;
-        case LogoFile::Status::Empty:
-            messages().show(emptyLogoMessage(m_picture), QString(), Icon::None, Buttons::Ok);
-            break;
-        case LogoFile::Status::NotPicture:
-            messages().show(notPictureMessage(m_picture), QString(), Icon::None, Buttons::Ok);
-            break;
-        case LogoFile::Status::Unreadable:
-            reportSaveFailure(kFileAccessError, QStringLiteral("Path/File access error: %1").arg(file.error));
-            return false;
-        }
+    if (QString reason; !logoToSave(m_picture, logo, reason)) {
+        reportSaveFailure(kFileAccessError, QStringLiteral("Path/File access error: %1").arg(reason));
+        return false;
     }
     try {
         if (editId)
@@ -468,17 +455,8 @@ void frmUniversityMaster::reject() {
 }
 
 bool frmUniversityMaster::choosePicture(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    const LogoFile file = readLogoFile(path);
-    if (file.status == LogoFile::Status::NotPicture || file.status == LogoFile::Status::Unreadable) {
-        messages().show(notPictureMessage(path), QString(), Icon::None, Buttons::Ok);
-        return false;
-    }
     // An empty file is taken; the save then says it is empty.
-    m_picture = path;
-    showLogo(m_image, QImage::fromData(file.bytes));
-    return true;
+    return takePicture(path, m_picture, m_image);
 }
 
 void frmUniversityMaster::pickPicture() {

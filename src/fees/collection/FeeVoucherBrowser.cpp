@@ -21,57 +21,7 @@ std::vector<ReceiptBrowser::Listed> FeeVoucherBrowser::list(qint64 semId) {
 }
 
 std::optional<ReceiptBrowser::Loaded> FeeVoucherBrowser::load(qint64 id) {
-    db::SqlQuery h(m_db,
-                   QStringLiteral("SELECT v.*, d.COURSE_ID AS ENROL_COURSE, m.STUDENT_NAME AS ENROL_NAME, "
-                                  "m.ALL_TRANSECTION AS HOLDER FROM %1 v "
-                                  "JOIN STUDENT_SEM_DETAILS d ON d.SEM_ID = v.SEM_ID "
-                                  "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID WHERE v.%2 = :id")
-                       .arg(m_p.table, m_p.keyColumn));
-    h.bind(QStringLiteral(":id"), id).exec();
-    if (!h.next())
-        return std::nullopt;
-    ReceiptBrowser::Loaded r;
-    r.feesId = id;
-    r.semId = h.integer(QStringLiteral("SEM_ID"));
-    r.courseId = h.integer(QStringLiteral("ENROL_COURSE"));
-    r.studentName = h.text(QStringLiteral("ENROL_NAME"));
-    r.holderNumber = h.integer(QStringLiteral("HOLDER"));
-    const int m = monthNumber(h.text(QStringLiteral("FEE_MONTH")));
-    r.feeMonth = m > 0 ? m : 1;
-    r.receiptDate = h.isNull(QStringLiteral("COLLECTION_DATE")) ? QDate(2001, 1, 1)
-                                                                : h.date(QStringLiteral("COLLECTION_DATE"));
-    r.number = h.integer(QStringLiteral("FEE_VNO"));
-    r.manualNumber = h.text(QStringLiteral("FEE_VNO_MANNUAL"));
-    r.mode =
-        h.text(QStringLiteral("PAY_MODE")) == QLatin1String("Cash") ? PayMode::CashOrDraft : PayMode::Cheque;
-    r.chequeNo = h.text(QStringLiteral("CHEQUE_NO"));
-    r.chequeDate =
-        h.isNull(QStringLiteral("CHEQUE_DATE")) ? QDate(2001, 1, 1) : h.date(QStringLiteral("CHEQUE_DATE"));
-    r.cleared = h.text(QStringLiteral("CLEARED")) == QLatin1String("Yes");
-    r.clearDate = h.date(QStringLiteral("CLEAR_DATE"));
-    r.remark =
-        h.isNull(QStringLiteral("FEE_REMARK")) ? QStringLiteral(" ") : h.text(QStringLiteral("FEE_REMARK"));
-    r.total = h.money(QStringLiteral("FEES_TOTAL"));
-    r.currencyTotal = h.money(QStringLiteral("CURRENCY_TOTAL"));
-    r.status = h.text(QStringLiteral("VNO_STATUS"));
-
-    db::SqlQuery l(
-        m_db, QStringLiteral("SELECT l.LEDGER_ID, g.LEDGER_NAME, g.SHOW_PRESC, g.GROUP_ID, "
-                             "l.FEES_COLLECTED FROM %1 l JOIN LEDGER_MASTER g ON g.LEDGER_ID = l.LEDGER_ID "
-                             "WHERE l.%2 = :id ORDER BY g.LEDGER_CODE, l.%3")
-                  .arg(m_p.lineTable, m_p.keyColumn, m_p.lineKeyColumn));
-    l.bind(QStringLiteral(":id"), id).exec();
-    std::set<qint64> own;
-    while (l.next()) {
-        const FeeHead head{l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toString(),
-                           l.value(3).toLongLong()};
-        own.insert(head.ledgerId);
-        r.heads.push_back({head, Money::fromVariant(l.value(4)), true});
-    }
-    for (const FeeHead& head : readFeeHeads(m_db))
-        if (!own.count(head.ledgerId))
-            r.heads.push_back({head, Money{}, false});
-    return r;
+    return ReceiptBrowser(m_db).loadDocument(m_p.table, m_p.keyColumn, m_p.lineTable, m_p.lineKeyColumn, id);
 }
 
 std::optional<FeeVoucherBrowser::Pick> FeeVoucherBrowser::pick(qint64 semId, const QString& financialYear) {

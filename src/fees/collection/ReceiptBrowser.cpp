@@ -33,17 +33,21 @@ std::vector<ReceiptBrowser::CurrencyRow> ReceiptBrowser::allDenominations() {
     return out;
 }
 
-std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::load(qint64 feesId) {
-    db::SqlQuery h(
-        m_db, QStringLiteral("SELECT f.*, d.COURSE_ID AS ENROL_COURSE, m.STUDENT_NAME AS ENROL_NAME, "
-                             "m.ALL_TRANSECTION AS HOLDER FROM STUDENT_FEES f "
-                             "JOIN STUDENT_SEM_DETAILS d ON d.SEM_ID = f.SEM_ID "
-                             "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID WHERE f.FEES_ID = :id"));
-    h.bind(QStringLiteral(":id"), feesId).exec();
+std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::loadDocument(const QString& table,
+                                                                   const QString& keyColumn,
+                                                                   const QString& lineTable,
+                                                                   const QString& lineKeyColumn, qint64 id) {
+    db::SqlQuery h(m_db,
+                   QStringLiteral("SELECT v.*, d.COURSE_ID AS ENROL_COURSE, m.STUDENT_NAME AS ENROL_NAME, "
+                                  "m.ALL_TRANSECTION AS HOLDER FROM %1 v "
+                                  "JOIN STUDENT_SEM_DETAILS d ON d.SEM_ID = v.SEM_ID "
+                                  "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID WHERE v.%2 = :id")
+                       .arg(table, keyColumn));
+    h.bind(QStringLiteral(":id"), id).exec();
     if (!h.next())
         return std::nullopt;
     Loaded r;
-    r.feesId = feesId;
+    r.feesId = id;
     r.semId = h.integer(QStringLiteral("SEM_ID"));
     r.courseId = h.integer(QStringLiteral("ENROL_COURSE"));
     r.studentName = h.text(QStringLiteral("ENROL_NAME"));
@@ -67,12 +71,12 @@ std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::load(qint64 feesId) {
     r.currencyTotal = h.money(QStringLiteral("CURRENCY_TOTAL"));
     r.status = h.text(QStringLiteral("VNO_STATUS"));
 
-    // Its own heads (whatever their group now), then the other fee heads.
     db::SqlQuery l(
-        m_db, QStringLiteral("SELECT l.LEDGER_ID, g.LEDGER_NAME, g.SHOW_PRESC, g.GROUP_ID, l.FEES_COLLECTED "
-                             "FROM STUDENT_FEES_DTL l JOIN LEDGER_MASTER g ON g.LEDGER_ID = l.LEDGER_ID "
-                             "WHERE l.FEES_ID = :id ORDER BY g.LEDGER_CODE, l.FEES_DTL_ID"));
-    l.bind(QStringLiteral(":id"), feesId).exec();
+        m_db, QStringLiteral("SELECT l.LEDGER_ID, g.LEDGER_NAME, g.SHOW_PRESC, g.GROUP_ID, "
+                             "l.FEES_COLLECTED FROM %1 l JOIN LEDGER_MASTER g ON g.LEDGER_ID = l.LEDGER_ID "
+                             "WHERE l.%2 = :id ORDER BY g.LEDGER_CODE, l.%3")
+                  .arg(lineTable, keyColumn, lineKeyColumn));
+    l.bind(QStringLiteral(":id"), id).exec();
     std::set<qint64> own;
     while (l.next()) {
         const FeeHead head{l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toString(),
@@ -83,7 +87,15 @@ std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::load(qint64 feesId) {
     for (const FeeHead& head : readFeeHeads(m_db))
         if (!own.count(head.ledgerId))
             r.heads.push_back({head, Money{}, false});
+    return r;
+}
 
+std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::load(qint64 feesId) {
+    auto loaded = loadDocument(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"),
+                               QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID"), feesId);
+    if (!loaded)
+        return std::nullopt;
+    Loaded& r = *loaded;
     db::SqlQuery c(m_db, QStringLiteral("SELECT c.DENOMINATION_ID, d.DENOMINATION_NUM, d.DENOMINATION_DTL, "
                                         "c.CURRENCY_QTY, c.CURRENCY_NO FROM FEES_CURRENCY c "
                                         "JOIN DENOMINATIONS d ON d.DENOMINATION_ID = c.DENOMINATION_ID "
@@ -98,7 +110,7 @@ std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::load(qint64 feesId) {
     for (const CurrencyRow& d : allDenominations())
         if (!ownDen.count(d.denominationId))
             r.currency.push_back(d);
-    return r;
+    return loaded;
 }
 
 } // namespace telvo::fees

@@ -53,6 +53,12 @@ public:
     };
     // nullopt when no such receipt exists.
     std::optional<Loaded> load(qint64 feesId);
+    // The header and heads of one fee document of `table` (a receipt, a
+    // refund or an exemption voucher) keyed by `keyColumn`, with lines in
+    // `lineTable` keyed by `lineKeyColumn`: its own heads (whatever their group
+    // now) in head code order, then the other fee heads. No currency rows.
+    std::optional<Loaded> loadDocument(const QString& table, const QString& keyColumn,
+                                       const QString& lineTable, const QString& lineKeyColumn, qint64 id);
 
     // Every fee head with an empty amount, and every denomination (a new receipt).
     std::vector<CurrencyRow> allDenominations();

@@ -2,8 +2,10 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 namespace telvo::ui {
@@ -69,13 +71,22 @@ void clearForm(QWidget* form) {
         e->clear();
 }
 
-EntryToolbar::EntryToolbar(QWidget* parent, Qt::Orientation orientation) : QWidget(parent) {
+EntryToolbar::EntryToolbar(QWidget* parent, Qt::Orientation orientation, const QString& title)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("fratoolbar"));
+    QWidget* holder = this;
+    if (!title.isEmpty()) {
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        holder = new QGroupBox(title, this);
+        outer->addWidget(holder);
+    }
     auto* box = new QBoxLayout(
-        orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    box->setContentsMargins(0, 0, 0, 0);
+        orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, holder);
+    if (holder == this)
+        box->setContentsMargins(0, 0, 0, 0);
     auto make = [&](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
+        auto* b = new QPushButton(QLatin1String(caption), holder);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         box->addWidget(b);
@@ -85,6 +96,12 @@ EntryToolbar::EntryToolbar(QWidget* parent, Qt::Orientation orientation) : QWidg
     m_edit = make("cmdedit", "&Edit");
     m_delete = make("cmddelete", "&Delete");
     m_close = make("cmdclose", "&Close");
+}
+
+void connectEscape(QWidget* form, std::function<void()> close) {
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), form);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(esc, &QShortcut::activated, form, std::move(close));
 }
 
 } // namespace telvo::ui

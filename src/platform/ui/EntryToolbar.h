@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+
 namespace telvo::ui {
 
 // The toolbar of an entry screen: the buttons cmdadd, cmdedit, cmddelete and
@@ -34,7 +36,10 @@ void clearForm(QWidget* form);
 class EntryToolbar : public QWidget {
     Q_OBJECT
 public:
-    explicit EntryToolbar(QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Horizontal);
+    // With a `title` the buttons stand in a frame of that title (most entry
+    // screens title it "Actions...").
+    explicit EntryToolbar(QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Horizontal,
+                          const QString& title = QString());
     QPushButton* addButton() const { return m_add; }
     QPushButton* editButton() const { return m_edit; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -46,5 +51,19 @@ private:
     QPushButton* m_delete;
     QPushButton* m_close;
 };
+
+// Wires the toolbar's buttons to the form's Add, Edit, Delete and Close, and
+// lets Esc press Close (Cancel while a record is typed) wherever the focus is
+// on the form.
+void connectEscape(QWidget* form, std::function<void()> close);
+template <class Form>
+void connectToolbar(Form* form, EntryToolbar* bar, void (Form::*add)(), void (Form::*edit)(),
+                    void (Form::*del)(), void (Form::*close)()) {
+    QObject::connect(bar->addButton(), &QPushButton::clicked, form, add);
+    QObject::connect(bar->editButton(), &QPushButton::clicked, form, edit);
+    QObject::connect(bar->deleteButton(), &QPushButton::clicked, form, del);
+    QObject::connect(bar->closeButton(), &QPushButton::clicked, form, close);
+    connectEscape(form, [form, close] { (form->*close)(); });
+}
 
 } // namespace telvo::ui
