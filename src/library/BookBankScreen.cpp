@@ -78,6 +78,7 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     toolbarFrame->setObjectName(QStringLiteral("fratoolbar"));
     auto* tl = new QHBoxLayout(toolbarFrame);
     auto* toolbar = new ui::EntryToolbar(toolbarFrame);
+    m_toolbar = toolbar;
     m_loadButton = new QPushButton(QStringLiteral("&Load"), toolbarFrame);
     m_loadButton->setObjectName(QStringLiteral("cmdLoad"));
     tl->addWidget(toolbar);
@@ -119,15 +120,22 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     m_remark = box("txtRemark", m_entry, 255);
     m_total = new QLabel(QStringLiteral("_"), m_entry);
     m_total->setObjectName(QStringLiteral("lblTotal"));
+    m_chargeTotal = new QLabel(QStringLiteral("Total Charge Deposit :"), m_entry);
+    m_chargeTotal->setObjectName(QStringLiteral("lblDeposit"));
+    m_refundTotal = new QLabel(QStringLiteral("Total Refund :"), m_entry);
+    m_refundTotal->setObjectName(QStringLiteral("lblRefund"));
+    m_balanceTotal = new QLabel(QStringLiteral("Total Balance :"), m_entry);
+    m_balanceTotal->setObjectName(QStringLiteral("lblBalance"));
     m_returnDate = new ui::DateEdit(QDate::currentDate(), m_entry);
     m_returnDate->setObjectName(QStringLiteral("dtpReturn"));
+    m_returnDate->setAllowEmpty(true); // an emptied return date clears a recorded return
     m_refund = box("txtRefund", m_entry);
-    m_returnRemark = box("txtReturnRemark", m_entry, 255);
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
+    m_insert = new QPushButton(QStringLiteral("&Ins"), m_entry);
+    m_insert->setObjectName(issue ? QStringLiteral("cmdInsert") : QStringLiteral("cmdIns"));
     if (issue) {
-        auto* insert = new QPushButton(QStringLiteral("&Ins"), m_entry);
-        insert->setObjectName(QStringLiteral("cmdInsert"));
+        auto* insert = m_insert;
         insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
         g->addWidget(new QLabel(QStringLiteral("Book :"), m_entry), 2, 0);
         g->addWidget(m_book, 2, 1, 1, 5);
@@ -147,27 +155,31 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
         g->addWidget(insert, 4, 5);
         connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
         for (QWidget* w : {static_cast<QWidget*>(m_returnDate), static_cast<QWidget*>(m_refund),
-                           static_cast<QWidget*>(m_returnRemark)})
+                           static_cast<QWidget*>(m_chargeTotal), static_cast<QWidget*>(m_refundTotal),
+                           static_cast<QWidget*>(m_balanceTotal)})
             w->hide();
     } else {
-        auto* mark = new QPushButton(QStringLiteral("&Return"), m_entry);
-        mark->setObjectName(QStringLiteral("cmdReturnLine"));
-        auto* undo = new QPushButton(QStringLiteral("C&lear Return"), m_entry);
-        undo->setObjectName(QStringLiteral("cmdClearReturn"));
-        g->addWidget(new QLabel(QStringLiteral("Return Date :"), m_entry), 2, 0);
+        // The return remark is the screen's remark box; the issue's amount boxes are not shown.
+        m_total->setText(QStringLiteral("Total Deposit :"));
+        g->addWidget(new QLabel(QStringLiteral("Return On :"), m_entry), 2, 0);
         g->addWidget(m_returnDate, 2, 1);
-        g->addWidget(new QLabel(QStringLiteral("Refund :"), m_entry), 2, 2);
+        g->addWidget(new QLabel(QStringLiteral("Refund Amt :"), m_entry), 2, 2);
         g->addWidget(m_refund, 2, 3);
         g->addWidget(new QLabel(QStringLiteral("Remark :"), m_entry), 3, 0);
-        g->addWidget(m_returnRemark, 3, 1, 1, 3);
-        g->addWidget(mark, 2, 4);
-        g->addWidget(undo, 2, 5);
-        connect(mark, &QPushButton::clicked, this, [this] { returnLine(m_grid->currentRow()); });
-        connect(undo, &QPushButton::clicked, this, [this] { clearReturn(m_grid->currentRow()); });
+        g->addWidget(m_remark, 3, 1, 1, 4);
+        g->addWidget(m_insert, 3, 5);
+        auto* hint = new QLabel(
+            QStringLiteral(
+                "Select the Book from Grid you want to Return. Then enter Return Date, Refund Amount "
+                "and Remark for Return and Press 'Ins' Button. Then Save."),
+            m_entry);
+        hint->setObjectName(QStringLiteral("Label5"));
+        hint->setWordWrap(true);
+        g->addWidget(hint, 4, 0, 1, 6);
+        connect(m_insert, &QPushButton::clicked, this, [this] { insertReturn(); });
         for (QWidget* w : {static_cast<QWidget*>(m_book), static_cast<QWidget*>(m_mrp),
                            static_cast<QWidget*>(m_charge), static_cast<QWidget*>(m_extra),
-                           static_cast<QWidget*>(m_deposit), static_cast<QWidget*>(m_lineDate),
-                           static_cast<QWidget*>(m_remark), static_cast<QWidget*>(m_total)})
+                           static_cast<QWidget*>(m_deposit), static_cast<QWidget*>(m_lineDate)})
             w->hide();
     }
     root->addWidget(m_entry);
@@ -176,6 +188,17 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     ui::makeListGrid(m_grid);
     m_grid->verticalHeader()->hide();
     root->addWidget(m_grid, 1);
+    if (!issue) {
+        auto* totals = new QHBoxLayout;
+        for (QLabel* l : {m_total, m_chargeTotal, m_refundTotal, m_balanceTotal})
+            totals->addWidget(l);
+        root->addLayout(totals);
+        // A click on a row while editing chooses it (the grid lies in the entry, so only then).
+        connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) {
+            if (m_entry->isEnabled())
+                chooseRow(row);
+        });
+    }
 
     m_studentList = new PickList(QStringLiteral("lstStudent"), this);
     m_studentList->setGeometry(20, 140, 620, 240);
@@ -200,6 +223,8 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
             if (e == m_charge || e == m_extra)
                 m_deposit->setText(amountText(amount(m_mrp) + amount(m_extra)));
         });
+    if (!issue)
+        m_refund->setMaxLength(15);
     connect(m_remark, &QLineEdit::editingFinished, this,
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     connect(toolbar->addButton(), &QPushButton::clicked, this, [this] {
@@ -236,12 +261,34 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
         c->lineEdit()->installEventFilter(this);
     }
     m_grid->installEventFilter(this);
+    setTabOrder();
     OnLoad();
     ui::centerForm(this);
 }
 
+// Tab and Enter pass through the toolbar, the voucher's boxes, Ins, Load,
+// the voucher number and the grid in this order.
+void BookBankScreen::setTabOrder() {
+    QList<QWidget*> order{m_toolbar->addButton(),
+                          m_toolbar->editButton(),
+                          m_toolbar->deleteButton(),
+                          m_toolbar->closeButton(),
+                          m_date,
+                          m_course,
+                          m_sem,
+                          m_student,
+                          m_studentList};
+    if (m_mode == Mode::Issue)
+        order << m_book << m_bookList << m_mrp << m_charge << m_extra << m_deposit << m_lineDate << m_remark
+              << m_insert << m_loadButton << m_number << m_grid;
+    else
+        order << m_number << m_grid << m_returnDate << m_refund << m_remark << m_insert << m_loadButton;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 void BookBankScreen::clearEntry() {
-    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_remark, m_refund, m_returnRemark})
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_remark, m_refund})
         e->clear();
     m_book->clear();
     m_book->setEditText(QString());
@@ -256,6 +303,7 @@ void BookBankScreen::OnLoad() {
     m_loadButton->setEnabled(true);
     m_studentList->hide();
     m_bookList->hide();
+    m_chosenRow = -1;
 }
 
 void BookBankScreen::OnAdd() {
@@ -284,8 +332,8 @@ void BookBankScreen::OnAdd() {
 
 void BookBankScreen::OnEdit() {
     if (m_id <= 0) {
-        messages().show(QStringLiteral("Load a voucher first."), windowTitle(),
-                        MessageService::Icon::Warning);
+        messages().show(QStringLiteral("Please Select Student/Voucher to Edit"), QStringLiteral("Edit..."),
+                        MessageService::Icon::Information);
         return;
     }
     ui::setEntryCaptions(this, true);
@@ -295,6 +343,18 @@ void BookBankScreen::OnEdit() {
     m_loadButton->setEnabled(false);
     m_entry->setEnabled(true);
     m_isNew = false;
+    if (m_mode == Mode::Return)
+        m_grid->setFocus();
+    else
+        m_date->setFocus();
+}
+
+QList<BankLine> BookBankScreen::linesToSave() const {
+    QList<BankLine> out;
+    for (const BankLine& l : m_lines)
+        if (l.accessionNo > 0)
+            out << l;
+    return out;
 }
 
 bool BookBankScreen::OnSave() {
@@ -306,9 +366,9 @@ bool BookBankScreen::OnSave() {
     try {
         if (m_mode == Mode::Issue)
             BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId, m_date->date(),
-                                       m_lines);
+                                       linesToSave());
         else
-            BookBankWriter().saveReturns(m_id, m_lines);
+            BookBankWriter().saveReturns(m_id, linesToSave());
     } catch (const BookBankRefused& e) {
         messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
         return false;
@@ -384,8 +444,38 @@ bool BookBankScreen::loadVoucher(qint64 id) {
     for (const BankLine& l : v->lines)
         if (m_mode == Mode::Return || !l.returned.isValid())
             m_lines << l;
+    m_lines << BankLine(); // the loaded lines end with an empty row
+    m_chosenRow = -1;
     fillGrid();
+    if (m_mode == Mode::Return)
+        showTotals();
     return true;
+}
+
+BookBankScreen::Totals BookBankScreen::totals() const {
+    Totals t;
+    Money refundedDeposits;
+    for (const BankLine& l : m_lines) {
+        if (l.accessionNo <= 0)
+            continue;
+        t.deposit = t.deposit + l.deposit;
+        t.refund = t.refund + l.refund;
+        // The split follows the refund: a copy refunded nothing still holds its whole deposit.
+        if (l.refund.paise() != 0)
+            refundedDeposits = refundedDeposits + l.deposit;
+        else
+            t.balance = t.balance + l.deposit;
+    }
+    t.charge = refundedDeposits - t.refund;
+    return t;
+}
+
+void BookBankScreen::showTotals() {
+    const Totals t = totals();
+    m_total->setText(QStringLiteral("Total Deposit : ") + amountText(t.deposit));
+    m_chargeTotal->setText(QStringLiteral("Total Charge Deposit : ") + amountText(t.charge));
+    m_refundTotal->setText(QStringLiteral("Total Refund : ") + amountText(t.refund));
+    m_balanceTotal->setText(QStringLiteral("Balance Amt : ") + amountText(t.balance));
 }
 
 void BookBankScreen::fillGrid() {
@@ -421,6 +511,10 @@ void BookBankScreen::fillGrid() {
     int r = 0;
     for (const BankLine& l : m_lines) {
         m_grid->insertRow(r);
+        if (l.accessionNo <= 0) { // an empty row
+            ++r;
+            continue;
+        }
         QStringList cells{QString::number(l.accessionNo),
                           l.copyText,
                           amountText(l.rate),
@@ -521,7 +615,7 @@ bool BookBankScreen::insertLine() {
     BankLine l;
     l.accessionNo = ui::comboKey(m_book);
     for (const BankLine& had : m_lines)
-        if (had.accessionNo == l.accessionNo) {
+        if (l.accessionNo > 0 && had.accessionNo == l.accessionNo) {
             messages().show(QStringLiteral("This book is already on the voucher."),
                             QStringLiteral("Item not Selected"), MessageService::Icon::Warning);
             return false;
@@ -560,25 +654,55 @@ bool BookBankScreen::deleteLine(int row) {
     return true;
 }
 
-bool BookBankScreen::returnLine(int row) {
-    if (m_mode != Mode::Return || row < 0 || row >= m_lines.size())
+bool BookBankScreen::addEmptyRow() {
+    if (m_mode != Mode::Issue || m_lines.isEmpty() || m_lines.last().accessionNo <= 0)
         return false;
-    BankLine& l = m_lines[row];
-    l.returned = m_returnDate->date();
-    l.refund = m_refund->text().trimmed().isEmpty() ? l.deposit - l.charge : amount(m_refund);
-    l.returnRemark = m_returnRemark->text().trimmed();
-    fillGrid();
+    m_lines << BankLine();
+    m_grid->insertRow(m_grid->rowCount()); // the cursor stays where it is
     return true;
 }
 
-bool BookBankScreen::clearReturn(int row) {
+void BookBankScreen::chooseRow(int row) {
     if (m_mode != Mode::Return || row < 0 || row >= m_lines.size())
+        return;
+    m_chosenRow = row;
+    m_refund->setText(amountText(m_lines[row].deposit - m_lines[row].charge));
+}
+
+bool BookBankScreen::insertReturn() {
+    if (m_mode != Mode::Return)
         return false;
-    BankLine& l = m_lines[row];
-    l.returned = QDate();
-    l.refund = Money();
-    l.returnRemark.clear();
+    const QDate returned = m_returnDate->dateOrNull();
+    if (returned.isValid() && m_date->date().isValid() && returned < m_date->date()) {
+        messages().show(QStringLiteral("Return Date Can't be Less then Issue Date"), QStringLiteral("Error"),
+                        MessageService::Icon::Critical);
+        m_returnDate->setFocus();
+        return false;
+    }
+    // The empty row carries no copy: there is nothing to return in it.
+    if (m_chosenRow < 0 || m_chosenRow >= m_lines.size() || m_lines[m_chosenRow].accessionNo <= 0) {
+        messages().show(QStringLiteral("Please Select Book to Return..."), QStringLiteral("Book Return..."),
+                        MessageService::Icon::Warning);
+        return false;
+    }
+    BankLine& l = m_lines[m_chosenRow];
+    if (l.returned.isValid() &&
+        messages().show(QStringLiteral("Book already Returned on '") + dateText(l.returned) +
+                            QStringLiteral("'. Do you want to Edit..."),
+                        QStringLiteral("Book Return..."), MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    if (messages().show(QStringLiteral("You have selected '") + l.copyText +
+                            QStringLiteral("'. Are you sure..."),
+                        QStringLiteral("Book Return..."), MessageService::Icon::Question,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    l.returned = returned;
+    // A line without a return date carries no refund: the copy is still out.
+    l.refund = returned.isValid() ? amount(m_refund) : Money();
+    l.returnRemark = returned.isValid() ? m_remark->text().trimmed() : QString();
     fillGrid();
+    m_refundTotal->setText(QStringLiteral("Total Refund : ") + amountText(totals().refund));
     return true;
 }
 
@@ -592,6 +716,9 @@ bool BookBankScreen::eventFilter(QObject* o, QEvent* e) {
             return searchCopy(), true;
         if (o == m_grid && key == Qt::Key_Delete && m_entry->isEnabled())
             return deleteLine(m_grid->currentRow()), true;
+        // Down while the last row holds a copy first adds an empty row, then moves as usual.
+        if (o == m_grid && key == Qt::Key_Down && m_entry->isEnabled())
+            addEmptyRow();
     }
     return QWidget::eventFilter(o, e);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "library/PickList.h"
 #include "library/BookBankWriter.h"
+#include "library/PickList.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,14 +14,16 @@ class QTableWidget;
 
 namespace telvo::ui {
 class DateEdit;
-}
+class EntryToolbar;
+} // namespace telvo::ui
 
 namespace telvo::library {
 
 // The book bank issue screen ("Book Bank Issue...") and return screen ("Book
 // Bank Return..."), one class with the mode as data. A voucher is begun with
 // Add (issue) or found with Load; the issue lends copies line by line (Ins),
-// the return records the return date, refund and remark of chosen lines. The
+// the return writes the return date, refund and remark into the grid row
+// chosen by a click (Ins) and saves the rows. The
 // screen keeps its own copy of the loaded voucher's id and lines and writes
 // only through the book bank writer.
 class BookBankScreen : public QWidget {
@@ -50,12 +52,22 @@ public:
     bool insertLine();
     // The grid's Delete key on the issue screen: the line leaves the voucher (its copy is freed at save).
     bool deleteLine(int row);
-    // The return of the chosen line (return screen): the date, refund and remark in the boxes; clear undoes
-    // it.
-    bool returnLine(int row);
-    bool clearReturn(int row);
+    // The grid's Down key on the issue screen: an empty row after a last row that holds a copy.
+    bool addEmptyRow();
+    // A click on a grid row of the return screen: the row is chosen and its refund (deposit less the
+    // charge) proposed.
+    void chooseRow(int row);
+    // Ins of the return screen: the return date, refund and remark in the boxes go into the chosen row;
+    // an emptied return date clears a recorded return.
+    bool insertReturn();
+    // The totals of the return screen (deposit, charge kept, refund, balance).
+    struct Totals {
+        Money deposit, charge, refund, balance;
+    };
+    Totals totals() const;
 
     QTableWidget* grid() const { return m_grid; }
+    // The grid's rows as lines; an empty row (no copy) has accessionNo 0 and is never saved.
     const QList<BankLine>& lines() const { return m_lines; }
     qint64 voucherId() const { return m_id; }
     PickList* studentList() const { return m_studentList; }
@@ -72,20 +84,25 @@ protected:
 private:
     void fillGrid();
     void clearEntry();
+    void showTotals();
+    void setTabOrder();
+    QList<BankLine> linesToSave() const;
     QString module() const;
     Mode m_mode;
     QGroupBox* m_entry;
     QComboBox *m_course, *m_sem, *m_student, *m_book;
     QLineEdit *m_number, *m_mrp, *m_charge, *m_extra, *m_deposit, *m_remark;
-    QLineEdit *m_refund, *m_returnRemark;
+    QLineEdit* m_refund;
     ui::DateEdit *m_date, *m_lineDate, *m_returnDate;
-    QLabel* m_total;
+    QLabel *m_total, *m_chargeTotal, *m_refundTotal, *m_balanceTotal;
     QTableWidget* m_grid;
     PickList *m_studentList, *m_bookList;
-    QPushButton* m_loadButton;
+    QPushButton *m_loadButton, *m_insert;
+    ui::EntryToolbar* m_toolbar;
     qint64 m_id = 0;
     qint64 m_semId = 0;
     bool m_isNew = false;
+    int m_chosenRow = -1;    // the return screen's chosen row, -1 for none
     QList<BankLine> m_lines; // issue: the open lines on screen; return: every line
 };
 

@@ -171,8 +171,8 @@ const char* const kBankBody = R"(
     <text x="160" y="0" w="20" h="5" bold="true">Issued</text>
     <text x="180" y="0" w="18" h="5" bold="true" align="right">MRP</text>
     <text x="198" y="0" w="18" h="5" bold="true" align="right">Charge</text>
-    <text x="216" y="0" w="20" h="5" bold="true" align="right">Deposit</text>
-    <text x="236" y="0" w="21" h="5" bold="true">Returned</text>
+    <text x="216" y="0" w="18" h="5" bold="true" align="right">Deposit</text>
+    <text x="238" y="0" w="19" h="5" bold="true">Returned</text>
     <text x="257" y="0" w="20" h="5" bold="true" align="right">Refund</text>
     <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
   </pageheader>
@@ -184,15 +184,15 @@ const char* const kBankBody = R"(
     <field x="160" y="0" w="20" h="5" column="ISSUE_DATE" format="date"/>
     <field x="180" y="0" w="18" h="5" column="Rate" format="money" align="right"/>
     <field x="198" y="0" w="18" h="5" column="RATE_PER" format="money" align="right"/>
-    <field x="216" y="0" w="20" h="5" column="TOT_AMT" format="money" align="right"/>
-    <field x="236" y="0" w="21" h="5" column="RETURN_DATE" format="date"/>
+    <field x="216" y="0" w="18" h="5" column="TOT_AMT" format="money" align="right"/>
+    <field x="238" y="0" w="19" h="5" column="RETURN_DATE" format="date"/>
     <field x="257" y="0" w="20" h="5" column="RETURN_AMT" format="money" align="right"/>
   </detail>
   <reportfooter height="8">
     <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
     <text x="0" y="1" w="40" h="6" bold="true">Total Books :</text>
     <count x="40" y="1" w="20" h="6" bold="true"/>
-    <sum x="196" y="1" w="40" h="6" bold="true" align="right" column="TOT_AMT" format="money"/>
+    <sum x="194" y="1" w="40" h="6" bold="true" align="right" column="TOT_AMT" format="money"/>
     <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="RETURN_AMT" format="money"/>
   </reportfooter>)";
 

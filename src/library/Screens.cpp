@@ -9,6 +9,7 @@
 #include "library/LibraryMasters.h"
 #include "library/frmNoDues.h"
 #include "library/frmOPAC.h"
+#include "library/frmStaffLibReg.h"
 #include "library/frmStudentBookIssue.h"
 #include "library/frmStudentBookReturn.h"
 #include "library/frmStudentLibCard.h"
@@ -54,6 +55,11 @@ void registerScreens() {
     r.add(QStringLiteral("rptBookSummary"), opener<rptBookSummary>(QStringLiteral("rptBookSummary")));
     r.add(QStringLiteral("rptBookDamage"), opener<rptBookDamage>(QStringLiteral("rptBookDamage")));
     r.add(QStringLiteral("frmStudentLibReg"), opener<frmStudentLibReg>(QStringLiteral("frmStudentLibReg")));
+    r.add(QStringLiteral("frmStaffLibReg"), opener<frmStaffLibReg>(QStringLiteral("frmStaffLibReg")));
+    r.add(QStringLiteral("frmStaffBookIssue"),
+          opener<frmStaffBookIssue>(QStringLiteral("frmStaffBookIssue")));
+    r.add(QStringLiteral("frmStaffBookReturn"),
+          opener<frmStaffBookReturn>(QStringLiteral("frmStaffBookReturn")));
     r.add(QStringLiteral("frmStudentBookIssue"),
           opener<frmStudentBookIssue>(QStringLiteral("frmStudentBookIssue")));
     r.add(QStringLiteral("frmStudentBookReturn"),

@@ -67,15 +67,34 @@ QString copySql() {
     return QLatin1String(kCopyFrom) + QStringLiteral("WHERE A.ACCESSION_NO = :n");
 }
 
-QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db) {
-    db::SqlQuery q(db,
-                   QStringLiteral("SELECT I.BOOK_ISSUE_ID, I.ACCESSION_NO, A.BOOK_NAME, A.ACCESSION_CODE, "
-                                  "I.DATE_ISSUE, I.DAYS_ISSUE, I.FINE_AMOUNT, I.RETURN_DATE "
-                                  "FROM STUDENT_BOOK_ISSUE I INNER JOIN ACCESSION_MASTER A ON "
-                                  "A.ACCESSION_NO = I.ACCESSION_NO WHERE I.SEM_ID = :s%1 "
-                                  "ORDER BY I.DATE_ISSUE DESC, I.BOOK_ISSUE_ID DESC")
-                       .arg(openOnly ? QStringLiteral(" AND I.RETURN_DATE IS NULL") : QString()));
-    q.bind(QStringLiteral(":s"), semId).exec();
+QString staffMemberSearchSql() {
+    return QStringLiteral(
+        "SELECT R.SNO, COALESCE(R.LIB_REG_NO_TXT, '') || '-' || COALESCE(E.NAME, '') || '-' || "
+        "COALESCE(D.DESIG_NAME, '') AS LISTDATA FROM EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E ON "
+        "E.SNO = R.SNO INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
+        "WHERE UPPER(R.REG_STATUS) = 'ACTIVE' AND (UPPER(E.NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) "
+        "LIKE "
+        "UPPER(:p)) ORDER BY R.LIB_REG_NO, R.SNO");
+}
+
+namespace {
+const char* const kSpecimenFrom =
+    "SELECT S_ACCESSION_NO, ACCESSION_CODE || ' / ' || COALESCE(BOOK_NAME, '') AS AB "
+    "FROM ACCESSION_MASTER_S ";
+}
+
+QString specimenCopySearchSql() {
+    return QLatin1String(kSpecimenFrom) +
+           QStringLiteral("WHERE STATUS_BOOK = 'A' AND BANK_STATUS = 'A' AND (UPPER(ACCESSION_CODE) LIKE "
+                          "UPPER(:p) OR UPPER(BOOK_NAME) LIKE UPPER(:p)) ORDER BY S_ACCESSION_NO");
+}
+
+QString specimenCopySql() {
+    return QLatin1String(kSpecimenFrom) + QStringLiteral("WHERE S_ACCESSION_NO = :n");
+}
+
+namespace {
+QList<LoanLine> readLoans(db::SqlQuery& q) {
     QList<LoanLine> out;
     while (q.next()) {
         LoanLine l;
@@ -90,6 +109,36 @@ QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db) {
         out << l;
     }
     return out;
+}
+} // namespace
+
+QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db) {
+    db::SqlQuery q(db,
+                   QStringLiteral("SELECT I.BOOK_ISSUE_ID, I.ACCESSION_NO, A.BOOK_NAME, A.ACCESSION_CODE, "
+                                  "I.DATE_ISSUE, I.DAYS_ISSUE, I.FINE_AMOUNT, I.RETURN_DATE "
+                                  "FROM STUDENT_BOOK_ISSUE I INNER JOIN ACCESSION_MASTER A ON "
+                                  "A.ACCESSION_NO = I.ACCESSION_NO WHERE I.SEM_ID = :s%1 "
+                                  "ORDER BY I.DATE_ISSUE DESC, I.BOOK_ISSUE_ID DESC")
+                       .arg(openOnly ? QStringLiteral(" AND I.RETURN_DATE IS NULL") : QString()));
+    q.bind(QStringLiteral(":s"), semId).exec();
+    return readLoans(q);
+}
+
+QList<LoanLine> staffLoans(qint64 sno, bool specimen, bool openOnly, db::Db& db) {
+    db::SqlQuery q(
+        db, QStringLiteral("SELECT I.BOOK_ISSUE_ID, I.ACCESSION_NO, A.BOOK_NAME, A.ACCESSION_CODE, "
+                           "I.DATE_ISSUE, I.DAYS_ISSUE, I.FINE_AMOUNT, I.RETURN_DATE "
+                           "FROM EMPLOYEE_BOOK_ISSUE I INNER JOIN %1 A ON A.%2 = I.ACCESSION_NO "
+                           "WHERE I.SNO = :s AND I.ISSUE_TYPE = :t%3 "
+                           "ORDER BY I.DATE_ISSUE DESC, I.BOOK_ISSUE_ID DESC")
+                .arg(specimen ? QStringLiteral("ACCESSION_MASTER_S") : QStringLiteral("ACCESSION_MASTER"),
+                     specimen ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"),
+                     openOnly ? QStringLiteral(" AND I.RETURN_DATE IS NULL") : QString()));
+    q.bind(QStringLiteral(":s"), sno)
+        .bind(QStringLiteral(":t"),
+              specimen ? QStringLiteral("Specimen Books") : QStringLiteral("Library Books"))
+        .exec();
+    return readLoans(q);
 }
 
 void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QString& lastHeading,

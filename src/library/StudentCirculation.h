@@ -32,6 +32,15 @@ QString copySearchSql();
 // One copy by its number (":n"), whatever its status: text AB, key ACCESSION_NO.
 QString copySql();
 
+// Staff: the active members whose name or membership text begins with ":p",
+// of every firm; text LISTDATA (number text-name-designation), key SNO, in
+// membership-number order.
+QString staffMemberSearchSql();
+// The specimen copies that can be issued (both statuses "A", code or title
+// beginning with ":p"), and one by its number (":n"): text AB, key S_ACCESSION_NO.
+QString specimenCopySearchSql();
+QString specimenCopySql();
+
 // One loan of a member as the grids show it.
 struct LoanLine {
     qint64 loanId = 0;
@@ -44,6 +53,10 @@ struct LoanLine {
 };
 // The member's loans, the latest issue first; only the open ones when asked.
 QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db = db::Db::main());
+
+// An employee's loans of library or specimen copies, the latest issue first;
+// a loan whose copy is gone from its table is not listed.
+QList<LoanLine> staffLoans(qint64 sno, bool specimen, bool openOnly, db::Db& db = db::Db::main());
 
 // Fills a loan grid: BOOK, ISSUE ON, DAYS, FINE AMT, RETURN ON and the
 // accession number, each row carrying its loan's BOOK_ISSUE_ID as row data.

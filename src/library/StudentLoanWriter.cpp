@@ -18,15 +18,15 @@ namespace telvo::library {
 using db::SqlQuery;
 
 namespace {
-const QString kTable = QStringLiteral("STUDENT_BOOK_ISSUE");
 const QString kKey = QStringLiteral("BOOK_ISSUE_ID");
+const QString kIssueType = QStringLiteral("ISSUE_TYPE");
 
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
-CopyStatus copies(db::Db& db) {
-    return CopyStatus(BillSeries::library(session().institutionKind), db);
+BillSeries seriesOf(bool specimen) {
+    return specimen ? BillSeries::specimenBooks() : BillSeries::library(session().institutionKind);
 }
 
 // Locks the loan and refuses when it is gone or already returned.
@@ -48,105 +48,143 @@ QString lateNotice(double late) {
     return QStringLiteral("This Book is %1 Days Late").arg(QString::number(late, 'g', 15));
 }
 
-StudentLoanWriter::StudentLoanWriter(db::Db& db) : m_db(db) {}
+Borrowers Borrowers::students() {
+    return {QStringLiteral("STUDENT_BOOK_ISSUE"),
+            QStringLiteral("SEM_ID"),
+            QStringLiteral("STUDENT_LIB_REG"),
+            QStringLiteral("LIB_REG_ID"),
+            false,
+            QStringLiteral("This student is not an active library member."),
+            QStringLiteral("This book can't be issued to same student at same day")};
+}
 
-void StudentLoanWriter::checkMember(qint64 semId) {
+Borrowers Borrowers::staff() {
+    return {QStringLiteral("EMPLOYEE_BOOK_ISSUE"),
+            QStringLiteral("SNO"),
+            QStringLiteral("EMPLOYEE_LIB_REG"),
+            QStringLiteral("STAFF_LIB_REG_ID"),
+            true,
+            QStringLiteral("This employee is not an active library member."),
+            QStringLiteral("This book can't be issued to same staff at same day")};
+}
+
+LoanWriter::LoanWriter(Borrowers borrowers, db::Db& db) : m_borrowers(std::move(borrowers)), m_db(db) {}
+
+CopyStatus LoanWriter::copies(bool specimen) const {
+    return CopyStatus(seriesOf(specimen), m_db);
+}
+
+bool LoanWriter::specimenLoan(const db::DocumentLock& row) const {
+    return m_borrowers.typed && row.text(kIssueType) == BillSeries::specimenBooks().staffIssueType;
+}
+
+void LoanWriter::checkMember(qint64 member) {
     // Locks the membership row, so a delete of the membership waits for this
     // issue (and then sees its loan) or this issue sees the membership gone.
-    db::DocumentLock member(m_db, QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("SEM_ID"), semId,
-                            QStringLiteral("LIB_REG_ID, REG_STATUS"));
-    if (!member.found() || !member.hasStatus(QStringLiteral("REG_STATUS"), membership::kActive))
-        throw LoanRefused(QStringLiteral("This student is not an active library member."));
+    db::DocumentLock row(m_db, m_borrowers.membershipTable, m_borrowers.memberColumn, member,
+                         m_borrowers.membershipKey + QStringLiteral(", REG_STATUS"));
+    if (!row.found() || !row.hasStatus(QStringLiteral("REG_STATUS"), membership::kActive))
+        throw LoanRefused(m_borrowers.notMember);
 }
 
-void StudentLoanWriter::checkSameDay(const StudentLoan& loan, qint64 exceptLoanId) {
-    const qint64 same =
-        SqlQuery::scalar(m_db,
-                         QStringLiteral("SELECT COUNT(*) FROM STUDENT_BOOK_ISSUE WHERE SEM_ID = :s AND "
-                                        "ACCESSION_NO = :a AND DATE_ISSUE = :d AND BOOK_ISSUE_ID <> :id"),
-                         {{QStringLiteral(":s"), key(loan.semId)},
-                          {QStringLiteral(":a"), key(loan.accessionNo)},
-                          {QStringLiteral(":d"), loan.issued},
-                          {QStringLiteral(":id"), key(exceptLoanId)}})
-            .toLongLong();
-    if (same > 0)
-        throw LoanRefused(QStringLiteral("This book can't be issued to same student at same day"));
+void LoanWriter::checkSameDay(const Loan& loan, qint64 exceptLoanId) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :s AND ACCESSION_NO = :a AND "
+                                 "DATE_ISSUE = :d AND BOOK_ISSUE_ID <> :id")
+                      .arg(m_borrowers.loanTable, m_borrowers.memberColumn);
+    QVariantMap binds{{QStringLiteral(":s"), key(loan.member)},
+                      {QStringLiteral(":a"), key(loan.accessionNo)},
+                      {QStringLiteral(":d"), loan.issued},
+                      {QStringLiteral(":id"), key(exceptLoanId)}};
+    if (m_borrowers.typed) {
+        sql += QStringLiteral(" AND ISSUE_TYPE = :t");
+        binds.insert(QStringLiteral(":t"), seriesOf(loan.specimen).staffIssueType);
+    }
+    if (SqlQuery::scalar(m_db, sql, binds).toLongLong() > 0)
+        throw LoanRefused(m_borrowers.sameDay);
 }
 
-void StudentLoanWriter::takeCopy(qint64 accessionNo) {
-    if (!copies(m_db).apply(CopyStatus::Change::Issue, accessionNo))
+void LoanWriter::takeCopy(const Loan& loan) {
+    if (!copies(loan.specimen).apply(CopyStatus::Change::Issue, loan.accessionNo))
         throw LoanRefused(
             QStringLiteral("This book is no longer available; it may have been issued meanwhile."));
 }
 
-void StudentLoanWriter::releaseCopy(qint64 accessionNo) {
-    copies(m_db).apply(CopyStatus::Change::Return, accessionNo);
+void LoanWriter::releaseCopy(bool specimen, qint64 accessionNo) {
+    copies(specimen).apply(CopyStatus::Change::Return, accessionNo);
 }
 
-static void checkInput(const StudentLoan& loan) {
+static void checkInput(const Loan& loan, bool typed) {
     if (!(loan.days >= 1))
         throw LoanRefused(QStringLiteral("Please Enter Valid Days"));
-    if (loan.semId <= 0 || loan.accessionNo <= 0 || !loan.issued.isValid())
-        throw LoanRefused(QStringLiteral("Choose the student, the book and the date of issue."));
+    if (loan.member <= 0 || loan.accessionNo <= 0 || !loan.issued.isValid())
+        throw LoanRefused(QStringLiteral("Choose the member, the book and the date of issue."));
+    if (loan.specimen && !typed)
+        throw LoanRefused(QStringLiteral("Specimen books are lent to staff only."));
 }
 
-qint64 StudentLoanWriter::issue(const StudentLoan& loan) {
-    checkInput(loan);
+qint64 LoanWriter::issue(const Loan& loan) {
+    checkInput(loan, m_borrowers.typed);
     return db::withRetry(m_db, [&] {
-        const qint64 id = db::NumberAllocator::next(m_db, kTable, kKey);
-        checkMember(loan.semId);
+        const qint64 id = db::NumberAllocator::next(m_db, m_borrowers.loanTable, kKey);
+        checkMember(loan.member);
         checkSameDay(loan, 0);
-        takeCopy(loan.accessionNo);
-        db::insertRow(m_db, kTable,
-                      {{kKey, key(id)},
-                       {QStringLiteral("SEM_ID"), key(loan.semId)},
-                       {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
-                       {QStringLiteral("SESSION_ID"), QVariant(1)},
-                       {QStringLiteral("DATE_ISSUE"), loan.issued},
-                       {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}});
+        takeCopy(loan);
+        db::Columns c{{kKey, key(id)},
+                      {m_borrowers.memberColumn, key(loan.member)},
+                      {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
+                      {QStringLiteral("SESSION_ID"), QVariant(1)},
+                      {QStringLiteral("DATE_ISSUE"), loan.issued},
+                      {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}};
+        if (m_borrowers.typed)
+            c.push_back({kIssueType, seriesOf(loan.specimen).staffIssueType});
+        db::insertRow(m_db, m_borrowers.loanTable, c);
         return id;
     });
 }
 
-void StudentLoanWriter::change(qint64 loanId, const StudentLoan& loan) {
-    checkInput(loan);
+void LoanWriter::change(qint64 loanId, const Loan& loan) {
+    checkInput(loan, m_borrowers.typed);
     db::withRetry(m_db, [&] {
-        m_db.lockSeries({db::NumberAllocator::series(kTable, kKey)});
-        db::DocumentLock row(m_db, kTable, kKey, loanId);
+        m_db.lockSeries({db::NumberAllocator::series(m_borrowers.loanTable, kKey)});
+        db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
         lockOpenLoan(row, QStringLiteral("A returned loan cannot be changed."));
         const qint64 oldCopy = row.integer(QStringLiteral("ACCESSION_NO"));
-        checkMember(loan.semId);
+        const bool oldSpecimen = specimenLoan(row);
+        checkMember(loan.member);
         checkSameDay(loan, loanId);
-        if (oldCopy != loan.accessionNo) {
-            releaseCopy(oldCopy);
-            takeCopy(loan.accessionNo);
+        if (oldCopy != loan.accessionNo || oldSpecimen != loan.specimen) {
+            releaseCopy(oldSpecimen, oldCopy);
+            takeCopy(loan);
         }
-        db::updateRow(m_db, kTable, kKey, loanId,
-                      {{QStringLiteral("SEM_ID"), key(loan.semId)},
-                       {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
-                       {QStringLiteral("SESSION_ID"), QVariant(1)},
-                       {QStringLiteral("DATE_ISSUE"), loan.issued},
-                       {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}});
+        db::Columns c{{m_borrowers.memberColumn, key(loan.member)},
+                      {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
+                      {QStringLiteral("SESSION_ID"), QVariant(1)},
+                      {QStringLiteral("DATE_ISSUE"), loan.issued},
+                      {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}};
+        if (m_borrowers.typed)
+            c.push_back({kIssueType, seriesOf(loan.specimen).staffIssueType});
+        db::updateRow(m_db, m_borrowers.loanTable, kKey, loanId, c);
     });
 }
 
-void StudentLoanWriter::remove(qint64 loanId) {
+void LoanWriter::remove(qint64 loanId) {
     db::withRetry(m_db, [&] {
-        db::DocumentLock row(m_db, kTable, kKey, loanId);
+        db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
         lockOpenLoan(row, QStringLiteral("A returned loan is history and cannot be deleted."));
-        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id"),
+        SqlQuery::run(m_db,
+                      QStringLiteral("DELETE FROM %1 WHERE BOOK_ISSUE_ID = :id").arg(m_borrowers.loanTable),
                       {{QStringLiteral(":id"), key(loanId)}});
-        releaseCopy(row.integer(QStringLiteral("ACCESSION_NO")));
+        releaseCopy(specimenLoan(row), row.integer(QStringLiteral("ACCESSION_NO")));
     });
 }
 
-ReturnedLoan StudentLoanWriter::giveBack(qint64 loanId, const QDate& returned, Money fine) {
+ReturnedLoan LoanWriter::giveBack(qint64 loanId, const QDate& returned, Money fine) {
     if (!returned.isValid())
         throw LoanRefused(QStringLiteral("Enter the date of return."));
     if (fine < Money())
         throw LoanRefused(QStringLiteral("The fine cannot be negative."));
     return db::withRetry(m_db, [&] {
-        db::DocumentLock row(m_db, kTable, kKey, loanId);
+        db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
         lockOpenLoan(row, QStringLiteral("This book has already been returned."));
         const QDate issued = row.date(QStringLiteral("DATE_ISSUE"));
         if (issued.isValid() && returned < issued)
@@ -155,22 +193,25 @@ ReturnedLoan StudentLoanWriter::giveBack(qint64 loanId, const QDate& returned, M
         r.daysLate = daysLate(issued.isValid() ? issued : QDate(2001, 1, 1), returned,
                               row.value(QStringLiteral("DAYS_ISSUE")).toDouble());
         r.notice = lateNotice(r.daysLate);
-        db::updateRow(m_db, kTable, kKey, loanId,
+        db::updateRow(m_db, m_borrowers.loanTable, kKey, loanId,
                       {{QStringLiteral("RETURN_DATE"), returned},
                        {QStringLiteral("FINE_AMOUNT"), fine.toVariant()},
                        {QStringLiteral("OTHER_FINE"), QVariant(r.daysLate)}});
-        releaseCopy(row.integer(QStringLiteral("ACCESSION_NO")));
+        releaseCopy(specimenLoan(row), row.integer(QStringLiteral("ACCESSION_NO")));
         return r;
     });
 }
 
-qint64 StudentLoanWriter::openLoan(qint64 semId, qint64 accessionNo) const {
-    return SqlQuery::scalar(
-               m_db,
-               QStringLiteral("SELECT MAX(BOOK_ISSUE_ID) FROM STUDENT_BOOK_ISSUE WHERE SEM_ID = :s "
-                              "AND ACCESSION_NO = :a AND RETURN_DATE IS NULL"),
-               {{QStringLiteral(":s"), key(semId)}, {QStringLiteral(":a"), key(accessionNo)}})
-        .toLongLong();
+qint64 LoanWriter::openLoan(qint64 member, qint64 accessionNo, bool specimen) const {
+    QString sql = QStringLiteral("SELECT MAX(BOOK_ISSUE_ID) FROM %1 WHERE %2 = :s AND ACCESSION_NO = :a AND "
+                                 "RETURN_DATE IS NULL")
+                      .arg(m_borrowers.loanTable, m_borrowers.memberColumn);
+    QVariantMap binds{{QStringLiteral(":s"), key(member)}, {QStringLiteral(":a"), key(accessionNo)}};
+    if (m_borrowers.typed) {
+        sql += QStringLiteral(" AND ISSUE_TYPE = :t");
+        binds.insert(QStringLiteral(":t"), seriesOf(specimen).staffIssueType);
+    }
+    return SqlQuery::scalar(m_db, sql, binds).toLongLong();
 }
 
 } // namespace telvo::library

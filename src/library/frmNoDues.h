@@ -1,11 +1,10 @@
 #pragma once
 #include "library/NoDuesWriter.h"
+#include "library/StudentMembershipScreen.h"
 
-#include <QWidget>
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QTableWidget;
@@ -19,25 +18,19 @@ class DateEdit;
 
 namespace telvo::library {
 
-class MemberSearchPanel;
-
 // "No Dues...": the clearance of a leaving student's enrolment by five
 // departments (the library checks the membership and the books still out
 // first), the correction of the enrolment's library membership, and the
-// library no-dues slip after each clearance. The screen keeps the SEM_ID and
-// STUDENT_ID of the row it loaded.
-class frmNoDues : public QWidget {
+// library no-dues slip after each clearance. The membership part is the
+// membership screen's; a save is refused when another enrolment has the number.
+class frmNoDues : public StudentMembershipScreen {
     Q_OBJECT
 public:
     explicit frmNoDues(QWidget* parent = nullptr);
 
-    MemberSearchPanel* search() const { return m_search; }
-    void OnLoad();
-    void FillFromCombo(int row);
-    void OnEdit();
-    bool OnSave();
-    bool OnDelete();
-    void OnClose();
+    void OnLoad() override;
+    void FillFromCombo(int row) override;
+    void OnEdit() override;
 
     // A department button: the library runs its check first.
     void chooseDepartment(Department d);
@@ -52,21 +45,12 @@ public:
     using Shower = std::function<void(report::Report&)>;
     static void setShower(Shower s);
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
-    void fillSections();
-    QGroupBox *m_existing, *m_entry, *m_fine, *m_show;
-    MemberSearchPanel* m_search;
-    QComboBox *m_course, *m_semester, *m_session, *m_status;
-    QLineEdit *m_name, *m_father, *m_address, *m_prefix, *m_number, *m_membershipFee, *m_formFee;
+    QGroupBox *m_fine, *m_show;
     QLineEdit *m_fineText, *m_remark;
-    ui::DateEdit *m_admission, *m_date, *m_clearDate;
+    ui::DateEdit* m_clearDate;
     QCheckBox* m_checks[5] = {};
     QTableWidget* m_pending;
-    qint64 m_semId = 0;
-    qint64 m_studentId = 0;
     bool m_chosen = false;
     Department m_department = Department::Library;
 };

@@ -31,6 +31,8 @@ namespace telvo::library {
 namespace {
 const QString kModule = QStringLiteral("STUDENT BOOK ISSUE");
 const QString kCaption = QStringLiteral("Book Issue...");
+const QString kLibraryBooks = QStringLiteral("Library Books");
+const QString kSpecimenBooks = QStringLiteral("Specimen Books");
 
 QComboBox* combo(const char* name, QWidget* parent, bool dropDown = true) {
     auto* c = new QComboBox(parent);
@@ -54,12 +56,24 @@ void holdOne(QComboBox* box, const QString& text, qint64 key) {
 }
 } // namespace
 
-frmStudentBookIssue::frmStudentBookIssue(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmStudentBookIssue"));
+QComboBox* frmStaffBookIssue::issueType() const {
+    return findChild<QComboBox*>(QStringLiteral("cboType"));
+}
+
+BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(parent), m_borrower(borrower) {
+    setObjectName(staff() ? QStringLiteral("frmStaffBookIssue") : QStringLiteral("frmStudentBookIssue"));
     setWindowTitle(kCaption);
+    const QString memberCaption = staff() ? QStringLiteral("Staff :") : QStringLiteral("Student :");
     const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
     const QString classCaption = school ? QStringLiteral("Class :") : QStringLiteral("Course :");
     auto* root = new QVBoxLayout(this);
+    if (staff()) {
+        // The kind of copy, outside both frames: it can be changed at any time.
+        m_type = new QComboBox(this);
+        m_type->setObjectName(QStringLiteral("cboType"));
+        m_type->addItems({kLibraryBooks, kSpecimenBooks});
+        root->addWidget(m_type, 0, Qt::AlignLeft);
+    }
 
     m_existing = new QGroupBox(QStringLiteral("Existing Books"), this);
     m_existing->setObjectName(QStringLiteral("fraExisting"));
@@ -72,7 +86,7 @@ frmStudentBookIssue::frmStudentBookIssue(QWidget* parent) : QWidget(parent) {
     eg->addWidget(lblCourseSearch, 0, 0);
     eg->addWidget(m_courseSearch, 0, 1);
     eg->addWidget(m_semSearch, 0, 2);
-    eg->addWidget(new QLabel(QStringLiteral("Student :"), m_existing), 0, 3);
+    eg->addWidget(new QLabel(memberCaption, m_existing), 0, 3);
     eg->addWidget(m_search, 0, 4);
     eg->setColumnStretch(4, 1);
     m_grid = new QTableWidget(m_existing);
@@ -103,9 +117,16 @@ frmStudentBookIssue::frmStudentBookIssue(QWidget* parent) : QWidget(parent) {
     ng->addWidget(m_course, 0, 1);
     ng->addWidget(lblSem, 0, 2);
     ng->addWidget(m_sem, 0, 3);
-    ng->addWidget(new QLabel(QStringLiteral("Student :"), m_entry), 1, 0);
+    ng->addWidget(new QLabel(memberCaption, m_entry), 1, 0);
     ng->addWidget(m_student, 1, 1, 1, 3);
-    ng->addWidget(new QLabel(QStringLiteral("Book Name :"), m_entry), 2, 0);
+    ng->addWidget(new QLabel(staff() ? QStringLiteral("Book :") : QStringLiteral("Book Name :"), m_entry), 2,
+                  0);
+    if (staff()) // staff are found by name or membership number alone
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_courseSearch), static_cast<QWidget*>(m_semSearch),
+              static_cast<QWidget*>(lblCourseSearch), static_cast<QWidget*>(m_course),
+              static_cast<QWidget*>(m_sem), static_cast<QWidget*>(lblCourse), static_cast<QWidget*>(lblSem)})
+            w->hide();
     ng->addWidget(m_book, 2, 1, 1, 3);
     ng->addWidget(new QLabel(QStringLiteral("Date :"), m_entry), 3, 0);
     ng->addWidget(m_date, 3, 1);
@@ -149,11 +170,15 @@ frmStudentBookIssue::frmStudentBookIssue(QWidget* parent) : QWidget(parent) {
             OnAdd();
     });
     connect(toolbar->editButton(), &QPushButton::clicked, this, [this] { OnEdit(); });
-    connect(toolbar->deleteButton(), &QPushButton::clicked, this, [this] {
-        session().activeModuleName = kModule;
-        if (security::checkUserPrivilege(kModule, security::Delete))
-            OnDelete();
-    });
+    connect(toolbar->deleteButton(), &QPushButton::clicked, this, [this] { OnDelete(); });
+    if (m_type)
+        // Another kind of copy: the chosen copy goes, and the member's loans of that kind are shown.
+        connect(m_type, qOverload<int>(&QComboBox::activated), this, [this] {
+            m_book->clear();
+            m_book->setEditText(QString());
+            if (ui::comboHasSelection(m_search))
+                fillMemberGrid(ui::comboKey(m_search), false);
+        });
     connect(toolbar->closeButton(), &QPushButton::clicked, this, [this] { OnClose(); });
 
     const QString classes = QStringLiteral(
@@ -174,7 +199,7 @@ frmStudentBookIssue::frmStudentBookIssue(QWidget* parent) : QWidget(parent) {
     ui::centerForm(this);
 }
 
-void frmStudentBookIssue::fillSections(QComboBox* course, QComboBox* section) {
+void BookIssueScreen::fillSections(QComboBox* course, QComboBox* section) {
     ui::fillCombo(
         section,
         QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
@@ -184,14 +209,25 @@ void frmStudentBookIssue::fillSections(QComboBox* course, QComboBox* section) {
     section->setCurrentIndex(-1);
 }
 
-bool frmStudentBookIssue::searchMember(bool entryFrame) {
+bool BookIssueScreen::specimen() const {
+    return m_type && m_type->currentText() == kSpecimenBooks;
+}
+
+bool BookIssueScreen::searchMember(bool entryFrame) {
     QComboBox* box = entryFrame ? m_student : m_search;
+    PickList* list = memberList(entryFrame);
+    if (staff()) {
+        if (list->search(circulation::staffMemberSearchSql(), box->currentText(), QStringLiteral("LISTDATA"),
+                         QStringLiteral("SNO"), QStringLiteral("No such Staff...")))
+            return true;
+        box->setFocus();
+        return false;
+    }
     QComboBox* course = entryFrame ? m_course : m_courseSearch;
     QComboBox* section = entryFrame ? m_sem : m_semSearch;
     const circulation::Search s =
         circulation::memberSearch(true, ui::comboHasSelection(course) ? ui::comboKey(course) : 0,
                                   ui::comboHasSelection(section) ? ui::comboKey(section) : 0);
-    PickList* list = memberList(entryFrame);
     if (list->search(s.sql, box->currentText(), QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"),
                      QStringLiteral("No such Student..."), s.binds))
         return true;
@@ -199,37 +235,53 @@ bool frmStudentBookIssue::searchMember(bool entryFrame) {
     return false;
 }
 
-bool frmStudentBookIssue::searchCopy() {
-    if (m_bookList->search(circulation::copySearchSql(), m_book->currentText(), QStringLiteral("AB"),
-                           QStringLiteral("ACCESSION_NO"), QStringLiteral("No such Book/Accession No...")))
+bool BookIssueScreen::searchCopy() {
+    const bool s = specimen();
+    if (m_bookList->search(s ? circulation::specimenCopySearchSql() : circulation::copySearchSql(),
+                           m_book->currentText(), QStringLiteral("AB"),
+                           s ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"),
+                           QStringLiteral("No such Book/Accession No...")))
         return true;
     m_days->setFocus();
     return false;
 }
 
-void frmStudentBookIssue::pickMember(qint64 semId, bool entryFrame) {
+void BookIssueScreen::pickMember(qint64 member, bool entryFrame) {
     const QString name =
         db::SqlQuery::scalar(
-            QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
-                           "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
-            {{QStringLiteral(":s"), semId}})
+            staff() ? QStringLiteral("SELECT NAME FROM EMPLOYEE_MASTER WHERE SNO = :s")
+                    : QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                                     "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
+            {{QStringLiteral(":s"), member}})
             .toString();
-    holdOne(m_student, name, semId);
-    holdOne(m_search, name, semId);
-    setWindowTitle(circulation::memberCaption(semId, true));
-    circulation::fillLoanGrid(m_grid, circulation::memberLoans(semId, !entryFrame), QStringLiteral("ANO"),
-                              60);
+    holdOne(m_student, name, member);
+    holdOne(m_search, name, member);
+    setWindowTitle(staff()
+                       ? (entryFrame ? QStringLiteral("ISSUE for : ") : QStringLiteral("ISSUE for ")) + name
+                       : circulation::memberCaption(member, true));
+    fillMemberGrid(member, entryFrame);
     if (entryFrame)
         m_book->setFocus();
 }
 
-void frmStudentBookIssue::pickCopy(qint64 accessionNo) {
-    ui::fillCombo(m_book, circulation::copySql(), {{QStringLiteral(":n"), accessionNo}}, QStringLiteral("AB"),
-                  QStringLiteral("ACCESSION_NO"));
+// The member's loans: staff see the open loans of the chosen kind; a student
+// picked in the entry all his loans, in the frame the open ones.
+void BookIssueScreen::fillMemberGrid(qint64 member, bool allLoans) {
+    circulation::fillLoanGrid(m_grid,
+                              staff() ? circulation::staffLoans(member, specimen(), true)
+                                      : circulation::memberLoans(member, !allLoans),
+                              QStringLiteral("ANO"), 60);
+}
+
+void BookIssueScreen::pickCopy(qint64 accessionNo) {
+    const bool s = specimen();
+    ui::fillCombo(m_book, s ? circulation::specimenCopySql() : circulation::copySql(),
+                  {{QStringLiteral(":n"), accessionNo}}, QStringLiteral("AB"),
+                  s ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"));
     ui::selectComboItem(m_book, accessionNo);
 }
 
-void frmStudentBookIssue::clearEntries() {
+void BookIssueScreen::clearEntries() {
     m_book->setCurrentIndex(-1);
     m_book->setEditText(QString());
     m_student->setCurrentIndex(-1);
@@ -238,7 +290,7 @@ void frmStudentBookIssue::clearEntries() {
     m_days->clear();
 }
 
-void frmStudentBookIssue::OnLoad() {
+void BookIssueScreen::OnLoad() {
     ui::setEntryCaptions(this, false);
     ui::setToolbarState(this, true);
     m_entry->setEnabled(false);
@@ -251,7 +303,7 @@ void frmStudentBookIssue::OnLoad() {
         ui::findButton(this, QStringLiteral("cmdadd"))->setFocus();
 }
 
-void frmStudentBookIssue::OnAdd() {
+void BookIssueScreen::OnAdd() {
     ui::setEntryCaptions(this, true);
     ui::setToolbarState(this, true);
     m_entry->setEnabled(true);
@@ -263,18 +315,20 @@ void frmStudentBookIssue::OnAdd() {
     m_date->setFocus();
 }
 
-void frmStudentBookIssue::loadRow(int row, bool anyLoan) {
+void BookIssueScreen::loadRow(int row, bool anyLoan) {
     if (row < 0 || row >= m_grid->rowCount())
         return;
     const qint64 accessionNo = ui::gridText(m_grid, row, 5).toLongLong();
     pickCopy(accessionNo);
     m_book->setCurrentIndex(-1);
     const qint64 loanId = ui::gridRowData(m_grid, row);
-    db::SqlQuery q(QStringLiteral("SELECT SEM_ID, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, RETURN_DATE "
-                                  "FROM STUDENT_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id"));
+    db::SqlQuery q(staff() ? QStringLiteral("SELECT SNO AS MEMBER, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, "
+                                            "RETURN_DATE FROM EMPLOYEE_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id")
+                           : QStringLiteral("SELECT SEM_ID AS MEMBER, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, "
+                                            "RETURN_DATE FROM STUDENT_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id"));
     q.bind(QStringLiteral(":id"), loanId).exec();
     if (q.next() && (anyLoan || q.isNull(QStringLiteral("RETURN_DATE")))) {
-        ui::selectComboItem(m_student, q.integer(QStringLiteral("SEM_ID")));
+        ui::selectComboItem(m_student, q.integer(QStringLiteral("MEMBER")));
         ui::selectComboItem(m_book, q.integer(QStringLiteral("ACCESSION_NO")));
         const QDate d = q.date(QStringLiteral("DATE_ISSUE"));
         m_date->setDate(d.isValid() ? d : QDate(2001, 1, 1));
@@ -286,7 +340,7 @@ void frmStudentBookIssue::loadRow(int row, bool anyLoan) {
     ui::setButtonsEnabled(this, true);
 }
 
-void frmStudentBookIssue::OnEdit() {
+void BookIssueScreen::OnEdit() {
     ui::setEntryCaptions(this, true);
     ui::setToolbarState(this, true);
     m_entry->setEnabled(true);
@@ -295,22 +349,27 @@ void frmStudentBookIssue::OnEdit() {
     m_adding = false;
 }
 
-bool frmStudentBookIssue::Update() {
+bool BookIssueScreen::Update() {
     if (!ui::validateForm(this))
         return false;
-    session().activeModuleName = kModule;
-    if (!security::checkUserPrivilege(kModule, m_adding ? security::Add : security::Edit))
-        return false;
-    StudentLoan loan;
-    loan.semId = ui::comboHasSelection(m_student) ? ui::comboKey(m_student) : 0;
+    // Students' loans ask the add or edit right; staff loans are covered by the right to open the screen.
+    if (!staff()) {
+        session().activeModuleName = kModule;
+        if (!security::checkUserPrivilege(kModule, m_adding ? security::Add : security::Edit))
+            return false;
+    }
+    Loan loan;
+    loan.specimen = specimen();
+    loan.member = ui::comboHasSelection(m_student) ? ui::comboKey(m_student) : 0;
     loan.accessionNo = ui::comboHasSelection(m_book) ? ui::comboKey(m_book) : 0;
     loan.issued = m_date->date();
     loan.days = ui::leadingNumber(m_days->text());
     try {
+        LoanWriter writer(staff() ? Borrowers::staff() : Borrowers::students());
         if (m_adding)
-            StudentLoanWriter().issue(loan);
+            writer.issue(loan);
         else if (m_loanId > 0)
-            StudentLoanWriter().change(m_loanId, loan);
+            writer.change(m_loanId, loan);
         else
             throw LoanRefused(QStringLiteral("Choose the loan to change in the grid first."));
     } catch (const LoanRefused& e) {
@@ -326,10 +385,12 @@ bool frmStudentBookIssue::Update() {
     return true;
 }
 
-bool frmStudentBookIssue::OnDelete() {
-    session().activeModuleName = kModule;
-    if (!security::checkUserPrivilege(kModule, security::Delete))
-        return false;
+bool BookIssueScreen::OnDelete() {
+    if (!staff()) {
+        session().activeModuleName = kModule;
+        if (!security::checkUserPrivilege(kModule, security::Delete))
+            return false;
+    }
     const int row = m_grid->currentRow();
     if (row < 0 || row >= m_grid->rowCount())
         return false;
@@ -340,7 +401,7 @@ bool frmStudentBookIssue::OnDelete() {
         return false;
     const qint64 loanId = ui::gridRowData(m_grid, row);
     try {
-        StudentLoanWriter().remove(loanId);
+        LoanWriter(staff() ? Borrowers::staff() : Borrowers::students()).remove(loanId);
     } catch (const LoanRefused& e) {
         messages().show(e.message(), QString(), MessageService::Icon::Critical);
         return false;
@@ -355,7 +416,7 @@ bool frmStudentBookIssue::OnDelete() {
     return true;
 }
 
-void frmStudentBookIssue::OnClose() {
+void BookIssueScreen::OnClose() {
     if (ui::isEntering(this)) {
         clearEntries();
         OnLoad();
@@ -364,7 +425,7 @@ void frmStudentBookIssue::OnClose() {
     closeScreen(this);
 }
 
-bool frmStudentBookIssue::eventFilter(QObject* o, QEvent* e) {
+bool BookIssueScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -387,7 +448,7 @@ bool frmStudentBookIssue::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
-void frmStudentBookIssue::keyPressEvent(QKeyEvent* e) {
+void BookIssueScreen::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         OnClose();
         return;

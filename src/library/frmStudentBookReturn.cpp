@@ -38,11 +38,19 @@ QComboBox* combo(const char* name, QWidget* parent) {
 }
 } // namespace
 
-frmStudentBookReturn::frmStudentBookReturn(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmStudentBookReturn"));
-    setWindowTitle(QStringLiteral("Book Return..."));
+BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
+    : QWidget(parent), m_borrower(borrower) {
+    setObjectName(staff() ? QStringLiteral("frmStaffBookReturn") : QStringLiteral("frmStudentBookReturn"));
+    setWindowTitle(staff() ? QStringLiteral("Book Return") : QStringLiteral("Book Return..."));
     const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
     auto* root = new QVBoxLayout(this);
+    if (staff()) {
+        // The kind of copy, outside both frames; read when a member is picked and at the save.
+        m_type = new QComboBox(this);
+        m_type->setObjectName(QStringLiteral("cboType"));
+        m_type->addItems({QStringLiteral("Library Books"), QStringLiteral("Specimen Books")});
+        root->addWidget(m_type, 0, Qt::AlignLeft);
+    }
 
     m_existing = new QGroupBox(QStringLiteral("Existing Books"), this);
     m_existing->setObjectName(QStringLiteral("fraExisting"));
@@ -55,7 +63,12 @@ frmStudentBookReturn::frmStudentBookReturn(QWidget* parent) : QWidget(parent) {
     eg->addWidget(lblCourse, 0, 0);
     eg->addWidget(m_courseSearch, 0, 1);
     eg->addWidget(m_semSearch, 0, 2);
-    eg->addWidget(new QLabel(QStringLiteral("Student :"), m_existing), 0, 3);
+    eg->addWidget(new QLabel(staff() ? QStringLiteral("Staff :") : QStringLiteral("Student :"), m_existing),
+                  0, 3);
+    if (staff())
+        for (QWidget* w : {static_cast<QWidget*>(m_courseSearch), static_cast<QWidget*>(m_semSearch),
+                           static_cast<QWidget*>(lblCourse)})
+            w->hide();
     eg->addWidget(m_search, 0, 4);
     eg->setColumnStretch(4, 1);
     m_grid = new QTableWidget(m_existing);
@@ -159,7 +172,19 @@ frmStudentBookReturn::frmStudentBookReturn(QWidget* parent) : QWidget(parent) {
     ui::centerForm(this);
 }
 
-bool frmStudentBookReturn::searchMember() {
+bool BookReturnScreen::specimen() const {
+    return m_type && m_type->currentText() == QLatin1String("Specimen Books");
+}
+
+bool BookReturnScreen::searchMember() {
+    if (staff()) {
+        if (m_list->search(circulation::staffMemberSearchSql(), m_search->currentText(),
+                           QStringLiteral("LISTDATA"), QStringLiteral("SNO"),
+                           QStringLiteral("No such Staff...")))
+            return true;
+        m_search->setFocus();
+        return false;
+    }
     const circulation::Search s = circulation::memberSearch(
         false, ui::comboHasSelection(m_courseSearch) ? ui::comboKey(m_courseSearch) : 0,
         ui::comboHasSelection(m_semSearch) ? ui::comboKey(m_semSearch) : 0);
@@ -170,20 +195,22 @@ bool frmStudentBookReturn::searchMember() {
     return false;
 }
 
-void frmStudentBookReturn::pickMember(qint64 semId) {
+void BookReturnScreen::pickMember(qint64 member) {
     const QString name =
         db::SqlQuery::scalar(
-            QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
-                           "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
-            {{QStringLiteral(":s"), semId}})
+            staff() ? QStringLiteral("SELECT NAME FROM EMPLOYEE_MASTER WHERE SNO = :s")
+                    : QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                                     "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
+            {{QStringLiteral(":s"), member}})
             .toString();
     for (QComboBox* c : {m_student, m_search}) {
         c->clear();
-        c->addItem(name, semId);
-        ui::selectComboItem(c, semId);
+        c->addItem(name, member);
+        ui::selectComboItem(c, member);
     }
-    setWindowTitle(circulation::memberCaption(semId, false));
-    const QList<circulation::LoanLine> loans = circulation::memberLoans(semId, true);
+    setWindowTitle(staff() ? QStringLiteral("ISSUE for ") + name : circulation::memberCaption(member, false));
+    const QList<circulation::LoanLine> loans =
+        staff() ? circulation::staffLoans(member, specimen(), true) : circulation::memberLoans(member, true);
     circulation::fillLoanGrid(m_grid, loans, QString(), 100);
     m_loanId = 0;
     if (loans.isEmpty()) {
@@ -192,7 +219,7 @@ void frmStudentBookReturn::pickMember(qint64 semId) {
     }
 }
 
-void frmStudentBookReturn::showRow(int row) {
+void BookReturnScreen::showRow(int row) {
     if (row < 0 || row >= m_grid->rowCount())
         return;
     m_info->hide();
@@ -205,18 +232,22 @@ void frmStudentBookReturn::showRow(int row) {
     m_returnButton->setEnabled(true);
 }
 
-void frmStudentBookReturn::loadRow(int row) {
+void BookReturnScreen::loadRow(int row) {
     if (row < 0 || row >= m_grid->rowCount())
         return;
     const qint64 loanId = ui::gridRowData(m_grid, row);
-    ui::fillCombo(m_book, circulation::copySql(),
+    const bool s = specimen();
+    ui::fillCombo(m_book, s ? circulation::specimenCopySql() : circulation::copySql(),
                   {{QStringLiteral(":n"), ui::gridText(m_grid, row, 5).toLongLong()}}, QStringLiteral("AB"),
-                  QStringLiteral("ACCESSION_NO"));
-    db::SqlQuery q(QStringLiteral("SELECT SEM_ID, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, FINE_AMOUNT FROM "
-                                  "STUDENT_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id AND RETURN_DATE IS NULL"));
+                  s ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"));
+    db::SqlQuery q(
+        QStringLiteral("SELECT %1 AS MEMBER, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, FINE_AMOUNT FROM %2 "
+                       "WHERE BOOK_ISSUE_ID = :id AND RETURN_DATE IS NULL")
+            .arg(staff() ? QStringLiteral("SNO") : QStringLiteral("SEM_ID"),
+                 staff() ? QStringLiteral("EMPLOYEE_BOOK_ISSUE") : QStringLiteral("STUDENT_BOOK_ISSUE")));
     q.bind(QStringLiteral(":id"), loanId).exec();
     if (q.next()) {
-        ui::selectComboItem(m_student, q.integer(QStringLiteral("SEM_ID")));
+        ui::selectComboItem(m_student, q.integer(QStringLiteral("MEMBER")));
         ui::selectComboItem(m_book, q.integer(QStringLiteral("ACCESSION_NO")));
         const QDate d = q.date(QStringLiteral("DATE_ISSUE"));
         m_issued->setDate(d.isValid() ? d : QDate(2001, 1, 1));
@@ -232,13 +263,13 @@ void frmStudentBookReturn::loadRow(int row) {
     m_returnButton->setEnabled(true);
 }
 
-void frmStudentBookReturn::clearEntries() {
+void BookReturnScreen::clearEntries() {
     m_fine->clear();
     m_days->clear();
     m_info->clear();
 }
 
-void frmStudentBookReturn::OnLoad() {
+void BookReturnScreen::OnLoad() {
     m_returnButton->setText(QStringLiteral("&Return"));
     m_closeButton->setText(QStringLiteral("&Close"));
     m_entry->setEnabled(false);
@@ -248,7 +279,7 @@ void frmStudentBookReturn::OnLoad() {
         m_returnButton->setFocus();
 }
 
-void frmStudentBookReturn::OnAdd() {
+void BookReturnScreen::OnAdd() {
     m_returnButton->setText(QStringLiteral("&Save"));
     m_closeButton->setText(QStringLiteral("&Cancel"));
     m_entry->setEnabled(true);
@@ -262,14 +293,14 @@ void frmStudentBookReturn::OnAdd() {
     m_return->setFocus();
 }
 
-void frmStudentBookReturn::showNotice() {
+void BookReturnScreen::showNotice() {
     const double late = daysLate(m_issued->date(), m_return->date(), ui::leadingNumber(m_days->text()));
     const QString text = lateNotice(late);
     m_info->setText(text);
     m_info->setVisible(!text.isEmpty());
 }
 
-bool frmStudentBookReturn::Update() {
+bool BookReturnScreen::Update() {
     if (messages().show(QStringLiteral("Are you sure to return %1, issued to %2?")
                             .arg(m_book->currentText(), m_student->currentText()),
                         QStringLiteral("Confirmation"), MessageService::Icon::None,
@@ -278,8 +309,8 @@ bool frmStudentBookReturn::Update() {
     try {
         if (m_loanId <= 0)
             throw LoanRefused(QStringLiteral("Error in saving data"));
-        StudentLoanWriter().giveBack(m_loanId, m_return->date(),
-                                     Money::fromPaise(ui::leadingHundredths(m_fine->text())));
+        LoanWriter(staff() ? Borrowers::staff() : Borrowers::students())
+            .giveBack(m_loanId, m_return->date(), Money::fromPaise(ui::leadingHundredths(m_fine->text())));
     } catch (const LoanRefused& e) {
         messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
         return false;
@@ -297,7 +328,7 @@ bool frmStudentBookReturn::Update() {
     return true;
 }
 
-void frmStudentBookReturn::OnClose() {
+void BookReturnScreen::OnClose() {
     if (ui::isEntering(this)) {
         OnLoad();
         clearEntries();
@@ -308,7 +339,7 @@ void frmStudentBookReturn::OnClose() {
     closeScreen(this);
 }
 
-bool frmStudentBookReturn::eventFilter(QObject* o, QEvent* e) {
+bool BookReturnScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -322,7 +353,7 @@ bool frmStudentBookReturn::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
-void frmStudentBookReturn::keyPressEvent(QKeyEvent* e) {
+void BookReturnScreen::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         OnClose();
         return;

@@ -19,14 +19,17 @@ namespace telvo::library {
 // with the type-ahead pick list, its open loans fill the grid, a row is chosen
 // and Return records the return date and the fine typed by hand; the days
 // late are shown, never turned into a fine. The screen keeps the loan id of
-// the row it loaded and writes only through the student loan writer.
-class frmStudentBookReturn : public QWidget {
+// the row it loaded and writes only through the loan writer. One class for
+// students and for staff, who return library or specimen copies as the issue
+// type box says and are found by name or membership number alone.
+class BookReturnScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit frmStudentBookReturn(QWidget* parent = nullptr);
+    enum class Borrower { Student, Staff };
+    BookReturnScreen(Borrower borrower, QWidget* parent);
 
     bool searchMember();
-    void pickMember(qint64 semId);
+    void pickMember(qint64 member);
     // The current row changed: its copy, issue date and days are shown.
     void showRow(int row);
     // A click or Enter: the row's loan read again.
@@ -50,6 +53,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    bool staff() const { return m_borrower == Borrower::Staff; }
+    bool specimen() const;
     void clearEntries();
     QGroupBox *m_existing, *m_entry;
     QComboBox *m_courseSearch, *m_semSearch, *m_search, *m_student, *m_book;
@@ -60,6 +65,19 @@ private:
     PickList* m_list;
     QPushButton *m_returnButton, *m_closeButton;
     qint64 m_loanId = 0;
+    QComboBox* m_type = nullptr; // staff: "Library Books" or "Specimen Books"
+    Borrower m_borrower;
+};
+
+class frmStudentBookReturn : public BookReturnScreen {
+    Q_OBJECT
+public:
+    explicit frmStudentBookReturn(QWidget* parent = nullptr) : BookReturnScreen(Borrower::Student, parent) {}
+};
+class frmStaffBookReturn : public BookReturnScreen {
+    Q_OBJECT
+public:
+    explicit frmStaffBookReturn(QWidget* parent = nullptr) : BookReturnScreen(Borrower::Staff, parent) {}
 };
 
 } // namespace telvo::library

@@ -1,4 +1,6 @@
 #pragma once
+#include "students/InstalmentChart.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -45,6 +47,18 @@ struct AdmissionForm {
     // of instalments).
     std::optional<qint64> batchId, centerId;
     QString married, remark, courseFee, tuitionFee, instalments;
+    // The rest of the college's fee frame: the exam fee box, the first
+    // instalment date and the merge box, which only the chart keeps.
+    QString examFee;
+    QDate firstInstalment;
+    bool merge = false;
+    // The instalment chart as built from the fee frame when the save began;
+    // a new college admission stores it as the enrolment's plan.
+    QVector<ChartRow> chart;
+
+    // The form number Add proposed (empty: none). Left as proposed, the save
+    // takes the series' next number under the write lock instead.
+    QString proposedFormNo;
 
     QVector<DocumentRow> documents;
 

@@ -13,6 +13,9 @@ AdmissionEdition AdmissionEdition::school() {
     e.statuses = studentStatusEntries();
     e.noCourseMessage = QStringLiteral("Please Update Class Master for this Board");
     e.noCourseTitle = QStringLiteral("Class not Updated...");
+    e.deletedMessage = QStringLiteral("Record Deleted");
+    e.deleteRefusedMessage = QStringLiteral("This Student Can't be deleted.");
+    e.deleteFailedMessage = e.deleteRefusedMessage;
     return e;
 }
 
@@ -45,6 +48,12 @@ AdmissionEdition AdmissionEdition::college_() {
     e.feeTotalsTyped = true;
     e.enrolmentDefaultsOnInsert = true;
     e.marriedAndRemarkTyped = true;
+    e.instalmentChart = true;
+    e.deletedMessage = QStringLiteral("Record is Deleted");
+    e.deleteRefusedMessage = QStringLiteral("Only System Administrator can Delete this Student\n\n ");
+    e.deleteFailedMessage = QStringLiteral("Shared Information Must not be Deleted");
+    e.noSelectionMessage = QStringLiteral("No Student Selected");
+    e.noSelectionTitle = QStringLiteral("Improper Selection...");
     return e;
 }
 

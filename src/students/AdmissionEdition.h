@@ -25,6 +25,12 @@ struct AdmissionEdition {
     // by an edit (the college screen shows none of them).
     bool enrolmentDefaultsOnInsert = false;
     bool marriedAndRemarkTyped = false; // MARRIED and the remark (PHONE10) from the screen
+    bool instalmentChart = false;       // a new admission stores the chart of its fee frame
+
+    // The delete's messages: done; refused while documents refer to the
+    // student; any other failure; and nothing on view (empty: no message).
+    QString deletedMessage, deleteRefusedMessage, deleteFailedMessage;
+    QString noSelectionMessage, noSelectionTitle;
 
     static AdmissionEdition school();
     static AdmissionEdition college_();

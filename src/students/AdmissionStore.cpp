@@ -14,6 +14,7 @@
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"
+#include "students/ProvisionalAdmission.h"
 
 #include <QSqlRecord>
 #include <cmath>
@@ -93,16 +94,21 @@ QString boardRegNo(const QString& typed) {
 }
 
 // The tables cleared with each enrolment of a deleted student, in deleting order.
-const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES", "STUDENT_PAPERS",     "STUDENT_ATTENDENCE",
-                                        "STUDENT_BUS",      "STUDENT_BOOK_ISSUE", "FEES_LEDGER",
-                                        "STUDENT_LIB_REG",  "STUDENT_FEE_CHART"};
+const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES", "STUDENT_PAPERS", "STUDENT_ATTENDENCE",
+                                        "STUDENT_BUS",      "FEES_LEDGER",    "STUDENT_LIB_REG",
+                                        "STUDENT_FEE_CHART"};
 // Documents that keep a deleted student from going: the delete refuses while
 // one of them refers to an enrolment of the student. Fee receipts are among
-// them: deleting them would leave their postings in the books with no receipt.
+// them: deleting them would leave their postings in the books with no receipt;
+// so are library loans (their fines) and stock issue slips (their stock).
 const char* const kBlockingTables[] = {"STUDENT_FEES",
                                        "STUDENT_FEES_DTL",
                                        "FEES_CURRENCY",
                                        "STUDENT_TC",
+                                       "STUDENT_CC",
+                                       "STUDENT_BOOK_ISSUE",
+                                       "GATE_PASS_S",
+                                       "GATE_PASS_DETAIL_S",
                                        "STUDENT_FEES_REFUND",
                                        "STUDENT_FEES_REFUND_DTL",
                                        "STUDENT_FEES_EXEMPT",
@@ -128,6 +134,20 @@ const char* const kEnrolmentBlockingTables[] = {"STUDENT_FEES",
                                                 "BOOK_BANK_ISSUE",
                                                 "BOOK_BANK_ISSUE_DTL"};
 
+// True when a student of the form number series' scope (the firm's students,
+// or all, as the numbering flag says) holds the form number.
+bool formNumberHeld(db::Db& db, double formNo, int firmId) {
+    const bool perFirm = setup::seriesPerFirm(setup::Series::RegistrationForm);
+    QVariantMap b{{QStringLiteral(":n"), formNo}};
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM STUDENT_MASTER WHERE FORM_NO = :n");
+    if (perFirm) {
+        sql += QStringLiteral(
+            " AND COURSE_ID IN (SELECT COURSE_ID FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm)");
+        b.insert(QStringLiteral(":firm"), firmId);
+    }
+    return SqlQuery::scalar(db, sql, b).toLongLong() > 0;
+}
+
 bool hasColumn(db::Db& db, const QString& table, const QString& column) {
     const QSqlRecord r = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
     for (int i = 0; i < r.count(); ++i)
@@ -140,6 +160,18 @@ bool hasColumn(db::Db& db, const QString& table, const QString& column) {
 
 bool tableExists(db::Db& db, const QString& table) {
     return db.handle().tables().contains(table, Qt::CaseInsensitive);
+}
+
+ChartInput chartInputOf(const AdmissionForm& f, const std::optional<ExamDates>& examDates) {
+    ChartInput in;
+    in.registration = Money::fromVariant(money(leadingNumber(f.courseFee)));
+    in.tuition = Money::fromVariant(money(leadingNumber(f.tuitionFee)));
+    in.exam = Money::fromVariant(money(leadingNumber(f.examFee)));
+    in.count = leadingNumber(f.instalments);
+    in.firstDate = f.firstInstalment;
+    in.merge = f.merge;
+    in.examDates = examDates;
+    return in;
 }
 
 qint64 AdmissionStore::proposeFormNumber(int firmId) const {
@@ -169,18 +201,16 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     } else {
         res.studentId = studentId;
         res.semId = semId;
-        SqlQuery st(
-            m_db,
-            QStringLiteral("SELECT ALL_TRANSECTION, REG_NO_NUM FROM STUDENT_MASTER WHERE STUDENT_ID = :s") +
-                m_db.dialect().forUpdate());
-        st.bind(QStringLiteral(":s"), id(studentId)).exec();
-        if (!st.next())
+        // The student's row first: a change or delete of the same student on
+        // another workstation waits, and one deleted meanwhile is refused.
+        db::DocumentLock st(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId,
+                            QStringLiteral("ALL_TRANSECTION, REG_NO_NUM"));
+        if (!st.found())
             throw DbError(
                 db::kGenericDbError,
                 QStringLiteral("The student to change no longer exists (STUDENT_MASTER %1).").arg(studentId));
         res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();
-        st.raw().finish();
         // The grid holds every stored document of the student and the missing
         // active items, so it replaces the stored rows whole.
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"),
@@ -202,6 +232,19 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         throw DbError(err::Overflow, QStringLiteral("Overflow"));
     res.libraryNo = qint64(lib);
 
+    // The form number. A new admission takes the series' next number, under
+    // the write lock, when the proposal of Add was left as it was (another
+    // workstation may have taken it meanwhile) or another student of the
+    // scope already holds the number typed.
+    res.formNo = leadingNumber(f.formNo);
+    if (adding) {
+        const qint64 next = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
+        const bool untouched =
+            !f.proposedFormNo.trimmed().isEmpty() && f.formNo.trimmed() == f.proposedFormNo.trimmed();
+        if (untouched || formNumberHeld(m_db, res.formNo, s.currentFirmId))
+            res.formNo = double(next);
+    }
+
     // The student row.
     Columns st;
     st << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
@@ -209,7 +252,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
        << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
        << qMakePair(QStringLiteral("SESSION_ID"), keyValue(f.sessionId))
-       << qMakePair(QStringLiteral("FORM_NO"), QVariant(leadingNumber(f.formNo)))
+       << qMakePair(QStringLiteral("FORM_NO"), QVariant(res.formNo))
        << qMakePair(QStringLiteral("FORM_DATE"), dateValue(f.admissionDate))
        << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
        << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
@@ -401,6 +444,11 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         library::MembershipWriter(m_db).replace(res.semId, membershipRow);
     }
 
+    // The college's instalment chart, for a new admission only: an edit keeps
+    // the plan stored when the student was admitted.
+    if (adding && m_edition.instalmentChart)
+        writeChart(m_db, res.semId, res.studentId, f.chart);
+
     // A photo chosen on the screen, in the same transaction.
     if (!f.photo.isEmpty())
         ImageStore(m_db).save(res.studentId, {{1, f.photo}});
@@ -533,6 +581,8 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     q.raw().finish(); // the first row is the one shown
     out.documents = storedDocuments(m_db, out.studentId);
     f.documents = out.documents.rows;
+    if (m_edition.instalmentChart)
+        out.chart = storedChart(m_db, semId);
     return out;
 }
 
@@ -563,7 +613,7 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
         const QVariant n = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, enrolments), both);
         if (n.toLongLong() > 0)
-            throw DbError(db::kGenericDbError,
+            throw DbError(kStudentInUse,
                           QStringLiteral("Rows of %1 still refer to this student's enrolments.").arg(table));
     }
     for (const char* t : kEnrolmentTables) {

@@ -17,7 +17,16 @@ struct SaveResult {
     QString regNo;        // REG_NO: firm prefix, "-", the number
     double regNoNum = 0;  // REG_NO_NUM
     qint64 libraryNo = 0; // LIB_REG_NO
+    double formNo = 0;    // FORM_NO as stored
 };
+
+// The number of the refusal to delete a student whose enrolments other
+// documents (receipts, certificates, loans...) still refer to: the error the
+// database gives for a statement that would break a constraint.
+constexpr qint32 kStudentInUse = qint32(0x80040E2Fu);
+
+// The instalment chart input of the college fee frame (exam rows from `examDates`).
+ChartInput chartInputOf(const AdmissionForm& f, const std::optional<ExamDates>& examDates);
 
 // An enrolment read back for the admission screen: the fields as the screen
 // shows them, the keys, and the documents checklist.
@@ -27,6 +36,7 @@ struct LoadedAdmission {
     qint64 holder = 0; // the enrolment's ALL_TRANSECTION, kept for the delete
     AdmissionForm form;
     StoredDocuments documents;
+    QVector<ChartRow> chart; // the stored plan (editions that keep one)
 };
 
 // The screen a store works for. The administrator's student records screen
@@ -57,9 +67,13 @@ public:
     // Stores a new admission (adding) or the loaded enrolment `semId` of the
     // student `studentId` (editing): the account holder row of a new student,
     // the student row, the enrolment row, one document row per grid row and
-    // the enrolment's library membership. The firm, its prefix, the numbering
-    // flags and the audit stamp come from the session; `today` is the day the
-    // age is counted to. The form must have passed checkAdmission().
+    // the enrolment's library membership (school) or, for a new college
+    // admission, the form's instalment chart as the enrolment's plan. A new
+    // admission whose form number is left as proposed, or is held by another
+    // student of its scope, takes the series' next number under the write
+    // lock. The firm, its prefix, the numbering flags and the audit stamp come
+    // from the session; `today` is the day the age is counted to. The form
+    // must have passed checkAdmission().
     SaveResult save(const AdmissionForm& form, bool adding, qint64 studentId = 0, qint64 semId = 0,
                     const QDate& today = QDate::currentDate());
 
@@ -70,8 +84,9 @@ public:
     // rows hanging on each of its enrolments, its documents and pictures, its
     // enrolments, the student row and its account holder row `holder`. Refused
     // (DbError, nothing deleted) while fee receipts, certificates, refunds,
-    // exemptions, book bank issues, clearances or requisitions still refer to
-    // one of its enrolments.
+    // exemptions, library loans, book bank issues, stock issue slips,
+    // clearances or requisitions still refer to one of its enrolments (the
+    // DbError's number is then kStudentInUse).
     void remove(qint64 studentId, qint64 semId, qint64 holder);
 
     // Deletes one enrolment `semId` of the student `studentId` with the rows

@@ -10,6 +10,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
+#include "students/ChartGrid.h"
 #include "students/FieldRules.h"
 #include "students/LeaveChecks.h"
 #include "students/frmStudentSearch.h"
@@ -46,7 +47,7 @@ std::optional<qint64> chosen(const QComboBox* c) {
 }
 
 QString amountText(Money m) {
-    return numberText(double(m.paise()) / 100.0);
+    return chartAmountText(m);
 }
 
 } // namespace
@@ -381,24 +382,7 @@ ProvisionalForm frmStudentNew::gatherForm() const {
 }
 
 void frmStudentNew::showChart(const QVector<ChartRow>& rows) {
-    m_chart->setRowCount(0);
-    ui::setGridHeaders(m_chart,
-                       {QString(), QStringLiteral("No"), QStringLiteral("DATE"), QStringLiteral("INST"),
-                        QStringLiteral("REM"), QString()},
-                       {0, 1, 12, 3, 15, 0});
-    m_chart->setRowCount(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const ChartRow& c = rows[i];
-        ui::setGridText(m_chart, i, 1, QString::number(c.number));
-        ui::setGridText(m_chart, i, 2,
-                        c.date.isValid() ? c.date.toString(QStringLiteral("dd-MMM-yyyy")) : QString());
-        ui::setGridText(m_chart, i, 3, amountText(c.amount));
-        ui::setGridText(m_chart, i, 4, c.remark);
-        ui::setGridText(m_chart, i, 5, c.ledgerId ? QString::number(c.ledgerId) : QString());
-    }
-    // Dates and remarks are read whole.
-    for (int c = 1; c <= 4; ++c)
-        m_chart->resizeColumnToContents(c);
+    showChartGrid(m_chart, rows);
 }
 
 bool frmStudentNew::cmdOkClick() {

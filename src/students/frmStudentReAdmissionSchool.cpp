@@ -12,6 +12,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
+#include "students/ChartGrid.h"
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/LeaveChecks.h"
@@ -104,10 +105,6 @@ void removeAddedEntries(QComboBox* c) {
     for (int i = c->count() - 1; i >= 0; --i)
         if (c->itemData(i, Qt::UserRole + 1).toBool())
             c->removeItem(i);
-}
-
-QString amountText(Money m) {
-    return numberText(double(m.paise()) / 100.0);
 }
 
 } // namespace
@@ -998,24 +995,7 @@ ReadmissionForm frmStudentReAdmissionSchool::gatherForm() const {
 }
 
 void frmStudentReAdmissionSchool::showChart(const QVector<ChartRow>& rows) {
-    m_chartGrid->setRowCount(0);
-    ui::setGridHeaders(m_chartGrid,
-                       {QString(), QStringLiteral("No"), QStringLiteral("DATE"), QStringLiteral("INST"),
-                        QStringLiteral("REM"), QString()},
-                       {0, 1, 12, 3, 15, 0});
-    m_chartGrid->setRowCount(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const ChartRow& c = rows[i];
-        ui::setGridText(m_chartGrid, i, 1, QString::number(c.number));
-        ui::setGridText(m_chartGrid, i, 2,
-                        c.date.isValid() ? c.date.toString(QStringLiteral("dd-MMM-yyyy")) : QString());
-        ui::setGridText(m_chartGrid, i, 3, amountText(c.amount));
-        ui::setGridText(m_chartGrid, i, 4, c.remark);
-        ui::setGridText(m_chartGrid, i, 5, c.ledgerId ? QString::number(c.ledgerId) : QString());
-    }
-    // Dates and remarks are read whole.
-    for (int c = 1; c <= 4; ++c)
-        m_chartGrid->resizeColumnToContents(c);
+    showChartGrid(m_chartGrid, rows);
 }
 
 bool frmStudentReAdmissionSchool::cmdOkClick() {
@@ -1092,11 +1072,11 @@ void frmStudentReAdmissionSchool::lookUpFees() {
         }
         const ProposedFees fees = proposeFees(db::Db::main(), *course, *section, year);
         if (fees.registration)
-            m_lines[QStringLiteral("txtCourseAmt")]->setText(amountText(*fees.registration));
+            m_lines[QStringLiteral("txtCourseAmt")]->setText(chartAmountText(*fees.registration));
         if (fees.tuition)
-            m_lines[QStringLiteral("txtAmtToPay")]->setText(amountText(*fees.tuition));
+            m_lines[QStringLiteral("txtAmtToPay")]->setText(chartAmountText(*fees.tuition));
         if (fees.exam)
-            m_lines[QStringLiteral("txtExamFee")]->setText(amountText(*fees.exam));
+            m_lines[QStringLiteral("txtExamFee")]->setText(chartAmountText(*fees.exam));
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), caption());
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "security/RoleManager.h"
 #include "students/AdmissionStore.h"
+#include "students/ChartGrid.h"
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"
@@ -501,8 +502,11 @@ void frmStudentSchool::build() {
     merge->setObjectName(QStringLiteral("chkMergeRegFee"));
     auto* ok = new QPushButton(QStringLiteral("&Ok"), fee);
     ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     auto* chart = new QTableWidget(fee);
     chart->setObjectName(QStringLiteral("vsInstallments"));
+    showChartGrid(chart, {});
     fee->setEnabled(false);
     g2->addWidget(collegeOnly(fee), r, 0);
     m_tabs->addTab(p2, QStringLiteral("&2"));
@@ -668,6 +672,7 @@ void frmStudentSchool::build() {
     // Installed after the shared behaviour so the grid's edit box sees its keys first.
     m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
     m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
+    m_lines[QStringLiteral("txtRemark")]->installEventFilter(this);
     for (const MasterOfList& m : kMasters)
         m_combos[QLatin1String(m.list)]->installEventFilter(this);
 
@@ -757,6 +762,7 @@ void frmStudentSchool::refillList(const QString& tag) {
     };
     if (tag == QLatin1String("COURSE")) {
         remember("cboCourse");
+        QSignalBlocker block(c); // the sections stay as they are
         ui::fillCombo(
             c,
             QStringLiteral("SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
@@ -781,16 +787,21 @@ void frmStudentSchool::refillList(const QString& tag) {
                                   QLatin1String(s.key));
             }
     }
-    // The choice made before the master was opened stays when its entry is still there.
-    if (c && before) {
-        QSignalBlocker block(tag == QLatin1String("COURSE") ? c : nullptr); // the sections stay as they are
-        ui::selectComboItem(c, *before);
+    // The choice made before stays when its entry is still there; otherwise
+    // the list shows none (a fill never chooses an entry by itself).
+    if (c) {
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        if (before)
+            ui::selectComboItem(c, *before);
     }
 }
 
 void frmStudentSchool::openMaster(QComboBox* combo) {
     for (const MasterOfList& m : kMasters)
         if (combo->objectName() == QLatin1String(m.list)) {
+            // The list is marked: every later activation of the screen fills it again.
+            m_lookupTag = QLatin1String(m.tag);
             if (masters::openMasterForList(QLatin1String(m.window), this))
                 refillList(QLatin1String(m.tag));
             return;
@@ -808,6 +819,9 @@ void frmStudentSchool::clearFields() {
         c->setCurrentIndex(-1);
     }
     clearDocumentGrid(m_docs);
+    m_chart.clear();
+    if (auto* chart = findChild<QTableWidget*>(QStringLiteral("vsInstallments")))
+        showChartGrid(chart, {});
     m_position->hide();
     m_pending->clear();
     m_chosenPhoto.clear();
@@ -838,6 +852,8 @@ void frmStudentSchool::OnLoad() {
     m_dates[QStringLiteral("dtpAdmissionDate")]->setDate(today);
     m_dates[QStringLiteral("dtpBirthDate")]->setDate(today);
     m_dates[QStringLiteral("dtpSession")]->setDate(today);
+    m_dates[QStringLiteral("dtpInstDate")]->setDate(today);
+    m_proposedFormNo.clear();
     showPhoto({});
     if (isVisible())
         m_add->setFocus();
@@ -845,9 +861,10 @@ void frmStudentSchool::OnLoad() {
 
 void frmStudentSchool::OnAdd() {
     clearFields();
+    m_proposedFormNo.clear();
     try {
-        m_lines[QStringLiteral("txtFormNo")]->setText(
-            QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId)));
+        m_proposedFormNo = QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId));
+        m_lines[QStringLiteral("txtFormNo")]->setText(m_proposedFormNo);
         fillDocumentGrid(m_docs, newAdmissionDocuments(db::Db::main()));
     } catch (const db::DbError& e) {
         handleError(e.toAppError(caption()));
@@ -933,6 +950,12 @@ AdmissionForm frmStudentSchool::gatherForm() const {
     f.courseFee = txt("txtCourseAmt");
     f.tuitionFee = txt("txtAmtToPay");
     f.instalments = txt("txtInstallment");
+    f.examFee = txt("txtExamFee");
+    f.firstInstalment = date("dtpInstDate");
+    f.merge = findChild<QCheckBox*>(QStringLiteral("chkMergeRegFee"))->isChecked();
+    f.chart = m_chart;
+    if (m_isNewRecord)
+        f.proposedFormNo = m_proposedFormNo;
     return f;
 }
 
@@ -1044,6 +1067,10 @@ void frmStudentSchool::FillFromCombo() {
     clearFields();
     showForm(l->form);
     m_pending->setText(pendingText(l->documents.pending));
+    if (m_edition.instalmentChart) {
+        m_chart = l->chart;
+        showChartGrid(findChild<QTableWidget*>(QStringLiteral("vsInstallments")), m_chart);
+    }
     m_chosenPhoto.clear();
     showPhoto(photo);
 }
@@ -1093,8 +1120,29 @@ void frmStudentSchool::showAge() {
     m_lines[QStringLiteral("txtMonth")]->setText(QString::number(a.months));
 }
 
-void frmStudentSchool::OnSave() {
+bool frmStudentSchool::cmdOkClick() {
     const AdmissionForm f = gatherForm();
+    std::optional<ExamDates> exam;
+    try {
+        // Without a course and semester there is no structure to read: no exam rows.
+        if (f.courseId && f.semesterId)
+            exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        return false;
+    }
+    const InstalmentChart::Result chart = InstalmentChart::build(chartInputOf(f, exam));
+    if (!chart.ok()) {
+        messages().show(chart.refusal, kTitle, Icon::Warning, Buttons::Ok);
+        return false;
+    }
+    m_chart = chart.rows;
+    showChartGrid(findChild<QTableWidget*>(QStringLiteral("vsInstallments")), m_chart);
+    return true;
+}
+
+void frmStudentSchool::OnSave() {
+    AdmissionForm f = gatherForm();
     if (const auto failure = m_edition.college ? checkCollegeAdmission(f) : checkAdmission(f)) {
         m_tabs->setCurrentIndex(failure->page);
         if (auto* w = findChild<QWidget*>(failure->field))
@@ -1103,6 +1151,13 @@ void frmStudentSchool::OnSave() {
         messages().show(failure->message, kTitle, Icon::Warning, Buttons::Ok);
         m_inCheck = false;
         return;
+    }
+    // A new college admission stores the chart its fee frame gives now; an
+    // edit keeps the stored plan, so it builds none.
+    if (m_edition.instalmentChart && m_isNewRecord) {
+        if (!cmdOkClick())
+            return;
+        f.chart = m_chart;
     }
     try {
         store().save(f, m_isNewRecord, m_loadedStudentId, m_loadedSemId);
@@ -1118,8 +1173,12 @@ void frmStudentSchool::OnSave() {
 }
 
 void frmStudentSchool::OnDelete() {
-    if (m_loadedSemId <= 0 || m_loadedStudentId <= 0)
+    if (m_loadedSemId <= 0 || m_loadedStudentId <= 0) {
+        if (!m_edition.noSelectionMessage.isEmpty())
+            messages().show(m_edition.noSelectionMessage, m_edition.noSelectionTitle, Icon::Critical,
+                            Buttons::Ok);
         return; // no student on view
+    }
     if (messages().show(QStringLiteral("Are you sure to Delete this Student"),
                         QStringLiteral("Delete Prompt"), Icon::Question, Buttons::YesNo) != Answer::Yes)
         return;
@@ -1137,11 +1196,12 @@ void frmStudentSchool::OnDelete() {
         }
         appendErrorLog(e.number(), e.description(), caption());
         if (e.number() != err::InvalidProperty)
-            messages().show(QStringLiteral("This Student Can't be deleted."),
+            messages().show(e.number() == kStudentInUse ? m_edition.deleteRefusedMessage
+                                                        : m_edition.deleteFailedMessage,
                             QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical, Buttons::Ok);
         return;
     }
-    messages().show(QStringLiteral("Record Deleted"), QString(), Icon::Information, Buttons::Ok);
+    messages().show(m_edition.deletedMessage, QString(), Icon::Information, Buttons::Ok);
     OnLoad();
 }
 
@@ -1196,12 +1256,8 @@ void frmStudentSchool::cmdLoadClick() {
         return;
     const bool wasShowing = m_loadedSemId > 0;
     const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(this, m_policy.search);
-    if (!pick) {
-        // Closed without a pick: the enrolment on view is shown again as it now stands.
-        if (wasShowing)
-            FillFromCombo();
-        return;
-    }
+    if (!pick)
+        return; // closed without a pick: the screen stays as it was
     if (pick->semId > 0) {
         m_loadedStudentId = pick->studentId;
         m_loadedSemId = pick->semId;
@@ -1277,6 +1333,15 @@ void frmStudentSchool::onFocusChanged(QWidget* old, QWidget* now) {
     }
 }
 
+bool frmStudentSchool::event(QEvent* e) {
+    // Back from a master screen (or any other window), the list F2 last marked
+    // is read again: rows added or renamed elsewhere show, and the entry chosen
+    // stays chosen while it is still there.
+    if (e->type() == QEvent::WindowActivate && !m_lookupTag.isEmpty() && !m_closing)
+        refillList(m_lookupTag);
+    return QWidget::event(e);
+}
+
 void frmStudentSchool::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         m_close->click();
@@ -1286,6 +1351,14 @@ void frmStudentSchool::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmStudentSchool::eventFilter(QObject* obj, QEvent* ev) {
+    // The college's remark is the last field of the second tab: Tab (or
+    // Enter, which sends one) goes on to the batch on the third tab.
+    if (m_edition.college && obj == m_lines.value(QStringLiteral("txtRemark")) &&
+        ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Tab) {
+        m_tabs->setCurrentIndex(2);
+        m_combos[QStringLiteral("cboBatch")]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (obj == m_dates.value(QStringLiteral("dtpBirthDate")) && ev->type() == QEvent::FocusOut)
         showAge();
     if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F2)

@@ -79,6 +79,9 @@ public:
     void cmdLoadClick();
     // Shows the enrolment the last search picked (loadedSemId()).
     void FillFromCombo();
+    // The fee frame's Ok: builds the instalment chart from the fee boxes into
+    // vsInstallments. False (with the builder's message shown) when refused.
+    bool cmdOkClick();
 
     // What the fields hold, and filling them.
     AdmissionForm gatherForm() const;
@@ -94,8 +97,12 @@ public:
     void setChosenPhoto(const QByteArray& bytes);
     // Fills the lists again (after a master screen was changed).
     void refillList(const QString& tag);
+    // The list F2 last opened a master for; it is filled again each time the
+    // screen becomes the active window.
+    const QString& lookupTag() const { return m_lookupTag; }
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void closeEvent(QCloseEvent* e) override;
@@ -145,6 +152,9 @@ private:
     qint64 m_loadedStudentId = 0;
     qint64 m_loadedSemId = 0;
     QByteArray m_chosenPhoto;
+    QString m_proposedFormNo; // what Add put into txtFormNo
+    QString m_lookupTag;
+    QVector<ChartRow> m_chart; // the chart vsInstallments shows
     bool m_inCheck = false;
     bool m_closing = false;
 };

@@ -95,6 +95,43 @@ inline void addCopy(qint64 accessionNo, const QString& title = QStringLiteral("A
         {{":n", accessionNo}, {":t", title}, {":c", QStringLiteral("%1-S").arg(accessionNo)}});
 }
 
+// A specimen copy on the shelf; its number may be a library copy's too.
+inline void addSpecimenCopy(qint64 number, const QString& title = QStringLiteral("SPECIMEN ALGEBRA")) {
+    run(QStringLiteral("INSERT INTO ACCESSION_MASTER_S (S_ACCESSION_NO, UNIVERSITY_ID, ACCESSION_NUM, "
+                       "ACCESSION_CODE, S_BOOK_BILL_ID, S_BOOK_ID, BOOK_NAME, STATUS_BOOK, BANK_STATUS) "
+                       "VALUES (:n, 1, :n, :c, 1, 1, :t, 'A', 'A')"),
+        {{":n", number}, {":t", title}, {":c", QStringLiteral("S-%1").arg(number)}});
+}
+
+// Employees: a designation, a department, a recruitment type, and the
+// employee `sno` (account holder sno + 7000) named `name`.
+inline void seedStaff() {
+    run(QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'TEACHER')"));
+    run(QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) VALUES "
+                       "(1, 'TEACHING', 'Teaching')"));
+    run(QStringLiteral(
+        "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES (1, 'PERMANENT')"));
+}
+inline void addEmployee(qint64 sno, const QString& name,
+                        const QString& department = QStringLiteral("SCIENCE")) {
+    run(QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (:h, 'Staff')"),
+        {{":h", sno + 7000}});
+    run(QStringLiteral("INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
+                       "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME, \"group\", STATUS) "
+                       "VALUES (:s, 1, :s, :h, 1, 1, 1, 9, 30, :n, :g, 'Yes')"),
+        {{":s", sno}, {":h", sno + 7000}, {":n", name}, {":g", department}});
+}
+// An active staff membership written directly.
+inline void addStaffMember(qint64 sno, qint64 number) {
+    run(QStringLiteral(
+            "INSERT INTO EMPLOYEE_LIB_REG (STAFF_LIB_REG_ID, SNO, ALL_TRANSECTION, LIB_PFX, "
+            "LIB_REG_NO, LIB_REG_NO_TXT, REG_STATUS) VALUES (:s, :s, :h, 'L', :no, :txt, 'Active')"),
+        {{":s", sno},
+         {":h", sno + 7000},
+         {":no", double(number)},
+         {":txt", QStringLiteral("L-%1").arg(number)}});
+}
+
 // A loan written directly.
 inline void addLoan(qint64 id, qint64 semId, qint64 accessionNo, const QDate& issued, double days,
                     const QDate& returned = {}) {

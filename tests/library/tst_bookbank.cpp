@@ -8,12 +8,15 @@
 #include "library/CirculationReports.h"
 #include "library/frmSearchStudent.h"
 #include "platform/core/MessageService.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
 #include <QRadioButton>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -141,6 +144,26 @@ private slots:
         returns.to()->setDate(QDate(2027, 3, 31));
         returns.GetReport();
         QCOMPARE(returns.shownRows(), 2);
+        // The three reports as PDFs (TELVO_PDF_DIR keeps them for checking by eye).
+        const QString keep = qEnvironmentVariable("TELVO_PDF_DIR");
+        const std::pair<const char*, report::ReportQuery> pdfs[] = {
+            {"dsrBookBankIssue", cr::bookBankQuery(false, QDate(2026, 7, 1), QDate(2026, 7, 31), {})},
+            {"dsrBookBankReturn", cr::bookBankQuery(true, QDate(2027, 3, 1), QDate(2027, 3, 31), {})},
+            {"dsrBookBankLedger", ledger}};
+        for (const auto& [design, q] : pdfs) {
+            report::Report r(report::ReportLayout::load(QLatin1String(design)));
+            r.setText(QStringLiteral("txtFirmName"), QStringLiteral("FIRST SCHOOL"));
+            r.setText(QStringLiteral("txtTitle"), q.title);
+            r.setQuery(q.sql, q.binds);
+            const QByteArray pdf = r.toPdf();
+            QVERIFY(pdf.startsWith("%PDF"));
+            QVERIFY(r.document()->texts().join(QLatin1Char(' ')).contains(QStringLiteral("SCH-1")));
+            if (!keep.isEmpty()) {
+                QFile f(keep + QLatin1Char('/') + QLatin1String(design) + QStringLiteral(".pdf"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(pdf);
+            }
+        }
 
         // Edit adding 104: the open 102 and the new 104 are the voucher's open lines.
         BankLine open102 = v->lines[1];
@@ -193,7 +216,7 @@ private slots:
         test::TestDb t;
         seed();
         session().firmPrefix1 = QStringLiteral("SCH");
-        run(QStringLiteral("UPDATE BOOK_MASTER SET RATE_UNIT = 25000 WHERE BOOK_ID = 101"));
+        run(QStringLiteral("UPDATE BOOK_MASTER SET RATE_UNIT = 25000 WHERE BOOK_ID IN (101, 103)"));
         grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
         grantRights(QStringLiteral("BOK BANK RETURN"), QStringLiteral("YYYYYY"));
         ScriptedMessagesGuard msgs;
@@ -236,18 +259,94 @@ private slots:
         QCOMPARE(BookBankWriter().load(id)->lines.size(), 2);
         QCOMPARE(bank(102), QStringLiteral("I"));
 
+        // Down while the last row holds a copy adds one empty row; on an empty last row it adds nothing.
+        QVERIFY(issue.loadVoucher(id));
+        QCOMPARE(issue.grid()->rowCount(), 3); // the two lines and the empty row
+        issue.OnEdit();
+        QVERIFY(!issue.addEmptyRow());
+        issue.pickCopy(103);
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue.insertLine());
+        QCOMPARE(issue.grid()->rowCount(), 4);
+        QVERIFY(issue.addEmptyRow());
+        QCOMPARE(issue.grid()->rowCount(), 5);
+        QVERIFY(issue.OnSave()); // the empty rows are no lines
+        QCOMPARE(BookBankWriter().load(id)->qty, 3);
+        QCOMPARE(bank(103), QStringLiteral("I"));
+
+        // The return screen: a click chooses a row and proposes the deposit less the charge; Ins writes
+        // the row after its questions; the totals split the deposits by the refund.
         frmBookBankReturn ret;
         QVERIFY(ret.loadVoucher(id));
-        QCOMPARE(ret.lines().size(), 2);
+        QCOMPARE(ret.grid()->rowCount(), 4);
         ret.OnEdit();
-        QVERIFY(ret.returnLine(0));
-        QCOMPARE(ret.lines()[0].refund, Money::fromPaise(22500)); // the deposit less the charge
+        auto* refund = ret.findChild<QLineEdit*>(QStringLiteral("txtRefund"));
+        auto* returnOn = ret.findChild<ui::DateEdit*>(QStringLiteral("dtpReturn"));
+        auto* remark = ret.findChild<QLineEdit*>(QStringLiteral("txtRemark"));
+        QVERIFY(!ret.insertReturn()); // no row chosen
+        QCOMPARE(msgs->shown.back().text, QStringLiteral("Please Select Book to Return..."));
+        returnOn->setDate(QDate::currentDate().addYears(-5)); // before the voucher's date
+        ret.chooseRow(0);
+        QVERIFY(!ret.insertReturn());
+        QCOMPARE(msgs->shown.back().text, QStringLiteral("Return Date Can't be Less then Issue Date"));
+        returnOn->setDate(QDate::currentDate());
+        QCOMPARE(refund->text(), QStringLiteral("225"));
+        remark->setText(QStringLiteral("fine"));
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(ret.insertReturn());
+        QCOMPARE(ret.grid()->item(0, 8)->text(), QStringLiteral("225"));
+        QCOMPARE(ret.lines()[0].returnRemark, QStringLiteral("fine"));
+        ret.chooseRow(2); // 103 returned with no refund counts under the balance
+        refund->setText(QStringLiteral("0"));
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(ret.insertReturn());
+        ret.chooseRow(3); // the empty row carries no copy
+        QVERIFY(!ret.insertReturn());
+        const auto totals = ret.totals();
+        QCOMPARE(totals.deposit, Money::fromPaise(50000));
+        QCOMPARE(totals.refund, Money::fromPaise(22500));
+        QCOMPARE(totals.charge, Money::fromPaise(2500));
+        QCOMPARE(totals.balance, Money::fromPaise(25000));
+        QCOMPARE(ret.findChild<QLabel*>(QStringLiteral("lblRefund"))->text(),
+                 QStringLiteral("Total Refund : 225"));
+        // Ins on a returned row asks first whether to edit it; No leaves it.
+        ret.chooseRow(0);
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(!ret.insertReturn());
+        QVERIFY(msgs->shown.back().text.startsWith(QStringLiteral("Book already Returned on '")));
+        QCOMPARE(ret.lines()[0].refund, Money::fromPaise(22500));
+        // An emptied return date clears the return of 103 again.
+        ret.chooseRow(2);
+        returnOn->clearDate();
+        msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::Yes};
+        QVERIFY(ret.insertReturn());
+        QVERIFY(!ret.lines()[2].returned.isValid());
         QVERIFY(ret.OnSave());
         QCOMPARE(bank(101), QStringLiteral("A"));
         QCOMPARE(bank(102), QStringLiteral("I"));
+        QCOMPARE(bank(103), QStringLiteral("I"));
         QCOMPARE(value(QStringLiteral("SELECT RETURN_AMT FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 101"))
                      .toLongLong(),
                  22500);
+    }
+
+    // The return screen's totals: deposits of 100 on three copies, one refunded 90.
+    void returnTotals() {
+        test::TestDb t;
+        seed();
+        const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                                     {line(101, 10000), line(102, 10000), line(103, 10000)});
+        QList<BankLine> lines = BookBankWriter().load(id)->lines;
+        lines[0].returned = QDate(2026, 8, 1);
+        lines[0].refund = Money::fromPaise(9000);
+        BookBankWriter().saveReturns(id, lines);
+        frmBookBankReturn ret;
+        QVERIFY(ret.loadVoucher(id));
+        for (auto [name, text] : {std::pair{"lblTotal", "Total Deposit : 300"},
+                                  {"lblRefund", "Total Refund : 90"},
+                                  {"lblDeposit", "Total Charge Deposit : 10"},
+                                  {"lblBalance", "Balance Amt : 200"}})
+            QCOMPARE(ret.findChild<QLabel*>(QLatin1String(name))->text(), QLatin1String(text));
     }
 
     // Workstations at once: vouchers of one prefix get distinct numbers; two

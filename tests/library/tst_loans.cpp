@@ -22,7 +22,7 @@ QString copyStatus(qint64 accessionNo) {
 }
 StudentLoan loan(qint64 sem, qint64 copy, const QDate& d, double days = 7) {
     StudentLoan l;
-    l.semId = sem;
+    l.member = sem;
     l.accessionNo = copy;
     l.issued = d;
     l.days = days;

@@ -90,7 +90,7 @@ private slots:
         test::TestDb t;
         seed();
         StudentLoan l;
-        l.semId = 1;
+        l.member = 1;
         l.accessionNo = 40;
         l.issued = QDate(2025, 3, 1);
         const qint64 loan = StudentLoanWriter().issue(l);

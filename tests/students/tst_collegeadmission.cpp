@@ -1,10 +1,13 @@
 #include "StudentFixture.h"
+#include "accounts/PostingWriter.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "students/AdmissionStore.h"
+#include "students/DocumentChecklist.h"
 #include "students/Screens.h"
 #include "students/frmStudentSchool.h"
 #include "students/frmStudentSearch.h"
@@ -15,6 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace telvo;
@@ -53,6 +59,49 @@ QVariant student(const QString& column, qint64 studentId) {
                  {{":s", studentId}});
 }
 
+// The annual fee structure row of firm A's course and first semester, which
+// gives the chart its two exam rows (the first on 10-Dec-2010, the second on
+// the first instalment date).
+void seedExamStructure() {
+    run("INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+        "ADMIT_TYPE, "
+        "TUTION_FEE, DATE_SEM1) VALUES (1, 10, 11, 8, '2010-2011', 'DAY-BOARDERS', 30000, :d)",
+        {{":d", QDate(2010, 12, 10)}});
+}
+
+// A receipt of the enrolment, posted to the books as the fee collection posts it.
+void postReceipt(qint64 semId, qint64 holder) {
+    db::Transaction tx;
+    run("INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID, FEE_VNO, FEES_TOTAL, VNO_STATUS) VALUES (1, :s, 1, "
+        "100000, "
+        "'Active')",
+        {{":s", semId}});
+    accounts::PostingDocument doc;
+    doc.kind = accounts::kind::FeeCollection;
+    doc.holder = holder;
+    doc.firmId = kFirmA;
+    doc.voucherNo = 1;
+    doc.voucherNoText = "SCH-1";
+    doc.date = QDate(2024, 7, 10);
+    doc.addLine(4, Money(), Money::fromRupees(1000));
+    doc.addCounter(1);
+    accounts::PostingWriter().write(doc);
+    tx.commit();
+}
+
+// The rows a student's delete touches, counted, so a refused delete can be
+// shown to change nothing.
+QList<int> studentRows(qint64 studentId, qint64 holder) {
+    const QVariantMap st{{":s", studentId}};
+    return {count("STUDENT_MASTER", "STUDENT_ID = :s", st),
+            count("STUDENT_SEM_DETAILS", "STUDENT_ID = :s", st),
+            count("STUDENT_DOCS", "STUDENT_ID = :s", st),
+            count("STUDENT_FEE_CHART",
+                  "SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s)", st),
+            count("ALL_TRANS", "ALL_TRANSECTION = :h", {{":h", holder}}),
+            count("TRANSECTION_MASTER")};
+}
+
 } // namespace
 
 class TestCollegeAdmission : public QObject {
@@ -62,6 +111,12 @@ private slots:
     void init();
     void cleanup();
     void newAdmissionKeepsTheCollegePolicy();
+    void newAdmissionStoresItsChartAndDocumentsOrNothing();
+    void formNumberIsTakenUnderTheLock();
+    void deleteTakesTheWholeStudentOrNothing_data();
+    void deleteTakesTheWholeStudentOrNothing();
+    void screenAdmitsShowsTheChartAndDeletes();
+    void f2MarksAListThatActivationFillsAgain();
     void registrationNumberFollowsItsScope_data();
     void registrationNumberFollowsItsScope();
     void editKeepsWhatTheCollegeDoesNotShow();
@@ -129,6 +184,266 @@ void TestCollegeAdmission::newAdmissionKeepsTheCollegePolicy() {
     QCOMPARE(enrolment("HOUSE_ID", s.semId).toInt(), kHouse);
     QCOMPARE(enrolment("BATCH_ID", s.semId).toInt(), 1);
     QCOMPARE(enrolment("TOTAL_FEES", s.semId).toLongLong(), 0);
+}
+
+void TestCollegeAdmission::newAdmissionStoresItsChartAndDocumentsOrNothing() {
+    // Six active checklist items, two of them marked complete.
+    run("INSERT INTO CHECKLIST (CLST_ID, CLST_SNO, CLST_NAME, REQUIRED, CLST_STATUS) VALUES "
+        "(4, 4, 'TC', 'Yes', 'Active'), (5, 5, 'MIGRATION', 'No', 'Active'), (6, 6, 'PHOTO', 'No', "
+        "'Active'), "
+        "(7, 7, 'CASTE CERTIFICATE', 'No', 'Active')");
+    seedExamStructure();
+    AdmissionForm f = collegeForm("asha");
+    f.documents = newAdmissionDocuments(db::Db::main());
+    QCOMPARE(f.documents.size(), 6);
+    f.documents[0][3] = "*";
+    f.documents[3][3] = "*";
+    f.courseFee = "500";
+    f.tuitionFee = "5000";
+    f.instalments = "3";
+    f.examFee = "300";
+    f.firstInstalment = QDate(2010, 7, 15);
+    f.chart = InstalmentChart::build(chartInputOf(f, examDatesOf(db::Db::main(), kClassA, kSecA1))).rows;
+    QCOMPARE(f.chart.size(), 6);
+
+    // A chart line the table refuses leaves no trace of the admission.
+    const int holders = count("ALL_TRANS");
+    AdmissionForm broken = f;
+    broken.chart[3].remark = QString(200, 'X');
+    QVERIFY_THROWS_EXCEPTION(db::DbError, AdmissionStore(AdmissionEdition::college_()).save(broken, true));
+    QCOMPARE(count("ALL_TRANS"), holders);
+    for (const char* t : {"STUDENT_MASTER", "STUDENT_SEM_DETAILS", "STUDENT_DOCS", "STUDENT_FEE_CHART"})
+        QCOMPARE(count(QLatin1String(t)), 0);
+
+    const SaveResult r = AdmissionStore(AdmissionEdition::college_()).save(f, true);
+    QCOMPARE(count("STUDENT_DOCS", "STUDENT_ID = :s", {{":s", r.studentId}}), 6);
+    QCOMPARE(count("STUDENT_DOCS", "STUDENT_ID = :s AND DOC_OK = '*'", {{":s", r.studentId}}), 2);
+    QCOMPARE(value("SELECT MAX(DOC_ID) - MIN(DOC_ID) FROM STUDENT_DOCS").toInt(), 5);
+    QCOMPARE(count("STUDENT_LIB_REG"), 0);
+    // The chart of the worked example: registration, three instalments, two exam rows.
+    db::SqlQuery q("SELECT INST_ID, SEM_ID, INSTALLMENT_NO, INSTALLMENT_DATE, MONTH_YEAR, INSTALLMENT_AMT, "
+                   "INSTALLMENT_REM, LEDGER_ID FROM STUDENT_FEE_CHART ORDER BY INST_ID");
+    q.exec();
+    const QList<qint64> amounts{50000, 166700, 166700, 166600, 30000, 30000};
+    const QList<int> ledgers{4, 20, 20, 20, 8, 8};
+    const QList<QDate> dates{QDate(2010, 7, 15), QDate(2010, 7, 15),  QDate(2010, 8, 15),
+                             QDate(2010, 9, 15), QDate(2010, 12, 10), QDate(2010, 7, 15)};
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.integer("INST_ID"), qint64(i + 1));
+        QCOMPARE(q.integer("SEM_ID"), r.semId);
+        QCOMPARE(q.integer("INSTALLMENT_NO"), qint64(i + 1));
+        QCOMPARE(q.date("INSTALLMENT_DATE"), dates[i]);
+        QCOMPARE(q.money("INSTALLMENT_AMT").paise(), amounts[i]);
+        QCOMPARE(q.integer("LEDGER_ID"), qint64(ledgers[i]));
+    }
+    QVERIFY(!q.next());
+    QCOMPARE(value("SELECT MONTH_YEAR FROM STUDENT_FEE_CHART WHERE INSTALLMENT_NO = 3").toString(),
+             QString("August-2010"));
+    QCOMPARE(value("SELECT INSTALLMENT_REM FROM STUDENT_FEE_CHART WHERE INSTALLMENT_NO = 1").toString(),
+             QString("REGISTRATION FEE"));
+
+    // The plan is read back with the enrolment; an edit with other fees keeps it.
+    auto l = AdmissionStore(AdmissionEdition::college_()).load(r.semId);
+    QVERIFY(l);
+    QCOMPARE(l->chart.size(), 6);
+    QCOMPARE(l->chart[3].amount, Money::fromRupees(1666));
+    l->form.tuitionFee = "9000";
+    l->form.instalments = "2";
+    l->form.chart = InstalmentChart::build(chartInputOf(l->form, std::nullopt)).rows;
+    AdmissionStore(AdmissionEdition::college_()).save(l->form, false, r.studentId, r.semId);
+    QCOMPARE(enrolment("FEES_DUE", r.semId).toLongLong(), 900000);
+    QCOMPARE(count("STUDENT_FEE_CHART"), 6);
+    QCOMPARE(value("SELECT SUM(INSTALLMENT_AMT) FROM STUDENT_FEE_CHART WHERE LEDGER_ID = 20").toLongLong(),
+             500000);
+    QCOMPARE(count("STUDENT_DOCS", "STUDENT_ID = :s", {{":s", r.studentId}}), 6);
+}
+
+void TestCollegeAdmission::formNumberIsTakenUnderTheLock() {
+    AdmissionStore store(AdmissionEdition::college_());
+    auto admit = [&store](const QString& typed, const QString& proposed) {
+        AdmissionForm f = collegeForm("applicant");
+        f.formNo = typed;
+        f.proposedFormNo = proposed;
+        const SaveResult r = store.save(f, true);
+        const double stored = student("FORM_NO", r.studentId).toDouble();
+        if (stored != r.formNo)
+            return -1.0;
+        return stored;
+    };
+    const QString proposal = QString::number(store.proposeFormNumber(kFirmA));
+    QCOMPARE(proposal, QString("1"));
+    // Another workstation saved form 1 after both were shown the proposal.
+    QCOMPARE(admit("1", QString()), 1.0);
+    QCOMPARE(admit(proposal, proposal), 2.0); // the untouched proposal is drawn again
+    QCOMPARE(admit("77", "3"), 77.0);         // a typed number nobody holds stays
+    QCOMPARE(admit("2", "78"), 78.0);         // one held by another student does not
+    QCOMPARE(admit("79", "79"), 79.0);        // an untouched proposal still free is the next one
+    // An edit keeps the student's own number.
+    const auto l = store.load(value("SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS").toLongLong());
+    QVERIFY(l);
+    AdmissionForm again = l->form;
+    again.proposedFormNo = again.formNo;
+    store.save(again, false, l->studentId, l->semId);
+    QCOMPARE(student("FORM_NO", l->studentId).toInt(), 79);
+}
+
+void TestCollegeAdmission::deleteTakesTheWholeStudentOrNothing_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("nothing refers to it") << "";
+    QTest::newRow("a receipt of the later enrolment") << "receipt";
+    QTest::newRow("a library loan")
+        << "INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID, ACCESSION_NO, "
+           "DATE_ISSUE, RETURN_DATE) VALUES (1, :s, 5, '2024-07-01', '2024-07-05')";
+    QTest::newRow("a stock issue slip")
+        << "INSERT INTO GATE_PASS_S (GATE_PASS_ID_S, SLIP_NO_S, UNIVERSITY_ID, SEM_ID) VALUES (1, 1, 1, :s)";
+    QTest::newRow("a requisition")
+        << "INSERT INTO STUDENT_REQUISITION (REQUISITION_ID, SEM_ID, REQ_ID) VALUES "
+           "(1, :s, 1)";
+}
+
+void TestCollegeAdmission::deleteTakesTheWholeStudentOrNothing() {
+    QFETCH(QString, blocker);
+    seedExamStructure();
+    AdmissionForm f = collegeForm("asha");
+    f.firstInstalment = QDate(2024, 7, 1);
+    f.chart = InstalmentChart::build(chartInputOf(f, examDatesOf(db::Db::main(), kClassA, kSecA1))).rows;
+    const SaveResult keep = AdmissionStore(AdmissionEdition::college_()).save(f, true);
+    const SaveResult r = AdmissionStore(AdmissionEdition::college_()).save(f, true);
+    // The student's later enrolment, with a plan line of its own.
+    run("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, STUDENT_STATUS) VALUES (99, "
+        ":st, "
+        ":h, 'FRESH')",
+        {{":st", r.studentId}, {":h", r.holder}});
+    run("INSERT INTO STUDENT_FEE_CHART (INST_ID, SEM_ID, INSTALLMENT_NO) VALUES (99, 99, 1)");
+    if (blocker == "receipt")
+        postReceipt(99, r.holder);
+    else if (!blocker.isEmpty()) {
+        run("INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME) VALUES (1, 'ID CARD')");
+        run(blocker, {{":s", r.semId}});
+    }
+    const QList<int> before = studentRows(r.studentId, r.holder);
+    const QList<int> other = studentRows(keep.studentId, keep.holder);
+
+    qint32 refusal = 0;
+    try {
+        AdmissionStore(AdmissionEdition::college_()).remove(r.studentId, r.semId, r.holder);
+    } catch (const db::DbError& e) {
+        refusal = e.number();
+    }
+    if (blocker.isEmpty()) {
+        QCOMPARE(refusal, 0);
+        QCOMPARE(studentRows(r.studentId, r.holder), (QList<int>{0, 0, 0, 0, 0, before.last()}));
+        QCOMPARE(count("STUDENT_FEE_CHART", "SEM_ID IN (:a, 99)", {{":a", r.semId}}), 0);
+    } else {
+        QCOMPARE(refusal, kStudentInUse);
+        QCOMPARE(studentRows(r.studentId, r.holder), before);
+    }
+    QCOMPARE(studentRows(keep.studentId, keep.holder), other);
+    expectSound(test::integrity::unbalancedPostings(db::Db::main()));
+}
+
+void TestCollegeAdmission::screenAdmitsShowsTheChartAndDeletes() {
+    seedExamStructure();
+    frmStudentSchool s(AdmissionEdition::college_());
+    s.show();
+    s.cmdaddClick();
+    QCOMPARE(s.findChild<QLineEdit*>("txtFormNo")->text(), QString("1"));
+    AdmissionForm f = collegeForm("asha");
+    f.formNo = "1";
+    f.documents = newAdmissionDocuments(db::Db::main());
+    s.showForm(f);
+    s.cmdaddClick();
+    QVERIFY2(!s.isEntering(), qPrintable((*m_msg)->last() ? (*m_msg)->last()->text : QString()));
+    // The chart the fee boxes give: registration, three instalments, two exam rows.
+    QCOMPARE(count("STUDENT_FEE_CHART"), 6);
+    QCOMPARE(value("SELECT SUM(INSTALLMENT_AMT) FROM STUDENT_FEE_CHART WHERE LEDGER_ID = 20").toLongLong(),
+             500050);
+    QCOMPARE(value("SELECT MIN(INSTALLMENT_DATE) FROM STUDENT_FEE_CHART WHERE LEDGER_ID = 4").toDate(),
+             QDate::currentDate());
+    const qint64 semId = value("SELECT SEM_ID FROM STUDENT_SEM_DETAILS").toLongLong();
+    const qint64 studentId = value("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS").toLongLong();
+
+    // Loaded: the stored chart shows; a search closed without a pick changes nothing.
+    std::optional<FoundEnrolment> pick = FoundEnrolment{studentId, semId, 0, {}, {}, {}, {}, {}};
+    frmStudentSearch::setRunner([&pick](QWidget*, const StudentSearchPolicy&) { return pick; });
+    s.cmdLoadClick();
+    auto* chart = s.findChild<QTableWidget*>("vsInstallments");
+    QCOMPARE(chart->rowCount(), 6);
+    QCOMPARE(chart->item(0, 4)->text(), QString("REGISTRATION FEE"));
+    QCOMPARE(chart->item(5, 4)->text(), QString("EXAM FEE"));
+    pick.reset();
+    s.cmdLoadClick();
+    QCOMPARE(s.loadedSemId(), semId);
+    QCOMPARE(s.findChild<QLineEdit*>("txtStudentName")->text(), QString("ASHA"));
+    QCOMPARE(chart->rowCount(), 6);
+
+    // A receipt keeps the student: the administrator's message, nothing deleted.
+    postReceipt(semId, value("SELECT ALL_TRANSECTION FROM STUDENT_MASTER").toLongLong());
+    (*m_msg)->answers = {MessageService::Answer::Yes};
+    s.cmddeleteClick();
+    QVERIFY((*m_msg)->last());
+    QCOMPARE((*m_msg)->last()->text, QString("Only System Administrator can Delete this Student\n\n "));
+    QCOMPARE((*m_msg)->last()->title, QString("Error Prompt=-2147217873"));
+    QCOMPARE(count("STUDENT_MASTER"), 1);
+    QCOMPARE(count("STUDENT_FEE_CHART"), 6);
+
+    // Without it the student goes whole; Delete with nothing on view says so.
+    run("DELETE FROM STUDENT_FEES");
+    run("DELETE FROM TRANSECTION_MASTER");
+    (*m_msg)->answers = {MessageService::Answer::Yes};
+    s.cmddeleteClick();
+    QVERIFY((*m_msg)->sawText("Record is Deleted"));
+    QCOMPARE(count("STUDENT_MASTER") + count("STUDENT_SEM_DETAILS") + count("STUDENT_FEE_CHART"), 0);
+    QCOMPARE(chart->rowCount(), 0);
+    s.cmddeleteClick();
+    QCOMPARE((*m_msg)->last()->text, QString("No Student Selected"));
+    QCOMPARE((*m_msg)->last()->title, QString("Improper Selection..."));
+}
+
+void TestCollegeAdmission::f2MarksAListThatActivationFillsAgain() {
+    run("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (40, 'GENERAL')");
+    frmStudentSchool s(AdmissionEdition::college_());
+    s.show();
+    s.cmdaddClick();
+    auto* caste = s.findChild<QComboBox*>("cboCaste");
+    caste->setCurrentIndex(caste->findData(40));
+    auto* sem = s.findChild<QComboBox*>("cboSemester");
+    sem->setCurrentIndex(sem->findData(kSecA2));
+    // F2 opens the caste master over the screen; it is closed unchanged.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    closer.start(20);
+    caste->setFocus();
+    QTest::keyClick(caste, Qt::Key_F2);
+    closer.stop();
+    QCOMPARE(s.lookupTag(), QString("CATEGORY"));
+
+    // Another workstation adds a caste; the next activation shows it and
+    // keeps the choice, and the lists F2 did not mark stay as they were.
+    run("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (41, 'AAA NEW')");
+    run("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES (13, 10, "
+        "'C', 'C')");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&s, &activate);
+    QVERIFY(caste->findData(41) >= 0);
+    QCOMPARE(caste->currentData().toLongLong(), 40);
+    QCOMPARE(sem->findData(13), -1);
+    QCOMPARE(sem->currentData().toLongLong(), kSecA2);
+
+    // Leaving the remark (the second tab's last field) goes on to the batch on the third.
+    QApplication::setActiveWindow(&s);
+    auto* tabs = s.findChild<QTabWidget*>("SSTab1");
+    tabs->setCurrentIndex(1);
+    auto* remark = s.findChild<QLineEdit*>("txtRemark");
+    remark->setFocus();
+    QVERIFY(remark->hasFocus());
+    QTest::keyClick(remark, Qt::Key_Return); // Enter sends a Tab
+    QCOMPARE(tabs->currentIndex(), 2);
+    QCOMPARE(QApplication::focusWidget(), s.findChild<QComboBox*>("cboBatch"));
 }
 
 void TestCollegeAdmission::registrationNumberFollowsItsScope_data() {
@@ -282,7 +597,8 @@ void TestCollegeAdmission::loadingLeavesNoChoiceOfThePreviousStudent() {
     s.show();
     auto load = [&s](const SaveResult& r) {
         frmStudentSearch::setRunner([r](QWidget*, const StudentSearchPolicy&) {
-            return std::optional<FoundEnrolment>(FoundEnrolment{r.studentId, r.semId, r.holder, {}, {}, {}, {}, {}});
+            return std::optional<FoundEnrolment>(
+                FoundEnrolment{r.studentId, r.semId, r.holder, {}, {}, {}, {}, {}});
         });
         s.cmdLoadClick();
     };
@@ -300,14 +616,17 @@ void TestCollegeAdmission::loadingLeavesNoChoiceOfThePreviousStudent() {
 void TestCollegeAdmission::workstationsAdmittingAndDeletingAtOnce() {
     // Four workstations admit five college students each at the same time.
     const test::ConcurrentOutcome added = test::runConcurrently(*m_db, 4, 5, [](db::Db& conn, int w, int r) {
-        AdmissionStore(conn, AdmissionEdition::college_())
-            .save(collegeForm(QString("student %1 %2").arg(w).arg(r)), true);
+        // Every workstation left the same proposal of Add untouched.
+        AdmissionForm f = collegeForm(QString("student %1 %2").arg(w).arg(r));
+        f.proposedFormNo = f.formNo;
+        AdmissionStore(conn, AdmissionEdition::college_()).save(f, true);
     });
     QVERIFY2(added.failures.isEmpty() && added.refusals.isEmpty(),
              qPrintable((added.failures + added.refusals).join('\n')));
     QCOMPARE(count("STUDENT_MASTER"), 20);
     QCOMPARE(value("SELECT COUNT(DISTINCT ALL_TRANSECTION) FROM STUDENT_MASTER").toInt(), 20);
     QCOMPARE(value("SELECT COUNT(DISTINCT REG_NO_NUM) FROM STUDENT_MASTER").toInt(), 20);
+    QCOMPARE(value("SELECT COUNT(DISTINCT FORM_NO) FROM STUDENT_MASTER").toInt(), 20);
     QCOMPARE(value("SELECT COUNT(DISTINCT SEM_ID) FROM STUDENT_SEM_DETAILS").toInt(), 20);
     QVERIFY(test::integrity::duplicateNumbers(m_db->db(), "STUDENT_MASTER", "REG_NO_NUM").isEmpty());
 

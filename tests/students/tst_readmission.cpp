@@ -27,7 +27,7 @@ ReadmissionForm backAgain(const QString& name) {
     return r;
 }
 
-QVector<ChartRow> chartFor(const ReadmissionForm& r) {
+QVector<ChartRow> chartFor(const ReadmissionForm&) {
     ChartInput in;
     in.registration = Money::fromRupees(500);
     in.tuition = Money::fromRupees(1000);

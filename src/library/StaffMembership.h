@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace telvo::library {
+
+// One employee on the staff membership grid: who he is, his membership row's
+// key, the five cells typed in the grid, and the row as it was loaded.
+struct StaffMemberRow {
+    qint64 sno = 0;
+    QVariant holder; // EMPLOYEE_MASTER.ALL_TRANSECTION
+    QString group, empId, name, designation;
+    qint64 regId = 0; // STAFF_LIB_REG_ID; 0 while the employee has no membership row
+    // The grid's cells: prefix, membership number, date, form fee, registration fee.
+    QString prefix, number, date, formFee, regFee;
+    bool edited = false;
+    QString loaded; // the stored row when loaded ("" for none), to find a change made elsewhere
+};
+
+// A save of the grid the library refuses; nothing was written. `title` is the
+// message box's title.
+class StaffMembershipRefused : public std::runtime_error {
+public:
+    StaffMembershipRefused(const QString& message, const QString& title)
+        : std::runtime_error(message.toStdString()), m_message(message), m_title(title) {}
+    QString message() const { return m_message; }
+    QString title() const { return m_title; }
+
+private:
+    QString m_message, m_title;
+};
+
+// The one writer of the staff library membership (EMPLOYEE_LIB_REG), one row
+// per employee. A number above 0 makes the membership "Active" with the text
+// prefix-number ("L-7" for "007"); any other number makes it "Inactive" with
+// no prefix, number or text, its stored date kept.
+class StaffMembershipWriter {
+public:
+    explicit StaffMembershipWriter(db::Db& db = db::Db::main()) : m_db(db) {}
+
+    // Every employee with a designation, with his membership, by one join;
+    // ordered by department and then name.
+    QList<StaffMemberRow> load() const;
+
+    // Writes, in one transaction, the rows edited since the load and the
+    // employees without a membership row (found again by key or by employee);
+    // the new keys and the stored rows are written back into `rows`, so a
+    // second save adds no row. Refused whole, naming the employee, when a date
+    // is not a date ("Error!!!") or when a row edited here was changed
+    // elsewhere since the load.
+    void save(QList<StaffMemberRow>& rows);
+
+    // The membership text of a typed number: "" when inactive.
+    static QString numberText(const QString& prefix, double number);
+
+private:
+    db::Db& m_db;
+};
+
+} // namespace telvo::library

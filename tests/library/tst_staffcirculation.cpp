@@ -1,0 +1,402 @@
+#include "CirculationFixture.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/Integrity.h"
+#include "fixtures/TestDb.h"
+#include "library/StaffMembership.h"
+#include "library/StudentLoanWriter.h"
+#include "library/frmStaffLibReg.h"
+#include "library/frmStudentBookIssue.h"
+#include "library/frmStudentBookReturn.h"
+#include "platform/core/MessageService.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::library;
+using namespace telvo::test::circulation;
+
+namespace {
+QString status(const QString& table, const QString& key, qint64 n, const QString& column = "STATUS_BOOK") {
+    return value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :n").arg(column, table, key), {{":n", n}})
+        .toString();
+}
+QString libraryStatus(qint64 n) {
+    return status(QStringLiteral("ACCESSION_MASTER"), QStringLiteral("ACCESSION_NO"), n);
+}
+QString specimenStatus(qint64 n) {
+    return status(QStringLiteral("ACCESSION_MASTER_S"), QStringLiteral("S_ACCESSION_NO"), n);
+}
+Loan staffLoan(qint64 sno, qint64 copy, const QDate& d, bool specimen = false, double days = 7) {
+    Loan l;
+    l.member = sno;
+    l.accessionNo = copy;
+    l.issued = d;
+    l.days = days;
+    l.specimen = specimen;
+    return l;
+}
+void seed() {
+    seedSchool();
+    seedStaff();
+    addEmployee(1, QStringLiteral("RAJ"));
+    addEmployee(2, QStringLiteral("ANITA"), QStringLiteral("ARTS"));
+}
+StaffMemberRow& rowOf(QList<StaffMemberRow>& rows, qint64 sno) {
+    for (StaffMemberRow& r : rows)
+        if (r.sno == sno)
+            return r;
+    qFatal("no employee %lld", sno);
+}
+} // namespace
+
+class TestStaffCirculation : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The membership a typed number and prefix make.
+    void membershipCells_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12/L") << "L"
+                              << "12"
+                              << "Active"
+                              << "L-12";
+        QTest::newRow("leading zeros") << "L"
+                                       << "007"
+                                       << "Active"
+                                       << "L-7";
+        QTest::newRow("no prefix") << ""
+                                   << "12"
+                                   << "Active"
+                                   << "-12";
+        QTest::newRow("blank") << "L"
+                               << ""
+                               << "Inactive"
+                               << "";
+        QTest::newRow("zero") << "L"
+                              << "0"
+                              << "Inactive"
+                              << "";
+        QTest::newRow("negative") << "L"
+                                  << "-3"
+                                  << "Inactive"
+                                  << "";
+    }
+    void membershipCells() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, number);
+        QFETCH(QString, status);
+        QFETCH(QString, text);
+        test::TestDb t;
+        seed();
+        StaffMembershipWriter w;
+        // A membership with a date first; then the typed cells.
+        QList<StaffMemberRow> rows = w.load();
+        rowOf(rows, 1).number = QStringLiteral("5");
+        rowOf(rows, 1).date = QStringLiteral("01-Apr-2025");
+        rowOf(rows, 1).edited = true;
+        w.save(rows);
+        rows = w.load();
+        StaffMemberRow& r = rowOf(rows, 1);
+        r.prefix = prefix;
+        r.number = number;
+        r.date.clear();
+        r.formFee = QStringLiteral("12.50");
+        r.edited = true;
+        w.save(rows);
+        const QVariantMap binds{{":s", 1}};
+        QCOMPARE(
+            value(QStringLiteral("SELECT REG_STATUS FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toString(),
+            status);
+        QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds)
+                     .toString(),
+                 text);
+        // The stored date stays, active or not; the fee is exact.
+        QCOMPARE(
+            value(QStringLiteral("SELECT LIB_REG_DATE FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toDate(),
+            QDate(2025, 4, 1));
+        QCOMPARE(
+            value(QStringLiteral("SELECT FORM_FEE FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toLongLong(),
+            1250);
+    }
+
+    // The grid: the first save gives every employee a row, a second adds none;
+    // a bad date fails the whole save; a row changed on another computer since
+    // the load is refused by name.
+    void membershipGrid() {
+        test::TestDb t;
+        seed();
+        StaffMembershipWriter w;
+        QList<StaffMemberRow> grid = w.load();
+        QCOMPARE(grid.size(), 2);
+        QCOMPARE(grid[0].name, QStringLiteral("ANITA")); // by department, then name
+        rowOf(grid, 1).number = QStringLiteral("3");
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 2);
+        QVERIFY(rowOf(grid, 2).regId > 0);
+        QCOMPARE(status(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO"), 2,
+                        QStringLiteral("REG_STATUS")),
+                 QStringLiteral("Inactive"));
+        rowOf(grid, 2).number = QStringLiteral("4");
+        rowOf(grid, 2).edited = true;
+        w.save(grid);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 2);
+        QCOMPARE(status(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO"), 2,
+                        QStringLiteral("REG_STATUS")),
+                 QStringLiteral("Active"));
+
+        // A date that is no date: nothing of the save is written.
+        rowOf(grid, 1).number = QStringLiteral("30");
+        rowOf(grid, 1).edited = true;
+        rowOf(grid, 2).date = QStringLiteral("31-Feb-2025");
+        rowOf(grid, 2).edited = true;
+        try {
+            w.save(grid);
+            QFAIL("a bad date was saved");
+        } catch (const StaffMembershipRefused& e) {
+            QCOMPARE(e.title(), QStringLiteral("Error!!!"));
+            QVERIFY(e.message().contains(QStringLiteral("ANITA")));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toDouble(),
+                 3.0);
+
+        // Two workstations: the second save of one employee is refused, one row stays.
+        QList<StaffMemberRow> first = w.load(), second = w.load();
+        rowOf(first, 1).number = QStringLiteral("8");
+        rowOf(first, 1).edited = true;
+        w.save(first);
+        rowOf(second, 1).number = QStringLiteral("9");
+        rowOf(second, 1).edited = true;
+        QVERIFY_THROWS_EXCEPTION(StaffMembershipRefused, w.save(second));
+        QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toDouble(),
+                 8.0);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO = 1")), 1);
+    }
+
+    // The grid screen: typing in a cell marks its row; Save Changes says so.
+    void membershipScreen() {
+        test::TestDb t;
+        seed();
+        ScriptedMessagesGuard msgs;
+        frmStaffLibReg screen;
+        QCOMPARE(screen.grid()->rowCount(), 2);
+        QVERIFY(!(screen.grid()->item(0, 4)->flags() & Qt::ItemIsEditable));
+        const int raj = screen.grid()->item(0, 4)->text() == QLatin1String("RAJ") ? 0 : 1;
+        screen.grid()->item(raj, 7)->setText(QStringLiteral("L"));
+        screen.grid()->item(raj, 8)->setText(QStringLiteral("12"));
+        QVERIFY(screen.SaveData());
+        QCOMPARE(msgs->shown.back().text, QStringLiteral("Data Saved..."));
+        QCOMPARE(
+            value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toString(),
+            QStringLiteral("L-12"));
+        QVERIFY(!screen.grid()->item(raj, 6)->text().isEmpty()); // the new key is on the row
+        QVERIFY(screen.SaveData());
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 2);
+    }
+
+    // Days late: a 7-day loan of the 1st returned on the 10th, 5th, 8th, 1st.
+    void daysLate_data() {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<double>("late");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("10th") << 10 << 2.0 << "This Book is 2 Days Late";
+        QTest::newRow("5th") << 5 << -3.0 << "";
+        QTest::newRow("8th") << 8 << 0.0 << "";
+        QTest::newRow("1st") << 1 << -7.0 << "";
+    }
+    void daysLate() {
+        QFETCH(int, day);
+        QFETCH(double, late);
+        QFETCH(QString, notice);
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        StaffLoanWriter w;
+        const qint64 id = w.issue(staffLoan(1, 5, QDate(2025, 12, 1)));
+        const ReturnedLoan r = w.giveBack(id, QDate(2025, 12, day), Money::fromPaise(1250));
+        QCOMPARE(r.daysLate, late);
+        QCOMPARE(r.notice, notice);
+        QCOMPARE(value(QStringLiteral("SELECT OTHER_FINE FROM EMPLOYEE_BOOK_ISSUE")).toDouble(), late);
+        QCOMPARE(value(QStringLiteral("SELECT FINE_AMOUNT FROM EMPLOYEE_BOOK_ISSUE")).toLongLong(), 1250);
+        QCOMPARE(libraryStatus(5), QStringLiteral("A"));
+        try {
+            w.giveBack(id, QDate(2025, 12, day), Money());
+            QFAIL("returned twice");
+        } catch (const LoanRefused& e) {
+            QCOMPARE(e.message(), QStringLiteral("This book has already been returned."));
+        }
+    }
+
+    // A library and a specimen copy numbered 5 lent to one employee on one
+    // day: two loans, each copy's own status moved, the book bank's untouched.
+    void bothKinds() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        addCopy(6);
+        addSpecimenCopy(5);
+        StaffLoanWriter w;
+        const qint64 library = w.issue(staffLoan(1, 5, QDate(2025, 12, 1)));
+        QCOMPARE(libraryStatus(5), QStringLiteral("I"));
+        QCOMPARE(specimenStatus(5), QStringLiteral("A"));
+        const qint64 specimen = w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true));
+        QCOMPARE(specimenStatus(5), QStringLiteral("I"));
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_BOOK_ISSUE")), 2);
+        QCOMPARE(value(QStringLiteral("SELECT ISSUE_TYPE FROM EMPLOYEE_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :i"),
+                       {{":i", specimen}})
+                     .toString(),
+                 QStringLiteral("Specimen Books"));
+        QCOMPARE(w.openLoan(1, 5, true), specimen);
+        QCOMPARE(w.openLoan(1, 5, false), library);
+        // Lent twice: refused, nothing written.
+        QVERIFY_THROWS_EXCEPTION(LoanRefused, w.issue(staffLoan(2, 5, QDate(2025, 12, 2))));
+        // Not a member, or an inactive one: refused.
+        addCopy(7);
+        QVERIFY_THROWS_EXCEPTION(LoanRefused, w.issue(staffLoan(2, 7, QDate(2025, 12, 2))));
+        QCOMPARE(libraryStatus(7), QStringLiteral("A"));
+
+        // An edit to another copy frees the first.
+        w.change(library, staffLoan(1, 6, QDate(2025, 12, 1)));
+        QCOMPARE(libraryStatus(5), QStringLiteral("A"));
+        QCOMPARE(libraryStatus(6), QStringLiteral("I"));
+        QCOMPARE(specimenStatus(5), QStringLiteral("I"));
+        // A returned loan stays when a later loan of the same copy is deleted.
+        w.giveBack(specimen, QDate(2025, 12, 3), Money());
+        QCOMPARE(specimenStatus(5), QStringLiteral("A"));
+        const qint64 again = w.issue(staffLoan(1, 5, QDate(2025, 12, 4), true));
+        w.remove(again);
+        QCOMPARE(specimenStatus(5), QStringLiteral("A"));
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_BOOK_ISSUE"), QStringLiteral("ISSUE_TYPE = 'Specimen Books'")),
+                 1);
+        QVERIFY_THROWS_EXCEPTION(LoanRefused, w.remove(specimen));
+        for (qint64 n : {5, 6, 7})
+            QCOMPARE(status(QStringLiteral("ACCESSION_MASTER"), QStringLiteral("ACCESSION_NO"), n,
+                            QStringLiteral("BANK_STATUS")),
+                     QStringLiteral("A"));
+        QCOMPARE(status(QStringLiteral("ACCESSION_MASTER_S"), QStringLiteral("S_ACCESSION_NO"), 5,
+                        QStringLiteral("BANK_STATUS")),
+                 QStringLiteral("A"));
+    }
+
+    // The issue and return screens lend and take back a specimen copy; the
+    // member search finds active members by the start of name or number only.
+    void screens() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        addSpecimenCopy(5);
+        ScriptedMessagesGuard msgs;
+        frmStaffBookIssue issue;
+        issue.findChild<QComboBox*>(QStringLiteral("cboStudent"))->setEditText(QStringLiteral("AJ"));
+        QVERIFY(!issue.searchMember(true));
+        QCOMPARE(msgs->shown.back().text, QStringLiteral("No such Staff..."));
+        issue.findChild<QComboBox*>(QStringLiteral("cboStudent"))->setEditText(QStringLiteral("l-1"));
+        QVERIFY(issue.searchMember(true));
+        QCOMPARE(issue.memberList(true)->count(), 1);
+        issue.issueType()->setCurrentIndex(1); // Specimen Books
+        issue.OnAdd();
+        issue.pickMember(1, true);
+        QCOMPARE(issue.windowTitle(), QStringLiteral("ISSUE for : RAJ"));
+        issue.pickCopy(5);
+        QVERIFY(issue.Update());
+        QCOMPARE(specimenStatus(5), QStringLiteral("I"));
+        QCOMPARE(libraryStatus(5), QStringLiteral("A"));
+        issue.pickMember(1, false);
+        QCOMPARE(issue.grid()->rowCount(), 1);
+
+        frmStaffBookReturn ret;
+        ret.findChild<QComboBox*>(QStringLiteral("cboType"))->setCurrentIndex(1);
+        ret.pickMember(1);
+        QCOMPARE(ret.grid()->rowCount(), 1);
+        ret.loadRow(0);
+        ret.OnAdd();
+        ret.fine()->setText(QStringLiteral("12.50"));
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(ret.Update());
+        QCOMPARE(specimenStatus(5), QStringLiteral("A"));
+        QCOMPARE(value(QStringLiteral("SELECT FINE_AMOUNT FROM EMPLOYEE_BOOK_ISSUE")).toLongLong(), 1250);
+    }
+
+    // Workstations at once: a staff and a student issue of one copy store one
+    // loan; a return racing a delete of one loan leaves no open loan with an
+    // available copy.
+    void workstationsAtOnce() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addStudent(1, QStringLiteral("ASHA"));
+        addMember(1, 1);
+        for (qint64 c : {40, 41, 42})
+            addCopy(c);
+        const test::ConcurrentOutcome lend =
+            test::runConcurrently(t, 2, 3, [](db::Db& conn, int worker, int round) {
+                if (worker == 0)
+                    StaffLoanWriter(conn).issue(staffLoan(1, 40 + round, QDate(2025, 12, 1)));
+                else
+                    StudentLoanWriter(conn).issue(staffLoan(1, 40 + round, QDate(2025, 12, 1)));
+            });
+        QVERIFY2(lend.failures.isEmpty(), qPrintable(lend.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(lend.succeeded, 3);
+        QCOMPARE(lend.refusals.size(), 3);
+        for (qint64 c : {40, 41, 42}) {
+            QCOMPARE(rows(QStringLiteral("EMPLOYEE_BOOK_ISSUE"), QStringLiteral("ACCESSION_NO = :a"),
+                          {{":a", c}}) +
+                         rows(QStringLiteral("STUDENT_BOOK_ISSUE"), QStringLiteral("ACCESSION_NO = :a"),
+                              {{":a", c}}),
+                     1);
+            QCOMPARE(libraryStatus(c), QStringLiteral("I"));
+        }
+
+        // Return and delete racing on the staff loans, again and again.
+        for (int round = 0; round < 4; ++round) {
+            const QList<QVariant> open = [] {
+                QList<QVariant> ids;
+                db::SqlQuery q(QStringLiteral(
+                    "SELECT BOOK_ISSUE_ID FROM EMPLOYEE_BOOK_ISSUE WHERE RETURN_DATE IS NULL"));
+                q.exec();
+                while (q.next())
+                    ids << q.value(0);
+                return ids;
+            }();
+            for (const QVariant& id : open) {
+                const test::ConcurrentOutcome race =
+                    test::runConcurrently(t, 2, 1, [&id](db::Db& conn, int worker, int) {
+                        if (worker == 0)
+                            StaffLoanWriter(conn).giveBack(id.toLongLong(), QDate(2025, 12, 9), Money());
+                        else
+                            StaffLoanWriter(conn).remove(id.toLongLong());
+                    });
+                QVERIFY2(race.failures.isEmpty(), qPrintable(race.failures.join(QLatin1Char('\n'))));
+                QCOMPARE(race.succeeded, 1);
+            }
+            for (qint64 c : {40, 41, 42}) {
+                const qint64 staffOpen =
+                    rows(QStringLiteral("EMPLOYEE_BOOK_ISSUE"),
+                         QStringLiteral("ACCESSION_NO = :a AND RETURN_DATE IS NULL"), {{":a", c}});
+                const qint64 studentOpen =
+                    rows(QStringLiteral("STUDENT_BOOK_ISSUE"),
+                         QStringLiteral("ACCESSION_NO = :a AND RETURN_DATE IS NULL"), {{":a", c}});
+                QVERIFY(staffOpen + studentOpen <= 1);
+                QCOMPARE(libraryStatus(c),
+                         staffOpen + studentOpen ? QStringLiteral("I") : QStringLiteral("A"));
+                if (!staffOpen && !studentOpen)
+                    StaffLoanWriter().issue(staffLoan(1, c, QDate(2025, 12, 10 + round)));
+            }
+        }
+        QCOMPARE(test::integrity::duplicateNumbers(t.db(), QStringLiteral("EMPLOYEE_BOOK_ISSUE"),
+                                                   QStringLiteral("BOOK_ISSUE_ID")),
+                 QStringList());
+    }
+};
+
+QTEST_MAIN(TestStaffCirculation)
+#include "tst_staffcirculation.moc"
