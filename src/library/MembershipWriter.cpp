@@ -123,17 +123,16 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
         const QVariant holder = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
             {{QStringLiteral(":s"), key(studentId)}});
-        // The student's "Active" rows, the latest enrolment's first.
-        const QString active =
-            QStringLiteral("WHERE UPPER(REG_STATUS) = UPPER(:st) AND SEM_ID <> :new AND SEM_ID IN "
-                           "(SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s)");
-        const QVariantMap binds{{QStringLiteral(":st"), membership::kActive},
-                                {QStringLiteral(":new"), key(newSemId)},
-                                {QStringLiteral(":s"), key(studentId)}};
-        SqlQuery q(m_db, QStringLiteral("SELECT * FROM STUDENT_LIB_REG ") + active +
-                             QStringLiteral(" ORDER BY SEM_ID DESC") + m_db.dialect().forUpdate());
-        for (auto it = binds.begin(); it != binds.end(); ++it)
-            q.bind(it.key(), it.value());
+        // The student's first "Active" row (lowest key) is the one retired;
+        // any other stays as it is.
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT * FROM STUDENT_LIB_REG WHERE UPPER(REG_STATUS) = UPPER(:st) AND "
+                                  "SEM_ID <> :new AND SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS "
+                                  "WHERE STUDENT_ID = :s) ORDER BY LIB_REG_ID") +
+                       m_db.dialect().forUpdate());
+        q.bind(QStringLiteral(":st"), membership::kActive)
+            .bind(QStringLiteral(":new"), key(newSemId))
+            .bind(QStringLiteral(":s"), key(studentId));
         q.exec();
         Membership fresh;
         if (q.next()) {
@@ -141,14 +140,14 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
             fresh.prefix = was.prefix;
             fresh.number = was.number;
             fresh.numberText = was.numberText;
+            const QVariant retired = q.value(QStringLiteral("LIB_REG_ID"));
+            q.raw().finish();
+            SqlQuery::run(
+                m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :to WHERE LIB_REG_ID = :id"),
+                {{QStringLiteral(":to"), membership::kReadmission}, {QStringLiteral(":id"), retired}});
         }
         fresh.date = date;
         fresh.status = membership::kInactive;
-        SqlQuery::run(m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :to ") + active,
-                      {{QStringLiteral(":to"), membership::kReadmission},
-                       {QStringLiteral(":st"), membership::kActive},
-                       {QStringLiteral(":new"), key(newSemId)},
-                       {QStringLiteral(":s"), key(studentId)}});
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
                       {{QStringLiteral(":sem"), key(newSemId)}});
         insert(id, newSemId, fresh, holder);

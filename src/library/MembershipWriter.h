@@ -80,9 +80,10 @@ public:
     qint64 carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId);
 
     // Re-admission of `studentId` into the new enrolment `newSemId`: the
-    // student's "Active" memberships become "RE-ADMISSION", and the new
-    // enrolment gets a row that keeps the number, prefix and number text of
-    // the latest of them (0 and empty texts when there was none), status
+    // student's first "Active" membership (lowest key) becomes "RE-ADMISSION"
+    // (any other stays "Active"), and the new enrolment gets a row that keeps
+    // its number, prefix and number text (0 and empty texts when there was
+    // none), status
     // "Inactive", both fees 0, the given date. Returns the new LIB_REG_ID.
     qint64 carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date);
 

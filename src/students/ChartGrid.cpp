@@ -27,6 +27,9 @@ void showChartGrid(QTableWidget* grid, const QVector<ChartRow>& rows) {
         ui::setGridText(grid, i, 4, c.remark);
         ui::setGridText(grid, i, 5, c.ledgerId ? QString::number(c.ledgerId) : QString());
     }
+    // Dates and remarks are read whole.
+    for (int c = 1; c <= 4; ++c)
+        grid->resizeColumnToContents(c);
 }
 
 } // namespace telvo::students

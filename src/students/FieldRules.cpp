@@ -155,4 +155,8 @@ void installNumberOnLeave(QLineEdit* field) {
     onLeave(field, [](const QString& t) { return numberText(leadingNumber(t)); });
 }
 
+void installRequiredNumberOnLeave(QLineEdit* field) {
+    onLeave(field, [](const QString& t) { return t.isEmpty() ? t : numberText(leadingNumber(t)); });
+}
+
 } // namespace telvo::students

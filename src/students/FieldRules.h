@@ -50,5 +50,8 @@ void installTrimOnLeave(QLineEdit* field);
 void installTrimUpperOnLeave(QLineEdit* field);
 // When left: replaced by the number it begins with, in its shortest form.
 void installNumberOnLeave(QLineEdit* field);
+// The same for a field that must not be left empty: an empty text stays empty
+// for the field's check to refuse.
+void installRequiredNumberOnLeave(QLineEdit* field);
 
 } // namespace telvo::students

@@ -32,7 +32,91 @@ Money moneyOf(const QString& box) {
     return Money::fromPaise(std::llround(leadingNumber(box) * 100.0));
 }
 
+QString rupeesText(const QVariant& v) {
+    return v.isNull() ? QString() : numberText(double(Money::fromVariant(v).paise()) / 100.0);
+}
+
 } // namespace
+
+ReadmissionEdition ReadmissionEdition::school() {
+    ReadmissionEdition e;
+    e.windowName = QStringLiteral("frmStudentReAdmissionSchool");
+    e.courseLabel = QStringLiteral("Class:");
+    e.semesterLabel = QStringLiteral("Sec:");
+    return e;
+}
+
+ReadmissionEdition ReadmissionEdition::college_() {
+    ReadmissionEdition e;
+    e.college = true;
+    e.windowName = QStringLiteral("frmStudentReAdmission");
+    e.courseLabel = QStringLiteral("Course :");
+    e.semesterLabel = QStringLiteral("Sem :");
+    e.courseLocked = true;
+    e.statusShown = true;
+    e.statusWhenEmpty = QStringLiteral("Reason not Clear");
+    e.typeWhenEmpty = QStringLiteral("*");
+    return e;
+}
+
+ReadmissionEdition ReadmissionEdition::forKind(const QString& institutionKind) {
+    return institutionKind.compare(QLatin1String("COLLEGE"), Qt::CaseInsensitive) == 0 ? college_()
+                                                                                       : school();
+}
+
+QString checkReadmissionLinks(const ReadmissionForm& f) {
+    if ((f.previousStudy && !f.previousSemId) || (f.relative && !f.relativeSemId))
+        return QStringLiteral("Please Fill all RED entries");
+    return {};
+}
+
+std::optional<LoadedReadmission> ReadmissionStore::loadFormer(qint64 semId) const {
+    const std::optional<LoadedAdmission> a = AdmissionStore(m_db).load(semId);
+    if (!a)
+        return std::nullopt;
+    LoadedReadmission out;
+    out.studentId = a->studentId;
+    out.semId = a->semId;
+    out.holder = a->holder;
+    out.documents = a->documents;
+    ReadmissionForm& f = out.form;
+    f.person = a->form;
+    f.married = a->form.married;
+    f.remark = a->form.remark;
+
+    // What only the re-admission shows of the enrolment.
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT REG_NO, REG_NO_NUM, STUDENT_STATUS, HOSTELAR, PREVIOUS_REG, "
+                              "STUDENT_ID_SELF, HAVE_RELATIVE, STUDENT_ID_RELATIVE, TOTAL_FEES, "
+                              "FEES_DUE, TOTAL_INSTALLMENTS FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"));
+    q.bind(QStringLiteral(":sem"), id(semId)).exec();
+    if (!q.next())
+        return std::nullopt;
+    auto link = [&q](const char* col) -> std::optional<qint64> {
+        const QVariant v = q.value(QLatin1String(col));
+        if (v.isNull() || v.toString().isEmpty())
+            return std::nullopt;
+        return v.toLongLong();
+    };
+    out.regNo = q.text(QStringLiteral("REG_NO"));
+    out.regNoNum = q.value(QStringLiteral("REG_NO_NUM")).toDouble();
+    out.status = q.text(QStringLiteral("STUDENT_STATUS")).trimmed();
+    out.admissionType = q.text(QStringLiteral("HOSTELAR"));
+    // The links count only as stored exactly "Yes".
+    f.previousStudy = q.text(QStringLiteral("PREVIOUS_REG")) == QLatin1String("Yes");
+    f.relative = q.text(QStringLiteral("HAVE_RELATIVE")) == QLatin1String("Yes");
+    if (f.previousStudy)
+        f.previousSemId = link("STUDENT_ID_SELF");
+    if (f.relative)
+        f.relativeSemId = link("STUDENT_ID_RELATIVE");
+    f.registrationFee = rupeesText(q.value(QStringLiteral("TOTAL_FEES")));
+    f.tuitionFee = rupeesText(q.value(QStringLiteral("FEES_DUE")));
+    const QVariant count = q.value(QStringLiteral("TOTAL_INSTALLMENTS"));
+    f.instalments = count.isNull() ? QString() : numberText(count.toDouble());
+    q.raw().finish();
+    out.chart = storedChart(m_db, semId);
+    return out;
+}
 
 SaveResult ReadmissionStore::readmit(qint64 formerStudentId, const ReadmissionForm& f,
                                      const QVector<ChartRow>& chart, const QDate& today) {
@@ -42,8 +126,9 @@ SaveResult ReadmissionStore::readmit(qint64 formerStudentId, const ReadmissionFo
 SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const ReadmissionForm& rf,
                                          const QVector<ChartRow>& chart, const QDate& today) {
     const AdmissionForm& f = rf.person;
-    if (!f.courseId || !f.semesterId || !f.sessionId)
-        throw DbError(db::kGenericDbError, QStringLiteral("Please Fill all RED entries"));
+    // A list without a chosen entry: nothing is begun.
+    if (!f.courseId || !f.semesterId || !f.sessionId || !checkReadmissionLinks(rf).isEmpty())
+        throw DbError(err::InvalidIndex, QStringLiteral("Please Fill all RED entries"));
     db::Transaction tx(m_db);
 
     // The former student, locked and read as it stands now.

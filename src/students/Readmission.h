@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace telvo::students {
@@ -21,12 +22,41 @@ struct ReadmissionForm {
     QString registrationFee, tuitionFee, instalments;
 };
 
-// The columns the editions set apart on the new enrolment.
+// What tells the school and the college editions of the re-admission screen
+// apart. Both save alike (area, batch, centre and house 1 on the new
+// enrolment); the screen reads its captions, lists and defaults here.
 struct ReadmissionEdition {
-    bool fixedPlacement = true; // AREA_ID, BATCH_ID, CENTER_ID and HOUSE_ID 1
+    bool college = false;
+    QString windowName;                 // "frmStudentReAdmissionSchool" / "frmStudentReAdmission"
+    QString courseLabel, semesterLabel; // "Class:" "Sec:" / "Course :" "Sem :"
+    bool courseLocked = false;          // the course list is not the user's to change (college)
+    bool statusShown = false;           // the present status list shown, locked (college)
+    QString statusWhenEmpty;            // shown for a former enrolment without a status
+    QString typeWhenEmpty;              // shown for a former enrolment without an admission type
+    bool fixedPlacement = true;         // AREA_ID, BATCH_ID, CENTER_ID and HOUSE_ID 1
 
-    static ReadmissionEdition school() { return {}; }
+    static ReadmissionEdition school();
+    static ReadmissionEdition college_();
+    // The edition of the installation kind: "COLLEGE" takes the college one.
+    static ReadmissionEdition forKind(const QString& institutionKind);
 };
+
+// The former student as the re-admission screens show it: the fields, the
+// keys and registration number of the enrolment, its stored status and
+// admission type (empty when none), its documents and its stored plan.
+struct LoadedReadmission {
+    qint64 studentId = 0, semId = 0, holder = 0;
+    QString regNo;
+    double regNoNum = 0;
+    ReadmissionForm form;
+    QString status, admissionType;
+    StoredDocuments documents;
+    QVector<ChartRow> chart;
+};
+
+// The check the save makes of the previous-study and relative links: a ticked
+// box needs an enrolment chosen in its list. Empty when they pass.
+QString checkReadmissionLinks(const ReadmissionForm& f);
 
 // The re-admission save: in one transaction, the former student (locked and
 // re-read first; one already re-admitted is refused) and every enrolment of it
@@ -44,6 +74,9 @@ public:
 
     SaveResult readmit(qint64 formerStudentId, const ReadmissionForm& f, const QVector<ChartRow>& chart,
                        const QDate& today = QDate::currentDate());
+
+    // Reads the enrolment `semId` with its student; nothing when it is gone.
+    std::optional<LoadedReadmission> loadFormer(qint64 semId) const;
 
     // Test hook: called after each step inside the transaction.
     void setStepHook(std::function<void(int)> hook) { m_stepHook = std::move(hook); }

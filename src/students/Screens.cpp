@@ -6,6 +6,7 @@
 #include "students/frmCertificateSearch.h"
 #include "students/frmStudentImages.h"
 #include "students/frmStudentNew.h"
+#include "students/frmStudentReAdmissionSchool.h"
 #include "students/frmStudentSchool.h"
 #include "students/frmStudentSemSchool.h"
 #include "students/frmStudentTC.h"
@@ -48,6 +49,24 @@ template <class Dialog> ui::ScreenRegistry::Opener dialogOpener() {
     };
 }
 
+// A screen the menu shows modally, as a window of its own centred on the
+// desktop (its title bar never above the top), deleted when closed.
+void showModal(QWidget* s) {
+    s->setWindowFlag(Qt::Window);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    s->setWindowModality(Qt::ApplicationModal);
+    s->show();
+    if (const QScreen* screen = s->screen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = s->frameGeometry();
+        frame.moveCenter(area.center());
+        if (frame.top() < area.top())
+            frame.moveTop(area.top());
+        s->move(frame.topLeft());
+    }
+    s->activateWindow();
+}
+
 } // namespace
 
 void registerScreens() {
@@ -81,6 +100,10 @@ void registerScreens() {
         }
         s->activateWindow();
     });
+    // The re-admission screen of either edition: one class, shown modally.
+    for (const ReadmissionEdition& e : {ReadmissionEdition::school(), ReadmissionEdition::college_()})
+        r.add(e.windowName,
+              [e](QWidget* mainWindow) { showModal(new frmStudentReAdmissionSchool(e, mainWindow)); });
     r.add(QStringLiteral("frmStudentImages"), opener<frmStudentImages>(QStringLiteral("frmStudentImages")));
     r.add(QStringLiteral("rptStudentList"), opener<rptStudentList>(QStringLiteral("rptStudentList")));
     r.add(QStringLiteral("rptStudentDocs"), opener<rptStudentDocs>(QStringLiteral("rptStudentDocs")));

@@ -12,6 +12,7 @@
 #include "security/RoleManager.h"
 #include "students/ChartGrid.h"
 #include "students/FieldRules.h"
+#include "students/LeaveChecks.h"
 #include "students/frmStudentSearch.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace telvo::students {
@@ -79,6 +81,25 @@ frmStudentNew::frmStudentNew(QWidget* parent) : QWidget(parent) {
     m_session->setCurrentIndex(-1);
     chooseFirstClass();
     ui::centerForm(this);
+    // The fields' own checks when they are left, in the order of entry.
+    m_checks = new LeaveChecks(this, findChild<QWidget*>(QStringLiteral("fratoolbar")),
+                               {{"cboCourse", 0, FieldRule::EntryChosen, "Can't be Blank..."},
+                                {"cboSemester", 0, FieldRule::EntryChosen, "Can't be Blank..."},
+                                {"txtFormNo", 0, FieldRule::NotEmpty, "Form No. can't be blank..."},
+                                {"cboSession", 0, FieldRule::EntryChosen, "Please Enter Session Name..."},
+                                {"txtStudentName", 0, FieldRule::NotBlank, "Student Name can't be blank..."},
+                                {"txtFatherName", 0, FieldRule::NotBlank, "Father Name can't be blank..."},
+                                {"cboSex", 0, FieldRule::NotEmpty, "Can't be blank..."},
+                                {"cboStatus", 0, FieldRule::NotEmpty, "Can't be blank..."}});
+    m_checks->active = [this] { return isEntering(); };
+    m_checks->onLeft = [this](QWidget* field, QWidget*) {
+        if (field == m_formNo)
+            m_formNo->setText(numberText(leadingNumber(m_formNo->text())));
+        else if (field == m_semester)
+            QTimer::singleShot(0, this, [this] { lookUpFees(); });
+        else if (field == m_status)
+            m_add->setFocus();
+    };
 }
 
 QString frmStudentNew::caption() const {
@@ -238,13 +259,11 @@ void frmStudentNew::build() {
     resize(900, 680);
 
     installNumberFilter(m_formNo);
-    installNumberOnLeave(m_formNo);
+    installRequiredNumberOnLeave(m_formNo);
     installTrimUpperOnLeave(m_name);
     installTrimUpperOnLeave(m_father);
     ui::installEntryBehaviour(m_entry);
     connect(m_course, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
-    m_semester->installEventFilter(this);
-    connect(m_semester, &QComboBox::activated, this, [this] { lookUpFees(); });
     const QList<QWidget*> order{
         m_add,         m_edit,    m_delete,      m_close,           m_course,  m_semester,
         m_formNo,      m_session, m_sessionDate, m_admissionDate,   m_name,    m_father,
@@ -546,8 +565,6 @@ bool frmStudentNew::eventFilter(QObject* obj, QEvent* ev) {
         removeChartRow();
         return true;
     }
-    if (obj == m_semester && ev->type() == QEvent::FocusOut)
-        lookUpFees();
     return QWidget::eventFilter(obj, ev);
 }
 

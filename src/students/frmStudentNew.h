@@ -18,6 +18,8 @@ class DateEdit;
 
 namespace telvo::students {
 
+class LeaveChecks;
+
 // The provisional admission screen ("Student Admission..."): registers an
 // applicant with the status "A/F" and a fee instalment plan, and shows and
 // corrects a provisional admission found with the student search. The save
@@ -69,6 +71,7 @@ private:
     ui::DateEdit *m_sessionDate, *m_admissionDate, *m_birthDate, *m_firstInstalment;
     QTableWidget* m_chart;
     QLabel *m_lblCourse, *m_lblSem;
+    LeaveChecks* m_checks = nullptr;
 
     bool m_isNewRecord = false;
     qint64 m_studentId = 0, m_semId = 0;

@@ -56,6 +56,9 @@ private slots:
     void savesWithItsChartThenAnEditChangesOnlyTheScreensColumns();
     void aFailureLeavesNothing();
     void screenBuildsTheChartFromTheStructureAndSaves();
+    void formNumberBoxFollowsItsRules_data();
+    void formNumberBoxFollowsItsRules();
+    void rightsAndEscOnTheScreen();
     void workstationsSavingAtOnceGetDistinctKeysAndFormNumbers();
 
 private:
@@ -210,6 +213,104 @@ void TestProvisional::screenBuildsTheChartFromTheStructureAndSaves() {
     QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text(), QStringLiteral("RUPA"));
     QCOMPARE(s.findChild<QTableWidget*>(QStringLiteral("vsInstallments"))->rowCount(), 6);
     QVERIFY(s.loadedSemId() > 0);
+}
+
+void TestProvisional::formNumberBoxFollowsItsRules_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("leading zeros") << "007"
+                                   << "7";
+    QTest::newRow("trailing zero") << "12.50"
+                                   << "12.5";
+    QTest::newRow("colon ends the number") << "12:5"
+                                           << "12";
+    QTest::newRow("letters cannot be typed") << "1a2b"
+                                             << "12";
+    QTest::newRow("blanks only pass and read 0") << "   "
+                                                 << "0";
+    QTest::newRow("empty is refused as it is") << ""
+                                               << "";
+}
+
+void TestProvisional::formNumberBoxFollowsItsRules() {
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    frmStudentNew s;
+    s.show();
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.cmdaddClick();
+    // A class is chosen first: the class list refuses to be left empty.
+    s.findChild<QComboBox*>(QStringLiteral("cboCourse"))->setCurrentIndex(0);
+    auto* formNo = s.findChild<QLineEdit*>(QStringLiteral("txtFormNo"));
+    formNo->setFocus();
+    QTRY_VERIFY(formNo->hasFocus());
+    formNo->clear();
+    QTest::keyClicks(formNo, typed);
+    const size_t shown = (*m_msg)->shown.size();
+    s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->setFocus();
+    QTRY_COMPARE(formNo->text(), left);
+    if (left.isEmpty()) {
+        // Refused before it is tidied: the message, and the focus back in the box.
+        QTRY_VERIFY((*m_msg)->shown.size() > shown);
+        QCOMPARE((*m_msg)->last()->text, QStringLiteral("Form No. can't be blank..."));
+        QCOMPARE((*m_msg)->last()->title, QStringLiteral("Student Master"));
+        QTRY_VERIFY(formNo->hasFocus());
+    } else {
+        QTest::qWait(20);
+        QCOMPARE((*m_msg)->shown.size(), shown);
+    }
+}
+
+void TestProvisional::rightsAndEscOnTheScreen() {
+    const ProvisionalForm f = applicant(QStringLiteral("meena"));
+    ProvisionalAdmissionStore().save(f, chartOf(f), true);
+    frmStudentSearch::setRunner([](QWidget* owner, const StudentSearchPolicy& p) {
+        frmStudentSearch dlg(owner, p);
+        dlg.newStudents();
+        dlg.pick();
+        return dlg.picked();
+    });
+    frmStudentNew s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.cmdLoadClick();
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text(), QStringLiteral("MEENA"));
+
+    // An edit needs the add right as well as the edit right.
+    grantRights(QStringLiteral("PROVISIONAL ADMISSION"), QStringLiteral("NYYYYY"));
+    s.cmdeditClick();
+    s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->setText(QStringLiteral("MEENA DEVI"));
+    s.cmdaddClick();
+    QCOMPARE((*m_msg)->last()->text,
+             QStringLiteral("You don't have priviledge to ADD in PROVISIONAL ADMISSION"));
+    QCOMPARE(value(QStringLiteral("SELECT STUDENT_NAME FROM STUDENT_MASTER")).toString(),
+             QStringLiteral("MEENA"));
+    QVERIFY(s.isEntering());
+
+    // Esc cancels the entry without a question.
+    const size_t shown = (*m_msg)->shown.size();
+    QTest::keyClick(&s, Qt::Key_Escape);
+    QVERIFY(!s.isEntering());
+    QCOMPARE((*m_msg)->shown.size(), shown);
+    QVERIFY(s.isVisible());
+
+    // Delete without its right: the refusal, logged with the student and the class.
+    s.cmdLoadClick();
+    grantRights(QStringLiteral("PROVISIONAL ADMISSION"), QStringLiteral("YYYNYY"));
+    s.cmddeleteClick();
+    QVERIFY((*m_msg)->last()->text.startsWith(QStringLiteral("You don't have priviledge to DELETE")));
+    QCOMPARE(
+        value(QStringLiteral("SELECT ADMIN_REMARK FROM USER_EXCEPTIONS WHERE ADMIN_REMARK LIKE '%DELETE%'"))
+            .toString()
+            .trimmed(),
+        QStringLiteral("Invalid Attempt to DELETE MEENA-FIRST"));
+    QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 1);
+
+    // Esc with a record shown closes the screen.
+    QTest::keyClick(&s, Qt::Key_Escape);
+    QVERIFY(!s.isVisible());
+    QCOMPARE(session().selectedSemId, qint64(0));
 }
 
 void TestProvisional::workstationsSavingAtOnceGetDistinctKeysAndFormNumbers() {

@@ -27,7 +27,7 @@ ReadmissionForm backAgain(const QString& name) {
     return r;
 }
 
-QVector<ChartRow> chartFor(const ReadmissionForm& r) {
+QVector<ChartRow> chartFor(const ReadmissionForm&) {
     ChartInput in;
     in.registration = Money::fromRupees(500);
     in.tuition = Money::fromRupees(1000);
@@ -54,6 +54,7 @@ private slots:
     void formerStudentsAreRetiredAndTakenBackFresh_data();
     void formerStudentsAreRetiredAndTakenBackFresh();
     void aFailureAtTheChartUndoesTheRetirementToo();
+    void onlyTheFirstActiveMembershipIsRetired();
     void twoWorkstationsReadmittingOneStudentMakeOneNewStudent();
 
 private:
@@ -164,6 +165,59 @@ void TestReadmission::aFailureAtTheChartUndoesTheRetirementToo() {
                  QStringLiteral("Active"));
         QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 0);
     }
+}
+
+void TestReadmission::onlyTheFirstActiveMembershipIsRetired() {
+    const SaveResult former = AdmissionStore().save(sampleForm(QStringLiteral("gopal")), true);
+    // A second enrolment with a second "Active" membership of a higher key.
+    run(QStringLiteral(
+            "INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, COURSE_ID, SEMESTER_ID, "
+            "SESSION_ID, STUDENT_STATUS, ADMIT_STATUS) VALUES (50, :s, :h, 10, 12, 5, 'TC', 'OLD')"),
+        {{QStringLiteral(":s"), former.studentId}, {QStringLiteral(":h"), former.holder}});
+    run(QStringLiteral(
+        "INSERT INTO STUDENT_LIB_REG (LIB_REG_ID, SEM_ID, LIB_PFX, LIB_REG_NO, LIB_REG_NO_TXT, "
+        "REG_STATUS) VALUES (90, 50, 'SCH', 77, 'SCH-77', 'Active')"));
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'TC'"));
+
+    // A ticked link without a chosen enrolment is refused before anything is written.
+    ReadmissionForm r = backAgain(QStringLiteral("gopal"));
+    r.previousStudy = true;
+    try {
+        ReadmissionStore().readmit(former.studentId, r, chartFor(r));
+        QFAIL("a ticked link without an enrolment was saved");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.number(), err::InvalidIndex);
+    }
+    QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_STATUS = 'RE-ADMISSION'")),
+             0);
+
+    r.previousSemId = 50;
+    r.person.birthDate = QDate(2000, 1, 31);
+    const SaveResult back = ReadmissionStore().readmit(former.studentId, r, chartFor(r), QDate(2012, 2, 1));
+    auto membership = [](qint64 sem) {
+        return value(QStringLiteral("SELECT REG_STATUS || ' ' || LIB_REG_NO_TXT FROM STUDENT_LIB_REG WHERE "
+                                    "SEM_ID = :s"),
+                     {{QStringLiteral(":s"), sem}})
+            .toString();
+    };
+    QCOMPARE(membership(former.semId), QStringLiteral("RE-ADMISSION SCH-1"));
+    QCOMPARE(membership(50), QStringLiteral("Active SCH-77"));
+    QCOMPARE(membership(back.semId), QStringLiteral("Inactive SCH-1"));
+    QCOMPARE(
+        count(QStringLiteral("STUDENT_SEM_DETAILS"),
+              QStringLiteral("STUDENT_ID = :s AND STUDENT_STATUS = 'RE-ADMISSION' AND ADMIT_STATUS = 'OLD'"),
+              {{QStringLiteral(":s"), former.studentId}}),
+        2);
+    db::SqlQuery q(QStringLiteral("SELECT M.AGE_YEAR, M.AGE_MONTH, M.BIRTH_DAY, M.PREVIOUS_REG, "
+                                  "D.STUDENT_ID_SELF FROM STUDENT_MASTER M INNER JOIN STUDENT_SEM_DETAILS D "
+                                  "ON D.STUDENT_ID = M.STUDENT_ID WHERE D.SEM_ID = :s"));
+    q.bind(QStringLiteral(":s"), back.semId).exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.value(QStringLiteral("AGE_YEAR")).toInt(), 12);
+    QCOMPARE(q.value(QStringLiteral("AGE_MONTH")).toInt(), 1);
+    QCOMPARE(q.text(QStringLiteral("BIRTH_DAY")), QStringLiteral("31-January"));
+    QCOMPARE(q.text(QStringLiteral("PREVIOUS_REG")), QStringLiteral("Yes"));
+    QCOMPARE(q.value(QStringLiteral("STUDENT_ID_SELF")).toInt(), 50);
 }
 
 void TestReadmission::twoWorkstationsReadmittingOneStudentMakeOneNewStudent() {

@@ -1,0 +1,1191 @@
+#include "students/frmStudentReAdmissionSchool.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/ColumnWidths.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
+#include "security/RoleManager.h"
+#include "students/ChartGrid.h"
+#include "students/DocumentChecklist.h"
+#include "students/FieldRules.h"
+#include "students/LeaveChecks.h"
+#include "students/ProvisionalAdmission.h"
+#include "students/frmStudentSearch.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace telvo::students {
+
+namespace {
+
+using Icon = MessageService::Icon;
+using Buttons = MessageService::Buttons;
+using Answer = MessageService::Answer;
+
+const QString kModule = QStringLiteral("STUDENT RE ADMISSION");
+const QString kTitle = QStringLiteral("Student Master");
+const QColor kRed(255, 0, 0);
+
+// The checks of the fields, in their order of entry.
+std::vector<FieldCheck> checksOf(const ReadmissionEdition& e) {
+    std::vector<FieldCheck> c{
+        {"cboCourse", 0, FieldRule::EntryChosen, "Please Enter Course Name..."},
+        {"cboSemester", 0, FieldRule::EntryChosen, "Please Enter Class/Semester..."},
+        {"txtFormNo", 0, FieldRule::NotEmpty, "Form No. can't be blank..."},
+        {"cboSession", 0, FieldRule::EntryChosen, "Please Enter Session Name..."},
+        {"txtStudentName", 0, FieldRule::NotBlank, "Student Name can't be blank..."},
+        {"txtFatherName", 0, FieldRule::NotBlank, "Father Name can't be blank..."},
+        {"txtMotherName", 0, FieldRule::NotBlank, "Mother Name can't be blank..."},
+        {"cboSex", 0, FieldRule::NotEmpty, "Can't be blank..."},
+        {"txtAddress1", 0, FieldRule::NotBlank, "Address can't be blank..."},
+        {"cboState", 0, FieldRule::EntryChosen, "Can't be blank..."},
+        {"cboCity", 0, FieldRule::EntryChosen, "Can't be blank..."},
+        {"cboNationality", 0, FieldRule::EntryChosen, "Can't be blank..."},
+        {"cboTongue", 1, FieldRule::EntryChosen, "Can't be blank..."},
+        {"cboCaste", 1, FieldRule::EntryChosen, "Can't be blank..."},
+        {"cboCategory", 1, FieldRule::EntryChosen, "Can't be blank..."},
+    };
+    if (e.statusShown)
+        c.push_back({"cboStatus", 2, FieldRule::NotEmpty, "Can't be blank..."});
+    c.push_back({"cboBloodGroup", 2, FieldRule::NotEmpty, "Can't be blank..."});
+    return c;
+}
+
+// The key of the chosen entry; nothing when no entry is chosen or the list's
+// typed text is not the chosen entry's.
+std::optional<qint64> chosen(const QComboBox* c) {
+    if (!entryChosen(c))
+        return std::nullopt;
+    return ui::comboKey(c);
+}
+
+QVariant keyValue(qint64 k) {
+    return QVariant::fromValue<qlonglong>(k);
+}
+
+// Shows a text in a list: its entry when it has one, otherwise an entry added
+// for it (gone again at the next clearing).
+void showText(QComboBox* c, const QString& text) {
+    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        c->setCurrentIndex(i);
+        return;
+    }
+    c->addItem(text);
+    c->setItemData(c->count() - 1, true, Qt::UserRole + 1);
+    c->setCurrentIndex(c->count() - 1);
+}
+
+void removeAddedEntries(QComboBox* c) {
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i, Qt::UserRole + 1).toBool())
+            c->removeItem(i);
+}
+
+} // namespace
+
+frmStudentReAdmissionSchool::frmStudentReAdmissionSchool(QWidget* parent)
+    : frmStudentReAdmissionSchool(ReadmissionEdition::school(), parent) {}
+
+frmStudentReAdmissionSchool::frmStudentReAdmissionSchool(ReadmissionEdition edition, QWidget* parent)
+    : QWidget(parent), m_edition(std::move(edition)) {
+    setObjectName(m_edition.windowName);
+    setWindowTitle(QStringLiteral("Student's Re - Admission..."));
+    build();
+    ui::centerForm(this);
+    m_dates[QStringLiteral("dtpTC")]->clearDate();
+    OnLoad();
+    m_combos[QStringLiteral("cboSex")]->addItems({QStringLiteral("Female"), QStringLiteral("Male")});
+    m_combos[QStringLiteral("cboMerried")]->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
+    m_combos[QStringLiteral("cboBloodGroup")]->addItems(bloodGroupEntries());
+    m_combos[QStringLiteral("cboStatus")]->addItems(
+        {QStringLiteral("FRESH"), QStringLiteral("BACKLOG"), QStringLiteral("DROP OUT"),
+         QStringLiteral("EXPELLED"), QStringLiteral("TC"), QStringLiteral("MIGRATED"),
+         QStringLiteral("SUSPEND"), QStringLiteral("ABSENT WITHOUT NOTICE"), QStringLiteral("MEDICAL BREAK"),
+         QStringLiteral("FAIL"), QStringLiteral("NOT SPECIFIED"), QStringLiteral("A/F")});
+    for (const char* n : {"cboSex", "cboMerried", "cboBloodGroup", "cboStatus"})
+        m_combos[QLatin1String(n)]->setCurrentIndex(-1);
+    fillLists();
+    m_checks = new LeaveChecks(this, m_toolbar, checksOf(m_edition));
+    m_checks->active = [this] { return isEntering() && !m_closing; };
+    m_checks->onLeft = [this](QWidget* field, QWidget* now) { fieldLeft(field, now); };
+}
+
+frmStudentReAdmissionSchool::~frmStudentReAdmissionSchool() = default;
+
+QString frmStudentReAdmissionSchool::caption() const {
+    return windowTitle();
+}
+
+void frmStudentReAdmissionSchool::build() {
+    m_toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
+    m_toolbar->setObjectName(QStringLiteral("fratoolbar"));
+    auto* tb = new QHBoxLayout(m_toolbar);
+    auto button = [this, tb](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), m_toolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        tb->addWidget(b);
+        return b;
+    };
+    m_add = button("cmdadd", "&Add");
+    m_edit = button("cmdedit", "&Edit");
+    m_delete = button("cmddelete", "&Delete");
+    m_close = button("cmdclose", "&Close");
+    m_load = button("cmdLoad", "&Load");
+    tb->addStretch(1);
+    connect(m_add, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdaddClick);
+    connect(m_edit, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdeditClick);
+    connect(m_delete, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmddeleteClick);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+        OnClose();
+    });
+    connect(m_load, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdLoadClick);
+
+    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    m_tabs = new QTabWidget(m_entry);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    auto* entryLayout = new QVBoxLayout(m_entry);
+    entryLayout->addWidget(m_tabs);
+    m_tabs->addTab(buildFirstTab(), QStringLiteral("&1"));
+    m_tabs->addTab(buildSecondTab(), QStringLiteral("&2"));
+    m_tabs->addTab(buildThirdTab(), QStringLiteral("&3"));
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(m_entry, 1);
+    v->addWidget(m_toolbar);
+    resize(940, 660);
+
+    ui::limitFieldsToColumns(this, QStringLiteral("STUDENT_MASTER"),
+                             {{"txtStudentName", "STUDENT_NAME"},
+                              {"txtStudentNameHindi", "STUDENT_NAME_HINDI"},
+                              {"txtFatherName", "F_NAME"},
+                              {"txtMotherName", "M_NAME"},
+                              {"txtOccupation", "FATHER_OCCUPATION"},
+                              {"txtphone", "PHONE1"},
+                              {"txtPhone2", "PHONE2"},
+                              {"txtMailID", "MAIL_ID1"},
+                              {"txtLocalGuardian", "L_G_NAME"},
+                              {"txtLGPhone", "PHONE3"},
+                              {"txtRemark", "PHONE10"},
+                              {"txtEnrollmentNo", "BOARD_REG_NO"}});
+    ui::limitFieldsToColumns(this, QStringLiteral("STUDENT_SEM_DETAILS"), {{"txtTCNumber", "TC_NUMBER"}});
+    setTabOrder();
+    installFieldRules();
+}
+
+QWidget* frmStudentReAdmissionSchool::buildFirstTab() {
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    auto label = [p](const QString& text, bool red) {
+        auto* l = new QLabel(text, p);
+        if (red) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, kRed);
+            l->setPalette(pal);
+        }
+        return l;
+    };
+    auto combo = [this, p](const char* name, bool editable = true) {
+        auto* c = new QComboBox(p);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(150);
+        m_combos[QLatin1String(name)] = c;
+        return c;
+    };
+    auto line = [this, p](const char* name) {
+        auto* e = new QLineEdit(p);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(255);
+        m_lines[QLatin1String(name)] = e;
+        return e;
+    };
+    auto text = [this, p](const char* name) {
+        auto* e = new QPlainTextEdit(p);
+        e->setObjectName(QLatin1String(name));
+        e->setTabChangesFocus(true);
+        e->setMaximumHeight(48);
+        m_texts[QLatin1String(name)] = e;
+        return e;
+    };
+    auto date = [this, p](const char* name, bool allowEmpty) {
+        auto* d = new ui::DateEdit(p);
+        d->setObjectName(QLatin1String(name));
+        d->setAllowEmpty(allowEmpty);
+        m_dates[QLatin1String(name)] = d;
+        return d;
+    };
+    int r = 0;
+    auto* lblCourse = label(m_edition.courseLabel, true);
+    lblCourse->setObjectName(QStringLiteral("lblCourse"));
+    auto* lblSem = label(m_edition.semesterLabel, true);
+    lblSem->setObjectName(QStringLiteral("lblSem"));
+    g->addWidget(lblCourse, r, 0);
+    g->addWidget(combo("cboCourse"), r, 1);
+    g->addWidget(lblSem, r, 2);
+    g->addWidget(combo("cboSemester"), r++, 3);
+    g->addWidget(label(QStringLiteral("Form No :"), true), r, 0);
+    g->addWidget(line("txtFormNo"), r, 1);
+    g->addWidget(label(QStringLiteral("Session :"), true), r, 2);
+    auto* sessionBox = new QHBoxLayout;
+    sessionBox->addWidget(combo("cboSession"), 1);
+    auto* year = date("dtpSession", false);
+    year->setDisplayFormat(QStringLiteral("yyyy"));
+    sessionBox->addWidget(year);
+    g->addLayout(sessionBox, r++, 3);
+    g->addWidget(label(QStringLiteral("Admission Date :"), true), r, 0);
+    g->addWidget(date("dtpAdmissionDate", false), r++, 1);
+    g->addWidget(label(QStringLiteral("Student Name :"), true), r, 0);
+    g->addWidget(line("txtStudentName"), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("In Hindi :"), false), r, 0);
+    auto* hindi = line("txtStudentNameHindi");
+    QFont devanagari(QStringLiteral("Noto Sans Devanagari"));
+    devanagari.setPointSizeF(15.75);
+    devanagari.setBold(true);
+    hindi->setFont(devanagari);
+    g->addWidget(hindi, r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Father / Husband :"), true), r, 0);
+    g->addWidget(line("txtFatherName"), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Mother's Name :"), true), r, 0);
+    g->addWidget(line("txtMotherName"), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Date of Birth  :"), false), r, 0);
+    auto* birth = new QHBoxLayout;
+    birth->addWidget(date("dtpBirthDate", true));
+    for (const char* n : {"txtYr", "txtMonth"}) {
+        QLineEdit* e = line(n);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setMaximumWidth(40);
+        birth->addWidget(e);
+    }
+    g->addLayout(birth, r, 1);
+    g->addWidget(label(QStringLiteral("Sex :"), true), r, 2);
+    g->addWidget(combo("cboSex"), r++, 3);
+    g->addWidget(label(QStringLiteral("Monthly Income :"), false), r, 0);
+    g->addWidget(line("txtMonthlyIncome"), r, 1);
+    g->addWidget(label(QStringLiteral("Occupation :"), false), r, 2);
+    g->addWidget(line("txtOccupation"), r++, 3);
+    g->addWidget(label(QStringLiteral("Permanent Add :"), true), r, 0);
+    g->addWidget(text("txtAddress1"), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Local Address :"), false), r, 0);
+    g->addWidget(text("txtAddress2"), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Phone :"), false), r, 0);
+    g->addWidget(line("txtphone"), r, 1);
+    g->addWidget(label(QStringLiteral("Phone :"), false), r, 2);
+    g->addWidget(line("txtPhone2"), r++, 3);
+    g->addWidget(label(QStringLiteral("E Mail ID :"), false), r, 0);
+    g->addWidget(line("txtMailID"), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Native State :"), true), r, 0);
+    g->addWidget(combo("cboState"), r, 1);
+    g->addWidget(label(QStringLiteral("City :"), true), r, 2);
+    g->addWidget(combo("cboCity"), r++, 3);
+    g->addWidget(label(QStringLiteral("Nationality :"), true), r, 0);
+    g->addWidget(combo("cboNationality"), r++, 1);
+    g->setRowStretch(r, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return p;
+}
+
+QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    auto label = [](const QString& text, bool red, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        if (red) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, kRed);
+            l->setPalette(pal);
+        }
+        return l;
+    };
+    auto combo = [this, p](const char* name) {
+        auto* c = new QComboBox(p);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(150);
+        m_combos[QLatin1String(name)] = c;
+        return c;
+    };
+    auto line = [this](const char* name, QWidget* parent) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        m_lines[QLatin1String(name)] = e;
+        return e;
+    };
+    int r = 0;
+    g->addWidget(label(QStringLiteral("Mother Tongue :"), true, p), r, 0);
+    g->addWidget(combo("cboTongue"), r, 1);
+    g->addWidget(label(QStringLiteral("Married :"), true, p), r, 2);
+    g->addWidget(combo("cboMerried"), r++, 3);
+    // The caste master's rows are captioned "Category", the religions "Caste".
+    g->addWidget(label(QStringLiteral("Category :"), true, p), r, 0);
+    g->addWidget(combo("cboCaste"), r, 1);
+    g->addWidget(label(QStringLiteral("Caste :"), true, p), r, 2);
+    g->addWidget(combo("cboCategory"), r++, 3);
+    g->addWidget(label(QStringLiteral("Local Guardian :"), false, p), r, 0);
+    g->addWidget(line("txtLocalGuardian", p), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("L G Address :"), false, p), r, 0);
+    auto* lgAddress = new QPlainTextEdit(p);
+    lgAddress->setObjectName(QStringLiteral("txtLGAddress"));
+    lgAddress->setTabChangesFocus(true);
+    lgAddress->setMaximumHeight(48);
+    m_texts[QStringLiteral("txtLGAddress")] = lgAddress;
+    g->addWidget(lgAddress, r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("L G Phone :"), false, p), r, 0);
+    g->addWidget(line("txtLGPhone", p), r++, 1);
+
+    // The fee details and the instalment plan.
+    m_fees = new QGroupBox(QStringLiteral("Fee Details..."), p);
+    m_fees->setObjectName(QStringLiteral("Frame2"));
+    auto* fg = new QGridLayout(m_fees);
+    auto feeLine = [this, &line](const char* name) {
+        QLineEdit* e = line(name, m_fees);
+        e->setMaxLength(15);
+        return e;
+    };
+    auto* firstDate = new ui::DateEdit(m_fees);
+    firstDate->setObjectName(QStringLiteral("dtpInstDate"));
+    m_dates[QStringLiteral("dtpInstDate")] = firstDate;
+    m_merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), m_fees);
+    m_merge->setObjectName(QStringLiteral("chkMergeRegFee"));
+    m_ok = new QPushButton(QStringLiteral("&Ok"), m_fees);
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    m_ok->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    m_chartGrid = new QTableWidget(m_fees);
+    m_chartGrid->setObjectName(QStringLiteral("vsInstallments"));
+    ui::makeListGrid(m_chartGrid);
+    m_chartGrid->verticalHeader()->setVisible(false);
+    m_chartGrid->setTabKeyNavigation(false);
+    m_chartGrid->installEventFilter(this);
+    int f = 0;
+    fg->addWidget(label(QStringLiteral("Registration Fee :"), false, m_fees), f, 0);
+    fg->addWidget(feeLine("txtCourseAmt"), f++, 1);
+    fg->addWidget(label(QStringLiteral("First Installment :"), true, m_fees), f, 0);
+    fg->addWidget(firstDate, f++, 1);
+    fg->addWidget(label(QStringLiteral("Tution Fee :"), true, m_fees), f, 0);
+    fg->addWidget(feeLine("txtAmtToPay"), f++, 1);
+    fg->addWidget(m_merge, f++, 0, 1, 2);
+    fg->addWidget(label(QStringLiteral("Total Installments :"), false, m_fees), f, 0);
+    fg->addWidget(feeLine("txtInstallment"), f++, 1);
+    fg->addWidget(label(QStringLiteral("Exam Fee :"), false, m_fees), f, 0);
+    fg->addWidget(feeLine("txtExamFee"), f++, 1);
+    fg->addWidget(m_ok, f++, 1);
+    fg->setRowStretch(f, 1);
+    fg->addWidget(m_chartGrid, 0, 2, f + 1, 1);
+    fg->setColumnStretch(2, 1);
+    g->addWidget(m_fees, r++, 0, 1, 4);
+    g->setRowStretch(r - 1, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    showChart({});
+    return p;
+}
+
+QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    auto line = [this](const char* name, QWidget* parent) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        m_lines[QLatin1String(name)] = e;
+        return e;
+    };
+    auto combo = [this](const char* name, bool editable, QWidget* parent) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(150);
+        m_combos[QLatin1String(name)] = c;
+        return c;
+    };
+    int r = 0;
+    auto* title = new QLabel(QStringLiteral("Documents/Certificates Checklist..."), p);
+    QPalette red = title->palette();
+    red.setColor(QPalette::WindowText, kRed);
+    title->setPalette(red);
+    g->addWidget(title, r++, 0, 1, 4);
+    m_docs = new QTableWidget(p);
+    m_docs->setObjectName(QStringLiteral("vsCertificates"));
+    setupDocumentGrid(m_docs);
+    g->addWidget(m_docs, r++, 0, 1, 4);
+    g->setRowStretch(r - 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("'*'  is for Complete Documents..."), p), r, 0, 1, 2);
+    m_pending = new QLabel(p);
+    m_pending->setObjectName(QStringLiteral("lblPending"));
+    g->addWidget(m_pending, r++, 2, 1, 2);
+    g->addWidget(
+        new QLabel(QStringLiteral("Blank Column means Not received, Pending or Incomplete Documents..."), p),
+        r++, 0, 1, 4);
+    // The grid's edit box lies over the cell being typed in.
+    m_position = new QLineEdit(m_docs->viewport());
+    m_position->setObjectName(QStringLiteral("txtPosition"));
+    m_position->hide();
+    m_content = new QLineEdit(p);
+    m_content->setObjectName(QStringLiteral("txtContent"));
+    m_content->hide();
+
+    g->addWidget(new QLabel(QStringLiteral("Remark :"), p), r, 0);
+    g->addWidget(line("txtRemark", p), r++, 1, 1, 3);
+    auto* office = new QGroupBox(QStringLiteral("Office Details..."), p);
+    auto* go = new QGridLayout(office);
+    go->addWidget(new QLabel(QStringLiteral("Reg No :"), office), 0, 0);
+    go->addWidget(line("txtEnrollmentNo", office), 0, 1);
+    go->addWidget(new QLabel(QStringLiteral("TC Date :"), office), 0, 2);
+    auto* tc = new ui::DateEdit(office);
+    tc->setObjectName(QStringLiteral("dtpTC"));
+    tc->setAllowEmpty(true);
+    m_dates[QStringLiteral("dtpTC")] = tc;
+    go->addWidget(tc, 0, 3);
+    go->addWidget(new QLabel(QStringLiteral("TC Number :"), office), 0, 4);
+    go->addWidget(line("txtTCNumber", office), 0, 5);
+    g->addWidget(office, r++, 0, 1, 4);
+    m_old = new QCheckBox(QStringLiteral("If already studying in this Institute (Y/N)"), p);
+    m_old->setObjectName(QStringLiteral("chkOld"));
+    g->addWidget(m_old, r, 0, 1, 2);
+    m_relative = new QCheckBox(QStringLiteral("If any relative studying in this Institute (Y/N)"), p);
+    m_relative->setObjectName(QStringLiteral("chkRelative"));
+    g->addWidget(m_relative, r++, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("ID :"), p), r, 0);
+    g->addWidget(combo("cboRegOld", true, p), r, 1);
+    g->addWidget(new QLabel(QStringLiteral("ID :"), p), r, 2);
+    g->addWidget(combo("cboRegRelative", true, p), r++, 3);
+    auto* statusLabel = new QLabel(QStringLiteral("Present Status of Student"), p);
+    g->addWidget(statusLabel, r, 0);
+    QComboBox* status = combo("cboStatus", false, p);
+    g->addWidget(status, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Blood Group"), p), r, 2);
+    g->addWidget(combo("cboBloodGroup", false, p), r++, 3);
+    // The admission type is kept from the former enrolment and never shown.
+    QComboBox* type = combo("cboAdmissionType", false, p);
+    type->hide();
+    if (m_edition.statusShown) {
+        status->setEnabled(false); // shown, not the user's to change
+    } else {
+        statusLabel->hide();
+        status->hide();
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return p;
+}
+
+void frmStudentReAdmissionSchool::setTabOrder() {
+    const char* order[] = {"cmdadd",
+                           "cmdedit",
+                           "cmddelete",
+                           "cmdclose",
+                           "cboCourse",
+                           "cboSemester",
+                           "txtFormNo",
+                           "cboSession",
+                           "dtpSession",
+                           "dtpAdmissionDate",
+                           "txtStudentName",
+                           "txtStudentNameHindi",
+                           "txtFatherName",
+                           "txtMotherName",
+                           "dtpBirthDate",
+                           "cboSex",
+                           "txtMonthlyIncome",
+                           "txtOccupation",
+                           "txtAddress1",
+                           "txtAddress2",
+                           "txtphone",
+                           "txtPhone2",
+                           "txtMailID",
+                           "cboState",
+                           "cboCity",
+                           "cboNationality",
+                           "cboTongue",
+                           "cboMerried",
+                           "cboCaste",
+                           "cboCategory",
+                           "txtLocalGuardian",
+                           "txtLGAddress",
+                           "txtLGPhone",
+                           "txtCourseAmt",
+                           "dtpInstDate",
+                           "txtAmtToPay",
+                           "chkMergeRegFee",
+                           "txtInstallment",
+                           "txtExamFee",
+                           "cmdOk",
+                           "vsInstallments",
+                           "vsCertificates",
+                           "txtRemark",
+                           "txtEnrollmentNo",
+                           "dtpTC",
+                           "txtTCNumber",
+                           "chkOld",
+                           "cboRegOld",
+                           "chkRelative",
+                           "cboRegRelative",
+                           "cboStatus",
+                           "cboBloodGroup",
+                           "cmdLoad"};
+    QWidget* prev = nullptr;
+    for (const char* n : order) {
+        auto* w = findChild<QWidget*>(QLatin1String(n));
+        if (prev && w)
+            QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
+}
+
+void frmStudentReAdmissionSchool::installFieldRules() {
+    ui::installEntryBehaviour(m_entry);
+    for (const char* n : {"txtStudentName", "txtFatherName", "txtMotherName", "txtOccupation"})
+        installTrimUpperOnLeave(m_lines[QLatin1String(n)]);
+    for (const char* n : {"txtStudentNameHindi", "txtphone", "txtPhone2", "txtMailID", "txtLocalGuardian",
+                          "txtLGPhone", "txtRemark", "txtEnrollmentNo", "txtTCNumber"})
+        installTrimOnLeave(m_lines[QLatin1String(n)]);
+    for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtTCNumber", "txtCourseAmt", "txtAmtToPay",
+                          "txtInstallment", "txtExamFee"})
+        installNumberFilter(m_lines[QLatin1String(n)]);
+    for (const char* n : {"txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
+        installNumberOnLeave(m_lines[QLatin1String(n)]);
+    // An empty form number is refused when left; anything else becomes its number.
+    installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")]);
+    // Installed after the shared behaviour so the grid's edit box sees its keys first.
+    m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
+    m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
+    for (QCheckBox* c : {m_old, m_relative, m_merge})
+        c->installEventFilter(this);
+    connect(m_combos[QStringLiteral("cboCourse")], &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            fillSections();
+    });
+    connect(m_combos[QStringLiteral("cboState")], &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            fillCitiesOfState();
+    });
+}
+
+void frmStudentReAdmissionSchool::fillLists() {
+    struct Source {
+        const char* list;
+        const char* sql;
+        const char* text;
+        const char* key;
+    };
+    // The classes are the working firm's: the search offers only its students.
+    const Source sources[] = {
+        {"cboCourse",
+         "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
+         "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
+         "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME",
+         "COURSE_NAME", "COURSE_ID"},
+        {"cboSession", "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC",
+         "SESSION_NAME", "SESSION_ID"},
+        {"cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME", "CITY_ID"},
+        {"cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_NAME",
+         "STATE_ID"},
+        {"cboNationality",
+         "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME",
+         "NATIONALITY_NAME", "NATIONALITY_ID"},
+        {"cboTongue", "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME",
+         "LANGUAGE_NAME", "LANGUAGE_ID"},
+        {"cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME", "CAST_NAME", "CAST_ID"},
+        {"cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
+         "RELIGION_NAME", "RELIGION_ID"},
+        {"cboRegOld",
+         "SELECT SEM_ID, REG_NO FROM STUDENT_SEM_DETAILS WHERE REG_NO IS NOT NULL ORDER BY REG_NO", "REG_NO",
+         "SEM_ID"},
+        {"cboRegRelative",
+         "SELECT SEM_ID, REG_NO FROM STUDENT_SEM_DETAILS WHERE REG_NO IS NOT NULL ORDER BY REG_NO", "REG_NO",
+         "SEM_ID"},
+    };
+    const QVariantMap firm{{QStringLiteral(":firm"), session().currentFirmId}};
+    for (const Source& s : sources) {
+        QComboBox* c = m_combos[QLatin1String(s.list)];
+        QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query
+        const QString sql = QLatin1String(s.sql);
+        ui::fillCombo(c, sql, sql.contains(QLatin1String(":firm")) ? firm : QVariantMap{},
+                      QLatin1String(s.text), QLatin1String(s.key));
+        c->setCurrentIndex(-1);
+    }
+    QComboBox* type = m_combos[QStringLiteral("cboAdmissionType")];
+    ui::fillCombo(type, QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME"), {},
+                  QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
+    type->setCurrentIndex(-1);
+    if (type->count() == 0) {
+        messages().show(QStringLiteral("Please update Admission Types"), QString(), Icon::None, Buttons::Ok);
+        return; // no class chosen
+    }
+    chooseFirstClass();
+}
+
+void frmStudentReAdmissionSchool::chooseFirstClass() {
+    QComboBox* course = m_combos[QStringLiteral("cboCourse")];
+    if (course->count() == 0) {
+        messages().show(QStringLiteral("Please Update Courses for this Organizations"),
+                        QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
+        return;
+    }
+    course->setCurrentIndex(-1);
+    course->setCurrentIndex(0);
+}
+
+void frmStudentReAdmissionSchool::fillSections() {
+    QComboBox* sem = m_combos[QStringLiteral("cboSemester")];
+    QSignalBlocker block(sem);
+    sem->clear();
+    if (const auto c = chosen(m_combos[QStringLiteral("cboCourse")]))
+        ui::fillCombo(
+            sem,
+            QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
+                           "ORDER BY SEMESTER_NAME"),
+            {{QStringLiteral(":c"), keyValue(*c)}}, QStringLiteral("SEMESTER_NAME"),
+            QStringLiteral("SEMESTER_ID"));
+    sem->setCurrentIndex(-1);
+}
+
+void frmStudentReAdmissionSchool::fillCitiesOfState() {
+    QComboBox* city = m_combos[QStringLiteral("cboCity")];
+    QSignalBlocker block(city);
+    city->clear();
+    if (const auto s = chosen(m_combos[QStringLiteral("cboState")]))
+        ui::fillCombo(
+            city,
+            QStringLiteral(
+                "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME"),
+            {{QStringLiteral(":s"), keyValue(*s)}}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+    city->setCurrentIndex(-1);
+}
+
+void frmStudentReAdmissionSchool::clearFields() {
+    for (QLineEdit* e : m_lines)
+        e->clear();
+    for (QPlainTextEdit* t : m_texts)
+        t->clear();
+    for (QComboBox* c : m_combos) {
+        removeAddedEntries(c);
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->clearEditText();
+    }
+    for (QCheckBox* c : {m_old, m_relative, m_merge})
+        c->setChecked(false);
+    m_dates[QStringLiteral("dtpTC")]->clearDate();
+    m_dates[QStringLiteral("dtpInstDate")]->setDate(QDate::currentDate());
+    clearDocumentGrid(m_docs);
+    m_position->hide();
+    m_pending->clear();
+    m_chart.clear();
+    m_chartBuilt = false;
+    showChart({});
+}
+
+void frmStudentReAdmissionSchool::setEntering(bool entering) {
+    ui::setEntryCaptions(this, entering);
+    m_entry->setEnabled(entering);
+    m_load->setEnabled(!entering);
+    ui::setToolbarState(this, true);
+}
+
+bool frmStudentReAdmissionSchool::isEntering() const {
+    return m_add->text() == QLatin1String("&Save");
+}
+
+void frmStudentReAdmissionSchool::OnLoad() {
+    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    m_loaded = {};
+    m_tabs->setCurrentIndex(0);
+    clearFields();
+    setEntering(false);
+    const QDate today = QDate::currentDate();
+    for (const char* n : {"dtpAdmissionDate", "dtpBirthDate", "dtpSession", "dtpInstDate"})
+        m_dates[QLatin1String(n)]->setDate(today);
+    if (isVisible())
+        m_add->setFocus();
+}
+
+void frmStudentReAdmissionSchool::OnEdit() {
+    setEntering(true);
+    m_tabs->setCurrentIndex(0);
+    m_lines[QStringLiteral("txtFormNo")]->clear();
+    for (const char* n : {"cboSemester", "cboSession"}) {
+        QComboBox* c = m_combos[QLatin1String(n)];
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        c->clearEditText();
+    }
+    const QDate today = QDate::currentDate();
+    m_dates[QStringLiteral("dtpSession")]->setDate(today);
+    m_dates[QStringLiteral("dtpAdmissionDate")]->setDate(today);
+    // The former plan is shown, never saved again: without Ok the save builds
+    // the plan from the fee boxes.
+    m_chartBuilt = false;
+    // A locked course list stays open while it holds no course of this firm.
+    QComboBox* course = m_combos[QStringLiteral("cboCourse")];
+    course->setEnabled(!m_edition.courseLocked || !chosen(course));
+}
+
+void frmStudentReAdmissionSchool::OnClose() {
+    if (m_close->text() == QLatin1String("&Close")) {
+        m_closing = true;
+        session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+        close();
+        return;
+    }
+    OnLoad();
+    chooseFirstClass();
+}
+
+void frmStudentReAdmissionSchool::cmdaddClick() {
+    if (!isEntering()) {
+        if (m_loaded.semId == 0 || m_loaded.studentId == 0 || m_loaded.holder == 0) {
+            messages().show(QStringLiteral("Load Student Data first..."), QString(), Icon::None, Buttons::Ok);
+            return;
+        }
+        OnEdit();
+        try {
+            m_lines[QStringLiteral("txtFormNo")]->setText(
+                QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId)));
+        } catch (const db::DbError& e) {
+            handleError(e.toAppError(caption()));
+        }
+        m_combos[m_edition.courseLocked ? QStringLiteral("cboSemester") : QStringLiteral("cboCourse")]
+            ->setFocus();
+        return;
+    }
+    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
+                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
+    // Every save makes a new student: both rights are asked each time.
+    if (!security::checkUserPrivilege(kModule, security::Add))
+        return;
+    if (!security::checkUserPrivilege(kModule, security::Edit))
+        return;
+    OnSave();
+}
+
+void frmStudentReAdmissionSchool::cmdeditClick() {
+    OnEdit();
+    m_combos[m_edition.courseLocked ? QStringLiteral("cboSemester") : QStringLiteral("cboCourse")]
+        ->setFocus();
+}
+
+void frmStudentReAdmissionSchool::cmddeleteClick() {
+    // The delete asks its right and goes no further: a re-admission deletes nothing.
+    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
+                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
+    security::checkUserPrivilege(kModule, security::Delete);
+}
+
+void frmStudentReAdmissionSchool::cmdLoadClick() {
+    if (!security::checkUserPrivilege(kModule, security::Search))
+        return;
+    const bool wasShowing = m_loaded.semId > 0;
+    const std::optional<FoundEnrolment> pick =
+        frmStudentSearch::choose(this, StudentSearchPolicy::readmission());
+    if (!pick) {
+        // Closed without a pick: the former enrolment on view is shown again as it now stands.
+        if (wasShowing)
+            FillFromCombo();
+        return;
+    }
+    if (pick->semId > 0) {
+        m_loaded = {};
+        m_loaded.semId = pick->semId;
+        FillFromCombo();
+    } else if (wasShowing) {
+        OnLoad(); // a pick on an empty list names no student
+    }
+}
+
+void frmStudentReAdmissionSchool::FillFromCombo() {
+    ui::setButtonsEnabled(this, true);
+    std::optional<LoadedReadmission> l;
+    try {
+        l = ReadmissionStore(db::Db::main(), m_edition).loadFormer(m_loaded.semId);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        OnLoad();
+        return;
+    }
+    if (!l) {
+        messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
+                        Buttons::Ok);
+        OnLoad();
+        return;
+    }
+    m_loaded.studentId = l->studentId;
+    m_loaded.semId = l->semId;
+    m_loaded.holder = l->holder;
+    m_loaded.regNo = l->regNo;
+    m_loaded.regNoNum = l->regNoNum;
+    session().selectedStudentId = l->studentId;
+    session().selectedSemId = l->semId;
+    session().selectedAllTransection = l->holder;
+    // Nothing of the record shown before stays: a list whose stored key is
+    // missing or matches no entry shows no entry.
+    clearFields();
+    showFormer(*l);
+}
+
+void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
+    const AdmissionForm& f = l.form.person;
+    auto byKey = [this](const char* n, const std::optional<qint64>& k) {
+        QComboBox* c = m_combos[QLatin1String(n)];
+        if (k)
+            ui::selectComboItem(c, *k);
+        if (!k || chosen(c) != k) {
+            QSignalBlocker block(c);
+            c->setCurrentIndex(-1);
+        }
+    };
+    auto set = [this](const char* n, const QString& t) { m_lines[QLatin1String(n)]->setText(t); };
+    auto setPlain = [this](const char* n, const QString& t) { m_texts[QLatin1String(n)]->setPlainText(t); };
+    auto setDate = [this](const char* n, const QDate& d) {
+        ui::DateEdit* e = m_dates[QLatin1String(n)];
+        if (d.isValid())
+            e->setDate(d);
+        else if (e->allowEmpty())
+            e->clearDate();
+    };
+    byKey("cboCourse", f.courseId);
+    byKey("cboSession", f.sessionId);
+    byKey("cboSemester", f.semesterId);
+    set("txtFormNo", f.formNo);
+    setDate("dtpAdmissionDate", f.admissionDate);
+    setDate("dtpSession", f.sessionDate);
+    set("txtStudentName", f.studentName);
+    set("txtStudentNameHindi", f.studentNameHindi);
+    set("txtFatherName", f.fatherName);
+    set("txtMotherName", f.motherName);
+    showText(m_combos[QStringLiteral("cboSex")], f.sex);
+    showText(m_combos[QStringLiteral("cboMerried")], l.form.married);
+    setDate("dtpBirthDate", f.birthDate);
+    set("txtMonthlyIncome", f.income);
+    set("txtOccupation", f.occupation);
+    setPlain("txtAddress1", f.permanentAddress);
+    setPlain("txtAddress2", f.localAddress);
+    set("txtphone", f.phone1);
+    set("txtPhone2", f.phone2);
+    set("txtRemark", l.form.remark);
+    set("txtMailID", f.mail);
+    byKey("cboState", f.stateId);
+    byKey("cboCity", f.cityId);
+    byKey("cboNationality", f.nationalityId);
+    byKey("cboTongue", f.languageId);
+    byKey("cboCaste", f.castId);
+    byKey("cboCategory", f.religionId);
+    set("txtLocalGuardian", f.localGuardian);
+    setPlain("txtLGAddress", f.lgAddress);
+    set("txtLGPhone", f.lgPhone);
+    m_old->setChecked(l.form.previousStudy);
+    if (l.form.previousStudy)
+        byKey("cboRegOld", l.form.previousSemId);
+    m_relative->setChecked(l.form.relative);
+    if (l.form.relative)
+        byKey("cboRegRelative", l.form.relativeSemId);
+    set("txtCourseAmt", l.form.registrationFee);
+    set("txtAmtToPay", l.form.tuitionFee);
+    set("txtInstallment", l.form.instalments);
+    set("txtEnrollmentNo", f.boardRegNo);
+    setDate("dtpTC", f.tcDate);
+    set("txtTCNumber", f.tcNumber);
+    // The status is shown for information (the new enrolment is "FRESH");
+    // the admission type is kept as stored, an entry of its list or not.
+    QComboBox* status = m_combos[QStringLiteral("cboStatus")];
+    const QString shownStatus = l.status.isEmpty() ? m_edition.statusWhenEmpty : l.status;
+    if (m_edition.statusShown && !shownStatus.isEmpty())
+        showText(status, shownStatus);
+    else
+        status->setCurrentIndex(status->findText(shownStatus, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    showText(m_combos[QStringLiteral("cboBloodGroup")], f.bloodGroup);
+    const QString type = l.admissionType.isEmpty() ? m_edition.typeWhenEmpty : l.admissionType;
+    if (!type.isEmpty())
+        showText(m_combos[QStringLiteral("cboAdmissionType")], type);
+    m_chart = l.chart;
+    showChart(m_chart);
+    fillDocumentGrid(m_docs, l.documents.rows);
+    m_pending->setText(pendingText(l.documents.pending));
+}
+
+ReadmissionForm frmStudentReAdmissionSchool::gatherForm() const {
+    ReadmissionForm rf;
+    AdmissionForm& f = rf.person;
+    auto key = [this](const char* n) { return chosen(m_combos[QLatin1String(n)]); };
+    auto txt = [this](const char* n) { return m_lines[QLatin1String(n)]->text(); };
+    auto combo = [this](const char* n) { return m_combos[QLatin1String(n)]->currentText(); };
+    auto plain = [this](const char* n) { return m_texts[QLatin1String(n)]->toPlainText(); };
+    auto date = [this](const char* n) { return m_dates[QLatin1String(n)]->dateOrNull(); };
+    f.courseId = key("cboCourse");
+    f.semesterId = key("cboSemester");
+    f.sessionId = key("cboSession");
+    f.stateId = key("cboState");
+    f.cityId = key("cboCity");
+    f.nationalityId = key("cboNationality");
+    f.languageId = key("cboTongue");
+    f.castId = key("cboCaste");
+    f.religionId = key("cboCategory");
+    f.formNo = txt("txtFormNo");
+    f.studentName = txt("txtStudentName");
+    f.studentNameHindi = txt("txtStudentNameHindi");
+    f.fatherName = txt("txtFatherName");
+    f.motherName = txt("txtMotherName");
+    f.sex = combo("cboSex");
+    f.income = txt("txtMonthlyIncome");
+    f.occupation = txt("txtOccupation");
+    f.permanentAddress = plain("txtAddress1");
+    f.localAddress = plain("txtAddress2");
+    f.phone1 = txt("txtphone");
+    f.phone2 = txt("txtPhone2");
+    f.mail = txt("txtMailID");
+    f.localGuardian = txt("txtLocalGuardian");
+    f.lgAddress = plain("txtLGAddress");
+    f.lgPhone = txt("txtLGPhone");
+    f.admissionType = combo("cboAdmissionType");
+    f.boardRegNo = txt("txtEnrollmentNo");
+    f.tcNumber = txt("txtTCNumber");
+    f.bloodGroup = combo("cboBloodGroup");
+    f.studentStatus = combo("cboStatus");
+    f.admissionDate = date("dtpAdmissionDate");
+    f.sessionDate = date("dtpSession");
+    f.birthDate = date("dtpBirthDate");
+    f.tcDate = date("dtpTC");
+    f.documents = documentGridRows(m_docs);
+    rf.married = combo("cboMerried");
+    rf.remark = txt("txtRemark");
+    rf.previousStudy = m_old->isChecked();
+    rf.relative = m_relative->isChecked();
+    if (rf.previousStudy)
+        rf.previousSemId = key("cboRegOld");
+    if (rf.relative)
+        rf.relativeSemId = key("cboRegRelative");
+    rf.registrationFee = txt("txtCourseAmt");
+    rf.tuitionFee = txt("txtAmtToPay");
+    rf.instalments = txt("txtInstallment");
+    return rf;
+}
+
+void frmStudentReAdmissionSchool::showChart(const QVector<ChartRow>& rows) {
+    showChartGrid(m_chartGrid, rows);
+}
+
+bool frmStudentReAdmissionSchool::cmdOkClick() {
+    // The exam rows need the class and section.
+    const auto course = chosen(m_combos[QStringLiteral("cboCourse")]);
+    const auto section = chosen(m_combos[QStringLiteral("cboSemester")]);
+    if (!course || !section) {
+        messages().show(QStringLiteral("Please Enter Class/Semester..."), kTitle, Icon::Warning, Buttons::Ok);
+        m_tabs->setCurrentIndex(0);
+        m_combos[QStringLiteral("cboSemester")]->setFocus();
+        return false;
+    }
+    ProvisionalForm boxes;
+    boxes.registrationFee = m_lines[QStringLiteral("txtCourseAmt")]->text();
+    boxes.tuitionFee = m_lines[QStringLiteral("txtAmtToPay")]->text();
+    boxes.examFee = m_lines[QStringLiteral("txtExamFee")]->text();
+    boxes.instalments = m_lines[QStringLiteral("txtInstallment")]->text();
+    boxes.firstInstalment = m_dates[QStringLiteral("dtpInstDate")]->dateOrNull();
+    boxes.merge = m_merge->checkState() != Qt::Unchecked;
+    std::optional<ExamDates> exam;
+    try {
+        exam = examDatesOf(db::Db::main(), *course, *section);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        return false;
+    }
+    const InstalmentChart::Result chart = InstalmentChart::build(chartInputOf(boxes, exam));
+    if (!chart.ok()) {
+        messages().show(chart.refusal, kTitle, Icon::Warning, Buttons::Ok);
+        m_tabs->setCurrentIndex(1);
+        m_lines[QStringLiteral("txtInstallment")]->setFocus();
+        return false;
+    }
+    m_chart = chart.rows;
+    m_chartBuilt = true;
+    showChart(m_chart);
+    return true;
+}
+
+void frmStudentReAdmissionSchool::removeChartRow() {
+    const int row = m_chartGrid->currentRow();
+    if (row < 0 || row >= m_chart.size())
+        return;
+    const Answer a =
+        messages().show(QStringLiteral("Delete this Record!!!"), QString(), Icon::None, Buttons::YesNo);
+    if (a != Answer::Yes || m_chart.size() < 2)
+        return;
+    // The rows below move up with their numbers as they are.
+    m_chart.removeAt(row);
+    m_chartBuilt = true;
+    showChart(m_chart);
+    m_chartGrid->setCurrentCell(std::min(row, int(m_chart.size()) - 1), 1);
+}
+
+void frmStudentReAdmissionSchool::lookUpFees() {
+    if (!isEntering())
+        return;
+    QComboBox* courseList = m_combos[QStringLiteral("cboCourse")];
+    QComboBox* sectionList = m_combos[QStringLiteral("cboSemester")];
+    const auto course = chosen(courseList), section = chosen(sectionList);
+    if (!course || !section)
+        return;
+    try {
+        const QString year = session().financialYearText;
+        if (!hasAnnualStructure(db::Db::main(), *course, *section, year)) {
+            const Answer a = messages().show(
+                QStringLiteral("Fees Recovery Schedule not Assigned for '") + sectionList->currentText() +
+                    QStringLiteral("' of ") + courseList->currentText() +
+                    QStringLiteral("\r\nPress 'Cancel' to Update or 'Retry' to Proceed..."),
+                QString(), Icon::None, Buttons::RetryCancel);
+            if (a == Answer::Cancel)
+                OnClose();
+            return;
+        }
+        const ProposedFees fees = proposeFees(db::Db::main(), *course, *section, year);
+        if (fees.registration)
+            m_lines[QStringLiteral("txtCourseAmt")]->setText(chartAmountText(*fees.registration));
+        if (fees.tuition)
+            m_lines[QStringLiteral("txtAmtToPay")]->setText(chartAmountText(*fees.tuition));
+        if (fees.exam)
+            m_lines[QStringLiteral("txtExamFee")]->setText(chartAmountText(*fees.exam));
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), caption());
+    }
+}
+
+void frmStudentReAdmissionSchool::showAge() {
+    const QDate birth = m_dates[QStringLiteral("dtpBirthDate")]->dateOrNull();
+    if (!birth.isValid()) {
+        m_lines[QStringLiteral("txtYr")]->clear();
+        m_lines[QStringLiteral("txtMonth")]->clear();
+        return;
+    }
+    const Age a = ageOn(birth, QDate::currentDate());
+    m_lines[QStringLiteral("txtYr")]->setText(QString::number(a.years));
+    m_lines[QStringLiteral("txtMonth")]->setText(QString::number(a.months));
+}
+
+void frmStudentReAdmissionSchool::OnSave() {
+    if (!m_checks->sweep([this](int page) { m_tabs->setCurrentIndex(page); }))
+        return;
+    // The form number is tidied once its check has passed.
+    QLineEdit* formNo = m_lines[QStringLiteral("txtFormNo")];
+    formNo->setText(numberText(leadingNumber(formNo->text())));
+    const ReadmissionForm f = gatherForm();
+    if (!checkReadmissionLinks(f).isEmpty()) {
+        handleError(AppError{err::InvalidIndex, QStringLiteral("Please Fill all RED entries"), caption()});
+        m_tabs->setCurrentIndex(2);
+        m_combos[f.previousStudy && !f.previousSemId ? QStringLiteral("cboRegOld")
+                                                     : QStringLiteral("cboRegRelative")]
+            ->setFocus();
+        return;
+    }
+    // Without Ok in this entry the plan is built from the fee boxes as they stand.
+    if (!m_chartBuilt && !cmdOkClick())
+        return;
+    try {
+        ReadmissionStore(db::Db::main(), m_edition).readmit(m_loaded.studentId, f, m_chart);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(caption()));
+        // Everything typed stays for another try, unless the former student
+        // was taken back meanwhile at another workstation.
+        if (formerRetiredMeanwhile())
+            OnLoad();
+        return;
+    }
+    OnLoad();
+}
+
+bool frmStudentReAdmissionSchool::formerRetiredMeanwhile() const {
+    try {
+        const QVariant status = db::SqlQuery::scalar(
+            QStringLiteral("SELECT STUDENT_STATUS FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
+            {{QStringLiteral(":s"), keyValue(m_loaded.studentId)}});
+        return !status.isValid() || status.toString().trimmed() == QLatin1String("RE-ADMISSION");
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void frmStudentReAdmissionSchool::fieldLeft(QWidget* field, QWidget* now) {
+    const QString name = field->objectName();
+    if (name == QLatin1String("txtFormNo")) {
+        auto* e = m_lines[name];
+        e->setText(numberText(leadingNumber(e->text())));
+    } else if (name == QLatin1String("cboSemester")) {
+        QTimer::singleShot(0, this, [this] { lookUpFees(); });
+    } else if (name == QLatin1String("cboNationality")) {
+        m_tabs->setCurrentIndex(1);
+        m_combos[QStringLiteral("cboTongue")]->setFocus();
+    } else if (name == QLatin1String("cboBloodGroup") || name == QLatin1String("cboStatus")) {
+        m_add->setFocus();
+    } else if (field == m_chartGrid && !m_fees->isAncestorOf(now)) {
+        m_tabs->setCurrentIndex(2);
+        m_docs->setFocus();
+    }
+}
+
+void frmStudentReAdmissionSchool::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        m_close->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool frmStudentReAdmissionSchool::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == m_chartGrid && ev->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
+        removeChartRow();
+        return true;
+    }
+    if (obj == m_dates.value(QStringLiteral("dtpBirthDate")) && ev->type() == QEvent::FocusOut)
+        showAge();
+    // Enter on a check box moves on as on every other field.
+    if (ev->type() == QEvent::KeyPress && qobject_cast<QCheckBox*>(obj)) {
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+void frmStudentReAdmissionSchool::closeEvent(QCloseEvent* e) {
+    // The window's close box ends the screen as Close does.
+    m_closing = true;
+    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    QWidget::closeEvent(e);
+}
+
+} // namespace telvo::students
