@@ -1,6 +1,7 @@
 #include "feecards/Screens.h"
 
 #include "feecards/DueFeeScreen.h"
+#include "feecards/DueReports.h"
 #include "feecards/FeeCardScreen.h"
 
 namespace telvo::feecards {
@@ -8,6 +9,7 @@ namespace telvo::feecards {
 void registerScreens() {
     registerFeeCardScreens();
     registerDueFeeScreens();
+    registerDueDesigns();
 }
 
 } // namespace telvo::feecards

@@ -91,7 +91,7 @@ const char* const kRegisterDesign = R"(<report name="dsrEnquiry" title="Enquiry 
 </report>)";
 
 const char* const kFormDesign = R"(<report name="dsrEnquiryForm" title="Enquiry Form">
-  <page size="A4" orientation="portrait" margins="12"/>
+  <page size="A4" orientation="portrait" margins="12" fit="onesheet"/>
   <font family="Noto Sans" size="10"/>
   <detail height="160" newpage="true">
     <textobject name="txtFirmName" x="0" y="0" w="186" h="8" align="center" size="14" bold="true">FIRM</textobject>

@@ -43,7 +43,7 @@ const char* const kSlipSelect =
 
 QString slipDesign(const char* name, bool withRate) {
     QString x = QStringLiteral(R"(<report name="%1" title="ORDER FORM">
-  <page size="A4" orientation="portrait" margins="10"/>
+  <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
   <font family="Noto Sans" size="9"/>
   <sort column="ORD_ID"/>
   <group column="ORD_ID" order="asc" newpage="true">

@@ -72,7 +72,7 @@ QString inList(const QString& column, const QString& prefix, const QList<qint64>
 }
 
 const char* const kBillDesign = R"(<report name="dsrStockPurchase" title="PURCHASE BILL">
-  <page size="A4" orientation="portrait" margins="10"/>
+  <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
   <font family="Noto Sans" size="9"/>
   <sort column="STN_ID"/>
   <group column="STN_ID" order="asc" newpage="true">

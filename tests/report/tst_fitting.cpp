@@ -2,10 +2,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 
-#include <QDir>
-#include <QRegularExpression>
 #include <QtTest>
-#include <set>
 
 using namespace telvo;
 using namespace telvo::report;
@@ -44,82 +41,6 @@ std::shared_ptr<const Document> laidOut(const QString& xml, const QList<QVariant
     Report r(ReportLayout::fromXml(xml));
     r.setRows(rows);
     return r.document();
-}
-
-// The layouts of Report/ that are registers or lists rather than documents:
-// they may run to many pages or print every line. (Sheets of cards are told
-// by their <cards> element.)
-const std::set<QString> kNotDocuments{
-    QStringLiteral("crMuster"),      // the attendance muster register
-    QStringLiteral("rptFeeCard"),    // fee cards: every head and month of the year
-    QStringLiteral("rptFeeCardDue"), // fee cards with dues: every head and month
-};
-
-// Every column a layout reads, with a value of the kind it is printed as.
-void collectColumns(const Layout& l, QVariantMap& out) {
-    static const QRegularExpression braces(QStringLiteral("\\{([A-Za-z0-9_.]+)(?::(\\w+))?\\}"));
-    auto value = [](const Element& e) -> QVariant {
-        switch (e.format) {
-        case ValueFormat::Money:
-        case ValueFormat::Words:
-        case ValueFormat::Number:
-            return qlonglong(500000);
-        case ValueFormat::Date:
-            return QDate(2024, 7, 10);
-        default:
-            return QStringLiteral("Sample");
-        }
-    };
-    auto add = [&](const QString& column, const QVariant& v) {
-        const QString c = column.trimmed().section(QLatin1Char('.'), -1).toUpper();
-        if (c.isEmpty() || (out.contains(c) && out[c].typeId() != QMetaType::QString))
-            return;
-        out[c] = v;
-    };
-    auto band = [&](const Band& b) {
-        for (const Element& e : b.elements) {
-            if (e.kind == ElementKind::Image) {
-                if (!e.column.isEmpty())
-                    add(e.column, QVariant(QByteArray()));
-                continue;
-            }
-            for (const QString& part : e.column.split(QRegularExpression(QStringLiteral("[+\\-]"))))
-                add(part, value(e));
-            auto it = braces.globalMatch(e.text);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                const QString f = m.captured(2).toLower();
-                add(m.captured(1), f == QLatin1String("date") ? QVariant(QDate(2024, 7, 10))
-                                   : f.isEmpty()              ? QVariant(QStringLiteral("Sample"))
-                                                              : QVariant(qlonglong(500000)));
-            }
-        }
-    };
-    for (const Band* b : {&l.reportHeader, &l.pageHeader, &l.detail, &l.reportFooter, &l.pageFooter})
-        band(*b);
-    for (const Group& g : l.groups) {
-        band(g.header);
-        band(g.footer);
-        add(g.column, QStringLiteral("1"));
-    }
-    for (const SortKey& k : l.sort)
-        add(k.column, QStringLiteral("1"));
-    if (!l.detail.suppressColumn.isEmpty())
-        out[l.detail.suppressColumn.toUpper()] = qlonglong(500000);
-}
-
-// The static texts of the document's foot: the report footer's, or the first
-// group's footer when each group is a document of its own, or the record's own
-// band when each record is a page.
-QStringList footTexts(const Layout& l) {
-    const Band& foot = l.detail.newPageAfter                         ? l.detail
-                       : !l.groups.empty() && l.reportFooter.empty() ? l.groups.front().footer
-                                                                     : l.reportFooter;
-    QStringList out;
-    for (const Element& e : foot.elements)
-        if (e.kind == ElementKind::Text && !e.text.trimmed().isEmpty())
-            out << e.text;
-    return out;
 }
 
 } // namespace
@@ -165,62 +86,46 @@ private slots:
                 QCOMPARE(it.rect.height(), 6.0);
     }
 
+    // A list of lines leaves out those of no amount and closes up; what is not
+    // in the list keeps its place, and each list closes up on its own.
+    void listsCloseUp() {
+        const QString xml = QStringLiteral(R"(<report name="payslip"><page size="A5" margins="10"/>
+  <detail height="40">
+    <text list="pay" x="0" y="0" w="40" h="6">Basic</text>
+    <field list="pay" column="BASIC" format="money" x="40" y="0" w="30" h="6"/>
+    <text list="pay" x="0" y="6" w="40" h="6">HRA</text>
+    <field list="pay" column="HRA" format="money" x="40" y="6" w="30" h="6"/>
+    <text list="pay" x="0" y="12" w="40" h="6">Bonus</text>
+    <field list="pay" column="BONUS" format="money" x="40" y="12" w="30" h="6"/>
+    <text list="cut" x="80" y="0" w="30" h="6">Tax</text>
+    <field list="cut" column="TAX" format="money" x="110" y="0" w="20" h="6"/>
+    <text list="cut" x="80" y="6" w="30" h="6">PF</text>
+    <field list="cut" column="PF" format="money" x="110" y="6" w="20" h="6"/>
+    <text x="0" y="30" w="40" h="6">Net pay</text>
+  </detail>
+</report>)");
+        Report r(ReportLayout::fromXml(xml));
+        r.setRows({QVariantMap{{QStringLiteral("BASIC"), qlonglong(1000000)},
+                               {QStringLiteral("HRA"), qlonglong(0)},
+                               {QStringLiteral("BONUS"), qlonglong(50000)},
+                               {QStringLiteral("TAX"), QVariant()},
+                               {QStringLiteral("PF"), qlonglong(120000)}}});
+        const auto doc = r.document();
+        QMap<QString, double> top;
+        for (const PageItem& it : doc->pages[0].items)
+            top[it.text] = it.rect.top() - doc->pages[0].items.front().rect.top();
+        QVERIFY(!top.contains(QStringLiteral("HRA")));
+        QVERIFY(!top.contains(QStringLiteral("Tax")));
+        QCOMPARE(top.value(QStringLiteral("Bonus")), 6.0); // moved up into HRA's place
+        QCOMPARE(top.value(QStringLiteral("500.00")), 6.0);
+        QCOMPARE(top.value(QStringLiteral("PF")), 0.0);
+        QCOMPARE(top.value(QStringLiteral("1200.00")), 0.0);
+        QCOMPARE(top.value(QStringLiteral("Net pay")), 30.0);
+    }
+
     void unknownFitRefused() {
         QVERIFY_THROWS_EXCEPTION(
             ReportError, ReportLayout::fromXml(QStringLiteral("<report><page fit=\"twosheets\"/></report>")));
-    }
-
-    // Every document layout of the Report folder: a document of one line and
-    // one of twenty lines each fit one sheet (per record or group where each
-    // starts its own page), with the foot (total, signature) on the first page.
-    void everyDocumentFitsOneSheet() {
-        const QDir dir(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/Report"));
-        const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
-        QVERIFY(!files.isEmpty());
-        int checked = 0;
-        for (const QString& f : files) {
-            const QString name = QFileInfo(f).completeBaseName();
-            if (kNotDocuments.count(name))
-                continue;
-            const ReportLayout layout = ReportLayout::fromFile(dir.filePath(f));
-            const Layout& l = layout.layout();
-            if (l.cards.enabled()) // a sheet of cards: several to a sheet by design
-                continue;
-            QVERIFY2(l.fitOneSheet,
-                     qPrintable(QStringLiteral("%1 is a printed document: give its <page> fit=\"onesheet\" "
-                                               "(or list it among the registers of this test)")
-                                    .arg(name)));
-            QVariantMap row;
-            collectColumns(l, row);
-            for (int lines : {1, 20}) {
-                QList<QVariantMap> rows;
-                for (int i = 0; i < lines; ++i)
-                    rows << row;
-                Report r(layout);
-                r.setRows(rows);
-                std::shared_ptr<const Document> doc;
-                try {
-                    doc = r.document();
-                } catch (const ReportError& e) {
-                    QFAIL(qPrintable(name + QStringLiteral(": ") + e.message()));
-                }
-                const size_t sheets = l.detail.newPageAfter ? size_t(lines) : size_t(1);
-                QVERIFY2(doc->pages.size() == sheets, qPrintable(QStringLiteral("%1 with %2 lines: %3 pages")
-                                                                     .arg(name)
-                                                                     .arg(lines)
-                                                                     .arg(doc->pages.size())));
-                const QStringList first = doc->pages[0].texts();
-                for (const QString& t : footTexts(l))
-                    QVERIFY2(first.contains(t),
-                             qPrintable(QStringLiteral("%1 with %2 lines: \"%3\" is not on "
-                                                       "the first page")
-                                            .arg(name)
-                                            .arg(lines)
-                                            .arg(t)));
-            }
-            ++checked;
-        }
-        QVERIFY(checked >= 3); // the receipt, the refund slip and the certificates at least
     }
 };
 

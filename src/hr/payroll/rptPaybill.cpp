@@ -85,6 +85,7 @@ const char* const kPayslip = R"(<report name="rptPayslip" title="Pay Slips">
   <page size="A4" orientation="portrait" margins="10"/>
   <font family="Noto Sans" size="9"/>
   <sort column="NAME"/>
+  <cards across="1" down="3" width="190"/>
   <detail height="90">
     <box x="0" y="0" w="190" h="86" width="0.3"/>
     <field column="FIRM_NAME" x="0" y="2" w="190" h="7" align="center" size="12" bold="true"/>
@@ -98,22 +99,22 @@ const char* const kPayslip = R"(<report name="rptPayslip" title="Pay Slips">
     <line x1="0" y1="36" x2="190" y2="36" width="0.2"/>
     <text x="4" y="37" w="90" h="6" bold="true">Earnings</text>
     <text x="100" y="37" w="86" h="6" bold="true">Deductions</text>
-    <text x="4" y="43" w="50" h="6">Basic</text>
-    <field column="BASIC_PAY_NEW" format="money" x="60" y="43" w="30" h="6" align="right"/>
-    <text x="4" y="49" w="50" h="6">HRA</text>
-    <field column="HRA_NEW" format="money" x="60" y="49" w="30" h="6" align="right"/>
-    <text x="4" y="55" w="50" h="6">CA</text>
-    <field column="CA_NEW" format="money" x="60" y="55" w="30" h="6" align="right"/>
-    <text x="4" y="61" w="50" h="6">Reward, OT pay and advance</text>
-    <field column="OTHERS_NEW" format="money" x="60" y="61" w="30" h="6" align="right"/>
-    <text x="100" y="43" w="50" h="6">Provident fund</text>
-    <field column="EPF_CON" format="money" x="150" y="43" w="30" h="6" align="right"/>
-    <text x="100" y="49" w="50" h="6">Advance recovered</text>
-    <field column="HBA_REC" format="money" x="150" y="49" w="30" h="6" align="right"/>
-    <text x="100" y="55" w="50" h="6">Income tax</text>
-    <field column="I_TAX" format="money" x="150" y="55" w="30" h="6" align="right"/>
-    <text x="100" y="61" w="50" h="6">Penalty</text>
-    <field column="PENALTY" format="money" x="150" y="61" w="30" h="6" align="right"/>
+    <text list="earnings" x="4" y="43" w="50" h="6">Basic</text>
+    <field list="earnings" column="BASIC_PAY_NEW" format="money" x="60" y="43" w="30" h="6" align="right"/>
+    <text list="earnings" x="4" y="49" w="50" h="6">HRA</text>
+    <field list="earnings" column="HRA_NEW" format="money" x="60" y="49" w="30" h="6" align="right"/>
+    <text list="earnings" x="4" y="55" w="50" h="6">CA</text>
+    <field list="earnings" column="CA_NEW" format="money" x="60" y="55" w="30" h="6" align="right"/>
+    <text list="earnings" x="4" y="61" w="50" h="6">Reward, OT pay and advance</text>
+    <field list="earnings" column="OTHERS_NEW" format="money" x="60" y="61" w="30" h="6" align="right"/>
+    <text list="deductions" x="100" y="43" w="50" h="6">Provident fund</text>
+    <field list="deductions" column="EPF_CON" format="money" x="150" y="43" w="30" h="6" align="right"/>
+    <text list="deductions" x="100" y="49" w="50" h="6">Advance recovered</text>
+    <field list="deductions" column="HBA_REC" format="money" x="150" y="49" w="30" h="6" align="right"/>
+    <text list="deductions" x="100" y="55" w="50" h="6">Income tax</text>
+    <field list="deductions" column="I_TAX" format="money" x="150" y="55" w="30" h="6" align="right"/>
+    <text list="deductions" x="100" y="61" w="50" h="6">Penalty</text>
+    <field list="deductions" column="PENALTY" format="money" x="150" y="61" w="30" h="6" align="right"/>
     <line x1="0" y1="68" x2="190" y2="68" width="0.2"/>
     <text x="4" y="69" w="50" h="6" bold="true">Total earned</text>
     <field column="TOTAL_NEW" format="money" x="60" y="69" w="30" h="6" align="right" bold="true"/>

@@ -9,12 +9,36 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace telvo::report {
 
 namespace {
 
 constexpr double kEps = 0.01; // mm
+
+// A value that leaves its detail line out: null, blank, or a number equal to zero.
+bool emptyValue(const QVariant& v) {
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong() == 0;
+    case QMetaType::Double:
+        return v.toDouble() == 0.0;
+    default: {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d == 0.0;
+    }
+    }
+}
 
 // A text key under which equal cell values (as grouping sees them) meet.
 QString groupKey(const QVariant& v) {
@@ -122,6 +146,7 @@ private:
     QImage imageOf(const CElem& c, int row);
     Built build(const CBand& cb, const Context& ctx, double width);
     double heightOf(const CBand& cb, int row, double width);
+    void closeUpLists(const CBand& cb, int row, std::vector<bool>& used, std::vector<double>& lift) const;
     double bodyWidth() const { return m_l.bodyWidth(); }
     double cardWidth() const;
 
@@ -544,6 +569,15 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
             growers.push_back(Grow{e.rect.top(), e.rect.bottom(), extraOf[i], 0});
     }
 
+    // Lists of lines: a line whose fields are all zero or empty is left out and
+    // the list's lines below it move up into its place.
+    std::vector<double> lift(cb.elems.size(), 0);
+    closeUpLists(cb, ctx.row, used, lift);
+    for (size_t i = 0; i < cb.elems.size(); ++i) {
+        items[i].rect.translate(0, -lift[i]);
+        items[i].line.translate(0, -lift[i]);
+    }
+
     // Growers lower down move by the growth of those above them.
     std::sort(growers.begin(), growers.end(), [](const Grow& a, const Grow& b) { return a.top < b.top; });
     double total = 0;
@@ -599,6 +633,50 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
         out.items.push_back(std::move(it));
     }
     return out;
+}
+
+void Engine::closeUpLists(const CBand& cb, int row, std::vector<bool>& used,
+                          std::vector<double>& lift) const {
+    struct Line {
+        double height = 0;
+        bool hasField = false, carries = false;
+        double lift = 0; // how far the line moves up
+        bool kept() const { return carries || !hasField; }
+    };
+    std::map<QString, std::map<double, Line>> lists; // by list, then by the line's top in the band
+    auto topOf = [](const Element& e) { return std::round(e.rect.top() * 100) / 100; };
+    for (const CElem& c : cb.elems) {
+        const Element& e = *c.e;
+        if (e.list.isEmpty())
+            continue;
+        Line& l = lists[e.list.toUpper()][topOf(e)];
+        l.height = std::max(l.height, e.rect.height());
+        if (e.kind == ElementKind::Field && !c.useTemplate) {
+            l.hasField = true;
+            if (row >= 0 && row < m_n && !emptyValue(c.expr.value(m_rows, row)))
+                l.carries = true;
+        }
+    }
+    for (auto& [name, lines] : lists) {
+        // A line left out gives up the room down to the next line of its list.
+        double up = 0;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            const auto next = std::next(it);
+            it->second.lift = up;
+            if (!it->second.kept())
+                up += next != lines.end() ? next->first - it->first : it->second.height;
+        }
+    }
+    for (size_t i = 0; i < cb.elems.size(); ++i) {
+        const Element& e = *cb.elems[i].e;
+        if (e.list.isEmpty())
+            continue;
+        const Line& l = lists[e.list.toUpper()][topOf(e)];
+        if (l.kept())
+            lift[i] = l.lift;
+        else
+            used[i] = false;
+    }
 }
 
 double Engine::heightOf(const CBand& cb, int row, double width) {
@@ -872,29 +950,6 @@ Document run(const Layout& layout, const RowSet& rows, const Bindings& bindings)
     Measurer m;
     Engine e(layout, rows, bindings, m);
     return e.paginate();
-}
-
-// A value that leaves its detail line out: null, blank, or a number equal to zero.
-bool emptyValue(const QVariant& v) {
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong() == 0;
-    case QMetaType::Double:
-        return v.toDouble() == 0.0;
-    default: {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return true;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && d == 0.0;
-    }
-    }
 }
 
 void scaleBand(Band& b, double s) {

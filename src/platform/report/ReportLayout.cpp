@@ -291,6 +291,7 @@ private:
             e.fill = takeColor("fill");
             e.border = takeNumber("border", 0);
             e.grow = takeBool("grow");
+            e.list = take("list").trimmed();
             parseAlign(e);
         };
         auto formatAttrs = [&] {
@@ -525,7 +526,11 @@ void finish(Layout& l) {
 
 struct Registry {
     std::mutex mutex;
-    std::map<QString, std::function<ReportLayout()>> builtIns;
+    struct BuiltIn {
+        QString name; // as registered
+        std::function<ReportLayout()> factory;
+    };
+    std::map<QString, BuiltIn> builtIns; // by upper-case name
 };
 Registry& registry() {
     static Registry r;
@@ -589,23 +594,15 @@ ReportLayout ReportLayout::load(const QString& name) {
     const QString path = findFile(name);
     if (!path.isEmpty())
         return fromFile(path);
-    std::function<ReportLayout()> factory;
-    {
-        Registry& r = registry();
-        std::lock_guard lock(r.mutex);
-        auto it = r.builtIns.find(name.toUpper());
-        if (it != r.builtIns.end())
-            factory = it->second;
-    }
-    if (factory)
-        return factory();
+    if (hasBuiltIn(name))
+        return builtIn(name);
     throw ReportError(QStringLiteral("The report layout %1 was not found in the Report folder").arg(name));
 }
 
 void ReportLayout::registerBuiltIn(const QString& name, std::function<ReportLayout()> factory) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.builtIns[name.toUpper()] = std::move(factory);
+    r.builtIns[name.toUpper()] = {name, std::move(factory)};
 }
 
 void ReportLayout::registerBuiltInXml(const QString& name, const QString& xml) {
@@ -618,6 +615,29 @@ bool ReportLayout::hasBuiltIn(const QString& name) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     return r.builtIns.count(name.toUpper()) > 0;
+}
+
+QStringList ReportLayout::builtInNames() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    QStringList names;
+    for (const auto& [key, b] : r.builtIns)
+        names << b.name;
+    return names;
+}
+
+ReportLayout ReportLayout::builtIn(const QString& name) {
+    std::function<ReportLayout()> factory;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.builtIns.find(name.toUpper());
+        if (it != r.builtIns.end())
+            factory = it->second.factory;
+    }
+    if (!factory)
+        throw ReportError(QStringLiteral("No report design %1 is built into the program").arg(name));
+    return factory();
 }
 
 QStringList ReportLayout::textObjectNames() const {

@@ -89,11 +89,15 @@ struct Element {
     QString prefix, suffix;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     FontSpec font;
-    QColor color;           // text colour (default black)
-    QColor fill;            // Box / text background; invalid = none
-    double penWidth = 0.2;  // Line / Box / border, mm
-    double border = 0;      // text elements: frame line width, 0 = none
-    bool grow = false;      // text wraps and the band grows to show it all
+    QColor color;          // text colour (default black)
+    QColor fill;           // Box / text background; invalid = none
+    double penWidth = 0.2; // Line / Box / border, mm
+    double border = 0;     // text elements: frame line width, 0 = none
+    bool grow = false;     // text wraps and the band grows to show it all
+    // Text elements of one named list of lines (the earnings of a pay slip): a
+    // line (the list's elements at one height) whose fields are all zero or
+    // empty is left out, and the list's lines below it close up.
+    QString list;
     bool keepAspect = true; // images
     SummaryFunc func = SummaryFunc::Sum;
     SummaryScope scope;
@@ -189,6 +193,10 @@ public:
     static void registerBuiltIn(const QString& name, std::function<ReportLayout()> factory);
     static void registerBuiltInXml(const QString& name, const QString& xml);
     static bool hasBuiltIn(const QString& name);
+    // The names of the designs registered so far, and one of them as built in
+    // (a file of the same name in a Report folder does not take its place).
+    static QStringList builtInNames();
+    static ReportLayout builtIn(const QString& name);
     // The file a name resolves to ("" when it is a built-in design or unknown).
     static QString findFile(const QString& name);
 

@@ -1,0 +1,294 @@
+// Every printed document of the program fits one sheet of its paper: the
+// layouts of the Report folder and the designs the areas build in (registered
+// at start-up). A document of one line, of twenty lines and a long one (half
+// as many lines again as its sheet holds at full size) each print on one sheet
+// (one per record or first-level group where those start their own pages),
+// and so does one whose texts are all long,
+// with the foot (total, signature) on the first page. A layout joins this test
+// by existing; registers and lists are named in the table below.
+#include "app/Startup.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+#include <set>
+
+Q_DECLARE_METATYPE(telvo::report::ReportLayout)
+
+using namespace telvo;
+using namespace telvo::report;
+
+namespace {
+
+// Registers and lists rather than documents: they may run to many pages and
+// print every line. (Sheets of cards are told by their <cards> element.)
+const std::set<QString> kRegisters{
+    // Report folder
+    QStringLiteral("crMuster"),      // the attendance muster register
+    QStringLiteral("rptFeeCard"),    // fee cards: every head and month of the year
+    QStringLiteral("rptFeeCardDue"), // fee cards with dues: every head and month
+    // accounts
+    QStringLiteral("dsrLedger"),
+    QStringLiteral("dsrTrialBalance"),
+    // fees and fee cards
+    QStringLiteral("dsrFeesDayBook"),
+    QStringLiteral("dsrFeesDayBookSummary"),
+    QStringLiteral("dsrFeesDayBookStaff"),
+    QStringLiteral("dsrFeesPaid"),
+    QStringLiteral("dsrFeesLedgerHeads"),
+    QStringLiteral("dsrFeesLedgerShort"),
+    QStringLiteral("dsrFeesExemption"),
+    QStringLiteral("dsrDueAson"),
+    QStringLiteral("dsrFeesLedgerMonthly"),
+    // students
+    QStringLiteral("dsrStudentList"),
+    QStringLiteral("dsrStudentListAF"),
+    QStringLiteral("dsrStudentListShort"),
+    QStringLiteral("dsrStudentDocs"),
+    QStringLiteral("dsrStudentBday"),
+    QStringLiteral("dsrPhoto"),
+    QStringLiteral("dsrStudentRegister"),
+    QStringLiteral("dsrStudentTC"),
+    QStringLiteral("dsrStudentMarksAnnual"),
+    // front office
+    QStringLiteral("dsrEnquiry"),
+    QStringLiteral("dsrFollowUp"),
+    QStringLiteral("dsrFollowUpDetail"),
+    QStringLiteral("dsrEnquiryCollection"),
+    // HR and payroll
+    QStringLiteral("dsrEmployeeList"),
+    QStringLiteral("dsrPayments"),
+    QStringLiteral("rptPaybill"), // the month's pay bill: one line per employee
+    // library
+    QStringLiteral("dsrBookStock"),
+    QStringLiteral("dsrBookStockSpecimen"),
+    QStringLiteral("dsrBookSummary"),
+    QStringLiteral("dsrBookDamage"),
+    QStringLiteral("dsrBookIssueRegister"),
+    QStringLiteral("dsrBookIssue"),
+    QStringLiteral("dsrBookReturn"),
+    QStringLiteral("dsrBookPending"),
+    QStringLiteral("dsrBookBankIssue"),
+    QStringLiteral("dsrBookBankReturn"),
+    QStringLiteral("dsrBookBankLedger"),
+    QStringLiteral("dsrNoDues"),
+    QStringLiteral("dsrLibraryMembership"),
+    // inventory
+    QStringLiteral("dsrItemDetails"),
+    QStringLiteral("dsrStorePurchase"),
+    QStringLiteral("dsrStorePurchaseItem"),
+    QStringLiteral("dsrStockRegister"),
+    QStringLiteral("dsrStockRegisterDetail"),
+    QStringLiteral("dsrClosingStock"),
+    QStringLiteral("dsrConsumption"),
+    QStringLiteral("dsrConsumptionDept"),
+    QStringLiteral("dsrConsumptionItem"),
+    QStringLiteral("dsrConsumptionMonthly"),
+    QStringLiteral("dsrConsumptionOther"),
+    // transport
+    QStringLiteral("dsrVehicleOptions"),
+};
+
+// Documents that list only the lines carrying an amount.
+const std::set<QString> kAmountLinesOnly{
+    QStringLiteral("rptFeeReceipt"),
+    QStringLiteral("rptFeeRefund"),
+    QStringLiteral("rptPaymentVoucher"),
+    QStringLiteral("rptCashPayment"),
+};
+
+// Every column a layout reads, with a value of the kind it is printed as.
+void collectColumns(const Layout& l, QVariantMap& out) {
+    static const QRegularExpression braces(QStringLiteral("\\{([A-Za-z0-9_.]+)(?::(\\w+))?\\}"));
+    auto value = [](const Element& e) -> QVariant {
+        switch (e.format) {
+        case ValueFormat::Money:
+        case ValueFormat::Words:
+        case ValueFormat::Number:
+            return qlonglong(500000);
+        case ValueFormat::Date:
+            return QDate(2024, 7, 10);
+        default:
+            return QStringLiteral("Sample");
+        }
+    };
+    auto add = [&](const QString& column, const QVariant& v) {
+        const QString c = column.trimmed().section(QLatin1Char('.'), -1).toUpper();
+        if (c.isEmpty() || (out.contains(c) && out[c].typeId() != QMetaType::QString))
+            return;
+        out[c] = v;
+    };
+    auto band = [&](const Band& b) {
+        for (const Element& e : b.elements) {
+            if (e.kind == ElementKind::Image) {
+                if (!e.column.isEmpty())
+                    add(e.column, QVariant(QByteArray()));
+                continue;
+            }
+            for (const QString& part : e.column.split(QRegularExpression(QStringLiteral("[+\\-]"))))
+                add(part, value(e));
+            auto it = braces.globalMatch(e.text);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                const QString f = m.captured(2).toLower();
+                add(m.captured(1), f == QLatin1String("date") ? QVariant(QDate(2024, 7, 10))
+                                   : f.isEmpty()              ? QVariant(QStringLiteral("Sample"))
+                                                              : QVariant(qlonglong(500000)));
+            }
+        }
+    };
+    for (const Band* b : {&l.reportHeader, &l.pageHeader, &l.detail, &l.reportFooter, &l.pageFooter})
+        band(*b);
+    for (const Group& g : l.groups) {
+        band(g.header);
+        band(g.footer);
+        add(g.column, QStringLiteral("1"));
+    }
+    for (const SortKey& k : l.sort)
+        add(k.column, QStringLiteral("1"));
+    if (!l.detail.suppressColumn.isEmpty())
+        out[l.detail.suppressColumn.toUpper()] = qlonglong(500000);
+}
+
+// The static texts of the document's foot: the report footer's, or the first
+// group's footer when each group is a document of its own, or the record's own
+// band when each record is a page.
+QStringList footTexts(const Layout& l) {
+    const Band& foot = l.detail.newPageAfter                         ? l.detail
+                       : !l.groups.empty() && l.reportFooter.empty() ? l.groups.front().footer
+                                                                     : l.reportFooter;
+    QStringList out;
+    for (const Element& e : foot.elements)
+        if (e.kind == ElementKind::Text && !e.text.trimmed().isEmpty())
+            out << e.text;
+    return out;
+}
+
+std::shared_ptr<const Document> laidOut(const ReportLayout& layout, const QVariantMap& row, int lines) {
+    Report r(layout);
+    r.setRows(QList<QVariantMap>(lines, row));
+    return r.document();
+}
+
+// The most lines the layout's sheet holds at full size (not fitted).
+int fullSizeCapacity(const Layout& l, const QVariantMap& row) {
+    Layout plain = l;
+    plain.fitOneSheet = false;
+    const ReportLayout unfitted(plain);
+    auto fits = [&](int n) { return laidOut(unfitted, row, n)->pages.size() == 1; };
+    int lo = 1, hi = 2;
+    while (fits(hi) && hi < 2000)
+        lo = hi, hi *= 2;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+struct Candidate {
+    QString name;
+    ReportLayout layout;
+};
+
+QList<Candidate> everyLayout() {
+    QList<Candidate> out;
+    const QDir dir(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/Report"));
+    for (const QString& f : dir.entryList({QStringLiteral("*.xml")}, QDir::Files))
+        out << Candidate{QFileInfo(f).completeBaseName(), ReportLayout::fromFile(dir.filePath(f))};
+    for (const QString& name : ReportLayout::builtInNames())
+        out << Candidate{name, ReportLayout::builtIn(name)};
+    return out;
+}
+
+} // namespace
+
+class TestDocumentsFit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { app::registerAllScreens(); }
+
+    void everyDocumentFitsOneSheet_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ReportLayout>("layout");
+        QStringList seen;
+        for (const Candidate& c : everyLayout()) {
+            seen << c.name;
+            if (kRegisters.count(c.name) || c.layout->cards.enabled())
+                continue;
+            QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
+        }
+        // The program's own documents are among them.
+        for (const char* doc :
+             {"rptFeeReceipt", "rptFeeRefund", "rptPaymentVoucher", "dsrStockOrder", "dsrEnquiryReceipt"})
+            QVERIFY2(seen.contains(QLatin1String(doc)), doc);
+    }
+
+    void everyDocumentFitsOneSheet() {
+        QFETCH(QString, name);
+        QFETCH(ReportLayout, layout);
+        const Layout& l = layout.layout();
+        QVERIFY2(l.fitOneSheet, qPrintable(QStringLiteral("%1 is a printed document: give its <page> "
+                                                          "fit=\"onesheet\" (or list it among the registers "
+                                                          "of this test)")
+                                               .arg(name)));
+        QVariantMap row;
+        collectColumns(l, row);
+        if (kAmountLinesOnly.count(name)) {
+            QVERIFY2(!l.detail.suppressColumn.isEmpty(),
+                     qPrintable(name + QStringLiteral(" prints lines of no amount")));
+            // A line of 0 among others is left out; the document's total stands.
+            QVariantMap zero = row;
+            for (auto it = zero.begin(); it != zero.end(); ++it)
+                if (it->typeId() == QMetaType::QString)
+                    *it = QStringLiteral("NO AMOUNT");
+            zero[l.detail.suppressColumn.toUpper()] = qlonglong(0);
+            Report r(layout);
+            r.setRows({row, zero});
+            const auto doc = r.document();
+            for (const Page& p : doc->pages)
+                QVERIFY2(!p.texts().contains(QStringLiteral("NO AMOUNT")), qPrintable(name));
+        }
+        // Every text at length: addresses, remarks and names that wrap or are cut.
+        QVariantMap wordy = row;
+        for (auto it = wordy.begin(); it != wordy.end(); ++it)
+            if (it->typeId() == QMetaType::QString)
+                *it = QStringLiteral("Sample words of a long remark ").repeated(8).trimmed();
+        struct Case {
+            int lines;
+            const QVariantMap* row;
+        };
+        QList<Case> cases{{1, &row}, {20, &row}, {1, &wordy}};
+        if (!l.detail.newPageAfter) // a record a page: more records only add pages
+            cases << Case{fullSizeCapacity(l, row) * 3 / 2, &row};
+        for (const auto& [lines, fixture] : cases) {
+            const QString what = QStringLiteral("%1 with %2 lines%3")
+                                     .arg(name)
+                                     .arg(lines)
+                                     .arg(fixture == &wordy ? "-long" : "");
+            std::shared_ptr<const Document> doc;
+            Report r(layout);
+            r.setRows(QList<QVariantMap>(lines, *fixture));
+            try {
+                doc = r.document();
+            } catch (const ReportError& e) {
+                QFAIL(qPrintable(name + QStringLiteral(": ") + e.message()));
+            }
+            // Set TELVO_PDF_DIR to look at them.
+            if (const QString dir = qEnvironmentVariable("TELVO_PDF_DIR"); !dir.isEmpty())
+                r.writePdf(QDir(dir).filePath(what + QStringLiteral(".pdf")));
+            const size_t sheets = l.detail.newPageAfter ? size_t(lines) : size_t(1);
+            QVERIFY2(doc->pages.size() == sheets,
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(what).arg(doc->pages.size())));
+            const QStringList first = doc->pages[0].texts();
+            for (const QString& t : footTexts(l))
+                QVERIFY2(first.contains(t),
+                         qPrintable(QStringLiteral("%1: \"%2\" is not on the first page").arg(what, t)));
+        }
+    }
+};
+
+QTEST_MAIN(TestDocumentsFit)
+#include "tst_documentsfit.moc"
