@@ -196,6 +196,34 @@ const char* const kBankBody = R"(
     <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="RETURN_AMT" format="money"/>
   </reportfooter>)";
 
+const char* const kStaffPendingBody = R"(
+  <pageheader height="6">
+    <text x="0" y="0" w="24" h="5" bold="true">Member No.</text>
+    <text x="24" y="0" w="50" h="5" bold="true">Employee</text>
+    <text x="74" y="0" w="36" h="5" bold="true">Designation</text>
+    <text x="110" y="0" w="24" h="5" bold="true">Acc. Code</text>
+    <text x="134" y="0" w="70" h="5" bold="true">Book</text>
+    <text x="204" y="0" w="26" h="5" bold="true">Kind</text>
+    <text x="230" y="0" w="25" h="5" bold="true">Issued On</text>
+    <text x="257" y="0" w="20" h="5" bold="true" align="right">Days</text>
+    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <field x="0" y="0" w="24" h="5" column="LIB_REG_NO_TXT"/>
+    <field x="24" y="0" w="50" h="5" column="NAME"/>
+    <field x="74" y="0" w="36" h="5" column="DESIG_NAME"/>
+    <field x="110" y="0" w="24" h="5" column="ACCESSION_CODE"/>
+    <field x="134" y="0" w="70" h="5" column="BOOK_NAME"/>
+    <field x="204" y="0" w="26" h="5" column="ISSUE_TYPE"/>
+    <field x="230" y="0" w="25" h="5" column="DATE_ISSUE" format="date"/>
+    <field x="257" y="0" w="20" h="5" column="DAYS_ISSUE" align="right"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <text x="0" y="1" w="40" h="6" bold="true">Total Books :</text>
+    <count x="40" y="1" w="20" h="6" bold="true"/>
+  </reportfooter>)";
+
 QString design(const char* name, const char* title, const char* body) {
     return QStringLiteral("<report name=\"%1\" title=\"%2\"><page size=\"A4\" orientation=\"landscape\" "
                           "margins=\"10\"/><font family=\"Noto Sans\" size=\"8\"/>%3%4</report>")
@@ -223,6 +251,9 @@ void registerCirculationDesigns() {
                                      design("dsrBookBankReturn", "Book Bank Return Report", kBankBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankLedger"),
                                      design("dsrBookBankLedger", "Book Bank Ledger", kBankBody));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrBookPendingStaff"),
+        design("dsrBookPendingStaff", "Pending Books Report", kStaffPendingBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrNoDues"),
                                      design("dsrNoDues", "Library No Dues Report", kNoDuesBody));
 }
@@ -364,6 +395,77 @@ rptBookPending::rptBookPending(QWidget* parent)
     ui::installFieldBehaviour(m_late);
     fillLists();
     GetReport();
+}
+
+rptBookPendingStaff::rptBookPendingStaff(QWidget* parent)
+    : ui::ReportCriteriaScreen(QStringLiteral("rptBookPendingStaff"),
+                               QStringLiteral("Pending Books Report ..."),
+                               QStringLiteral("dsrBookPendingStaff"), parent) {
+    QGroupBox* f = criteria();
+    auto* g = new QGridLayout(f);
+    auto* group = new QButtonGroup(this);
+    m_detail = option("optDetailed", QStringLiteral("Detail"), f, group);
+    m_staff = option("optStaff", QStringLiteral("Staff"), f, group);
+    m_posting = option("optCenter", QStringLiteral("Posting"), f, group);
+    m_designation = option("optDesignation", QStringLiteral("Designation"), f, group);
+    m_detail->setChecked(true);
+    m_staffList = list("cboStaff", f);
+    m_postings = list("cboCenter", f);
+    m_designations = list("cboDesignation", f);
+    auto* label1 = new QLabel(QStringLiteral("Books Late for More Than"), f);
+    m_late = new QLineEdit(f);
+    m_late->setObjectName(QStringLiteral("txtLateDays"));
+    m_late->setMaxLength(8);
+    m_late->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), m_late));
+    m_asOn = new ui::DateEdit(QDate::currentDate(), f);
+    m_asOn->setObjectName(QStringLiteral("dtpDateFrom"));
+    g->addWidget(label1, 0, 0);
+    g->addWidget(m_late, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Days"), f), 0, 2);
+    g->addWidget(m_asOn, 1, 1);
+    g->addWidget(m_detail, 1, 0);
+    int col = 3;
+    for (auto [o, l] :
+         {std::pair{m_staff, m_staffList}, {m_posting, m_postings}, {m_designation, m_designations}}) {
+        g->addWidget(o, 0, col);
+        g->addWidget(l, 1, col++);
+    }
+    g->addWidget(reportButton(), 0, col, 2, 1);
+    ui::installFieldBehaviour(m_late);
+    ui::fillCombo(m_postings,
+                  QStringLiteral("SELECT UNIVERSITY_ID, '(' || COALESCE(FIRM_CODE, '') || ')' || "
+                                 "COALESCE(FIRM_NAME, '') AS FN FROM UNIVERSITY_MASTER ORDER BY FIRM_NAME"),
+                  {}, QStringLiteral("FN"), QStringLiteral("UNIVERSITY_ID"));
+    ui::fillCombo(m_designations,
+                  QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME"),
+                  {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
+    ui::fillCombo(
+        m_staffList,
+        QStringLiteral("SELECT E.SNO, E.NAME || ' // ' || COALESCE(R.LIB_REG_NO_TXT, '') AS SN FROM "
+                       "EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E ON E.SNO = R.SNO WHERE "
+                       "E.UNIVERSITY_ID = :firm ORDER BY E.NAME"),
+        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"), QStringLiteral("SNO"));
+    for (QComboBox* c : {m_staffList, m_postings, m_designations})
+        c->setCurrentIndex(-1);
+    GetReport();
+}
+
+void rptBookPendingStaff::GetReport() {
+    cr::StaffScope s;
+    const std::tuple<QRadioButton*, QComboBox*, cr::StaffScope::Kind, const char*> choices[] = {
+        {m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
+        {m_posting, m_postings, cr::StaffScope::Kind::Posting, "Select Posting"},
+        {m_staff, m_staffList, cr::StaffScope::Kind::Staff, "Select Staff"}};
+    for (const auto& [o, l, kind, refusal] : choices)
+        if (o->isChecked()) {
+            if (!needChoice(l, QLatin1String(refusal)))
+                return;
+            s = {kind, ui::comboKey(l), l->currentText()};
+        }
+    const QDate today = QDate::currentDate();
+    m_asOn->setDate(cr::pendingAsOn(today, m_late->text()));
+    showQuery(cr::staffPendingQuery(today, m_late->text(), s));
 }
 
 void rptBookPending::GetReport() {

@@ -63,6 +63,24 @@ public:
 };
 
 // "Pending Books Report ...": the loans not returned, as on today less the late days typed.
+// "Pending Books Report ..." of staff: the staff loans not returned, as on
+// today less the late days typed, for the firm, one member, one firm's
+// employees or one designation.
+class rptBookPendingStaff : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    explicit rptBookPendingStaff(QWidget* parent = nullptr);
+    void GetReport() override;
+    QLineEdit* lateDays() const { return m_late; }
+    ui::DateEdit* asOn() const { return m_asOn; }
+
+private:
+    QLineEdit* m_late;
+    ui::DateEdit* m_asOn;
+    QRadioButton *m_detail, *m_staff, *m_posting, *m_designation;
+    QComboBox *m_staffList, *m_postings, *m_designations;
+};
+
 class rptBookPending : public LoanScopeScreen {
     Q_OBJECT
 public:

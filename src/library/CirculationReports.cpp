@@ -101,6 +101,51 @@ report::ReportQuery pendingQuery(const QDate& today, const QString& lateDays, co
     return q;
 }
 
+report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDays, const StaffScope& scope) {
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+        "SELECT COALESCE(A.ACCESSION_CODE, S.ACCESSION_CODE) AS ACCESSION_CODE, "
+        "COALESCE(A.ACCESSION_NUM, S.ACCESSION_NUM) AS ACCESSION_NUM, COALESCE(A.BOOK_NAME, S.BOOK_NAME) AS "
+        "BOOK_NAME, COALESCE(A.TYPE_BOOK, S.TYPE_BOOK) AS type_book, COALESCE(A.STATUS_BOOK, S.STATUS_BOOK) "
+        "AS "
+        "STATUS_BOOK, COALESCE(A.MEDIUM, S.MEDIUM) AS medium, COALESCE(A.MRP, S.MRP) AS MRP, G.EMP_GROUP, "
+        "G.EMP_GROUP_NAME, N.DESIG_NAME, R.LIB_REG_NO_TXT, R.LIB_REG_NO, R.REG_STATUS, E.NAME, E.ADDRESS, "
+        "E.PHONE_NO, I.DATE_ISSUE, I.ACCESSION_NO, I.ISSUE_TYPE, I.DAYS_ISSUE, I.RETURN_DATE, I.FINE_AMOUNT, "
+        "I.OTHER_FINE, I.ISSUE_REMARK, I.RETURN_REMARK FROM EMPLOYEE_BOOK_ISSUE I "
+        "INNER JOIN EMPLOYEE_MASTER E ON E.SNO = I.SNO INNER JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
+        "INNER JOIN DESIGNATION_MASTER N ON N.DESIG_ID = E.DESIG_ID "
+        "INNER JOIN EMPLOYEE_GROUP_MASTER G ON G.EMP_GROUP_ID = E.EMP_GROUP_ID "
+        "LEFT JOIN ACCESSION_MASTER A ON I.ISSUE_TYPE = 'Library Books' AND A.ACCESSION_NO = I.ACCESSION_NO "
+        "LEFT JOIN ACCESSION_MASTER_S S ON I.ISSUE_TYPE = 'Specimen Books' AND S.S_ACCESSION_NO = "
+        "I.ACCESSION_NO "
+        "WHERE (A.ACCESSION_NO IS NOT NULL OR S.S_ACCESSION_NO IS NOT NULL) AND I.RETURN_DATE IS NULL AND "
+        "I.DATE_ISSUE <= :asOn");
+    q.binds.insert(QStringLiteral(":asOn"), pendingAsOn(today, lateDays));
+    q.title = QStringLiteral("PENDING BOOKS REPORT AS ON DATE ") + dateText(today);
+    switch (scope.kind) {
+    case StaffScope::Kind::Detail:
+        q.sql += QStringLiteral(" AND E.UNIVERSITY_ID = :firm");
+        q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+        break;
+    case StaffScope::Kind::Designation:
+        q.sql += QStringLiteral(" AND E.DESIG_ID = :key AND E.UNIVERSITY_ID = :firm");
+        q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+        break;
+    case StaffScope::Kind::Posting:
+        q.sql += QStringLiteral(" AND E.UNIVERSITY_ID = :key");
+        break;
+    case StaffScope::Kind::Staff:
+        q.sql += QStringLiteral(" AND R.SNO = :key");
+        break;
+    }
+    if (scope.kind != StaffScope::Kind::Detail) {
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+        q.title += QStringLiteral(" FOR ") + scope.text;
+    }
+    q.sql += QStringLiteral(" ORDER BY N.DESIG_NAME, E.NAME, I.DATE_ISSUE");
+    return q;
+}
+
 report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, const QDate& to,
                                     const Scope& scope) {
     report::ReportQuery q;

@@ -55,5 +55,16 @@ report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& 
 report::ReportQuery bookBankLedgerQuery(const QDate& from, const QDate& to, const Scope& scope,
                                         qint64 voucherId, const QString& voucherText = {});
 
+// The staff pending report's choice: the current firm's loans ("Detail"), one
+// member, the employees of one firm ("Posting") or of one designation.
+struct StaffScope {
+    enum class Kind { Detail, Staff, Posting, Designation } kind = Kind::Detail;
+    qint64 key = 0;
+    QString text; // the list's text, for the title
+};
+// The staff loans not returned issued on or before today less the whole days
+// typed; a specimen loan shows its own copy's code and title.
+report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDays, const StaffScope& scope);
+
 } // namespace circulationReports
 } // namespace telvo::library

@@ -83,6 +83,8 @@ void registerScreens() {
           opener<rptBookBankLedger>(QStringLiteral("rptBookBankLedger")));
     r.add(QStringLiteral("rptNoDues"), opener<rptNoDues>(QStringLiteral("rptNoDues")));
     r.add(QStringLiteral("rptBookPending"), opener<rptBookPending>(QStringLiteral("rptBookPending")));
+    r.add(QStringLiteral("rptBookPendingStaff"),
+          opener<rptBookPendingStaff>(QStringLiteral("rptBookPendingStaff")));
     r.add(QStringLiteral("rptLibraryMembership"),
           opener<rptLibraryMembership>(QStringLiteral("rptLibraryMembership")));
 }

@@ -70,6 +70,7 @@ const std::set<QString> kRegisters{
     QStringLiteral("dsrBookIssue"),
     QStringLiteral("dsrBookReturn"),
     QStringLiteral("dsrBookPending"),
+    QStringLiteral("dsrBookPendingStaff"),
     QStringLiteral("dsrBookBankIssue"),
     QStringLiteral("dsrBookBankReturn"),
     QStringLiteral("dsrBookBankLedger"),

@@ -2,6 +2,8 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
+#include "library/CirculationReportScreens.h"
+#include "library/CirculationReports.h"
 #include "library/StaffMembership.h"
 #include "library/StudentLoanWriter.h"
 #include "library/frmStaffLibReg.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -335,6 +338,53 @@ private slots:
         QVERIFY(ret.Update());
         QCOMPARE(specimenStatus(5), QStringLiteral("A"));
         QCOMPARE(value(QStringLiteral("SELECT FINE_AMOUNT FROM EMPLOYEE_BOOK_ISSUE")).toLongLong(), 1250);
+    }
+
+    // Pending on 15-Dec with "7" late days: issued 8-Dec listed, 9-Dec not; a
+    // specimen loan shows its own copy; a returned loan never.
+    void pendingReport() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        addCopy(6);
+        addCopy(7);
+        addSpecimenCopy(5);
+        StaffLoanWriter w;
+        w.issue(staffLoan(1, 5, QDate(2025, 12, 8)));
+        w.issue(staffLoan(1, 6, QDate(2025, 12, 9)));
+        w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true));
+        w.giveBack(w.issue(staffLoan(1, 7, QDate(2025, 11, 1))), QDate(2025, 11, 2), Money());
+        namespace cr = circulationReports;
+        auto codes = [](const report::ReportQuery& q) {
+            QStringList out;
+            db::SqlQuery r(q.sql);
+            for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
+                r.bind(it.key(), it.value());
+            r.exec();
+            while (r.next())
+                out << r.text(QStringLiteral("ACCESSION_CODE"));
+            out.sort();
+            return out;
+        };
+        QCOMPARE(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QStringLiteral("7"), {})),
+                 (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
+        QCOMPARE(cr::pendingAsOn(QDate(2025, 12, 15), QStringLiteral("2.9")), QDate(2025, 12, 13));
+        cr::StaffScope other{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA")};
+        QVERIFY(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QString(), other)).isEmpty());
+        cr::StaffScope posting{cr::StaffScope::Kind::Posting, 1, QStringLiteral("(FS)FIRST SCHOOL")};
+        const report::ReportQuery q = cr::staffPendingQuery(QDate(2025, 12, 15), QString(), posting);
+        QCOMPARE(codes(q).size(), 3);
+        QVERIFY(q.title.endsWith(QStringLiteral(" FOR (FS)FIRST SCHOOL")));
+        // The screen: the firm's pending loans at once; a choice with nothing picked is refused.
+        registerCirculationDesigns();
+        ScriptedMessagesGuard msgs;
+        rptBookPendingStaff screen;
+        QCOMPARE(screen.shownRows(), 3);
+        screen.findChild<QRadioButton*>(QStringLiteral("optStaff"))->setChecked(true);
+        screen.GetReport();
+        QCOMPARE(msgs->shown.back().text, QStringLiteral("Select Staff"));
+        QCOMPARE(screen.shownRows(), 3);
     }
 
     // Workstations at once: a staff and a student issue of one copy store one
