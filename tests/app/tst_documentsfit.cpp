@@ -3,6 +3,7 @@
 // at start-up). A document of one line, of twenty lines and a long one (half
 // as many lines again as its sheet holds at full size) each print on one sheet
 // (one per record or first-level group where those start their own pages),
+// and so does one whose texts are all long,
 // with the foot (total, signature) on the first page. A layout joins this test
 // by existing; registers and lists are named in the table below.
 #include "app/Startup.h"
@@ -250,13 +251,26 @@ private slots:
             for (const Page& p : doc->pages)
                 QVERIFY2(!p.texts().contains(QStringLiteral("NO AMOUNT")), qPrintable(name));
         }
-        QList<int> sizes{1, 20};
+        // Every text at length: addresses, remarks and names that wrap or are cut.
+        QVariantMap wordy = row;
+        for (auto it = wordy.begin(); it != wordy.end(); ++it)
+            if (it->typeId() == QMetaType::QString)
+                *it = QStringLiteral("Sample words of a long remark ").repeated(8).trimmed();
+        struct Case {
+            int lines;
+            const QVariantMap* row;
+        };
+        QList<Case> cases{{1, &row}, {20, &row}, {1, &wordy}};
         if (!l.detail.newPageAfter) // a record a page: more records only add pages
-            sizes << fullSizeCapacity(l, row) * 3 / 2;
-        for (int lines : sizes) {
+            cases << Case{fullSizeCapacity(l, row) * 3 / 2, &row};
+        for (const auto& [lines, fixture] : cases) {
+            const QString what = QStringLiteral("%1 with %2 lines%3")
+                                     .arg(name)
+                                     .arg(lines)
+                                     .arg(fixture == &wordy ? "-long" : "");
             std::shared_ptr<const Document> doc;
             Report r(layout);
-            r.setRows(QList<QVariantMap>(lines, row));
+            r.setRows(QList<QVariantMap>(lines, *fixture));
             try {
                 doc = r.document();
             } catch (const ReportError& e) {
@@ -264,19 +278,14 @@ private slots:
             }
             // Set TELVO_PDF_DIR to look at them.
             if (const QString dir = qEnvironmentVariable("TELVO_PDF_DIR"); !dir.isEmpty())
-                r.writePdf(QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(name).arg(lines)));
+                r.writePdf(QDir(dir).filePath(what + QStringLiteral(".pdf")));
             const size_t sheets = l.detail.newPageAfter ? size_t(lines) : size_t(1);
-            QVERIFY2(doc->pages.size() == sheets, qPrintable(QStringLiteral("%1 with %2 lines: %3 pages")
-                                                                 .arg(name)
-                                                                 .arg(lines)
-                                                                 .arg(doc->pages.size())));
+            QVERIFY2(doc->pages.size() == sheets,
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(what).arg(doc->pages.size())));
             const QStringList first = doc->pages[0].texts();
             for (const QString& t : footTexts(l))
                 QVERIFY2(first.contains(t),
-                         qPrintable(QStringLiteral("%1 with %2 lines: \"%3\" is not on the first page")
-                                        .arg(name)
-                                        .arg(lines)
-                                        .arg(t)));
+                         qPrintable(QStringLiteral("%1: \"%2\" is not on the first page").arg(what, t)));
         }
     }
 };
