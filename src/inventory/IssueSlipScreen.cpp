@@ -271,6 +271,8 @@ void IssueSlipScreen::clearEntry() {
     for (QLineEdit* e : {m_truck, m_requestedBy, m_remark, m_qty, m_free, m_units, m_rate, m_vat, m_total,
                          m_disc, m_st, m_billVat, m_net})
         e->clear();
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
     m_date->setDate(QDate::currentDate());
     m_editing->commitOpenEdit();
     m_grid->setRowCount(0);

@@ -1,5 +1,6 @@
 #include "inventory/StockDocumentFrame.h"
 
+#include "inventory/TypeAheadPick.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
@@ -95,6 +96,9 @@ void StockDocumentFrame::finishLayout() {
     g->setColumnStretch(1, 1);
     resize(1240, 660);
     ui::installEntryBehaviour(this);
+    // Enter in a type-ahead list searches; elsewhere it moves to the next field.
+    for (TypeAheadPick* pick : findChildren<TypeAheadPick*>())
+        pick->takeKeysFirst();
 }
 
 void StockDocumentFrame::setMode(Mode m) {

@@ -25,6 +25,14 @@ TypeAheadPick::TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, Q
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { take(); });
 }
 
+void TypeAheadPick::takeKeysFirst() {
+    // A filter installed again moves to the front of the object's filters.
+    m_combo->installEventFilter(this);
+    if (m_combo->lineEdit())
+        m_combo->lineEdit()->installEventFilter(this);
+    m_list->installEventFilter(this);
+}
+
 bool TypeAheadPick::search() {
     const QString typed = m_combo->currentText().trimmed();
     m_list->clear();

@@ -30,6 +30,9 @@ public:
     bool take();
     // Puts one entry alone into the combo, chosen.
     void setOnly(qint64 key, const QString& text);
+    // Puts its key handling before every other filter of the combo (the
+    // form's Enter-to-next-field, installed later, would take Enter first).
+    void takeKeysFirst();
 
     std::function<void(qint64 key)> onPicked;
     // A search whose query depends on other fields (the class and section of a

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -458,6 +459,21 @@ void TestIssueScreens::documentListKeys() {
     s.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->setFocus();
     QVERIFY(msgs->sawText(QStringLiteral("Invalid Selection...")));
     QCOMPARE(QApplication::focusWidget(), s.documents()->editLine());
+    // Enter in the item list searches the names; Enter in the pick list takes one.
+    s.clickAdd();
+    auto* item = s.findChild<QComboBox*>(QStringLiteral("cboItem"));
+    item->setFocus();
+    QTest::keyClicks(item, QStringLiteral("gl"));
+    QTest::keyClick(item, Qt::Key_Return);
+    auto* pick = s.findChild<QListWidget*>(QStringLiteral("lstItem"));
+    QVERIFY(pick->isVisible());
+    QCOMPARE(pick->count(), 1);
+    QTest::keyClick(pick, Qt::Key_Return);
+    QCOMPARE(ui::comboKey(item), qint64(3));
+    QCOMPARE(QApplication::focusWidget(), s.findChild<QLineEdit*>(QStringLiteral("txtQty")));
+    s.clickClose();
+    s.documents()->editLine()->setFocus();
+    msgs->shown.clear();
     // Add and Close stay open; a chosen slip lets the focus go.
     msgs->shown.clear();
     s.findChild<QPushButton*>(QStringLiteral("cmdadd"))->setFocus();
