@@ -579,14 +579,19 @@ void TestIssueScreens::receiptsAndReprints() {
     student.semId = 12;
     student.lines << l;
     student.lines.back().itemId = 99; // an item gone from the master: its line still prints
+    student.requestedBy = QStringLiteral("CLASS TEACHER");
+    student.bill.total = IssueSlips::total(student.lines);
+    student.net = NetRule::net(student.bill);
     const qint64 ks = IssueSlips().save(std::nullopt, 1, student).key;
 
     const QString dir = QDir::tempPath() + QStringLiteral("/telvo-issue-receipts");
     QDir().mkpath(dir);
     for (auto [kind, key, name, expect] :
-         {std::tuple{SlipKind::Staff, k, "staff", QStringList{"ISSUE-1", "RAJ", "INK", "60.00", "63.00"}},
+         {std::tuple{SlipKind::Staff, k, "staff",
+                     QStringList{"ISSUE-1", "RAJ", "INK", "60.00", "63.00", "Requested By :", "Truck No :"}},
           std::tuple{SlipKind::Student, ks, "student",
-                     QStringList{"STI-1", "ASHA", "CLASS I B", "INK", "(item 99)"}}}) {
+                     QStringList{"STI-1", "ASHA", "CLASS I B", "INK", "(item 99)",
+                                 "Referred By : CLASS TEACHER", "Total : 120.00"}}}) {
         report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(kind)));
         const report::ReportQuery q = IssueReports::receiptRows(kind, key);
         r.setQuery(q.sql, q.binds);
@@ -597,6 +602,8 @@ void TestIssueScreens::receiptsAndReprints() {
                      qPrintable(e + QStringLiteral(" in ") + texts.join(QLatin1Char('|'))));
         QCOMPARE(r.document()->pageCount(), 1);
         QCOMPARE(r.rows().rowCount(), kind == SlipKind::Staff ? 1 : 2);
+        // A student's slip names no truck.
+        QCOMPARE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Truck No")), kind == SlipKind::Staff);
         r.writePdf(dir + QStringLiteral("/%1.pdf").arg(QLatin1String(name)));
     }
     // The reprint: one slip, or every slip with "Detailed Report".
