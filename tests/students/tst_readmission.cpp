@@ -238,6 +238,11 @@ void TestReadmission::onlyTheFirstActiveMembershipIsRetired() {
     QCOMPARE(membership(former.semId), QStringLiteral("RE-ADMISSION SCH-1"));
     QCOMPARE(membership(50), QStringLiteral("Active SCH-77"));
     QCOMPARE(membership(back.semId), QStringLiteral("Inactive SCH-1"));
+    // The new membership is the new student's: its account holder is the new one.
+    QCOMPARE(value(QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_LIB_REG WHERE SEM_ID = :s"),
+                   {{QStringLiteral(":s"), back.semId}})
+                 .toLongLong(),
+             back.holder);
     QCOMPARE(
         count(QStringLiteral("STUDENT_SEM_DETAILS"),
               QStringLiteral("STUDENT_ID = :s AND STUDENT_STATUS = 'RE-ADMISSION' AND ADMIT_STATUS = 'OLD'"),
