@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <QtTest>
@@ -414,6 +415,170 @@ private slots:
                           "L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
                           "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")),
                  0);
+    }
+
+    // Six workstations lending the same copies at once, one copy a round: each
+    // copy goes out on exactly one voucher, the other saves are refused naming
+    // it, and the vouchers saved are numbered 1 to 5 without a gap.
+    void oneCopyLentOnce() {
+        test::TestDb t;
+        seed();
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 6, 5, [](db::Db& conn, int worker, int round) {
+                BookBankWriter(conn).saveIssue(0, QStringLiteral("SCH"), 1 + worker % 2, QDate(2026, 7, 10),
+                                               {line(101 + round, 10000)});
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(out.succeeded, 5);
+        QCOMPARE(out.refusals.size(), 25);
+        static const QRegularExpression named(QStringLiteral("Book 10[1-5]-S is no longer available"));
+        for (const QString& r : out.refusals)
+            QVERIFY2(named.match(r).hasMatch(), qPrintable(r));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE")), 5);
+        QCOMPARE(value(QStringLiteral("SELECT MIN(VOUCHER_NO) FROM BOOK_BANK_ISSUE")).toLongLong(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT MAX(VOUCHER_NO) FROM BOOK_BANK_ISSUE")).toLongLong(), 5);
+        QCOMPARE(telvo::test::integrity::duplicateNumbers(t.db(), QStringLiteral("BOOK_BANK_ISSUE"),
+                                                          QStringLiteral("VOUCHER_NO_TXT")),
+                 QStringList());
+        for (qint64 c : {101, 102, 103, 104, 105}) {
+            QCOMPARE(bank(c), QStringLiteral("I"));
+            QCOMPARE(
+                rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = :c"), {{":c", c}}),
+                1);
+        }
+    }
+
+    // One voucher at a time, repeated: its return, an issue edit (one line
+    // dropped, a copy of a shared spare shelf added), a clearing of its
+    // returns and, every other round, its delete, from four workstations at
+    // once. Whatever wins,
+    // every lent copy has exactly one open line, every open line's copy is
+    // lent, no line outlives its voucher, and a loser is refused with a
+    // message, never a database error.
+    void returnEditDeleteRace() {
+        test::TestDb t;
+        seed();
+        constexpr int kRounds = 8;
+        QList<qint64> vouchers;
+        for (int r = 0; r < kRounds; ++r) {
+            QList<BankLine> lines;
+            for (int k = 0; k < 3; ++k) {
+                addCopy(200 + 3 * r + k);
+                lines << line(200 + 3 * r + k, 10000);
+            }
+            vouchers << BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1 + r % 2, QDate(2026, 7, 10),
+                                                   lines);
+        }
+        for (qint64 spare : {300, 301, 302})
+            addCopy(spare);
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 4, kRounds, [&vouchers](db::Db& conn, int worker, int round) {
+                BookBankWriter w(conn);
+                const qint64 id = vouchers[round];
+                const std::optional<BankVoucher> v = w.load(id);
+                if (!v)
+                    return; // deleted already
+                QList<BankLine> lines = v->lines;
+                // The voucher of an even round is not deleted: its edits and returns race each other.
+                switch (worker == 3 && round % 2 == 0 ? 0 : worker) {
+                case 0: // every open copy comes back
+                    for (BankLine& l : lines)
+                        if (!l.returned.isValid()) {
+                            l.returned = QDate(2027, 3, 20);
+                            l.refund = l.deposit - l.charge;
+                        }
+                    w.saveReturns(id, lines);
+                    break;
+                case 1: { // the first open line dropped, a spare copy added
+                    QList<BankLine> open;
+                    for (const BankLine& l : lines)
+                        if (!l.returned.isValid())
+                            open << l;
+                    if (!open.isEmpty())
+                        open.removeFirst();
+                    open << line(300 + round % 3, 12000);
+                    w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, open);
+                    break;
+                }
+                case 2: // the returns recorded are cleared again
+                    for (BankLine& l : lines)
+                        l.returned = QDate();
+                    w.saveReturns(id, lines);
+                    break;
+                default:
+                    w.remove(id);
+                }
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        static const QRegularExpression expected(
+            QStringLiteral("deleted meanwhile|changed meanwhile|no longer available|lent elsewhere now"));
+        for (const QString& r : out.refusals)
+            QVERIFY2(expected.match(r).hasMatch(), qPrintable(r));
+        QCOMPARE(out.succeeded + out.refusals.size(), 4 * kRounds);
+        QCOMPARE(
+            rows(QStringLiteral("ACCESSION_MASTER A"),
+                 QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
+                                "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")),
+            0);
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+                      QStringLiteral(
+                          "L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
+                          "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")),
+                 0);
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+                      QStringLiteral("NOT EXISTS (SELECT 1 FROM BOOK_BANK_ISSUE B WHERE B.BOOK_ISSUE_ID = "
+                                     "L.BOOK_ISSUE_ID)")),
+                 0);
+        QCOMPARE(rows(QStringLiteral("ACCESSION_MASTER"), QStringLiteral("BANK_STATUS NOT IN ('A', 'I')")),
+                 0);
+    }
+
+    // An issue screen holding a voucher loaded before another workstation
+    // recorded a return (or saved the voucher) is refused at save: it would
+    // lend the returned copy again beside its returned line.
+    void staleIssueEditRefused() {
+        test::TestDb t;
+        seed();
+        BookBankWriter w;
+        const qint64 id = w.saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                      {line(101, 25000), line(102, 10000)});
+        const QList<BankLine> onScreen = w.load(id)->lines; // the issue screen's copy
+        QList<BankLine> back = onScreen;
+        back[0].returned = QDate(2027, 3, 20);
+        w.saveReturns(id, back);
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
+                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), onScreen));
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = 101")), 1);
+        // Loaded again, the edit goes through. It drops 102 and lends 104, whose new line takes the
+        // freed line key: a screen still holding 102 under that key is refused, on the issue screen
+        // (it would lend 102 again and free 104) and on the return screen (it would return 104).
+        QList<BankLine> returnScreen = w.load(id)->lines;
+        QList<BankLine> fresh;
+        for (const BankLine& l : returnScreen)
+            if (!l.returned.isValid())
+                fresh << l;
+        QCOMPARE(fresh.size(), 1);
+        const qint64 key102 = fresh[0].lineId;
+        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(104, 10000)});
+        QCOMPARE(
+            value(QStringLiteral("SELECT ACCESSION_NO FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_DTL_ID = :k"),
+                  {{":k", key102}})
+                .toLongLong(),
+            104);
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
+                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), fresh));
+        for (BankLine& l : returnScreen)
+            if (l.accessionNo == 102)
+                l.returned = QDate(2027, 3, 21);
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, returnScreen));
+        QCOMPARE(bank(102), QStringLiteral("A"));
+        QCOMPARE(bank(104), QStringLiteral("I"));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"),
+                      QStringLiteral("ACCESSION_NO = 104 AND RETURN_DATE IS NULL")),
+                 1);
     }
 };
 
