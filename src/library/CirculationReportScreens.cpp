@@ -666,15 +666,26 @@ BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
     g->addWidget(reportButton(), 0, col, 2, 1);
     watchPeriod(m_from, m_to);
     fillCourses(m_courses);
-    // The students of the firm's classes, member or not.
-    ui::fillCombo(m_students,
-                  QStringLiteral(
-                      "SELECT D.SEM_ID, M.STUDENT_NAME || ' - ' || COALESCE(D.REG_NO, '') AS SN FROM "
-                      "STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
-                      "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = :firm "
-                      "ORDER BY M.STUDENT_NAME"),
-                  {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
-                  QStringLiteral("SEM_ID"));
+    // The ledger lists the enrolments of the firm's classes; the issue and return reports the
+    // students enrolled in them (a student's lines of every enrolment).
+    if (kind == Kind::Ledger)
+        ui::fillCombo(
+            m_students,
+            QStringLiteral("SELECT D.SEM_ID, M.STUDENT_NAME || ' - ' || COALESCE(D.REG_NO, '') AS SN FROM "
+                           "STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                           "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = "
+                           ":firm ORDER BY M.STUDENT_NAME"),
+            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
+            QStringLiteral("SEM_ID"));
+    else
+        ui::fillCombo(m_students,
+                      QStringLiteral(
+                          "SELECT M.STUDENT_ID, M.STUDENT_NAME || ' - ' || COALESCE(M.REG_NO, '') AS SN FROM "
+                          "STUDENT_MASTER M WHERE EXISTS (SELECT 1 FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                          "COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE D.STUDENT_ID = M.STUDENT_ID "
+                          "AND C.UNIVERSITY_ID = :firm) ORDER BY M.STUDENT_NAME"),
+                      {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
+                      QStringLiteral("STUDENT_ID"));
     m_students->setCurrentIndex(-1);
     GetReport();
 }

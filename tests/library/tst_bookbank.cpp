@@ -118,6 +118,15 @@ private slots:
         }
         QCOMPARE(refunds, Money::fromPaise(22500));
         QCOMPARE(v->amount - refunds - Money::fromPaise(2500), Money::fromPaise(48300));
+        { // the return screen's totals: deposit 733, refund 225, charge kept 25, balance 483
+            frmBookBankReturn ret;
+            QVERIFY(ret.loadVoucher(id));
+            for (auto [name, text] : {std::pair{"lblTotal", "Total Deposit : 733"},
+                                      {"lblRefund", "Total Refund : 225"},
+                                      {"lblDeposit", "Total Charge Deposit : 25"},
+                                      {"lblBalance", "Balance Amt : 483"}})
+                QCOMPARE(ret.findChild<QLabel*>(QLatin1String(name))->text(), QLatin1String(text));
+        }
         // The reports: lines issued on the line's date, lines returned on the return date.
         namespace cr = telvo::library::circulationReports;
         auto count = [](const report::ReportQuery& q) {
@@ -339,6 +348,51 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT RETURN_AMT FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 101"))
                      .toLongLong(),
                  22500);
+    }
+
+    // The issue and return reports under Student show the student's lines of
+    // every enrolment; the ledger's Student is one enrolment.
+    void studentReportsEveryEnrolment() {
+        test::TestDb t;
+        seed();
+        addStudent(3, QStringLiteral("ASHA"), 20, 21, 1001); // ASHA again, in the second class
+        BookBankWriter w;
+        w.saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(101, 10000)});
+        w.saveIssue(0, QStringLiteral("SCH"), 3, QDate(2026, 7, 11), {line(102, 10000), line(103, 10000)});
+        w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2026, 7, 11), {line(104, 10000)});
+        namespace cr = telvo::library::circulationReports;
+        auto count = [](const report::ReportQuery& q) {
+            db::SqlQuery s(q.sql);
+            for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+                s.bind(it.key(), it.value());
+            s.exec();
+            int n = 0;
+            while (s.next())
+                ++n;
+            return n;
+        };
+        const QDate from(2026, 7, 1), to(2026, 7, 31);
+        const cr::Scope asha{cr::Scope::Kind::Student, 1001, QStringLiteral("ASHA"), {}};
+        const report::ReportQuery issued = cr::bookBankQuery(false, from, to, asha);
+        QCOMPARE(count(issued), 3);
+        QCOMPARE(issued.title, QStringLiteral("BOOK BANK ISSUE DETAIL FOR ASHA"));
+        const cr::Scope enrolment{cr::Scope::Kind::Student, 3, QStringLiteral("ASHA"), {}};
+        QCOMPARE(count(cr::bookBankLedgerQuery(from, to, enrolment, 0)), 2);
+        // The screens' lists: students on the issue report, enrolments on the ledger.
+        registerCirculationDesigns();
+        rptBookBankIssue report;
+        auto* students = report.findChild<QComboBox*>(QStringLiteral("cboStudent"));
+        QVERIFY(students);
+        QCOMPARE(students->count(), 2); // ASHA and BINA
+        ui::selectComboItem(students, 1001);
+        QCOMPARE(students->currentData().toLongLong(), 1001);
+        report.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
+        report.from()->setDate(from);
+        report.to()->setDate(to);
+        report.GetReport();
+        QCOMPARE(report.shownRows(), 3);
+        rptBookBankLedger ledger;
+        QCOMPARE(ledger.findChild<QComboBox*>(QStringLiteral("cboStudent"))->count(), 3);
     }
 
     // The return screen's totals: deposits of 100 on three copies, one refunded 90.
