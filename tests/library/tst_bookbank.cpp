@@ -175,7 +175,11 @@ private slots:
             r.setQuery(q.sql, q.binds);
             const QByteArray pdf = r.toPdf();
             QVERIFY(pdf.startsWith("%PDF"));
-            QVERIFY(r.document()->texts().join(QLatin1Char(' ')).contains(QStringLiteral("SCH-1")));
+            const QStringList texts = r.document()->texts();
+            QVERIFY(texts.contains(QStringLiteral("SCH-1")));
+            QVERIFY(texts.contains(QStringLiteral("225.00"))); // the refunds
+            if (QLatin1String(design) == QLatin1String("dsrBookBankLedger"))
+                QVERIFY(texts.contains(QStringLiteral("508.00"))); // held: 733 less 225 refunded
             if (!keep.isEmpty()) {
                 QFile f(keep + QLatin1Char('/') + QLatin1String(design) + QStringLiteral(".pdf"));
                 QVERIFY(f.open(QIODevice::WriteOnly));
