@@ -243,6 +243,7 @@ private slots:
         grantRights(QStringLiteral("BOK BANK RETURN"), QStringLiteral("YYYYYY"));
         ScriptedMessagesGuard msgs;
         frmBookBankIssue issue;
+        QCOMPARE(issue.grid()->columnCount(), 8); // the headings show before any voucher
         issue.OnAdd();
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
         issue.pickStudent(1);
@@ -257,6 +258,9 @@ private slots:
         QCOMPARE(issue.grid()->rowCount(), 2);
         shot(issue, "frmBookBankIssue");
         QVERIFY(issue.OnSave());
+        // Saved: no voucher and no student is held any more.
+        QVERIFY(issue.findChild<QComboBox*>(QStringLiteral("cboStudent"))->currentText().isEmpty());
+        QCOMPARE(issue.voucherId(), 0);
         QCOMPARE(bank(101), QStringLiteral("I"));
         QCOMPARE(bank(102), QStringLiteral("I"));
         const qint64 id = value(QStringLiteral("SELECT BOOK_ISSUE_ID FROM BOOK_BANK_ISSUE")).toLongLong();
