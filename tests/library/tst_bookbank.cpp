@@ -51,6 +51,36 @@ BankLine line(qint64 copy, qint64 mrpPaise, qint64 extraPaise = 0) {
     l.issued = QDate(2026, 7, 10);
     return l;
 }
+// The rows a report query returns.
+int count(const report::ReportQuery& q) {
+    db::SqlQuery s(q.sql);
+    for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+        s.bind(it.key(), it.value());
+    s.exec();
+    int n = 0;
+    while (s.next())
+        ++n;
+    return n;
+}
+// The copies' book bank status and the vouchers' open lines agree: every
+// lent copy has exactly one open line, every open line's copy is lent, and no
+// line outlives its voucher. One line per fault found.
+QStringList copiesOutOfStep() {
+    QStringList faults;
+    if (rows(QStringLiteral("ACCESSION_MASTER A"),
+             QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
+                            "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")) != 0)
+        faults << QStringLiteral("a lent copy without exactly one open line");
+    if (rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+             QStringLiteral("L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
+                            "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")) != 0)
+        faults << QStringLiteral("an open line whose copy is not lent");
+    if (rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+             QStringLiteral("NOT EXISTS (SELECT 1 FROM BOOK_BANK_ISSUE B WHERE B.BOOK_ISSUE_ID = "
+                            "L.BOOK_ISSUE_ID)")) != 0)
+        faults << QStringLiteral("a line without its voucher");
+    return faults;
+}
 void seed() {
     seedSchool();
     addStudent(1, QStringLiteral("ASHA"));
@@ -129,16 +159,6 @@ private slots:
         }
         // The reports: lines issued on the line's date, lines returned on the return date.
         namespace cr = telvo::library::circulationReports;
-        auto count = [](const report::ReportQuery& q) {
-            db::SqlQuery s(q.sql);
-            for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-                s.bind(it.key(), it.value());
-            s.exec();
-            int n = 0;
-            while (s.next())
-                ++n;
-            return n;
-        };
         QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), {})), 3);
         QCOMPARE(count(cr::bookBankQuery(true, QDate(2027, 3, 20), QDate(2027, 3, 20), {})), 2);
         QCOMPARE(count(cr::bookBankQuery(true, QDate(2026, 7, 10), QDate(2027, 3, 19), {})), 0);
@@ -369,16 +389,6 @@ private slots:
         w.saveIssue(0, QStringLiteral("SCH"), 3, QDate(2026, 7, 11), {line(102, 10000), line(103, 10000)});
         w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2026, 7, 11), {line(104, 10000)});
         namespace cr = telvo::library::circulationReports;
-        auto count = [](const report::ReportQuery& q) {
-            db::SqlQuery s(q.sql);
-            for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-                s.bind(it.key(), it.value());
-            s.exec();
-            int n = 0;
-            while (s.next())
-                ++n;
-            return n;
-        };
         const QDate from(2026, 7, 1), to(2026, 7, 31);
         const cr::Scope asha{cr::Scope::Kind::Student, 1001, QStringLiteral("ASHA"), {}};
         const report::ReportQuery issued = cr::bookBankQuery(false, from, to, asha);
@@ -467,16 +477,7 @@ private slots:
         QCOMPARE(telvo::test::integrity::duplicateNumbers(t.db(), QStringLiteral("BOOK_BANK_ISSUE"),
                                                           QStringLiteral("VOUCHER_NO_TXT")),
                  QStringList());
-        QCOMPARE(
-            rows(QStringLiteral("ACCESSION_MASTER A"),
-                 QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
-                                "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")),
-            0);
-        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
-                      QStringLiteral(
-                          "L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
-                          "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")),
-                 0);
+        QCOMPARE(copiesOutOfStep(), QStringList());
     }
 
     // Six workstations lending the same copies at once, one copy a round: each
@@ -578,20 +579,7 @@ private slots:
         for (const QString& r : out.refusals)
             QVERIFY2(expected.match(r).hasMatch(), qPrintable(r));
         QCOMPARE(out.succeeded + out.refusals.size(), 4 * kRounds);
-        QCOMPARE(
-            rows(QStringLiteral("ACCESSION_MASTER A"),
-                 QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
-                                "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")),
-            0);
-        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
-                      QStringLiteral(
-                          "L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
-                          "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")),
-                 0);
-        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
-                      QStringLiteral("NOT EXISTS (SELECT 1 FROM BOOK_BANK_ISSUE B WHERE B.BOOK_ISSUE_ID = "
-                                     "L.BOOK_ISSUE_ID)")),
-                 0);
+        QCOMPARE(copiesOutOfStep(), QStringList());
         QCOMPARE(rows(QStringLiteral("ACCESSION_MASTER"), QStringLiteral("BANK_STATUS NOT IN ('A', 'I')")),
                  0);
     }
