@@ -413,6 +413,30 @@ private slots:
         QCOMPARE(ledger.findChild<QComboBox*>(QStringLiteral("cboStudent"))->count(), 3);
     }
 
+    // An open line whose copy has no row in the copy register any more is
+    // shown on the issue screen and kept by its save, never dropped; its
+    // dates stay dates.
+    void lineOfMissingCopyKept() {
+        test::TestDb t;
+        seed();
+        grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+        const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                                     {line(101, 10000), line(102, 10000)});
+        run(QStringLiteral("DELETE FROM ACCESSION_MASTER WHERE ACCESSION_NO = 102"));
+        ScriptedMessagesGuard msgs;
+        frmBookBankIssue issue;
+        QVERIFY(issue.loadVoucher(id));
+        QCOMPARE(issue.grid()->rowCount(), 3); // both lines and the empty row
+        QCOMPARE(ui::gridText(issue.grid(), 1, 0), QStringLiteral("102"));
+        issue.OnEdit();
+        QVERIFY(issue.OnSave());
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("RETURN_DATE IS NULL")), 2);
+        QCOMPARE(value(QStringLiteral("SELECT ISSUE_DATE FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 102"))
+                     .toDate(),
+                 QDate(2026, 7, 10));
+        QCOMPARE(BookBankWriter().load(id)->qty, 2);
+    }
+
     // The return screen's totals: deposits of 100 on three copies, one refunded 90.
     void returnTotals() {
         test::TestDb t;
