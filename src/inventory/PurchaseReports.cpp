@@ -58,19 +58,6 @@ const char* const kRegisterSelect =
     "LEFT JOIN ITEM_UNIT ON ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID LEFT JOIN STOCKGROUPMASTER ON "
     "STOCKGROUPMASTER.ST_GR_ID = ITEM_MASTER.ST_GR_ID";
 
-// " AND <column> IN (:p0, :p1 ...)", one bound placeholder per key.
-QString inList(const QString& column, const QString& prefix, const QList<qint64>& keys, QVariantMap& binds) {
-    if (keys.isEmpty())
-        return {};
-    QStringList params;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString p = QStringLiteral(":%1%2").arg(prefix).arg(i);
-        params << p;
-        binds[p] = key(keys[i]);
-    }
-    return QStringLiteral(" AND %1 IN (%2)").arg(column, params.join(QStringLiteral(", ")));
-}
-
 const char* const kBillDesign = R"(<report name="dsrStockPurchase" title="PURCHASE BILL">
   <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
   <font family="Noto Sans" size="9"/>
@@ -192,9 +179,9 @@ report::ReportQuery PurchaseReports::registerRows(const QDate& from, const QDate
                           {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}},
                           QString()};
     if (!detailed) {
-        q.sql += inList(QStringLiteral("STOCKGROUPMASTER.ST_GR_ID"), QStringLiteral("g"), groups, q.binds);
-        q.sql += inList(QStringLiteral("VENDOR_MASTER.VENDOR_ID"), QStringLiteral("s"), suppliers, q.binds);
-        q.sql += inList(QStringLiteral("ITEM_MASTER.ITEM_ID"), QStringLiteral("i"), items, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("STOCKGROUPMASTER.ST_GR_ID"), QStringLiteral("g"), groups, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("VENDOR_MASTER.VENDOR_ID"), QStringLiteral("s"), suppliers, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("ITEM_MASTER.ITEM_ID"), QStringLiteral("i"), items, q.binds);
     }
     return q;
 }
@@ -333,12 +320,7 @@ void PurchaseRegisterScreen::setPeriod(const QDate& from, const QDate& to) {
 }
 
 void PurchaseRegisterScreen::tick(const char* list, qint64 k) {
-    QListWidget* l = findChild<QListWidget*>(QLatin1String(list));
-    if (!l)
-        return;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->data(Qt::UserRole).toLongLong() == k)
-            l->item(i)->setCheckState(Qt::Checked);
+    tickKey(findChild<QListWidget*>(QLatin1String(list)), k);
 }
 
 void PurchaseRegisterScreen::GetReport() {
