@@ -49,6 +49,13 @@ void seed() {
     session().firmScopeMode = 1;
     session().firmName = QStringLiteral("FIRST SCHOOL");
 }
+// An open order of supplier 57: PEN 5 at 2.
+SavedDocument oneLineOrder() {
+    PurchaseOrder o;
+    o.vendorId = 57;
+    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}};
+    return PurchaseOrders().save(std::nullopt, 1, o);
+}
 QPushButton* button(QWidget* s, const char* name) {
     return s->findChild<QPushButton*>(QLatin1String(name));
 }
@@ -91,10 +98,7 @@ void TestPurchaseOrders::stateTable() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    PurchaseOrder o;
-    o.vendorId = 57;
-    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}};
-    const qint64 key = PurchaseOrders().save(std::nullopt, 1, o).key;
+    const qint64 key = oneLineOrder().key;
     frmStockPurchaseOrder s;
     s.show();
     auto state = [&] {
@@ -239,10 +243,7 @@ void TestPurchaseOrders::receivedOrderIsNotChanged() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    PurchaseOrder o;
-    o.vendorId = 57;
-    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}};
-    const SavedDocument d = PurchaseOrders().save(std::nullopt, 1, o);
+    const SavedDocument d = oneLineOrder();
     frmStockPurchaseOrder s;
     QVERIFY(s.chooseDocument(d.key));
     s.clickEdit();

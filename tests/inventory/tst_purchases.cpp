@@ -84,6 +84,24 @@ qint64 posted(const QString& where) {
                      .arg(where))
         .toLongLong();
 }
+
+// Entries whose net is not posted exactly once on each side (supplier 57
+// credited, purchases ledger 10 debited), and "Vendor Purchase" postings left
+// without their entry.
+qint64 entriesNotPostedOnce() {
+    return value(QStringLiteral(
+                     "SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT COALESCE(SUM(t.CREDIT), 0) FROM "
+                     "TRANSECTION_MASTER t WHERE t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 57) <> "
+                     "s.BILL_NET OR (SELECT COALESCE(SUM(t.DEBIT), 0) FROM TRANSECTION_MASTER t WHERE "
+                     "t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 10) <> s.BILL_NET"))
+        .toLongLong();
+}
+qint64 postingsWithoutEntry() {
+    return value(QStringLiteral(
+                     "SELECT COUNT(*) FROM TRANSECTION_MASTER t WHERE t.NARRATION2 = 'Vendor Purchase' AND "
+                     "NOT EXISTS (SELECT 1 FROM STN_MASTER s WHERE s.STN_NUMBER = t.VOUCHER_NO_TXT)"))
+        .toLongLong();
+}
 } // namespace
 
 void TestPurchaseEntries::directPurchase() {
@@ -247,18 +265,10 @@ void TestPurchaseEntries::concurrentChangesAndDeletes() {
         QVERIFY2(r.endsWith(QStringLiteral("Hey!!! This STN can not be Modified...")), qPrintable(r));
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 25);
     // Survivors: one change's lines, their net posted once on each side.
-    QCOMPARE(
-        value(QStringLiteral(
-                  "SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT COALESCE(SUM(t.CREDIT), 0) FROM "
-                  "TRANSECTION_MASTER t WHERE t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 57) <> "
-                  "s.BILL_NET OR (SELECT COALESCE(SUM(t.DEBIT), 0) FROM TRANSECTION_MASTER t WHERE "
-                  "t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 10) <> s.BILL_NET OR "
-                  "(SELECT SUM(d.VAT_AMOUNT) FROM STN_DETAIL d WHERE d.STN_ID = s.STN_ID) <> s.BILL_TOTAL"))
-            .toLongLong(),
-        0);
-    QCOMPARE(value(QStringLiteral(
-                       "SELECT COUNT(*) FROM TRANSECTION_MASTER t WHERE t.NARRATION2 = 'Vendor Purchase' AND "
-                       "NOT EXISTS (SELECT 1 FROM STN_MASTER s WHERE s.STN_NUMBER = t.VOUCHER_NO_TXT)"))
+    QCOMPARE(entriesNotPostedOnce(), 0);
+    QCOMPARE(postingsWithoutEntry(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT SUM(d.VAT_AMOUNT) FROM "
+                                  "STN_DETAIL d WHERE d.STN_ID = s.STN_ID) <> s.BILL_TOTAL"))
                  .toLongLong(),
              0);
     QCOMPARE(
@@ -375,19 +385,8 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                  .toLongLong(),
              0);
     // Books: each entry's net once on each side, nothing left of deleted entries.
-    QCOMPARE(
-        value(QStringLiteral(
-                  "SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT COALESCE(SUM(t.CREDIT), 0) FROM "
-                  "TRANSECTION_MASTER t WHERE t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 57) <> "
-                  "s.BILL_NET OR (SELECT COALESCE(SUM(t.DEBIT), 0) FROM TRANSECTION_MASTER t WHERE "
-                  "t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 10) <> s.BILL_NET"))
-            .toLongLong(),
-        0);
-    QCOMPARE(value(QStringLiteral(
-                       "SELECT COUNT(*) FROM TRANSECTION_MASTER t WHERE t.NARRATION2 = 'Vendor Purchase' AND "
-                       "NOT EXISTS (SELECT 1 FROM STN_MASTER s WHERE s.STN_NUMBER = t.VOUCHER_NO_TXT)"))
-                 .toLongLong(),
-             0);
+    QCOMPARE(entriesNotPostedOnce(), 0);
+    QCOMPARE(postingsWithoutEntry(), 0);
     expectSound(test::integrity::unbalancedPostings(t.db()));
     expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STN_MASTER"),
                                                   QStringLiteral("STN_NUMBER")));

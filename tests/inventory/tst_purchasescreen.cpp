@@ -45,6 +45,14 @@ void seed() {
     session().currentFirmId = 1;
     session().firmScopeMode = 1;
 }
+// An order of today: PEN 5 at 2, INK 3 at 4.
+SavedDocument orderOfToday() {
+    PurchaseOrder o;
+    o.vendorId = 57;
+    o.requestDate = QDate::currentDate();
+    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+    return PurchaseOrders().save(std::nullopt, 1, o);
+}
 PurchaseEntry simple(const QString& invoice) {
     PurchaseEntry e;
     e.vendorId = 57;
@@ -121,11 +129,7 @@ void TestPurchaseScreens::recallEditAndDelete() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    PurchaseOrder o;
-    o.vendorId = 57;
-    o.requestDate = QDate::currentDate();
-    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
-    const SavedDocument ord = PurchaseOrders().save(std::nullopt, 1, o);
+    const SavedDocument ord = orderOfToday();
     frmStockTransfer s;
     // Add needs a pending order; with one, its open lines wait for their take marks.
     s.clickAdd();
@@ -167,11 +171,7 @@ void TestPurchaseScreens::twoScreensReceiveOneOrder() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    PurchaseOrder o;
-    o.vendorId = 57;
-    o.requestDate = QDate::currentDate();
-    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
-    const SavedDocument ord = PurchaseOrders().save(std::nullopt, 1, o);
+    const SavedDocument ord = orderOfToday();
     frmStockTransfer first, second;
     for (frmStockTransfer* s : {&first, &second}) {
         QVERIFY(s->choosePending(ord.key));
