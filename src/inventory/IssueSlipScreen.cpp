@@ -195,16 +195,9 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     for (QLineEdit* e : {m_total, m_disc, m_st, m_billVat})
         connect(e, &QLineEdit::textChanged, this, [this] { recomputeNet(); });
 
-    m_itemPick = new QListWidget(this);
-    m_itemPick->setObjectName(QStringLiteral("lstItem"));
-    m_itemPick->setGeometry(420, 200, 380, 240);
+    m_itemAhead = TypeAheadPick::items(m_item, this, QStringLiteral("lstItem"), {420, 200, 380, 240});
+    m_itemPick = m_itemAhead->list();
     m_itemPick->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
-    m_itemAhead = new TypeAheadPick(
-        m_item, m_itemPick,
-        QStringLiteral(
-            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME"),
-        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
     m_itemAhead->onPicked = [this](qint64 itemId) {
         pickItem(itemId);
         m_qty->setFocus();
@@ -570,15 +563,8 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
             s.lines << l;
     }
     SavedDocument saved;
-    try {
-        saved = IssueSlips().save(key, session().currentFirmId, s);
-    } catch (const Refusal& r) {
-        showRefusal(r);
+    if (!writeReported(m_caption, [&] { saved = IssueSlips().save(key, session().currentFirmId, s); }))
         return false;
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
-        return false;
-    }
     printReceipt(saved.key);
     m_recipient->fill();
     return true;

@@ -25,6 +25,33 @@ TypeAheadPick::TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, Q
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { take(); });
 }
 
+namespace {
+QListWidget* floatingList(QWidget* window, const QString& name, const QRect& where) {
+    auto* l = new QListWidget(window);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    return l;
+}
+} // namespace
+
+TypeAheadPick* TypeAheadPick::items(QComboBox* combo, QWidget* window, const QString& listName,
+                                    const QRect& where) {
+    return new TypeAheadPick(
+        combo, floatingList(window, listName, where),
+        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+                       "ORDER BY ITEM_NAME"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), window);
+}
+
+TypeAheadPick* TypeAheadPick::suppliers(QComboBox* combo, QWidget* window, const QString& listName,
+                                        const QRect& where) {
+    return new TypeAheadPick(combo, floatingList(window, listName, where),
+                             QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
+                                            "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME"),
+                             QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"),
+                             QStringLiteral("No such Vendor..."), window);
+}
+
 void TypeAheadPick::takeKeysFirst() {
     // A filter installed again moves to the front of the object's filters.
     m_combo->installEventFilter(this);
