@@ -372,8 +372,27 @@ void TestIssueScreens::studentPickShowsThePickedOnesFather() {
     frmGatePassStudent s;
     s.clickAdd();
     auto* name = s.findChild<QComboBox*>(QStringLiteral("cboName"));
-    // Both current students are listed; the second ASHA picked: her father.
     QCOMPARE(name->count(), 2);
+    // Typed "as" and Enter: both ASHAs offered (the box fills nothing in for
+    // the clerk), the second taken from the list: her father.
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("as"));
+    QCOMPARE(name->currentText(), QStringLiteral("as"));
+    QTest::keyClick(name, Qt::Key_Return);
+    auto* pick = s.findChild<QListWidget*>(QStringLiteral("lstName"));
+    QVERIFY(pick->isVisible());
+    QCOMPARE(pick->count(), 2);
+    QTest::keyClick(pick, Qt::Key_Down);
+    QTest::keyClick(pick, Qt::Key_Return);
+    QCOMPARE(ui::comboKey(name), qint64(12));
+    QCOMPARE(s.windowTitle(), QStringLiteral("Father's Name : SHYAM, Class : CLASS I, B"));
+    s.hide();
+    // The second ASHA picked by her key: her father.
+    s.clickClose();
+    s.clickAdd();
     QVERIFY(s.pickRecipient(12));
     QCOMPARE(s.windowTitle(), QStringLiteral("Father's Name : SHYAM, Class : CLASS I, B"));
     QCOMPARE(name->count(), 1);
