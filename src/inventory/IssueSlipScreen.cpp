@@ -115,7 +115,10 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_stock = new QLabel(QStringLiteral("Qty"), f);
     m_stock->setObjectName(QStringLiteral("lblQty"));
     m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
-    g->addWidget(newItem, row, 0);
+    auto* itemHead = new QHBoxLayout;
+    itemHead->addWidget(label(QStringLiteral("Item :")));
+    itemHead->addWidget(newItem);
+    g->addLayout(itemHead, row, 0);
     g->addWidget(m_item, row, 1, 1, 4);
     g->addWidget(m_stock, row, 5, 1, 3);
     ++row;

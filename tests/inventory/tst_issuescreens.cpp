@@ -350,9 +350,24 @@ void TestIssueScreens::saveLoadAndRefusals() {
     QCOMPARE(msgs->last()->text, QStringLiteral("Hey!!! This Gate Pass can not be Modified..."));
     QCOMPARE(count(QStringLiteral("GATE_PASS")), 0);
 
-    // The others' slip: name and institute in capitals, the department as typed.
+    // The others' slip: a blank name is refused as it is left, unless for Cancel.
     frmGatePassOther o;
     o.clickAdd();
+    o.show();
+    QApplication::setActiveWindow(&o);
+    QVERIFY(QTest::qWaitForWindowActive(&o));
+    auto* name = o.findChild<QLineEdit*>(QStringLiteral("txtName"));
+    name->setText(QStringLiteral("   "));
+    name->setFocus();
+    msgs->shown.clear();
+    o.findChild<QLineEdit*>(QStringLiteral("txtInstitute"))->setFocus();
+    QVERIFY(msgs->sawText(QStringLiteral("Name can't be Blank...")));
+    QCOMPARE(QApplication::focusWidget(), name);
+    msgs->shown.clear();
+    o.findChild<QPushButton*>(QStringLiteral("cmdclose"))->setFocus();
+    QVERIFY(msgs->shown.empty());
+    o.hide();
+    // Name and institute in capitals, the department as typed.
     o.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("mohan"));
     o.findChild<QLineEdit*>(QStringLiteral("txtDepartment"))->setText(QStringLiteral(" Physics "));
     o.findChild<QLineEdit*>(QStringLiteral("txtTruckNo"))->setText(QStringLiteral("98100"));
