@@ -37,6 +37,15 @@ IssueLine line(qint64 item, const char* q, const char* f, const char* u, const c
     l.unit = QStringLiteral("PC");
     return l;
 }
+// The masters and item 1, PEN, with an opening stock.
+void seedPen(Decimal4 opening) {
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
+                       "VALUES (1, 1, 1, 1, :q)"),
+        {{QStringLiteral(":q"), opening.toVariant()}});
+}
 IssueSlip slip(SlipKind kind, QList<IssueLine> lines) {
     IssueSlip s;
     s.kind = kind;
@@ -189,11 +198,7 @@ void TestIssueSlips::numbers() {
 
 void TestIssueSlips::stockFigureCountsTheNet() {
     test::TestDb t;
-    seedMasters();
-    putItem(1, QStringLiteral("PEN"), 1);
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
-                       "VALUES (1, 1, 1, 1, 1000000)"));
+    seedPen(qty("100"));
     IssueSlips slips;
     for (SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student}) {
         const Decimal4 before = StockFigure::inHand(t.db(), 1);
@@ -265,11 +270,7 @@ void TestIssueSlips::concurrentChangesAndDeletes() {
 // AMT, and the stock figure is the opening less the NET of the lines that are left.
 void TestIssueSlips::concurrentNewSlipsKeepStockAndNumbers() {
     test::TestDb t;
-    seedMasters();
-    putItem(1, QStringLiteral("PEN"), 1);
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
-                       "VALUES (1, 1, 1, 1, 5000000)"));
+    seedPen(qty("500"));
     IssueSlips slips;
     const QList<SlipKind> kinds{SlipKind::Staff, SlipKind::Others, SlipKind::Student};
     for (SlipKind kind : kinds)
