@@ -17,6 +17,8 @@ class TestIssueSlips : public QObject {
 private slots:
     void lineArithmetic_data();
     void lineArithmetic();
+    void tooLargeFigures_data();
+    void tooLargeFigures();
     void totals_data();
     void totals();
     void numbers();
@@ -123,6 +125,68 @@ void TestIssueSlips::lineArithmetic() {
                                     Decimal4::fromUnits(l.amountWithVat().paise() * 100).toString()}
                             .join(QLatin1Char('/'));
     QCOMPARE(got, expected);
+}
+
+void TestIssueSlips::tooLargeFigures_data() {
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("u");
+    QTest::addColumn<QString>("r");
+    QTest::addColumn<QString>("v");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("a large order") << "1000000"
+                                   << "12"
+                                   << "1000"
+                                   << "18" << true;
+    QTest::newRow("a code scanned into the quantity") << "8901234567890"
+                                                      << "0"
+                                                      << "45"
+                                                      << "0" << false;
+    QTest::newRow("quantity and rate too large together") << "9999999999"
+                                                          << "0"
+                                                          << "9999999999"
+                                                          << "0" << false;
+    QTest::newRow("units too large for NET") << "5"
+                                             << "99999999999999"
+                                             << "0"
+                                             << "0" << false;
+    QTest::newRow("VAT too large") << "1"
+                                   << "0"
+                                   << "1000"
+                                   << "99999999999999" << false;
+}
+
+void TestIssueSlips::tooLargeFigures() {
+    QFETCH(QString, q);
+    QFETCH(QString, u);
+    QFETCH(QString, r);
+    QFETCH(QString, v);
+    QFETCH(bool, fits);
+    IssueLine l;
+    l.itemId = 1;
+    l.quantity = *Decimal4::parse(q);
+    l.units = *Decimal4::parse(u);
+    l.rate = *Decimal4::parse(r);
+    l.vatPer = *Decimal4::parse(v);
+    QCOMPARE(l.fits(), fits);
+    // The writer stores no line it cannot work out: nothing is written.
+    test::TestDb t;
+    seedPen(qty("10"));
+    IssueSlip s = slip(SlipKind::Staff, {l});
+    QString refusal;
+    try {
+        IssueSlips().save(std::nullopt, 1, s);
+    } catch (const Refusal& e) {
+        refusal = e.text();
+    }
+    QCOMPARE(refusal.isEmpty(), fits);
+    QCOMPARE(count(QStringLiteral("GATE_PASS")), fits ? 1 : 0);
+    if (fits)
+        QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM GATE_PASS_DETAIL")).toLongLong(),
+                 l.amount().paise());
+    // A number beyond what the columns hold reads as no number, never as a wrapped one.
+    QVERIFY(!Decimal4::parse(QStringLiteral("99999999999999999")));
+    QCOMPARE(Decimal4::parse(QStringLiteral("900000000000000"))->toString(),
+             QStringLiteral("900000000000000"));
 }
 
 void TestIssueSlips::totals_data() {

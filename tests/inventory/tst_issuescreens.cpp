@@ -447,6 +447,17 @@ void TestIssueScreens::cellsEditedInPlace() {
     ui::GridCellEditing* e = s.cellEditing();
     QVERIFY(!e->typeInto(0, IssueSlipScreen::ColNet, QStringLiteral("1")));
     QVERIFY(!e->typeInto(0, IssueSlipScreen::ColAmt, QStringLiteral("1")));
+    // Figures too large to work out: no line added, a cell typed over goes back.
+    QVERIFY(!addLine(s, 3, "8901234567890", "", "", "45", ""));
+    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    QCOMPARE(s.lineCount(), 2);
+    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("99999999999999")));
+    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    QCOMPARE(cell(s, 1, IssueSlipScreen::ColRate), QStringLiteral("10"));
+    QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("99999999999999")));
+    QCOMPARE(cell(s, 0, IssueSlipScreen::ColX), QStringLiteral("2"));
+    s.workOutRow(0);
+    QCOMPARE(figuresOf(s, 0), QStringLiteral("2/8/60/63"));
     QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("0")));
     // Leaving the cell works the row out again (X 0: NET 4, AMT 30, V AMT 31.5) ...
     s.grid()->setCurrentCell(0, IssueSlipScreen::ColX);
