@@ -65,6 +65,8 @@ QString moneyText(Money m) {
 // The units a row was worked out with: the X cell, or the fraction typed for
 // the line while its X cell still shows what that fraction shows (1).
 constexpr int kTypedUnits = Qt::UserRole + 1;
+// The last text of a typed cell that the row could be worked out with.
+constexpr int kGoodText = Qt::UserRole + 2;
 } // namespace
 
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
@@ -115,7 +117,10 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_stock = new QLabel(QStringLiteral("Qty"), f);
     m_stock->setObjectName(QStringLiteral("lblQty"));
     m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
-    g->addWidget(newItem, row, 0);
+    auto* itemHead = new QHBoxLayout;
+    itemHead->addWidget(label(QStringLiteral("Item :")));
+    itemHead->addWidget(newItem);
+    g->addLayout(itemHead, row, 0);
     g->addWidget(m_item, row, 1, 1, 4);
     g->addWidget(m_stock, row, 5, 1, 3);
     ++row;
@@ -157,10 +162,21 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
+        QTableWidgetItem* it = m_grid->item(r, c);
+        if (!it)
+            return;
         // A units factor typed over replaces the fraction the line was added with.
+        const QVariant fraction = it->data(kTypedUnits);
         if (c == ColX)
-            if (QTableWidgetItem* it = m_grid->item(r, ColX))
-                it->setData(kTypedUnits, QVariant());
+            it->setData(kTypedUnits, QVariant());
+        if (rowLine(r).fits()) {
+            it->setData(kGoodText, it->text());
+            return;
+        }
+        // Too large to work out: the cell goes back to what it held.
+        it->setText(it->data(kGoodText).toString());
+        it->setData(kTypedUnits, fraction);
+        messages().show(kLineTooLarge, QStringLiteral("Item Issue..."), MessageService::Icon::Warning);
     });
     connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
     g->addWidget(m_grid, row, 0, 1, 8);
@@ -359,6 +375,8 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
     ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
     for (int c : {ColNo, ColName, ColUnit, ColNet, ColRem, ColAmt, ColVAmt})
         m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    for (int c : {ColX, ColQty, ColFree, ColRate, ColVat})
+        m_grid->item(r, c)->setData(kGoodText, m_grid->item(r, c)->text());
 }
 
 IssueLine IssueSlipScreen::rowLine(int r) const {
@@ -462,6 +480,13 @@ bool IssueSlipScreen::insertLine() {
             l.free = Decimal4::leading(m_free->text());
             l.rate = Decimal4::leading(m_rate->text());
             l.vatPer = Decimal4::leading(m_vat->text());
+            if (!l.fits()) {
+                // Nothing added; the fields stay for the clerk to correct.
+                messages().show(kLineTooLarge, QStringLiteral("Item Issue..."),
+                                MessageService::Icon::Warning);
+                m_qty->setFocus();
+                return false;
+            }
             // The stock left once this line and the slip's other lines of the item are out.
             l.remaining =
                 StockFigure::inHand(db::Db::main(), l.itemId, edited()) - gridNetOf(l.itemId) - l.net();

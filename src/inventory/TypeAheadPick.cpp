@@ -18,6 +18,9 @@ TypeAheadPick::TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, Q
     : QObject(parent), m_combo(combo), m_list(list), m_sql(std::move(sql)), m_text(std::move(textColumn)),
       m_key(std::move(keyColumn)), m_notFound(std::move(notFound)) {
     m_list->hide();
+    // The search takes the text as typed: the combo's own inline completion
+    // would fill in the first entry that matches and narrow the search to it.
+    m_combo->setCompleter(nullptr);
     m_combo->installEventFilter(this);
     if (m_combo->lineEdit())
         m_combo->lineEdit()->installEventFilter(this);
