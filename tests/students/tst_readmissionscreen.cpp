@@ -72,6 +72,13 @@ void searchPicks(const QString& name) {
     });
 }
 
+// Loads the former student of that name and opens the re-admission entry.
+void loadAndAdd(frmStudentReAdmissionSchool& s, const QString& name) {
+    searchPicks(name);
+    s.cmdLoadClick();
+    s.cmdaddClick();
+}
+
 // A former student who left with a transfer certificate, with an old plan.
 SaveResult formerStudent(const QString& name, const QString& status = QStringLiteral("TC")) {
     const SaveResult r = AdmissionStore().save(sampleForm(name), true);
@@ -382,9 +389,7 @@ void TestReadmissionScreen::saveRefusalsWriteNothing() {
     QFETCH(QString, message);
     formerStudent(QStringLiteral("gopal"));
     frmStudentReAdmissionSchool s;
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     choose(s, "cboSemester", kSecA2);
     choose(s, "cboSession", kSession);
     switch (fault) {
@@ -419,9 +424,7 @@ void TestReadmissionScreen::planBuiltAndCutOnScreenIsTheOneSaved() {
     formerStudent(QStringLiteral("gopal"));
     run(QStringLiteral("UPDATE COURSE_FEE_STRUCT SET DATE_SEM1 = :d1"), {{":d1", QDate(2027, 9, 15)}});
     frmStudentReAdmissionSchool s;
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     // Ok with no section chosen is refused.
     QVERIFY(!s.cmdOkClick());
     QCOMPARE((*m_msg)->last()->text, QStringLiteral("Please Enter Class/Semester..."));
@@ -574,9 +577,7 @@ void TestReadmissionScreen::collegeFieldsFollowTheirRules() {
     s.show();
     s.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s));
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     auto* e = child<QLineEdit>(s, qPrintable(field));
     showPageOf(s, e);
     e->setFocus();
@@ -604,9 +605,7 @@ void TestReadmissionScreen::collegeAgeBesideTheBirthDate() {
     formerStudent(QStringLiteral("gopal"));
     frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
     s.show();
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     auto* birth = child<ui::DateEdit>(s, "dtpBirthDate");
     // Twelve years and one month ago, whatever the day: the days do not count.
     const QDate today = QDate::currentDate();
@@ -675,9 +674,7 @@ void TestReadmissionScreen::feeLookUpWithoutAStructureAsksRetryOrCancel() {
 void TestReadmissionScreen::aFailedSaveChangesNothingAndTheNextAsksBothRights() {
     const SaveResult former = formerStudent(QStringLiteral("gopal"));
     frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     choose(s, "cboSemester", kSecA2);
     choose(s, "cboSession", kSession);
     s.lookUpFees();
