@@ -633,8 +633,13 @@ void frmStudentReAdmissionSchool::clearFields() {
     }
     for (QCheckBox* c : {m_old, m_relative, m_merge})
         c->setChecked(false);
-    m_dates[QStringLiteral("dtpTC")]->clearDate();
-    m_dates[QStringLiteral("dtpInstDate")]->setDate(QDate::currentDate());
+    // The dates that cannot be empty show today until a record gives its own.
+    for (ui::DateEdit* d : m_dates) {
+        if (d->allowEmpty())
+            d->clearDate();
+        else
+            d->setDate(QDate::currentDate());
+    }
     clearDocumentGrid(m_docs);
     m_position->hide();
     m_pending->clear();

@@ -349,9 +349,11 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET PREVIOUS_REG = 'yes', STUDENT_ID_SELF = :a, "
                        "HOSTELAR = NULL, STUDENT_STATUS = 'DROP-OUT' WHERE SEM_ID = :b"),
         {{":a", a.semId}, {":b", b.semId}});
-    run(QStringLiteral("UPDATE STUDENT_MASTER SET BLOOD_GROUP = NULL, FORM_NO = NULL, DOB = NULL "
-                       "WHERE STUDENT_ID = :b"),
+    run(QStringLiteral("UPDATE STUDENT_MASTER SET BLOOD_GROUP = NULL, FORM_NO = NULL, DOB = NULL, "
+                       "FORM_DATE = NULL WHERE STUDENT_ID = :b"),
         {{":b", b.studentId}});
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET SESSION_DATE = NULL WHERE SEM_ID = :b"),
+        {{":b", b.semId}});
 
     frmStudentReAdmissionSchool s(college ? ReadmissionEdition::college_() : ReadmissionEdition::school());
     searchPicks(QStringLiteral("ASHA"));
@@ -360,6 +362,7 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     QCOMPARE(keyOf(s, "cboRegOld"), std::optional<qint64>(b.semId));
     QCOMPARE(child<QComboBox>(s, "cboAdmissionType")->currentText(), QStringLiteral("HOSTEL"));
     QCOMPARE(child<QComboBox>(s, "cboStatus")->currentText(), QStringLiteral("TC"));
+    QCOMPARE(child<ui::DateEdit>(s, "dtpAdmissionDate")->dateOrNull(), QDate(2024, 7, 1));
 
     searchPicks(QStringLiteral("BINA"));
     s.cmdLoadClick();
@@ -371,6 +374,9 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     QCOMPARE(child<QComboBox>(s, "cboBloodGroup")->currentText(), QStringLiteral("*"));
     QCOMPARE(text(s, "txtFormNo"), QStringLiteral("0"));
     QVERIFY(child<ui::DateEdit>(s, "dtpBirthDate")->isEmpty());
+    // Dates Bina lacks are not Asha's: they read 01-Jan-2001 (Add makes both today).
+    QCOMPARE(child<ui::DateEdit>(s, "dtpAdmissionDate")->dateOrNull(), QDate(2001, 1, 1));
+    QCOMPARE(child<ui::DateEdit>(s, "dtpSession")->dateOrNull(), QDate(2001, 1, 1));
     QCOMPARE(text(s, "txtStudentName"), QStringLiteral("BINA"));
 }
 
