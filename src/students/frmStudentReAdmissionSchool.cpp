@@ -153,22 +153,20 @@ QString frmStudentReAdmissionSchool::caption() const {
 }
 
 void frmStudentReAdmissionSchool::build() {
-    m_toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
-    m_toolbar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* tb = new QHBoxLayout(m_toolbar);
-    auto button = [this, tb](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), m_toolbar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        tb->addWidget(b);
-        return b;
-    };
-    m_add = button("cmdadd", "&Add");
-    m_edit = button("cmdedit", "&Edit");
-    m_delete = button("cmddelete", "&Delete");
-    m_close = button("cmdclose", "&Close");
-    m_load = button("cmdLoad", "&Load");
-    tb->addStretch(1);
+    // The shared entry toolbar, with the Load button after its four.
+    auto* bar = new ui::EntryToolbar(this, Qt::Horizontal, QStringLiteral("Actions..."));
+    m_toolbar = bar;
+    m_add = bar->addButton();
+    m_edit = bar->editButton();
+    m_delete = bar->deleteButton();
+    m_close = bar->closeButton();
+    auto* frame = bar->findChild<QGroupBox*>();
+    m_load = new QPushButton(QStringLiteral("&Load"), frame);
+    m_load->setObjectName(QStringLiteral("cmdLoad"));
+    m_load->setAutoDefault(false);
+    auto* row = qobject_cast<QBoxLayout*>(frame->layout());
+    row->addWidget(m_load);
+    row->addStretch(1);
     connect(m_add, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdaddClick);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmddeleteClick);
