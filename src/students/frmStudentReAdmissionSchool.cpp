@@ -90,6 +90,33 @@ QVariant keyValue(qint64 k) {
     return QVariant::fromValue<qlonglong>(k);
 }
 
+// The field makers of the screen's pages: each control takes its name and is
+// kept in the screen's map of its kind.
+QLabel* fieldCaption(const QString& text, bool red, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    if (red) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, kRed);
+        l->setPalette(pal);
+    }
+    return l;
+}
+
+template <class W> W* named(const char* name, QWidget* parent, QMap<QString, W*>& kept) {
+    auto* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    kept[QLatin1String(name)] = w;
+    return w;
+}
+
+QComboBox* listField(const char* name, bool editable, QWidget* parent, QMap<QString, QComboBox*>& kept) {
+    QComboBox* c = named(name, parent, kept);
+    c->setEditable(editable);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(150);
+    return c;
+}
+
 } // namespace
 
 frmStudentReAdmissionSchool::frmStudentReAdmissionSchool(QWidget* parent)
@@ -126,22 +153,20 @@ QString frmStudentReAdmissionSchool::caption() const {
 }
 
 void frmStudentReAdmissionSchool::build() {
-    m_toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
-    m_toolbar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* tb = new QHBoxLayout(m_toolbar);
-    auto button = [this, tb](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), m_toolbar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        tb->addWidget(b);
-        return b;
-    };
-    m_add = button("cmdadd", "&Add");
-    m_edit = button("cmdedit", "&Edit");
-    m_delete = button("cmddelete", "&Delete");
-    m_close = button("cmdclose", "&Close");
-    m_load = button("cmdLoad", "&Load");
-    tb->addStretch(1);
+    // The shared entry toolbar, with the Load button after its four.
+    auto* bar = new ui::EntryToolbar(this, Qt::Horizontal, QStringLiteral("Actions..."));
+    m_toolbar = bar;
+    m_add = bar->addButton();
+    m_edit = bar->editButton();
+    m_delete = bar->deleteButton();
+    m_close = bar->closeButton();
+    auto* frame = bar->findChild<QGroupBox*>();
+    m_load = new QPushButton(QStringLiteral("&Load"), frame);
+    m_load->setObjectName(QStringLiteral("cmdLoad"));
+    m_load->setAutoDefault(false);
+    auto* row = qobject_cast<QBoxLayout*>(frame->layout());
+    row->addWidget(m_load);
+    row->addStretch(1);
     connect(m_add, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdaddClick);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmddeleteClick);
@@ -177,44 +202,24 @@ void frmStudentReAdmissionSchool::build() {
 QWidget* frmStudentReAdmissionSchool::buildFirstTab() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
-    auto label = [p](const QString& text, bool red) {
-        auto* l = new QLabel(text, p);
-        if (red) {
-            QPalette pal = l->palette();
-            pal.setColor(QPalette::WindowText, kRed);
-            l->setPalette(pal);
-        }
-        return l;
-    };
+    auto label = [p](const QString& text, bool red) { return fieldCaption(text, red, p); };
     auto combo = [this, p](const char* name, bool editable = true) {
-        auto* c = new QComboBox(p);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(150);
-        m_combos[QLatin1String(name)] = c;
-        return c;
+        return listField(name, editable, p, m_combos);
     };
     auto line = [this, p](const char* name) {
-        auto* e = new QLineEdit(p);
-        e->setObjectName(QLatin1String(name));
+        QLineEdit* e = named(name, p, m_lines);
         e->setMaxLength(255);
-        m_lines[QLatin1String(name)] = e;
         return e;
     };
     auto text = [this, p](const char* name) {
-        auto* e = new QPlainTextEdit(p);
-        e->setObjectName(QLatin1String(name));
+        QPlainTextEdit* e = named(name, p, m_texts);
         e->setTabChangesFocus(true);
         e->setMaximumHeight(48);
-        m_texts[QLatin1String(name)] = e;
         return e;
     };
     auto date = [this, p](const char* name, bool allowEmpty) {
-        auto* d = new ui::DateEdit(p);
-        d->setObjectName(QLatin1String(name));
+        ui::DateEdit* d = named(name, p, m_dates);
         d->setAllowEmpty(allowEmpty);
-        m_dates[QLatin1String(name)] = d;
         return d;
     };
     int r = 0;
@@ -293,29 +298,10 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
     auto label = [](const QString& text, bool red, QWidget* parent) {
-        auto* l = new QLabel(text, parent);
-        if (red) {
-            QPalette pal = l->palette();
-            pal.setColor(QPalette::WindowText, kRed);
-            l->setPalette(pal);
-        }
-        return l;
+        return fieldCaption(text, red, parent);
     };
-    auto combo = [this, p](const char* name) {
-        auto* c = new QComboBox(p);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(150);
-        m_combos[QLatin1String(name)] = c;
-        return c;
-    };
-    auto line = [this](const char* name, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        m_lines[QLatin1String(name)] = e;
-        return e;
-    };
+    auto combo = [this, p](const char* name) { return listField(name, true, p, m_combos); };
+    auto line = [this](const char* name, QWidget* parent) { return named(name, parent, m_lines); };
     int r = 0;
     g->addWidget(label(QStringLiteral("Mother Tongue :"), true, p), r, 0);
     g->addWidget(combo("cboTongue"), r, 1);
@@ -329,11 +315,9 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
     g->addWidget(label(QStringLiteral("Local Guardian :"), false, p), r, 0);
     g->addWidget(line("txtLocalGuardian", p), r++, 1, 1, 3);
     g->addWidget(label(QStringLiteral("L G Address :"), false, p), r, 0);
-    auto* lgAddress = new QPlainTextEdit(p);
-    lgAddress->setObjectName(QStringLiteral("txtLGAddress"));
+    QPlainTextEdit* lgAddress = named("txtLGAddress", p, m_texts);
     lgAddress->setTabChangesFocus(true);
     lgAddress->setMaximumHeight(48);
-    m_texts[QStringLiteral("txtLGAddress")] = lgAddress;
     g->addWidget(lgAddress, r++, 1, 1, 3);
     g->addWidget(label(QStringLiteral("L G Phone :"), false, p), r, 0);
     g->addWidget(line("txtLGPhone", p), r++, 1);
@@ -347,9 +331,7 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
         e->setMaxLength(15);
         return e;
     };
-    auto* firstDate = new ui::DateEdit(m_fees);
-    firstDate->setObjectName(QStringLiteral("dtpInstDate"));
-    m_dates[QStringLiteral("dtpInstDate")] = firstDate;
+    ui::DateEdit* firstDate = named("dtpInstDate", m_fees, m_dates);
     m_merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), m_fees);
     m_merge->setObjectName(QStringLiteral("chkMergeRegFee"));
     m_ok = new QPushButton(QStringLiteral("&Ok"), m_fees);
@@ -389,27 +371,12 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
 QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
-    auto line = [this](const char* name, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        m_lines[QLatin1String(name)] = e;
-        return e;
-    };
+    auto line = [this](const char* name, QWidget* parent) { return named(name, parent, m_lines); };
     auto combo = [this](const char* name, bool editable, QWidget* parent) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(150);
-        m_combos[QLatin1String(name)] = c;
-        return c;
+        return listField(name, editable, parent, m_combos);
     };
     int r = 0;
-    auto* title = new QLabel(QStringLiteral("Documents/Certificates Checklist..."), p);
-    QPalette red = title->palette();
-    red.setColor(QPalette::WindowText, kRed);
-    title->setPalette(red);
-    g->addWidget(title, r++, 0, 1, 4);
+    g->addWidget(fieldCaption(QStringLiteral("Documents/Certificates Checklist..."), true, p), r++, 0, 1, 4);
     m_docs = new QTableWidget(p);
     m_docs->setObjectName(QStringLiteral("vsCertificates"));
     setupDocumentGrid(m_docs);
@@ -437,10 +404,8 @@ QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
     go->addWidget(new QLabel(QStringLiteral("Reg No :"), office), 0, 0);
     go->addWidget(line("txtEnrollmentNo", office), 0, 1);
     go->addWidget(new QLabel(QStringLiteral("TC Date :"), office), 0, 2);
-    auto* tc = new ui::DateEdit(office);
-    tc->setObjectName(QStringLiteral("dtpTC"));
+    ui::DateEdit* tc = named("dtpTC", office, m_dates);
     tc->setAllowEmpty(true);
-    m_dates[QStringLiteral("dtpTC")] = tc;
     go->addWidget(tc, 0, 3);
     go->addWidget(new QLabel(QStringLiteral("TC Number :"), office), 0, 4);
     go->addWidget(line("txtTCNumber", office), 0, 5);
@@ -666,8 +631,13 @@ void frmStudentReAdmissionSchool::clearFields() {
     }
     for (QCheckBox* c : {m_old, m_relative, m_merge})
         c->setChecked(false);
-    m_dates[QStringLiteral("dtpTC")]->clearDate();
-    m_dates[QStringLiteral("dtpInstDate")]->setDate(QDate::currentDate());
+    // The dates that cannot be empty show today until a record gives its own.
+    for (ui::DateEdit* d : m_dates) {
+        if (d->allowEmpty())
+            d->clearDate();
+        else
+            d->setDate(QDate::currentDate());
+    }
     clearDocumentGrid(m_docs);
     m_position->hide();
     m_pending->clear();

@@ -102,7 +102,7 @@ private:
 
     ReadmissionEdition m_edition;
 
-    QGroupBox* m_toolbar = nullptr;
+    QWidget* m_toolbar = nullptr;
     QGroupBox* m_entry = nullptr;
     QGroupBox* m_fees = nullptr;
     QTabWidget* m_tabs = nullptr;

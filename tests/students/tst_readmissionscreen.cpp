@@ -72,6 +72,13 @@ void searchPicks(const QString& name) {
     });
 }
 
+// Loads the former student of that name and opens the re-admission entry.
+void loadAndAdd(frmStudentReAdmissionSchool& s, const QString& name) {
+    searchPicks(name);
+    s.cmdLoadClick();
+    s.cmdaddClick();
+}
+
 // A former student who left with a transfer certificate, with an old plan.
 SaveResult formerStudent(const QString& name, const QString& status = QStringLiteral("TC")) {
     const SaveResult r = AdmissionStore().save(sampleForm(name), true);
@@ -342,9 +349,11 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET PREVIOUS_REG = 'yes', STUDENT_ID_SELF = :a, "
                        "HOSTELAR = NULL, STUDENT_STATUS = 'DROP-OUT' WHERE SEM_ID = :b"),
         {{":a", a.semId}, {":b", b.semId}});
-    run(QStringLiteral("UPDATE STUDENT_MASTER SET BLOOD_GROUP = NULL, FORM_NO = NULL, DOB = NULL "
-                       "WHERE STUDENT_ID = :b"),
+    run(QStringLiteral("UPDATE STUDENT_MASTER SET BLOOD_GROUP = NULL, FORM_NO = NULL, DOB = NULL, "
+                       "FORM_DATE = NULL WHERE STUDENT_ID = :b"),
         {{":b", b.studentId}});
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET SESSION_DATE = NULL WHERE SEM_ID = :b"),
+        {{":b", b.semId}});
 
     frmStudentReAdmissionSchool s(college ? ReadmissionEdition::college_() : ReadmissionEdition::school());
     searchPicks(QStringLiteral("ASHA"));
@@ -353,6 +362,7 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     QCOMPARE(keyOf(s, "cboRegOld"), std::optional<qint64>(b.semId));
     QCOMPARE(child<QComboBox>(s, "cboAdmissionType")->currentText(), QStringLiteral("HOSTEL"));
     QCOMPARE(child<QComboBox>(s, "cboStatus")->currentText(), QStringLiteral("TC"));
+    QCOMPARE(child<ui::DateEdit>(s, "dtpAdmissionDate")->dateOrNull(), QDate(2024, 7, 1));
 
     searchPicks(QStringLiteral("BINA"));
     s.cmdLoadClick();
@@ -364,6 +374,9 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     QCOMPARE(child<QComboBox>(s, "cboBloodGroup")->currentText(), QStringLiteral("*"));
     QCOMPARE(text(s, "txtFormNo"), QStringLiteral("0"));
     QVERIFY(child<ui::DateEdit>(s, "dtpBirthDate")->isEmpty());
+    // Dates Bina lacks are not Asha's: they read 01-Jan-2001 (Add makes both today).
+    QCOMPARE(child<ui::DateEdit>(s, "dtpAdmissionDate")->dateOrNull(), QDate(2001, 1, 1));
+    QCOMPARE(child<ui::DateEdit>(s, "dtpSession")->dateOrNull(), QDate(2001, 1, 1));
     QCOMPARE(text(s, "txtStudentName"), QStringLiteral("BINA"));
 }
 
@@ -382,9 +395,7 @@ void TestReadmissionScreen::saveRefusalsWriteNothing() {
     QFETCH(QString, message);
     formerStudent(QStringLiteral("gopal"));
     frmStudentReAdmissionSchool s;
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     choose(s, "cboSemester", kSecA2);
     choose(s, "cboSession", kSession);
     switch (fault) {
@@ -419,9 +430,7 @@ void TestReadmissionScreen::planBuiltAndCutOnScreenIsTheOneSaved() {
     formerStudent(QStringLiteral("gopal"));
     run(QStringLiteral("UPDATE COURSE_FEE_STRUCT SET DATE_SEM1 = :d1"), {{":d1", QDate(2027, 9, 15)}});
     frmStudentReAdmissionSchool s;
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     // Ok with no section chosen is refused.
     QVERIFY(!s.cmdOkClick());
     QCOMPARE((*m_msg)->last()->text, QStringLiteral("Please Enter Class/Semester..."));
@@ -574,9 +583,7 @@ void TestReadmissionScreen::collegeFieldsFollowTheirRules() {
     s.show();
     s.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s));
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     auto* e = child<QLineEdit>(s, qPrintable(field));
     showPageOf(s, e);
     e->setFocus();
@@ -604,9 +611,7 @@ void TestReadmissionScreen::collegeAgeBesideTheBirthDate() {
     formerStudent(QStringLiteral("gopal"));
     frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
     s.show();
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     auto* birth = child<ui::DateEdit>(s, "dtpBirthDate");
     // Twelve years and one month ago, whatever the day: the days do not count.
     const QDate today = QDate::currentDate();
@@ -675,9 +680,7 @@ void TestReadmissionScreen::feeLookUpWithoutAStructureAsksRetryOrCancel() {
 void TestReadmissionScreen::aFailedSaveChangesNothingAndTheNextAsksBothRights() {
     const SaveResult former = formerStudent(QStringLiteral("gopal"));
     frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
-    searchPicks(QStringLiteral("GOPAL"));
-    s.cmdLoadClick();
-    s.cmdaddClick();
+    loadAndAdd(s, QStringLiteral("GOPAL"));
     choose(s, "cboSemester", kSecA2);
     choose(s, "cboSession", kSession);
     s.lookUpFees();
