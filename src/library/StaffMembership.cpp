@@ -40,17 +40,27 @@ QString numberCell(const QVariant& v) {
 QString feeCell(const QVariant& v) {
     return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
 }
-// The stored row's compared values, to tell whether another workstation
-// changed it: the cells after the key cell `keyCell`.
-QVariantList storedValues(const std::vector<QVariant>& cells, size_t keyCell) {
-    return QVariantList(cells.begin() + qsizetype(keyCell) + 1, cells.begin() + qsizetype(keyCell) + 1 + kCompared);
+// The stored row as one text, to tell whether another workstation changed it:
+// the compared cells after the key cell `keyCell`. The text is the same
+// whichever way the cells were read (a null and an empty text alike).
+QString storedText(const std::vector<QVariant>& cells, size_t keyCell) {
+    QString out;
+    for (size_t k = 1; k <= kCompared; ++k) {
+        const QVariant& v = cells[keyCell + k];
+        if (v.typeId() == QMetaType::QDate)
+            out += v.toDate().toString(Qt::ISODate);
+        else if (!v.isNull())
+            out += v.toString();
+        out += QLatin1Char('|');
+    }
+    return out;
 }
 
-// A stored membership row: its key, its registration date and its compared values.
+// A stored membership row: its key, its registration date and its text.
 struct Stored {
     qint64 id = 0;
     QDate date;
-    QVariantList values;
+    QString text;
 };
 // Every stored membership row by employee, in one read (the grid covers every
 // employee, so one query answers what a probe per row would). `lock` holds
@@ -63,7 +73,7 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
     out.reserve(int(r.cells.size() / width));
     for (size_t at = 0; at < r.cells.size(); at += width)
         out.insert(r.cells[at + 1].toLongLong(),
-                   Stored{r.cells[at].toLongLong(), db::toDate(r.cells[at + 5]), storedValues(r.cells, at)});
+                   Stored{r.cells[at].toLongLong(), db::toDate(r.cells[at + 5]), storedText(r.cells, at)});
     return out;
 }
 
@@ -141,9 +151,9 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
             row.date = formatDate(db::toDate(c[Date]));
             row.formFee = feeCell(c[FormFee]);
             row.regFee = feeCell(c[RegFee]);
-            row.loaded = storedValues(r.cells, at + RegKey);
+            row.loaded = storedText(r.cells, at + RegKey);
         }
-        rows << row;
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -184,7 +194,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
             qint64 id = it == stored.cend() ? 0 : it->id;
-            const QVariantList now = it == stored.cend() ? QVariantList() : it->values;
+            const QString now = it == stored.cend() ? QString() : it->text;
             if (now != r.loaded || (r.regId != 0 && id != r.regId)) {
                 if (r.edited)
                     throw StaffMembershipRefused(
@@ -221,7 +231,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         StaffMemberRow& r = rows[w.row];
         const auto it = now.constFind(r.sno);
         r.regId = it == now.cend() ? 0 : it->id;
-        r.loaded = it == now.cend() ? QVariantList() : it->values;
+        r.loaded = it == now.cend() ? QString() : it->text;
         r.edited = false;
     }
 }
