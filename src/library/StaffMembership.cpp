@@ -40,13 +40,17 @@ QString numberCell(const QVariant& v) {
 QString feeCell(const QVariant& v) {
     return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
 }
-// The stored row as one text, to tell whether another workstation changed it:
-// the compared cells after the key cell `keyCell`. The text is the same
-// whichever way the cells were read (a null and an empty text alike).
-QString storedText(const std::vector<QVariant>& cells, size_t keyCell) {
+// The compared cells of a stored row: the cells after the key cell `keyCell`.
+QVariantList storedValues(const std::vector<QVariant>& cells, size_t keyCell) {
+    return QVariantList(cells.begin() + qsizetype(keyCell) + 1,
+                        cells.begin() + qsizetype(keyCell) + 1 + kCompared);
+}
+// Those values as one text, to tell whether another workstation changed the
+// row. The text is the same whichever way the cells were read (the client
+// library or the driver; a null and an empty text alike); "" for no row.
+QString storedText(const QVariantList& values) {
     QString out;
-    for (size_t k = 1; k <= kCompared; ++k) {
-        const QVariant& v = cells[keyCell + k];
+    for (const QVariant& v : values) {
         if (v.typeId() == QMetaType::QDate)
             out += v.toDate().toString(Qt::ISODate);
         else if (!v.isNull())
@@ -56,11 +60,11 @@ QString storedText(const std::vector<QVariant>& cells, size_t keyCell) {
     return out;
 }
 
-// A stored membership row: its key, its registration date and its text.
+// A stored membership row: its key and its compared values (the date fifth).
 struct Stored {
     qint64 id = 0;
-    QDate date;
-    QString text;
+    QVariantList values;
+    QDate date() const { return db::toDate(values.at(4)); }
 };
 // Every stored membership row by employee, in one read (the grid covers every
 // employee, so one query answers what a probe per row would). `lock` holds
@@ -73,7 +77,7 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
     out.reserve(int(r.cells.size() / width));
     for (size_t at = 0; at < r.cells.size(); at += width)
         out.insert(r.cells[at + 1].toLongLong(),
-                   Stored{r.cells[at].toLongLong(), db::toDate(r.cells[at + 5]), storedText(r.cells, at)});
+                   Stored{r.cells[at].toLongLong(), storedValues(r.cells, at)});
     return out;
 }
 
@@ -151,7 +155,7 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
             row.date = formatDate(db::toDate(c[Date]));
             row.formFee = feeCell(c[FormFee]);
             row.regFee = feeCell(c[RegFee]);
-            row.loaded = storedText(r.cells, at + RegKey);
+            row.loaded = storedValues(r.cells, at + RegKey);
         }
         rows.push_back(std::move(row));
     }
@@ -194,8 +198,9 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
             qint64 id = it == stored.cend() ? 0 : it->id;
-            const QString now = it == stored.cend() ? QString() : it->text;
-            if (now != r.loaded || (r.regId != 0 && id != r.regId)) {
+            const QVariantList now = it == stored.cend() ? QVariantList() : it->values;
+            const bool same = now == r.loaded || storedText(now) == storedText(r.loaded);
+            if (!same || (r.regId != 0 && id != r.regId)) {
                 if (r.edited)
                     throw StaffMembershipRefused(
                         QStringLiteral("The membership of %1 has been changed on another computer since the "
@@ -208,7 +213,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             }
             const double number = ui::leadingNumber(r.number);
             const bool active = number > 0;
-            const QDate date = active && typedDates[i].isValid() ? typedDates[i] : (id ? it->date : QDate());
+            const QDate date = active && typedDates[i].isValid() ? typedDates[i] : (id ? it->date() : QDate());
             const bool isNew = id == 0;
             if (isNew)
                 id = ++lastId;
@@ -231,7 +236,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         StaffMemberRow& r = rows[w.row];
         const auto it = now.constFind(r.sno);
         r.regId = it == now.cend() ? 0 : it->id;
-        r.loaded = it == now.cend() ? QString() : it->text;
+        r.loaded = it == now.cend() ? QVariantList() : it->values;
         r.edited = false;
     }
 }
