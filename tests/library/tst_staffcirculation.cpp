@@ -10,6 +10,7 @@
 #include "library/frmStudentBookIssue.h"
 #include "library/frmStudentBookReturn.h"
 #include "platform/core/MessageService.h"
+#include "platform/report/ReportView.h"
 #include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
@@ -49,6 +50,9 @@ void shot(QWidget& w, const char* name) {
         return;
     w.resize(w.sizeHint().expandedTo(QSize(1000, 640)));
     w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    // A report screen's report too, as the PDF its Save as PDF writes.
+    if (auto* report = qobject_cast<ui::ReportCriteriaScreen*>(&w); report && report->viewer())
+        report->viewer()->savePdf(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".pdf"));
 }
 void seed() {
     seedSchool();
