@@ -60,6 +60,37 @@ void fillCourses(QComboBox* courses) {
     courses->setCurrentIndex(-1);
 }
 
+// The three membership options of the membership reports, in a frame of their own.
+struct StatusOptions {
+    QGroupBox* frame;
+    QRadioButton *active, *inactive, *nonMember;
+    circulationReports::MemberStatus chosen() const {
+        return active->isChecked()     ? circulationReports::MemberStatus::Active
+               : inactive->isChecked() ? circulationReports::MemberStatus::Inactive
+                                       : circulationReports::MemberStatus::NonMember;
+    }
+    void choose(circulationReports::MemberStatus s) const {
+        (s == circulationReports::MemberStatus::Active     ? active
+         : s == circulationReports::MemberStatus::Inactive ? inactive
+                                                           : nonMember)
+            ->setChecked(true);
+    }
+};
+StatusOptions statusOptions(QWidget* parent, QObject* owner) {
+    StatusOptions o;
+    o.frame = new QGroupBox(parent);
+    o.frame->setObjectName(QStringLiteral("fraStatus"));
+    auto* layout = new QVBoxLayout(o.frame);
+    auto* group = new QButtonGroup(owner);
+    o.active = option("optActive", QStringLiteral("Active Members"), o.frame, group);
+    o.inactive = option("optInactive", QStringLiteral("Inactive Members"), o.frame, group);
+    o.nonMember = option("optNonMember", QStringLiteral("Non Members"), o.frame, group);
+    for (QRadioButton* b : {o.active, o.inactive, o.nonMember})
+        layout->addWidget(b);
+    o.active->setChecked(true);
+    return o;
+}
+
 // The heading, the period line and a page footer of every circulation report.
 const char* const kHeading = R"(
   <reportheader height="24">
@@ -263,6 +294,73 @@ const char* const kStaffPendingBody = R"(
     <count x="40" y="1" w="20" h="6" bold="true"/>
   </reportfooter>)";
 
+// The staff issue and return reports: one line per loan.
+const char* const kStaffLoanBody = R"(
+  <pageheader height="6">
+    <text x="0" y="0" w="22" h="5" bold="true">Member No.</text>
+    <text x="22" y="0" w="46" h="5" bold="true">Employee</text>
+    <text x="68" y="0" w="34" h="5" bold="true">Designation</text>
+    <text x="102" y="0" w="22" h="5" bold="true">Acc. Code</text>
+    <text x="124" y="0" w="66" h="5" bold="true">Book</text>
+    <text x="190" y="0" w="22" h="5" bold="true">Issued On</text>
+    <text x="212" y="0" w="10" h="5" bold="true" align="right">Days</text>
+    <text x="224" y="0" w="22" h="5" bold="true">Returned On</text>
+    <text x="246" y="0" w="11" h="5" bold="true" align="right">Late</text>
+    <text x="257" y="0" w="20" h="5" bold="true" align="right">Fine</text>
+    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <field x="0" y="0" w="22" h="5" column="LIB_REG_NO_TXT"/>
+    <field x="22" y="0" w="46" h="5" column="NAME"/>
+    <field x="68" y="0" w="34" h="5" column="DESIG_NAME"/>
+    <field x="102" y="0" w="22" h="5" column="ACCESSION_CODE"/>
+    <field x="124" y="0" w="66" h="5" column="BOOK_NAME"/>
+    <field x="190" y="0" w="22" h="5" column="DATE_ISSUE" format="date"/>
+    <field x="212" y="0" w="10" h="5" column="DAYS_ISSUE" align="right"/>
+    <field x="224" y="0" w="22" h="5" column="RETURN_DATE" format="date"/>
+    <field x="246" y="0" w="11" h="5" column="OTHER_FINE" align="right"/>
+    <field x="257" y="0" w="20" h="5" column="FINE_AMOUNT" format="money" align="right"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <text x="0" y="1" w="40" h="6" bold="true">Total Books :</text>
+    <count x="40" y="1" w="20" h="6" bold="true"/>
+    <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="FINE_AMOUNT" format="money"/>
+  </reportfooter>)";
+
+const char* const kStaffMemberBody = R"(
+  <pageheader height="6">
+    <text x="0" y="0" w="24" h="5" bold="true">Member No.</text>
+    <text x="24" y="0" w="22" h="5" bold="true">Reg. Date</text>
+    <text x="46" y="0" w="16" h="5" bold="true">Emp. ID</text>
+    <text x="62" y="0" w="50" h="5" bold="true">Employee</text>
+    <text x="112" y="0" w="40" h="5" bold="true">Father</text>
+    <text x="152" y="0" w="36" h="5" bold="true">Designation</text>
+    <text x="188" y="0" w="30" h="5" bold="true">Department</text>
+    <text x="218" y="0" w="24" h="5" bold="true">Phone</text>
+    <text x="242" y="0" w="15" h="5" bold="true">Status</text>
+    <text x="257" y="0" w="20" h="5" bold="true" align="right">Fees</text>
+    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <field x="0" y="0" w="24" h="5" column="LIB_REG_NO_TXT"/>
+    <field x="24" y="0" w="22" h="5" column="LIB_REG_DATE" format="date"/>
+    <field x="46" y="0" w="16" h="5" column="EMP_ID"/>
+    <field x="62" y="0" w="50" h="5" column="NAME"/>
+    <field x="112" y="0" w="40" h="5" column="FATHER_NAME"/>
+    <field x="152" y="0" w="36" h="5" column="DESIG_NAME"/>
+    <field x="188" y="0" w="30" h="5" column="EMP_GROUP_NAME"/>
+    <field x="218" y="0" w="24" h="5" column="PHONE_NO"/>
+    <field x="242" y="0" w="15" h="5" column="REG_STATUS"/>
+    <field x="257" y="0" w="20" h="5" column="MEMBERSHIP_FEE" format="money" align="right"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <text x="0" y="1" w="40" h="6" bold="true">Total Employees :</text>
+    <count x="40" y="1" w="20" h="6" bold="true"/>
+    <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="MEMBERSHIP_FEE" format="money"/>
+  </reportfooter>)";
+
 QString design(const char* name, const char* title, const char* body) {
     return QStringLiteral("<report name=\"%1\" title=\"%2\"><page size=\"A4\" orientation=\"landscape\" "
                           "margins=\"10\"/><font family=\"Noto Sans\" size=\"8\"/>%3%4</report>")
@@ -293,6 +391,17 @@ void registerCirculationDesigns() {
     ReportLayout::registerBuiltInXml(
         QStringLiteral("dsrBookPendingStaff"),
         design("dsrBookPendingStaff", "Pending Books Report", kStaffPendingBody));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrBookIssueStaff"),
+        design("dsrBookIssueStaff", "Employee Book Issue Report (Library)", kStaffLoanBody));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrBookIssueStaffSp"),
+        design("dsrBookIssueStaffSp", "Employee Book Issue Report (Specimen)", kStaffLoanBody));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookReturnStaff"),
+                                     design("dsrBookReturnStaff", "Staff Book Return Report", kStaffLoanBody));
+    ReportLayout::registerBuiltInXml(
+        QStringLiteral("dsrLibraryMembershipStaff"),
+        design("dsrLibraryMembershipStaff", "Employee Library Membership Report", kStaffMemberBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrNoDues"),
                                      design("dsrNoDues", "Library No Dues Report", kNoDuesBody));
 }
@@ -500,7 +609,7 @@ void rptBookPendingStaff::GetReport() {
         if (o->isChecked()) {
             if (!needChoice(l, QLatin1String(refusal)))
                 return;
-            s = {kind, ui::comboKey(l), l->currentText()};
+            s = {kind, ui::comboKey(l), l->currentText(), {}};
         }
     const QDate today = QDate::currentDate();
     m_asOn->setDate(cr::pendingAsOn(today, m_late->text()));
@@ -523,16 +632,10 @@ rptLibraryMembership::rptLibraryMembership(QWidget* parent)
                                QStringLiteral("dsrLibraryMembership"), parent) {
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
-    auto* statusFrame = new QGroupBox(f);
-    statusFrame->setObjectName(QStringLiteral("fraStatus"));
-    auto* sl = new QVBoxLayout(statusFrame);
-    auto* statusGroup = new QButtonGroup(this);
-    m_active = option("optActive", QStringLiteral("Active Members"), statusFrame, statusGroup);
-    m_inactive = option("optInactive", QStringLiteral("Inactive Members"), statusFrame, statusGroup);
-    m_nonMember = option("optNonMember", QStringLiteral("Non Members"), statusFrame, statusGroup);
-    sl->addWidget(m_active);
-    sl->addWidget(m_inactive);
-    sl->addWidget(m_nonMember);
+    const StatusOptions status = statusOptions(f, this);
+    m_active = status.active;
+    m_inactive = status.inactive;
+    m_nonMember = status.nonMember;
     auto* scopeGroup = new QButtonGroup(this);
     m_course = option("optCourse", schoolEdition() ? QStringLiteral("Class") : QStringLiteral("Course"), f,
                       scopeGroup);
@@ -546,7 +649,7 @@ rptLibraryMembership::rptLibraryMembership(QWidget* parent)
     m_from->setObjectName(QStringLiteral("dtpDateFrom"));
     m_to = new ui::DateEdit(QDate::currentDate(), f);
     m_to->setObjectName(QStringLiteral("dtpDateTo"));
-    g->addWidget(statusFrame, 0, 0, 2, 1);
+    g->addWidget(status.frame, 0, 0, 2, 1);
     g->addWidget(m_course, 0, 1);
     g->addWidget(m_courses, 1, 1);
     g->addWidget(m_section, 0, 2);
@@ -555,7 +658,6 @@ rptLibraryMembership::rptLibraryMembership(QWidget* parent)
     g->addWidget(m_to, 1, 3);
     g->addWidget(m_detail, 0, 4);
     g->addWidget(reportButton(), 1, 4);
-    m_active->setChecked(true);
     m_detail->setChecked(true);
     fillCourses(m_courses);
     connect(m_courses, qOverload<int>(&QComboBox::activated), this,
@@ -565,10 +667,7 @@ rptLibraryMembership::rptLibraryMembership(QWidget* parent)
 }
 
 void rptLibraryMembership::chooseStatus(cr::MemberStatus s) {
-    (s == cr::MemberStatus::Active     ? m_active
-     : s == cr::MemberStatus::Inactive ? m_inactive
-                                       : m_nonMember)
-        ->setChecked(true);
+    StatusOptions{nullptr, m_active, m_inactive, m_nonMember}.choose(s);
 }
 
 void rptLibraryMembership::GetReport() {
@@ -589,9 +688,7 @@ void rptLibraryMembership::GetReport() {
         s.text = m_sections->currentText();
         s.courseText = m_courses->currentText();
     }
-    const cr::MemberStatus status = m_active->isChecked()     ? cr::MemberStatus::Active
-                                    : m_inactive->isChecked() ? cr::MemberStatus::Inactive
-                                                              : cr::MemberStatus::NonMember;
+    const cr::MemberStatus status = StatusOptions{nullptr, m_active, m_inactive, m_nonMember}.chosen();
     showQuery(cr::membershipQuery(status, m_from->date(), m_to->date(), s));
 }
 
@@ -745,6 +842,112 @@ void BookBankReportScreen::GetReport() {
                                           m_vouchers ? m_vouchers->currentText() : QString()));
     else
         showQuery(cr::bookBankQuery(m_kind == Kind::Return, m_from->date(), m_to->date(), s));
+}
+
+StaffLoanReportScreen::StaffLoanReportScreen(Kind kind, QWidget* parent)
+    : ui::ReportCriteriaScreen(
+          kind == Kind::IssueLibrary    ? QStringLiteral("rptBookIssueStaff")
+          : kind == Kind::IssueSpecimen ? QStringLiteral("rptBookIssueStaffSp")
+                                        : QStringLiteral("rptBookReturnStaff"),
+          kind == Kind::IssueLibrary    ? QStringLiteral("Employee Book Issue Report (Library) ...")
+          : kind == Kind::IssueSpecimen ? QStringLiteral("Employee Book Issue Report (Specimen) ...")
+                                        : QStringLiteral("Staff Book Return Report ..."),
+          kind == Kind::IssueLibrary    ? QStringLiteral("dsrBookIssueStaff")
+          : kind == Kind::IssueSpecimen ? QStringLiteral("dsrBookIssueStaffSp")
+                                        : QStringLiteral("dsrBookReturnStaff"),
+          parent),
+      m_kind(kind) {
+    QGroupBox* f = criteria();
+    auto* g = new QGridLayout(f);
+    auto* group = new QButtonGroup(this);
+    m_detail = option("optDetailed", QStringLiteral("Detail"), f, group);
+    m_group = option("optCourse", QStringLiteral("Group"), f, group);
+    m_designation = option("optSemester", QStringLiteral("Designation"), f, group);
+    m_employee = option("optStudent", QStringLiteral("Employee Name"), f, group);
+    m_detail->setChecked(true);
+    m_groups = list("cboGroup", f);
+    m_designations = list("cboDesignation", f);
+    m_employees = list("cboEmployee", f);
+    m_from = new ui::DateEdit(QDate::currentDate(), f);
+    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
+    m_to = new ui::DateEdit(QDate::currentDate(), f);
+    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    g->addWidget(m_from, 0, 0);
+    g->addWidget(m_to, 1, 0);
+    g->addWidget(m_detail, 0, 1);
+    int col = 2;
+    for (auto [o, l] :
+         {std::pair{m_group, m_groups}, {m_designation, m_designations}, {m_employee, m_employees}}) {
+        g->addWidget(o, 0, col);
+        g->addWidget(l, 1, col++);
+    }
+    g->addWidget(reportButton(), 0, col, 2, 1);
+    ui::fillCombo(m_groups,
+                  QStringLiteral("SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER "
+                                 "ORDER BY EMP_GROUP_NAME"),
+                  {}, QStringLiteral("EMP_GROUP_NAME"), QStringLiteral("EMP_GROUP_ID"));
+    ui::fillCombo(m_designations,
+                  QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME"),
+                  {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
+    ui::fillCombo(m_employees, QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME, SNO"), {},
+                  QStringLiteral("NAME"), QStringLiteral("SNO"));
+    for (QComboBox* c : {m_groups, m_designations, m_employees})
+        c->setCurrentIndex(-1);
+    watchPeriod(m_from, m_to);
+    GetReport();
+}
+
+void StaffLoanReportScreen::GetReport() {
+    cr::StaffScope s;
+    const std::tuple<QRadioButton*, QComboBox*, cr::StaffScope::Kind, const char*> choices[] = {
+        {m_group, m_groups, cr::StaffScope::Kind::Group, "Select Group"},
+        {m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
+        {m_employee, m_employees, cr::StaffScope::Kind::Staff, "Select Employee"}};
+    for (const auto& [o, l, kind, refusal] : choices)
+        if (o->isChecked()) {
+            if (!needChoice(l, QLatin1String(refusal)))
+                return;
+            // The designation's title names the group the group list shows, as the register always has.
+            s = {kind, ui::comboKey(l), l->currentText(), m_groups->currentText()};
+        }
+    setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
+    showQuery(m_kind == Kind::Return
+                  ? cr::staffReturnQuery(m_from->date(), m_to->date(), s)
+                  : cr::staffIssueQuery(m_kind == Kind::IssueSpecimen, m_from->date(), m_to->date(), s));
+}
+
+rptLibraryMembershipStaff::rptLibraryMembershipStaff(QWidget* parent)
+    : ui::ReportCriteriaScreen(QStringLiteral("rptLibraryMembershipStaff"),
+                               QStringLiteral("Employee Library Membership Report..."),
+                               QStringLiteral("dsrLibraryMembershipStaff"), parent) {
+    QGroupBox* f = criteria();
+    auto* g = new QGridLayout(f);
+    const StatusOptions status = statusOptions(f, this);
+    m_active = status.active;
+    m_inactive = status.inactive;
+    m_nonMember = status.nonMember;
+    m_from = new ui::DateEdit(QDate::currentDate(), f);
+    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
+    m_to = new ui::DateEdit(QDate::currentDate(), f);
+    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    g->addWidget(status.frame, 0, 0, 2, 1);
+    g->addWidget(m_from, 0, 1);
+    g->addWidget(m_to, 1, 1);
+    g->addWidget(reportButton(), 0, 2, 2, 1);
+    g->setColumnStretch(3, 1);
+    watchPeriod(m_from, m_to);
+    GetReport();
+}
+void rptLibraryMembershipStaff::chooseStatus(cr::MemberStatus s) {
+    StatusOptions{nullptr, m_active, m_inactive, m_nonMember}.choose(s);
+}
+void rptLibraryMembershipStaff::GetReport() {
+    const cr::MemberStatus status = StatusOptions{nullptr, m_active, m_inactive, m_nonMember}.chosen();
+    // Non members have no registration date: their list is not one of a period.
+    setViewText(QStringLiteral("txtReportPeriod"), status == cr::MemberStatus::NonMember
+                                                       ? QString()
+                                                       : periodText(m_from->date(), m_to->date()));
+    showQuery(cr::staffMembershipQuery(status, m_from->date(), m_to->date()));
 }
 
 } // namespace telvo::library

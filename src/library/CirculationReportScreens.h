@@ -110,6 +110,57 @@ private:
     ui::DateEdit *m_from, *m_to;
 };
 
+// The staff issue reports (library and specimen copies) and the staff return
+// report: one screen with its report as data. "Detail", one employee group,
+// one designation or one employee, and the period.
+class StaffLoanReportScreen : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    enum class Kind { IssueLibrary, IssueSpecimen, Return };
+    explicit StaffLoanReportScreen(Kind kind, QWidget* parent = nullptr);
+    void GetReport() override;
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    Kind m_kind;
+    QRadioButton *m_detail, *m_group, *m_designation, *m_employee;
+    QComboBox *m_groups, *m_designations, *m_employees;
+    ui::DateEdit *m_from, *m_to;
+};
+class rptBookIssueStaff : public StaffLoanReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookIssueStaff(QWidget* parent = nullptr) : StaffLoanReportScreen(Kind::IssueLibrary, parent) {}
+};
+class rptBookIssueStaffSp : public StaffLoanReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookIssueStaffSp(QWidget* parent = nullptr)
+        : StaffLoanReportScreen(Kind::IssueSpecimen, parent) {}
+};
+class rptBookReturnStaff : public StaffLoanReportScreen {
+    Q_OBJECT
+public:
+    explicit rptBookReturnStaff(QWidget* parent = nullptr) : StaffLoanReportScreen(Kind::Return, parent) {}
+};
+
+// "Employee Library Membership Report...": active or inactive staff members
+// registered in the period, or the employees never given a number.
+class rptLibraryMembershipStaff : public ui::ReportCriteriaScreen {
+    Q_OBJECT
+public:
+    explicit rptLibraryMembershipStaff(QWidget* parent = nullptr);
+    void GetReport() override;
+    void chooseStatus(circulationReports::MemberStatus s);
+    ui::DateEdit* from() const { return m_from; }
+    ui::DateEdit* to() const { return m_to; }
+
+private:
+    QRadioButton *m_active, *m_inactive, *m_nonMember;
+    ui::DateEdit *m_from, *m_to;
+};
+
 // "Library No Dues Report...": the library clearances of a period.
 class rptNoDues : public ui::ReportCriteriaScreen {
     Q_OBJECT

@@ -131,6 +131,10 @@ report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDay
         q.sql += QStringLiteral(" AND E.DESIG_ID = :key AND E.UNIVERSITY_ID = :firm");
         q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
         break;
+    case StaffScope::Kind::Group:
+        q.sql += QStringLiteral(" AND E.EMP_GROUP_ID = :key AND E.UNIVERSITY_ID = :firm");
+        q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
+        break;
     case StaffScope::Kind::Posting:
         q.sql += QStringLiteral(" AND E.UNIVERSITY_ID = :key");
         break;
@@ -143,6 +147,131 @@ report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDay
         q.title += QStringLiteral(" FOR ") + scope.text;
     }
     q.sql += QStringLiteral(" ORDER BY N.DESIG_NAME, E.NAME, I.DATE_ISSUE");
+    return q;
+}
+
+namespace {
+
+// The tables every staff loan report joins: the employee with his
+// designation, group and membership row.
+const char* const kStaffJoins =
+    "INNER JOIN EMPLOYEE_MASTER E ON E.SNO = I.SNO "
+    "INNER JOIN DESIGNATION_MASTER N ON N.DESIG_ID = E.DESIG_ID "
+    "INNER JOIN EMPLOYEE_GROUP_MASTER G ON G.EMP_GROUP_ID = E.EMP_GROUP_ID "
+    "INNER JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO ";
+
+// The copy table of a kind of loan, its number column and the kind's text.
+struct CopyTable {
+    const char* table;
+    const char* number;
+    const char* issueType;
+};
+constexpr CopyTable kLibraryCopies{"ACCESSION_MASTER", "ACCESSION_NO", "Library Books"};
+constexpr CopyTable kSpecimenCopies{"ACCESSION_MASTER_S", "S_ACCESSION_NO", "Specimen Books"};
+
+// The scope of a staff issue or return report (bound as `key`) and the end of its title.
+QString applyStaffScope(report::ReportQuery& q, const StaffScope& s, const QString& key = QStringLiteral(":key")) {
+    QString condition;
+    switch (s.kind) {
+    case StaffScope::Kind::Detail:
+    case StaffScope::Kind::Posting:
+        return QString();
+    case StaffScope::Kind::Group:
+        condition = QStringLiteral(" AND G.EMP_GROUP_ID = ");
+        break;
+    case StaffScope::Kind::Designation:
+        condition = QStringLiteral(" AND N.DESIG_ID = ");
+        break;
+    case StaffScope::Kind::Staff:
+        condition = QStringLiteral(" AND E.SNO = ");
+        break;
+    }
+    q.binds.insert(key, s.key);
+    q.sql += condition + key;
+    return s.kind == StaffScope::Kind::Designation ? QStringLiteral(" FOR %1(%2)").arg(s.groupText, s.text)
+                                                   : QStringLiteral(" FOR ") + s.text;
+}
+
+} // namespace
+
+report::ReportQuery staffIssueQuery(bool specimen, const QDate& from, const QDate& to, const StaffScope& scope) {
+    const CopyTable& c = specimen ? kSpecimenCopies : kLibraryCopies;
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+                "SELECT G.EMP_GROUP_ID, G.EMP_GROUP_NAME, N.DESIG_ID, N.DESIG_NAME, E.SNO, E.EMP_ID, E.NAME, "
+                "E.STATUS, R.LIB_REG_NO_TXT, R.LIB_REG_NO, I.DATE_ISSUE, I.DAYS_ISSUE, I.RETURN_DATE, "
+                "I.FINE_AMOUNT, I.OTHER_FINE, I.ISSUE_REMARK, I.RETURN_REMARK, I.BOOK_ISSUE_ID, "
+                "A.BOOK_NAME, A.EDITION AS edition, A.VOLUME AS volume, A.PAGE AS page, A.MEDIUM AS medium, "
+                "A.MRP, A.%2, A.ACCESSION_CODE, A.ACCESSION_NUM FROM EMPLOYEE_BOOK_ISSUE I %3"
+                "INNER JOIN %1 A ON A.%2 = I.ACCESSION_NO "
+                "WHERE I.DATE_ISSUE BETWEEN :from AND :to AND I.ISSUE_TYPE = :type")
+                .arg(QLatin1String(c.table), QLatin1String(c.number), QLatin1String(kStaffJoins));
+    q.binds.insert(QStringLiteral(":from"), from);
+    q.binds.insert(QStringLiteral(":to"), to);
+    q.binds.insert(QStringLiteral(":type"), QLatin1String(c.issueType));
+    q.title = QStringLiteral("BOOK ISSUE DETAIL") + applyStaffScope(q, scope);
+    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE, E.NAME, I.BOOK_ISSUE_ID");
+    return q;
+}
+
+report::ReportQuery staffReturnQuery(const QDate& from, const QDate& to, const StaffScope& scope) {
+    report::ReportQuery q;
+    QString title;
+    QStringList parts;
+    for (const CopyTable* c : {&kLibraryCopies, &kSpecimenCopies}) {
+        // Each part binds its own names: a name used twice in one statement is not portable.
+        const QString n = c == &kLibraryCopies ? QStringLiteral("l") : QStringLiteral("s");
+        q.sql = QStringLiteral(
+                    "SELECT G.EMP_GROUP_ID, G.EMP_GROUP_NAME, N.DESIG_ID, N.DESIG_NAME, E.SNO, E.EMP_ID, "
+                    "E.NAME, E.STATUS, R.LIB_REG_NO_TXT, R.LIB_REG_NO, I.DATE_ISSUE, A.ACCESSION_CODE, "
+                    "A.ACCESSION_NUM, I.DAYS_ISSUE, I.RETURN_DATE, I.FINE_AMOUNT, I.OTHER_FINE, "
+                    "I.ISSUE_REMARK, I.RETURN_REMARK, I.BOOK_ISSUE_ID, A.BOOK_NAME, A.EDITION AS edition, "
+                    "A.VOLUME AS volume, A.PAGE AS page, A.MEDIUM AS medium, A.MRP "
+                    "FROM EMPLOYEE_BOOK_ISSUE I %3INNER JOIN %1 A ON A.%2 = I.ACCESSION_NO "
+                    "WHERE I.ISSUE_TYPE = :type%4 AND I.RETURN_DATE IS NOT NULL AND "
+                    "I.RETURN_DATE BETWEEN :from%4 AND :to%4")
+                    .arg(QLatin1String(c->table), QLatin1String(c->number), QLatin1String(kStaffJoins), n);
+        q.binds.insert(QStringLiteral(":type") + n, QLatin1String(c->issueType));
+        q.binds.insert(QStringLiteral(":from") + n, from);
+        q.binds.insert(QStringLiteral(":to") + n, to);
+        title = applyStaffScope(q, scope, QStringLiteral(":key") + n);
+        parts << q.sql;
+    }
+    q.sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 15, 7, 20");
+    q.title = QStringLiteral("BOOK RETURN DETAIL") + title;
+    return q;
+}
+
+report::ReportQuery staffMembershipQuery(MemberStatus status, const QDate& from, const QDate& to) {
+    report::ReportQuery q;
+    q.sql = QStringLiteral(
+        "SELECT Y.CITY_NAME, T.RECRUITEMENT_TYPE, G.EMP_GROUP_NAME, N.DESIG_NAME, E.EMP_ID, E.NAME, "
+        "E.FATHER_NAME, E.ADDRESS, E.PHONE_NO, R.LIB_REG_NO_TXT, R.LIB_PFX, R.LIB_REG_NO, R.LIB_REG_DATE, "
+        "R.REG_STATUS, R.FORM_FEE, R.MEMBERSHIP_FEE FROM EMPLOYEE_MASTER E "
+        "INNER JOIN DESIGNATION_MASTER N ON N.DESIG_ID = E.DESIG_ID "
+        "INNER JOIN EMPLOYEE_GROUP_MASTER G ON G.EMP_GROUP_ID = E.EMP_GROUP_ID "
+        "INNER JOIN CITY_MASTER Y ON Y.CITY_ID = E.CITY_ID "
+        "INNER JOIN RECRUITMENT_MASTER T ON T.RECR_ID = E.RECR_ID "
+        "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO WHERE ");
+    QString which;
+    switch (status) {
+    case MemberStatus::Active:
+    case MemberStatus::Inactive:
+        q.sql += QStringLiteral("R.LIB_REG_DATE BETWEEN :from AND :to AND UPPER(R.REG_STATUS) = UPPER(:st)");
+        q.binds.insert(QStringLiteral(":from"), from);
+        q.binds.insert(QStringLiteral(":to"), to);
+        q.binds.insert(QStringLiteral(":st"), status == MemberStatus::Active ? QStringLiteral("Active")
+                                                                             : QStringLiteral("Inactive"));
+        which = status == MemberStatus::Active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+        break;
+    case MemberStatus::NonMember:
+        // Never given a number: no membership row, or one the grid wrote without a registration date.
+        q.sql += QStringLiteral("R.LIB_REG_DATE IS NULL");
+        which = QStringLiteral("NON");
+        break;
+    }
+    q.sql += QStringLiteral(" ORDER BY G.EMP_GROUP_NAME, R.LIB_REG_NO, E.NAME, E.SNO");
+    q.title = QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR %1 MEMBERS ").arg(which);
     return q;
 }
 

@@ -57,16 +57,31 @@ report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& 
 report::ReportQuery bookBankLedgerQuery(const QDate& from, const QDate& to, const Scope& scope,
                                         qint64 voucherId, const QString& voucherText = {});
 
-// The staff pending report's choice: the current firm's loans ("Detail"), one
-// member, the employees of one firm ("Posting") or of one designation.
+// The choice of a staff report: every loan ("Detail"), one member or employee
+// ("Staff"), the employees of one firm ("Posting"), of one designation or of
+// one employee group.
 struct StaffScope {
-    enum class Kind { Detail, Staff, Posting, Designation } kind = Kind::Detail;
+    enum class Kind { Detail, Staff, Posting, Designation, Group } kind = Kind::Detail;
     qint64 key = 0;
-    QString text; // the list's text, for the title
+    QString text;      // the list's text, for the title
+    QString groupText; // the group list's text beside a designation, for the issue and return titles
 };
 // The staff loans not returned issued on or before today less the whole days
 // typed; a specimen loan shows its own copy's code and title.
 report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDays, const StaffScope& scope);
+
+// The staff loans of one kind issued in the period (both days included), of
+// every firm, for every employee, one group, one designation or one employee
+// ("Staff"); the 27 columns of the issue report designs.
+report::ReportQuery staffIssueQuery(bool specimen, const QDate& from, const QDate& to, const StaffScope& scope);
+// The staff loans of both kinds returned in the period, each with its own
+// copy's data; the scope as above. The 26 columns of the return report design.
+report::ReportQuery staffReturnQuery(const QDate& from, const QDate& to, const StaffScope& scope);
+// The staff membership report: the active or inactive memberships registered
+// in the period, or the employees never given a membership number (no
+// membership row, or one without a registration date), the period aside; of
+// every firm. The 16 columns of the membership design.
+report::ReportQuery staffMembershipQuery(MemberStatus status, const QDate& from, const QDate& to);
 
 } // namespace circulationReports
 } // namespace telvo::library

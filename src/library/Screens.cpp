@@ -87,6 +87,13 @@ void registerScreens() {
           opener<rptBookPendingStaff>(QStringLiteral("rptBookPendingStaff")));
     r.add(QStringLiteral("rptLibraryMembership"),
           opener<rptLibraryMembership>(QStringLiteral("rptLibraryMembership")));
+    r.add(QStringLiteral("rptBookIssueStaff"), opener<rptBookIssueStaff>(QStringLiteral("rptBookIssueStaff")));
+    r.add(QStringLiteral("rptBookIssueStaffSp"),
+          opener<rptBookIssueStaffSp>(QStringLiteral("rptBookIssueStaffSp")));
+    r.add(QStringLiteral("rptBookReturnStaff"),
+          opener<rptBookReturnStaff>(QStringLiteral("rptBookReturnStaff")));
+    r.add(QStringLiteral("rptLibraryMembershipStaff"),
+          opener<rptLibraryMembershipStaff>(QStringLiteral("rptLibraryMembershipStaff")));
 }
 
 } // namespace telvo::library

@@ -2,12 +2,15 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/Dates.h"
-#include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
+
+#include <QHash>
+#include <cmath>
 
 namespace telvo::library {
 
@@ -16,31 +19,104 @@ using db::SqlQuery;
 namespace {
 const QString kTable = QStringLiteral("EMPLOYEE_LIB_REG");
 const QString kKey = QStringLiteral("STAFF_LIB_REG_ID");
+// The key, then the eight columns whose stored values tell whether a row changed.
 const QString kColumns = QStringLiteral(
     "STAFF_LIB_REG_ID, SNO, LIB_PFX, LIB_REG_NO, LIB_REG_NO_TXT, LIB_REG_DATE, REG_STATUS, FORM_FEE, "
     "MEMBERSHIP_FEE");
+constexpr int kCompared = 8;
 
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 QString numberCell(const QVariant& v) {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    if (v.isNull())
+        return QString();
+    const double d = v.toDouble();
+    // A whole number (the usual membership number) as an integer, which is the same text and quicker.
+    if (d == std::floor(d) && std::abs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
 }
 QString feeCell(const QVariant& v) {
     return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
 }
-// The stored row as one text, to tell whether another workstation changed it.
-template <typename Row> QString signature(const Row& r) {
-    QStringList parts;
-    for (const char* c : {"SNO", "LIB_PFX", "LIB_REG_NO", "LIB_REG_NO_TXT", "LIB_REG_DATE", "REG_STATUS",
-                          "FORM_FEE", "MEMBERSHIP_FEE"}) {
-        const QVariant v = r.value(QLatin1String(c));
-        parts << (v.isNull()                       ? QStringLiteral("<null>")
-                  : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                                                   : v.toString());
-    }
-    return parts.join(QLatin1Char('|'));
+// The compared cells of a stored row: the cells after the key cell `keyCell`.
+QVariantList storedValues(const std::vector<QVariant>& cells, size_t keyCell) {
+    return QVariantList(cells.begin() + qsizetype(keyCell) + 1,
+                        cells.begin() + qsizetype(keyCell) + 1 + kCompared);
 }
+// Those values as one text, to tell whether another workstation changed the
+// row. The text is the same whichever way the cells were read (the client
+// library or the driver; a null and an empty text alike); "" for no row.
+QString storedText(const QVariantList& values) {
+    QString out;
+    for (const QVariant& v : values) {
+        if (v.typeId() == QMetaType::QDate)
+            out += v.toDate().toString(Qt::ISODate);
+        else if (!v.isNull())
+            out += v.toString();
+        out += QLatin1Char('|');
+    }
+    return out;
+}
+
+// A stored membership row: its key and its compared values (the date fifth).
+struct Stored {
+    qint64 id = 0;
+    QVariantList values;
+    QDate date() const { return db::toDate(values.at(4)); }
+};
+// Every stored membership row by employee, in one read (the grid covers every
+// employee, so one query answers what a probe per row would). `lock` holds
+// the rows for the saving transaction on PostgreSQL.
+QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
+    const db::ResultRows r = db::readAllRows(db, QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG%2")
+                                                     .arg(kColumns, lock ? db.dialect().forUpdate() : QString()));
+    const size_t width = size_t(r.columns.size());
+    QHash<qint64, Stored> out;
+    out.reserve(int(r.cells.size() / width));
+    for (size_t at = 0; at < r.cells.size(); at += width)
+        out.insert(r.cells[at + 1].toLongLong(),
+                   Stored{r.cells[at].toLongLong(), storedValues(r.cells, at)});
+    return out;
+}
+
+// The written columns of a membership row, in binding order (":p0", ":p1", ...),
+// and the statements that write one row.
+const QStringList kWritten{QStringLiteral("SNO"),           QStringLiteral("ALL_TRANSECTION"),
+                           QStringLiteral("LIB_PFX"),       QStringLiteral("LIB_REG_NO"),
+                           QStringLiteral("LIB_REG_NO_TXT"), QStringLiteral("LIB_REG_DATE"),
+                           QStringLiteral("REG_STATUS"),    QStringLiteral("FORM_FEE"),
+                           QStringLiteral("MEMBERSHIP_FEE")};
+struct RowStatements {
+    SqlQuery insert, update;
+    QStringList names; // the placeholders, in column order
+    db::Columns stamp; // the session's audit stamp, the same on every row of one save
+    RowStatements(db::Db& db, QStringList columns, db::Columns stampColumns)
+        : insert(db), update(db), stamp(std::move(stampColumns)) {
+        for (const auto& c : stamp)
+            columns << c.first;
+        QStringList sets;
+        for (int i = 0; i < columns.size(); ++i) {
+            names << QStringLiteral(":p%1").arg(i);
+            sets << columns[i] + QStringLiteral(" = ") + names.last();
+        }
+        insert.prepare(QStringLiteral("INSERT INTO EMPLOYEE_LIB_REG (STAFF_LIB_REG_ID, %1) VALUES (:key, %2)")
+                           .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+        update.prepare(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET %1 WHERE STAFF_LIB_REG_ID = :key")
+                           .arg(sets.join(QStringLiteral(", "))));
+    }
+    // Writes the row `id` (inserted when `isNew`) with the values in column order.
+    void write(qint64 id, bool isNew, const QVariantList& values) {
+        SqlQuery& q = isNew ? insert : update;
+        int i = 0;
+        for (const QVariant& v : values)
+            q.bind(names[i++], v);
+        for (const auto& c : stamp)
+            q.bind(names[i++], c.second);
+        q.bind(QStringLiteral(":key"), key(id)).exec();
+    }
+};
 } // namespace
 
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
@@ -50,48 +126,52 @@ QString StaffMembershipWriter::numberText(const QString& prefix, double number) 
 }
 
 QList<StaffMemberRow> StaffMembershipWriter::load() const {
-    SqlQuery q(m_db,
-               QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
-                              "E.EMP_ID, E.NAME, D.DESIG_NAME, R.STAFF_LIB_REG_ID, R.SNO, R.LIB_PFX, "
-                              "R.LIB_REG_NO, R.LIB_REG_NO_TXT, R.LIB_REG_DATE, R.REG_STATUS, R.FORM_FEE, "
-                              "R.MEMBERSHIP_FEE FROM EMPLOYEE_MASTER E INNER JOIN DESIGNATION_MASTER D "
-                              "ON D.DESIG_ID = E.DESIG_ID LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
-                              "ORDER BY E.\"group\", E.NAME, E.SNO"));
-    q.exec();
+    // The employee's six columns, then the membership row's as storedRows reads them (key first).
+    enum { Sno, Holder, Dept, EmpId, Name, Desig, RegKey, RegSno, Prefix, Number, NumberText, Date, Status,
+           FormFee, RegFee };
+    const db::ResultRows r = db::readAllRows(
+        m_db, QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
+                             "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
+                             "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
+                             "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
+                             "ORDER BY E.\"group\", E.NAME, E.SNO")
+                  .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))));
+    const size_t width = size_t(r.columns.size());
     QList<StaffMemberRow> rows;
-    while (q.next()) {
-        StaffMemberRow r;
-        r.sno = q.integer(QStringLiteral("E_SNO"));
-        r.holder = q.value(QStringLiteral("HOLDER"));
-        r.group = q.text(QStringLiteral("DEPT"));
-        r.empId = q.text(QStringLiteral("EMP_ID"));
-        r.name = q.text(QStringLiteral("NAME"));
-        r.designation = q.text(QStringLiteral("DESIG_NAME"));
-        if (!q.isNull(QStringLiteral("STAFF_LIB_REG_ID"))) {
-            r.regId = q.integer(QStringLiteral("STAFF_LIB_REG_ID"));
-            r.prefix = q.text(QStringLiteral("LIB_PFX"));
-            r.number = numberCell(q.value(QStringLiteral("LIB_REG_NO")));
-            const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
-            r.date = d.isValid() ? formatDate(d) : QString();
-            r.formFee = feeCell(q.value(QStringLiteral("FORM_FEE")));
-            r.regFee = feeCell(q.value(QStringLiteral("MEMBERSHIP_FEE")));
-            QVariantMap stored;
-            for (const char* c : {"SNO", "LIB_PFX", "LIB_REG_NO", "LIB_REG_NO_TXT", "REG_STATUS", "FORM_FEE",
-                                  "MEMBERSHIP_FEE"})
-                stored.insert(QLatin1String(c), q.value(QLatin1String(c)));
-            stored.insert(QStringLiteral("LIB_REG_DATE"), d.isValid() ? QVariant(d) : QVariant());
-            r.loaded = signature(stored);
+    rows.reserve(qsizetype(r.cells.size() / width));
+    for (size_t at = 0; at < r.cells.size(); at += width) {
+        const QVariant* c = &r.cells[at];
+        StaffMemberRow row;
+        row.sno = c[Sno].toLongLong();
+        row.holder = c[Holder];
+        row.group = c[Dept].toString();
+        row.empId = c[EmpId].toString();
+        row.name = c[Name].toString();
+        row.designation = c[Desig].toString();
+        if (!c[RegKey].isNull()) {
+            row.regId = c[RegKey].toLongLong();
+            row.prefix = c[Prefix].toString();
+            row.number = numberCell(c[Number]);
+            row.date = formatDate(db::toDate(c[Date]));
+            row.formFee = feeCell(c[FormFee]);
+            row.regFee = feeCell(c[RegFee]);
+            row.loaded = storedValues(r.cells, at + RegKey);
         }
-        rows << r;
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
 void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     // Every typed date is checked before anything is written.
-    for (const StaffMemberRow& r : rows) {
+    QList<QDate> typedDates(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const StaffMemberRow& r = rows[i];
+        if (!r.edited && r.regId != 0)
+            continue;
         const QString d = r.date.trimmed();
-        if ((r.edited || r.regId == 0) && !d.isEmpty() && !parseDate(d).isValid())
+        typedDates[i] = parseDate(d);
+        if (!d.isEmpty() && !typedDates[i].isValid())
             throw StaffMembershipRefused(
                 QStringLiteral("'%1' is not a date (%2). Nothing was saved.").arg(d, r.name),
                 QStringLiteral("Error!!!"));
@@ -99,42 +179,28 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     struct Written {
         int row;
         qint64 id;
-        QString signature;
     };
+    db::Columns stamp;
+    db::appendStamp(stamp);
     const QList<Written> written = db::withRetry(m_db, [&] {
         QList<Written> out;
+        // Every writer of the table takes its key series first, so the rows read
+        // here stay as they are until the commit.
         m_db.lockSeries({db::NumberAllocator::series(kTable, kKey)});
+        const QHash<qint64, Stored> stored = storedRows(m_db, true);
+        // New keys follow the largest one, taken once under the series lock.
+        qint64 lastId = db::NumberAllocator::next(m_db, kTable, kKey) - 1;
+        RowStatements write(m_db, kWritten, stamp);
         for (int i = 0; i < rows.size(); ++i) {
             const StaffMemberRow& r = rows[i];
             if (!r.edited && r.regId != 0)
                 continue;
-            // The stored row: by its key, or by the employee for one written elsewhere since the load.
-            qint64 id = r.regId;
-            if (id == 0)
-                id = SqlQuery::scalar(m_db,
-                                      QStringLiteral("SELECT STAFF_LIB_REG_ID FROM EMPLOYEE_LIB_REG "
-                                                     "WHERE SNO = :s"),
-                                      {{QStringLiteral(":s"), key(r.sno)}})
-                         .toLongLong();
-            QString now;
-            QDate storedDate;
-            if (id != 0) {
-                db::DocumentLock row(m_db, kTable, kKey, id, kColumns);
-                if (row.found()) {
-                    QVariantMap stored;
-                    for (const QString& c : kColumns.split(QStringLiteral(", ")))
-                        stored.insert(c, row.value(c));
-                    stored.insert(QStringLiteral("LIB_REG_DATE"),
-                                  row.isNull(QStringLiteral("LIB_REG_DATE"))
-                                      ? QVariant()
-                                      : QVariant(row.date(QStringLiteral("LIB_REG_DATE"))));
-                    now = signature(stored);
-                    storedDate = row.date(QStringLiteral("LIB_REG_DATE"));
-                } else {
-                    id = 0;
-                }
-            }
-            if (now != r.loaded) {
+            // The stored row of the employee: the one loaded, or one written elsewhere since.
+            const auto it = stored.constFind(r.sno);
+            qint64 id = it == stored.cend() ? 0 : it->id;
+            const QVariantList now = it == stored.cend() ? QVariantList() : it->values;
+            const bool same = now == r.loaded || storedText(now) == storedText(r.loaded);
+            if (!same || (r.regId != 0 && id != r.regId)) {
                 if (r.edited)
                     throw StaffMembershipRefused(
                         QStringLiteral("The membership of %1 has been changed on another computer since the "
@@ -142,58 +208,36 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                             .arg(r.name),
                         QStringLiteral("Save"));
                 // Not edited here: the row written elsewhere stands.
-                out << Written{i, id, now};
+                out << Written{i, id};
                 continue;
             }
             const double number = ui::leadingNumber(r.number);
             const bool active = number > 0;
-            const QDate typed = parseDate(r.date.trimmed());
-            const QDate date = active && typed.isValid() ? typed : storedDate;
-            db::Columns c{
-                {QStringLiteral("SNO"), key(r.sno)},
-                {QStringLiteral("ALL_TRANSECTION"), r.holder.isNull() ? QVariant(0) : r.holder},
-                {QStringLiteral("LIB_PFX"), active ? r.prefix.trimmed() : QString()},
-                {QStringLiteral("LIB_REG_NO"), QVariant(active ? number : 0.0)},
-                {QStringLiteral("LIB_REG_NO_TXT"), numberText(r.prefix, active ? number : 0)},
-                {QStringLiteral("LIB_REG_DATE"), db::dateOrNull(date)},
-                {QStringLiteral("REG_STATUS"), active ? membership::kActive : membership::kInactive},
-                {QStringLiteral("FORM_FEE"),
-                 QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.formFee))},
-                {QStringLiteral("MEMBERSHIP_FEE"),
-                 QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))}};
-            db::appendStamp(c);
-            if (id == 0) {
-                id = db::NumberAllocator::next(m_db, kTable, kKey);
-                c.insert(c.begin(), {kKey, key(id)});
-                db::insertRow(m_db, kTable, c);
-            } else {
-                db::updateRow(m_db, kTable, kKey, id, c);
-            }
-            out << Written{i, id, QString()}; // the stored row is read back below
+            const QDate date = active && typedDates[i].isValid() ? typedDates[i] : (id ? it->date() : QDate());
+            const bool isNew = id == 0;
+            if (isNew)
+                id = ++lastId;
+            write.write(id, isNew,
+                        {key(r.sno), r.holder.isNull() ? QVariant(0) : r.holder,
+                         active ? r.prefix.trimmed() : QString(), QVariant(active ? number : 0.0),
+                         numberText(r.prefix, active ? number : 0), db::dateOrNull(date),
+                         active ? membership::kActive : membership::kInactive,
+                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.formFee)),
+                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))});
+            out << Written{i, id};
         }
         return out;
     });
+    if (written.isEmpty())
+        return;
     // The keys and the rows as stored now, so the next save updates them and sees later changes.
+    const QHash<qint64, Stored> now = storedRows(m_db, false);
     for (const Written& w : written) {
         StaffMemberRow& r = rows[w.row];
-        r.regId = w.id;
+        const auto it = now.constFind(r.sno);
+        r.regId = it == now.cend() ? 0 : it->id;
+        r.loaded = it == now.cend() ? QVariantList() : it->values;
         r.edited = false;
-        if (w.id == 0) {
-            r.loaded.clear();
-            continue;
-        }
-        db::SqlQuery q(
-            m_db,
-            QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG WHERE STAFF_LIB_REG_ID = :id").arg(kColumns));
-        q.bind(QStringLiteral(":id"), key(w.id)).exec();
-        if (q.next()) {
-            QVariantMap stored;
-            for (const QString& c : kColumns.split(QStringLiteral(", ")))
-                stored.insert(c, q.value(c));
-            const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
-            stored.insert(QStringLiteral("LIB_REG_DATE"), d.isValid() ? QVariant(d) : QVariant());
-            r.loaded = signature(stored);
-        }
     }
 }
 

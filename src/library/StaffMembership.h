@@ -18,7 +18,7 @@ struct StaffMemberRow {
     // The grid's cells: prefix, membership number, date, form fee, registration fee.
     QString prefix, number, date, formFee, regFee;
     bool edited = false;
-    QString loaded; // the stored row when loaded ("" for none), to find a change made elsewhere
+    QVariantList loaded; // the stored row's values when loaded (none for no row), to find a change made elsewhere
 };
 
 // A save of the grid the library refuses; nothing was written. `title` is the

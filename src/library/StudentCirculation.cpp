@@ -67,14 +67,21 @@ QString copySql() {
     return QLatin1String(kCopyFrom) + QStringLiteral("WHERE A.ACCESSION_NO = :n");
 }
 
-QString staffMemberSearchSql() {
+QString staffMemberSearchSql(bool holdingBooks) {
+    // The return screen also finds a member made inactive while he still holds
+    // copies, so that they can come back.
+    const QString member = holdingBooks
+                               ? QStringLiteral("(UPPER(R.REG_STATUS) = 'ACTIVE' OR EXISTS (SELECT 1 FROM "
+                                                "EMPLOYEE_BOOK_ISSUE I WHERE I.SNO = R.SNO AND I.RETURN_DATE "
+                                                "IS NULL))")
+                               : QStringLiteral("UPPER(R.REG_STATUS) = 'ACTIVE'");
     return QStringLiteral(
-        "SELECT R.SNO, COALESCE(R.LIB_REG_NO_TXT, '') || '-' || COALESCE(E.NAME, '') || '-' || "
-        "COALESCE(D.DESIG_NAME, '') AS LISTDATA FROM EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E ON "
-        "E.SNO = R.SNO INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
-        "WHERE UPPER(R.REG_STATUS) = 'ACTIVE' AND (UPPER(E.NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) "
-        "LIKE "
-        "UPPER(:p)) ORDER BY R.LIB_REG_NO, R.SNO");
+               "SELECT R.SNO, COALESCE(R.LIB_REG_NO_TXT, '') || '-' || COALESCE(E.NAME, '') || '-' || "
+               "COALESCE(D.DESIG_NAME, '') AS LISTDATA FROM EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E ON "
+               "E.SNO = R.SNO INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
+               "WHERE %1 AND (UPPER(E.NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) LIKE UPPER(:p)) "
+               "ORDER BY R.LIB_REG_NO, R.SNO")
+        .arg(member);
 }
 
 namespace {

@@ -34,8 +34,9 @@ QString copySql();
 
 // Staff: the active members whose name or membership text begins with ":p",
 // of every firm; text LISTDATA (number text-name-designation), key SNO, in
-// membership-number order.
-QString staffMemberSearchSql();
+// membership-number order. `holdingBooks` (the return screen) adds the members
+// of any status who hold copies not yet returned.
+QString staffMemberSearchSql(bool holdingBooks);
 // The specimen copies that can be issued (both statuses "A", code or title
 // beginning with ":p"), and one by its number (":n"): text AB, key S_ACCESSION_NO.
 QString specimenCopySearchSql();

@@ -217,7 +217,7 @@ bool BookIssueScreen::searchMember(bool entryFrame) {
     QComboBox* box = entryFrame ? m_student : m_search;
     PickList* list = memberList(entryFrame);
     if (staff()) {
-        if (list->search(circulation::staffMemberSearchSql(), box->currentText(), QStringLiteral("LISTDATA"),
+        if (list->search(circulation::staffMemberSearchSql(false), box->currentText(), QStringLiteral("LISTDATA"),
                          QStringLiteral("SNO"), QStringLiteral("No such Staff...")))
             return true;
         box->setFocus();

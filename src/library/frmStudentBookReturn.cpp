@@ -178,7 +178,7 @@ bool BookReturnScreen::specimen() const {
 
 bool BookReturnScreen::searchMember() {
     if (staff()) {
-        if (m_list->search(circulation::staffMemberSearchSql(), m_search->currentText(),
+        if (m_list->search(circulation::staffMemberSearchSql(true), m_search->currentText(),
                            QStringLiteral("LISTDATA"), QStringLiteral("SNO"),
                            QStringLiteral("No such Staff...")))
             return true;

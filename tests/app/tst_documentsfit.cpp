@@ -79,6 +79,10 @@ const std::set<QString> kRegisters{
     QStringLiteral("dsrBookBankLedger"),
     QStringLiteral("dsrNoDues"),
     QStringLiteral("dsrLibraryMembership"),
+    QStringLiteral("dsrBookIssueStaff"),
+    QStringLiteral("dsrBookIssueStaffSp"),
+    QStringLiteral("dsrBookReturnStaff"),
+    QStringLiteral("dsrLibraryMembershipStaff"),
     // inventory
     QStringLiteral("dsrItemDetails"),
     QStringLiteral("dsrStorePurchase"),

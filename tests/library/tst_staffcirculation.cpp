@@ -10,6 +10,8 @@
 #include "library/frmStudentBookIssue.h"
 #include "library/frmStudentBookReturn.h"
 #include "platform/core/MessageService.h"
+#include "platform/report/ReportView.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,12 +50,27 @@ void shot(QWidget& w, const char* name) {
         return;
     w.resize(w.sizeHint().expandedTo(QSize(1000, 640)));
     w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    // A report screen's report too, as the PDF its Save as PDF writes.
+    if (auto* report = qobject_cast<ui::ReportCriteriaScreen*>(&w); report && report->viewer())
+        report->viewer()->savePdf(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".pdf"));
 }
 void seed() {
     seedSchool();
     seedStaff();
     addEmployee(1, QStringLiteral("RAJ"));
     addEmployee(2, QStringLiteral("ANITA"), QStringLiteral("ARTS"));
+}
+// One column of a report's rows, sorted.
+QStringList columnOf(const report::ReportQuery& q, const QString& column) {
+    QStringList out;
+    db::SqlQuery r(q.sql);
+    for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
+        r.bind(it.key(), it.value());
+    r.exec();
+    while (r.next())
+        out << r.text(column);
+    out.sort();
+    return out;
 }
 StaffMemberRow& rowOf(QList<StaffMemberRow>& rows, qint64 sno) {
     for (StaffMemberRow& r : rows)
@@ -338,6 +355,16 @@ private slots:
         QVERIFY(ret.Update());
         QCOMPARE(specimenStatus(5), QStringLiteral("A"));
         QCOMPARE(value(QStringLiteral("SELECT FINE_AMOUNT FROM EMPLOYEE_BOOK_ISSUE")).toLongLong(), 1250);
+
+        // A member made inactive while holding a copy: no longer found to borrow,
+        // still found to bring it back.
+        StaffLoanWriter().issue(staffLoan(1, 5, QDate::currentDate()));
+        run(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET REG_STATUS = 'Inactive' WHERE SNO = 1"));
+        issue.findChild<QComboBox*>(QStringLiteral("cboStudent"))->setEditText(QStringLiteral("RAJ"));
+        QVERIFY(!issue.searchMember(true));
+        ret.findChild<QComboBox*>(QStringLiteral("cboSearch"))->setEditText(QStringLiteral("RAJ"));
+        QVERIFY(ret.searchMember());
+        QCOMPARE(ret.memberList()->count(), 1);
     }
 
     // Pending on 15-Dec with "7" late days: issued 8-Dec listed, 9-Dec not; a
@@ -356,23 +383,13 @@ private slots:
         w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true));
         w.giveBack(w.issue(staffLoan(1, 7, QDate(2025, 11, 1))), QDate(2025, 11, 2), Money());
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) {
-            QStringList out;
-            db::SqlQuery r(q.sql);
-            for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
-                r.bind(it.key(), it.value());
-            r.exec();
-            while (r.next())
-                out << r.text(QStringLiteral("ACCESSION_CODE"));
-            out.sort();
-            return out;
-        };
+        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
         QCOMPARE(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QStringLiteral("7"), {})),
                  (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(cr::pendingAsOn(QDate(2025, 12, 15), QStringLiteral("2.9")), QDate(2025, 12, 13));
-        cr::StaffScope other{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA")};
+        cr::StaffScope other{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA"), {}};
         QVERIFY(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QString(), other)).isEmpty());
-        cr::StaffScope posting{cr::StaffScope::Kind::Posting, 1, QStringLiteral("(FS)FIRST SCHOOL")};
+        cr::StaffScope posting{cr::StaffScope::Kind::Posting, 1, QStringLiteral("(FS)FIRST SCHOOL"), {}};
         const report::ReportQuery q = cr::staffPendingQuery(QDate(2025, 12, 15), QString(), posting);
         QCOMPARE(codes(q).size(), 3);
         QVERIFY(q.title.endsWith(QStringLiteral(" FOR (FS)FIRST SCHOOL")));
@@ -385,6 +402,197 @@ private slots:
         screen.GetReport();
         QCOMPARE(msgs->shown.back().text, QStringLiteral("Select Staff"));
         QCOMPARE(screen.shownRows(), 3);
+    }
+
+    // The issue reports: one screen class, library or specimen by its kind;
+    // the period's both days listed; a choice with nothing picked refused; the
+    // designation's title names what the group list shows.
+    void issueReports() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addStaffMember(2, 13);
+        addCopy(5);
+        addCopy(6);
+        addSpecimenCopy(5);
+        StaffLoanWriter w;
+        const QDate today = QDate::currentDate();
+        w.issue(staffLoan(1, 5, today));
+        w.issue(staffLoan(2, 5, today, true));
+        w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
+        namespace cr = circulationReports;
+        const QDate first(2025, 11, 30), last(2025, 12, 1);
+        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        QCOMPARE(codes(cr::staffIssueQuery(false, first, last, {})), QStringList{QStringLiteral("6-S")});
+        QVERIFY(codes(cr::staffIssueQuery(false, first, first, {})).isEmpty());
+        QVERIFY(codes(cr::staffIssueQuery(false, last.addDays(1), today.addDays(-1), {})).isEmpty());
+        // The same copy number of each kind, each on its own screen only.
+        QCOMPARE(codes(cr::staffIssueQuery(false, today, today, {})), QStringList{QStringLiteral("5-S")});
+        QCOMPARE(codes(cr::staffIssueQuery(true, today, today, {})), QStringList{QStringLiteral("S-5")});
+        const cr::StaffScope anita{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA"), {}};
+        QVERIFY(codes(cr::staffIssueQuery(false, today, today, anita)).isEmpty());
+        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title, QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
+        const report::ReportQuery q = cr::staffIssueQuery(true, today, today, {});
+        QCOMPARE(columnOf(q, QStringLiteral("S_ACCESSION_NO")), QStringList{QStringLiteral("5")});
+
+        registerCirculationDesigns();
+        ScriptedMessagesGuard msgs;
+        rptBookIssueStaffSp specimen;
+        QCOMPARE(specimen.windowTitle(), QStringLiteral("Employee Book Issue Report (Specimen) ..."));
+        QCOMPARE(specimen.shownRows(), 1); // today's specimen loans at once
+        rptBookIssueStaff library;
+        QCOMPARE(library.shownRows(), 1);
+        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(QStringLiteral("BOOK ISSUE DETAIL")));
+        library.findChild<QRadioButton*>(QStringLiteral("optSemester"))->setChecked(true);
+        library.GetReport();
+        QCOMPARE(msgs->shown.back().text, QStringLiteral("Select Designation"));
+        auto* designations = library.findChild<QComboBox*>(QStringLiteral("cboDesignation"));
+        designations->setCurrentIndex(0);
+        library.GetReport();
+        QCOMPARE(library.shownRows(), 1);
+        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
+            QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
+        library.findChild<QComboBox*>(QStringLiteral("cboGroup"))->setCurrentIndex(0);
+        library.GetReport();
+        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
+            QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
+        library.from()->setDate(first);
+        library.to()->setDate(today);
+        library.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
+        library.findChild<QComboBox*>(QStringLiteral("cboEmployee"))->setCurrentIndex(1); // RAJ
+        library.GetReport();
+        QCOMPARE(library.shownRows(), 2);
+        shot(library, "rptBookIssueStaff");
+    }
+
+    // The return report: the returns of both kinds in the period, each with
+    // its own copy; an open loan never.
+    void returnReport() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        addCopy(6);
+        addSpecimenCopy(5);
+        StaffLoanWriter w;
+        w.giveBack(w.issue(staffLoan(1, 5, QDate(2025, 12, 1))), QDate(2025, 12, 10), Money::fromPaise(1250));
+        w.giveBack(w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true)), QDate(2025, 12, 5), Money());
+        w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
+        namespace cr = circulationReports;
+        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        const QDate from(2025, 12, 5), to(2025, 12, 10);
+        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})), (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
+        QCOMPARE(codes(cr::staffReturnQuery(from.addDays(1), to, {})), QStringList{QStringLiteral("5-S")});
+        QCOMPARE(codes(cr::staffReturnQuery(from, to.addDays(-1), {})), QStringList{QStringLiteral("S-5")});
+        QCOMPARE(columnOf(cr::staffReturnQuery(from, to, {}), QStringLiteral("BOOK_NAME")),
+                 (QStringList{QStringLiteral("ALGEBRA"), QStringLiteral("SPECIMEN ALGEBRA")}));
+        const cr::StaffScope group{cr::StaffScope::Kind::Group, 1, QStringLiteral("TEACHING"), {}};
+        const report::ReportQuery byGroup = cr::staffReturnQuery(from, to, group);
+        QCOMPARE(codes(byGroup).size(), 2);
+        QCOMPARE(byGroup.title, QStringLiteral("BOOK RETURN DETAIL FOR TEACHING"));
+        QVERIFY(codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}})).isEmpty());
+
+        registerCirculationDesigns();
+        ScriptedMessagesGuard msgs;
+        rptBookReturnStaff screen;
+        QCOMPARE(screen.shownRows(), 0);
+        screen.from()->setDate(from);
+        screen.to()->setDate(to);
+        screen.GetReport();
+        QCOMPARE(screen.shownRows(), 2);
+        const QString texts = screen.shownTexts().join(QLatin1Char(' '));
+        QVERIFY(texts.contains(QStringLiteral("FROM 05-Dec-2025 TO 10-Dec-2025")));
+        QVERIFY(texts.contains(QStringLiteral("12.50")));
+        shot(screen, "rptBookReturnStaff");
+    }
+
+    // The membership report: active and inactive memberships by their
+    // registration date; "Non Members" are the employees never given a
+    // number, whatever the period.
+    void membershipReport() {
+        test::TestDb t;
+        seed();
+        StaffMembershipWriter w;
+        QList<StaffMemberRow> grid = w.load();
+        rowOf(grid, 1).number = QStringLiteral("12");
+        rowOf(grid, 1).prefix = QStringLiteral("L");
+        rowOf(grid, 1).date = QStringLiteral("01-Apr-2025");
+        rowOf(grid, 1).edited = true;
+        w.save(grid); // ANITA gets an inactive row without a date
+        addEmployee(3, QStringLiteral("VIKRAM")); // no row at all
+        namespace cr = circulationReports;
+        auto names = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("NAME")); };
+        const QDate from(2025, 4, 1), to(2025, 4, 30);
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)), QStringList{QStringLiteral("RAJ")});
+        QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from.addDays(1), to)).isEmpty());
+        QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)).isEmpty());
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1), QDate(2030, 1, 2))),
+                 (QStringList{QStringLiteral("ANITA"), QStringLiteral("VIKRAM")}));
+        // Made inactive: listed as inactive by the date he kept.
+        grid = w.load();
+        rowOf(grid, 1).number = QStringLiteral("0");
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to).title,
+                 QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR INACTIVE MEMBERS "));
+
+        registerCirculationDesigns();
+        ScriptedMessagesGuard msgs;
+        rptLibraryMembershipStaff screen;
+        QCOMPARE(screen.windowTitle(), QStringLiteral("Employee Library Membership Report..."));
+        QCOMPARE(screen.shownRows(), 0);
+        QVERIFY(screen.shownTexts().join(QLatin1Char(' ')).contains(
+            QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
+        screen.chooseStatus(cr::MemberStatus::NonMember);
+        screen.GetReport();
+        QCOMPARE(screen.shownRows(), 2);
+        shot(screen, "rptLibraryMembershipStaff");
+    }
+
+    // Two workstations saving the membership grid at once: the first saves of
+    // fresh grids give each employee one row; two saves editing one employee
+    // from grids loaded together: one stands, the other is refused by name.
+    void gridSavesAtOnce() {
+        test::TestDb t;
+        seed();
+        for (qint64 sno = 3; sno <= 8; ++sno)
+            addEmployee(sno, QStringLiteral("EMPLOYEE %1").arg(sno));
+        const test::ConcurrentOutcome first =
+            test::runConcurrently(t, 4, 1, [](db::Db& conn, int worker, int) {
+                StaffMembershipWriter w(conn);
+                QList<StaffMemberRow> grid = w.load();
+                rowOf(grid, 3 + worker).number = QString::number(20 + worker);
+                rowOf(grid, 3 + worker).edited = true;
+                w.save(grid);
+            });
+        QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join(QLatin1Char('\n'))));
+        // Each employee one row; a grid that found its employee written meanwhile keeps what stands.
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 8);
+        QCOMPARE(test::integrity::duplicateNumbers(t.db(), QStringLiteral("EMPLOYEE_LIB_REG"),
+                                                   QStringLiteral("STAFF_LIB_REG_ID")),
+                 QStringList());
+        QCOMPARE(first.succeeded + first.refusals.size(), 4);
+
+        for (int round = 0; round < 3; ++round) {
+            StaffMembershipWriter main;
+            QList<StaffMemberRow> grids[2] = {main.load(), main.load()};
+            const test::ConcurrentOutcome race =
+                test::runConcurrently(t, 2, 1, [&grids, round](db::Db& conn, int worker, int) {
+                    QList<StaffMemberRow>& grid = grids[worker];
+                    rowOf(grid, 1).number = QString::number(100 * (round + 1) + worker);
+                    rowOf(grid, 1).edited = true;
+                    StaffMembershipWriter(conn).save(grid);
+                });
+            QVERIFY2(race.failures.isEmpty(), qPrintable(race.failures.join(QLatin1Char('\n'))));
+            QCOMPARE(race.succeeded, 1);
+            QCOMPARE(race.refusals.size(), 1);
+            QVERIFY(race.refusals.first().contains(QStringLiteral("RAJ")));
+            QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO = 1")), 1);
+            const double stored =
+                value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toDouble();
+            QVERIFY(stored == 100 * (round + 1) || stored == 100 * (round + 1) + 1);
+        }
     }
 
     // Workstations at once: a staff and a student issue of one copy store one

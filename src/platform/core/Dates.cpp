@@ -13,6 +13,19 @@ const char* const kShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "
 QString formatDate(const QDate& d) {
     if (!d.isValid())
         return {};
+    // Written by hand: grids format thousands of dates at a time.
+    if (d.year() >= 1000 && d.year() <= 9999) {
+        const int day = d.day(), year = d.year();
+        QString out;
+        out.reserve(11);
+        out += QChar(u'0' + day / 10);
+        out += QChar(u'0' + day % 10);
+        out += QLatin1Char('-');
+        out += QLatin1String(kShort[d.month() - 1]);
+        out += QLatin1Char('-');
+        out += QString::number(year);
+        return out;
+    }
     return QStringLiteral("%1-%2-%3")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
         .arg(QLatin1String(kShort[d.month() - 1]))
@@ -36,7 +49,8 @@ QDate parseDate(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[-/ .]")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[-/ .]"));
+    const QStringList parts = t.split(separators, Qt::SkipEmptyParts);
     if (parts.size() != 3)
         return {};
     if (parts[0].size() == 4) // ISO

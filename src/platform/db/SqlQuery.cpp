@@ -146,6 +146,21 @@ QDate toDate(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     const QString s = v.toString();
+    // The usual "yyyy-MM-dd" read straight from its digits: lists read thousands of dates.
+    if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i = 0, p = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++p;
+                continue;
+            }
+            digits = s.at(i).isDigit();
+            parts[p] = parts[p] * 10 + s.at(i).digitValue();
+        }
+        if (digits && (s.size() == 10 || s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))
+            return QDate(parts[0], parts[1], parts[2]);
+    }
     QDate d = QDate::fromString(s.left(10), Qt::ISODate);
     return d;
 }

@@ -124,10 +124,10 @@ QString hundredthsText(qint64 hundredths) {
     QString out = QString::number(a / 100);
     const quint64 cents = a % 100;
     if (cents != 0) {
-        QString f = QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-        if (f.endsWith(QLatin1Char('0')))
-            f.chop(1);
-        out += QLatin1Char('.') + f;
+        out += QLatin1Char('.');
+        out += QChar(u'0' + int(cents / 10));
+        if (cents % 10 != 0)
+            out += QChar(u'0' + int(cents % 10));
     }
     return negative ? QLatin1Char('-') + out : out;
 }

@@ -1,0 +1,271 @@
+// Times the staff library membership grid on a staff of 2,000 employees:
+//   - the grid's load (every employee with his membership, one join);
+//   - the first save, which gives every employee his membership row;
+//   - a save with every row of the grid edited;
+// each against the same statements sent raw through the client library on the
+// same database in the same run (RawSql.h). The figures are the mean times of
+// both and their ratio.
+//   bench_library [--backend=sqlite|postgresql] [--employees=N] [benchmark options]
+// PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
+// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); a throwaway database
+// is created and dropped.
+#include "../common/RawSql.h"
+#include "library/StaffMembership.h"
+#include "platform/core/Session.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace telvo;
+using library::StaffMemberRow;
+using library::StaffMembershipWriter;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int g_employees = 2000;
+db::ConnectionSettings g_settings;
+std::unique_ptr<bench::RawConnection> g_raw;
+
+struct Figures {
+    double prog = 0, raw = 0; // seconds, summed
+    qint64 n = 0;
+    double statements = 0;
+    qint64 rows = 0;
+};
+std::map<std::string, Figures> g_figures;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// One iteration: `before` untimed, the program's work with the statement log
+// on, `undo` untimed (so the raw run finds the database as the program did),
+// then the same statements sent raw.
+void measure(benchmark::State& state, const std::string& key, const std::function<qint64()>& program,
+             const std::function<void()>& before = {}, const std::function<void()>& undo = {}) {
+    auto& db = db::Db::main();
+    Figures& f = g_figures[key];
+    for (auto _ : state) {
+        if (before)
+            before();
+        std::vector<db::LoggedStatement> log;
+        log.reserve(size_t(g_employees) + 16);
+        const db::StatementCounts c0 = db.counts();
+        db.setStatementLog(&log);
+        const auto a = Clock::now();
+        f.rows = program();
+        const auto b = Clock::now();
+        db.setStatementLog(nullptr);
+        const db::StatementCounts c1 = db.counts();
+        if (undo)
+            undo();
+        const auto c = Clock::now();
+        g_raw->replay(log);
+        const auto d = Clock::now();
+        state.SetIterationTime(seconds(a, b));
+        f.prog += seconds(a, b);
+        f.raw += seconds(c, d);
+        f.statements += double(c1.statements() - c0.statements());
+        ++f.n;
+    }
+    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
+    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
+    state.counters["ratio"] = f.prog / f.raw;
+    state.counters["stmts"] = f.statements / double(f.n);
+}
+
+void clearMemberships() {
+    db::Db::main().exec(QStringLiteral("DELETE FROM EMPLOYEE_LIB_REG"));
+}
+
+// Every employee typed a membership: prefix, number, date and fees (`round`
+// changes the number, so each save changes every row).
+void typeEverything(QList<StaffMemberRow>& rows, int round) {
+    for (int i = 0; i < rows.size(); ++i) {
+        StaffMemberRow& r = rows[i];
+        r.prefix = QStringLiteral("L");
+        r.number = QString::number(i + 1 + (round % 2) * 10000);
+        r.date = QStringLiteral("01-Apr-2025");
+        r.formFee = QStringLiteral("50.00");
+        r.regFee = QStringLiteral("150.50");
+        r.edited = true;
+    }
+}
+
+void BM_MembershipGridLoad(benchmark::State& state) {
+    // Every employee a member first.
+    {
+        QList<StaffMemberRow> rows = StaffMembershipWriter().load();
+        typeEverything(rows, 0);
+        StaffMembershipWriter().save(rows);
+    }
+    measure(state, "GridLoad", [] { return qint64(StaffMembershipWriter().load().size()); });
+}
+
+// The first save of a grid whose employees have no membership row yet: a row
+// is written for each.
+void BM_MembershipGridFirstSave(benchmark::State& state) {
+    QList<StaffMemberRow> rows;
+    measure(
+        state, "GridFirstSave",
+        [&] {
+            StaffMembershipWriter().save(rows);
+            return qint64(rows.size());
+        },
+        [&] {
+            clearMemberships();
+            rows = StaffMembershipWriter().load();
+        },
+        clearMemberships);
+}
+
+// A save with every row of a loaded grid typed over.
+void BM_MembershipGridSaveAllEdited(benchmark::State& state) {
+    QList<StaffMemberRow> rows;
+    int round = 0;
+    measure(
+        state, "GridSaveAllEdited",
+        [&] {
+            StaffMembershipWriter().save(rows);
+            return qint64(rows.size());
+        },
+        [&] {
+            rows = StaffMembershipWriter().load();
+            typeEverything(rows, ++round);
+        });
+}
+
+// A staff of `g_employees` in 8 departments, 6 designations and 4 groups (keys
+// above the seed rows').
+void generateStaff(db::Db& db) {
+    db::SqlQuery::run(db, QStringLiteral("INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (9001, 'STATE')"));
+    db::SqlQuery::run(db, QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES "
+                                         "(9001, 'CITY', 9001)"));
+    db::SqlQuery::run(db, QStringLiteral("INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES "
+                                         "(9001, 'PERMANENT')"));
+    for (int d = 1; d <= 6; ++d)
+        db::SqlQuery::run(db, QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES "
+                                             "(:d, :n)"),
+                          {{QStringLiteral(":d"), 9000 + d}, {QStringLiteral(":n"), QStringLiteral("DESIGNATION %1").arg(d)}});
+    for (int g = 1; g <= 4; ++g)
+        db::SqlQuery::run(db,
+                          QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, "
+                                         "EMP_GROUP) VALUES (:g, :n, :n)"),
+                          {{QStringLiteral(":g"), 9000 + g}, {QStringLiteral(":n"), QStringLiteral("GROUP %1").arg(g)}});
+    db::Transaction tx(db);
+    for (int i = 1; i <= g_employees; ++i) {
+        const qint64 holder = 900000 + i;
+        db::SqlQuery::run(db,
+                          QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES "
+                                         "(:h, 'Staff')"),
+                          {{QStringLiteral(":h"), holder}});
+        db::SqlQuery::run(
+            db,
+            QStringLiteral("INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
+                           "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME, \"group\", STATUS) VALUES "
+                           "(:s, 1, :s, :h, :d, :g, 9001, 9, 9001, :n, :dept, 'Yes')"),
+            {{QStringLiteral(":s"), i},
+             {QStringLiteral(":h"), holder},
+             {QStringLiteral(":d"), 9000 + i % 6 + 1},
+             {QStringLiteral(":g"), 9000 + i % 4 + 1},
+             {QStringLiteral(":n"), QStringLiteral("EMPLOYEE %1 OF THE STAFF").arg((i * 7919) % 100003)},
+             {QStringLiteral(":dept"), QStringLiteral("DEPARTMENT %1").arg(i % 8 + 1)}});
+    }
+    tx.commit();
+}
+
+void openDatabase(bool postgres) {
+    static QTemporaryDir dir;
+    db::ConnectionSettings s;
+    if (postgres) {
+        db::ConnectionSettings admin;
+        admin.backend = db::Backend::PostgreSQL;
+        admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
+        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
+                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
+                         : 5432;
+        admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
+        admin.databaseName = QStringLiteral("postgres");
+        const QString name = QStringLiteral("telvo_bench_library_%1").arg(QCoreApplication::applicationPid());
+        db::Db a;
+        a.open(admin);
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        s = admin;
+        s.databaseName = name;
+    } else {
+        s.sqliteFile = dir.filePath(QStringLiteral("library.db"));
+    }
+    g_settings = s;
+    db::Db::main().open(s);
+    db::SchemaRunner().migrate();
+    generateStaff(db::Db::main());
+    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    session().currentFirmId = 1;
+    session().currentUserId = QStringLiteral("1");
+    session().audit.mbNo = QStringLiteral("MB1");
+    session().audit.recordInfo = QStringLiteral("X");
+    std::printf("staff: %d employees (%s)\n", g_employees, postgres ? "PostgreSQL" : "SQLite");
+    std::fflush(stdout);
+    g_raw = bench::RawConnection::open(s);
+}
+
+void closeDatabase() {
+    g_raw.reset();
+    const bool postgres = g_settings.backend == db::Backend::PostgreSQL;
+    db::Db::main().close();
+    if (postgres) {
+        db::ConnectionSettings admin = g_settings;
+        admin.databaseName = QStringLiteral("postgres");
+        db::Db a;
+        a.open(admin);
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_settings.databaseName));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    bool postgres = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--backend=postgresql"))
+            postgres = true;
+        else if (a.startsWith(QLatin1String("--employees=")))
+            g_employees = a.section(QLatin1Char('='), 1).toInt();
+        else if (a != QLatin1String("--backend=sqlite"))
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    openDatabase(postgres);
+    for (auto [name, fn] : {std::pair{"BM_MembershipGridFirstSave", &BM_MembershipGridFirstSave},
+                            {"BM_MembershipGridLoad", &BM_MembershipGridLoad},
+                            {"BM_MembershipGridSaveAllEdited", &BM_MembershipGridSaveAllEdited}})
+        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    {
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    std::printf("\n%-20s %12s %12s %8s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "stmts",
+                "rows");
+    for (const auto& [key, f] : g_figures)
+        std::printf("%-20s %12.1f %12.1f %8.2f %8.0f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
+                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.statements / double(f.n), f.rows);
+    closeDatabase();
+    benchmark::Shutdown();
+    return 0;
+}
