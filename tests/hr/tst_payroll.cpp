@@ -5,6 +5,7 @@
 #include "hr/payroll/PayrollStore.h"
 #include "hr/payroll/frmPayGeneration.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/GridCellEditing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -458,7 +459,13 @@ private slots:
         QCOMPARE(g->item(0, thr::frmPayGeneration::ColPresent)->text(), QStringLiteral("25"));
         QCOMPARE(g->item(0, thr::frmPayGeneration::ColGrossNew)->text(), QStringLiteral("9833"));
         QVERIFY(!w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"))->isEnabled());
-        g->item(0, thr::frmPayGeneration::ColPresent)->setText(QStringLiteral("26"));
+        // Typed characters pass the key filter; the remark takes any; worked-out cells take none.
+        ui::GridCellEditing* typing = w->cellEditing();
+        QVERIFY(typing->typeInto(0, thr::frmPayGeneration::ColPresent, QStringLiteral("2x6")));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColPresent)->text(), QStringLiteral("26"));
+        QVERIFY(typing->typeInto(0, thr::frmPayGeneration::ColRemark, QStringLiteral("Late joiner")));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColRemark)->text(), QStringLiteral("Late joiner"));
+        QVERIFY(!typing->typeInto(0, thr::frmPayGeneration::ColBasicNew, QStringLiteral("1")));
         g->item(0, thr::frmPayGeneration::ColReward)->setText(QStringLiteral("500"));
         g->item(0, thr::frmPayGeneration::ColOtPay)->setText(QStringLiteral("300"));
         g->item(0, thr::frmPayGeneration::ColProvidentFund)->setText(QStringLiteral("900"));
