@@ -411,9 +411,10 @@ private slots:
             store.save(key, sheet);
             return db::Db::main().counts().statements();
         };
+        statementsOfSave(kFirmB, kContract, 1); // the connection's first save makes its work table
         const qint64 small = statementsOfSave(kFirmA, kPermanent, 2);
         QCOMPARE(statementsOfSave(kFirmB, kPermanent, 12), small);
-        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 14);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 15);
 
         const QList<qint64> c = addPaidStaff(2, kFirmA, kContract, QStringLiteral("CONTRACT"));
         const SheetKey kc = december(kFirmA, kContract);
