@@ -38,6 +38,7 @@ std::unique_ptr<bench::RawConnection> g_raw;
 struct Figures {
     double prog = 0, raw = 0;
     qint64 n = 0, rows = 0;
+    double statements = 0, roundTrips = 0;
     std::set<qint64> statementsPerSave;
 } g_month;
 
@@ -65,6 +66,7 @@ void BM_PayrollMonthForAll(benchmark::State& state) {
         std::vector<db::LoggedStatement> log;
         log.reserve(256);
         qint64 rows = 0;
+        const db::StatementCounts counted = db.counts();
         db.setStatementLog(&log);
         const auto a = Clock::now();
         hr::PayrollStore store(db);
@@ -81,6 +83,8 @@ void BM_PayrollMonthForAll(benchmark::State& state) {
             }
         const auto b = Clock::now();
         db.setStatementLog(nullptr);
+        g_month.statements += double(db.counts().statements() - counted.statements());
+        g_month.roundTrips += double(db.counts().roundTrips() - counted.roundTrips());
         forgetOpenMonth();
         const auto c = Clock::now();
         if (qEnvironmentVariableIsSet("TELVO_BENCH_TRACE")) {
@@ -183,12 +187,13 @@ int main(int argc, char** argv) {
     QStringList perSave;
     for (qint64 n : g_month.statementsPerSave)
         perSave << QString::number(n);
-    std::printf("\n%-24s %12s %12s %8s %8s %16s\n", "case", "program ms", "raw SQL ms", "ratio", "rows",
-                "stmts per save");
+    std::printf("\n%-24s %12s %12s %8s %8s %8s %8s %16s\n", "case", "program ms", "raw SQL ms", "ratio",
+                "rows", "stmts", "trips", "stmts per save");
     if (g_month.n > 0)
-        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %16s\n", "PayrollMonthForAll",
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %8.1f %8.1f %16s\n", "PayrollMonthForAll",
                     1000.0 * g_month.prog / double(g_month.n), 1000.0 * g_month.raw / double(g_month.n),
-                    g_month.prog / g_month.raw, g_month.rows, qPrintable(perSave.join(QLatin1Char('/'))));
+                    g_month.prog / g_month.raw, g_month.rows, g_month.statements / double(g_month.n),
+                    g_month.roundTrips / double(g_month.n), qPrintable(perSave.join(QLatin1Char('/'))));
     closeStaff();
     benchmark::Shutdown();
     return 0;

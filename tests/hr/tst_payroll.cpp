@@ -5,6 +5,7 @@
 #include "hr/payroll/PayrollStore.h"
 #include "hr/payroll/frmPayGeneration.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/GridCellEditing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -410,9 +411,10 @@ private slots:
             store.save(key, sheet);
             return db::Db::main().counts().statements();
         };
+        statementsOfSave(kFirmB, kContract, 1); // the connection's first save makes its work table
         const qint64 small = statementsOfSave(kFirmA, kPermanent, 2);
         QCOMPARE(statementsOfSave(kFirmB, kPermanent, 12), small);
-        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 14);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 15);
 
         const QList<qint64> c = addPaidStaff(2, kFirmA, kContract, QStringLiteral("CONTRACT"));
         const SheetKey kc = december(kFirmA, kContract);
@@ -458,7 +460,13 @@ private slots:
         QCOMPARE(g->item(0, thr::frmPayGeneration::ColPresent)->text(), QStringLiteral("25"));
         QCOMPARE(g->item(0, thr::frmPayGeneration::ColGrossNew)->text(), QStringLiteral("9833"));
         QVERIFY(!w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"))->isEnabled());
-        g->item(0, thr::frmPayGeneration::ColPresent)->setText(QStringLiteral("26"));
+        // Typed characters pass the key filter; the remark takes any; worked-out cells take none.
+        ui::GridCellEditing* typing = w->cellEditing();
+        QVERIFY(typing->typeInto(0, thr::frmPayGeneration::ColPresent, QStringLiteral("2x6")));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColPresent)->text(), QStringLiteral("26"));
+        QVERIFY(typing->typeInto(0, thr::frmPayGeneration::ColRemark, QStringLiteral("Late joiner")));
+        QCOMPARE(g->item(0, thr::frmPayGeneration::ColRemark)->text(), QStringLiteral("Late joiner"));
+        QVERIFY(!typing->typeInto(0, thr::frmPayGeneration::ColBasicNew, QStringLiteral("1")));
         g->item(0, thr::frmPayGeneration::ColReward)->setText(QStringLiteral("500"));
         g->item(0, thr::frmPayGeneration::ColOtPay)->setText(QStringLiteral("300"));
         g->item(0, thr::frmPayGeneration::ColProvidentFund)->setText(QStringLiteral("900"));

@@ -92,9 +92,11 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
                      QStringLiteral("REMARK VARCHAR(255)")};
     for (const QString& c : kAmountColumns)
         cols << c + QStringLiteral(" BIGINT");
-    db.exec(db.dialect().createTempTable() +
-            QStringLiteral(" IF NOT EXISTS %1 (%2)")
-                .arg(QLatin1String(kWorkTable), cols.join(QStringLiteral(", "))));
+    if (db::SqlQuery::scalar(db, db.dialect().tempTableCount(),
+                             {{QStringLiteral(":name"), QString::fromLatin1(kWorkTable)}})
+            .toInt() == 0)
+        db.exec(db.dialect().createTempTable() +
+                QStringLiteral(" %1 (%2)").arg(QLatin1String(kWorkTable), cols.join(QStringLiteral(", "))));
     db::SqlQuery::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kWorkTable)));
 
     // The grid's rows in grid order, then the loaded employees deleted from

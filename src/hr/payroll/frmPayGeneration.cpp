@@ -6,6 +6,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/GridCellEditing.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -52,9 +54,14 @@ Money readMoney(const QString& text) {
 
 } // namespace
 
+// The cells the user corrects; every other cell is worked out or fixed.
+const QSet<int> kEditable{
+    frmPayGeneration::ColReward,  frmPayGeneration::ColOtPay,     frmPayGeneration::ColOtAdvance,
+    frmPayGeneration::ColPresent, frmPayGeneration::ColIncomeTax, frmPayGeneration::ColProvidentFund,
+    frmPayGeneration::ColAdvance, frmPayGeneration::ColPenalty,   frmPayGeneration::ColRemark};
+
 bool frmPayGeneration::isEditable(int c) {
-    return c == ColReward || c == ColOtPay || c == ColOtAdvance || c == ColPresent || c == ColIncomeTax ||
-           c == ColProvidentFund || c == ColAdvance || c == ColPenalty || c == ColRemark;
+    return kEditable.contains(c);
 }
 
 frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode) {
@@ -71,6 +78,9 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
     m_days = new QLineEdit(frame);
     m_days->setObjectName(QStringLiteral("txtMaxDays"));
     m_days->setMaxLength(8);
+    // A few digits: the box stays narrow beside the month.
+    m_days->setMaximumWidth(m_days->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    m_days->setToolTip(QStringLiteral("Days the month's pay is spread over"));
     m_recruitment = new QComboBox(frame);
     m_recruitment->setObjectName(QStringLiteral("cboRecruitment"));
     m_employee = new QComboBox(frame);
@@ -94,12 +104,22 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
     g->addWidget(refresh, 1, 3);
     g->addWidget(save, 1, 4);
     g->addWidget(close, 1, 5);
+    g->setColumnStretch(6, 1); // the frame's spare width stays to the right
+    for (auto [box, letters] : {std::pair{m_recruitment, 20}, std::pair{m_employee, 34}}) {
+        box->setMinimumContentsLength(letters);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("vsFlexTransection"));
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->installEventFilter(this);
+    // Typed characters pass FilterKey in every column but the remark.
+    m_editing = new ui::GridCellEditing(m_grid, kEditable);
+    m_editing->setKeyFilter([](int column, QChar typed) {
+        return column == ColRemark || ui::GridCellEditing::numberCellKey(column, typed);
+    });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->hide();

@@ -12,7 +12,8 @@ class QTableWidget;
 
 namespace telvo::ui {
 class DateEdit;
-}
+class GridCellEditing;
+} // namespace telvo::ui
 
 namespace telvo::hr {
 
@@ -63,6 +64,7 @@ public:
     static bool isEditable(int column);
 
     QTableWidget* grid() const { return m_grid; }
+    ui::GridCellEditing* cellEditing() const { return m_editing; }
     bool sheetShown() const { return m_shown; }
 
     // The month picker left: the days of the month into the days box.
@@ -98,6 +100,7 @@ private:
     QComboBox* m_employee;
     QPushButton* m_ok;
     QTableWidget* m_grid;
+    ui::GridCellEditing* m_editing;
     QProgressBar* m_progress;
     bool m_shown = false;
     int m_monthDays = 0; // taken at Ok

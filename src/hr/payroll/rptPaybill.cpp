@@ -71,6 +71,7 @@ const char* const kPaybill = R"(<report name="rptPaybill" title="Pay Bill">
     <sum column="TOTAL_NEW" format="money" x="173" y="2" w="20" h="5" align="right" bold="true"/>
     <sum column="EPF_CON" format="money" x="193" y="2" w="16" h="5" align="right" bold="true"/>
     <sum column="HBA_REC" format="money" x="209" y="2" w="16" h="5" align="right" bold="true"/>
+    <sum column="I_TAX" format="money" x="225" y="2" w="16" h="5" align="right" bold="true"/>
     <sum column="DEDUCTION" format="money" x="241" y="2" w="18" h="5" align="right" bold="true"/>
     <sum column="GROSS_NEW" format="money" x="259" y="2" w="22" h="5" align="right" bold="true"/>
     <text x="0" y="10" w="60" h="5">Prepared by</text>

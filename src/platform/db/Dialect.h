@@ -34,6 +34,15 @@ public:
     // "CREATE TEMP TABLE" / "CREATE TEMPORARY TABLE": per-connection work tables.
     QString createTempTable() const { return QStringLiteral("CREATE TEMPORARY TABLE"); }
     QString createTempView() const { return QStringLiteral("CREATE TEMPORARY VIEW"); }
+    // How many of this connection's temporary tables are named :name (0 or
+    // 1): a work table is created once per connection, since a CREATE drops
+    // the connection's prepared statements.
+    QString tempTableCount() const {
+        return isSqlite() ? QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'table' AND "
+                                           "UPPER(name) = UPPER(:name)")
+                          : QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = "
+                                           "pg_my_temp_schema() AND UPPER(relname) = UPPER(:name)");
+    }
     // Case-insensitive equality of two expressions.
     QString ciEquals(const QString& a, const QString& b) const {
         return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);
