@@ -145,8 +145,8 @@ void TestStockReturns::linesOfNoQuantityAreLeftOut() {
                      .toLongLong(),
                  950);
     }
-    // Returns from staff add to the stock, the others take from it.
-    QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QStringLiteral("50"));
+    // Returns from staff add to the stock (3.5), the others take from it (twice 3.5).
+    QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QStringLiteral("46.5"));
 }
 
 void TestStockReturns::breakageHeldAgainstTheStock() {
@@ -238,9 +238,11 @@ void TestStockReturns::lastStockWrittenOffOnce() {
 void TestStockReturns::concurrentChangesAndDeletes() {
     test::TestDb t;
     seedStore();
-    opening(1, 100000);
-    opening(2, 100000);
-    issueToEmployee(1, "100000");
+    // Item 1: 1000 in the store, 100 held by the employee; item 2: 100000
+    // in the store and 100000 held.
+    opening(1, 1100);
+    opening(2, 200000);
+    issueToEmployee(1, "100");
     issueToEmployee(2, "100000");
     StockReturns w;
     for (ReturnKind kind : kKinds)
@@ -289,7 +291,7 @@ void TestStockReturns::concurrentChangesAndDeletes() {
                             .toLongLong() +
                         value(QStringLiteral("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 2"))
                             .toLongLong();
-    QCOMPARE(StockFigure::inHand(t.db(), 2).units(), back - out2);
+    QCOMPARE(StockFigure::inHand(t.db(), 2).units(), 100000 * Decimal4::kScale + back - out2);
 }
 
 QTEST_MAIN(TestStockReturns)

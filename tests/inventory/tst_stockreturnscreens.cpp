@@ -73,8 +73,8 @@ void seed() {
 // Picks the item as from its pick list, types the line and inserts it,
 // answering No to "add more".
 bool addLine(StockReturnScreen& s, ScriptedMessagesGuard& msgs, qint64 item, const char* q) {
-    s.pickItem(item);
-    s.setLineFields(QLatin1String(q), QString());
+    s.pickItem(item); // its rate into txtRate
+    s.findChild<QLineEdit*>(QStringLiteral("txtQty"))->setText(QLatin1String(q));
     msgs->answers = {MessageService::Answer::No};
     return s.insertLine();
 }
