@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -243,6 +244,30 @@ int main(int argc, char** argv) {
     auto reg = [](const char* name, void (*fn)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
+    if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
+        // The plan of the year's build, as SQLite chose it (PostgreSQL
+        // prepares no EXPLAIN).
+        db::Transaction tx;
+        StockRegister().build(kYearStart, kYearEnd);
+        std::vector<db::LoggedStatement> log;
+        db::Db::main().setStatementLog(&log);
+        StockRegister().build(kYearStart, kYearEnd);
+        db::Db::main().setStatementLog(nullptr);
+        for (const db::LoggedStatement& st : log) {
+            if (!st.sql.startsWith(QLatin1String("INSERT INTO STOCK_LEDGER (")))
+                continue;
+            db::SqlQuery q(QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql);
+            for (const auto& [name, v] : st.binds)
+                q.bind(name, v);
+            q.exec();
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                std::printf("%s\n", qPrintable(cells.join(QLatin1Char(' '))));
+            }
+        }
+    }
     reg("BM_StockRegisterYear", BM_StockRegisterYear);
     reg("BM_StockRegisterMonth", BM_StockRegisterMonth);
     reg("BM_StockRegisterReport", BM_StockRegisterReport);

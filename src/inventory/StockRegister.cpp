@@ -191,33 +191,41 @@ const char* const kStatusDesign = R"(<report name="dsrStockRegister" title="STOC
 } // namespace
 
 QString StockRegister::buildSql() {
-    // Every line of every document with its kind and slice (0 before the
-    // period, 1 within, 2 after); a document without a date counts before.
+    // Each document's lines summed per item (read in item order through the
+    // lines' covering index, so no sort): before the period (a document
+    // without a date counts there), within it, after it, and the signed sum
+    // of everything up to the To day. The slices are tested each on its own:
+    // with a From after the To, a day between counts before and after.
     QStringList lines;
     int n = 0;
     for (const Source& s : kSources) {
         ++n;
-        lines << QStringLiteral("SELECT d.ITEM_ID, %1 AS K, CASE WHEN h.%2 IS NULL OR h.%2 < :f%3 THEN 0 WHEN h.%2 > "
-                                ":t%3 THEN 2 ELSE 1 END AS S, %4 AS Q FROM %5 d JOIN %6 h ON h.%7 = d.%7")
+        const QString d = QStringLiteral("h.") + QLatin1String(s.date);
+        const QString q = QLatin1String(s.quantity);
+        lines << QStringLiteral("SELECT d.ITEM_ID, %1 AS K, "
+                                "SUM(CASE WHEN %2 IS NULL OR %2 < :f%3 THEN %4 ELSE 0 END) AS B, "
+                                "SUM(CASE WHEN %2 >= :g%3 AND %2 <= :u%3 THEN %4 ELSE 0 END) AS W, "
+                                "SUM(CASE WHEN %2 > :t%3 THEN %4 ELSE 0 END) AS A, "
+                                "SUM(CASE WHEN %2 IS NULL OR %2 <= :v%3 THEN %4 ELSE 0 END) AS M "
+                                "FROM %5 d JOIN %6 h ON h.%7 = d.%7 GROUP BY d.ITEM_ID")
                      .arg(s.kind)
-                     .arg(QLatin1String(s.date))
+                     .arg(d)
                      .arg(n)
-                     .arg(QLatin1String(s.quantity), QLatin1String(s.lines), QLatin1String(s.header),
-                          QLatin1String(s.key));
+                     .arg(q, QLatin1String(s.lines), QLatin1String(s.header), QLatin1String(s.key));
     }
-    // One pass over the lines: a conditional sum per kind and slice, and the
-    // signed sum of the slices up to the To day.
+    // The kinds side by side, and the stock at the To day.
+    const char* const slice[] = {"B", "W", "A"};
     QStringList pivot;
     for (int sl = 0; sl < 3; ++sl)
         for (int k = 0; k < 5; ++k)
-            pivot << QStringLiteral("SUM(CASE WHEN x.K = %1 AND x.S = %2 THEN x.Q ELSE 0 END) AS %3_%4")
+            pivot << QStringLiteral("SUM(CASE WHEN x.K = %1 THEN x.%2 ELSE 0 END) AS %3_%4")
                          .arg(k)
-                         .arg(sl)
-                         .arg(QLatin1String(kSlices[sl]), QLatin1String(kKinds[k]));
-    QStringList added, taken;
+                         .arg(QLatin1String(slice[sl]), QLatin1String(kSlices[sl]), QLatin1String(kKinds[k]));
+    QStringList added;
     for (int k = 0; k < 5; ++k)
-        (adds(k) ? added : taken) << QString::number(k);
-    pivot << QStringLiteral("SUM(CASE WHEN x.S = 2 THEN 0 WHEN x.K IN (%1) THEN x.Q ELSE -x.Q END) AS MOVED")
+        if (adds(k))
+            added << QString::number(k);
+    pivot << QStringLiteral("SUM(CASE WHEN x.K IN (%1) THEN x.M ELSE -x.M END) AS MOVED")
                  .arg(added.join(QStringLiteral(", ")));
 
     const QStringList moves = movementColumns();
@@ -255,7 +263,10 @@ int StockRegister::build(const QDate& from, const QDate& to) {
     QVariantMap binds;
     for (int i = 1; i <= int(std::size(kSources)); ++i) {
         binds[QStringLiteral(":f%1").arg(i)] = dateValue(from);
+        binds[QStringLiteral(":g%1").arg(i)] = dateValue(from);
+        binds[QStringLiteral(":u%1").arg(i)] = dateValue(to);
         binds[QStringLiteral(":t%1").arg(i)] = dateValue(to);
+        binds[QStringLiteral(":v%1").arg(i)] = dateValue(to);
     }
     const int rows = db::SqlQuery::run(m_db, buildSql(), binds);
     db::SqlQuery::run(m_db, QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
