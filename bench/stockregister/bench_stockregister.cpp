@@ -71,8 +71,8 @@ const Kind kKinds[] = {
      "ISSUED, NET_QTY", 30000},
     {"VRETURN", "VRETURN_ID", "VRETURN_CODE_NUM", "VRETURN_DATE", "VRETURN_DETAIL", "VRTN_DETAIL_ID",
      "ITEM_RETURNED", 10000},
-    {"RETURN", "RETURN_ID", "RETURN_CODE_NUM", "RETURN_DATE", "RETURN_DETAIL", "RTN_DETAIL_ID", "ITEM_RETURNED",
-     15000},
+    {"RETURN", "RETURN_ID", "RETURN_CODE_NUM", "RETURN_DATE", "RETURN_DETAIL", "RTN_DETAIL_ID",
+     "ITEM_RETURNED", 15000},
     {"BREAKAGE_MASTER", "BREAK_ID", "BREAK_NO_NUM", "BREAK_DATE", "BREAKAGE_DETAIL", "BREAK_DETAIL_ID", "QTY",
      15000},
 };
@@ -92,35 +92,42 @@ void generateStore(db::Db& db) {
                   : QStringLiteral("date('2025-04-01', '+' || (%1) || ' days')").arg(x);
     };
     db::Transaction tx(db);
-    db::SqlQuery::run(db, QStringLiteral("INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', "
-                                         "'PCS'), (2, 'BX', 'BOX')"));
-    db::SqlQuery::run(db, QStringLiteral("INSERT INTO STOCKGROUPMASTER (ST_GR_ID, NAME) VALUES (1, 'STATIONERY'), "
-                                         "(2, 'LAB')"));
-    db::SqlQuery::run(db, QStringLiteral("INSERT INTO TAG_MASTER (TAG_ID, TAG_NAME) VALUES (1, 'OFFICE'), (2, "
-                                         "'SCIENCE')"));
-    db.exec(series(kItems, QStringLiteral("INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, "
-                                          "ST_GR_ID, TAG_ID, UNIT_ID, ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT) SELECT x, "
-                                          "x * 10000, %1, 'ITEM ' || %1, 1 + x % 2, 1 + x % 2, 1 + x % 2, 1 + x % "
-                                          "2, 10000, 10000 * (1 + x % 50) FROM n")
-                               .arg(db.dialect().castText(QStringLiteral("x")))));
-    db.exec(series(kItems, QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
-                                          "OPEN_QTY) SELECT x, 1 + x % 3, x, 1, 10000 * (100 + x % 400) FROM n")));
+    db::SqlQuery::run(db,
+                      QStringLiteral("INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', "
+                                     "'PCS'), (2, 'BX', 'BOX')"));
+    db::SqlQuery::run(
+        db, QStringLiteral("INSERT INTO STOCKGROUPMASTER (ST_GR_ID, NAME) VALUES (1, 'STATIONERY'), "
+                           "(2, 'LAB')"));
+    db::SqlQuery::run(db,
+                      QStringLiteral("INSERT INTO TAG_MASTER (TAG_ID, TAG_NAME) VALUES (1, 'OFFICE'), (2, "
+                                     "'SCIENCE')"));
+    db.exec(series(kItems,
+                   QStringLiteral("INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, "
+                                  "ST_GR_ID, TAG_ID, UNIT_ID, ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT) SELECT x, "
+                                  "x * 10000, %1, 'ITEM ' || %1, 1 + x % 2, 1 + x % 2, 1 + x % 2, 1 + x % "
+                                  "2, 10000, 10000 * (1 + x % 50) FROM n")
+                       .arg(db.dialect().castText(QStringLiteral("x")))));
+    db.exec(series(kItems,
+                   QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
+                                  "OPEN_QTY) SELECT x, 1 + x % 3, x, 1, 10000 * (100 + x % 400) FROM n")));
     for (const Kind& k : kKinds) {
         const int headers = k.count / 10;
-        db.exec(series(headers, QStringLiteral("INSERT INTO %1 (%2, %3, UNIVERSITY_ID, %4) SELECT x, x, 1 + x % 3, "
-                                               "%5 FROM n")
-                                    .arg(QLatin1String(k.header), QLatin1String(k.key), QLatin1String(k.number),
-                                         QLatin1String(k.date), day(QStringLiteral("x % 365")))));
+        db.exec(series(headers,
+                       QStringLiteral("INSERT INTO %1 (%2, %3, UNIVERSITY_ID, %4) SELECT x, x, 1 + x % 3, "
+                                      "%5 FROM n")
+                           .arg(QLatin1String(k.header), QLatin1String(k.key), QLatin1String(k.number),
+                                QLatin1String(k.date), day(QStringLiteral("x % 365")))));
         QStringList quantities;
         const qsizetype columns = QString::fromLatin1(k.quantities).split(QStringLiteral(", ")).size();
         for (qsizetype i = 0; i < columns; ++i)
             quantities << QStringLiteral("10000 * (1 + x % 9)");
-        db.exec(series(k.count, QStringLiteral("INSERT INTO %1 (%2, %3, ITEM_ID, %4) SELECT x, 1 + (x - 1) / 10, 1 + "
-                                               "(x * 7919) % %5, %6 FROM n")
-                                    .arg(QLatin1String(k.lines), QLatin1String(k.lineKey), QLatin1String(k.key),
-                                         QLatin1String(k.quantities))
-                                    .arg(kItems)
-                                    .arg(quantities.join(QStringLiteral(", ")))));
+        db.exec(series(k.count,
+                       QStringLiteral("INSERT INTO %1 (%2, %3, ITEM_ID, %4) SELECT x, 1 + (x - 1) / 10, 1 + "
+                                      "(x * 7919) % %5, %6 FROM n")
+                           .arg(QLatin1String(k.lines), QLatin1String(k.lineKey), QLatin1String(k.key),
+                                QLatin1String(k.quantities))
+                           .arg(kItems)
+                           .arg(quantities.join(QStringLiteral(", ")))));
         g_lines += k.count;
     }
     tx.commit();
@@ -185,8 +192,9 @@ void openStore(bool postgres) {
         db::ConnectionSettings admin;
         admin.backend = db::Backend::PostgreSQL;
         admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
-        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT") ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
-                                                                    : 5432;
+        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
+                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
+                         : 5432;
         admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
         admin.databaseName = QStringLiteral("postgres");
         const QString name = QStringLiteral("telvo_bench_stock_%1").arg(QCoreApplication::applicationPid());

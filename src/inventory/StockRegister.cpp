@@ -1,8 +1,8 @@
 #include "inventory/StockRegister.h"
 
 #include "platform/db/SqlQuery.h"
-#include "platform/report/ReportLayout.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/ReportLayout.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -48,21 +48,20 @@ QStringList movementColumns() {
 }
 
 QString tableSql(const db::Dialect& d) {
-    QStringList defs{QStringLiteral("ITEM_ID INTEGER NOT NULL"),   QStringLiteral("ITEM_CODE VARCHAR(50)"),
-                     QStringLiteral("ITEM_NAME VARCHAR(255)"),     QStringLiteral("OPENING BIGINT NOT NULL"),
-                     QStringLiteral("ITEM_RT BIGINT NOT NULL"),    QStringLiteral("UNIT_CODE VARCHAR(50)"),
-                     QStringLiteral("TAG VARCHAR(255)"),           QStringLiteral("STOCK_GRP VARCHAR(255)")};
+    QStringList defs{QStringLiteral("ITEM_ID INTEGER NOT NULL"), QStringLiteral("ITEM_CODE VARCHAR(50)"),
+                     QStringLiteral("ITEM_NAME VARCHAR(255)"),   QStringLiteral("OPENING BIGINT NOT NULL"),
+                     QStringLiteral("ITEM_RT BIGINT NOT NULL"),  QStringLiteral("UNIT_CODE VARCHAR(50)"),
+                     QStringLiteral("TAG VARCHAR(255)"),         QStringLiteral("STOCK_GRP VARCHAR(255)")};
     for (const QString& c : movementColumns())
         defs << c + QStringLiteral(" BIGINT NOT NULL");
     defs << QStringLiteral("CLOSING_STOCK BIGINT NOT NULL") << QStringLiteral("USER_ID INTEGER");
-    return d.createTempTable() + QStringLiteral(" IF NOT EXISTS STOCK_LEDGER (") + defs.join(QStringLiteral(", ")) +
-           QLatin1Char(')');
+    return d.createTempTable() + QStringLiteral(" IF NOT EXISTS STOCK_LEDGER (") +
+           defs.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QVariant dateValue(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
-
 
 // The register across the page: what stood at the From day, what moved within
 // the period, and what stands at the To day, by stock group.
@@ -232,21 +231,22 @@ QString StockRegister::buildSql() {
     QStringList picked;
     for (const QString& c : moves)
         picked << QStringLiteral("COALESCE(m.%1, 0)").arg(c);
-    return QStringLiteral("INSERT INTO STOCK_LEDGER (ITEM_ID, ITEM_CODE, ITEM_NAME, OPENING, ITEM_RT, UNIT_CODE, "
-                          "TAG, STOCK_GRP, %1, CLOSING_STOCK) "
-                          "SELECT i.ITEM_ID, i.ITEM_CODE_TXT, UPPER(TRIM(i.ITEM_NAME)), COALESCE(o.Q, 0), "
-                          "COALESCE(i.ITEM_RT, 0), UPPER(TRIM(u.UNIT_CODE)), UPPER(TRIM(t.TAG_NAME)), "
-                          "UPPER(TRIM(g.NAME)), %2, COALESCE(o.Q, 0) + COALESCE(m.MOVED, 0) "
-                          "FROM ITEM_MASTER i "
-                          "JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID "
-                          "JOIN TAG_MASTER t ON t.TAG_ID = i.TAG_ID "
-                          "JOIN STOCKGROUPMASTER g ON g.ST_GR_ID = i.ST_GR_ID "
-                          "LEFT JOIN (SELECT ITEM_ID, SUM(OPEN_QTY) AS Q FROM ITEM_OPENING GROUP BY ITEM_ID) o "
-                          "ON o.ITEM_ID = i.ITEM_ID "
-                          "LEFT JOIN (SELECT x.ITEM_ID, %3 FROM (%4) x GROUP BY x.ITEM_ID) m "
-                          "ON m.ITEM_ID = i.ITEM_ID")
-        .arg(moves.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), pivot.join(QStringLiteral(", ")),
-             lines.join(QStringLiteral(" UNION ALL ")));
+    return QStringLiteral(
+               "INSERT INTO STOCK_LEDGER (ITEM_ID, ITEM_CODE, ITEM_NAME, OPENING, ITEM_RT, UNIT_CODE, "
+               "TAG, STOCK_GRP, %1, CLOSING_STOCK) "
+               "SELECT i.ITEM_ID, i.ITEM_CODE_TXT, UPPER(TRIM(i.ITEM_NAME)), COALESCE(o.Q, 0), "
+               "COALESCE(i.ITEM_RT, 0), UPPER(TRIM(u.UNIT_CODE)), UPPER(TRIM(t.TAG_NAME)), "
+               "UPPER(TRIM(g.NAME)), %2, COALESCE(o.Q, 0) + COALESCE(m.MOVED, 0) "
+               "FROM ITEM_MASTER i "
+               "JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID "
+               "JOIN TAG_MASTER t ON t.TAG_ID = i.TAG_ID "
+               "JOIN STOCKGROUPMASTER g ON g.ST_GR_ID = i.ST_GR_ID "
+               "LEFT JOIN (SELECT ITEM_ID, SUM(OPEN_QTY) AS Q FROM ITEM_OPENING GROUP BY ITEM_ID) o "
+               "ON o.ITEM_ID = i.ITEM_ID "
+               "LEFT JOIN (SELECT x.ITEM_ID, %3 FROM (%4) x GROUP BY x.ITEM_ID) m "
+               "ON m.ITEM_ID = i.ITEM_ID")
+        .arg(moves.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+             pivot.join(QStringLiteral(", ")), lines.join(QStringLiteral(" UNION ALL ")));
 }
 
 void StockRegister::ensureTables() {
@@ -269,7 +269,8 @@ int StockRegister::build(const QDate& from, const QDate& to) {
         binds[QStringLiteral(":v%1").arg(i)] = dateValue(to);
     }
     const int rows = db::SqlQuery::run(m_db, buildSql(), binds);
-    db::SqlQuery::run(m_db, QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
+    db::SqlQuery::run(m_db,
+                      QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
                       {{QStringLiteral(":f"), dateValue(from)}, {QStringLiteral(":t"), dateValue(to)}});
     tx.commit();
     return rows;
@@ -293,29 +294,31 @@ QString StockRegister::dateText(const QDate& d) {
 }
 
 QString StockRegister::detailedTitle(const StockPeriod& p) {
-    return QStringLiteral(" DETAILED STOCK REPORT FROM DATE  ") + dateText(p.from) + QStringLiteral("  TO  ") +
-           dateText(p.to);
-}
-
-QString StockRegister::statusTitle(const QString& itemName, const StockPeriod& p) {
-    return QStringLiteral("STOCK STATUS OF  ") + itemName + QStringLiteral("  FROM DATE  ") + dateText(p.from) +
+    return QStringLiteral(" DETAILED STOCK REPORT FROM DATE  ") + dateText(p.from) +
            QStringLiteral("  TO  ") + dateText(p.to);
 }
 
+QString StockRegister::statusTitle(const QString& itemName, const StockPeriod& p) {
+    return QStringLiteral("STOCK STATUS OF  ") + itemName + QStringLiteral("  FROM DATE  ") +
+           dateText(p.from) + QStringLiteral("  TO  ") + dateText(p.to);
+}
+
 report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
-    QStringList cols{QStringLiteral("ITEM_ID"), QStringLiteral("ITEM_CODE"), QStringLiteral("ITEM_NAME"),
-                     QStringLiteral("UNIT_CODE"), QStringLiteral("TAG"), QStringLiteral("STOCK_GRP"),
+    QStringList cols{QStringLiteral("ITEM_ID"),   QStringLiteral("ITEM_CODE"), QStringLiteral("ITEM_NAME"),
+                     QStringLiteral("UNIT_CODE"), QStringLiteral("TAG"),       QStringLiteral("STOCK_GRP"),
                      QStringLiteral("USER_ID")};
     // Quantities and the rate in whole units for the design.
-    for (const QString& c : QStringList{QStringLiteral("OPENING"), QStringLiteral("ITEM_RT")} + movementColumns() +
-                                QStringList{QStringLiteral("CLOSING_STOCK")})
+    for (const QString& c : QStringList{QStringLiteral("OPENING"), QStringLiteral("ITEM_RT")} +
+                                movementColumns() + QStringList{QStringLiteral("CLOSING_STOCK")})
         cols << QStringLiteral("%1 / 10000.0 AS %1").arg(c);
     // What stood at the From day, and what stands at the To day at the item's rate.
-    cols << QStringLiteral("(OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK) / "
-                           "10000.0 AS OPENING_STOCK")
+    cols << QStringLiteral(
+                "(OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK) / "
+                "10000.0 AS OPENING_STOCK")
          << QStringLiteral("(CLOSING_STOCK / 10000.0) * (ITEM_RT / 10000.0) AS CLOSING_VALUE");
     report::ReportQuery q;
-    q.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM STOCK_LEDGER");
+    q.sql =
+        QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM STOCK_LEDGER");
     if (!items.isEmpty()) {
         QStringList names;
         for (int i = 0; i < items.size(); ++i) {
@@ -330,7 +333,8 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
 
 void StockRegister::registerDesigns() {
     using report::ReportLayout;
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockRegisterDetail"), QLatin1String(kRegisterDesign));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockRegisterDetail"),
+                                     QLatin1String(kRegisterDesign));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrClosingStock"), QLatin1String(kClosingDesign));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockRegister"), QLatin1String(kStatusDesign));
 }
@@ -345,7 +349,8 @@ report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool e
             names << QStringLiteral(":item%1").arg(i);
             q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
         }
-        itemCondition = QStringLiteral(" AND i.ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+        itemCondition =
+            QStringLiteral(" AND i.ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     for (const char* n : {":f1", ":t1", ":f2", ":t2"})
         q.binds[QLatin1String(n)] = dateValue(QLatin1String(n).startsWith(QLatin1String(":f")) ? from : to);

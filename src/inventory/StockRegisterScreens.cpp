@@ -59,9 +59,13 @@ frmSTN_QTY::frmSTN_QTY(QWidget* parent) : QDialog(parent) {
     g->addWidget(m_to, 0, 3);
     g->addWidget(m_step, 1, 0, 1, 4);
     g->addWidget(m_progress, 2, 0, 1, 4);
-    g->addWidget(namedLabel("Label1", QStringLiteral("     Press &OK to generate report. Press &Cancel to return."),
-                            this),
-                 3, 0, 1, 4);
+    // The access keys underlined, as the buttons show them.
+    QLabel* hint = namedLabel("Label1",
+                              QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;Press <u>O</u>K to generate "
+                                             "report. Press <u>C</u>ancel to return."),
+                              this);
+    hint->setTextFormat(Qt::RichText);
+    g->addWidget(hint, 3, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
@@ -185,7 +189,8 @@ rptStockRegister::rptStockRegister(QWidget* parent)
     g->addWidget(closing, 1, 5);
     g->setColumnStretch(6, 1);
     connect(m_detailed, &QCheckBox::toggled, m_items, [this](bool on) { m_items->setEnabled(!on); });
-    connect(detail, &QPushButton::clicked, this, [] { ui::openOnce<frmSTN_QTY>(QStringLiteral("frmSTN_QTY")); });
+    connect(detail, &QPushButton::clicked, this,
+            [] { ui::openOnce<frmSTN_QTY>(QStringLiteral("frmSTN_QTY")); });
     connect(closing, &QPushButton::clicked, this,
             [] { ui::openOnce<rptClosingStock>(QStringLiteral("rptClosingStock")); });
     fillList(m_items, kItemList, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));

@@ -98,9 +98,10 @@ rptStockReturn::rptStockReturn(QWidget* parent)
     g->setColumnStretch(4, 1);
     connect(m_detailed, &QCheckBox::toggled, m_returns, [this](bool on) { m_returns->setEnabled(!on); });
     // Every firm's returns, newest first.
-    ui::fillCombo(m_returns,
-                  QStringLiteral("SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN ORDER BY VRETURN_CODE_NUM DESC"), {},
-                  QStringLiteral("VRETURN_CODE"), QStringLiteral("VRETURN_ID"));
+    ui::fillCombo(
+        m_returns,
+        QStringLiteral("SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN ORDER BY VRETURN_CODE_NUM DESC"), {},
+        QStringLiteral("VRETURN_CODE"), QStringLiteral("VRETURN_ID"));
     m_returns->setCurrentIndex(-1);
 }
 

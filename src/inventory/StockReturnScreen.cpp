@@ -40,7 +40,7 @@ QVariant key(qint64 v) {
 struct Kind {
     const char* window;
     const char* caption;
-    const char* list;        // the document list's query: key, text; ":firm" when scoped
+    const char* list; // the document list's query: key, text; ":firm" when scoped
     const char* deletePrompt;
     const char* noPrint;
     // The party: none for a write-off.
@@ -225,8 +225,9 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_grid = new QTableWidget(0, ColumnCount, f);
     m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
     ui::setGridHeaders(m_grid,
-                       {QStringLiteral("NO"), QStringLiteral("ITEM"), QStringLiteral("NAME"), QStringLiteral("QTY"),
-                        QString(), QStringLiteral("UNIT"), QStringLiteral("RATE"), QStringLiteral("AMT"), QString()},
+                       {QStringLiteral("NO"), QStringLiteral("ITEM"), QStringLiteral("NAME"),
+                        QStringLiteral("QTY"), QString(), QStringLiteral("UNIT"), QStringLiteral("RATE"),
+                        QStringLiteral("AMT"), QString()},
                        {1, 6, 51, 4, 6, 7, 5, 8, 0});
     m_grid->setColumnHidden(ColItem, true);
     m_grid->verticalHeader()->setVisible(false);
@@ -239,8 +240,9 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_itemPick = pickList("lstItem", 200);
     m_itemAhead = new TypeAheadPick(
         m_item, m_itemPick,
-        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-                       "ORDER BY ITEM_NAME"),
+        QStringLiteral(
+            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+            "ORDER BY ITEM_NAME"),
         QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
     m_itemAhead->onPicked = [this](qint64 itemId) {
         pickItem(itemId);
@@ -268,10 +270,10 @@ void StockReturnScreen::fillParties() {
     const Kind& k = kindOf(m_kind);
     const bool firm = k.partyScoped && scoped();
     try {
-        ui::fillCombo(m_party,
-                      QLatin1String(k.partyFill)
-                          .arg(firm ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()),
-                      firmBinds(firm), QLatin1String(k.partyText), QLatin1String(k.partyKey));
+        ui::fillCombo(
+            m_party,
+            QLatin1String(k.partyFill).arg(firm ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()),
+            firmBinds(firm), QLatin1String(k.partyText), QLatin1String(k.partyKey));
     } catch (const db::DbError& e) {
         reportInPlace(e, m_caption);
     }
@@ -316,6 +318,7 @@ void StockReturnScreen::clearEntry() {
     m_date->setDate(QDate::currentDate());
     m_grid->setRowCount(0);
     m_itemPick->hide();
+    m_stock->setText(QStringLiteral("Qty")); // no item picked for the new document yet
 }
 
 void StockReturnScreen::entryOpened() {
@@ -370,8 +373,9 @@ void StockReturnScreen::pickItem(qint64 itemId) {
     ui::selectComboItem(m_item, itemId);
     m_itemPick->hide();
     try {
-        const QVariant rate = db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
-                                                   {{QStringLiteral(":i"), key(itemId)}});
+        const QVariant rate =
+            db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
+                                 {{QStringLiteral(":i"), key(itemId)}});
         if (!rate.isNull())
             m_rate->setText(Decimal4::fromVariant(rate).toString());
         const Decimal4 figure =
@@ -420,7 +424,8 @@ void StockReturnScreen::renumber() {
 
 bool StockReturnScreen::insertLine() {
     const Decimal4 quantity = Decimal4::leading(m_qty->text());
-    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() || quantity <= Decimal4()) {
+    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
+        quantity <= Decimal4()) {
         if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
                             QStringLiteral("Item not Selected"), MessageService::Icon::None,
                             MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
@@ -433,12 +438,13 @@ bool StockReturnScreen::insertLine() {
     l.itemId = ui::comboKey(m_item);
     bool added = false;
     try {
-        db::SqlQuery q(QStringLiteral("SELECT i.ITEM_NAME, i.ITEM_CODE_TXT, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN "
-                                      "ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
+        db::SqlQuery q(
+            QStringLiteral("SELECT i.ITEM_NAME, i.ITEM_CODE_TXT, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN "
+                           "ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), key(l.itemId)).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"), QStringLiteral("Item not Available"),
-                                MessageService::Icon::None,
+            if (messages().show(QStringLiteral("Do you want to Add New"),
+                                QStringLiteral("Item not Available"), MessageService::Icon::None,
                                 MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
@@ -449,7 +455,8 @@ bool StockReturnScreen::insertLine() {
         // Held against the item actually chosen, worked out now, less the
         // grid's lines of it; an equal quantity passes.
         const Decimal4 left =
-            StockReturns::available(db::Db::main(), m_kind, partyKey(), l.itemId, edited()) - gridQtyOf(l.itemId);
+            StockReturns::available(db::Db::main(), m_kind, partyKey(), l.itemId, edited()) -
+            gridQtyOf(l.itemId);
         if (quantity > left) {
             m_stock->setText(left.toString());
             messages().show(StockReturns::tooMuchText(m_kind), StockReturns::tooMuchTitle(),
@@ -569,8 +576,8 @@ bool StockReturnScreen::deleteDocument(qint64 k) {
         return false;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), m_caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"), QStringLiteral("SYS Error 1003"),
-                        MessageService::Icon::Critical);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
         return false;
     }
     return true;

@@ -26,7 +26,18 @@ class TypeAheadPick;
 class StockReturnScreen : public StockDocumentFrame {
     Q_OBJECT
 public:
-    enum Column { ColNo, ColCode, ColName, ColQty, ColFigure, ColUnit, ColRate, ColAmt, ColItem, ColumnCount };
+    enum Column {
+        ColNo,
+        ColCode,
+        ColName,
+        ColQty,
+        ColFigure,
+        ColUnit,
+        ColRate,
+        ColAmt,
+        ColItem,
+        ColumnCount
+    };
 
     StockReturnScreen(ReturnKind kind, QWidget* parent = nullptr);
     ~StockReturnScreen() override;
@@ -91,7 +102,8 @@ public:
 class frmReturnToVendor : public StockReturnScreen {
     Q_OBJECT
 public:
-    explicit frmReturnToVendor(QWidget* parent = nullptr) : StockReturnScreen(ReturnKind::ToSupplier, parent) {}
+    explicit frmReturnToVendor(QWidget* parent = nullptr)
+        : StockReturnScreen(ReturnKind::ToSupplier, parent) {}
 };
 
 class frmBreakageExpiry : public StockReturnScreen {

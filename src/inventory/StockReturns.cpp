@@ -159,11 +159,11 @@ std::optional<StockReturn> StockReturns::load(ReturnKind kind, qint64 k) const {
         x.vendorId = h.value(QStringLiteral("VENDOR_ID")).toLongLong();
     // Outer join: a line whose item is gone still shows (by its id), and a
     // change of the document keeps it.
-    db::SqlQuery l(m_db,
-                   QStringLiteral("SELECT d.ITEM_ID, d.%1, d.%2, d.UNIT, d.RATE, i.ITEM_NAME, i.ITEM_CODE_TXT "
-                                  "FROM %3 d LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID WHERE d.%4 = :k "
-                                  "ORDER BY d.%5")
-                       .arg(QLatin1String(c.quantity), QLatin1String(c.figure), s.lines, s.link, s.lineKey));
+    db::SqlQuery l(
+        m_db, QStringLiteral("SELECT d.ITEM_ID, d.%1, d.%2, d.UNIT, d.RATE, i.ITEM_NAME, i.ITEM_CODE_TXT "
+                             "FROM %3 d LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID WHERE d.%4 = :k "
+                             "ORDER BY d.%5")
+                  .arg(QLatin1String(c.quantity), QLatin1String(c.figure), s.lines, s.link, s.lineKey));
     l.bind(QStringLiteral(":k"), key(k)).exec();
     while (l.next()) {
         ReturnLine y;

@@ -43,37 +43,50 @@ void move(db::Db& d, const QString& kind, qint64 item, const QDate& date, qint64
     };
     if (kind == QLatin1String("IN"))
         run("INSERT INTO STN_MASTER (STN_ID, STN_CODE, UNIVERSITY_ID, PO_DATE) VALUES (:id, :id, 1, :d)",
-            "INSERT INTO STN_DETAIL (STN_DETAIL_ID, STN_ID, ITEM_ID, QUANTITY, QUANTITY_FREE, ISSUE, ISSUE_FREE, "
+            "INSERT INTO STN_DETAIL (STN_DETAIL_ID, STN_ID, ITEM_ID, QUANTITY, QUANTITY_FREE, ISSUE, "
+            "ISSUE_FREE, "
             "RATE, STN_DATE) VALUES (:id, :id, :i, :q, :f, :q, :f, 50000, :d)");
     else if (kind == QLatin1String("STAFF"))
-        run("INSERT INTO GATE_PASS (GATE_PASS_ID, UNIVERSITY_ID, SLIP_NO, GATE_PASS_DATE, SNO) VALUES (:id, 1, "
+        run("INSERT INTO GATE_PASS (GATE_PASS_ID, UNIVERSITY_ID, SLIP_NO, GATE_PASS_DATE, SNO) VALUES (:id, "
+            "1, "
             ":id, :d, 3)",
-            "INSERT INTO GATE_PASS_DETAIL (GP_DETAIL_ID, GATE_PASS_ID, SNO, ITEM_ID, ISSUED, NET_QTY, RATE) VALUES "
+            "INSERT INTO GATE_PASS_DETAIL (GP_DETAIL_ID, GATE_PASS_ID, SNO, ITEM_ID, ISSUED, NET_QTY, RATE) "
+            "VALUES "
             "(:id, :id, 3, :i, :q, :q, 50000)");
     else if (kind == QLatin1String("OTHER"))
-        run("INSERT INTO GATE_PASS_O (GATE_PASS_O_ID, UNIVERSITY_ID, SLIP_NO, GATE_PASS_O_DATE) VALUES (:id, 1, "
+        run("INSERT INTO GATE_PASS_O (GATE_PASS_O_ID, UNIVERSITY_ID, SLIP_NO, GATE_PASS_O_DATE) VALUES (:id, "
+            "1, "
             ":id, :d)",
-            "INSERT INTO GATE_PASS_O_DETAIL (GP_DETAIL_O_ID, GATE_PASS_O_ID, ITEM_ID, ISSUED, NET_QTY) VALUES "
+            "INSERT INTO GATE_PASS_O_DETAIL (GP_DETAIL_O_ID, GATE_PASS_O_ID, ITEM_ID, ISSUED, NET_QTY) "
+            "VALUES "
             "(:id, :id, :i, :q, :q)");
     else if (kind == QLatin1String("STUDENT"))
-        run("INSERT INTO GATE_PASS_S (GATE_PASS_ID_S, SLIP_NO_S, UNIVERSITY_ID, GATE_PASS_DATE_S) VALUES (:id, "
+        run("INSERT INTO GATE_PASS_S (GATE_PASS_ID_S, SLIP_NO_S, UNIVERSITY_ID, GATE_PASS_DATE_S) VALUES "
+            "(:id, "
             ":id, 1, :d)",
-            "INSERT INTO GATE_PASS_DETAIL_S (GP_DETAIL_ID_S, GATE_PASS_ID_S, ITEM_ID, ISSUED, NET_QTY) VALUES "
+            "INSERT INTO GATE_PASS_DETAIL_S (GP_DETAIL_ID_S, GATE_PASS_ID_S, ITEM_ID, ISSUED, NET_QTY) "
+            "VALUES "
             "(:id, :id, :i, :q, :q)");
     else if (kind == QLatin1String("RTN"))
-        run("INSERT INTO VRETURN (VRETURN_ID, UNIVERSITY_ID, VRETURN_CODE_NUM, VRETURN_DATE) VALUES (:id, 1, :id, "
+        run("INSERT INTO VRETURN (VRETURN_ID, UNIVERSITY_ID, VRETURN_CODE_NUM, VRETURN_DATE) VALUES (:id, 1, "
+            ":id, "
             ":d)",
-            "INSERT INTO VRETURN_DETAIL (VRTN_DETAIL_ID, VRETURN_ID, ITEM_ID, ITEM_RETURNED) VALUES (:id, :id, :i, "
+            "INSERT INTO VRETURN_DETAIL (VRTN_DETAIL_ID, VRETURN_ID, ITEM_ID, ITEM_RETURNED) VALUES (:id, "
+            ":id, :i, "
             ":q)");
     else if (kind == QLatin1String("BACK"))
-        run("INSERT INTO RETURN (RETURN_ID, RETURN_CODE_NUM, UNIVERSITY_ID, RETURN_DATE, SNO) VALUES (:id, :id, "
+        run("INSERT INTO RETURN (RETURN_ID, RETURN_CODE_NUM, UNIVERSITY_ID, RETURN_DATE, SNO) VALUES (:id, "
+            ":id, "
             "1, :d, 3)",
-            "INSERT INTO RETURN_DETAIL (RTN_DETAIL_ID, RETURN_ID, SNO, ITEM_ID, ITEM_RETURNED) VALUES (:id, :id, 3, "
+            "INSERT INTO RETURN_DETAIL (RTN_DETAIL_ID, RETURN_ID, SNO, ITEM_ID, ITEM_RETURNED) VALUES (:id, "
+            ":id, 3, "
             ":i, :q)");
     else
-        run("INSERT INTO BREAKAGE_MASTER (BREAK_ID, BREAK_NO_NUM, UNIVERSITY_ID, BREAK_DATE) VALUES (:id, :id, 1, "
+        run("INSERT INTO BREAKAGE_MASTER (BREAK_ID, BREAK_NO_NUM, UNIVERSITY_ID, BREAK_DATE) VALUES (:id, "
+            ":id, 1, "
             ":d)",
-            "INSERT INTO BREAKAGE_DETAIL (BREAK_DETAIL_ID, BREAK_ID, ITEM_ID, QTY) VALUES (:id, :id, :i, :q)");
+            "INSERT INTO BREAKAGE_DETAIL (BREAK_DETAIL_ID, BREAK_ID, ITEM_ID, QTY) VALUES (:id, :id, :i, "
+            ":q)");
 }
 
 QDate day(int d, int m) {
@@ -88,9 +101,10 @@ void seedRegister(db::Db& d = db::Db::main()) {
     putItem(8, QStringLiteral("DUSTER"), 8, d);
     putItem(9, QStringLiteral("ERASER"), 9, d);
     db::SqlQuery::run(d, QStringLiteral("UPDATE ITEM_MASTER SET TAG_ID = NULL WHERE ITEM_ID = 8"));
-    db::SqlQuery::run(d, QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
-                                        "OPEN_QTY) VALUES (1, 1, 7, 1, 600000), (2, 2, 7, 1, 400000), (3, 1, 8, 1, "
-                                        "50000)"));
+    db::SqlQuery::run(
+        d, QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
+                          "OPEN_QTY) VALUES (1, 1, 7, 1, 600000), (2, 2, 7, 1, 400000), (3, 1, 8, 1, "
+                          "50000)"));
     move(d, QStringLiteral("IN"), 7, day(15, 3), 10);
     move(d, QStringLiteral("IN"), 7, day(1, 4), 5, 2);
     move(d, QStringLiteral("IN"), 7, day(30, 4), 3);
@@ -122,8 +136,8 @@ QString rowOf(db::Db& d, qint64 item) {
             kinds << n(QStringLiteral("%1_%2").arg(QLatin1String(s), QLatin1String(k)));
         slices << kinds.join(QLatin1Char('/'));
     }
-    return n(QStringLiteral("OPENING")) + QLatin1Char('|') + slices.join(QLatin1Char('|')) + QLatin1Char('|') +
-           n(QStringLiteral("CLOSING_STOCK"));
+    return n(QStringLiteral("OPENING")) + QLatin1Char('|') + slices.join(QLatin1Char('|')) +
+           QLatin1Char('|') + n(QStringLiteral("CLOSING_STOCK"));
 }
 
 } // namespace
@@ -136,10 +150,11 @@ void TestStockRegister::registerOfAMonth() {
     QCOMPARE(rowOf(t.db(), 7), QStringLiteral("100|10/5/0/0/1|10/6/1/0/0|7/5/0/2/0|107"));
     QCOMPARE(rowOf(t.db(), 9), QStringLiteral("0|0/0/0/0/0|0/0/0/0/0|0/0/0/0/0|0"));
     QCOMPARE(rowOf(t.db(), 8), QStringLiteral("none")); // no tag
-    QCOMPARE(value(QStringLiteral("SELECT ITEM_NAME || '/' || UNIT_CODE || '/' || TAG || '/' || STOCK_GRP FROM "
-                                  "STOCK_LEDGER WHERE ITEM_ID = 7"))
-                 .toString(),
-             QStringLiteral("CHALK BOX/PC/OFFICE/STATIONERY"));
+    QCOMPARE(
+        value(QStringLiteral("SELECT ITEM_NAME || '/' || UNIT_CODE || '/' || TAG || '/' || STOCK_GRP FROM "
+                             "STOCK_LEDGER WHERE ITEM_ID = 7"))
+            .toString(),
+        QStringLiteral("CHALK BOX/PC/OFFICE/STATIONERY"));
     // The From and To days belong to the period.
     QVERIFY(reg.build(day(31, 3), day(1, 5)) == 2);
     QCOMPARE(rowOf(t.db(), 7), QStringLiteral("100|10/0/0/0/1|17/11/1/0/0|0/5/0/2/0|114"));
@@ -167,8 +182,9 @@ void TestStockRegister::periodAndTitles() {
     QVERIFY(p);
     QCOMPARE(p->from, day(1, 4));
     QCOMPARE(p->to, day(30, 4));
-    QCOMPARE(StockRegister::detailedTitle(*p), QStringLiteral(" DETAILED STOCK REPORT FROM DATE  01/APR/2011  TO  "
-                                                              "30/APR/2011"));
+    QCOMPARE(StockRegister::detailedTitle(*p),
+             QStringLiteral(" DETAILED STOCK REPORT FROM DATE  01/APR/2011  TO  "
+                            "30/APR/2011"));
     QCOMPARE(StockRegister::statusTitle(QStringLiteral("Chalk box"), *p),
              QStringLiteral("STOCK STATUS OF  Chalk box  FROM DATE  01/APR/2011  TO  30/APR/2011"));
     // A second build replaces the register and its period whole.
@@ -223,7 +239,7 @@ void TestStockRegister::stockStatusSumsEachSide() {
     move(t.db(), QStringLiteral("IN"), 7, day(10, 4), 5, 1);
     for (int q : {2, 2, 1})
         move(t.db(), QStringLiteral("STAFF"), 7, day(10, 4), q);
-    move(t.db(), QStringLiteral("IN"), 8, day(1, 4), 4);    // purchases only
+    move(t.db(), QStringLiteral("IN"), 8, day(1, 4), 4);     // purchases only
     move(t.db(), QStringLiteral("STAFF"), 9, day(30, 4), 3); // issues only
     move(t.db(), QStringLiteral("STAFF"), 9, day(1, 5), 6);  // after the period
     auto sums = [&](bool every, const QList<qint64>& items) {
@@ -238,7 +254,8 @@ void TestStockRegister::stockStatusSumsEachSide() {
             x[2] += rows.value(r, QStringLiteral("SUM_ISSUE")).toDouble();
         }
         for (auto it = s.cbegin(); it != s.cend(); ++it)
-            out[it.key()] = QStringLiteral("%1/%2/%3").arg(it.value()[0]).arg(it.value()[1]).arg(it.value()[2]);
+            out[it.key()] =
+                QStringLiteral("%1/%2/%3").arg(it.value()[0]).arg(it.value()[1]).arg(it.value()[2]);
         return out;
     };
     const QMap<qint64, QString> all = sums(true, {8});

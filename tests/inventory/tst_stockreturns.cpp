@@ -54,15 +54,17 @@ void seedStore(db::Db& d = db::Db::main()) {
     seedMasters(d);
     putItem(1, QStringLiteral("PEN"), 1, d);
     putItem(2, QStringLiteral("INK"), 2, d);
-    db::SqlQuery::run(d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES "
-                                        "(57, 57, 'PAPER MART')"));
+    db::SqlQuery::run(d,
+                      QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES "
+                                     "(57, 57, 'PAPER MART')"));
 }
 void opening(qint64 item, qint64 whole, db::Db& d = db::Db::main()) {
-    db::SqlQuery::run(d,
-                      QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
-                                     "OPEN_QTY) VALUES ((SELECT COALESCE(MAX(OPENING_ID), 0) + 1 FROM ITEM_OPENING), "
-                                     "1, :i, 1, :q)"),
-                      {{QStringLiteral(":i"), item}, {QStringLiteral(":q"), whole * Decimal4::kScale}});
+    db::SqlQuery::run(
+        d,
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
+                       "OPEN_QTY) VALUES ((SELECT COALESCE(MAX(OPENING_ID), 0) + 1 FROM ITEM_OPENING), "
+                       "1, :i, 1, :q)"),
+        {{QStringLiteral(":i"), item}, {QStringLiteral(":q"), whole * Decimal4::kScale}});
 }
 // A staff issue slip of `q` of the item to the employee.
 void issueToEmployee(qint64 item, const char* q) {
@@ -94,7 +96,8 @@ void TestStockReturns::numbersAcrossFirms() {
     const struct {
         ReturnKind kind;
         const char* prefix;
-    } cases[] = {{ReturnKind::FromStaff, "RTN-"}, {ReturnKind::ToSupplier, "VRTN-"}, {ReturnKind::Breakage, "BRK-"}};
+    } cases[] = {
+        {ReturnKind::FromStaff, "RTN-"}, {ReturnKind::ToSupplier, "VRTN-"}, {ReturnKind::Breakage, "BRK-"}};
     for (const auto& c : cases) {
         QCOMPARE(w.save(std::nullopt, 1, doc(c.kind, {})).code, QLatin1String(c.prefix) + QLatin1Char('1'));
         QCOMPARE(w.save(std::nullopt, 2, doc(c.kind, {})).code, QLatin1String(c.prefix) + QLatin1Char('2'));
@@ -124,8 +127,8 @@ void TestStockReturns::linesOfNoQuantityAreLeftOut() {
     StockReturns w;
     for (ReturnKind kind : kKinds) {
         ReturnLine noItem = line(0, "5");
-        const SavedDocument d =
-            w.save(std::nullopt, 1, doc(kind, {line(1, "3", "2.5"), line(2, "0"), noItem, line(1, "0.5", "4")}));
+        const SavedDocument d = w.save(
+            std::nullopt, 1, doc(kind, {line(1, "3", "2.5"), line(2, "0"), noItem, line(1, "0.5", "4")}));
         const std::optional<StockReturn> back = w.load(kind, d.key);
         QVERIFY(back);
         QCOMPARE(back->lines.size(), 2);
@@ -135,10 +138,8 @@ void TestStockReturns::linesOfNoQuantityAreLeftOut() {
         QCOMPARE(back->lines.at(1).quantity.toString(), QStringLiteral("0.5"));
         const StockSeries& s = StockReturns::seriesOf(kind);
         // Every line repeats its document's number and code; amounts exact to the paisa.
-        QCOMPARE(count(s.lines, QStringLiteral("%1 = %2 AND %3 = '%4'")
-                                    .arg(s.link)
-                                    .arg(d.key)
-                                    .arg(s.code, d.code)),
+        QCOMPARE(count(s.lines,
+                       QStringLiteral("%1 = %2 AND %3 = '%4'").arg(s.link).arg(d.key).arg(s.code, d.code)),
                  2);
         QCOMPARE(value(QStringLiteral("SELECT SUM(AMOUNT) FROM %1 WHERE %2 = :k").arg(s.lines, s.link),
                        {{QStringLiteral(":k"), d.key}})
@@ -188,7 +189,8 @@ void TestStockReturns::staffReturnHeldAgainstWhatTheEmployeeHolds() {
     issueToEmployee(1, "5");
     StockReturns w;
     const SavedDocument two = w.save(std::nullopt, 1, doc(ReturnKind::FromStaff, {line(1, "2")}));
-    QCOMPARE(StockReturns::available(t.db(), ReturnKind::FromStaff, kEmployee, 1).toString(), QStringLiteral("3"));
+    QCOMPARE(StockReturns::available(t.db(), ReturnKind::FromStaff, kEmployee, 1).toString(),
+             QStringLiteral("3"));
     QCOMPARE(refusalOf([&] { w.save(std::nullopt, 1, doc(ReturnKind::FromStaff, {line(1, "4")})); }),
              QStringLiteral("Too much...|Return Stock is More than Issued Stock... PEN"));
     // Another employee holds nothing of it.
@@ -199,7 +201,8 @@ void TestStockReturns::staffReturnHeldAgainstWhatTheEmployeeHolds() {
     QVERIFY(refusalOf([&] { w.save(two.key, 1, doc(ReturnKind::FromStaff, {line(1, "5")})); }).isEmpty());
     QVERIFY(!refusalOf([&] { w.save(two.key, 1, doc(ReturnKind::FromStaff, {line(1, "6")})); }).isEmpty());
     w.save(two.key, 1, doc(ReturnKind::FromStaff, {line(1, "2")}));
-    QVERIFY(refusalOf([&] { w.save(std::nullopt, 1, doc(ReturnKind::FromStaff, {line(1, "3")})); }).isEmpty());
+    QVERIFY(
+        refusalOf([&] { w.save(std::nullopt, 1, doc(ReturnKind::FromStaff, {line(1, "3")})); }).isEmpty());
     QVERIFY(StockReturns::available(t.db(), ReturnKind::FromStaff, kEmployee, 1).isZero());
 }
 
@@ -250,47 +253,52 @@ void TestStockReturns::concurrentChangesAndDeletes() {
             w.save(std::nullopt, 1, doc(kind, {line(1, "1")}));
     // Two workstations change every document (two and three lines of item 2),
     // a third deletes the even ones, all at once.
-    const test::ConcurrentOutcome out = test::runConcurrently(t, 3, 150, [](db::Db& conn, int worker, int round) {
-        const ReturnKind kind = kKinds[round / 50];
-        const qint64 key = round % 50 + 1;
-        StockReturns writer(conn);
-        if (worker == 2) {
-            if (key % 2 == 0)
-                writer.remove(kind, key);
-            return;
-        }
-        QList<ReturnLine> lines;
-        for (int i = 0; i < worker + 2; ++i)
-            lines << line(2, worker == 0 ? "2" : "3");
-        writer.save(key, 1, doc(kind, lines));
-    });
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 3, 150, [](db::Db& conn, int worker, int round) {
+            const ReturnKind kind = kKinds[round / 50];
+            const qint64 key = round % 50 + 1;
+            StockReturns writer(conn);
+            if (worker == 2) {
+                if (key % 2 == 0)
+                    writer.remove(kind, key);
+                return;
+            }
+            QList<ReturnLine> lines;
+            for (int i = 0; i < worker + 2; ++i)
+                lines << line(2, worker == 0 ? "2" : "3");
+            writer.save(key, 1, doc(kind, lines));
+        });
     QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
     QVERIFY(!out.sawDeadlock());
     for (const QString& r : out.refusals)
         QVERIFY2(r.endsWith(QStringLiteral("Hey!!! This RETURN can not be Modified...")), qPrintable(r));
     for (ReturnKind kind : kKinds) {
         const StockSeries& s = StockReturns::seriesOf(kind);
-        const QString q = kind == ReturnKind::Breakage ? QStringLiteral("QTY") : QStringLiteral("ITEM_RETURNED");
+        const QString q =
+            kind == ReturnKind::Breakage ? QStringLiteral("QTY") : QStringLiteral("ITEM_RETURNED");
         QCOMPARE(count(s.header), 25);
         QCOMPARE(count(s.lines, QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(s.link, s.header)), 0);
         // Each survivor holds the lines of exactly one change.
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING NOT ((COUNT(*) = 2 "
-                                      "AND MIN(%3) = 20000 AND MAX(%3) = 20000) OR (COUNT(*) = 3 AND MIN(%3) = "
-                                      "30000 AND MAX(%3) = 30000))) x")
+        QCOMPARE(value(QStringLiteral(
+                           "SELECT COUNT(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING NOT ((COUNT(*) = 2 "
+                           "AND MIN(%3) = 20000 AND MAX(%3) = 20000) OR (COUNT(*) = 3 AND MIN(%3) = "
+                           "30000 AND MAX(%3) = 30000))) x")
                            .arg(s.link, s.lines, q))
                      .toLongLong(),
                  0);
         expectSound(test::integrity::duplicateNumbers(t.db(), s.header, s.numberColumn(), {}));
     }
     // The stock still adds up: the figure is the sum of what the documents hold.
-    const qint64 back = value(QStringLiteral("SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM RETURN_DETAIL WHERE "
-                                             "ITEM_ID = 2"))
-                            .toLongLong();
-    const qint64 out2 = value(QStringLiteral("SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM VRETURN_DETAIL WHERE "
-                                             "ITEM_ID = 2"))
-                            .toLongLong() +
-                        value(QStringLiteral("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 2"))
-                            .toLongLong();
+    const qint64 back =
+        value(QStringLiteral("SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM RETURN_DETAIL WHERE "
+                             "ITEM_ID = 2"))
+            .toLongLong();
+    const qint64 out2 =
+        value(QStringLiteral("SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM VRETURN_DETAIL WHERE "
+                             "ITEM_ID = 2"))
+            .toLongLong() +
+        value(QStringLiteral("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 2"))
+            .toLongLong();
     QCOMPARE(StockFigure::inHand(t.db(), 2).units(), 100000 * Decimal4::kScale + back - out2);
 }
 

@@ -50,20 +50,24 @@ void seed() {
     putItem(1, QStringLiteral("PEN"), 1);
     putItem(2, QStringLiteral("INK"), 2);
     db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET ITEM_RT = 25000 WHERE ITEM_ID = 1"));
-    db::SqlQuery::run(QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
-                                     "OPEN_QTY) VALUES (1, 1, 1, 1, 100000)"));
-    db::SqlQuery::run(QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'CLERK')"));
-    db::SqlQuery::run(QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) "
-                                     "VALUES (1, 'OFFICE', 'OFFICE')"));
     db::SqlQuery::run(
-        QStringLiteral("INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES (1, 'PERMANENT')"));
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
+                       "OPEN_QTY) VALUES (1, 1, 1, 1, 100000)"));
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'CLERK')"));
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) "
+                       "VALUES (1, 'OFFICE', 'OFFICE')"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES (1, 'PERMANENT')"));
     db::SqlQuery::run(
         QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (101, 'Staff')"));
     db::SqlQuery::run(QStringLiteral(
         "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, EMP_GROUP_ID, "
         "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (21, 1, 501, 101, 1, 1, 1, 9, 1, 'RAJ', 'Yes')"));
-    db::SqlQuery::run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME, VENDOR_AD1) "
-                                     "VALUES (57, 57, 'PAPER MART', 'MALL ROAD')"));
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME, VENDOR_AD1) "
+                       "VALUES (57, 57, 'PAPER MART', 'MALL ROAD')"));
     session().currentFirmId = 1;
     session().firmScopeMode = 1;
     session().firmName = QStringLiteral("CITY SCHOOL");
@@ -118,7 +122,8 @@ void TestStockReturnScreens::breakageLinesHeldAgainstTheChosenItem() {
     QCOMPARE(s.lineCount(), 2);
     s.clickAdd();
     QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
-    QCOMPARE(value(QStringLiteral("SELECT BREAK_NO FROM BREAKAGE_MASTER")).toString(), QStringLiteral("BRK-1"));
+    QCOMPARE(value(QStringLiteral("SELECT BREAK_NO FROM BREAKAGE_MASTER")).toString(),
+             QStringLiteral("BRK-1"));
     QCOMPARE(count(QStringLiteral("BREAKAGE_DETAIL")), 2);
     // Loaded and edited: its own lines do not count against it.
     QCOMPARE(s.documents()->entryText(0), QStringLiteral("BRK-1"));
@@ -165,14 +170,16 @@ void TestStockReturnScreens::staffReturnBoundedByWhatTheEmployeeHolds() {
     s.findChild<QLineEdit*>(QStringLiteral("txtRemark"))->setText(QStringLiteral("unused"));
     s.clickAdd();
     QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
-    QCOMPARE(value(QStringLiteral("SELECT RETURN_CODE || '|' || SNO || '|' || REMARK FROM RETURN")).toString(),
-             QStringLiteral("RTN-1|21|UNUSED"));
+    QCOMPARE(
+        value(QStringLiteral("SELECT RETURN_CODE || '|' || SNO || '|' || REMARK FROM RETURN")).toString(),
+        QStringLiteral("RTN-1|21|UNUSED"));
     QCOMPARE(StockFigure::heldBy(t.db(), 21, 1).toString(), QStringLiteral("0"));
     // Loaded with its employee, even one the list no longer holds.
     db::SqlQuery::run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No' WHERE SNO = 21"));
     frmItemReturn again;
     QVERIFY(again.chooseDocument(again.documents()->entryKey(0)));
-    QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cboDeptName"))->currentText(), QStringLiteral("RAJ"));
+    QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cboDeptName"))->currentText(),
+             QStringLiteral("RAJ"));
     // Deleted after a question.
     msgs->answers = {MessageService::Answer::Yes};
     again.clickDelete();
@@ -205,7 +212,8 @@ void TestStockReturnScreens::supplierReturnSavedAndReported() {
     r.setText(QStringLiteral("txtFirmName"), QStringLiteral("CITY SCHOOL"));
     const QString texts = r.document()->texts().join(QLatin1Char('|'));
     for (const char* e : {"VRTN-1", "PAPER MART", "MALL ROAD", "PEN", "2.00", "5.00", "DAMAGED BOX"})
-        QVERIFY2(texts.contains(QLatin1String(e)), qPrintable(QLatin1String(e) + QStringLiteral(" in ") + texts));
+        QVERIFY2(texts.contains(QLatin1String(e)),
+                 qPrintable(QLatin1String(e) + QStringLiteral(" in ") + texts));
     QCOMPARE(r.document()->pageCount(), 1);
     r.writePdf(pdfDir() + QStringLiteral("/dsrStockReturn.pdf"));
 
@@ -259,8 +267,9 @@ void TestStockReturnScreens::registerScreens() {
     reg.items()->item(1)->setCheckState(Qt::Checked);
     reg.GetReport();
     QCOMPARE(reg.shownRows(), 1);
-    QVERIFY(reg.shownTexts().join(QLatin1Char('|')).contains(
-        QStringLiteral("STOCK STATUS OF  PEN  FROM DATE  01/APR/2026  TO  30/APR/2026")));
+    QVERIFY(reg.shownTexts()
+                .join(QLatin1Char('|'))
+                .contains(QStringLiteral("STOCK STATUS OF  PEN  FROM DATE  01/APR/2026  TO  30/APR/2026")));
 
     rptClosingStock closing;
     closing.detailed()->setChecked(true);
@@ -274,14 +283,16 @@ void TestStockReturnScreens::registerScreens() {
     QCOMPARE(status.shownRows(), 1);
 
     // The reports as PDF, for looking at.
-    for (auto [design, query] : {std::pair{"dsrStockRegisterDetail", StockRegister::rows()},
-                                 std::pair{"dsrClosingStock", StockRegister::rows()},
-                                 std::pair{"dsrStockRegister", StockStatus::rows(QDate(2026, 4, 1),
-                                                                                 QDate(2026, 4, 30), true, {})}}) {
+    for (auto [design, query] :
+         {std::pair{"dsrStockRegisterDetail", StockRegister::rows()},
+          std::pair{"dsrClosingStock", StockRegister::rows()},
+          std::pair{"dsrStockRegister",
+                    StockStatus::rows(QDate(2026, 4, 1), QDate(2026, 4, 30), true, {})}}) {
         report::Report r(report::ReportLayout::load(QLatin1String(design)));
         r.setQuery(query.sql, query.binds);
         r.setText(QStringLiteral("txtFirmName"), QStringLiteral("CITY SCHOOL"));
-        r.setText(QStringLiteral("txtTitle"), StockRegister::detailedTitle({QDate(2026, 4, 1), QDate(2026, 4, 30)}));
+        r.setText(QStringLiteral("txtTitle"),
+                  StockRegister::detailedTitle({QDate(2026, 4, 1), QDate(2026, 4, 30)}));
         const QString path = pdfDir() + QStringLiteral("/%1.pdf").arg(QLatin1String(design));
         r.writePdf(path);
         QVERIFY(QFileInfo(path).size() > 0);
