@@ -7,6 +7,7 @@
 //   bench_stockregister [--backend=sqlite|postgresql] [benchmark options]
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
+#include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
 #include "inventory/StockRegister.h"
 #include "platform/db/SchemaRunner.h"
@@ -171,7 +172,12 @@ void BM_StockRegisterMonth(benchmark::State& state) {
 }
 // The register read back for its report, every item.
 void BM_StockRegisterReport(benchmark::State& state) {
+    // Both connections' registers built first, outside the timing.
+    std::vector<db::LoggedStatement> log;
+    db::Db::main().setStatementLog(&log);
     StockRegister().build(kYearStart, kYearEnd);
+    db::Db::main().setStatementLog(nullptr);
+    g_raw->replay(log);
     measure(state, "StockRegisterReport", [] {
         const report::ReportQuery q = StockRegister::rows();
         return qint64(report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds).rowCount());
@@ -186,30 +192,8 @@ void BM_StockStatusYear(benchmark::State& state) {
 }
 
 void openStore(bool postgres) {
-    db::ConnectionSettings s;
-    static QTemporaryDir dir;
-    if (postgres) {
-        db::ConnectionSettings admin;
-        admin.backend = db::Backend::PostgreSQL;
-        admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
-        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
-                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
-                         : 5432;
-        admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
-        admin.databaseName = QStringLiteral("postgres");
-        const QString name = QStringLiteral("telvo_bench_stock_%1").arg(QCoreApplication::applicationPid());
-        db::Db a;
-        a.open(admin);
-        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        s = admin;
-        s.databaseName = name;
-    } else {
-        s.sqliteFile = dir.filePath(QStringLiteral("store.db"));
-    }
+    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_stock"));
     g_settings = s;
-    db::Db::main().open(s);
-    db::SchemaRunner().migrate();
     QElapsedTimer t;
     t.start();
     generateStore(db::Db::main());
@@ -222,15 +206,7 @@ void openStore(bool postgres) {
 
 void closeStore() {
     g_raw.reset();
-    const bool postgres = g_settings.backend == db::Backend::PostgreSQL;
-    db::Db::main().close();
-    if (postgres) {
-        db::ConnectionSettings admin = g_settings;
-        admin.databaseName = QStringLiteral("postgres");
-        db::Db a;
-        a.open(admin);
-        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_settings.databaseName));
-    }
+    bench::dropBenchDatabase(g_settings);
 }
 
 } // namespace
