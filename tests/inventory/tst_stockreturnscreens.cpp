@@ -74,6 +74,20 @@ void seed() {
     session().currentUserId = QStringLiteral("1");
 }
 
+// A staff issue slip of PEN (rate 2.5) to RAJ.
+void issuePensToRaj(const QDate& date, const char* q) {
+    IssueSlip issue;
+    issue.kind = SlipKind::Staff;
+    issue.date = date;
+    issue.employeeSno = 21;
+    IssueLine l;
+    l.itemId = 1;
+    l.quantity = qty(q);
+    l.rate = qty("2.5");
+    issue.lines << l;
+    IssueSlips().save(std::nullopt, 1, issue);
+}
+
 // Picks the item as from its pick list, types the line and inserts it,
 // answering No to "add more".
 bool addLine(StockReturnScreen& s, ScriptedMessagesGuard& msgs, qint64 item, const char* q) {
@@ -145,15 +159,7 @@ void TestStockReturnScreens::staffReturnBoundedByWhatTheEmployeeHolds() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    IssueSlip issue;
-    issue.kind = SlipKind::Staff;
-    issue.date = QDate(2026, 4, 1);
-    issue.employeeSno = 21;
-    IssueLine l;
-    l.itemId = 1;
-    l.quantity = qty("5");
-    issue.lines << l;
-    IssueSlips().save(std::nullopt, 1, issue);
+    issuePensToRaj(QDate(2026, 4, 1), "5");
 
     frmItemReturn s;
     s.clickAdd();
@@ -230,16 +236,7 @@ void TestStockReturnScreens::registerScreens() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    IssueSlip issue;
-    issue.kind = SlipKind::Staff;
-    issue.date = QDate(2026, 4, 10);
-    issue.employeeSno = 21;
-    IssueLine l;
-    l.itemId = 1;
-    l.quantity = qty("3");
-    l.rate = qty("2.5");
-    issue.lines << l;
-    IssueSlips().save(std::nullopt, 1, issue);
+    issuePensToRaj(QDate(2026, 4, 10), "3");
 
     // No register built yet on this connection: the report says so.
     rptStockRegisterDetail early;
