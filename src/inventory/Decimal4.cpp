@@ -2,6 +2,8 @@
 
 #include "platform/ui/MasterScreen.h"
 
+#include <limits>
+
 namespace telvo::inventory {
 
 qint64 roundedDivide(__int128 a, __int128 b) {
@@ -44,7 +46,9 @@ std::optional<Decimal4> Decimal4::parse(const QString& text) {
         const int d = c.unicode() - '0';
         if (!point) {
             whole = whole * 10 + d;
-            if (whole > (__int128(1) << 62))
+            // Beyond what ten-thousandths hold in 64 bits: no number (it
+            // would wrap round into a wrong one).
+            if (whole * kScale > std::numeric_limits<qint64>::max() - kScale)
                 return std::nullopt;
         } else if (fracDigits < 4) {
             frac = frac * 10 + d;

@@ -135,9 +135,7 @@ void ConsumptionScreen::setPeriod(const QDate& from, const QDate& to) {
 }
 
 void ConsumptionScreen::tick(qint64 key) {
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->data(Qt::UserRole).toLongLong() == key)
-            m_list->item(i)->setCheckState(Qt::Checked);
+    tickKey(m_list, key);
 }
 
 void ConsumptionScreen::GetReport() {

@@ -32,19 +32,6 @@ QString bill(const char* alias) {
            QLatin1String(kBillColumns).arg(QLatin1String(alias));
 }
 
-// " AND <column> IN (:p0, :p1 ...)", one bound placeholder per key.
-QString inList(const QString& column, const QString& prefix, const QList<qint64>& keys, QVariantMap& binds) {
-    if (keys.isEmpty())
-        return {};
-    QStringList params;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString p = QStringLiteral(":%1%2").arg(prefix).arg(i);
-        params << p;
-        binds[p] = key(keys[i]);
-    }
-    return QStringLiteral(" AND %1 IN (%2)").arg(column, params.join(QStringLiteral(", ")));
-}
-
 // The receipt of the staff and student slips: one slip a page.
 const char* const kIssueDesign = R"(<report name="%1" title="%2">
   <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
@@ -312,26 +299,26 @@ report::ReportQuery IssueReports::consumptionRows(Consumption kind, const QDate&
     case Consumption::Staff:
     case Consumption::Tabular:
         q.sql = staff.arg(QLatin1String(kItemJoins)) +
-                inList(QStringLiteral("g.SNO"), QStringLiteral("k"), chosen, q.binds);
+                report::andKeyIn(QStringLiteral("g.SNO"), QStringLiteral("k"), chosen, q.binds);
         q.sql += QStringLiteral(" ORDER BY e.NAME, g.GATE_PASS_DATE, d.GP_DETAIL_ID");
         break;
     case Consumption::Department:
         q.sql = staff.arg(QLatin1String(kItemJoins)) +
-                inList(QStringLiteral("e.EMP_GROUP_ID"), QStringLiteral("k"), chosen, q.binds);
+                report::andKeyIn(QStringLiteral("e.EMP_GROUP_ID"), QStringLiteral("k"), chosen, q.binds);
         q.sql += QStringLiteral(" ORDER BY grp.EMP_GROUP_NAME, g.GATE_PASS_DATE, d.GP_DETAIL_ID");
         break;
     case Consumption::Others:
         q.sql = otherPart(QStringLiteral(":from"), QStringLiteral(":to")) +
-                inList(QStringLiteral("d.ITEM_ID"), QStringLiteral("k"), chosen, q.binds);
+                report::andKeyIn(QStringLiteral("d.ITEM_ID"), QStringLiteral("k"), chosen, q.binds);
         break;
     case Consumption::Itemwise:
         q.binds[QStringLiteral(":from2")] = from;
         q.binds[QStringLiteral(":to2")] = to;
         q.sql = otherPart(QStringLiteral(":from"), QStringLiteral(":to")) +
-                inList(QStringLiteral("d.ITEM_ID"), QStringLiteral("k"), chosen, q.binds) +
+                report::andKeyIn(QStringLiteral("d.ITEM_ID"), QStringLiteral("k"), chosen, q.binds) +
                 QStringLiteral(" UNION ALL ") +
                 staffPartAsOthers(QStringLiteral(":from2"), QStringLiteral(":to2")) +
-                inList(QStringLiteral("d.ITEM_ID"), QStringLiteral("s"), chosen, q.binds);
+                report::andKeyIn(QStringLiteral("d.ITEM_ID"), QStringLiteral("s"), chosen, q.binds);
         break;
     }
     return q;

@@ -65,6 +65,8 @@ QString moneyText(Money m) {
 // The units a row was worked out with: the X cell, or the fraction typed for
 // the line while its X cell still shows what that fraction shows (1).
 constexpr int kTypedUnits = Qt::UserRole + 1;
+// The last text of a typed cell that the row could be worked out with.
+constexpr int kGoodText = Qt::UserRole + 2;
 } // namespace
 
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
@@ -115,7 +117,10 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_stock = new QLabel(QStringLiteral("Qty"), f);
     m_stock->setObjectName(QStringLiteral("lblQty"));
     m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
-    g->addWidget(newItem, row, 0);
+    auto* itemHead = new QHBoxLayout;
+    itemHead->addWidget(label(QStringLiteral("Item :")));
+    itemHead->addWidget(newItem);
+    g->addLayout(itemHead, row, 0);
     g->addWidget(m_item, row, 1, 1, 4);
     g->addWidget(m_stock, row, 5, 1, 3);
     ++row;
@@ -157,10 +162,21 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
+        QTableWidgetItem* it = m_grid->item(r, c);
+        if (!it)
+            return;
         // A units factor typed over replaces the fraction the line was added with.
+        const QVariant fraction = it->data(kTypedUnits);
         if (c == ColX)
-            if (QTableWidgetItem* it = m_grid->item(r, ColX))
-                it->setData(kTypedUnits, QVariant());
+            it->setData(kTypedUnits, QVariant());
+        if (rowLine(r).fits()) {
+            it->setData(kGoodText, it->text());
+            return;
+        }
+        // Too large to work out: the cell goes back to what it held.
+        it->setText(it->data(kGoodText).toString());
+        it->setData(kTypedUnits, fraction);
+        messages().show(kLineTooLarge, QStringLiteral("Item Issue..."), MessageService::Icon::Warning);
     });
     connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
     g->addWidget(m_grid, row, 0, 1, 8);
@@ -195,16 +211,9 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     for (QLineEdit* e : {m_total, m_disc, m_st, m_billVat})
         connect(e, &QLineEdit::textChanged, this, [this] { recomputeNet(); });
 
-    m_itemPick = new QListWidget(this);
-    m_itemPick->setObjectName(QStringLiteral("lstItem"));
-    m_itemPick->setGeometry(420, 200, 380, 240);
+    m_itemAhead = TypeAheadPick::items(m_item, this, QStringLiteral("lstItem"), {420, 200, 380, 240});
+    m_itemPick = m_itemAhead->list();
     m_itemPick->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
-    m_itemAhead = new TypeAheadPick(
-        m_item, m_itemPick,
-        QStringLiteral(
-            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME"),
-        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
     m_itemAhead->onPicked = [this](qint64 itemId) {
         pickItem(itemId);
         m_qty->setFocus();
@@ -366,6 +375,8 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
     ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
     for (int c : {ColNo, ColName, ColUnit, ColNet, ColRem, ColAmt, ColVAmt})
         m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    for (int c : {ColX, ColQty, ColFree, ColRate, ColVat})
+        m_grid->item(r, c)->setData(kGoodText, m_grid->item(r, c)->text());
 }
 
 IssueLine IssueSlipScreen::rowLine(int r) const {
@@ -469,6 +480,13 @@ bool IssueSlipScreen::insertLine() {
             l.free = Decimal4::leading(m_free->text());
             l.rate = Decimal4::leading(m_rate->text());
             l.vatPer = Decimal4::leading(m_vat->text());
+            if (!l.fits()) {
+                // Nothing added; the fields stay for the clerk to correct.
+                messages().show(kLineTooLarge, QStringLiteral("Item Issue..."),
+                                MessageService::Icon::Warning);
+                m_qty->setFocus();
+                return false;
+            }
             // The stock left once this line and the slip's other lines of the item are out.
             l.remaining =
                 StockFigure::inHand(db::Db::main(), l.itemId, edited()) - gridNetOf(l.itemId) - l.net();
@@ -570,15 +588,8 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
             s.lines << l;
     }
     SavedDocument saved;
-    try {
-        saved = IssueSlips().save(key, session().currentFirmId, s);
-    } catch (const Refusal& r) {
-        showRefusal(r);
+    if (!writeReported(m_caption, [&] { saved = IssueSlips().save(key, session().currentFirmId, s); }))
         return false;
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
-        return false;
-    }
     printReceipt(saved.key);
     m_recipient->fill();
     return true;

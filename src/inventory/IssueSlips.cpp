@@ -1,5 +1,7 @@
 #include "inventory/IssueSlips.h"
 
+#include "inventory/Refusal.h"
+
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 
@@ -38,6 +40,24 @@ Money IssueLine::amountWithVat() const {
     // base is in 10^-12 rupees; x (1 + VAT/100) with VAT in ten-thousandths.
     return Money::fromPaise(
         roundedDivide(base * (__int128(1000000) + vatPer.units()), __int128(10000) * 1000000 * 1000000));
+}
+
+bool IssueLine::fits() const {
+    // A line's amounts stay within a thousand crore crore paise (1e15), so a
+    // slip of many lines still adds up in 64 bits; its NET within 1e14.
+    constexpr __int128 kMaxPaise = 1000000000000000;
+    constexpr __int128 kMaxNet = __int128(100000000000000) * Decimal4::kScale;
+    const __int128 u = (units.isNegative() || units.isZero()) ? Decimal4::kScale : units.units();
+    __int128 uq = 0, uf = 0, uqr = 0, withVat = 0;
+    if (__builtin_mul_overflow(u, __int128(quantity.units()), &uq) ||
+        __builtin_mul_overflow(u, __int128(free.units()), &uf) ||
+        __builtin_mul_overflow(uq, __int128(rate.units()), &uqr) ||
+        __builtin_mul_overflow(uqr, __int128(1000000) + vatPer.units(), &withVat))
+        return false;
+    auto within = [](__int128 v, __int128 max) { return v <= max && v >= -max; };
+    // uq and uf are in 10^-8, uqr in 10^-12 rupees, withVat in 10^-18 rupees.
+    return within((uq + uf) / Decimal4::kScale, kMaxNet) && within(uqr / 10000000000, kMaxPaise) &&
+           within(withVat / 10000000000000000, kMaxPaise);
 }
 
 Money IssueSlips::total(const QList<IssueLine>& lines) {
@@ -104,6 +124,8 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
     for (const IssueLine& l : s.lines) {
         if (l.itemId <= 0)
             continue;
+        if (!l.fits())
+            throw Refusal(kLineTooLarge, QStringLiteral("Item Issue..."));
         lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
                              {QStringLiteral("UNIT"), l.unit.trimmed()},
                              {QStringLiteral("PER_UNIT"), l.factor().toVariant()},

@@ -25,6 +25,10 @@ struct IssueLine {
     Decimal4 net() const;
     Money amount() const;
     Money amountWithVat() const;
+    // Whether NET, AMT and V AMT can be worked out exactly and stored: figures
+    // typed so large by mistake (a code scanned into the quantity) that a
+    // product leaves the range are refused rather than saved as nonsense.
+    bool fits() const;
     // Read back for the grid.
     QString name;
 };
@@ -47,6 +51,10 @@ struct IssueSlip {
     QString code;
     int firmId = 0;
 };
+
+// Said when a line's figures are too large to work out (IssueLine::fits).
+inline const QString kLineTooLarge =
+    QStringLiteral("The quantity, units, rate or VAT of this line is too large. Please correct it...");
 
 // The one slip writer: header and lines in one transaction, the lines written
 // anew on a change; a change or delete of a slip gone meanwhile is refused with

@@ -19,6 +19,24 @@ QVariant date(const QDate& d) {
 }
 const QString kOrderGone = QStringLiteral("The ORDER is no longer there: another workstation deleted it.");
 
+// Refuses a receipt when an order line it took over is no longer open: another
+// workstation received it after this one loaded it (the order is locked).
+void requireOpenLines(db::Db& db, qint64 orderId, const QList<PurchaseLine>& taken) {
+    for (const PurchaseLine& l : taken) {
+        if (l.orderLineId <= 0)
+            continue;
+        const QVariant status = db::SqlQuery::scalar(
+            db,
+            QStringLiteral("SELECT STATUS FROM ORDER_DETAIL WHERE ORD_DETAIL_ID = :d AND ORD_ID = :o"),
+            {{QStringLiteral(":d"), key(l.orderLineId)}, {QStringLiteral(":o"), key(orderId)}});
+        if (status.toString().trimmed().toUpper() != QLatin1String("N"))
+            throw Refusal(QStringLiteral("%1 of this ORDER was received or changed at another workstation "
+                                         "meanwhile. Choose the order again.")
+                              .arg(l.name.isEmpty() ? QStringLiteral("An item") : l.name.trimmed()),
+                          QStringLiteral("Stock Purchase Entry..."));
+    }
+}
+
 // The postings of one entry: its number text, voucher kind 3, "Vendor
 // Purchase" and its firm, so no other document's rows are touched.
 void removePostings(db::Db& db, const QString& number, int firmId) {
@@ -127,6 +145,7 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
                                    QStringLiteral("ORD_NUMBER, ORD_CODE"));
             if (!order.found())
                 throw Refusal(kOrderGone, QStringLiteral("Stock Purchase Entry..."));
+            requireOpenLines(m_db, *e.orderId, taken);
             header[QStringLiteral("ORD_NUMBER")] = order.value(QStringLiteral("ORD_NUMBER"));
             header[QStringLiteral("ORD_CODE")] = order.value(QStringLiteral("ORD_CODE"));
         }

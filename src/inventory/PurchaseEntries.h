@@ -16,6 +16,8 @@ struct PurchaseLine {
     qint64 itemId = 0;
     Decimal4 quantity, free, issue, issueFree, rate, vatPer;
     bool taken = true; // the take mark: a line without it is not saved
+    // The open order line the goods receipt loaded this line from (0: typed in).
+    qint64 orderLineId = 0;
     // quantity x rate, and that with its VAT, each rounded to the paisa.
     Money amount() const;
     Money amountWithVat() const;
@@ -44,7 +46,9 @@ struct PurchaseEntry {
 // "Y"), each item's rate and VAT written back, and the two "Vendor Purchase"
 // postings of the net (the supplier's ledger credited in group 22, purchases
 // ledger 10 debited in group 11). Locks are taken in one fixed order: the
-// order, the entry, its lines, its postings.
+// order, the entry, its lines, its postings. A receipt whose taken lines were
+// loaded from order lines received meanwhile at another workstation is
+// refused: the same goods are not entered and posted twice.
 class PurchaseEntries {
 public:
     explicit PurchaseEntries(db::Db& db = db::Db::main()) : m_db(db) {}

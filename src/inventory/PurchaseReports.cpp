@@ -58,19 +58,6 @@ const char* const kRegisterSelect =
     "LEFT JOIN ITEM_UNIT ON ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID LEFT JOIN STOCKGROUPMASTER ON "
     "STOCKGROUPMASTER.ST_GR_ID = ITEM_MASTER.ST_GR_ID";
 
-// " AND <column> IN (:p0, :p1 ...)", one bound placeholder per key.
-QString inList(const QString& column, const QString& prefix, const QList<qint64>& keys, QVariantMap& binds) {
-    if (keys.isEmpty())
-        return {};
-    QStringList params;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString p = QStringLiteral(":%1%2").arg(prefix).arg(i);
-        params << p;
-        binds[p] = key(keys[i]);
-    }
-    return QStringLiteral(" AND %1 IN (%2)").arg(column, params.join(QStringLiteral(", ")));
-}
-
 const char* const kBillDesign = R"(<report name="dsrStockPurchase" title="PURCHASE BILL">
   <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
   <font family="Noto Sans" size="9"/>
@@ -94,12 +81,19 @@ const char* const kBillDesign = R"(<report name="dsrStockPurchase" title="PURCHA
       <text x="166" y="34" w="24" h="5" bold="true" align="right">With VAT</text>
       <line x1="0" y1="39.5" x2="190" y2="39.5" width="0.3"/>
     </header>
-    <footer height="22">
+    <footer height="50">
       <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
-      <field column="BILL_TOTAL" format="money" prefix="Total : " x="110" y="2" w="80" h="5" align="right"/>
-      <field column="BILL_DISC" format="money" prefix="Discount : " x="110" y="7" w="80" h="5" align="right"/>
-      <field column="FREIGHT_TOTAL" format="money" prefix="Freight : " x="0" y="7" w="60" h="5"/>
-      <field column="BILL_NET" format="money" prefix="Net : " x="110" y="13" w="80" h="6" align="right" bold="true"/>
+      <field list="bill" column="BILL_TOTAL" format="money" prefix="Total : " x="110" y="2" w="80" h="5" align="right"/>
+      <field list="bill" column="BILL_DISC" format="money" prefix="Less Discount : " x="110" y="7" w="80" h="5" align="right"/>
+      <field list="bill" column="FREIGHT_TOTAL" format="money" prefix="Add Freight : " x="110" y="12" w="80" h="5" align="right"/>
+      <field list="bill" column="LABOUR_TOTAL" format="money" prefix="Add Labour : " x="110" y="17" w="80" h="5" align="right"/>
+      <field list="bill" column="PETROL_TOTAL" format="money" prefix="Add Petrol : " x="110" y="22" w="80" h="5" align="right"/>
+      <field list="bill" column="BILL_ST" format="number" decimals="2" prefix="Sales Tax % : " x="110" y="27" w="80" h="5" align="right"/>
+      <field list="bill" column="BILL_VAT" format="number" decimals="2" prefix="VAT % : " x="110" y="32" w="80" h="5" align="right"/>
+      <field list="bill" column="BILL_NET" format="money" prefix="Net : " x="110" y="38" w="80" h="6" align="right" bold="true"/>
+      <field list="about" column="ORD_CODE" prefix="Against order : " x="0" y="2" w="105" h="5"/>
+      <field list="about" column="RECEIVED_BY" prefix="Received by : " x="0" y="7" w="105" h="5"/>
+      <field list="about" column="REMARK" prefix="Remark : " x="0" y="12" w="105" h="5"/>
     </footer>
   </group>
   <detail height="5">
@@ -192,9 +186,9 @@ report::ReportQuery PurchaseReports::registerRows(const QDate& from, const QDate
                           {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}},
                           QString()};
     if (!detailed) {
-        q.sql += inList(QStringLiteral("STOCKGROUPMASTER.ST_GR_ID"), QStringLiteral("g"), groups, q.binds);
-        q.sql += inList(QStringLiteral("VENDOR_MASTER.VENDOR_ID"), QStringLiteral("s"), suppliers, q.binds);
-        q.sql += inList(QStringLiteral("ITEM_MASTER.ITEM_ID"), QStringLiteral("i"), items, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("STOCKGROUPMASTER.ST_GR_ID"), QStringLiteral("g"), groups, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("VENDOR_MASTER.VENDOR_ID"), QStringLiteral("s"), suppliers, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("ITEM_MASTER.ITEM_ID"), QStringLiteral("i"), items, q.binds);
     }
     return q;
 }
@@ -333,12 +327,7 @@ void PurchaseRegisterScreen::setPeriod(const QDate& from, const QDate& to) {
 }
 
 void PurchaseRegisterScreen::tick(const char* list, qint64 k) {
-    QListWidget* l = findChild<QListWidget*>(QLatin1String(list));
-    if (!l)
-        return;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->data(Qt::UserRole).toLongLong() == k)
-            l->item(i)->setCheckState(Qt::Checked);
+    tickKey(findChild<QListWidget*>(QLatin1String(list)), k);
 }
 
 void PurchaseRegisterScreen::GetReport() {

@@ -1,10 +1,8 @@
 #pragma once
+#include "platform/db/DbError.h"
+
 #include <QString>
 #include <stdexcept>
-
-namespace telvo::db {
-class DbError;
-}
 
 namespace telvo::inventory {
 
@@ -29,5 +27,20 @@ private:
 void reportInPlace(const db::DbError& e, const QString& caption, const QString& fixedText = {});
 // A refusal shown as it says.
 void showRefusal(const Refusal& r);
+
+// A save of a stock screen: runs `write`; a refusal is shown as it says, a
+// database failure reported in place under `caption`. True when it went through.
+template <class Write>
+bool writeReported(const QString& caption, Write&& write) {
+    try {
+        write();
+        return true;
+    } catch (const Refusal& r) {
+        showRefusal(r);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, caption);
+    }
+    return false;
+}
 
 } // namespace telvo::inventory

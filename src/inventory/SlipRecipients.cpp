@@ -167,7 +167,7 @@ private:
 // A person, institute or department named by hand.
 class OtherRecipient : public SlipRecipient {
 public:
-    int build(IssueSlipScreen*, QGridLayout* g, int row) override {
+    int build(IssueSlipScreen* screen, QGridLayout* g, int row) override {
         QWidget* f = g->parentWidget();
         auto line = [f](const char* name, int max) {
             auto* e = new QLineEdit(f);
@@ -196,6 +196,17 @@ public:
                              [e] { e->setText(e->text().trimmed().toUpper()); });
         for (QLineEdit* e : {m_department, m_designation, m_address})
             QObject::connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed()); });
+        // Leaving a blank name for another field of the slip is refused at
+        // once; Edit, Delete and Close (Cancel) may still be used.
+        QObject::connect(
+            qApp, &QApplication::focusChanged, m_name, [this, screen](QWidget* old, QWidget* now) {
+                static const QStringList free{QStringLiteral("cmdclose"), QStringLiteral("cmdedit"),
+                                              QStringLiteral("cmddelete")};
+                if (old != m_name || !now || now->window() != screen->window() ||
+                    screen->mode() == StockDocumentFrame::Mode::Browse || free.contains(now->objectName()))
+                    return;
+                check();
+            });
         return 3;
     }
     void clear() override {

@@ -18,11 +18,41 @@ TypeAheadPick::TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, Q
     : QObject(parent), m_combo(combo), m_list(list), m_sql(std::move(sql)), m_text(std::move(textColumn)),
       m_key(std::move(keyColumn)), m_notFound(std::move(notFound)) {
     m_list->hide();
+    // The search takes the text as typed: the combo's own inline completion
+    // would fill in the first entry that matches and narrow the search to it.
+    m_combo->setCompleter(nullptr);
     m_combo->installEventFilter(this);
     if (m_combo->lineEdit())
         m_combo->lineEdit()->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { take(); });
+}
+
+namespace {
+QListWidget* floatingList(QWidget* window, const QString& name, const QRect& where) {
+    auto* l = new QListWidget(window);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    return l;
+}
+} // namespace
+
+TypeAheadPick* TypeAheadPick::items(QComboBox* combo, QWidget* window, const QString& listName,
+                                    const QRect& where) {
+    return new TypeAheadPick(
+        combo, floatingList(window, listName, where),
+        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+                       "ORDER BY ITEM_NAME"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), window);
+}
+
+TypeAheadPick* TypeAheadPick::suppliers(QComboBox* combo, QWidget* window, const QString& listName,
+                                        const QRect& where) {
+    return new TypeAheadPick(combo, floatingList(window, listName, where),
+                             QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
+                                            "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME"),
+                             QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"),
+                             QStringLiteral("No such Vendor..."), window);
 }
 
 void TypeAheadPick::takeKeysFirst() {

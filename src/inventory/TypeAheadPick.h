@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -23,6 +24,14 @@ public:
     // ITEM_NAME".
     TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, QString textColumn, QString keyColumn,
                   QString notFound, QObject* parent = nullptr);
+
+    // The two searches of the stock screens, items and suppliers by the start
+    // of their name, each with its own pick list: a child of `window` named
+    // `listName`, floating at `where`, hidden until a search fills it.
+    static TypeAheadPick* items(QComboBox* combo, QWidget* window, const QString& listName, const QRect& where);
+    static TypeAheadPick* suppliers(QComboBox* combo, QWidget* window, const QString& listName,
+                                    const QRect& where);
+    QListWidget* list() const { return m_list; }
 
     // Runs the search for the combo's text; false (after the message) when nothing matches.
     bool search();

@@ -213,25 +213,9 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
         m_pending->setParent(existingFrame());
     }
 
-    m_vendorPick = new QListWidget(this);
-    m_vendorPick->setObjectName(QStringLiteral("lstVenor"));
-    m_itemPick = new QListWidget(this);
-    m_itemPick->setObjectName(QStringLiteral("lstItemCode"));
-    for (QListWidget* l : {m_vendorPick, m_itemPick})
-        l->setGeometry(520, 60, 320, 240);
-    m_vendorAhead = new TypeAheadPick(
-        m_vendor, m_vendorPick,
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE "
-                       "UPPER(:pattern) ORDER BY VENDOR_NAME"),
-        QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
-        this);
+    m_vendorAhead = TypeAheadPick::suppliers(m_vendor, this, QStringLiteral("lstVenor"), {520, 60, 320, 240});
     m_vendorAhead->onPicked = [this](qint64) { m_invoice->setFocus(); };
-    m_itemAhead = new TypeAheadPick(
-        m_item, m_itemPick,
-        QStringLiteral(
-            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME"),
-        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
+    m_itemAhead = TypeAheadPick::items(m_item, this, QStringLiteral("lstItemCode"), {520, 60, 320, 240});
     m_itemAhead->onPicked = [this](qint64 key) {
         pickItem(key);
         m_qty->setFocus();
@@ -371,8 +355,8 @@ void PurchaseEntryScreen::clearEntry() {
     m_receivedDate->setDate(QDate::currentDate());
     m_grid->setRowCount(0);
     m_unitLabel->clear();
-    m_vendorPick->hide();
-    m_itemPick->hide();
+    m_vendorAhead->list()->hide();
+    m_itemAhead->list()->hide();
 }
 
 bool PurchaseEntryScreen::canAdd() {
@@ -393,7 +377,7 @@ void PurchaseEntryScreen::entryOpened() {
                 pickSupplier(o->vendorId);
                 db::SqlQuery q(
                     QStringLiteral("SELECT d.ITEM_ID, d.QUANTITY, d.RATE, i.ITEM_NAME, u.UNIT_CODE, "
-                                   "i.MEASUREMENT, i.VAT_PER FROM ORDER_DETAIL d LEFT JOIN ITEM_MASTER i ON "
+                                   "i.MEASUREMENT, i.VAT_PER, d.ORD_DETAIL_ID FROM ORDER_DETAIL d LEFT JOIN ITEM_MASTER i ON "
                                    "i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID "
                                    "WHERE d.ORD_ID = :o AND d.STATUS = 'N' ORDER BY d.ORD_DETAIL_ID"));
                 q.bind(QStringLiteral(":o"), ui::comboKey(m_pending)).exec();
@@ -408,6 +392,7 @@ void PurchaseEntryScreen::entryOpened() {
                     l.unit = q.value(4).toString();
                     l.issue = l.quantity.times(Decimal4::fromVariant(q.value(5)));
                     l.vatPer = Decimal4::fromVariant(q.value(6));
+                    l.orderLineId = q.value(7).toLongLong();
                     addGridLine(l, false);
                     total = total + l.amountWithVat();
                 }
@@ -466,6 +451,8 @@ void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
     const int r = m_grid->rowCount();
     m_grid->setRowCount(r + 1);
     ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    // The order line it came from, kept with the row so the save can tell it was received meanwhile.
+    ui::setGridRowData(m_grid, r, l.orderLineId);
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
     ui::setGridText(m_grid, r, ColName, l.name);
     ui::setGridText(m_grid, r, ColUnit, l.unit);
@@ -482,6 +469,8 @@ void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
 PurchaseLine PurchaseEntryScreen::gridLine(int r) const {
     PurchaseLine l;
     l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
+    l.orderLineId = ui::gridRowData(m_grid, r);
+    l.name = ui::gridText(m_grid, r, ColName);
     l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
     l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
     l.issue = Decimal4::leading(ui::gridText(m_grid, r, ColIssue));
@@ -665,15 +654,8 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
         e.lines << gridLine(r);
     if (!key && m_pending && ui::comboHasSelection(m_pending))
         e.orderId = ui::comboKey(m_pending);
-    try {
-        PurchaseEntries().save(key, session().currentFirmId, e);
-    } catch (const Refusal& r) {
-        showRefusal(r);
+    if (!writeReported(windowTitle(), [&] { PurchaseEntries().save(key, session().currentFirmId, e); }))
         return false;
-    } catch (const db::DbError& x) {
-        reportInPlace(x, windowTitle());
-        return false;
-    }
     fillPending();
     return true;
 }

@@ -87,7 +87,6 @@ private:
 
     PurchaseScreenPolicy m_policy;
     QComboBox *m_vendor = nullptr, *m_item = nullptr, *m_pending = nullptr;
-    QListWidget *m_vendorPick = nullptr, *m_itemPick = nullptr;
     TypeAheadPick *m_vendorAhead = nullptr, *m_itemAhead = nullptr;
     QLineEdit *m_invoice = nullptr, *m_receivedBy = nullptr, *m_remark = nullptr, *m_vendorCode = nullptr;
     QLineEdit *m_qty = nullptr, *m_free = nullptr, *m_issueQty = nullptr, *m_issueFree = nullptr,

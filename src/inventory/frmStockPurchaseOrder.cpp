@@ -124,25 +124,9 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     g->addWidget(m_grid, 5, 0, 1, 9);
 
     // The pick lists float over the screen, hidden until a search fills them.
-    m_vendorPick = new QListWidget(this);
-    m_vendorPick->setObjectName(QStringLiteral("lstVenor"));
-    m_itemPick = new QListWidget(this);
-    m_itemPick->setObjectName(QStringLiteral("lstItemCode"));
-    for (QListWidget* l : {m_vendorPick, m_itemPick})
-        l->setGeometry(520, 60, 320, 240);
-    m_vendorAhead = new TypeAheadPick(
-        m_vendor, m_vendorPick,
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE "
-                       "UPPER(:pattern) ORDER BY VENDOR_NAME"),
-        QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
-        this);
+    m_vendorAhead = TypeAheadPick::suppliers(m_vendor, this, QStringLiteral("lstVenor"), {520, 60, 320, 240});
     m_vendorAhead->onPicked = [this](qint64) { m_requestNo->setFocus(); };
-    m_itemAhead = new TypeAheadPick(
-        m_item, m_itemPick,
-        QStringLiteral(
-            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME"),
-        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
+    m_itemAhead = TypeAheadPick::items(m_item, this, QStringLiteral("lstItemCode"), {520, 60, 320, 240});
     m_itemAhead->onPicked = [this](qint64) { m_qty->setFocus(); };
     m_item->installEventFilter(this);
 
@@ -204,8 +188,8 @@ void frmStockPurchaseOrder::clearEntry() {
     m_requestDate->setDate(QDate::currentDate());
     m_receivedDate->setDate(QDate::currentDate());
     m_grid->setRowCount(0);
-    m_vendorPick->hide();
-    m_itemPick->hide();
+    m_vendorAhead->list()->hide();
+    m_itemAhead->list()->hide();
     m_itemMarked = false;
 }
 
@@ -354,15 +338,8 @@ bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
             o.lines << l;
     }
     SavedDocument saved;
-    try {
-        saved = PurchaseOrders().save(key, session().currentFirmId, o);
-    } catch (const Refusal& r) {
-        showRefusal(r);
+    if (!writeReported(kCaption, [&] { saved = PurchaseOrders().save(key, session().currentFirmId, o); }))
         return false;
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-        return false;
-    }
     if (messages().show(QStringLiteral("Do you want to Print Order Slip!!!"), QStringLiteral("Print..."),
                         MessageService::Icon::Question,
                         MessageService::Buttons::YesNo) == MessageService::Answer::Yes)

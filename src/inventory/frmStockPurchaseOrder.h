@@ -64,7 +64,6 @@ private:
     void fillAllItems();
 
     QComboBox *m_vendor = nullptr, *m_item = nullptr;
-    QListWidget *m_vendorPick = nullptr, *m_itemPick = nullptr;
     TypeAheadPick *m_vendorAhead = nullptr, *m_itemAhead = nullptr;
     QLineEdit *m_requestNo = nullptr, *m_receivedBy = nullptr, *m_remark = nullptr, *m_qty = nullptr,
               *m_rate = nullptr, *m_vendorCode = nullptr;

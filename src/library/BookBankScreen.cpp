@@ -265,7 +265,10 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     }
     m_grid->installEventFilter(this);
     setTabOrder();
+    fillGrid(); // the grid shows its headings from the start
     OnLoad();
+    // Wide enough for every column of the grid (the return grid has twelve).
+    resize(sizeHint().expandedTo(QSize(issue ? 800 : 1060, 580)));
     ui::centerForm(this);
 }
 
@@ -295,6 +298,18 @@ void BookBankScreen::clearEntry() {
         e->clear();
     m_book->clear();
     m_book->setEditText(QString());
+}
+
+// After a save, a delete or a cancel no voucher and no student is held.
+void BookBankScreen::clearVoucher() {
+    m_id = 0;
+    m_semId = 0;
+    m_lines.clear();
+    clearEntry();
+    m_number->clear();
+    m_student->clear();
+    m_student->setEditText(QString());
+    fillGrid();
 }
 
 void BookBankScreen::OnLoad() {
@@ -379,11 +394,7 @@ bool BookBankScreen::OnSave() {
         handleErrorInPlace(e.toAppError(), windowTitle());
         return false;
     }
-    m_id = 0;
-    m_lines.clear();
-    clearEntry();
-    m_number->clear();
-    fillGrid();
+    clearVoucher();
     OnLoad();
     return true;
 }
@@ -407,9 +418,7 @@ bool BookBankScreen::OnDelete() {
         handleErrorInPlace(e.toAppError(), windowTitle());
         return false;
     }
-    m_id = 0;
-    m_lines.clear();
-    fillGrid();
+    clearVoucher();
     OnLoad();
     return true;
 }
@@ -419,10 +428,7 @@ void BookBankScreen::OnClose() {
         closeScreen(this);
         return;
     }
-    m_id = 0;
-    m_lines.clear();
-    clearEntry();
-    fillGrid();
+    clearVoucher();
     OnLoad();
 }
 

@@ -84,6 +84,7 @@ protected:
 private:
     void fillGrid();
     void clearEntry();
+    void clearVoucher();
     void showTotals();
     void setTabOrder();
     QList<BankLine> linesToSave() const;

@@ -18,6 +18,8 @@ using db::SqlQuery;
 namespace {
 const QString kHeader = QStringLiteral("BOOK_BANK_ISSUE");
 const QString kLines = QStringLiteral("BOOK_BANK_ISSUE_DTL");
+const QString kChangedMeanwhile =
+    QStringLiteral("This voucher has been changed meanwhile; load it again. Nothing was saved.");
 
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
@@ -157,9 +159,18 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
             v.next();
             number = v.integer(QStringLiteral("VOUCHER_NO"));
             numberText = v.text(QStringLiteral("VOUCHER_NO_TXT"));
+            QHash<qint64, qint64> openLines; // line key -> copy
             for (const BankLine& l : storedLines(id))
-                if (!l.returned.isValid())
+                if (!l.returned.isValid()) {
                     wasOpen.insert(l.accessionNo);
+                    openLines.insert(l.lineId, l.accessionNo);
+                }
+            // A line loaded as open that is no longer an open line of this copy was returned or
+            // rewritten by another workstation since (line keys are reused after a rewrite): saving
+            // the screen's copy would lend a returned copy again.
+            for (const BankLine& l : open)
+                if (l.lineId != 0 && openLines.value(l.lineId, -1) != l.accessionNo)
+                    throw BookBankRefused(kChangedMeanwhile);
             SqlQuery::run(
                 m_db,
                 QStringLiteral(
@@ -191,9 +202,9 @@ void BookBankWriter::saveReturns(qint64 id, const QList<BankLine>& lines) {
         for (const BankLine& l : storedLines(id))
             stored.insert(l.lineId, l);
         for (const BankLine& l : lines) {
-            if (!stored.contains(l.lineId))
-                throw BookBankRefused(QStringLiteral(
-                    "This voucher has been changed meanwhile; load it again. Nothing was saved."));
+            // Matched by key and copy: a rewrite by the issue screen may have given the key to another copy.
+            if (!stored.contains(l.lineId) || stored[l.lineId].accessionNo != l.accessionNo)
+                throw BookBankRefused(kChangedMeanwhile);
             const BankLine& was = stored[l.lineId];
             if (l.returned.isValid() && !was.returned.isValid()) {
                 copies(m_db).apply(CopyStatus::Change::BankReturn, was.accessionNo);

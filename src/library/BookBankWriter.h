@@ -68,6 +68,8 @@ public:
     // lent must still be on the shelf, or the save is refused naming it; a
     // copy twice on the voucher is refused; a copy dropped from the voucher
     // goes back on the shelf. Qty and AMOUNT count the open lines saved.
+    // A line carrying a stored lineId that is no longer an open line of the
+    // voucher (returned or rewritten meanwhile) refuses the save.
     // Returns the voucher's id.
     qint64 saveIssue(qint64 id, const QString& prefix, qint64 semId, const QDate& date,
                      const QList<BankLine>& open);

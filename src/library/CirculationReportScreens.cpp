@@ -196,6 +196,45 @@ const char* const kBankBody = R"(
     <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="RETURN_AMT" format="money"/>
   </reportfooter>)";
 
+// The ledger: each line's deposit, refund and fine, and the balance the book
+// bank holds on it (the whole deposit while the copy is out, the deposit less
+// the refund once it is back).
+const char* const kBankLedgerBody = R"(
+  <pageheader height="6">
+    <text x="0" y="0" w="22" h="5" bold="true">Voucher</text>
+    <text x="22" y="0" w="46" h="5" bold="true">Student</text>
+    <text x="68" y="0" w="60" h="5" bold="true">Book</text>
+    <text x="128" y="0" w="20" h="5" bold="true">Issued</text>
+    <text x="148" y="0" w="18" h="5" bold="true" align="right">Charge</text>
+    <text x="166" y="0" w="20" h="5" bold="true" align="right">Deposit</text>
+    <text x="189" y="0" w="20" h="5" bold="true">Returned</text>
+    <text x="209" y="0" w="20" h="5" bold="true" align="right">Refund</text>
+    <text x="229" y="0" w="18" h="5" bold="true" align="right">Fine</text>
+    <text x="247" y="0" w="30" h="5" bold="true" align="right">Balance</text>
+    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <field x="0" y="0" w="22" h="5" column="VOUCHER_NO_TXT"/>
+    <field x="22" y="0" w="46" h="5" column="STUDENT_NAME"/>
+    <field x="68" y="0" w="60" h="5">{ACCESSION_CODE}/{book_name}</field>
+    <field x="128" y="0" w="20" h="5" column="ISSUE_DATE" format="date"/>
+    <field x="148" y="0" w="18" h="5" column="RATE_PER" format="money" align="right"/>
+    <field x="166" y="0" w="20" h="5" column="TOT_AMT" format="money" align="right"/>
+    <field x="189" y="0" w="20" h="5" column="RETURN_DATE" format="date"/>
+    <field x="209" y="0" w="20" h="5" column="RETURN_AMT" format="money" align="right"/>
+    <field x="229" y="0" w="18" h="5" column="FINE_AMT" format="money" zero="blank" align="right"/>
+    <field x="247" y="0" w="30" h="5" column="TOT_AMT - RETURN_AMT" format="money" align="right"/>
+  </detail>
+  <reportfooter height="8">
+    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
+    <text x="0" y="1" w="40" h="6" bold="true">Total Books :</text>
+    <count x="40" y="1" w="20" h="6" bold="true"/>
+    <sum x="156" y="1" w="30" h="6" bold="true" align="right" column="TOT_AMT" format="money"/>
+    <sum x="199" y="1" w="30" h="6" bold="true" align="right" column="RETURN_AMT" format="money"/>
+    <sum x="229" y="1" w="18" h="6" bold="true" align="right" column="FINE_AMT" format="money" zero="blank"/>
+    <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="TOT_AMT - RETURN_AMT" format="money"/>
+  </reportfooter>)";
+
 const char* const kStaffPendingBody = R"(
   <pageheader height="6">
     <text x="0" y="0" w="24" h="5" bold="true">Member No.</text>
@@ -250,7 +289,7 @@ void registerCirculationDesigns() {
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankReturn"),
                                      design("dsrBookBankReturn", "Book Bank Return Report", kBankBody));
     ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookBankLedger"),
-                                     design("dsrBookBankLedger", "Book Bank Ledger", kBankBody));
+                                     design("dsrBookBankLedger", "Book Bank Ledger", kBankLedgerBody));
     ReportLayout::registerBuiltInXml(
         QStringLiteral("dsrBookPendingStaff"),
         design("dsrBookPendingStaff", "Pending Books Report", kStaffPendingBody));
@@ -666,15 +705,26 @@ BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
     g->addWidget(reportButton(), 0, col, 2, 1);
     watchPeriod(m_from, m_to);
     fillCourses(m_courses);
-    // The students of the firm's classes, member or not.
-    ui::fillCombo(m_students,
-                  QStringLiteral(
-                      "SELECT D.SEM_ID, M.STUDENT_NAME || ' - ' || COALESCE(D.REG_NO, '') AS SN FROM "
-                      "STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
-                      "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = :firm "
-                      "ORDER BY M.STUDENT_NAME"),
-                  {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
-                  QStringLiteral("SEM_ID"));
+    // The ledger lists the enrolments of the firm's classes; the issue and return reports the
+    // students enrolled in them (a student's lines of every enrolment).
+    if (kind == Kind::Ledger)
+        ui::fillCombo(
+            m_students,
+            QStringLiteral("SELECT D.SEM_ID, M.STUDENT_NAME || ' - ' || COALESCE(D.REG_NO, '') AS SN FROM "
+                           "STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                           "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = "
+                           ":firm ORDER BY M.STUDENT_NAME"),
+            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
+            QStringLiteral("SEM_ID"));
+    else
+        ui::fillCombo(m_students,
+                      QStringLiteral(
+                          "SELECT M.STUDENT_ID, M.STUDENT_NAME || ' - ' || COALESCE(M.REG_NO, '') AS SN FROM "
+                          "STUDENT_MASTER M WHERE EXISTS (SELECT 1 FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                          "COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE D.STUDENT_ID = M.STUDENT_ID "
+                          "AND C.UNIVERSITY_ID = :firm) ORDER BY M.STUDENT_NAME"),
+                      {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
+                      QStringLiteral("STUDENT_ID"));
     m_students->setCurrentIndex(-1);
     GetReport();
 }

@@ -248,7 +248,13 @@ report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& 
     q.binds.insert(QStringLiteral(":to"), to);
     q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
     QString end;
-    applyScope(q, scope, end);
+    if (scope.kind == Scope::Kind::Student) { // the student, whichever enrolment lent the books
+        q.sql += QStringLiteral(" AND D.STUDENT_ID = :key");
+        q.binds.insert(QStringLiteral(":key"), scope.key);
+        end = QStringLiteral(" FOR ") + scope.text;
+    } else {
+        applyScope(q, scope, end);
+    }
     q.sql += QStringLiteral(" ORDER BY B.VOUCHER_NO, L.BOOK_ISSUE_DTL_ID");
     q.title =
         (returns ? QStringLiteral("BOOK BANK RETURN DETAIL") : QStringLiteral("BOOK BANK ISSUE DETAIL")) +

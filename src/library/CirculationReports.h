@@ -48,10 +48,12 @@ report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, cons
 report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope& scope);
 
 // The book bank lines issued (by the line's issue date) or returned (by the
-// return date) in the period, of the current firm's classes.
+// return date) in the period, of the current firm's classes. The Student
+// scope's key is the student (STUDENT_ID): the lines of all their enrolments.
 report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& to, const Scope& scope);
 // The book bank ledger: the lines issued in the period (the scope as above),
 // or every line of one voucher (`voucherId` > 0, no period), of the current firm.
+// Its Student scope's key is one enrolment (SEM_ID).
 report::ReportQuery bookBankLedgerQuery(const QDate& from, const QDate& to, const Scope& scope,
                                         qint64 voucherId, const QString& voucherText = {});
 

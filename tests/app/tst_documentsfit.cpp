@@ -4,8 +4,10 @@
 // as many lines again as its sheet holds at full size) each print on one sheet
 // (one per record or first-level group where those start their own pages),
 // and so does one whose texts are all long,
-// with the foot (total, signature) on the first page. A layout joins this test
-// by existing; registers and lists are named in the table below.
+// with the foot (total, signature) on the first page. Sheets of cards hold
+// their rows of cards on one sheet, each card within its own cell, and no
+// layout's heading or label is cut short. A layout joins this test by
+// existing; registers and lists are named in the table below.
 #include "app/Startup.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 #include <set>
 
 Q_DECLARE_METATYPE(telvo::report::ReportLayout)
@@ -288,6 +291,92 @@ private slots:
                 QVERIFY2(first.contains(t),
                          qPrintable(QStringLiteral("%1: \"%2\" is not on the first page").arg(what, t)));
         }
+    }
+
+    // Sheets of cards (identity cards, library cards, pay slips): a sheet's
+    // worth of cards with every text at length prints on one sheet, one card
+    // more starts a second, and nothing of a card runs out of its card.
+    void everySheetOfCardsFits_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ReportLayout>("layout");
+        QStringList cards;
+        for (const Candidate& c : everyLayout())
+            if (c.layout->cards.enabled()) {
+                cards << c.name;
+                QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
+            }
+        for (const char* sheet : {"rptStudentCard", "rptLibraryCard", "rptPayslip"})
+            QVERIFY2(cards.contains(QLatin1String(sheet)), sheet);
+    }
+
+    void everySheetOfCardsFits() {
+        QFETCH(QString, name);
+        QFETCH(ReportLayout, layout);
+        const Layout& l = layout.layout();
+        QVERIFY2(l.cards.down > 0, qPrintable(name + QStringLiteral(": a sheet of cards names its rows")));
+        QVariantMap row;
+        collectColumns(l, row);
+        for (auto it = row.begin(); it != row.end(); ++it)
+            if (it->typeId() == QMetaType::QString)
+                *it = QStringLiteral("Sample words of a long remark ").repeated(8).trimmed();
+        const int perSheet = l.cards.across * l.cards.down;
+        QCOMPARE(laidOut(layout, row, perSheet)->pages.size(), size_t(1));
+        QCOMPARE(laidOut(layout, row, perSheet + 1)->pages.size(), size_t(2));
+        // The cells of the sheet, as the cards are placed: across, then down, from the top margin.
+        const double width = l.cards.width > 0
+                                 ? l.cards.width
+                                 : (l.bodyWidth() - (l.cards.across - 1) * l.cards.gapX) / l.cards.across;
+        QList<QRectF> cells;
+        for (int down = 0; down < l.cards.down; ++down)
+            for (int across = 0; across < l.cards.across; ++across)
+                cells << QRectF(l.margins.left() + across * (width + l.cards.gapX),
+                                l.margins.top() + down * (l.detail.height + l.cards.gapY), width,
+                                l.detail.height)
+                             .adjusted(-0.01, -0.01, 0.01, 0.01);
+        QVERIFY2(cells.last().bottom() <= l.pageSizeMm().height() - l.margins.bottom() + 0.01,
+                 qPrintable(name + QStringLiteral(": the last row of cards runs past the bottom margin")));
+        const auto doc = laidOut(layout, row, perSheet);
+        for (const PageItem& item : doc->pages[0].items) {
+            const QRectF r = item.kind == PageItem::Kind::Line
+                                 ? QRectF(item.line.p1(), item.line.p2()).normalized()
+                                 : item.rect;
+            const bool inCard = std::any_of(cells.begin(), cells.end(), [&](const QRectF& c) {
+                return c.contains(r.topLeft()) && c.contains(r.bottomRight());
+            });
+            QVERIFY2(inCard, qPrintable(QStringLiteral("%1: \"%2\" (%3) runs out of its card")
+                                            .arg(name, item.text, item.source)));
+        }
+    }
+
+    // A heading or label cut short ("Manual ...") is a fault of its layout:
+    // every static text of every layout, registers and cards included, prints
+    // whole on a one-line document (texts of a list of lines excepted: they
+    // are left out with their line).
+    void noStaticTextIsCut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ReportLayout>("layout");
+        for (const Candidate& c : everyLayout())
+            QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
+    }
+
+    void noStaticTextIsCut() {
+        QFETCH(QString, name);
+        QFETCH(ReportLayout, layout);
+        const Layout& l = layout.layout();
+        QVariantMap row;
+        collectColumns(l, row);
+        Report r(layout);
+        r.setRows({row});
+        const QStringList printed = r.document()->texts();
+        std::vector<const Band*> bands{&l.reportHeader, &l.pageHeader, &l.detail, &l.reportFooter,
+                                       &l.pageFooter};
+        for (const Group& g : l.groups)
+            bands.insert(bands.end(), {&g.header, &g.footer});
+        for (const Band* b : bands)
+            for (const Element& e : b->elements)
+                if (e.kind == ElementKind::Text && e.list.isEmpty() && !e.text.trimmed().isEmpty())
+                    QVERIFY2(printed.contains(e.text),
+                             qPrintable(QStringLiteral("%1: \"%2\" does not print whole").arg(name, e.text)));
     }
 };
 

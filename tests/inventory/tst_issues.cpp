@@ -17,6 +17,8 @@ class TestIssueSlips : public QObject {
 private slots:
     void lineArithmetic_data();
     void lineArithmetic();
+    void tooLargeFigures_data();
+    void tooLargeFigures();
     void totals_data();
     void totals();
     void numbers();
@@ -36,6 +38,15 @@ IssueLine line(qint64 item, const char* q, const char* f, const char* u, const c
     l.vatPer = qty(v);
     l.unit = QStringLiteral("PC");
     return l;
+}
+// The masters and item 1, PEN, with an opening stock.
+void seedPen(Decimal4 opening) {
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
+                       "VALUES (1, 1, 1, 1, :q)"),
+        {{QStringLiteral(":q"), opening.toVariant()}});
 }
 IssueSlip slip(SlipKind kind, QList<IssueLine> lines) {
     IssueSlip s;
@@ -116,6 +127,68 @@ void TestIssueSlips::lineArithmetic() {
     QCOMPARE(got, expected);
 }
 
+void TestIssueSlips::tooLargeFigures_data() {
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("u");
+    QTest::addColumn<QString>("r");
+    QTest::addColumn<QString>("v");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("a large order") << "1000000"
+                                   << "12"
+                                   << "1000"
+                                   << "18" << true;
+    QTest::newRow("a code scanned into the quantity") << "8901234567890"
+                                                      << "0"
+                                                      << "45"
+                                                      << "0" << false;
+    QTest::newRow("quantity and rate too large together") << "9999999999"
+                                                          << "0"
+                                                          << "9999999999"
+                                                          << "0" << false;
+    QTest::newRow("units too large for NET") << "5"
+                                             << "99999999999999"
+                                             << "0"
+                                             << "0" << false;
+    QTest::newRow("VAT too large") << "1"
+                                   << "0"
+                                   << "1000"
+                                   << "99999999999999" << false;
+}
+
+void TestIssueSlips::tooLargeFigures() {
+    QFETCH(QString, q);
+    QFETCH(QString, u);
+    QFETCH(QString, r);
+    QFETCH(QString, v);
+    QFETCH(bool, fits);
+    IssueLine l;
+    l.itemId = 1;
+    l.quantity = *Decimal4::parse(q);
+    l.units = *Decimal4::parse(u);
+    l.rate = *Decimal4::parse(r);
+    l.vatPer = *Decimal4::parse(v);
+    QCOMPARE(l.fits(), fits);
+    // The writer stores no line it cannot work out: nothing is written.
+    test::TestDb t;
+    seedPen(qty("10"));
+    IssueSlip s = slip(SlipKind::Staff, {l});
+    QString refusal;
+    try {
+        IssueSlips().save(std::nullopt, 1, s);
+    } catch (const Refusal& e) {
+        refusal = e.text();
+    }
+    QCOMPARE(refusal.isEmpty(), fits);
+    QCOMPARE(count(QStringLiteral("GATE_PASS")), fits ? 1 : 0);
+    if (fits)
+        QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM GATE_PASS_DETAIL")).toLongLong(),
+                 l.amount().paise());
+    // A number beyond what the columns hold reads as no number, never as a wrapped one.
+    QVERIFY(!Decimal4::parse(QStringLiteral("99999999999999999")));
+    QCOMPARE(Decimal4::parse(QStringLiteral("900000000000000"))->toString(),
+             QStringLiteral("900000000000000"));
+}
+
 void TestIssueSlips::totals_data() {
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("discount");
@@ -189,11 +262,7 @@ void TestIssueSlips::numbers() {
 
 void TestIssueSlips::stockFigureCountsTheNet() {
     test::TestDb t;
-    seedMasters();
-    putItem(1, QStringLiteral("PEN"), 1);
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
-                       "VALUES (1, 1, 1, 1, 1000000)"));
+    seedPen(qty("100"));
     IssueSlips slips;
     for (SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student}) {
         const Decimal4 before = StockFigure::inHand(t.db(), 1);
@@ -265,11 +334,7 @@ void TestIssueSlips::concurrentChangesAndDeletes() {
 // AMT, and the stock figure is the opening less the NET of the lines that are left.
 void TestIssueSlips::concurrentNewSlipsKeepStockAndNumbers() {
     test::TestDb t;
-    seedMasters();
-    putItem(1, QStringLiteral("PEN"), 1);
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
-                       "VALUES (1, 1, 1, 1, 5000000)"));
+    seedPen(qty("500"));
     IssueSlips slips;
     const QList<SlipKind> kinds{SlipKind::Staff, SlipKind::Others, SlipKind::Student};
     for (SlipKind kind : kinds)

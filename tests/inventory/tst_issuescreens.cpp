@@ -350,9 +350,24 @@ void TestIssueScreens::saveLoadAndRefusals() {
     QCOMPARE(msgs->last()->text, QStringLiteral("Hey!!! This Gate Pass can not be Modified..."));
     QCOMPARE(count(QStringLiteral("GATE_PASS")), 0);
 
-    // The others' slip: name and institute in capitals, the department as typed.
+    // The others' slip: a blank name is refused as it is left, unless for Cancel.
     frmGatePassOther o;
     o.clickAdd();
+    o.show();
+    QApplication::setActiveWindow(&o);
+    QVERIFY(QTest::qWaitForWindowActive(&o));
+    auto* name = o.findChild<QLineEdit*>(QStringLiteral("txtName"));
+    name->setText(QStringLiteral("   "));
+    name->setFocus();
+    msgs->shown.clear();
+    o.findChild<QLineEdit*>(QStringLiteral("txtInstitute"))->setFocus();
+    QVERIFY(msgs->sawText(QStringLiteral("Name can't be Blank...")));
+    QCOMPARE(QApplication::focusWidget(), name);
+    msgs->shown.clear();
+    o.findChild<QPushButton*>(QStringLiteral("cmdclose"))->setFocus();
+    QVERIFY(msgs->shown.empty());
+    o.hide();
+    // Name and institute in capitals, the department as typed.
     o.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("mohan"));
     o.findChild<QLineEdit*>(QStringLiteral("txtDepartment"))->setText(QStringLiteral(" Physics "));
     o.findChild<QLineEdit*>(QStringLiteral("txtTruckNo"))->setText(QStringLiteral("98100"));
@@ -372,8 +387,27 @@ void TestIssueScreens::studentPickShowsThePickedOnesFather() {
     frmGatePassStudent s;
     s.clickAdd();
     auto* name = s.findChild<QComboBox*>(QStringLiteral("cboName"));
-    // Both current students are listed; the second ASHA picked: her father.
     QCOMPARE(name->count(), 2);
+    // Typed "as" and Enter: both ASHAs offered (the box fills nothing in for
+    // the clerk), the second taken from the list: her father.
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("as"));
+    QCOMPARE(name->currentText(), QStringLiteral("as"));
+    QTest::keyClick(name, Qt::Key_Return);
+    auto* pick = s.findChild<QListWidget*>(QStringLiteral("lstName"));
+    QVERIFY(pick->isVisible());
+    QCOMPARE(pick->count(), 2);
+    QTest::keyClick(pick, Qt::Key_Down);
+    QTest::keyClick(pick, Qt::Key_Return);
+    QCOMPARE(ui::comboKey(name), qint64(12));
+    QCOMPARE(s.windowTitle(), QStringLiteral("Father's Name : SHYAM, Class : CLASS I, B"));
+    s.hide();
+    // The second ASHA picked by her key: her father.
+    s.clickClose();
+    s.clickAdd();
     QVERIFY(s.pickRecipient(12));
     QCOMPARE(s.windowTitle(), QStringLiteral("Father's Name : SHYAM, Class : CLASS I, B"));
     QCOMPARE(name->count(), 1);
@@ -413,6 +447,17 @@ void TestIssueScreens::cellsEditedInPlace() {
     ui::GridCellEditing* e = s.cellEditing();
     QVERIFY(!e->typeInto(0, IssueSlipScreen::ColNet, QStringLiteral("1")));
     QVERIFY(!e->typeInto(0, IssueSlipScreen::ColAmt, QStringLiteral("1")));
+    // Figures too large to work out: no line added, a cell typed over goes back.
+    QVERIFY(!addLine(s, 3, "8901234567890", "", "", "45", ""));
+    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    QCOMPARE(s.lineCount(), 2);
+    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("99999999999999")));
+    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    QCOMPARE(cell(s, 1, IssueSlipScreen::ColRate), QStringLiteral("10"));
+    QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("99999999999999")));
+    QCOMPARE(cell(s, 0, IssueSlipScreen::ColX), QStringLiteral("2"));
+    s.workOutRow(0);
+    QCOMPARE(figuresOf(s, 0), QStringLiteral("2/8/60/63"));
     QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("0")));
     // Leaving the cell works the row out again (X 0: NET 4, AMT 30, V AMT 31.5) ...
     s.grid()->setCurrentCell(0, IssueSlipScreen::ColX);

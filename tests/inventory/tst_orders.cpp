@@ -26,6 +26,7 @@ class TestPurchaseOrders : public QObject {
 private slots:
     void initTestCase() { PurchaseOrders::registerDesigns(); }
     void frameStates();
+    void stateTable();
     void writeRecallChangeDelete();
     void receivedOrderIsNotChanged();
     void slipPrintsEveryLine();
@@ -47,6 +48,13 @@ void seed() {
     session().currentFirmId = 1;
     session().firmScopeMode = 1;
     session().firmName = QStringLiteral("FIRST SCHOOL");
+}
+// An open order of supplier 57: PEN 5 at 2.
+SavedDocument oneLineOrder() {
+    PurchaseOrder o;
+    o.vendorId = 57;
+    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}};
+    return PurchaseOrders().save(std::nullopt, 1, o);
 }
 QPushButton* button(QWidget* s, const char* name) {
     return s->findChild<QPushButton*>(QLatin1String(name));
@@ -82,6 +90,88 @@ void TestPurchaseOrders::frameStates() {
     s.clickClose();
     QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
     QCOMPARE(enabled(), QStringLiteral("10011 &Add/&Close"));
+}
+
+// The frame's state table, event by event: the toolbar, the captions of Add
+// and Close, and which of the list and the entry is open.
+void TestPurchaseOrders::stateTable() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    const qint64 key = oneLineOrder().key;
+    frmStockPurchaseOrder s;
+    s.show();
+    auto state = [&] {
+        QString out;
+        for (const char* b : {"cmdPrint", "cmdedit", "cmddelete", "cmdadd", "cmdclose"})
+            out += button(&s, b)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        auto open = [&](const char* frame) {
+            return s.findChild<QWidget*>(QLatin1String(frame))->isEnabled() ? QLatin1Char('1')
+                                                                             : QLatin1Char('0');
+        };
+        return out + QLatin1Char(' ') + button(&s, "cmdadd")->text() + QLatin1Char('/') +
+               button(&s, "cmdclose")->text() + QLatin1Char(' ') + open("fraExisting") + open("fraEntry");
+    };
+    const QString browse = QStringLiteral("10011 &Add/&Close 10");
+    const QString withDocument = QStringLiteral("11111 &Add/&Close 10");
+    const QString entering = QStringLiteral("10011 &Save/&Cancel 01");
+    struct Step {
+        const char* event;
+        std::function<void()> run;
+        QString expected;
+        int lines; // lines on the grid afterwards
+        const char* message = nullptr; // shown by the step
+    };
+    const QList<Step> steps{
+        {"fresh screen", [] {}, browse, 0},
+        {"Print with nothing chosen", [&] { s.clickPrint(); }, browse, 0, "No ORDER FORM Selected for Printing"},
+        {"F5 in the list with nothing chosen",
+         [&] { QTest::keyClick(s.documents()->editLine(), Qt::Key_F5); }, browse, 0,
+         "No CHALLAN Selected for Printing"},
+        {"a document chosen", [&] { s.chooseDocument(key); }, withDocument, 1},
+        {"Edit", [&] { s.clickEdit(); }, entering, 1},
+        {"Cancel drops the edit", [&] { s.clickClose(); }, browse, 0},
+        {"chosen again", [&] { s.chooseDocument(key); }, withDocument, 1},
+        {"Delete declined",
+         [&] {
+             msgs->answers = {MessageService::Answer::No};
+             s.clickDelete();
+         },
+         withDocument, 1, "Are you sure to Delete this ORDER"},
+        {"Add", [&] { s.clickAdd(); }, entering, 0},
+        {"Save refused (no supplier)", [&] { s.clickAdd(); }, entering, 0, " Select Supplier..."},
+        {"Cancel", [&] { s.clickClose(); }, browse, 0},
+        {"Edit, then Save",
+         [&] {
+             s.chooseDocument(key);
+             s.clickEdit();
+             msgs->answers = {MessageService::Answer::No}; // no slip
+             s.clickAdd();
+         },
+         browse, 0, "Do you want to Print Order Slip!!!"},
+        {"Delete confirmed",
+         [&] {
+             s.chooseDocument(key);
+             msgs->answers = {MessageService::Answer::Yes};
+             s.clickDelete();
+         },
+         browse, 0, "Are you sure to Delete this ORDER"},
+    };
+    for (const Step& step : steps) {
+        msgs->shown.clear();
+        step.run();
+        QVERIFY2(state() == step.expected, qPrintable(QLatin1String(step.event) + QStringLiteral(": ") + state()));
+        QVERIFY2(s.lineCount() == step.lines, step.event);
+        if (step.message)
+            QVERIFY2(msgs->sawText(QLatin1String(step.message)), step.event);
+        else
+            QVERIFY2(msgs->shown.empty(), step.event);
+    }
+    QCOMPARE(count(QStringLiteral("ORDER_MASTER")), 0);
+    // Close in browse mode closes the screen.
+    QVERIFY(s.isVisible());
+    s.clickClose();
+    QVERIFY(!s.isVisible());
 }
 
 void TestPurchaseOrders::writeRecallChangeDelete() {
@@ -153,10 +243,7 @@ void TestPurchaseOrders::receivedOrderIsNotChanged() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    PurchaseOrder o;
-    o.vendorId = 57;
-    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}};
-    const SavedDocument d = PurchaseOrders().save(std::nullopt, 1, o);
+    const SavedDocument d = oneLineOrder();
     frmStockPurchaseOrder s;
     QVERIFY(s.chooseDocument(d.key));
     s.clickEdit();

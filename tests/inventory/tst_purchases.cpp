@@ -5,7 +5,12 @@
 #include "inventory/NetRule.h"
 #include "inventory/PurchaseEntries.h"
 #include "inventory/PurchaseOrders.h"
+#include "inventory/PurchaseReports.h"
+#include "inventory/Refusal.h"
+#include "inventory/StockFigure.h"
 #include "platform/core/Session.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
 
 #include <QtTest>
 
@@ -17,9 +22,11 @@ class TestPurchaseEntries : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { PurchaseReports::registerDesigns(); }
     void directPurchase();
     void receiptAgainstOrder();
     void concurrentChangesAndDeletes();
+    void receiptsRaceOrderChangesAndDeletes();
 };
 
 namespace {
@@ -77,6 +84,24 @@ qint64 posted(const QString& where) {
                      .arg(where))
         .toLongLong();
 }
+
+// Entries whose net is not posted exactly once on each side (supplier 57
+// credited, purchases ledger 10 debited), and "Vendor Purchase" postings left
+// without their entry.
+qint64 entriesNotPostedOnce() {
+    return value(QStringLiteral(
+                     "SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT COALESCE(SUM(t.CREDIT), 0) FROM "
+                     "TRANSECTION_MASTER t WHERE t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 57) <> "
+                     "s.BILL_NET OR (SELECT COALESCE(SUM(t.DEBIT), 0) FROM TRANSECTION_MASTER t WHERE "
+                     "t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 10) <> s.BILL_NET"))
+        .toLongLong();
+}
+qint64 postingsWithoutEntry() {
+    return value(QStringLiteral(
+                     "SELECT COUNT(*) FROM TRANSECTION_MASTER t WHERE t.NARRATION2 = 'Vendor Purchase' AND "
+                     "NOT EXISTS (SELECT 1 FROM STN_MASTER s WHERE s.STN_NUMBER = t.VOUCHER_NO_TXT)"))
+        .toLongLong();
+}
 } // namespace
 
 void TestPurchaseEntries::directPurchase() {
@@ -128,6 +153,18 @@ void TestPurchaseEntries::directPurchase() {
             .toString(),
         QStringLiteral("INV/77|PAPER MART"));
     expectSound(test::integrity::unbalancedPostings(t.db()));
+    // The bill as printed: its number, invoice, both lines and the net.
+    report::Report printed(report::ReportLayout::load(QStringLiteral("dsrStockPurchase")));
+    const report::ReportQuery bq = PurchaseReports::bill(d.key, std::nullopt);
+    printed.setQuery(bq.sql, bq.binds);
+    printed.setText(QStringLiteral("txtFirmName"), QStringLiteral("FIRST SCHOOL"));
+    QCOMPARE(printed.rows().rowCount(), 2);
+    const QString texts = printed.document()->texts().join(QLatin1Char('|'));
+    for (const char* shown : {"V-9/SCH", "INV/77", "PEN", "INK", "130.00", "120.00", "273.00"})
+        QVERIFY2(texts.contains(QLatin1String(shown)), shown);
+    QCOMPARE(printed.document()->pageCount(), 1);
+    if (const QString keep = qEnvironmentVariable("TELVO_PDF_DIR"); !keep.isEmpty())
+        printed.writePdf(keep + QStringLiteral("/purchase-bill-v9.pdf"));
 
     // An edit in firm 2 rewrites lines and postings; the entry stays firm 1's V-9/SCH.
     PurchaseEntry changed = bill({line(1, "10", "0", "10", "0")}, "0", "0", "0");
@@ -228,18 +265,10 @@ void TestPurchaseEntries::concurrentChangesAndDeletes() {
         QVERIFY2(r.endsWith(QStringLiteral("Hey!!! This STN can not be Modified...")), qPrintable(r));
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 25);
     // Survivors: one change's lines, their net posted once on each side.
-    QCOMPARE(
-        value(QStringLiteral(
-                  "SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT COALESCE(SUM(t.CREDIT), 0) FROM "
-                  "TRANSECTION_MASTER t WHERE t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 57) <> "
-                  "s.BILL_NET OR (SELECT COALESCE(SUM(t.DEBIT), 0) FROM TRANSECTION_MASTER t WHERE "
-                  "t.VOUCHER_NO_TXT = s.STN_NUMBER AND t.LEDGER_ID = 10) <> s.BILL_NET OR "
-                  "(SELECT SUM(d.VAT_AMOUNT) FROM STN_DETAIL d WHERE d.STN_ID = s.STN_ID) <> s.BILL_TOTAL"))
-            .toLongLong(),
-        0);
-    QCOMPARE(value(QStringLiteral(
-                       "SELECT COUNT(*) FROM TRANSECTION_MASTER t WHERE t.NARRATION2 = 'Vendor Purchase' AND "
-                       "NOT EXISTS (SELECT 1 FROM STN_MASTER s WHERE s.STN_NUMBER = t.VOUCHER_NO_TXT)"))
+    QCOMPARE(entriesNotPostedOnce(), 0);
+    QCOMPARE(postingsWithoutEntry(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER s WHERE (SELECT SUM(d.VAT_AMOUNT) FROM "
+                                  "STN_DETAIL d WHERE d.STN_ID = s.STN_ID) <> s.BILL_TOTAL"))
                  .toLongLong(),
              0);
     QCOMPARE(
@@ -255,6 +284,121 @@ void TestPurchaseEntries::concurrentChangesAndDeletes() {
     expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STN_MASTER"),
                                                   QStringLiteral("STN_NUMBER")));
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 45);
+}
+
+// Several workstations at once on the same orders: two receive each order
+// (the screen having loaded its open lines), one changes the order, one
+// deletes the order or the entry that received it. However they interleave,
+// an order line is received once, an order is "Yes" exactly while an entry
+// holds it, every entry's net is posted once on each side, and the stock in
+// hand is what the surviving entries brought in.
+void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
+    test::TestDb t;
+    seed();
+    constexpr int kOrders = 30;
+    PurchaseOrders orders;
+    for (int i = 0; i < kOrders; ++i) {
+        PurchaseOrder o;
+        o.vendorId = 57;
+        o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+        orders.save(std::nullopt, 1, o);
+    }
+    // The receipt as the screen builds it from the order's open lines, every line taken.
+    auto receipt = [](db::Db& conn, qint64 orderId) {
+        PurchaseEntry e = bill({}, "0", "0", "0");
+        db::SqlQuery q(conn, QStringLiteral("SELECT ORD_DETAIL_ID, ITEM_ID, QUANTITY, RATE FROM ORDER_DETAIL "
+                                            "WHERE ORD_ID = :o AND STATUS = 'N' ORDER BY ORD_DETAIL_ID"));
+        q.bind(QStringLiteral(":o"), orderId).exec();
+        while (q.next()) {
+            PurchaseLine l;
+            l.orderLineId = q.value(0).toLongLong();
+            l.itemId = q.value(1).toLongLong();
+            l.quantity = l.issue = Decimal4::fromVariant(q.value(2));
+            l.rate = Decimal4::fromVariant(q.value(3));
+            e.lines << l;
+            e.bill.total = e.bill.total + l.amountWithVat();
+        }
+        e.net = NetRule::net(e.bill);
+        e.orderId = orderId;
+        return e;
+    };
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 4, kOrders, [&](db::Db& conn, int worker, int round) {
+            const qint64 orderId = round + 1;
+            switch (worker) {
+            case 0:
+            case 1: {
+                // With no open line left the screen has nothing to save ("No Items To Save").
+                const PurchaseEntry e = receipt(conn, orderId);
+                if (!e.lines.isEmpty())
+                    PurchaseEntries(conn).save(std::nullopt, 1, e);
+                break;
+            }
+            case 2: {
+                PurchaseOrder o;
+                o.vendorId = 57;
+                o.remark = QStringLiteral("CHANGED");
+                o.lines << OrderLine{1, qty("6"), qty("2"), {}, {}, {}}
+                        << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+                PurchaseOrders(conn).save(orderId, 1, o);
+                break;
+            }
+            default:
+                if (round % 2 == 0) {
+                    PurchaseOrders(conn).remove(orderId);
+                } else {
+                    const QVariant entry = db::SqlQuery::scalar(
+                        conn,
+                        QStringLiteral("SELECT MIN(s.STN_ID) FROM STN_MASTER s JOIN ORDER_MASTER o ON "
+                                       "o.ORD_CODE = s.ORD_CODE WHERE o.ORD_ID = :o"),
+                        {{QStringLiteral(":o"), orderId}});
+                    if (!entry.isNull())
+                        PurchaseEntries(conn).remove(entry.toLongLong());
+                }
+            }
+        });
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+    QVERIFY(!out.sawDeadlock());
+    for (const QString& r : out.refusals)
+        QVERIFY2(r.contains(QStringLiteral("Choose the order again")) ||
+                     r.contains(QStringLiteral("no longer there")) || r.contains(QStringLiteral("can not be Modified")),
+                 qPrintable(r));
+    QVERIFY(out.succeeded + out.refusals.size() == 4 * kOrders);
+    // No order received twice.
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT ORD_CODE FROM STN_MASTER GROUP BY ORD_CODE "
+                                  "HAVING COUNT(*) > 1) x"))
+                 .toLongLong(),
+             0);
+    // "Yes" exactly while an entry holds the order; an entry's order is still there.
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ORDER_MASTER o WHERE (o.STATUS = 'Yes') <> EXISTS "
+                                  "(SELECT 1 FROM STN_MASTER s WHERE s.ORD_CODE = o.ORD_CODE)"))
+                 .toLongLong(),
+             0);
+    QCOMPARE(count(QStringLiteral("STN_MASTER"),
+                   QStringLiteral("ORD_CODE NOT IN (SELECT ORD_CODE FROM ORDER_MASTER)")),
+             0);
+    // A received order keeps the lines it was received with: the change came first or not at all.
+    QCOMPARE(value(QStringLiteral(
+                       "SELECT COUNT(*) FROM STN_DETAIL d JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                       "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE JOIN ORDER_DETAIL od ON od.ORD_ID = o.ORD_ID "
+                       "AND od.ITEM_ID = d.ITEM_ID WHERE od.QUANTITY <> d.QUANTITY OR od.STATUS <> 'Y'"))
+                 .toLongLong(),
+             0);
+    // Books: each entry's net once on each side, nothing left of deleted entries.
+    QCOMPARE(entriesNotPostedOnce(), 0);
+    QCOMPARE(postingsWithoutEntry(), 0);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+    expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STN_MASTER"),
+                                                  QStringLiteral("STN_NUMBER")));
+    // Stock: what the surviving entries brought in, and nothing else.
+    for (qint64 item : {1, 2})
+        QCOMPARE(StockFigure::inHand(t.db(), item),
+                 Decimal4::fromVariant(value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
+                                                            "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                                                            "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
+                                                            "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
+                                             {{QStringLiteral(":i"), item}})));
+    QVERIFY(count(QStringLiteral("STN_MASTER")) > 0);
 }
 
 QTEST_MAIN(TestPurchaseEntries)

@@ -24,6 +24,7 @@ class TestPurchaseScreens : public QObject {
 private slots:
     void directPurchaseScreen();
     void recallEditAndDelete();
+    void twoScreensReceiveOneOrder();
     void linesEditedInPlaceAndMastersRefilled();
 };
 
@@ -43,6 +44,14 @@ void seed() {
     db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET MEASUREMENT = 120000 WHERE ITEM_ID = 1"));
     session().currentFirmId = 1;
     session().firmScopeMode = 1;
+}
+// An order of today: PEN 5 at 2, INK 3 at 4.
+SavedDocument orderOfToday() {
+    PurchaseOrder o;
+    o.vendorId = 57;
+    o.requestDate = QDate::currentDate();
+    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+    return PurchaseOrders().save(std::nullopt, 1, o);
 }
 PurchaseEntry simple(const QString& invoice) {
     PurchaseEntry e;
@@ -120,11 +129,7 @@ void TestPurchaseScreens::recallEditAndDelete() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
-    PurchaseOrder o;
-    o.vendorId = 57;
-    o.requestDate = QDate::currentDate();
-    o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
-    const SavedDocument ord = PurchaseOrders().save(std::nullopt, 1, o);
+    const SavedDocument ord = orderOfToday();
     frmStockTransfer s;
     // Add needs a pending order; with one, its open lines wait for their take marks.
     s.clickAdd();
@@ -158,6 +163,38 @@ void TestPurchaseScreens::recallEditAndDelete() {
     QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 1")), 0);
     QCOMPARE(count(QStringLiteral("STN_MASTER"), QStringLiteral("STN_ID = 2")), 1);
     QCOMPARE(value(QStringLiteral("SELECT STATUS FROM ORDER_MASTER")).toString(), QStringLiteral("NO"));
+}
+
+// Two workstations take over the same order: the first save receives it; the
+// second, whose lines were received meanwhile, is refused and saves nothing.
+void TestPurchaseScreens::twoScreensReceiveOneOrder() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    const SavedDocument ord = orderOfToday();
+    frmStockTransfer first, second;
+    for (frmStockTransfer* s : {&first, &second}) {
+        QVERIFY(s->choosePending(ord.key));
+        s->clickAdd();
+        QCOMPARE(s->lineCount(), 2);
+        s->findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("B-1"));
+        s->setTaken(0, true);
+        s->setTaken(1, true);
+    }
+    first.clickAdd();
+    QCOMPARE(first.mode(), StockDocumentFrame::Mode::Browse);
+    second.clickAdd();
+    QVERIFY(msgs->sawText(QStringLiteral(
+        "PEN of this ORDER was received or changed at another workstation meanwhile. Choose the order again.")));
+    QCOMPARE(second.mode(), StockDocumentFrame::Mode::Adding);
+    QCOMPARE(count(QStringLiteral("STN_MASTER")), 1);
+    QCOMPARE(count(QStringLiteral("STN_DETAIL")), 2);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")), 2);
+    // Taken over again, the order has no open line left.
+    second.clickClose();
+    QVERIFY(second.choosePending(ord.key));
+    second.clickAdd();
+    QCOMPARE(second.lineCount(), 0);
 }
 
 void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {

@@ -22,6 +22,8 @@ private slots:
     void numbersRunAcrossFirms();
     void editKeepsFirmAndNumber();
     void stockFigure();
+    void stockFigureExamples_data();
+    void stockFigureExamples();
     void concurrentSavesTakeDistinctNumbers();
     void changeAndDeleteAtOnce();
 };
@@ -253,6 +255,47 @@ void TestStockDocuments::stockFigure() {
     // What employee 3 still holds: 21 issued, 3 returned.
     QCOMPARE(StockFigure::heldBy(t.db(), 3, 7).toString(), QStringLiteral("18"));
     QCOMPARE(StockFigure::heldBy(t.db(), 4, 7).toString(), QStringLiteral("0"));
+}
+
+void TestStockDocuments::stockFigureExamples_data() {
+    // opening, received, free received, staff returns, staff issue, other issue,
+    // to suppliers, written off, the grid's lines of the item, the figure shown.
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("pick on an issue slip: 7")
+        << QStringList{"10", "5", "2", "1", "4", "3", "1", "2", "1"} << "7";
+    QTest::newRow("remaining after a new line: 58")
+        << QStringList{"100", "40", "5", "3", "60", "0", "8", "0", "22"} << "58";
+    QTest::newRow("a line of 4 from 10: 6") << QStringList{"10", "0", "0", "0", "0", "0", "0", "0", "4"} << "6";
+    QTest::newRow("nothing at all: 0") << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0"} << "0";
+    QTest::newRow("below zero keeps its sign")
+        << QStringList{"1", "0", "0", "0", "2.5", "0", "0", "0", "0"} << "-1.5";
+}
+
+void TestStockDocuments::stockFigureExamples() {
+    QFETCH(QStringList, moves);
+    QFETCH(QString, figure);
+    test::TestDb t;
+    seedMasters();
+    seedFirms();
+    putItem(7, QStringLiteral("PEN"), 7);
+    auto q = [&](int i) { return qty(moves[i].toLatin1().constData()); };
+    db::SqlQuery::run(QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
+                                     "OPEN_QTY) VALUES (1, 1, 7, 1, :q)"),
+                      {{QStringLiteral(":q"), q(0).toVariant()}});
+    auto line = [](std::initializer_list<std::pair<const char*, Decimal4>> cols) {
+        QVariantMap m{{QStringLiteral("ITEM_ID"), 7}};
+        for (const auto& [c, v] : cols)
+            m[QLatin1String(c)] = v.toVariant();
+        return QList<QVariantMap>{m};
+    };
+    StockDocumentWriter(series::purchases()).save(std::nullopt, 1, {}, line({{"ISSUE", q(1)}, {"ISSUE_FREE", q(2)}}));
+    StockDocumentWriter(series::staffReturns()).save(std::nullopt, 1, {}, line({{"ITEM_RETURNED", q(3)}}));
+    StockDocumentWriter(series::staffIssues()).save(std::nullopt, 1, {}, line({{"NET_QTY", q(4)}}));
+    StockDocumentWriter(series::otherIssues()).save(std::nullopt, 1, {}, line({{"NET_QTY", q(5)}}));
+    StockDocumentWriter(series::supplierReturns()).save(std::nullopt, 1, {}, line({{"ITEM_RETURNED", q(6)}}));
+    StockDocumentWriter(series::breakages()).save(std::nullopt, 1, {}, line({{"QTY", q(7)}}));
+    QCOMPARE((StockFigure::inHand(t.db(), 7) - q(8)).toString(), figure);
 }
 
 void TestStockDocuments::concurrentSavesTakeDistinctNumbers() {

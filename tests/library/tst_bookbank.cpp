@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <QtTest>
@@ -49,6 +50,36 @@ BankLine line(qint64 copy, qint64 mrpPaise, qint64 extraPaise = 0) {
     l.deposit = l.rate + l.extra;
     l.issued = QDate(2026, 7, 10);
     return l;
+}
+// The rows a report query returns.
+int count(const report::ReportQuery& q) {
+    db::SqlQuery s(q.sql);
+    for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+        s.bind(it.key(), it.value());
+    s.exec();
+    int n = 0;
+    while (s.next())
+        ++n;
+    return n;
+}
+// The copies' book bank status and the vouchers' open lines agree: every
+// lent copy has exactly one open line, every open line's copy is lent, and no
+// line outlives its voucher. One line per fault found.
+QStringList copiesOutOfStep() {
+    QStringList faults;
+    if (rows(QStringLiteral("ACCESSION_MASTER A"),
+             QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
+                            "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")) != 0)
+        faults << QStringLiteral("a lent copy without exactly one open line");
+    if (rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+             QStringLiteral("L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
+                            "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")) != 0)
+        faults << QStringLiteral("an open line whose copy is not lent");
+    if (rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
+             QStringLiteral("NOT EXISTS (SELECT 1 FROM BOOK_BANK_ISSUE B WHERE B.BOOK_ISSUE_ID = "
+                            "L.BOOK_ISSUE_ID)")) != 0)
+        faults << QStringLiteral("a line without its voucher");
+    return faults;
 }
 void seed() {
     seedSchool();
@@ -117,18 +148,17 @@ private slots:
         }
         QCOMPARE(refunds, Money::fromPaise(22500));
         QCOMPARE(v->amount - refunds - Money::fromPaise(2500), Money::fromPaise(48300));
+        { // the return screen's totals: deposit 733, refund 225, charge kept 25, balance 483
+            frmBookBankReturn ret;
+            QVERIFY(ret.loadVoucher(id));
+            for (auto [name, text] : {std::pair{"lblTotal", "Total Deposit : 733"},
+                                      {"lblRefund", "Total Refund : 225"},
+                                      {"lblDeposit", "Total Charge Deposit : 25"},
+                                      {"lblBalance", "Balance Amt : 483"}})
+                QCOMPARE(ret.findChild<QLabel*>(QLatin1String(name))->text(), QLatin1String(text));
+        }
         // The reports: lines issued on the line's date, lines returned on the return date.
         namespace cr = telvo::library::circulationReports;
-        auto count = [](const report::ReportQuery& q) {
-            db::SqlQuery s(q.sql);
-            for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-                s.bind(it.key(), it.value());
-            s.exec();
-            int n = 0;
-            while (s.next())
-                ++n;
-            return n;
-        };
         QCOMPARE(count(cr::bookBankQuery(false, QDate(2026, 7, 10), QDate(2026, 7, 10), {})), 3);
         QCOMPARE(count(cr::bookBankQuery(true, QDate(2027, 3, 20), QDate(2027, 3, 20), {})), 2);
         QCOMPARE(count(cr::bookBankQuery(true, QDate(2026, 7, 10), QDate(2027, 3, 19), {})), 0);
@@ -165,7 +195,11 @@ private slots:
             r.setQuery(q.sql, q.binds);
             const QByteArray pdf = r.toPdf();
             QVERIFY(pdf.startsWith("%PDF"));
-            QVERIFY(r.document()->texts().join(QLatin1Char(' ')).contains(QStringLiteral("SCH-1")));
+            const QStringList texts = r.document()->texts();
+            QVERIFY(texts.contains(QStringLiteral("SCH-1")));
+            QVERIFY(texts.contains(QStringLiteral("225.00"))); // the refunds
+            if (QLatin1String(design) == QLatin1String("dsrBookBankLedger"))
+                QVERIFY(texts.contains(QStringLiteral("508.00"))); // held: 733 less 225 refunded
             if (!keep.isEmpty()) {
                 QFile f(keep + QLatin1Char('/') + QLatin1String(design) + QStringLiteral(".pdf"));
                 QVERIFY(f.open(QIODevice::WriteOnly));
@@ -229,6 +263,7 @@ private slots:
         grantRights(QStringLiteral("BOK BANK RETURN"), QStringLiteral("YYYYYY"));
         ScriptedMessagesGuard msgs;
         frmBookBankIssue issue;
+        QCOMPARE(issue.grid()->columnCount(), 8); // the headings show before any voucher
         issue.OnAdd();
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
         issue.pickStudent(1);
@@ -243,6 +278,9 @@ private slots:
         QCOMPARE(issue.grid()->rowCount(), 2);
         shot(issue, "frmBookBankIssue");
         QVERIFY(issue.OnSave());
+        // Saved: no voucher and no student is held any more.
+        QVERIFY(issue.findChild<QComboBox*>(QStringLiteral("cboStudent"))->currentText().isEmpty());
+        QCOMPARE(issue.voucherId(), 0);
         QCOMPARE(bank(101), QStringLiteral("I"));
         QCOMPARE(bank(102), QStringLiteral("I"));
         const qint64 id = value(QStringLiteral("SELECT BOOK_ISSUE_ID FROM BOOK_BANK_ISSUE")).toLongLong();
@@ -340,6 +378,65 @@ private slots:
                  22500);
     }
 
+    // The issue and return reports under Student show the student's lines of
+    // every enrolment; the ledger's Student is one enrolment.
+    void studentReportsEveryEnrolment() {
+        test::TestDb t;
+        seed();
+        addStudent(3, QStringLiteral("ASHA"), 20, 21, 1001); // ASHA again, in the second class
+        BookBankWriter w;
+        w.saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(101, 10000)});
+        w.saveIssue(0, QStringLiteral("SCH"), 3, QDate(2026, 7, 11), {line(102, 10000), line(103, 10000)});
+        w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2026, 7, 11), {line(104, 10000)});
+        namespace cr = telvo::library::circulationReports;
+        const QDate from(2026, 7, 1), to(2026, 7, 31);
+        const cr::Scope asha{cr::Scope::Kind::Student, 1001, QStringLiteral("ASHA"), {}};
+        const report::ReportQuery issued = cr::bookBankQuery(false, from, to, asha);
+        QCOMPARE(count(issued), 3);
+        QCOMPARE(issued.title, QStringLiteral("BOOK BANK ISSUE DETAIL FOR ASHA"));
+        const cr::Scope enrolment{cr::Scope::Kind::Student, 3, QStringLiteral("ASHA"), {}};
+        QCOMPARE(count(cr::bookBankLedgerQuery(from, to, enrolment, 0)), 2);
+        // The screens' lists: students on the issue report, enrolments on the ledger.
+        registerCirculationDesigns();
+        rptBookBankIssue report;
+        auto* students = report.findChild<QComboBox*>(QStringLiteral("cboStudent"));
+        QVERIFY(students);
+        QCOMPARE(students->count(), 2); // ASHA and BINA
+        ui::selectComboItem(students, 1001);
+        QCOMPARE(students->currentData().toLongLong(), 1001);
+        report.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
+        report.from()->setDate(from);
+        report.to()->setDate(to);
+        report.GetReport();
+        QCOMPARE(report.shownRows(), 3);
+        rptBookBankLedger ledger;
+        QCOMPARE(ledger.findChild<QComboBox*>(QStringLiteral("cboStudent"))->count(), 3);
+    }
+
+    // An open line whose copy has no row in the copy register any more is
+    // shown on the issue screen and kept by its save, never dropped; its
+    // dates stay dates.
+    void lineOfMissingCopyKept() {
+        test::TestDb t;
+        seed();
+        grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+        const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                                     {line(101, 10000), line(102, 10000)});
+        run(QStringLiteral("DELETE FROM ACCESSION_MASTER WHERE ACCESSION_NO = 102"));
+        ScriptedMessagesGuard msgs;
+        frmBookBankIssue issue;
+        QVERIFY(issue.loadVoucher(id));
+        QCOMPARE(issue.grid()->rowCount(), 3); // both lines and the empty row
+        QCOMPARE(ui::gridText(issue.grid(), 1, 0), QStringLiteral("102"));
+        issue.OnEdit();
+        QVERIFY(issue.OnSave());
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("RETURN_DATE IS NULL")), 2);
+        QCOMPARE(value(QStringLiteral("SELECT ISSUE_DATE FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 102"))
+                     .toDate(),
+                 QDate(2026, 7, 10));
+        QCOMPARE(BookBankWriter().load(id)->qty, 2);
+    }
+
     // The return screen's totals: deposits of 100 on three copies, one refunded 90.
     void returnTotals() {
         test::TestDb t;
@@ -404,16 +501,158 @@ private slots:
         QCOMPARE(telvo::test::integrity::duplicateNumbers(t.db(), QStringLiteral("BOOK_BANK_ISSUE"),
                                                           QStringLiteral("VOUCHER_NO_TXT")),
                  QStringList());
-        QCOMPARE(
-            rows(QStringLiteral("ACCESSION_MASTER A"),
-                 QStringLiteral("A.BANK_STATUS = 'I' AND (SELECT COUNT(*) FROM BOOK_BANK_ISSUE_DTL L WHERE "
-                                "L.ACCESSION_NO = A.ACCESSION_NO AND L.RETURN_DATE IS NULL) <> 1")),
-            0);
-        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL L"),
-                      QStringLiteral(
-                          "L.RETURN_DATE IS NULL AND NOT EXISTS (SELECT 1 FROM ACCESSION_MASTER A WHERE "
-                          "A.ACCESSION_NO = L.ACCESSION_NO AND A.BANK_STATUS = 'I')")),
+        QCOMPARE(copiesOutOfStep(), QStringList());
+    }
+
+    // Six workstations lending the same copies at once, one copy a round: each
+    // copy goes out on exactly one voucher, the other saves are refused naming
+    // it, and the vouchers saved are numbered 1 to 5 without a gap.
+    void oneCopyLentOnce() {
+        test::TestDb t;
+        seed();
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 6, 5, [](db::Db& conn, int worker, int round) {
+                BookBankWriter(conn).saveIssue(0, QStringLiteral("SCH"), 1 + worker % 2, QDate(2026, 7, 10),
+                                               {line(101 + round, 10000)});
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(out.succeeded, 5);
+        QCOMPARE(out.refusals.size(), 25);
+        static const QRegularExpression named(QStringLiteral("Book 10[1-5]-S is no longer available"));
+        for (const QString& r : out.refusals)
+            QVERIFY2(named.match(r).hasMatch(), qPrintable(r));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE")), 5);
+        QCOMPARE(value(QStringLiteral("SELECT MIN(VOUCHER_NO) FROM BOOK_BANK_ISSUE")).toLongLong(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT MAX(VOUCHER_NO) FROM BOOK_BANK_ISSUE")).toLongLong(), 5);
+        QCOMPARE(telvo::test::integrity::duplicateNumbers(t.db(), QStringLiteral("BOOK_BANK_ISSUE"),
+                                                          QStringLiteral("VOUCHER_NO_TXT")),
+                 QStringList());
+        for (qint64 c : {101, 102, 103, 104, 105}) {
+            QCOMPARE(bank(c), QStringLiteral("I"));
+            QCOMPARE(
+                rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = :c"), {{":c", c}}),
+                1);
+        }
+    }
+
+    // One voucher at a time, repeated: its return, an issue edit (one line
+    // dropped, a copy of a shared spare shelf added), a clearing of its
+    // returns and, every other round, its delete, from four workstations at
+    // once. Whatever wins,
+    // every lent copy has exactly one open line, every open line's copy is
+    // lent, no line outlives its voucher, and a loser is refused with a
+    // message, never a database error.
+    void returnEditDeleteRace() {
+        test::TestDb t;
+        seed();
+        constexpr int kRounds = 8;
+        QList<qint64> vouchers;
+        for (int r = 0; r < kRounds; ++r) {
+            QList<BankLine> lines;
+            for (int k = 0; k < 3; ++k) {
+                addCopy(200 + 3 * r + k);
+                lines << line(200 + 3 * r + k, 10000);
+            }
+            vouchers << BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1 + r % 2, QDate(2026, 7, 10),
+                                                   lines);
+        }
+        for (qint64 spare : {300, 301, 302})
+            addCopy(spare);
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 4, kRounds, [&vouchers](db::Db& conn, int worker, int round) {
+                BookBankWriter w(conn);
+                const qint64 id = vouchers[round];
+                const std::optional<BankVoucher> v = w.load(id);
+                if (!v)
+                    return; // deleted already
+                QList<BankLine> lines = v->lines;
+                // The voucher of an even round is not deleted: its edits and returns race each other.
+                switch (worker == 3 && round % 2 == 0 ? 0 : worker) {
+                case 0: // every open copy comes back
+                    for (BankLine& l : lines)
+                        if (!l.returned.isValid()) {
+                            l.returned = QDate(2027, 3, 20);
+                            l.refund = l.deposit - l.charge;
+                        }
+                    w.saveReturns(id, lines);
+                    break;
+                case 1: { // the first open line dropped, a spare copy added
+                    QList<BankLine> open;
+                    for (const BankLine& l : lines)
+                        if (!l.returned.isValid())
+                            open << l;
+                    if (!open.isEmpty())
+                        open.removeFirst();
+                    open << line(300 + round % 3, 12000);
+                    w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, open);
+                    break;
+                }
+                case 2: // the returns recorded are cleared again
+                    for (BankLine& l : lines)
+                        l.returned = QDate();
+                    w.saveReturns(id, lines);
+                    break;
+                default:
+                    w.remove(id);
+                }
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        static const QRegularExpression expected(
+            QStringLiteral("deleted meanwhile|changed meanwhile|no longer available|lent elsewhere now"));
+        for (const QString& r : out.refusals)
+            QVERIFY2(expected.match(r).hasMatch(), qPrintable(r));
+        QCOMPARE(out.succeeded + out.refusals.size(), 4 * kRounds);
+        QCOMPARE(copiesOutOfStep(), QStringList());
+        QCOMPARE(rows(QStringLiteral("ACCESSION_MASTER"), QStringLiteral("BANK_STATUS NOT IN ('A', 'I')")),
                  0);
+    }
+
+    // An issue screen holding a voucher loaded before another workstation
+    // recorded a return (or saved the voucher) is refused at save: it would
+    // lend the returned copy again beside its returned line.
+    void staleIssueEditRefused() {
+        test::TestDb t;
+        seed();
+        BookBankWriter w;
+        const qint64 id = w.saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                      {line(101, 25000), line(102, 10000)});
+        const QList<BankLine> onScreen = w.load(id)->lines; // the issue screen's copy
+        QList<BankLine> back = onScreen;
+        back[0].returned = QDate(2027, 3, 20);
+        w.saveReturns(id, back);
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
+                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), onScreen));
+        QCOMPARE(bank(101), QStringLiteral("A"));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = 101")), 1);
+        // Loaded again, the edit goes through. It drops 102 and lends 104, whose new line takes the
+        // freed line key: a screen still holding 102 under that key is refused, on the issue screen
+        // (it would lend 102 again and free 104) and on the return screen (it would return 104).
+        QList<BankLine> returnScreen = w.load(id)->lines;
+        QList<BankLine> fresh;
+        for (const BankLine& l : returnScreen)
+            if (!l.returned.isValid())
+                fresh << l;
+        QCOMPARE(fresh.size(), 1);
+        const qint64 key102 = fresh[0].lineId;
+        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(104, 10000)});
+        QCOMPARE(
+            value(QStringLiteral("SELECT ACCESSION_NO FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_DTL_ID = :k"),
+                  {{":k", key102}})
+                .toLongLong(),
+            104);
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
+                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), fresh));
+        for (BankLine& l : returnScreen)
+            if (l.accessionNo == 102)
+                l.returned = QDate(2027, 3, 21);
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, returnScreen));
+        QCOMPARE(bank(102), QStringLiteral("A"));
+        QCOMPARE(bank(104), QStringLiteral("I"));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"),
+                      QStringLiteral("ACCESSION_NO = 104 AND RETURN_DATE IS NULL")),
+                 1);
     }
 };
 

@@ -146,6 +146,12 @@ QList<qint64> ReportCriteriaScreen::tickedKeys(const QListWidget* list) {
     return out;
 }
 
+void ReportCriteriaScreen::tickKey(QListWidget* list, qint64 key) {
+    for (int i = 0; list && i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toLongLong() == key)
+            list->item(i)->setCheckState(Qt::Checked);
+}
+
 QStringList ReportCriteriaScreen::tickedTexts(const QListWidget* list) {
     QStringList out;
     for (int i = 0; list && i < list->count(); ++i)

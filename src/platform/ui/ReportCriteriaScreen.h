@@ -84,6 +84,8 @@ protected:
     // texts) of the ticked entries, in list order.
     static QListWidget* multiList(const char* name, QWidget* parent);
     static QList<qint64> tickedKeys(const QListWidget* list);
+    // Ticks the entries of a list whose key is `key`.
+    static void tickKey(QListWidget* list, qint64 key);
     static QStringList tickedTexts(const QListWidget* list);
     // Fills a multiple-choice list from a query (errors logged and shown; the screen goes on).
     static void fillList(QListWidget* list, const QString& sql, const QString& textColumn,
