@@ -11,6 +11,7 @@
 //   bench_feecards [--backend=sqlite|postgresql] [benchmark options]
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
+#include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
 #include "SchoolGenerator.h"
 #include "feecards/DueReports.h"
@@ -249,31 +250,8 @@ void BM_FeeCardSectionPerRowReference(benchmark::State& state) {
 }
 
 void openSchool(bool postgres) {
-    db::ConnectionSettings s;
-    static QTemporaryDir dir;
-    if (postgres) {
-        db::ConnectionSettings admin;
-        admin.backend = db::Backend::PostgreSQL;
-        admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
-        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
-                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
-                         : 5432;
-        admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
-        admin.databaseName = QStringLiteral("postgres");
-        const QString name =
-            QStringLiteral("telvo_bench_feecards_%1").arg(QCoreApplication::applicationPid());
-        db::Db a;
-        a.open(admin);
-        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        s = admin;
-        s.databaseName = name;
-    } else {
-        s.sqliteFile = dir.filePath(QStringLiteral("school.db"));
-    }
+    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_feecards"));
     g_settings = s;
-    db::Db::main().open(s);
-    db::SchemaRunner().migrate();
     QElapsedTimer t;
     t.start();
     g_school = bench::generateSchool(db::Db::main());
@@ -296,15 +274,7 @@ void openSchool(bool postgres) {
 
 void closeSchool() {
     g_raw.reset();
-    const bool postgres = g_settings.backend == db::Backend::PostgreSQL;
-    db::Db::main().close();
-    if (postgres) {
-        db::ConnectionSettings admin = g_settings;
-        admin.databaseName = QStringLiteral("postgres");
-        db::Db a;
-        a.open(admin);
-        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_settings.databaseName));
-    }
+    bench::dropBenchDatabase(g_settings);
 }
 
 } // namespace

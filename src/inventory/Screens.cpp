@@ -7,6 +7,9 @@
 #include "inventory/NameMasters.h"
 #include "inventory/PurchaseOrders.h"
 #include "inventory/PurchaseReports.h"
+#include "inventory/StockRegisterScreens.h"
+#include "inventory/StockReturnReports.h"
+#include "inventory/StockReturnScreen.h"
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmItemOpening.h"
 #include "inventory/frmPurchaseEntry.h"
@@ -22,6 +25,8 @@ void registerScreens() {
     PurchaseOrders::registerDesigns();
     PurchaseReports::registerDesigns();
     IssueReports::registerDesigns();
+    StockReturnReports::registerDesigns();
+    StockRegister::registerDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmUnitMaster"), ui::openerOf<frmUnitMaster>(QStringLiteral("frmUnitMaster")));
     r.add(QStringLiteral("frmSupplierGroup"),
@@ -65,6 +70,18 @@ void registerScreens() {
     r.add(QStringLiteral("rptConsumptionItem"),
           ui::openerOf<rptConsumptionItem>(QStringLiteral("rptConsumptionItem")));
     r.add(QStringLiteral("rptItemDetails"), ui::openerOf<rptItemDetails>(QStringLiteral("rptItemDetails")));
+    r.add(QStringLiteral("frmItemReturn"), ui::openerOf<frmItemReturn>(QStringLiteral("frmItemReturn")));
+    r.add(QStringLiteral("frmReturnToVendor"),
+          ui::openerOf<frmReturnToVendor>(QStringLiteral("frmReturnToVendor")));
+    r.add(QStringLiteral("frmBreakageExpiry"),
+          ui::openerOf<frmBreakageExpiry>(QStringLiteral("frmBreakageExpiry")));
+    r.add(QStringLiteral("rptStockReturn"), ui::openerOf<rptStockReturn>(QStringLiteral("rptStockReturn")));
+    r.add(QStringLiteral("frmSTN_QTY"), ui::openerOf<frmSTN_QTY>(QStringLiteral("frmSTN_QTY")));
+    r.add(QStringLiteral("rptStockRegisterDetail"),
+          ui::openerOf<rptStockRegisterDetail>(QStringLiteral("rptStockRegisterDetail")));
+    r.add(QStringLiteral("rptClosingStock"), ui::openerOf<rptClosingStock>(QStringLiteral("rptClosingStock")));
+    r.add(QStringLiteral("rptStockRegister"),
+          ui::openerOf<rptStockRegister>(QStringLiteral("rptStockRegister")));
 }
 
 } // namespace telvo::inventory

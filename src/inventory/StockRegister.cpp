@@ -1,0 +1,379 @@
+#include "inventory/StockRegister.h"
+
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/ReportLayout.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace telvo::inventory {
+
+namespace {
+
+// The kinds of movement, in the register's column order.
+const char* const kKinds[] = {"IN", "ISSUE", "RTN", "BACK", "BRK"};
+const char* const kSlices[] = {"OPENING", "QTY", "CLOSING"};
+
+// The documents that feed each kind: header, its key and date, line table and
+// the line's quantity; every line table carries the header's key and ITEM_ID.
+struct Source {
+    int kind; // index into kKinds
+    const char* header;
+    const char* key;
+    const char* date;
+    const char* lines;
+    const char* quantity;
+};
+const Source kSources[] = {
+    {0, "STN_MASTER", "STN_ID", "PO_DATE", "STN_DETAIL", "COALESCE(d.ISSUE, 0) + COALESCE(d.ISSUE_FREE, 0)"},
+    {1, "GATE_PASS", "GATE_PASS_ID", "GATE_PASS_DATE", "GATE_PASS_DETAIL", "d.NET_QTY"},
+    {1, "GATE_PASS_O", "GATE_PASS_O_ID", "GATE_PASS_O_DATE", "GATE_PASS_O_DETAIL", "d.NET_QTY"},
+    {1, "GATE_PASS_S", "GATE_PASS_ID_S", "GATE_PASS_DATE_S", "GATE_PASS_DETAIL_S", "d.NET_QTY"},
+    {2, "VRETURN", "VRETURN_ID", "VRETURN_DATE", "VRETURN_DETAIL", "d.ITEM_RETURNED"},
+    {3, "RETURN", "RETURN_ID", "RETURN_DATE", "RETURN_DETAIL", "d.ITEM_RETURNED"},
+    {4, "BREAKAGE_MASTER", "BREAK_ID", "BREAK_DATE", "BREAKAGE_DETAIL", "d.QTY"},
+};
+// IN and BACK add to the stock; ISSUE, RTN and BRK take from it.
+bool adds(int kind) {
+    return kind == 0 || kind == 3;
+}
+
+QStringList movementColumns() {
+    QStringList out;
+    for (const char* s : kSlices)
+        for (const char* k : kKinds)
+            out << QStringLiteral("%1_%2").arg(QLatin1String(s), QLatin1String(k));
+    return out;
+}
+
+QString tableSql(const db::Dialect& d) {
+    QStringList defs{QStringLiteral("ITEM_ID INTEGER NOT NULL"), QStringLiteral("ITEM_CODE VARCHAR(50)"),
+                     QStringLiteral("ITEM_NAME VARCHAR(255)"),   QStringLiteral("OPENING BIGINT NOT NULL"),
+                     QStringLiteral("ITEM_RT BIGINT NOT NULL"),  QStringLiteral("UNIT_CODE VARCHAR(50)"),
+                     QStringLiteral("TAG VARCHAR(255)"),         QStringLiteral("STOCK_GRP VARCHAR(255)")};
+    for (const QString& c : movementColumns())
+        defs << c + QStringLiteral(" BIGINT NOT NULL");
+    defs << QStringLiteral("CLOSING_STOCK BIGINT NOT NULL") << QStringLiteral("USER_ID INTEGER");
+    return d.createTempTable() + QStringLiteral(" IF NOT EXISTS STOCK_LEDGER (") +
+           defs.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QVariant dateValue(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+// The register across the page: what stood at the From day, what moved within
+// the period, and what stands at the To day, by stock group.
+const char* const kRegisterDesign = R"(<report name="dsrStockRegisterDetail" title="STOCK REGISTER">
+  <page size="A4" orientation="landscape" margins="10"/>
+  <font family="Noto Sans" size="8"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="10" bold="true" underline="true">STOCK REGISTER</textobject>
+  </reportheader>
+  <pageheader height="12">
+    <text x="0" y="0" w="10" h="5" bold="true">S.No</text>
+    <text x="10" y="0" w="22" h="5" bold="true">Code</text>
+    <text x="32" y="0" w="70" h="5" bold="true">Item</text>
+    <text x="102" y="0" w="16" h="5" bold="true">Unit</text>
+    <text x="118" y="0" w="22" h="5" bold="true" align="right">Opening</text>
+    <text x="140" y="0" w="22" h="5" bold="true" align="right">Purchase</text>
+    <text x="162" y="0" w="22" h="5" bold="true" align="right">Issue</text>
+    <text x="184" y="0" w="22" h="5" bold="true" align="right">Ret. Supplier</text>
+    <text x="206" y="0" w="22" h="5" bold="true" align="right">Ret. Staff</text>
+    <text x="228" y="0" w="22" h="5" bold="true" align="right">Breakage</text>
+    <text x="250" y="0" w="27" h="5" bold="true" align="right">Closing</text>
+    <text x="118" y="5" w="22" h="5" align="right">(at From)</text>
+    <text x="140" y="5" w="110" h="5" align="center">within the period</text>
+    <text x="250" y="5" w="27" h="5" align="right">(at To)</text>
+    <line x1="0" y1="11" x2="277" y2="11" width="0.3"/>
+  </pageheader>
+  <group column="STOCK_GRP" order="asc" repeatheader="true">
+    <header height="6"><field x="0" y="0" w="277" h="6" bold="true">Stock Group : {STOCK_GRP}</field></header>
+  </group>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5"/>
+    <field column="ITEM_CODE" x="10" y="0" w="22" h="5"/>
+    <field column="ITEM_NAME" x="32" y="0" w="70" h="5"/>
+    <field column="UNIT_CODE" x="102" y="0" w="16" h="5"/>
+    <field column="OPENING_STOCK" format="number" decimals="2" x="118" y="0" w="22" h="5" align="right"/>
+    <field column="QTY_IN" format="number" decimals="2" zero="blank" x="140" y="0" w="22" h="5" align="right"/>
+    <field column="QTY_ISSUE" format="number" decimals="2" zero="blank" x="162" y="0" w="22" h="5" align="right"/>
+    <field column="QTY_RTN" format="number" decimals="2" zero="blank" x="184" y="0" w="22" h="5" align="right"/>
+    <field column="QTY_BACK" format="number" decimals="2" zero="blank" x="206" y="0" w="22" h="5" align="right"/>
+    <field column="QTY_BRK" format="number" decimals="2" zero="blank" x="228" y="0" w="22" h="5" align="right"/>
+    <field column="CLOSING_STOCK" format="number" decimals="2" x="250" y="0" w="27" h="5" align="right" bold="true"/>
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+// The stock standing at the To day, valued at the item's rate.
+const char* const kClosingDesign = R"(<report name="dsrClosingStock" title="CLOSING STOCK">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="9"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="10" bold="true" underline="true">CLOSING STOCK</textobject>
+  </reportheader>
+  <pageheader height="7">
+    <text x="0" y="0" w="10" h="6" bold="true">S.No</text>
+    <text x="10" y="0" w="22" h="6" bold="true">Code</text>
+    <text x="32" y="0" w="70" h="6" bold="true">Item</text>
+    <text x="102" y="0" w="16" h="6" bold="true">Unit</text>
+    <text x="118" y="0" w="24" h="6" bold="true" align="right">Closing</text>
+    <text x="142" y="0" w="22" h="6" bold="true" align="right">Rate</text>
+    <text x="164" y="0" w="26" h="6" bold="true" align="right">Value</text>
+    <line x1="0" y1="6.5" x2="190" y2="6.5" width="0.3"/>
+  </pageheader>
+  <detail height="5">
+    <runningcount x="0" y="0" w="10" h="5"/>
+    <field column="ITEM_CODE" x="10" y="0" w="22" h="5"/>
+    <field column="ITEM_NAME" x="32" y="0" w="70" h="5"/>
+    <field column="UNIT_CODE" x="102" y="0" w="16" h="5"/>
+    <field column="CLOSING_STOCK" format="number" decimals="2" x="118" y="0" w="24" h="5" align="right"/>
+    <field column="ITEM_RT" format="number" decimals="2" x="142" y="0" w="22" h="5" align="right"/>
+    <field column="CLOSING_VALUE" format="number" decimals="2" x="164" y="0" w="26" h="5" align="right"/>
+  </detail>
+  <reportfooter height="9">
+    <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
+    <sum column="CLOSING_VALUE" format="number" decimals="2" prefix="Total Value : " x="110" y="2" w="80" h="6" align="right" bold="true"/>
+  </reportfooter>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+// The stock status: per item, its purchases and its staff issues of the period.
+const char* const kStatusDesign = R"(<report name="dsrStockRegister" title="STOCK STATUS">
+  <page size="A4" orientation="portrait" margins="10"/>
+  <font family="Noto Sans" size="9"/>
+  <reportheader height="16">
+    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
+    <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="10" bold="true" underline="true">STOCK STATUS</textobject>
+  </reportheader>
+  <pageheader height="7">
+    <text x="0" y="0" w="24" h="6" bold="true">Purchased</text>
+    <text x="24" y="0" w="24" h="6" bold="true" align="right">Qty</text>
+    <text x="48" y="0" w="22" h="6" bold="true" align="right">Free</text>
+    <text x="70" y="0" w="24" h="6" bold="true" align="right">Rate</text>
+    <text x="104" y="0" w="24" h="6" bold="true">Issued</text>
+    <text x="128" y="0" w="30" h="6" bold="true" align="right">Qty</text>
+    <text x="158" y="0" w="32" h="6" bold="true" align="right">Rate</text>
+    <line x1="0" y1="6.5" x2="190" y2="6.5" width="0.3"/>
+  </pageheader>
+  <group column="ITEM_ID" order="none">
+    <header height="7"><field x="0" y="0" w="190" h="6" bold="true">{ITEM_NAME} ({ITEM_CODE_TXT})  {UNIT_NAME}</field></header>
+    <footer height="8">
+      <line x1="0" y1="0.5" x2="190" y2="0.5" width="0.2"/>
+      <sum column="SUM_QTY" format="number" decimals="2" x="24" y="1" w="24" h="6" align="right" bold="true"/>
+      <sum column="SUM_FREE" format="number" decimals="2" x="48" y="1" w="22" h="6" align="right" bold="true"/>
+      <sum column="SUM_ISSUE" format="number" decimals="2" x="128" y="1" w="30" h="6" align="right" bold="true"/>
+    </footer>
+  </group>
+  <detail height="5">
+    <field column="STN_DATE" format="date" x="0" y="0" w="24" h="5"/>
+    <field column="SUM_QTY" format="number" decimals="2" zero="blank" x="24" y="0" w="24" h="5" align="right"/>
+    <field column="SUM_FREE" format="number" decimals="2" zero="blank" x="48" y="0" w="22" h="5" align="right"/>
+    <field column="PURCHASE_RATE" format="number" decimals="2" x="70" y="0" w="24" h="5" align="right"/>
+    <field column="GATE_PASS_DATE" format="date" x="104" y="0" w="24" h="5"/>
+    <field column="SUM_ISSUE" format="number" decimals="2" zero="blank" x="128" y="0" w="30" h="5" align="right"/>
+    <field column="SALE_RATE" format="number" decimals="2" x="158" y="0" w="32" h="5" align="right"/>
+  </detail>
+  <pagefooter height="7">
+    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
+  </pagefooter>
+</report>)";
+
+} // namespace
+
+QString StockRegister::buildSql() {
+    // Each document's lines summed per item (read in item order through the
+    // lines' covering index, so no sort): before the period (a document
+    // without a date counts there), within it, after it, and the signed sum
+    // of everything up to the To day. The slices are tested each on its own:
+    // with a From after the To, a day between counts before and after.
+    QStringList lines;
+    int n = 0;
+    for (const Source& s : kSources) {
+        ++n;
+        const QString d = QStringLiteral("h.") + QLatin1String(s.date);
+        const QString q = QLatin1String(s.quantity);
+        lines << QStringLiteral("SELECT d.ITEM_ID, %1 AS K, "
+                                "SUM(CASE WHEN %2 IS NULL OR %2 < :f%3 THEN %4 ELSE 0 END) AS B, "
+                                "SUM(CASE WHEN %2 >= :g%3 AND %2 <= :u%3 THEN %4 ELSE 0 END) AS W, "
+                                "SUM(CASE WHEN %2 > :t%3 THEN %4 ELSE 0 END) AS A, "
+                                "SUM(CASE WHEN %2 IS NULL OR %2 <= :v%3 THEN %4 ELSE 0 END) AS M "
+                                "FROM %5 d JOIN %6 h ON h.%7 = d.%7 GROUP BY d.ITEM_ID")
+                     .arg(s.kind)
+                     .arg(d)
+                     .arg(n)
+                     .arg(q, QLatin1String(s.lines), QLatin1String(s.header), QLatin1String(s.key));
+    }
+    // The kinds side by side, and the stock at the To day.
+    const char* const slice[] = {"B", "W", "A"};
+    QStringList pivot;
+    for (int sl = 0; sl < 3; ++sl)
+        for (int k = 0; k < 5; ++k)
+            pivot << QStringLiteral("SUM(CASE WHEN x.K = %1 THEN x.%2 ELSE 0 END) AS %3_%4")
+                         .arg(k)
+                         .arg(QLatin1String(slice[sl]), QLatin1String(kSlices[sl]), QLatin1String(kKinds[k]));
+    QStringList added;
+    for (int k = 0; k < 5; ++k)
+        if (adds(k))
+            added << QString::number(k);
+    pivot << QStringLiteral("SUM(CASE WHEN x.K IN (%1) THEN x.M ELSE -x.M END) AS MOVED")
+                 .arg(added.join(QStringLiteral(", ")));
+
+    const QStringList moves = movementColumns();
+    QStringList picked;
+    for (const QString& c : moves)
+        picked << QStringLiteral("COALESCE(m.%1, 0)").arg(c);
+    return QStringLiteral(
+               "INSERT INTO STOCK_LEDGER (ITEM_ID, ITEM_CODE, ITEM_NAME, OPENING, ITEM_RT, UNIT_CODE, "
+               "TAG, STOCK_GRP, %1, CLOSING_STOCK) "
+               "SELECT i.ITEM_ID, i.ITEM_CODE_TXT, UPPER(TRIM(i.ITEM_NAME)), COALESCE(o.Q, 0), "
+               "COALESCE(i.ITEM_RT, 0), UPPER(TRIM(u.UNIT_CODE)), UPPER(TRIM(t.TAG_NAME)), "
+               "UPPER(TRIM(g.NAME)), %2, COALESCE(o.Q, 0) + COALESCE(m.MOVED, 0) "
+               "FROM ITEM_MASTER i "
+               "JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID "
+               "JOIN TAG_MASTER t ON t.TAG_ID = i.TAG_ID "
+               "JOIN STOCKGROUPMASTER g ON g.ST_GR_ID = i.ST_GR_ID "
+               "LEFT JOIN (SELECT ITEM_ID, SUM(OPEN_QTY) AS Q FROM ITEM_OPENING GROUP BY ITEM_ID) o "
+               "ON o.ITEM_ID = i.ITEM_ID "
+               "LEFT JOIN (SELECT x.ITEM_ID, %3 FROM (%4) x GROUP BY x.ITEM_ID) m "
+               "ON m.ITEM_ID = i.ITEM_ID")
+        .arg(moves.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+             pivot.join(QStringLiteral(", ")), lines.join(QStringLiteral(" UNION ALL ")));
+}
+
+void StockRegister::ensureTables() {
+    m_db.exec(tableSql(m_db.dialect()));
+    m_db.exec(m_db.dialect().createTempTable() +
+              QStringLiteral(" IF NOT EXISTS STOCK_LEDGER_PERIOD (FROM_DATE DATE, TO_DATE DATE)"));
+}
+
+int StockRegister::build(const QDate& from, const QDate& to) {
+    db::Transaction tx(m_db);
+    ensureTables();
+    db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STOCK_LEDGER"));
+    db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STOCK_LEDGER_PERIOD"));
+    QVariantMap binds;
+    for (int i = 1; i <= int(std::size(kSources)); ++i) {
+        binds[QStringLiteral(":f%1").arg(i)] = dateValue(from);
+        binds[QStringLiteral(":g%1").arg(i)] = dateValue(from);
+        binds[QStringLiteral(":u%1").arg(i)] = dateValue(to);
+        binds[QStringLiteral(":t%1").arg(i)] = dateValue(to);
+        binds[QStringLiteral(":v%1").arg(i)] = dateValue(to);
+    }
+    const int rows = db::SqlQuery::run(m_db, buildSql(), binds);
+    db::SqlQuery::run(m_db,
+                      QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
+                      {{QStringLiteral(":f"), dateValue(from)}, {QStringLiteral(":t"), dateValue(to)}});
+    tx.commit();
+    return rows;
+}
+
+std::optional<StockPeriod> StockRegister::period() const {
+    // The period table exists only once this connection has built a register.
+    try {
+        db::SqlQuery q(m_db, QStringLiteral("SELECT FROM_DATE, TO_DATE FROM STOCK_LEDGER_PERIOD"));
+        q.exec();
+        if (!q.next())
+            return std::nullopt;
+        return StockPeriod{q.value(0).toDate(), q.value(1).toDate()};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString StockRegister::dateText(const QDate& d) {
+    return QLocale(QLocale::English).toString(d, QStringLiteral("dd/MMM/yyyy")).toUpper();
+}
+
+QString StockRegister::detailedTitle(const StockPeriod& p) {
+    return QStringLiteral(" DETAILED STOCK REPORT FROM DATE  ") + dateText(p.from) +
+           QStringLiteral("  TO  ") + dateText(p.to);
+}
+
+QString StockRegister::statusTitle(const QString& itemName, const StockPeriod& p) {
+    return QStringLiteral("STOCK STATUS OF  ") + itemName + QStringLiteral("  FROM DATE  ") +
+           dateText(p.from) + QStringLiteral("  TO  ") + dateText(p.to);
+}
+
+report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
+    QStringList cols{QStringLiteral("ITEM_ID"),   QStringLiteral("ITEM_CODE"), QStringLiteral("ITEM_NAME"),
+                     QStringLiteral("UNIT_CODE"), QStringLiteral("TAG"),       QStringLiteral("STOCK_GRP"),
+                     QStringLiteral("USER_ID")};
+    // Quantities and the rate in whole units for the design.
+    for (const QString& c : QStringList{QStringLiteral("OPENING"), QStringLiteral("ITEM_RT")} +
+                                movementColumns() + QStringList{QStringLiteral("CLOSING_STOCK")})
+        cols << QStringLiteral("%1 / 10000.0 AS %1").arg(c);
+    // What stood at the From day, and what stands at the To day at the item's rate.
+    cols << QStringLiteral(
+                "(OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK) / "
+                "10000.0 AS OPENING_STOCK")
+         << QStringLiteral("(CLOSING_STOCK / 10000.0) * (ITEM_RT / 10000.0) AS CLOSING_VALUE");
+    report::ReportQuery q;
+    q.sql =
+        QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM STOCK_LEDGER");
+    if (!items.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < items.size(); ++i) {
+            names << QStringLiteral(":item%1").arg(i);
+            q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
+        }
+        q.sql += QStringLiteral(" WHERE ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    q.sql += QStringLiteral(" ORDER BY ITEM_NAME, ITEM_ID");
+    return q;
+}
+
+void StockRegister::registerDesigns() {
+    using report::ReportLayout;
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockRegisterDetail"),
+                                     QLatin1String(kRegisterDesign));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrClosingStock"), QLatin1String(kClosingDesign));
+    ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockRegister"), QLatin1String(kStatusDesign));
+}
+
+report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool everyItem,
+                                      const QList<qint64>& items) {
+    report::ReportQuery q;
+    QString itemCondition;
+    if (!everyItem && !items.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < items.size(); ++i) {
+            names << QStringLiteral(":item%1").arg(i);
+            q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
+        }
+        itemCondition =
+            QStringLiteral(" AND i.ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    for (const char* n : {":f1", ":t1", ":f2", ":t2"})
+        q.binds[QLatin1String(n)] = dateValue(QLatin1String(n).startsWith(QLatin1String(":f")) ? from : to);
+    // Each side summed on its own, then set one under the other: a purchase
+    // row carries no issue and an issue row no purchase.
+    q.sql = QStringLiteral(
+                "SELECT i.ITEM_ID, i.ITEM_CODE, i.ITEM_CODE_TXT, i.ITEM_NAME, u.UNIT_NAME, "
+                "x.SUM_QTY / 10000.0 AS SUM_QTY, x.SUM_FREE / 10000.0 AS SUM_FREE, "
+                "x.PURCHASE_RATE / 10000.0 AS PURCHASE_RATE, x.SUM_ISSUE / 10000.0 AS SUM_ISSUE, "
+                "x.SALE_RATE / 10000.0 AS SALE_RATE, x.STN_DATE, x.GATE_PASS_DATE "
+                "FROM (SELECT p.ITEM_ID, SUM(COALESCE(p.QUANTITY, 0)) AS SUM_QTY, "
+                "SUM(COALESCE(p.QUANTITY_FREE, 0)) AS SUM_FREE, p.RATE AS PURCHASE_RATE, 0 AS SUM_ISSUE, "
+                "NULL AS SALE_RATE, h.PO_DATE AS STN_DATE, NULL AS GATE_PASS_DATE "
+                "FROM STN_DETAIL p JOIN STN_MASTER h ON h.STN_ID = p.STN_ID "
+                "WHERE h.PO_DATE BETWEEN :f1 AND :t1 GROUP BY p.ITEM_ID, p.RATE, h.PO_DATE "
+                "UNION ALL "
+                "SELECT d.ITEM_ID, 0, 0, NULL, SUM(COALESCE(d.ISSUED, 0)), d.RATE, NULL, g.GATE_PASS_DATE "
+                "FROM GATE_PASS_DETAIL d JOIN GATE_PASS g ON g.GATE_PASS_ID = d.GATE_PASS_ID "
+                "WHERE g.GATE_PASS_DATE BETWEEN :f2 AND :t2 GROUP BY d.ITEM_ID, d.RATE, g.GATE_PASS_DATE) x "
+                "JOIN ITEM_MASTER i ON i.ITEM_ID = x.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID "
+                "WHERE 1 = 1") +
+            itemCondition + QStringLiteral(" ORDER BY i.ITEM_NAME, i.ITEM_ID, x.STN_DATE, x.GATE_PASS_DATE");
+    return q;
+}
+
+} // namespace telvo::inventory

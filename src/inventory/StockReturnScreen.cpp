@@ -1,0 +1,644 @@
+#include "inventory/StockReturnScreen.h"
+
+#include "inventory/Refusal.h"
+#include "inventory/StockReturnReports.h"
+#include "inventory/TypeAheadPick.h"
+#include "inventory/frmItemMaster.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace telvo::inventory {
+
+namespace {
+
+QVariant key(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+// What differs between the three screens, as data.
+struct Kind {
+    const char* window;
+    const char* caption;
+    const char* list; // the document list's query: key, text; ":firm" when scoped
+    const char* deletePrompt;
+    const char* noPrint;
+    // The party: none for a write-off.
+    const char* partyLabel = nullptr;
+    const char* partyCombo = nullptr;
+    const char* partyList = nullptr;
+    const char* partyButton = nullptr;
+    const char* partyFill = nullptr;   // the list at load: key, text
+    const char* partySearch = nullptr; // the type-ahead: key, text, ":pattern"
+    const char* partyText = nullptr;
+    const char* partyKey = nullptr;
+    const char* partyNotFound = nullptr;
+    const char* partyMissing = nullptr;
+    const char* partyMaster = nullptr;
+    bool partyScoped = false; // the party lists keep to the current firm
+};
+
+const Kind& kindOf(ReturnKind k) {
+    static const Kind staff{
+        "frmItemReturn",
+        "Item Return from Staff...",
+        "SELECT RETURN_ID, RETURN_CODE FROM RETURN%1 ORDER BY RETURN_CODE_NUM DESC",
+        "Are you sure to Delete this Challan",
+        "No RETURN Selected for Printing",
+        "Name :",
+        "cboDeptName",
+        "lstDeptName",
+        "cmdName",
+        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'%1 ORDER BY NAME",
+        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)%1 ORDER BY NAME",
+        "NAME",
+        "SNO",
+        "No such Employee...",
+        "Select Employee...",
+        "frmEmployeeMaster",
+        true};
+    static const Kind supplier{
+        "frmReturnToVendor",
+        "Return to Supplier...",
+        "SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN%1 ORDER BY VRETURN_CODE_NUM DESC",
+        "Are you sure to Delete this VOUCHER",
+        "No VOUCHER Selected for Printing",
+        "Vendor :",
+        "cboSupplier",
+        "lstSupplier",
+        "cmdNewVendor",
+        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER%1 ORDER BY VENDOR_NAME",
+        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE UPPER(:pattern)%1 "
+        "ORDER BY VENDOR_NAME",
+        "VENDOR_NAME",
+        "VENDOR_ID",
+        "No such Vendor...",
+        "Select Supplier...",
+        "frmSupplierMaster",
+        false};
+    static const Kind breakage{"frmBreakageExpiry", "Breakage / Expiry / Dump...",
+                               "SELECT BREAK_ID, BREAK_NO FROM BREAKAGE_MASTER%1 ORDER BY BREAK_NO_NUM DESC",
+                               "Are you sure to Delete this VOUCHER", "No VOUCHER Selected for Printing"};
+    switch (k) {
+    case ReturnKind::FromStaff:
+        return staff;
+    case ReturnKind::ToSupplier:
+        return supplier;
+    case ReturnKind::Breakage:
+        break;
+    }
+    return breakage;
+}
+
+bool scoped() {
+    return session().firmScopeMode == 1;
+}
+QVariantMap firmBinds(bool on) {
+    return on ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{};
+}
+const QString kItemsSql = QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME");
+
+} // namespace
+
+StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
+    : StockDocumentFrame(QLatin1String(kindOf(kind).window), QLatin1String(kindOf(kind).caption),
+                         QStringLiteral("Existing..."), parent),
+      m_kind(kind), m_caption(QLatin1String(kindOf(kind).caption)) {
+    const Kind& k = kindOf(kind);
+    QGroupBox* f = entryFrame();
+    auto* g = new QGridLayout(f);
+    auto label = [f](const QString& text) { return new QLabel(text, f); };
+    auto smallButton = [f](const char* name, const QString& tip) {
+        auto* b = new QPushButton(QStringLiteral("+"), f);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setFixedWidth(28);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto pickList = [this](const char* name, int y) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(420, y, 380, 240);
+        l->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
+        l->hide();
+        return l;
+    };
+    m_date = new ui::DateEdit(QDate::currentDate(), f);
+    m_date->setObjectName(QStringLiteral("DTPicker1"));
+    g->addWidget(label(QStringLiteral("Date :")), 0, 0);
+    g->addWidget(m_date, 0, 1, 1, 2);
+    int row = 1;
+    if (k.partyCombo) {
+        m_party = new QComboBox(f);
+        m_party->setObjectName(QLatin1String(k.partyCombo));
+        m_party->setEditable(true);
+        m_party->setInsertPolicy(QComboBox::NoInsert);
+        m_party->setMinimumContentsLength(30);
+        auto* master = smallButton(k.partyButton, QStringLiteral("Open the master"));
+        g->addWidget(label(QLatin1String(k.partyLabel)), row, 0);
+        g->addWidget(m_party, row, 1, 1, 4);
+        g->addWidget(master, row, 5);
+        ++row;
+        m_partyPick = pickList(k.partyList, 90);
+        m_partyAhead = new TypeAheadPick(m_party, m_partyPick, QString(), QLatin1String(k.partyText),
+                                         QLatin1String(k.partyKey), QLatin1String(k.partyNotFound), this);
+        const Kind* kd = &k; // a static of kindOf
+        m_partyAhead->sqlFor = [kd] {
+            return QLatin1String(kd->partySearch)
+                .arg(kd->partyScoped && scoped() ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString());
+        };
+        m_partyAhead->bindsFor = [kd] { return firmBinds(kd->partyScoped && scoped()); };
+        m_partyAhead->onPicked = [this](qint64 key) {
+            pickParty(key);
+            m_remark->setFocus();
+        };
+        connect(master, &QPushButton::clicked, this, [this, kd] {
+            // The master adds a missing party; the list is read again once back.
+            m_refillParties = true;
+            ui::ScreenRegistry::instance().open(QLatin1String(kd->partyMaster), window());
+        });
+    }
+    m_remark = new QLineEdit(f);
+    m_remark->setObjectName(QStringLiteral("txtRemark"));
+    m_remark->setMaxLength(255);
+    connect(m_remark, &QLineEdit::editingFinished, m_remark,
+            [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
+    g->addWidget(label(QStringLiteral("Remark :")), row, 0);
+    g->addWidget(m_remark, row, 1, 1, 7);
+    ++row;
+
+    auto* newItem = smallButton("cmdNew", QStringLiteral("Add new Item"));
+    m_item = new QComboBox(f);
+    m_item->setObjectName(QStringLiteral("cboItem"));
+    m_item->setEditable(true);
+    m_item->setInsertPolicy(QComboBox::NoInsert);
+    m_item->setMinimumContentsLength(26);
+    m_stock = new QLabel(QStringLiteral("Qty"), f);
+    m_stock->setObjectName(QStringLiteral("lblQty"));
+    m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    m_qty = new QLineEdit(f);
+    m_qty->setObjectName(QStringLiteral("txtQty"));
+    m_qty->setMaxLength(20);
+    m_rate = new QLineEdit(f);
+    m_rate->setObjectName(QStringLiteral("txtRate"));
+    m_rate->setMaxLength(20);
+    numberBox(m_qty);
+    numberBox(m_rate);
+    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
+    insert->setObjectName(QStringLiteral("cmdInsert"));
+    insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    insert->setAutoDefault(false);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(newItem);
+    lineRow->addWidget(label(QStringLiteral("Item :")));
+    lineRow->addWidget(m_item, 3);
+    lineRow->addWidget(m_stock, 1);
+    lineRow->addWidget(label(QStringLiteral("Qty :")));
+    lineRow->addWidget(m_qty);
+    lineRow->addWidget(label(QStringLiteral("Rate :")));
+    lineRow->addWidget(m_rate);
+    lineRow->addWidget(insert);
+    g->addLayout(lineRow, row, 0, 1, 8);
+    ++row;
+
+    m_grid = new QTableWidget(0, ColumnCount, f);
+    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    ui::setGridHeaders(m_grid,
+                       {QStringLiteral("NO"), QStringLiteral("ITEM"), QStringLiteral("NAME"),
+                        QStringLiteral("QTY"), QString(), QStringLiteral("UNIT"), QStringLiteral("RATE"),
+                        QStringLiteral("AMT"), QString()},
+                       {1, 6, 51, 4, 6, 7, 5, 8, 0});
+    m_grid->setColumnHidden(ColItem, true);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setMinimumHeight(220);
+    m_grid->installEventFilter(this);
+    g->addWidget(m_grid, row, 0, 1, 8);
+
+    m_itemPick = pickList("lstItem", 200);
+    m_itemAhead = new TypeAheadPick(
+        m_item, m_itemPick,
+        QStringLiteral(
+            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+            "ORDER BY ITEM_NAME"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
+    m_itemAhead->onPicked = [this](qint64 itemId) {
+        pickItem(itemId);
+        m_qty->setFocus();
+    };
+    connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
+    connect(newItem, &QPushButton::clicked, this, [this] {
+        m_refillItems = true;
+        ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+    });
+
+    finishLayout();
+    resize(1100, 620);
+    fillParties();
+    fillItems();
+    fillDocuments();
+    onLoad();
+}
+
+StockReturnScreen::~StockReturnScreen() = default;
+
+void StockReturnScreen::fillParties() {
+    if (!m_party)
+        return;
+    const Kind& k = kindOf(m_kind);
+    const bool firm = k.partyScoped && scoped();
+    try {
+        ui::fillCombo(
+            m_party,
+            QLatin1String(k.partyFill).arg(firm ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()),
+            firmBinds(firm), QLatin1String(k.partyText), QLatin1String(k.partyKey));
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+    m_party->setCurrentIndex(-1);
+}
+
+void StockReturnScreen::fillItems() {
+    try {
+        ui::fillCombo(m_item, kItemsSql, {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+    m_item->setCurrentIndex(-1);
+}
+
+void StockReturnScreen::fillDocuments() {
+    ui::EntryList* list = documents();
+    list->clear();
+    try {
+        db::SqlQuery r(QLatin1String(kindOf(m_kind).list)
+                           .arg(scoped() ? QStringLiteral(" WHERE UNIVERSITY_ID = :firm") : QString()));
+        if (scoped())
+            r.bind(QStringLiteral(":firm"), session().currentFirmId);
+        r.exec();
+        while (r.next())
+            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+void StockReturnScreen::clearEntry() {
+    if (m_party) {
+        m_party->setCurrentIndex(-1);
+        m_party->setEditText(QString());
+        m_partyPick->hide();
+    }
+    for (QLineEdit* e : {m_remark, m_qty, m_rate})
+        e->clear();
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
+    m_date->setDate(QDate::currentDate());
+    m_grid->setRowCount(0);
+    m_itemPick->hide();
+    m_stock->setText(QStringLiteral("Qty")); // no item picked for the new document yet
+}
+
+void StockReturnScreen::entryOpened() {
+    if (mode() == Mode::Adding)
+        m_date->setDate(QDate::currentDate());
+    m_date->setFocus();
+}
+
+std::optional<EditedDocument> StockReturnScreen::edited() const {
+    if (mode() == Mode::Editing && loadedKey())
+        return EditedDocument{StockReturns::stockKind(m_kind), *loadedKey()};
+    return std::nullopt;
+}
+
+qint64 StockReturnScreen::partyKey() const {
+    return m_party && ui::comboHasSelection(m_party) ? ui::comboKey(m_party) : 0;
+}
+
+Decimal4 StockReturnScreen::gridQtyOf(qint64 itemId) const {
+    Decimal4 sum;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (ui::gridText(m_grid, r, ColItem).toLongLong() == itemId)
+            sum += Decimal4::leading(ui::gridText(m_grid, r, ColQty));
+    return sum;
+}
+
+bool StockReturnScreen::pickParty(qint64 k) {
+    if (!m_party)
+        return false;
+    if (m_party->findData(key(k)) >= 0) {
+        ui::selectComboItem(m_party, k);
+        return true;
+    }
+    // A party the list does not hold (inactive, another firm's): shown alone.
+    const Kind& kd = kindOf(m_kind);
+    const QVariant name =
+        db::SqlQuery::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                                 .arg(QLatin1String(kd.partyText),
+                                      m_kind == ReturnKind::FromStaff ? QStringLiteral("EMPLOYEE_MASTER")
+                                                                      : QStringLiteral("VENDOR_MASTER"),
+                                      QLatin1String(kd.partyKey)),
+                             {{QStringLiteral(":k"), key(k)}});
+    if (name.isNull())
+        return false;
+    m_partyAhead->setOnly(k, name.toString());
+    return true;
+}
+
+void StockReturnScreen::pickItem(qint64 itemId) {
+    if (m_item->findData(key(itemId)) < 0)
+        fillItems();
+    ui::selectComboItem(m_item, itemId);
+    m_itemPick->hide();
+    try {
+        const QVariant rate =
+            db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
+                                 {{QStringLiteral(":i"), key(itemId)}});
+        if (!rate.isNull())
+            m_rate->setText(Decimal4::fromVariant(rate).toString());
+        const Decimal4 figure =
+            StockReturns::available(db::Db::main(), m_kind, partyKey(), itemId, edited()) - gridQtyOf(itemId);
+        m_stock->setText(figure.toString());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+QString StockReturnScreen::stockText() const {
+    return m_stock->text();
+}
+
+void StockReturnScreen::setLineFields(const QString& qty, const QString& rate) {
+    m_qty->setText(qty);
+    m_rate->setText(rate);
+}
+
+int StockReturnScreen::lineCount() const {
+    int n = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (!ui::gridText(m_grid, r, ColItem).isEmpty())
+            ++n;
+    return n;
+}
+
+void StockReturnScreen::addRow(const ReturnLine& l) {
+    const int r = m_grid->rowCount();
+    m_grid->setRowCount(r + 1);
+    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    ui::setGridText(m_grid, r, ColCode, l.code);
+    ui::setGridText(m_grid, r, ColName, l.name);
+    ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
+    ui::setGridText(m_grid, r, ColFigure, l.figure.toString());
+    ui::setGridText(m_grid, r, ColUnit, l.unit);
+    ui::setGridText(m_grid, r, ColRate, l.rate.toString());
+    ui::setGridText(m_grid, r, ColAmt, ui::hundredthsText(l.amount().paise()));
+    ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
+}
+
+void StockReturnScreen::renumber() {
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+}
+
+bool StockReturnScreen::insertLine() {
+    const Decimal4 quantity = Decimal4::leading(m_qty->text());
+    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
+        quantity <= Decimal4()) {
+        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
+                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            m_item->setFocus();
+        else
+            m_grid->setFocus();
+        return false;
+    }
+    ReturnLine l;
+    l.itemId = ui::comboKey(m_item);
+    bool added = false;
+    try {
+        db::SqlQuery q(
+            QStringLiteral("SELECT i.ITEM_NAME, i.ITEM_CODE_TXT, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN "
+                           "ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"), key(l.itemId)).exec();
+        if (!q.next()) {
+            if (messages().show(QStringLiteral("Do you want to Add New"),
+                                QStringLiteral("Item not Available"), MessageService::Icon::None,
+                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            return false;
+        }
+        l.name = q.value(0).toString();
+        l.code = q.value(1).toString();
+        l.unit = q.value(2).toString().trimmed();
+        // Held against the item actually chosen, worked out now, less the
+        // grid's lines of it; an equal quantity passes.
+        const Decimal4 left =
+            StockReturns::available(db::Db::main(), m_kind, partyKey(), l.itemId, edited()) -
+            gridQtyOf(l.itemId);
+        if (quantity > left) {
+            m_stock->setText(left.toString());
+            messages().show(StockReturns::tooMuchText(m_kind), StockReturns::tooMuchTitle(),
+                            MessageService::Icon::Critical);
+            m_item->setFocus();
+            return false;
+        }
+        l.quantity = quantity;
+        l.rate = Decimal4::leading(m_rate->text());
+        l.figure = left - quantity;
+        addRow(l);
+        added = true;
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    m_itemPick->hide();
+    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
+                                      QStringLiteral("Item Return..."), MessageService::Icon::None,
+                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    m_qty->clear();
+    m_rate->clear();
+    m_item->setCurrentIndex(-1);
+    m_item->setEditText(QString());
+    if (more)
+        m_item->setFocus();
+    else
+        m_grid->setFocus();
+    return added;
+}
+
+bool StockReturnScreen::deleteLine(int row) {
+    if (row < 0 || row >= m_grid->rowCount())
+        return false;
+    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
+                        MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    m_grid->removeRow(row);
+    renumber();
+    return true;
+}
+
+bool StockReturnScreen::loadDocument(qint64 k) {
+    std::optional<StockReturn> d;
+    try {
+        d = StockReturns().load(m_kind, k);
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    if (!d) {
+        messages().show(QStringLiteral("This document is no longer there: another workstation deleted it."),
+                        m_caption, MessageService::Icon::Information);
+        fillDocuments();
+        return false;
+    }
+    m_date->setDate(d->date.isValid() ? d->date : QDate::currentDate());
+    if (m_party)
+        pickParty(m_kind == ReturnKind::FromStaff ? d->employeeSno : d->vendorId);
+    m_remark->setText(d->remark);
+    for (const ReturnLine& l : d->lines)
+        addRow(l);
+    return true;
+}
+
+bool StockReturnScreen::saveDocument(std::optional<qint64> k) {
+    if (m_party && !ui::comboHasSelection(m_party)) {
+        messages().show(QLatin1String(kindOf(m_kind).partyMissing), QStringLiteral("SYS Error 1002"),
+                        MessageService::Icon::Warning);
+        m_party->setFocus();
+        return false;
+    }
+    StockReturn d;
+    d.kind = m_kind;
+    d.date = m_date->date();
+    d.remark = m_remark->text();
+    if (m_kind == ReturnKind::FromStaff)
+        d.employeeSno = partyKey();
+    if (m_kind == ReturnKind::ToSupplier)
+        d.vendorId = partyKey();
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        ReturnLine l;
+        l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
+        l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
+        l.figure = Decimal4::leading(ui::gridText(m_grid, r, ColFigure));
+        l.unit = ui::gridText(m_grid, r, ColUnit);
+        l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
+        if (l.itemId > 0)
+            d.lines << l;
+    }
+    SavedDocument saved;
+    try {
+        saved = StockReturns().save(k, session().currentFirmId, d);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return false;
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    if (m_kind == ReturnKind::ToSupplier)
+        printSlip(saved.key);
+    return true;
+}
+
+bool StockReturnScreen::deleteDocument(qint64 k) {
+    if (messages().show(QLatin1String(kindOf(m_kind).deletePrompt), QStringLiteral("Delete Prompt"),
+                        MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        StockReturns().remove(m_kind, k);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        reloadAndBrowse();
+        return false;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+QString StockReturnScreen::noDocumentToPrint() const {
+    return QLatin1String(kindOf(m_kind).noPrint);
+}
+
+void StockReturnScreen::printDocument(qint64 k) {
+    // Only a return to a supplier has a printed slip.
+    if (m_kind == ReturnKind::ToSupplier)
+        printSlip(k);
+}
+
+bool StockReturnScreen::printSlip(qint64 k) {
+    bool printed = false;
+    try {
+        report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockReturn")));
+        const report::ReportQuery q = StockReturnReports::rows(k);
+        r.setQuery(q.sql, q.binds);
+        r.setText(QStringLiteral("txtFirmName"), session().firmName);
+        printed = report::printDirect(r);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+    } catch (const std::exception& e) {
+        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
+    }
+    if (!printed)
+        messages().show(QStringLiteral("The return is saved; its slip was not printed."), m_caption,
+                        MessageService::Icon::Warning);
+    return printed;
+}
+
+bool StockReturnScreen::event(QEvent* e) {
+    // Back from a master screen: the list it may have changed is read again.
+    if (e->type() == QEvent::WindowActivate) {
+        if (m_refillParties) {
+            const qint64 chosen = partyKey();
+            fillParties();
+            if (chosen)
+                pickParty(chosen);
+        }
+        if (m_refillItems) {
+            const qint64 chosen = ui::comboHasSelection(m_item) ? ui::comboKey(m_item) : 0;
+            fillItems();
+            if (chosen)
+                ui::selectComboItem(m_item, chosen);
+        }
+        m_refillParties = m_refillItems = false;
+    }
+    return StockDocumentFrame::event(e);
+}
+
+bool StockReturnScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress && mode() != Mode::Browse &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteLine(m_grid->currentRow());
+        return true;
+    }
+    return StockDocumentFrame::eventFilter(watched, event);
+}
+
+} // namespace telvo::inventory
