@@ -30,4 +30,12 @@ struct GeneratedSchool {
 
 GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size = {});
 
+// The facts of a school generated earlier with the same size.
+GeneratedSchool describeSchool(db::Db& db, const SchoolSize& size = {});
+
+// For profiling by hand (SQLite): when TELVO_BENCH_SCHOOL_CACHE names a folder,
+// the generated school of a label is kept there and later runs start from a
+// copy of it instead of generating it again. Empty when the variable is unset.
+QString keptSchoolFile(const QString& label);
+
 } // namespace telvo::bench

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -268,16 +269,27 @@ void openSchool(bool postgres) {
         a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
         s = admin;
         s.databaseName = name;
-    } else {
+    }
+    const QString kept = postgres ? QString() : bench::keptSchoolFile(QStringLiteral("1x"));
+    const bool reuse = !kept.isEmpty() && QFile::exists(kept);
+    if (!postgres) {
         s.sqliteFile = dir.filePath(QStringLiteral("school.db"));
+        if (reuse)
+            QFile::copy(kept, s.sqliteFile);
     }
     g_settings = s;
     db::Db::main().open(s);
     db::SchemaRunner().migrate();
     QElapsedTimer t;
     t.start();
-    g_school = bench::generateSchool(db::Db::main());
-    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    if (reuse) {
+        g_school = bench::describeSchool(db::Db::main());
+    } else {
+        g_school = bench::generateSchool(db::Db::main());
+        db::Db::main().exec(QStringLiteral("ANALYZE"));
+        if (!kept.isEmpty())
+            db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), kept}});
+    }
     if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_SQLITE_COPY")) // for looking at plans by hand
         db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"),
                           {{QStringLiteral(":f"), qEnvironmentVariable("TELVO_BENCH_SQLITE_COPY")}});
@@ -337,6 +349,9 @@ int main(int argc, char** argv) {
                 r.firmId = 1;
             }
             const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r);
+            std::printf("%s\n", qPrintable(st.sql));
+            for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
+                std::printf("  %s = %s\n", qPrintable(it.key()), qPrintable(it.value().toString()));
             db::SqlQuery q(QStringLiteral("EXPLAIN ") +
                            (postgres ? QStringLiteral("ANALYZE ") : QStringLiteral("QUERY PLAN ")) + st.sql);
             for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
