@@ -38,4 +38,24 @@ GeneratedSchool describeSchool(db::Db& db, const SchoolSize& size = {});
 // copy of it instead of generating it again. Empty when the variable is unset.
 QString keptSchoolFile(const QString& label);
 
+// Adds the staff of the payroll to a database (the school's or an empty one
+// with the schema applied): the firms' employees spread over two recruitment
+// types and three departments, a year of musters with overtime rows for some,
+// advances through the year, and the stored salary sheets of every month but
+// the last with their postings, worked out as the program works them out.
+// The last month of the year is left for the benchmarks to generate.
+struct StaffSize {
+    int firms = 3;
+    int employees = 600;
+    int year = 2026;
+};
+
+struct GeneratedStaff {
+    QDate openMonth; // the month with musters and no sheet
+    int employees = 0;
+    qint64 musters = 0, advances = 0, sheetRows = 0, postings = 0;
+};
+
+GeneratedStaff generateStaff(db::Db& db, const StaffSize& size = {});
+
 } // namespace telvo::bench

@@ -144,6 +144,14 @@ void ConsumptionScreen::GetReport() {
     const QDate from = m_from->date(), to = m_to->date();
     setViewText(QStringLiteral("txtPeriod"), IssueReports::periodText(from, to));
     if (m_kind == IssueReports::Consumption::Tabular) {
+        // Its twelve month columns hold twelve months; a longer period would
+        // pile the later months into the last column under the wrong heading.
+        if ((to.year() - from.year()) * 12 + to.month() - from.month() >= 12) {
+            refuse(QStringLiteral("The tabular report covers twelve months at most: choose a shorter "
+                                  "period..."),
+                   m_to);
+            return;
+        }
         const QStringList heads = IssueReports::monthHeads(from, to);
         for (int m = 0; m < 12; ++m)
             setViewText(QStringLiteral("txtM%1").arg(m + 1), m < heads.size() ? heads[m] : QString());

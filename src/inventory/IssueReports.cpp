@@ -95,8 +95,8 @@ const char* const kIssueDesign = R"(<report name="%1" title="%2">
 
 const char* const kStaffParty =
     R"(<field x="0" y="23" w="190" h="6">Issued To : {NAME}   {RECIPIENT_DETAIL}</field>
-      <field x="0" y="29" w="120" h="6">Requested By : {PERSON}</field>
-      <field x="120" y="29" w="70" h="6" align="right">Truck No : {TRUCK_NO}</field>)";
+      <field x="0" y="29" w="120" h="6">{PERSON_CAPTION} {PERSON}</field>
+      <field x="120" y="29" w="70" h="6" align="right">{TRUCK_CAPTION} {TRUCK_NO}</field>)";
 const char* const kOtherParty =
     R"(<field x="0" y="23" w="120" h="6">Issued To : {ISSUE_TO}</field>
       <field x="120" y="23" w="70" h="6" align="right">Phone : {PHONE}</field>
@@ -239,7 +239,8 @@ report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint6
     QString where, order;
     switch (kind) {
     case SlipKind::Staff:
-        q.sql = QStringLiteral("SELECT e.NAME, grp.EMP_GROUP_NAME AS RECIPIENT_DETAIL, g.GATE_PASS_ID, "
+        q.sql = QStringLiteral("SELECT e.NAME, grp.EMP_GROUP_NAME AS RECIPIENT_DETAIL, 'Requested By :' AS "
+                               "PERSON_CAPTION, 'Truck No :' AS TRUCK_CAPTION, g.GATE_PASS_ID, "
                                "g.SLIP_NO, g.GATE_PASS_CODE, g.GATE_PASS_DATE, g.TRUCK_NO, g.CS_NO, %1, %2 "
                                "FROM GATE_PASS g INNER JOIN GATE_PASS_DETAIL d ON d.GATE_PASS_ID = "
                                "g.GATE_PASS_ID%3 LEFT JOIN EMPLOYEE_MASTER e ON e.SNO = g.SNO LEFT JOIN "
@@ -249,11 +250,13 @@ report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint6
         order = QStringLiteral(" ORDER BY g.SLIP_NO, d.GP_DETAIL_ID");
         break;
     case SlipKind::Student:
-        // The student's rows under the staff receipt's column names.
+        // The student's rows under the staff receipt's column names: who
+        // referred the issue in the place of who requested it, and no truck.
         q.sql =
             QStringLiteral(
                 "SELECT st.STUDENT_NAME AS NAME, c.COURSE_NAME || ' ' || COALESCE(sm.SEMESTER_NAME, '') AS "
-                "RECIPIENT_DETAIL, s.GATE_PASS_ID_S AS GATE_PASS_ID, s.SLIP_NO_S AS SLIP_NO, "
+                "RECIPIENT_DETAIL, 'Referred By :' AS PERSON_CAPTION, '' AS TRUCK_CAPTION, "
+                "s.GATE_PASS_ID_S AS GATE_PASS_ID, s.SLIP_NO_S AS SLIP_NO, "
                 "s.GATE_PASS_CODE_S AS GATE_PASS_CODE, s.GATE_PASS_DATE_S AS GATE_PASS_DATE, '' AS "
                 "TRUCK_NO, '' AS CS_NO, %1, %2 FROM GATE_PASS_S s INNER JOIN GATE_PASS_DETAIL_S d ON "
                 "d.GATE_PASS_ID_S = s.GATE_PASS_ID_S%3 LEFT JOIN STUDENT_SEM_DETAILS sd ON sd.SEM_ID = "

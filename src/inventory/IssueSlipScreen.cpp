@@ -210,14 +210,14 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
         m_qty->setFocus();
     };
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
-    connect(newItem, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    connect(newItem, &QPushButton::clicked, this, [this] { openItemMaster(); });
 
     finishLayout();
     resize(1240, 700);
     m_recipient->fill();
-    ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"), {},
-                  QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    m_lists.add(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
+                QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    m_lists.fillAll();
     fillDocuments();
     onLoad();
 }
@@ -277,6 +277,7 @@ void IssueSlipScreen::clearEntry() {
     m_editing->commitOpenEdit();
     m_grid->setRowCount(0);
     m_itemPick->hide();
+    m_lists.clearMarks();
 }
 
 void IssueSlipScreen::entryOpened() {
@@ -300,10 +301,14 @@ Decimal4 IssueSlipScreen::gridNetOf(qint64 itemId) const {
     return sum;
 }
 
+void IssueSlipScreen::openItemMaster() {
+    m_lists.mark(m_item);
+    ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+}
+
 void IssueSlipScreen::pickItem(qint64 itemId) {
     if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
-        ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
-                      {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+        m_lists.fill(m_item);
     ui::selectComboItem(m_item, itemId);
     m_itemPick->hide();
     try {
@@ -455,7 +460,7 @@ bool IssueSlipScreen::insertLine() {
                                 QStringLiteral("Item not Available"), MessageService::Icon::None,
                                 MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
                 return false;
-            ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            openItemMaster();
         } else {
             l.name = q.value(0).toString();
             l.unit = q.value(1).toString();
@@ -536,6 +541,17 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
     if (!m_recipient->check())
         return false;
     m_editing->commitOpenEdit();
+    // The total stored is the lines' AMT: a cell typed over while the grid
+    // kept the focus is worked out, and the total and net with it, as leaving
+    // the grid would. A total that already agrees keeps a net typed over.
+    Money lines;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (!ui::gridText(m_grid, r, ColItem).isEmpty()) {
+            workOutRow(r);
+            lines += money(ui::gridText(m_grid, r, ColAmt));
+        }
+    if (lines != money(m_total->text()))
+        gridLeft();
     IssueSlip s;
     s.kind = m_kind;
     s.date = m_date->date();
@@ -609,8 +625,10 @@ bool IssueSlipScreen::deleteDocument(qint64 key) {
 }
 
 bool IssueSlipScreen::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         m_recipient->activated();
+        m_lists.refillMarked();
+    }
     return StockDocumentFrame::event(e);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/IssueSlips.h"
+#include "inventory/ListRefresh.h"
 #include "inventory/StockDocumentFrame.h"
 
 #include <memory>
@@ -121,6 +122,7 @@ private:
     BillFigures figures() const;
     void recomputeNet();
     void renumber();
+    void openItemMaster();
 
     SlipKind m_kind;
     QString m_caption;
@@ -128,6 +130,9 @@ private:
     ui::DateEdit* m_date = nullptr;
     QLineEdit *m_truck = nullptr, *m_requestedBy = nullptr, *m_remark = nullptr;
     QComboBox* m_item = nullptr;
+    // The item list, read again once the screen is back from the item master
+    // opened from it, keeping the item chosen.
+    ListRefresh m_lists;
     QListWidget* m_itemPick = nullptr;
     TypeAheadPick* m_itemAhead = nullptr;
     QLabel* m_stock = nullptr;

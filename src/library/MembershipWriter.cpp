@@ -120,9 +120,11 @@ qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
 qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date) {
     return db::withRetry(m_db, [&] {
         const qint64 id = newKey();
+        // The new membership belongs to the new enrolment's account holder
+        // (a re-admitted student has a holder of its own, not the former one).
         const QVariant holder = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
-            {{QStringLiteral(":s"), key(studentId)}});
+            m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
+            {{QStringLiteral(":sem"), key(newSemId)}});
         // The student's first "Active" row (lowest key) is the one retired;
         // any other stays as it is.
         SqlQuery q(m_db,

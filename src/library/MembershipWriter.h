@@ -83,8 +83,8 @@ public:
     // student's first "Active" membership (lowest key) becomes "RE-ADMISSION"
     // (any other stays "Active"), and the new enrolment gets a row that keeps
     // its number, prefix and number text (0 and empty texts when there was
-    // none), status
-    // "Inactive", both fees 0, the given date. Returns the new LIB_REG_ID.
+    // none), status "Inactive", both fees 0, the given date and the new
+    // enrolment's account holder. Returns the new LIB_REG_ID.
     qint64 carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date);
 
     // Deletes the membership of the enrolment. Refused (MembershipRefused,

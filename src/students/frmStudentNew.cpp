@@ -11,6 +11,7 @@
 #include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
 #include "students/ChartGrid.h"
+#include "students/FeeFrame.h"
 #include "students/FieldRules.h"
 #include "students/LeaveChecks.h"
 #include "students/frmStudentSearch.h"
@@ -44,10 +45,6 @@ std::optional<qint64> chosen(const QComboBox* c) {
     if (!ui::comboHasSelection(c))
         return std::nullopt;
     return ui::comboKey(c);
-}
-
-QString amountText(Money m) {
-    return chartAmountText(m);
 }
 
 } // namespace
@@ -411,28 +408,10 @@ void frmStudentNew::lookUpFees() {
     const auto course = chosen(m_course), section = chosen(m_semester);
     if (!course || !section)
         return;
-    try {
-        const QString year = session().financialYearText;
-        if (!hasMonthlyStructure(db::Db::main(), *course, *section, year)) {
-            const Answer a = messages().show(
-                QStringLiteral("Fees Recovery Schedule not Assigned for '") + m_semester->currentText() +
-                    QStringLiteral("' of ") + m_course->currentText() +
-                    QStringLiteral("\r\nPress 'Cancel' to Update or 'Retry' to Proceed..."),
-                QString(), Icon::None, Buttons::RetryCancel);
-            if (a == Answer::Cancel)
-                OnClose();
-            return;
-        }
-        const ProposedFees fees = proposeFees(db::Db::main(), *course, *section, year);
-        if (fees.registration)
-            m_regFee->setText(amountText(*fees.registration));
-        if (fees.tuition)
-            m_tuition->setText(amountText(*fees.tuition));
-        if (fees.exam)
-            m_examFee->setText(amountText(*fees.exam));
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), caption());
-    }
+    if (students::lookUpFees(FeeSchedule::Monthly, *course, *section, m_course->currentText(),
+                             m_semester->currentText(), {m_regFee, m_tuition, m_examFee},
+                             caption()) == FeeLookup::Cancel)
+        OnClose();
 }
 
 void frmStudentNew::removeChartRow() {

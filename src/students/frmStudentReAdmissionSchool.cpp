@@ -14,9 +14,11 @@
 #include "security/RoleManager.h"
 #include "students/ChartGrid.h"
 #include "students/DocumentChecklist.h"
+#include "students/FeeFrame.h"
 #include "students/FieldRules.h"
 #include "students/LeaveChecks.h"
 #include "students/ProvisionalAdmission.h"
+#include "students/StudentFields.h"
 #include "students/frmStudentSearch.h"
 
 #include <QApplication>
@@ -86,25 +88,6 @@ std::optional<qint64> chosen(const QComboBox* c) {
 
 QVariant keyValue(qint64 k) {
     return QVariant::fromValue<qlonglong>(k);
-}
-
-// Shows a text in a list: its entry when it has one, otherwise an entry added
-// for it (gone again at the next clearing).
-void showText(QComboBox* c, const QString& text) {
-    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i >= 0) {
-        c->setCurrentIndex(i);
-        return;
-    }
-    c->addItem(text);
-    c->setItemData(c->count() - 1, true, Qt::UserRole + 1);
-    c->setCurrentIndex(c->count() - 1);
-}
-
-void removeAddedEntries(QComboBox* c) {
-    for (int i = c->count() - 1; i >= 0; --i)
-        if (c->itemData(i, Qt::UserRole + 1).toBool())
-            c->removeItem(i);
 }
 
 } // namespace
@@ -183,19 +166,9 @@ void frmStudentReAdmissionSchool::build() {
     v->addWidget(m_toolbar);
     resize(940, 660);
 
+    limitCommonFields(this);
     ui::limitFieldsToColumns(this, QStringLiteral("STUDENT_MASTER"),
-                             {{"txtStudentName", "STUDENT_NAME"},
-                              {"txtStudentNameHindi", "STUDENT_NAME_HINDI"},
-                              {"txtFatherName", "F_NAME"},
-                              {"txtMotherName", "M_NAME"},
-                              {"txtOccupation", "FATHER_OCCUPATION"},
-                              {"txtphone", "PHONE1"},
-                              {"txtPhone2", "PHONE2"},
-                              {"txtMailID", "MAIL_ID1"},
-                              {"txtLocalGuardian", "L_G_NAME"},
-                              {"txtLGPhone", "PHONE3"},
-                              {"txtRemark", "PHONE10"},
-                              {"txtEnrollmentNo", "BOARD_REG_NO"}});
+                             {{"txtRemark", "PHONE10"}, {"txtEnrollmentNo", "BOARD_REG_NO"}});
     ui::limitFieldsToColumns(this, QStringLiteral("STUDENT_SEM_DETAILS"), {{"txtTCNumber", "TC_NUMBER"}});
     setTabOrder();
     installFieldRules();
@@ -503,66 +476,59 @@ QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
 }
 
 void frmStudentReAdmissionSchool::setTabOrder() {
-    const char* order[] = {"cmdadd",
-                           "cmdedit",
-                           "cmddelete",
-                           "cmdclose",
-                           "cboCourse",
-                           "cboSemester",
-                           "txtFormNo",
-                           "cboSession",
-                           "dtpSession",
-                           "dtpAdmissionDate",
-                           "txtStudentName",
-                           "txtStudentNameHindi",
-                           "txtFatherName",
-                           "txtMotherName",
-                           "dtpBirthDate",
-                           "cboSex",
-                           "txtMonthlyIncome",
-                           "txtOccupation",
-                           "txtAddress1",
-                           "txtAddress2",
-                           "txtphone",
-                           "txtPhone2",
-                           "txtMailID",
-                           "cboState",
-                           "cboCity",
-                           "cboNationality",
-                           "cboTongue",
-                           "cboMerried",
-                           "cboCaste",
-                           "cboCategory",
-                           "txtLocalGuardian",
-                           "txtLGAddress",
-                           "txtLGPhone",
-                           "txtCourseAmt",
-                           "dtpInstDate",
-                           "txtAmtToPay",
-                           "chkMergeRegFee",
-                           "txtInstallment",
-                           "txtExamFee",
-                           "cmdOk",
-                           "vsInstallments",
-                           "vsCertificates",
-                           "txtRemark",
-                           "txtEnrollmentNo",
-                           "dtpTC",
-                           "txtTCNumber",
-                           "chkOld",
-                           "cboRegOld",
-                           "chkRelative",
-                           "cboRegRelative",
-                           "cboStatus",
-                           "cboBloodGroup",
-                           "cmdLoad"};
-    QWidget* prev = nullptr;
-    for (const char* n : order) {
-        auto* w = findChild<QWidget*>(QLatin1String(n));
-        if (prev && w)
-            QWidget::setTabOrder(prev, w);
-        prev = w;
-    }
+    setTabOrderByNames(this, {"cmdadd",
+                              "cmdedit",
+                              "cmddelete",
+                              "cmdclose",
+                              "cboCourse",
+                              "cboSemester",
+                              "txtFormNo",
+                              "cboSession",
+                              "dtpSession",
+                              "dtpAdmissionDate",
+                              "txtStudentName",
+                              "txtStudentNameHindi",
+                              "txtFatherName",
+                              "txtMotherName",
+                              "dtpBirthDate",
+                              "cboSex",
+                              "txtMonthlyIncome",
+                              "txtOccupation",
+                              "txtAddress1",
+                              "txtAddress2",
+                              "txtphone",
+                              "txtPhone2",
+                              "txtMailID",
+                              "cboState",
+                              "cboCity",
+                              "cboNationality",
+                              "cboTongue",
+                              "cboMerried",
+                              "cboCaste",
+                              "cboCategory",
+                              "txtLocalGuardian",
+                              "txtLGAddress",
+                              "txtLGPhone",
+                              "txtCourseAmt",
+                              "dtpInstDate",
+                              "txtAmtToPay",
+                              "chkMergeRegFee",
+                              "txtInstallment",
+                              "txtExamFee",
+                              "cmdOk",
+                              "vsInstallments",
+                              "vsCertificates",
+                              "txtRemark",
+                              "txtEnrollmentNo",
+                              "dtpTC",
+                              "txtTCNumber",
+                              "chkOld",
+                              "cboRegOld",
+                              "chkRelative",
+                              "cboRegRelative",
+                              "cboStatus",
+                              "cboBloodGroup",
+                              "cmdLoad"});
 }
 
 void frmStudentReAdmissionSchool::installFieldRules() {
@@ -692,7 +658,7 @@ void frmStudentReAdmissionSchool::clearFields() {
     for (QPlainTextEdit* t : m_texts)
         t->clear();
     for (QComboBox* c : m_combos) {
-        removeAddedEntries(c);
+        removeShownTexts(c);
         QSignalBlocker block(c);
         c->setCurrentIndex(-1);
         if (c->isEditable())
@@ -858,7 +824,7 @@ void frmStudentReAdmissionSchool::FillFromCombo() {
 }
 
 void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
-    const AdmissionForm& f = l.form.person;
+    showCommonFields(fields(), l.form.person, chosen);
     auto byKey = [this](const char* n, const std::optional<qint64>& k) {
         QComboBox* c = m_combos[QLatin1String(n)];
         if (k)
@@ -869,44 +835,6 @@ void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
         }
     };
     auto set = [this](const char* n, const QString& t) { m_lines[QLatin1String(n)]->setText(t); };
-    auto setPlain = [this](const char* n, const QString& t) { m_texts[QLatin1String(n)]->setPlainText(t); };
-    auto setDate = [this](const char* n, const QDate& d) {
-        ui::DateEdit* e = m_dates[QLatin1String(n)];
-        if (d.isValid())
-            e->setDate(d);
-        else if (e->allowEmpty())
-            e->clearDate();
-    };
-    byKey("cboCourse", f.courseId);
-    byKey("cboSession", f.sessionId);
-    byKey("cboSemester", f.semesterId);
-    set("txtFormNo", f.formNo);
-    setDate("dtpAdmissionDate", f.admissionDate);
-    setDate("dtpSession", f.sessionDate);
-    set("txtStudentName", f.studentName);
-    set("txtStudentNameHindi", f.studentNameHindi);
-    set("txtFatherName", f.fatherName);
-    set("txtMotherName", f.motherName);
-    showText(m_combos[QStringLiteral("cboSex")], f.sex);
-    showText(m_combos[QStringLiteral("cboMerried")], l.form.married);
-    setDate("dtpBirthDate", f.birthDate);
-    set("txtMonthlyIncome", f.income);
-    set("txtOccupation", f.occupation);
-    setPlain("txtAddress1", f.permanentAddress);
-    setPlain("txtAddress2", f.localAddress);
-    set("txtphone", f.phone1);
-    set("txtPhone2", f.phone2);
-    set("txtRemark", l.form.remark);
-    set("txtMailID", f.mail);
-    byKey("cboState", f.stateId);
-    byKey("cboCity", f.cityId);
-    byKey("cboNationality", f.nationalityId);
-    byKey("cboTongue", f.languageId);
-    byKey("cboCaste", f.castId);
-    byKey("cboCategory", f.religionId);
-    set("txtLocalGuardian", f.localGuardian);
-    setPlain("txtLGAddress", f.lgAddress);
-    set("txtLGPhone", f.lgPhone);
     m_old->setChecked(l.form.previousStudy);
     if (l.form.previousStudy)
         byKey("cboRegOld", l.form.previousSemId);
@@ -916,21 +844,17 @@ void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
     set("txtCourseAmt", l.form.registrationFee);
     set("txtAmtToPay", l.form.tuitionFee);
     set("txtInstallment", l.form.instalments);
-    set("txtEnrollmentNo", f.boardRegNo);
-    setDate("dtpTC", f.tcDate);
-    set("txtTCNumber", f.tcNumber);
     // The status is shown for information (the new enrolment is "FRESH");
     // the admission type is kept as stored, an entry of its list or not.
     QComboBox* status = m_combos[QStringLiteral("cboStatus")];
     const QString shownStatus = l.status.isEmpty() ? m_edition.statusWhenEmpty : l.status;
     if (m_edition.statusShown && !shownStatus.isEmpty())
-        showText(status, shownStatus);
+        showTextInList(status, shownStatus);
     else
         status->setCurrentIndex(status->findText(shownStatus, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    showText(m_combos[QStringLiteral("cboBloodGroup")], f.bloodGroup);
     const QString type = l.admissionType.isEmpty() ? m_edition.typeWhenEmpty : l.admissionType;
     if (!type.isEmpty())
-        showText(m_combos[QStringLiteral("cboAdmissionType")], type);
+        showTextInList(m_combos[QStringLiteral("cboAdmissionType")], type);
     m_chart = l.chart;
     showChart(m_chart);
     fillDocumentGrid(m_docs, l.documents.rows);
@@ -940,48 +864,12 @@ void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
 ReadmissionForm frmStudentReAdmissionSchool::gatherForm() const {
     ReadmissionForm rf;
     AdmissionForm& f = rf.person;
+    readCommonFields(fields(), f, chosen);
     auto key = [this](const char* n) { return chosen(m_combos[QLatin1String(n)]); };
     auto txt = [this](const char* n) { return m_lines[QLatin1String(n)]->text(); };
-    auto combo = [this](const char* n) { return m_combos[QLatin1String(n)]->currentText(); };
-    auto plain = [this](const char* n) { return m_texts[QLatin1String(n)]->toPlainText(); };
-    auto date = [this](const char* n) { return m_dates[QLatin1String(n)]->dateOrNull(); };
-    f.courseId = key("cboCourse");
-    f.semesterId = key("cboSemester");
-    f.sessionId = key("cboSession");
-    f.stateId = key("cboState");
-    f.cityId = key("cboCity");
-    f.nationalityId = key("cboNationality");
-    f.languageId = key("cboTongue");
-    f.castId = key("cboCaste");
-    f.religionId = key("cboCategory");
-    f.formNo = txt("txtFormNo");
-    f.studentName = txt("txtStudentName");
-    f.studentNameHindi = txt("txtStudentNameHindi");
-    f.fatherName = txt("txtFatherName");
-    f.motherName = txt("txtMotherName");
-    f.sex = combo("cboSex");
-    f.income = txt("txtMonthlyIncome");
-    f.occupation = txt("txtOccupation");
-    f.permanentAddress = plain("txtAddress1");
-    f.localAddress = plain("txtAddress2");
-    f.phone1 = txt("txtphone");
-    f.phone2 = txt("txtPhone2");
-    f.mail = txt("txtMailID");
-    f.localGuardian = txt("txtLocalGuardian");
-    f.lgAddress = plain("txtLGAddress");
-    f.lgPhone = txt("txtLGPhone");
-    f.admissionType = combo("cboAdmissionType");
-    f.boardRegNo = txt("txtEnrollmentNo");
-    f.tcNumber = txt("txtTCNumber");
-    f.bloodGroup = combo("cboBloodGroup");
-    f.studentStatus = combo("cboStatus");
-    f.admissionDate = date("dtpAdmissionDate");
-    f.sessionDate = date("dtpSession");
-    f.birthDate = date("dtpBirthDate");
-    f.tcDate = date("dtpTC");
     f.documents = documentGridRows(m_docs);
-    rf.married = combo("cboMerried");
-    rf.remark = txt("txtRemark");
+    rf.married = f.married;
+    rf.remark = f.remark;
     rf.previousStudy = m_old->isChecked();
     rf.relative = m_relative->isChecked();
     if (rf.previousStudy)
@@ -1058,40 +946,19 @@ void frmStudentReAdmissionSchool::lookUpFees() {
     const auto course = chosen(courseList), section = chosen(sectionList);
     if (!course || !section)
         return;
-    try {
-        const QString year = session().financialYearText;
-        if (!hasAnnualStructure(db::Db::main(), *course, *section, year)) {
-            const Answer a = messages().show(
-                QStringLiteral("Fees Recovery Schedule not Assigned for '") + sectionList->currentText() +
-                    QStringLiteral("' of ") + courseList->currentText() +
-                    QStringLiteral("\r\nPress 'Cancel' to Update or 'Retry' to Proceed..."),
-                QString(), Icon::None, Buttons::RetryCancel);
-            if (a == Answer::Cancel)
-                OnClose();
-            return;
-        }
-        const ProposedFees fees = proposeFees(db::Db::main(), *course, *section, year);
-        if (fees.registration)
-            m_lines[QStringLiteral("txtCourseAmt")]->setText(chartAmountText(*fees.registration));
-        if (fees.tuition)
-            m_lines[QStringLiteral("txtAmtToPay")]->setText(chartAmountText(*fees.tuition));
-        if (fees.exam)
-            m_lines[QStringLiteral("txtExamFee")]->setText(chartAmountText(*fees.exam));
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), caption());
-    }
+    const FeeBoxes boxes{m_lines[QStringLiteral("txtCourseAmt")], m_lines[QStringLiteral("txtAmtToPay")],
+                         m_lines[QStringLiteral("txtExamFee")]};
+    if (students::lookUpFees(FeeSchedule::Annual, *course, *section, courseList->currentText(),
+                             sectionList->currentText(), boxes, caption()) == FeeLookup::Cancel)
+        OnClose();
 }
 
 void frmStudentReAdmissionSchool::showAge() {
-    const QDate birth = m_dates[QStringLiteral("dtpBirthDate")]->dateOrNull();
-    if (!birth.isValid()) {
-        m_lines[QStringLiteral("txtYr")]->clear();
-        m_lines[QStringLiteral("txtMonth")]->clear();
-        return;
-    }
-    const Age a = ageOn(birth, QDate::currentDate());
-    m_lines[QStringLiteral("txtYr")]->setText(QString::number(a.years));
-    m_lines[QStringLiteral("txtMonth")]->setText(QString::number(a.months));
+    showAgeBeside(fields(), QDate::currentDate());
+}
+
+StudentFields frmStudentReAdmissionSchool::fields() const {
+    return {m_lines, m_texts, m_combos, m_dates};
 }
 
 void frmStudentReAdmissionSchool::OnSave() {

@@ -22,6 +22,7 @@ namespace telvo::students {
 
 class DocumentGridEditor;
 class LeaveChecks;
+struct StudentFields;
 
 // The re-admission screen ("Student's Re - Admission..."): takes back a former
 // student. Load picks the former enrolment in the re-admission search and
@@ -92,6 +93,7 @@ private:
     void showFormer(const LoadedReadmission& l);
     void showChart(const QVector<ChartRow>& rows);
     void showAge();
+    StudentFields fields() const;
     void setEntering(bool entering);
     // The leaving steps of a field whose check passed.
     void fieldLeft(QWidget* field, QWidget* now);

@@ -16,6 +16,7 @@
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"
+#include "students/StudentFields.h"
 #include "students/frmStudentSearch.h"
 
 #include <QApplication>
@@ -177,28 +178,9 @@ const ListCheck kListChecks[] = {
 };
 
 std::optional<qint64> chosenKey(const QComboBox* c) {
-    if (!c || c->currentIndex() < 0 || c->itemData(c->currentIndex(), Qt::UserRole + 1).toBool())
+    if (!c || c->currentIndex() < 0 || isShownText(c, c->currentIndex()))
         return std::nullopt;
     return ui::comboKey(c);
-}
-
-// Shows a text in a pick list: its entry when it has one, otherwise an entry
-// added for it (removed again at the next reset).
-void setComboText(QComboBox* c, const QString& text) {
-    const int i = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i >= 0) {
-        c->setCurrentIndex(i);
-        return;
-    }
-    c->addItem(text);
-    c->setItemData(c->count() - 1, true, Qt::UserRole + 1);
-    c->setCurrentIndex(c->count() - 1);
-}
-
-void removeExtraEntries(QComboBox* c) {
-    for (int i = c->count() - 1; i >= 0; --i)
-        if (c->itemData(i, Qt::UserRole + 1).toBool())
-            c->removeItem(i);
 }
 
 } // namespace
@@ -602,58 +584,42 @@ void frmStudentSchool::build() {
     resize(900, 640);
 
     // No field takes more than its column holds.
+    limitCommonFields(this);
     ui::limitFieldsToColumns(this, QStringLiteral("STUDENT_MASTER"),
-                             {{"txtStudentName", "STUDENT_NAME"},
-                              {"txtStudentNameHindi", "STUDENT_NAME_HINDI"},
-                              {"txtFatherName", "F_NAME"},
-                              {"txtMotherName", "M_NAME"},
-                              {"txtOccupation", "FATHER_OCCUPATION"},
-                              {"txtphone", "PHONE1"},
-                              {"txtPhone2", "PHONE2"},
-                              {"txtMailID", "MAIL_ID1"},
-                              {"txtLocalGuardian", "L_G_NAME"},
-                              {"txtLGPhone", "PHONE3"},
-                              {"txtLastSchool", "LAST_SCHOOL"},
+                             {{"txtLastSchool", "LAST_SCHOOL"},
                               {"txtTCno", "LAST_TC_NO"},
                               {"txtTCNumber", "TC_NUMBER"},
                               {"txtMedicalProblem", "MEDICAL_PROBLEM"},
                               {"txtAllergies", "ALLERGIES"}});
 
     // The keyboard order: the order of the tables above.
-    const char* order[] = {"cboCourse",         "cboSemester",
-                           "txtFormNo",         "cboSession",
-                           "dtpSession",        "dtpAdmissionDate",
-                           "txtStudentName",    "txtStudentNameHindi",
-                           "txtFatherName",     "txtMotherName",
-                           "dtpBirthDate",      "cboSex",
-                           "txtMonthlyIncome",  "txtOccupation",
-                           "txtAddress1",       "txtAddress2",
-                           "txtphone",          "txtPhone2",
-                           "txtMailID",         "cboState",
-                           "cboCity",           "cboNationality",
-                           "cboTongue",         "cboArea",
-                           "cboMerried",        "cboCaste",
-                           "cboCategory",       "txtRemark",
-                           "cboBatch",          "txtLocalGuardian",
-                           "txtLGAddress",      "txtLGPhone",
-                           "vsCertificates",    "cboAdmissionType",
-                           "cboHostel",         "txtLastSchool",
-                           "dtpTCDate",         "txtTCno",
-                           "cboCenter",         "dtpSubmit",
-                           "txtEnrollmentNo",   "dtpTC",
-                           "txtTCNumber",       "cboBloodGroup",
-                           "txtMedicalProblem", "txtAllergies",
-                           "cboHouse",          "cboBusFrom",
-                           "cboBusTo",          "cboVehicle",
-                           "cboStudentStatus",  "cboStatus",
-                           "txtRegNo"};
-    QWidget* prev = nullptr;
-    for (const char* n : order) {
-        auto* w = findChild<QWidget*>(QLatin1String(n));
-        if (prev && w)
-            QWidget::setTabOrder(prev, w);
-        prev = w;
-    }
+    setTabOrderByNames(this, {"cboCourse",         "cboSemester",
+                              "txtFormNo",         "cboSession",
+                              "dtpSession",        "dtpAdmissionDate",
+                              "txtStudentName",    "txtStudentNameHindi",
+                              "txtFatherName",     "txtMotherName",
+                              "dtpBirthDate",      "cboSex",
+                              "txtMonthlyIncome",  "txtOccupation",
+                              "txtAddress1",       "txtAddress2",
+                              "txtphone",          "txtPhone2",
+                              "txtMailID",         "cboState",
+                              "cboCity",           "cboNationality",
+                              "cboTongue",         "cboArea",
+                              "cboMerried",        "cboCaste",
+                              "cboCategory",       "txtRemark",
+                              "cboBatch",          "txtLocalGuardian",
+                              "txtLGAddress",      "txtLGPhone",
+                              "vsCertificates",    "cboAdmissionType",
+                              "cboHostel",         "txtLastSchool",
+                              "dtpTCDate",         "txtTCno",
+                              "cboCenter",         "dtpSubmit",
+                              "txtEnrollmentNo",   "dtpTC",
+                              "txtTCNumber",       "cboBloodGroup",
+                              "txtMedicalProblem", "txtAllergies",
+                              "cboHouse",          "cboBusFrom",
+                              "cboBusTo",          "cboVehicle",
+                              "cboStudentStatus",  "cboStatus",
+                              "txtRegNo"});
 
     // The field rules.
     ui::installEntryBehaviour(m_entry);
@@ -814,7 +780,7 @@ void frmStudentSchool::clearFields() {
     for (QPlainTextEdit* t : m_texts)
         t->clear();
     for (QComboBox* c : m_combos) {
-        removeExtraEntries(c);
+        removeShownTexts(c);
         QSignalBlocker block(c);
         c->setCurrentIndex(-1);
     }
@@ -871,7 +837,7 @@ void frmStudentSchool::OnAdd() {
     }
     setEntering(true);
     m_tabs->setCurrentIndex(0);
-    setComboText(m_combos[QStringLiteral("cboStatus")], QStringLiteral("FRESH"));
+    showTextInList(m_combos[QStringLiteral("cboStatus")], QStringLiteral("FRESH"));
     showPhoto({});
     m_combos[QStringLiteral("cboCourse")]->setFocus();
     m_isNewRecord = true;
@@ -886,21 +852,12 @@ void frmStudentSchool::OnEdit() {
 
 AdmissionForm frmStudentSchool::gatherForm() const {
     AdmissionForm f;
+    readCommonFields(fields(), f, chosenKey);
     auto key = [this](const char* n) { return chosenKey(m_combos[QLatin1String(n)]); };
     auto txt = [this](const char* n) { return m_lines[QLatin1String(n)]->text(); };
     auto combo = [this](const char* n) { return m_combos[QLatin1String(n)]->currentText(); };
-    auto plain = [this](const char* n) { return m_texts[QLatin1String(n)]->toPlainText(); };
     auto date = [this](const char* n) { return m_dates[QLatin1String(n)]->dateOrNull(); };
-    f.courseId = key("cboCourse");
-    f.semesterId = key("cboSemester");
-    f.sessionId = key("cboSession");
-    f.stateId = key("cboState");
-    f.cityId = key("cboCity");
-    f.nationalityId = key("cboNationality");
-    f.languageId = key("cboTongue");
     f.areaId = key("cboArea");
-    f.castId = key("cboCaste");
-    f.religionId = key("cboCategory");
     f.houseId = key("cboHouse");
     f.hostelId = key("cboHostel");
     f.hostelText = combo("cboHostel");
@@ -908,45 +865,18 @@ AdmissionForm frmStudentSchool::gatherForm() const {
     f.busInText = combo("cboBusFrom");
     f.busOutId = key("cboBusTo");
     f.busOutText = combo("cboBusTo");
-    f.formNo = txt("txtFormNo");
-    f.studentName = txt("txtStudentName");
-    f.studentNameHindi = txt("txtStudentNameHindi");
-    f.fatherName = txt("txtFatherName");
-    f.motherName = txt("txtMotherName");
-    f.sex = combo("cboSex");
-    f.income = txt("txtMonthlyIncome");
-    f.occupation = txt("txtOccupation");
-    f.permanentAddress = plain("txtAddress1");
-    f.localAddress = plain("txtAddress2");
-    f.phone1 = txt("txtphone");
-    f.phone2 = txt("txtPhone2");
-    f.mail = txt("txtMailID");
-    f.localGuardian = txt("txtLocalGuardian");
-    f.lgAddress = plain("txtLGAddress");
-    f.lgPhone = txt("txtLGPhone");
-    f.admissionType = combo("cboAdmissionType");
     f.lastSchool = txt("txtLastSchool");
     f.lastTcNo = txt("txtTCno");
-    f.boardRegNo = txt("txtEnrollmentNo");
-    f.tcNumber = txt("txtTCNumber");
-    f.bloodGroup = combo("cboBloodGroup");
     f.medicalProblem = txt("txtMedicalProblem");
     f.allergies = txt("txtAllergies");
     f.schoolVehicle = combo("cboVehicle");
     f.admitStatus = combo("cboStudentStatus");
-    f.studentStatus = combo("cboStatus");
     f.regNo = txt("txtRegNo");
-    f.admissionDate = date("dtpAdmissionDate");
-    f.sessionDate = date("dtpSession");
-    f.birthDate = date("dtpBirthDate");
     f.lastTcDate = date("dtpTCDate");
-    f.tcDate = date("dtpTC");
     f.documents = documentGridRows(m_docs);
     f.photo = m_chosenPhoto;
     f.batchId = key("cboBatch");
     f.centerId = key("cboCenter");
-    f.married = combo("cboMerried");
-    f.remark = txt("txtRemark");
     f.courseFee = txt("txtCourseAmt");
     f.tuitionFee = txt("txtAmtToPay");
     f.instalments = txt("txtInstallment");
@@ -960,6 +890,7 @@ AdmissionForm frmStudentSchool::gatherForm() const {
 }
 
 void frmStudentSchool::showForm(const AdmissionForm& f) {
+    showCommonFields(fields(), f, chosenKey);
     // A list whose stored key is empty or matches none of its entries shows
     // no entry: it never keeps the choice of the record shown before.
     auto byKey = [this](const char* n, const std::optional<qint64>& k) {
@@ -969,9 +900,7 @@ void frmStudentSchool::showForm(const AdmissionForm& f) {
         if (!k || chosenKey(c) != k)
             c->setCurrentIndex(-1);
     };
-    auto byKeyOrEmpty = byKey;
     auto set = [this](const char* n, const QString& t) { m_lines[QLatin1String(n)]->setText(t); };
-    auto setPlain = [this](const char* n, const QString& t) { m_texts[QLatin1String(n)]->setPlainText(t); };
     auto setDate = [this](const char* n, const QDate& d) {
         ui::DateEdit* e = m_dates[QLatin1String(n)];
         if (d.isValid())
@@ -979,42 +908,11 @@ void frmStudentSchool::showForm(const AdmissionForm& f) {
         else
             e->clearDate();
     };
-    byKey("cboCourse", f.courseId);
-    byKey("cboSession", f.sessionId);
-    byKey("cboSemester", f.semesterId);
     byKey("cboHouse", f.houseId);
     byKey("cboArea", f.areaId);
-    byKeyOrEmpty("cboHostel", f.hostelId);
-    byKeyOrEmpty("cboBusFrom", f.busInId);
-    byKeyOrEmpty("cboBusTo", f.busOutId);
-    set("txtFormNo", f.formNo);
-    setDate("dtpAdmissionDate", f.admissionDate);
-    setDate("dtpSession", f.sessionDate);
-    set("txtStudentName", f.studentName);
-    set("txtStudentNameHindi", f.studentNameHindi);
-    set("txtFatherName", f.fatherName);
-    set("txtMotherName", f.motherName);
-    setComboText(m_combos[QStringLiteral("cboSex")], f.sex);
-    setDate("dtpBirthDate", f.birthDate);
-    set("txtMonthlyIncome", f.income);
-    set("txtOccupation", f.occupation);
-    setPlain("txtAddress1", f.permanentAddress);
-    setPlain("txtAddress2", f.localAddress);
-    set("txtphone", f.phone1);
-    set("txtPhone2", f.phone2);
-    set("txtMailID", f.mail);
-    byKey("cboState", f.stateId);
-    byKey("cboCity", f.cityId);
-    byKey("cboNationality", f.nationalityId);
-    byKey("cboTongue", f.languageId);
-    byKey("cboCaste", f.castId);
-    byKey("cboCategory", f.religionId);
-    set("txtLocalGuardian", f.localGuardian);
-    setPlain("txtLGAddress", f.lgAddress);
-    set("txtLGPhone", f.lgPhone);
-    set("txtEnrollmentNo", f.boardRegNo);
-    setDate("dtpTC", f.tcDate);
-    set("txtTCNumber", f.tcNumber);
+    byKey("cboHostel", f.hostelId);
+    byKey("cboBusFrom", f.busInId);
+    byKey("cboBusTo", f.busOutId);
     set("txtRegNo", f.regNo);
     set("txtLastSchool", f.lastSchool);
     set("txtTCno", f.lastTcNo);
@@ -1024,15 +922,12 @@ void frmStudentSchool::showForm(const AdmissionForm& f) {
     if (f.studentStatus.isEmpty())
         m_combos[QStringLiteral("cboStatus")]->setCurrentIndex(-1); // a status the list does not offer
     else
-        setComboText(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
-    setComboText(m_combos[QStringLiteral("cboBloodGroup")], f.bloodGroup);
-    setComboText(m_combos[QStringLiteral("cboVehicle")], f.schoolVehicle);
-    setComboText(m_combos[QStringLiteral("cboStudentStatus")], f.admitStatus);
-    setComboText(m_combos[QStringLiteral("cboAdmissionType")], f.admissionType);
+        showTextInList(m_combos[QStringLiteral("cboStatus")], f.studentStatus);
+    showTextInList(m_combos[QStringLiteral("cboVehicle")], f.schoolVehicle);
+    showTextInList(m_combos[QStringLiteral("cboStudentStatus")], f.admitStatus);
+    showTextInList(m_combos[QStringLiteral("cboAdmissionType")], f.admissionType);
     byKey("cboBatch", f.batchId);
     byKey("cboCenter", f.centerId);
-    setComboText(m_combos[QStringLiteral("cboMerried")], f.married);
-    set("txtRemark", f.remark);
     set("txtCourseAmt", f.courseFee);
     set("txtAmtToPay", f.tuitionFee);
     set("txtInstallment", f.instalments);
@@ -1109,15 +1004,11 @@ void frmStudentSchool::choosePhoto() {
 }
 
 void frmStudentSchool::showAge() {
-    const QDate birth = m_dates[QStringLiteral("dtpBirthDate")]->dateOrNull();
-    if (!birth.isValid()) {
-        m_lines[QStringLiteral("txtYr")]->clear();
-        m_lines[QStringLiteral("txtMonth")]->clear();
-        return;
-    }
-    const Age a = ageOn(birth, QDate::currentDate());
-    m_lines[QStringLiteral("txtYr")]->setText(QString::number(a.years));
-    m_lines[QStringLiteral("txtMonth")]->setText(QString::number(a.months));
+    showAgeBeside(fields(), QDate::currentDate());
+}
+
+StudentFields frmStudentSchool::fields() const {
+    return {m_lines, m_texts, m_combos, m_dates};
 }
 
 bool frmStudentSchool::cmdOkClick() {

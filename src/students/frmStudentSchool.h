@@ -24,6 +24,7 @@ class DateEdit;
 namespace telvo::students {
 
 class DocumentGridEditor;
+struct StudentFields;
 
 // What sets the admission screen and the administrator's student records
 // screen apart: the window name, the search Load opens, what the store keeps
@@ -115,6 +116,7 @@ private:
     void showPhoto(const QByteArray& bytes);
     void choosePhoto();
     void showAge();
+    StudentFields fields() const;
     void setEntering(bool entering);
     void onFocusChanged(QWidget* old, QWidget* now);
     bool checkList(QComboBox* combo, bool showMessage);

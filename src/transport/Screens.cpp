@@ -1,6 +1,9 @@
 #include "transport/Screens.h"
 
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Combo.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "transport/Transport.h"
@@ -12,6 +15,23 @@
 #include <QComboBox>
 
 namespace telvo::transport {
+
+void fillFirmSections(QComboBox* combo, const QString& caption) {
+    try {
+        ui::fillCombo(
+            combo,
+            QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' -- ' || SEMESTER_MASTER.SEMESTER_NAME AS "
+                           "CLASS_SEM, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
+                           "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
+                           "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME, "
+                           "SEMESTER_MASTER.SEMESTER_NAME"),
+            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("CLASS_SEM"),
+            QStringLiteral("SEMESTER_ID"));
+    } catch (const db::DbError& e) {
+        handleErrorInPlace(e.toAppError(), caption);
+    }
+    combo->setCurrentIndex(-1);
+}
 
 namespace {
 

@@ -1,10 +1,16 @@
 #pragma once
 #include "platform/ui/MasterScreen.h"
 
+class QComboBox;
+
 namespace telvo::transport {
 
 // Registers the screens of this area with the screen registry, by window name.
 void registerScreens();
+
+// Fills `combo` with the current firm's sections as "class -- section", keyed
+// by the section id, nothing chosen. Errors go through the error handler.
+void fillFirmSections(QComboBox* combo, const QString& caption);
 
 ui::MasterDefinition vehicleTypesDefinition();
 ui::MasterDefinition driverMasterDefinition();

@@ -8,6 +8,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "transport/Screens.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -60,20 +61,7 @@ frmStudentVehicleOption::frmStudentVehicleOption(QWidget* parent) : QWidget(pare
     root->addWidget(m_grid, 1);
     clearGrid();
 
-    try {
-        ui::fillCombo(
-            m_section,
-            QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' -- ' || SEMESTER_MASTER.SEMESTER_NAME AS "
-                           "CLASS_SEM, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
-                           "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
-                           "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME, "
-                           "SEMESTER_MASTER.SEMESTER_NAME"),
-            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("CLASS_SEM"),
-            QStringLiteral("SEMESTER_ID"));
-        m_section->setCurrentIndex(-1);
-    } catch (const db::DbError& e) {
-        handleErrorInPlace(e.toAppError(), kCaption);
-    }
+    fillFirmSections(m_section, kCaption);
     connect(m_start, &QPushButton::clicked, this, [this] { m_loaded ? (void)onSave() : (void)start(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     resize(1000, 600);

@@ -11,6 +11,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "transport/Screens.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,17 +99,9 @@ frmVehicleAssign::frmVehicleAssign(QWidget* parent) : QWidget(parent) {
     connect(m_vehicles, &QListWidget::itemDoubleClicked, this,
             [this] { pickVehicle(m_vehicles->currentRow()); });
 
+    fillFirmSections(m_section, kCaption);
     const int firm = session().currentFirmId;
     try {
-        ui::fillCombo(
-            m_section,
-            QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' -- ' || SEMESTER_MASTER.SEMESTER_NAME AS "
-                           "CLASS_SEM, SEMESTER_MASTER.SEMESTER_ID FROM SEMESTER_MASTER INNER JOIN "
-                           "COURSE_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
-                           "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME, "
-                           "SEMESTER_MASTER.SEMESTER_NAME"),
-            {{QStringLiteral(":firm"), firm}}, QStringLiteral("CLASS_SEM"), QStringLiteral("SEMESTER_ID"));
-        m_section->setCurrentIndex(-1);
         // The firm's own vehicles, "number - model".
         db::SqlQuery v(QStringLiteral(
             "SELECT VEHICLE_ID, VEHICLE_NO || ' - ' || COALESCE(MODEL_SPECIFICATION, '') AS VM FROM "

@@ -18,6 +18,7 @@
 #include "security/MenuGroup.h"
 #include "setup/Screens.h"
 #include "setup/frmUniversityMaster.h"
+#include "students/frmStudentReAdmissionSchool.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -292,6 +293,55 @@ private slots:
                  QKeySequence(Qt::Key_F1));
         main.menuAction(QStringLiteral("mnuAmasterInventoryItemMaster"))->trigger();
         QCOMPARE(opened(), QStringList{QStringLiteral("frmItemMaster")});
+    }
+
+    // "Student Re-Admission" opens, once "STUDENT RE ADMISSION" may be opened,
+    // the re-admission screen of the installation's kind, modally.
+    void reAdmissionEntryOpensTheEditionOfTheKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("courseLabel");
+        QTest::newRow("school") << "SCHOOL"
+                                << "frmStudentReAdmissionSchool"
+                                << "Class:";
+        QTest::newRow("college") << "COLLEGE"
+                                 << "frmStudentReAdmission"
+                                 << "Course :";
+    }
+    void reAdmissionEntryOpensTheEditionOfTheKind() {
+        QFETCH(QString, kind);
+        QFETCH(QString, window);
+        QFETCH(QString, courseLabel);
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        app::registerAllScreens();
+        ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
+            asked() << QStringLiteral("%1/%2").arg(module).arg(action);
+            return !refused().contains(module);
+        });
+        session().institutionKind = kind;
+        const app::MenuEntry* e = app::findMenuEntry(QStringLiteral("mnusrmMasterReAdmission"));
+        QVERIFY(e);
+        QCOMPARE(QLatin1String(e->caption), QLatin1String("Student Re-Admission"));
+        auto shown = [&window]() -> students::frmStudentReAdmissionSchool* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == window && w->isVisible())
+                    return qobject_cast<students::frmStudentReAdmissionSchool*>(w);
+            return nullptr;
+        };
+        refused() << QStringLiteral("STUDENT RE ADMISSION");
+        QVERIFY(!app::runMenuEntry(*e, nullptr));
+        QCOMPARE(asked(), QStringList{QStringLiteral("STUDENT RE ADMISSION/5")});
+        QVERIFY(!shown());
+        refused().clear();
+        QVERIFY(app::runMenuEntry(*e, nullptr));
+        students::frmStudentReAdmissionSchool* s = shown();
+        QVERIFY(s);
+        QVERIFY(s->isModal());
+        QCOMPARE(s->edition().college, kind == QLatin1String("COLLEGE"));
+        QCOMPARE(s->findChild<QLabel*>(QStringLiteral("lblCourse"))->text(), courseLabel);
+        s->close();
+        session().institutionKind = QStringLiteral("SCHOOL");
     }
 
     void screenForKind_data() {

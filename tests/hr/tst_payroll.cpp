@@ -1,4 +1,5 @@
 #include "MusterFixture.h"
+#include "accounts/AccountBooks.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "hr/payroll/PayrollStore.h"
@@ -58,6 +59,46 @@ int postingsOf(qint64 sno) {
                                 "T.ALL_TRANSECTION"),
                  QStringLiteral("E.SNO = :s AND T.NARRATION2 = 'Salary Paid to Staff'"),
                  {{QStringLiteral(":s"), sno}});
+}
+
+// The trial balance over every ledger: debits equal credits.
+void expectTrialBalance() {
+    const auto rows = accounts::trialBalanceRows();
+    Money dr, cr;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        dr += Money::fromVariant(rows.value(i, QStringLiteral("SUM_DR")));
+        cr += Money::fromVariant(rows.value(i, QStringLiteral("SUM_CR")));
+    }
+    QCOMPARE(dr.paise(), cr.paise());
+}
+
+// Every employee of the month has at most one row, and exactly the two
+// postings of its pay (salary credit, cash debit) when he has one, none else.
+void expectOneRowTwoPostings(const QList<qint64>& staff, const QString& monthYear) {
+    for (qint64 s : staff) {
+        const QVariantMap b{{QStringLiteral(":s"), s}, {QStringLiteral(":my"), monthYear}};
+        const int rows =
+            count(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("SNO = :s AND MONTH_YEAR = :my"), b);
+        QVERIFY(rows <= 1);
+        QCOMPARE(postingsOf(s), 2 * rows);
+        if (rows == 0)
+            continue;
+        const qint64 pay =
+            value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s AND MONTH_YEAR = :my"),
+                  b)
+                .toLongLong();
+        QCOMPARE(
+            count(QStringLiteral("TRANSECTION_MASTER T INNER JOIN EMPLOYEE_MASTER E ON "
+                                 "E.ALL_TRANSECTION = T.ALL_TRANSECTION"),
+                  QStringLiteral("E.SNO = :s AND T.MONTH_YEAR = :my AND ((T.LEDGER_ID = 9 AND T.CREDIT = "
+                                 ":pay AND T.DEBIT = 0) OR (T.LEDGER_ID = 1 AND T.DEBIT = :pay2 AND "
+                                 "T.CREDIT = 0))"),
+                  {{QStringLiteral(":s"), s},
+                   {QStringLiteral(":my"), monthYear},
+                   {QStringLiteral(":pay"), pay},
+                   {QStringLiteral(":pay2"), pay}}),
+            2);
+    }
 }
 
 } // namespace
@@ -315,6 +356,81 @@ private slots:
         expectSound(integrity::unbalancedPostings(db::Db::main()));
         expectSound(integrity::duplicateNumbers(db::Db::main(), QStringLiteral("TRANSECTION_MASTER"),
                                                 QStringLiteral("TRANS_ID")));
+        expectTrialBalance();
+    }
+
+    // Several workstations on one month's sheet at once: each shows it (the
+    // stored sheet, or a new one while none is stored), corrects rows, now
+    // and then deletes a row from the grid, and saves; a fourth adds the
+    // employees left out meanwhile. No deadlock, one row and two postings per
+    // paid employee, the trial balance balanced.
+    void concurrentGenerateCorrectDelete() {
+        const QList<qint64> staff = addPaidStaff(6, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        const SheetKey key = december(kFirmA, kPermanent);
+        const auto out = runConcurrently(*fx.db, 4, 12, [&](db::Db& conn, int worker, int round) {
+            thr::PayrollStore s(conn);
+            if (worker == 3) {
+                if (s.sheetStored(key)) // as the addition screen asks first
+                    s.saveAddition(key, s.fillNew(key, 30, true));
+                return;
+            }
+            thr::SalarySheet sheet = s.sheetStored(key) ? s.reload(key) : s.fillNew(key, 30);
+            if (sheet.rows.isEmpty())
+                return;
+            SalaryRow& r = sheet.rows[(round + worker) % sheet.rows.size()];
+            r.reward = rupees(100 * worker + round);
+            r.present = (20 + round % 6) * thr::kMillion;
+            r.penalty = rupees(round % 4 == 0 ? 20000 : 0); // now and then a negative pay
+            if ((round + worker) % 3 == 0)
+                sheet.rows.removeAt(round % sheet.rows.size());
+            s.save(key, sheet);
+        });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        // Only an addition may find an employee paid meanwhile.
+        for (const QString& r : out.refusals)
+            QVERIFY2(r.contains(QStringLiteral("meanwhile")), qPrintable(r));
+        expectOneRowTwoPostings(staff, key.monthYear());
+        expectSound(integrity::unbalancedPostings(db::Db::main()));
+        expectSound(integrity::duplicateNumbers(db::Db::main(), QStringLiteral("TRANSECTION_MASTER"),
+                                                QStringLiteral("TRANS_ID")));
+        expectTrialBalance();
+    }
+
+    // A save runs the same statements for two employees as for twelve; a
+    // sheet whose employee was paid meanwhile under another type is refused, named.
+    void saveStatementsAndPaidMeanwhile() {
+        thr::PayrollStore store(db::Db::main());
+        auto statementsOfSave = [&](int firm, int type, int n) {
+            addPaidStaff(n, firm, type, QStringLiteral("F%1T%2").arg(firm).arg(type));
+            const SheetKey key = december(firm, type);
+            const thr::SalarySheet sheet = store.fillNew(key, 30);
+            db::Db::main().resetCounts();
+            store.save(key, sheet);
+            return db::Db::main().counts().statements();
+        };
+        const qint64 small = statementsOfSave(kFirmA, kPermanent, 2);
+        QCOMPARE(statementsOfSave(kFirmB, kPermanent, 12), small);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 14);
+
+        const QList<qint64> c = addPaidStaff(2, kFirmA, kContract, QStringLiteral("CONTRACT"));
+        const SheetKey kc = december(kFirmA, kContract);
+        const thr::SalarySheet sheet = store.fillNew(kc, 30);
+        // Meanwhile the first is moved to the permanent staff and added there.
+        run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET RECR_ID = 1 WHERE SNO = :s"),
+            {{QStringLiteral(":s"), c[0]}});
+        const SheetKey ka = december(kFirmA, kPermanent);
+        store.saveAddition(ka, store.fillNew(ka, 30, true));
+        try {
+            store.save(kc, sheet);
+            QFAIL("saved although paid under another type");
+        } catch (const thr::PayrollRefused& r) {
+            QCOMPARE(r.message(), QStringLiteral("CONTRACT 1 is paid for December-2026 under another "
+                                                 "recruitment type; the salary sheet was not saved."));
+        }
+        QCOMPARE(postingsOf(c[1]), 0);
+        expectTrialBalance();
     }
 
     // The screen: days checked at Ok, the sheet shown, a typed PRESENT

@@ -22,6 +22,7 @@ private slots:
     void numbers();
     void stockFigureCountsTheNet();
     void concurrentChangesAndDeletes();
+    void concurrentNewSlipsKeepStockAndNumbers();
 };
 
 namespace {
@@ -256,6 +257,82 @@ void TestIssueSlips::concurrentChangesAndDeletes() {
                                                            QStringLiteral("GP_TOTAL"),
                                                            QStringLiteral("AMOUNT")));
     }
+}
+
+// Four workstations at once on every kind of slip: two saving new slips, one
+// changing and one deleting the slips already there. Every number is used
+// once and in turn, no line outlives its slip, each slip's total is its lines'
+// AMT, and the stock figure is the opening less the NET of the lines that are left.
+void TestIssueSlips::concurrentNewSlipsKeepStockAndNumbers() {
+    test::TestDb t;
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
+                       "VALUES (1, 1, 1, 1, 5000000)"));
+    IssueSlips slips;
+    const QList<SlipKind> kinds{SlipKind::Staff, SlipKind::Others, SlipKind::Student};
+    for (SlipKind kind : kinds)
+        for (int i = 0; i < 20; ++i)
+            slips.save(std::nullopt, 1, slip(kind, {line(1, "1", "0", "0", "1", "0")}));
+    const int rounds = 60;
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 4, rounds, [&](db::Db& conn, int worker, int round) {
+            const SlipKind kind = kinds[round % 3];
+            const qint64 key = round / 3 + 1; // the first 20 slips of the kind
+            IssueSlips w(conn);
+            switch (worker) {
+            case 0:
+            case 1: // new slips, in both firms: Q3 F1 X2 takes 8
+                w.save(std::nullopt, worker + 1, slip(kind, {line(1, "3", "1", "2", "10", "5")}));
+                break;
+            case 2: // a change: two lines of NET 2
+                w.save(key, 1,
+                       slip(kind, {line(1, "2", "0", "0", "1", "0"), line(1, "2", "0", "0", "1", "0")}));
+                break;
+            default:
+                if (key % 2 == 1)
+                    w.remove(kind, key);
+            }
+        });
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+    QVERIFY(!out.sawDeadlock());
+    for (const QString& r : out.refusals)
+        QVERIFY2(r.endsWith(QStringLiteral("Hey!!! This Gate Pass can not be Modified...")), qPrintable(r));
+    // Every round done or, for a change of a slip deleted first, refused.
+    QCOMPARE(out.succeeded + int(out.refusals.size()), 4 * rounds);
+    for (SlipKind kind : kinds) {
+        const StockSeries& s = IssueSlips::seriesOf(kind);
+        // 20 + 2 x 20 new, less the 10 deleted.
+        QCOMPARE(count(s.header), 50);
+        expectSound(test::integrity::duplicateNumbers(t.db(), s.header, s.numberColumn()));
+        expectSound(test::integrity::duplicateNumbers(t.db(), s.header, s.key));
+        expectSound(test::integrity::duplicateNumbers(t.db(), s.lines, s.lineKey));
+        // Numbers in turn: the largest is the count of slips ever saved.
+        QCOMPARE(value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(s.numberColumn(), s.header)).toLongLong(),
+                 60);
+        QCOMPARE(count(s.lines, QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(s.link, s.header)), 0);
+        // The code is the number of its own row.
+        QCOMPARE(count(s.header, QStringLiteral("%1 <> '%2' || %3").arg(s.code, s.prefix, s.numberColumn())),
+                 0);
+        expectSound(test::integrity::totalsDifferFromLines(t.db(), {s.header, s.key, s.lines, s.link},
+                                                           QStringLiteral("GP_TOTAL"),
+                                                           QStringLiteral("AMOUNT")));
+        // A changed slip holds the change's two lines; a new one its one line.
+        QCOMPARE(count(s.header, QStringLiteral("%1 <= 20 AND (SELECT COUNT(*) FROM %2 d WHERE d.%3 = %4.%1) "
+                                                "<> 2")
+                                     .arg(s.key, s.lines, s.link, s.header)),
+                 0);
+    }
+    // Stock: 500 less every surviving line's NET; nothing else moved it.
+    const qint64 netLeft =
+        value(QStringLiteral("SELECT (SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL) + "
+                             "(SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_O_DETAIL) + "
+                             "(SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL_S)"))
+            .toLongLong();
+    // Per kind: 10 changed survivors x 4 + 40 new x 8 = 360.
+    QCOMPARE(netLeft, qint64(3 * 360) * Decimal4::kScale);
+    QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QString::number(500 - 3 * 360));
 }
 
 QTEST_MAIN(TestIssueSlips)

@@ -43,6 +43,7 @@ private slots:
     void studentPickShowsThePickedOnesFather();
     void cellsEditedInPlace();
     void documentListKeys();
+    void listsReadAgainAfterAMaster();
     void receiptsAndReprints();
     void consumptionReports();
 };
@@ -429,8 +430,13 @@ void TestIssueScreens::cellsEditedInPlace() {
     s.setBillBox(QStringLiteral("txtBillVatPer"), QStringLiteral("10"));
     QCOMPARE(s.billBox(QStringLiteral("txtBillNet")), QStringLiteral("83")); // (90 - 15) x 1.1 = 82.5
     s.pickRecipient(21);
+    // A rate typed over and saved while the grid still has the focus: the
+    // total and net follow the lines (30 + 50 + 20, (100 - 15) x 1.1 = 93.5).
+    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("12.5")));
     s.clickAdd();
-    QCOMPARE(value(QStringLiteral("SELECT SUM(AMOUNT) FROM GATE_PASS_DETAIL")).toLongLong(), 9000);
+    QCOMPARE(value(QStringLiteral("SELECT SUM(AMOUNT) FROM GATE_PASS_DETAIL")).toLongLong(), 10000);
+    QCOMPARE(value(QStringLiteral("SELECT GP_TOTAL || '/' || GP_NET FROM GATE_PASS")).toString(),
+             QStringLiteral("10000/9400"));
     QCOMPARE(value(QStringLiteral("SELECT NET_QTY FROM GATE_PASS_DETAIL WHERE ITEM_ID = 3")).toLongLong(),
              20000);
 }
@@ -504,6 +510,50 @@ void TestIssueScreens::documentListKeys() {
     QVERIFY(saved.document()->texts().contains(QStringLiteral("PEN")));
 }
 
+void TestIssueScreens::listsReadAgainAfterAMaster() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmGatePass s;
+    s.clickAdd();
+    auto* name = s.findChild<QComboBox*>(QStringLiteral("cboName"));
+    auto* item = s.findChild<QComboBox*>(QStringLiteral("cboItem"));
+    QVERIFY(s.pickRecipient(21));
+    s.pickItem(2);
+    QCOMPARE(name->count(), 1);
+    QCOMPARE(item->count(), 3);
+    // A person and an item added elsewhere.
+    putItem(4, QStringLiteral("CHALK"), 4);
+    db::SqlQuery::run(QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES "
+                                     "(103, 'Staff')"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, EMP_GROUP_ID, "
+        "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (23, 1, 503, 103, 1, 1, 1, 9, 1, 'RAVI', 'Yes')"));
+    // Coming back to the slip without having opened a master changes no list.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&s, &activate);
+    QCOMPARE(name->count(), 1);
+    QCOMPARE(item->count(), 3);
+    // Back from the employee and item masters opened from the slip: both lists
+    // read again, the choices kept.
+    s.findChild<QPushButton*>(QStringLiteral("cmdName"))->click();
+    s.findChild<QPushButton*>(QStringLiteral("cmdNew"))->click();
+    QApplication::sendEvent(&s, &activate);
+    QCOMPARE(name->count(), 2);
+    QCOMPARE(ui::comboKey(name), qint64(21));
+    QCOMPARE(item->count(), 4);
+    QCOMPARE(ui::comboKey(item), qint64(2));
+    QCOMPARE(item->currentText(), QStringLiteral("INK"));
+    // Once the entry is over, coming back reads nothing again.
+    s.clickClose();
+    putItem(5, QStringLiteral("TAPE"), 5);
+    QApplication::sendEvent(&s, &activate);
+    QCOMPARE(item->count(), 4);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmItemMaster"))
+            w->close();
+}
+
 void TestIssueScreens::receiptsAndReprints() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
@@ -529,14 +579,19 @@ void TestIssueScreens::receiptsAndReprints() {
     student.semId = 12;
     student.lines << l;
     student.lines.back().itemId = 99; // an item gone from the master: its line still prints
+    student.requestedBy = QStringLiteral("CLASS TEACHER");
+    student.bill.total = IssueSlips::total(student.lines);
+    student.net = NetRule::net(student.bill);
     const qint64 ks = IssueSlips().save(std::nullopt, 1, student).key;
 
     const QString dir = QDir::tempPath() + QStringLiteral("/telvo-issue-receipts");
     QDir().mkpath(dir);
     for (auto [kind, key, name, expect] :
-         {std::tuple{SlipKind::Staff, k, "staff", QStringList{"ISSUE-1", "RAJ", "INK", "60.00", "63.00"}},
+         {std::tuple{SlipKind::Staff, k, "staff",
+                     QStringList{"ISSUE-1", "RAJ", "INK", "60.00", "63.00", "Requested By :", "Truck No :"}},
           std::tuple{SlipKind::Student, ks, "student",
-                     QStringList{"STI-1", "ASHA", "CLASS I B", "INK", "(item 99)"}}}) {
+                     QStringList{"STI-1", "ASHA", "CLASS I B", "INK", "(item 99)",
+                                 "Referred By : CLASS TEACHER", "Total : 120.00"}}}) {
         report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(kind)));
         const report::ReportQuery q = IssueReports::receiptRows(kind, key);
         r.setQuery(q.sql, q.binds);
@@ -547,6 +602,8 @@ void TestIssueScreens::receiptsAndReprints() {
                      qPrintable(e + QStringLiteral(" in ") + texts.join(QLatin1Char('|'))));
         QCOMPARE(r.document()->pageCount(), 1);
         QCOMPARE(r.rows().rowCount(), kind == SlipKind::Staff ? 1 : 2);
+        // A student's slip names no truck.
+        QCOMPARE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Truck No")), kind == SlipKind::Staff);
         r.writePdf(dir + QStringLiteral("/%1.pdf").arg(QLatin1String(name)));
     }
     // The reprint: one slip, or every slip with "Detailed Report".
@@ -630,6 +687,17 @@ void TestIssueScreens::consumptionReports() {
     const QStringList texts = tab.shownTexts();
     QVERIFY(texts.contains(QStringLiteral("APR-26")) && texts.contains(QStringLiteral("MAY-26")));
     QVERIFY(texts.contains(QStringLiteral("9.00"))); // PEN: 2 in April + 7 in May
+    // Twelve months fit its columns; a thirteenth is refused, the report on view kept.
+    tab.setPeriod(QDate(2026, 4, 1), QDate(2027, 3, 31));
+    tab.GetReport();
+    QCOMPARE(tab.shownRows(), 2);
+    QVERIFY(tab.shownTexts().contains(QStringLiteral("MAR-27")));
+    tab.setPeriod(QDate(2025, 4, 1), QDate(2026, 4, 30));
+    msgs->shown.clear();
+    tab.GetReport();
+    QVERIFY(msgs->sawText(
+        QStringLiteral("The tabular report covers twelve months at most: choose a shorter period...")));
+    QVERIFY(tab.shownTexts().contains(QStringLiteral("MAR-27")));
 }
 
 QTEST_MAIN(TestIssueScreens)

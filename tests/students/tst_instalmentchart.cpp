@@ -94,6 +94,23 @@ void TestInstalmentChart::builds_data() {
     QTest::newRow("merged 1000/10000/3")
         << input(1000, 10000, 3, QDate(2011, 1, 5), true)
         << QStringList{"05-01-2011 3667.00 20", "05-02-2011 3667.00 20", "05-03-2011 3666.00 20"};
+    QTest::newRow("1000/10000/3 from 05-Jan-2011, exam 500 without dates")
+        << input(1000, 10000, 3, QDate(2011, 1, 5), false, 500, ExamDates{})
+        << QStringList{"05-01-2011 1000.00 4",  "05-01-2011 3333.00 20", "05-02-2011 3333.00 20",
+                       "05-03-2011 3334.00 20", "05-01-2011 500.00 8",   "05-01-2011 500.00 8"};
+    QTest::newRow("merged 1000/10000/3, exam rows after")
+        << input(1000, 10000, 3, QDate(2011, 1, 5), true, 500, ExamDates{})
+        << QStringList{"05-01-2011 3667.00 20", "05-02-2011 3667.00 20", "05-03-2011 3666.00 20",
+                       "05-01-2011 500.00 8", "05-01-2011 500.00 8"};
+    QTest::newRow("merged N3 from 31-Jan-2011: the last a month after 28-Feb")
+        << input(0, 900, 3, QDate(2011, 1, 31), true)
+        << QStringList{"31-01-2011 300.00 20", "28-02-2011 300.00 20", "28-03-2011 300.00 20"};
+    QTest::newRow("T10001 N2: 5000.5 goes to 5000")
+        << input(0, 10001, 2, apr15)
+        << QStringList{"15-04-2011 0.00 4", "15-04-2011 5000.00 20", "15-05-2011 5001.00 20"};
+    QTest::newRow("T10003 N2: 5001.5 goes to 5002")
+        << input(0, 10003, 2, apr15)
+        << QStringList{"15-04-2011 0.00 4", "15-04-2011 5002.00 20", "15-05-2011 5001.00 20"};
     QTest::newRow("N 120 is allowed") << input(0, 120, 120, apr15) << QStringList();
 }
 

@@ -1,6 +1,7 @@
 #include "StudentFixture.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/Db.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -94,6 +95,46 @@ SaveResult formerStudent(const QString& name, const QString& status = QStringLit
     return r;
 }
 
+// Makes every further document row fail in the database, as a broken disk would.
+void breakDocuments() {
+    if (db::Db::main().backend() == db::Backend::SQLite) {
+        db::Db::main().exec(QStringLiteral("CREATE TRIGGER T_BREAK BEFORE INSERT ON STUDENT_DOCS BEGIN "
+                                           "SELECT RAISE(ABORT, 'disk failure'); END"));
+    } else {
+        db::Db::main().exec(QStringLiteral("CREATE FUNCTION F_BREAK() RETURNS trigger AS $$ BEGIN "
+                                           "RAISE EXCEPTION 'disk failure'; END $$ LANGUAGE plpgsql"));
+        db::Db::main().exec(QStringLiteral(
+            "CREATE TRIGGER T_BREAK BEFORE INSERT ON STUDENT_DOCS FOR EACH ROW EXECUTE FUNCTION F_BREAK()"));
+    }
+}
+
+void mendDocuments() {
+    db::Db::main().exec(db::Db::main().backend() == db::Backend::SQLite
+                            ? QStringLiteral("DROP TRIGGER T_BREAK")
+                            : QStringLiteral("DROP TRIGGER T_BREAK ON STUDENT_DOCS"));
+}
+
+// The tab page of the screen that holds a control.
+void showPageOf(QWidget& s, QWidget* w) {
+    auto* tabs = child<QTabWidget>(s, "SSTab1");
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(w))
+            tabs->setCurrentIndex(i);
+}
+
+// What the tables hold of a re-admission, for "nothing changed" checks.
+QStringList snapshot() {
+    QStringList out;
+    for (const char* t : {"STUDENT_MASTER", "STUDENT_SEM_DETAILS", "ALL_TRANS", "STUDENT_LIB_REG",
+                          "STUDENT_DOCS", "STUDENT_FEE_CHART"})
+        out << QStringLiteral("%1 %2").arg(QLatin1String(t)).arg(count(QLatin1String(t)));
+    out << value(QStringLiteral(
+                     "SELECT MIN(STUDENT_STATUS) || '/' || MIN(ADMIT_STATUS) FROM STUDENT_SEM_DETAILS"))
+               .toString();
+    out << value(QStringLiteral("SELECT MIN(REG_STATUS) FROM STUDENT_LIB_REG")).toString();
+    return out;
+}
+
 } // namespace
 
 class TestReadmissionScreen : public QObject {
@@ -111,6 +152,11 @@ private slots:
     void planBuiltAndCutOnScreenIsTheOneSaved();
     void cancelCloseEscAndDelete();
     void collegeKindOpensTheCollegeEditionOfTheScreen();
+    void collegeFieldsFollowTheirRules_data();
+    void collegeFieldsFollowTheirRules();
+    void collegeAgeBesideTheBirthDate();
+    void feeLookUpWithoutAStructureAsksRetryOrCancel();
+    void aFailedSaveChangesNothingAndTheNextAsksBothRights();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -481,6 +527,187 @@ void TestReadmissionScreen::collegeKindOpensTheCollegeEditionOfTheScreen() {
                              "AND HOUSE_ID = 1 AND SEMESTER_ID = 12")),
         1);
     s->close();
+}
+
+void TestReadmissionScreen::collegeFieldsFollowTheirRules_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");    // the text once left (with no refusal)
+    QTest::addColumn<QString>("refusal"); // the message when the field will not be left
+    QTest::newRow("form number 007") << "txtFormNo"
+                                     << "007"
+                                     << "7" << QString();
+    QTest::newRow("form number 1 2") << "txtFormNo"
+                                     << "1 2"
+                                     << "12" << QString();
+    QTest::newRow("form number keys 1 2 a . 5 :") << "txtFormNo"
+                                                  << "12a.5:"
+                                                  << "12.5" << QString();
+    QTest::newRow("form number of blanks") << "txtFormNo"
+                                           << "   "
+                                           << "0" << QString();
+    QTest::newRow("empty form number")
+        << "txtFormNo" << QString() << QString() << "Form No. can't be blank...";
+    QTest::newRow("mother's name of blanks") << "txtMotherName"
+                                             << "   " << QString() << "Mother Name can't be blank...";
+    QTest::newRow("student name trimmed, in capitals") << "txtStudentName"
+                                                       << "  ram lal "
+                                                       << "RAM LAL" << QString();
+    QTest::newRow("income") << "txtMonthlyIncome"
+                            << "12.50"
+                            << "12.5" << QString();
+    QTest::newRow("mail keeps its letters") << "txtMailID"
+                                            << " Ram@Mail.In "
+                                            << "Ram@Mail.In" << QString();
+    QTest::newRow("local guardian keeps its letters") << "txtLocalGuardian"
+                                                      << " ram lal "
+                                                      << "ram lal" << QString();
+}
+
+void TestReadmissionScreen::collegeFieldsFollowTheirRules() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(QString, refusal);
+    formerStudent(QStringLiteral("gopal"));
+    frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
+    s.show();
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    searchPicks(QStringLiteral("GOPAL"));
+    s.cmdLoadClick();
+    s.cmdaddClick();
+    auto* e = child<QLineEdit>(s, qPrintable(field));
+    showPageOf(s, e);
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    e->clear();
+    QTest::keyClicks(e, typed);
+    // Leave it for a field of the same page that has no check of its own.
+    auto* next = child<QLineEdit>(s, field == QLatin1String("txtLocalGuardian") ? "txtLGPhone" : "txtphone");
+    const size_t shown = (*m_msg)->shown.size();
+    next->setFocus();
+    if (refusal.isEmpty()) {
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(e->text(), left);
+        QCOMPARE((*m_msg)->shown.size(), shown);
+    } else {
+        QTRY_VERIFY((*m_msg)->shown.size() > shown);
+        QCOMPARE((*m_msg)->last()->text, refusal);
+        QCOMPARE((*m_msg)->last()->title, QStringLiteral("Student Master"));
+        QTRY_VERIFY(e->hasFocus());
+    }
+    s.close();
+}
+
+void TestReadmissionScreen::collegeAgeBesideTheBirthDate() {
+    formerStudent(QStringLiteral("gopal"));
+    frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
+    s.show();
+    searchPicks(QStringLiteral("GOPAL"));
+    s.cmdLoadClick();
+    s.cmdaddClick();
+    auto* birth = child<ui::DateEdit>(s, "dtpBirthDate");
+    // Twelve years and one month ago, whatever the day: the days do not count.
+    const QDate today = QDate::currentDate();
+    const QDate cases[] = {QDate(today.year() - 12, 1, 1).addMonths(today.month() - 2),
+                           QDate(today.year(), today.month(), 1).addMonths(3)};
+    const QStringList years{"12", "0"}, months{"1", "-3"};
+    for (int i = 0; i < 2; ++i) {
+        birth->setDate(cases[i]);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(birth, &out);
+        QCOMPARE(text(s, "txtYr"), years[i]);
+        QCOMPARE(text(s, "txtMonth"), months[i]);
+    }
+    birth->clearDate();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(birth, &out);
+    QCOMPARE(text(s, "txtYr"), QString());
+    QCOMPARE(text(s, "txtMonth"), QString());
+    s.close();
+}
+
+void TestReadmissionScreen::feeLookUpWithoutAStructureAsksRetryOrCancel() {
+    formerStudent(QStringLiteral("gopal"));
+    frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
+    s.show();
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    searchPicks(QStringLiteral("GOPAL"));
+    s.cmdLoadClick();
+    // Not entering: the look-up does nothing.
+    const size_t shown = (*m_msg)->shown.size();
+    s.lookUpFees();
+    QCOMPARE((*m_msg)->shown.size(), shown);
+
+    s.cmdaddClick();
+    // Section A has no structure for the year: leaving its list asks; Retry keeps the entry.
+    auto* sem = child<QComboBox>(s, "cboSemester");
+    choose(s, "cboSemester", kSecA1);
+    sem->setFocus();
+    QTRY_VERIFY(sem->hasFocus());
+    (*m_msg)->answers = {Answer::Retry};
+    child<QLineEdit>(s, "txtFormNo")->setFocus();
+    QTRY_VERIFY((*m_msg)->shown.size() > shown);
+    QCOMPARE((*m_msg)->last()->text, QStringLiteral("Fees Recovery Schedule not Assigned for 'A' of FIRST\r\n"
+                                                    "Press 'Cancel' to Update or 'Retry' to Proceed..."));
+    QCOMPARE((*m_msg)->last()->buttons, MessageService::Buttons::RetryCancel);
+    QVERIFY(s.isEntering());
+    QCOMPARE(text(s, "txtAmtToPay"), QStringLiteral("9000")); // the former fee stays
+    // Section B has one: its fees are proposed.
+    choose(s, "cboSemester", kSecA2);
+    s.lookUpFees();
+    QCOMPARE(text(s, "txtCourseAmt"), QStringLiteral("500"));
+    QCOMPARE(text(s, "txtAmtToPay"), QStringLiteral("12000"));
+    QCOMPARE(text(s, "txtExamFee"), QStringLiteral("300"));
+    // Cancel drops the entry as the toolbar's Cancel does; nothing is written.
+    choose(s, "cboSemester", kSecA1);
+    (*m_msg)->answers = {Answer::Cancel};
+    s.lookUpFees();
+    QVERIFY(!s.isEntering());
+    QCOMPARE(s.loadedSemId(), qint64(0));
+    QCOMPARE(text(s, "txtStudentName"), QString());
+    QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 1);
+    s.close();
+}
+
+void TestReadmissionScreen::aFailedSaveChangesNothingAndTheNextAsksBothRights() {
+    const SaveResult former = formerStudent(QStringLiteral("gopal"));
+    frmStudentReAdmissionSchool s(ReadmissionEdition::college_());
+    searchPicks(QStringLiteral("GOPAL"));
+    s.cmdLoadClick();
+    s.cmdaddClick();
+    choose(s, "cboSemester", kSecA2);
+    choose(s, "cboSession", kSession);
+    s.lookUpFees();
+    QVERIFY(s.cmdOkClick());
+    const QStringList before = snapshot();
+
+    // The database refuses the documents: the error is shown, nothing of the
+    // retirement or the new student stays, and the entry stays open.
+    breakDocuments();
+    s.cmdaddClick();
+    QVERIFY((*m_msg)->last()->title.startsWith(QStringLiteral("Error Prompt=")));
+    QCOMPARE(snapshot(), before);
+    QVERIFY(s.isEntering());
+    QCOMPARE(s.loadedSemId(), former.semId);
+    QCOMPARE(text(s, "txtStudentName"), QStringLiteral("GOPAL"));
+    mendDocuments();
+
+    // The next Save asks the edit right again.
+    grantRights(QStringLiteral("STUDENT RE ADMISSION"), QStringLiteral("YNYYYY"));
+    s.cmdaddClick();
+    QCOMPARE((*m_msg)->last()->text,
+             QStringLiteral("You don't have priviledge to EDIT in STUDENT RE ADMISSION"));
+    QCOMPARE(snapshot(), before);
+    grantRights(QStringLiteral("STUDENT RE ADMISSION"), QStringLiteral("YYYYYY"));
+    s.cmdaddClick();
+    QVERIFY(!s.isEntering());
+    QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 2);
+    QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_STATUS = 'RE-ADMISSION'")),
+             1);
+    QCOMPARE(count(QStringLiteral("STUDENT_DOCS")), 4);
 }
 
 QTEST_MAIN(TestReadmissionScreen)

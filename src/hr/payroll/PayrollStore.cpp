@@ -6,6 +6,8 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QSet>
 
@@ -95,53 +97,42 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
                 .arg(QLatin1String(kWorkTable), cols.join(QStringLiteral(", "))));
     db::SqlQuery::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kWorkTable)));
 
-    struct Line {
-        int seq;
-        bool shown;
-        const SalaryRow* row;
-        qint64 sno;
-    };
-    QList<Line> all;
+    // The grid's rows in grid order, then the loaded employees deleted from
+    // it, as one JSON array of arrays of texts (exact: no number passes
+    // through a double) read by one statement, whatever the staff's size.
+    QJsonArray all;
     QSet<qint64> shown;
+    auto line = [&](int seq, const SalaryRow* r, qint64 sno) {
+        QJsonArray a{QString::number(seq),
+                     QString::number(r ? 1 : 0),
+                     QString::number(sno),
+                     r ? r->name.trimmed() : QString(),
+                     QString::number(r ? r->monthDays : 0),
+                     QString::number(r ? r->present : 0),
+                     r ? r->remark.trimmed() : QString()};
+        const QList<Money> m = r ? amounts(*r) : QList<Money>();
+        for (int k = 0; k < kAmountColumns.size(); ++k)
+            a.append(QString::number(k < m.size() ? m.at(k).paise() : 0));
+        all.append(a);
+    };
     for (int i = 0; i < sheet.rows.size(); ++i) {
-        all << Line{i + 1, true, &sheet.rows.at(i), sheet.rows.at(i).sno};
+        line(i + 1, &sheet.rows.at(i), sheet.rows.at(i).sno);
         shown.insert(sheet.rows.at(i).sno);
     }
     for (qint64 s : sheet.loaded)
         if (!shown.contains(s))
-            all << Line{0, false, nullptr, s};
-    // Many rows per statement: the number of statements grows by one per
-    // hundred employees only.
-    constexpr int kChunk = 100;
-    const QString head =
-        QStringLiteral("INSERT INTO %1 (SEQ, SHOWN, SNO, NAME, MONTH_DAYS, PRESENT, REMARK, %2) VALUES ")
-            .arg(QLatin1String(kWorkTable), kAmountColumns.join(QStringLiteral(", ")));
-    for (int start = 0; start < all.size(); start += kChunk) {
-        const int end = std::min<int>(int(all.size()), start + kChunk);
-        QStringList values;
-        QVariantMap binds;
-        for (int i = start; i < end; ++i) {
-            const Line& l = all.at(i);
-            QStringList p;
-            auto add = [&](const QString& name, const QVariant& v) {
-                const QString key = QStringLiteral(":%1_%2").arg(name).arg(i);
-                p << key;
-                binds.insert(key, v);
-            };
-            add(QStringLiteral("q"), l.seq);
-            add(QStringLiteral("s"), l.shown ? 1 : 0);
-            add(QStringLiteral("n"), big(l.sno));
-            add(QStringLiteral("nm"), l.row ? l.row->name.trimmed() : QString());
-            add(QStringLiteral("md"), l.row ? l.row->monthDays : 0);
-            add(QStringLiteral("pr"), big(l.row ? l.row->present : 0));
-            add(QStringLiteral("rm"), l.row ? l.row->remark.trimmed() : QString());
-            const QList<Money> a = l.row ? amounts(*l.row) : QList<Money>();
-            for (int k = 0; k < kAmountColumns.size(); ++k)
-                add(QStringLiteral("a%1").arg(k), big(k < a.size() ? a.at(k).paise() : 0));
-            values << QLatin1Char('(') + p.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-        db::SqlQuery::run(db, head + values.join(QStringLiteral(", ")), binds);
-    }
+            line(0, nullptr, s);
+    const db::Dialect& d = db.dialect();
+    QStringList cells;
+    for (int i = 0; i < 7 + kAmountColumns.size(); ++i)
+        cells << d.jsonCell(i, i == 3 || i == 6 ? QStringLiteral("TEXT") : QStringLiteral("BIGINT"));
+    db::SqlQuery::run(
+        db,
+        QStringLiteral(
+            "INSERT INTO %1 (SEQ, SHOWN, SNO, NAME, MONTH_DAYS, PRESENT, REMARK, %2) SELECT %3 FROM %4")
+            .arg(QLatin1String(kWorkTable), kAmountColumns.join(QStringLiteral(", ")),
+                 cells.join(QStringLiteral(", ")), d.jsonRows(QStringLiteral(":rows"))),
+        {{QStringLiteral(":rows"), QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))}});
 }
 
 // A date parameter in a select list: PostgreSQL is told its type.
@@ -293,29 +284,34 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
              db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
         fillWorkTable(m_db, sheet);
         const QString work = QLatin1String(kWorkTable);
-        // Every employee needs his account holder.
-        {
-            db::SqlQuery q(
-                m_db, QStringLiteral("SELECT W.NAME FROM %1 W LEFT JOIN EMPLOYEE_MASTER E ON E.SNO = W.SNO "
-                                     "LEFT JOIN ALL_TRANS A ON A.ALL_TRANSECTION = E.ALL_TRANSECTION "
-                                     "WHERE W.SHOWN = 1 AND A.ALL_TRANSECTION IS NULL ORDER BY W.SEQ")
-                          .arg(work));
+        // The first employee of the grid that a check finds refuses the save, by name.
+        auto refuseFirst = [&](const QString& sql, const QVariantMap& binds, const QString& message) {
+            db::SqlQuery q(m_db, sql.arg(work));
+            for (auto it = binds.begin(); it != binds.end(); ++it)
+                q.bind(it.key(), it.value());
             q.exec();
             if (q.next())
-                throw PayrollRefused(QStringLiteral("%1 has no account; the salary sheet was not saved.")
-                                         .arg(q.value(0).toString()));
-        }
-        if (addition) {
-            // Each employee is checked again: another workstation may have paid him meanwhile.
-            db::SqlQuery q(
-                m_db, QStringLiteral("SELECT W.NAME FROM %1 W INNER JOIN MONTHLY_DETAIL D ON D.SNO = W.SNO "
-                                     "AND D.MONTH_YEAR = :my WHERE W.SHOWN = 1 ORDER BY W.SEQ")
-                          .arg(work));
-            q.bind(QStringLiteral(":my"), monthYear).exec();
-            if (q.next())
-                throw PayrollRefused(QStringLiteral("%1 has been paid for %2 meanwhile; nothing was saved.")
-                                         .arg(q.value(0).toString(), monthYear));
-        } else {
+                throw PayrollRefused(message.arg(q.value(0).toString(), monthYear));
+        };
+        // Every employee needs his account holder.
+        refuseFirst(QStringLiteral("SELECT W.NAME FROM %1 W LEFT JOIN EMPLOYEE_MASTER E ON E.SNO = W.SNO "
+                                   "LEFT JOIN ALL_TRANS A ON A.ALL_TRANSECTION = E.ALL_TRANSECTION "
+                                   "WHERE W.SHOWN = 1 AND A.ALL_TRANSECTION IS NULL ORDER BY W.SEQ"),
+                    {}, QStringLiteral("%1 has no account; the salary sheet of %2 was not saved."));
+        // An employee is paid once a month: another workstation may have paid
+        // him meanwhile (an addition: under any type; a sheet: under another).
+        QVariantMap paidBinds{{QStringLiteral(":my"), monthYear}};
+        if (!addition)
+            paidBinds.insert(QStringLiteral(":r"), big(key.recrId));
+        refuseFirst(
+            QStringLiteral("SELECT W.NAME FROM %1 W INNER JOIN MONTHLY_DETAIL D ON D.SNO = W.SNO "
+                           "AND D.MONTH_YEAR = :my%2 WHERE W.SHOWN = 1 ORDER BY W.SEQ")
+                .arg(QStringLiteral("%1"), addition ? QString() : QStringLiteral(" AND D.RECR_ID <> :r")),
+            paidBinds,
+            addition ? QStringLiteral("%1 has been paid for %2 meanwhile; nothing was saved.")
+                     : QStringLiteral("%1 is paid for %2 under another recruitment type; the salary "
+                                      "sheet was not saved."));
+        if (!addition) {
             accounts::PostingWriter(m_db).removeMonthKind(
                 kind, monthYear, key.firmId,
                 QStringLiteral(

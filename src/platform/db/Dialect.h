@@ -50,6 +50,17 @@ public:
         return isSqlite() ? QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e)
                           : QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e);
     }
+    // The elements of a JSON array of arrays bound as one text parameter, as
+    // a FROM item named J: a whole grid reaches the server in one statement
+    // whatever its size. jsonCell reads the i-th value of an element as `type`.
+    QString jsonRows(const QString& param) const {
+        return isSqlite() ? QStringLiteral("json_each(%1) J").arg(param)
+                          : QStringLiteral("json_array_elements(CAST(%1 AS json)) J(v)").arg(param);
+    }
+    QString jsonCell(int i, const QString& type) const {
+        return isSqlite() ? QStringLiteral("CAST(json_extract(J.value, '$[%1]') AS %2)").arg(i).arg(type)
+                          : QStringLiteral("CAST(J.v->>%1 AS %2)").arg(i).arg(type);
+    }
     // String concatenation works as || on both; integer-to-text cast:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // A column whose name is a word of SQL (EMPLOYEE_MASTER."group"): quoted, in

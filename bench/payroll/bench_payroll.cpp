@@ -1,0 +1,195 @@
+// Times a month's payroll for all the generated staff (3 firms, 600
+// employees, a year of musters and advances, eleven stored sheets with their
+// postings): for every firm and recruitment type the check for a stored
+// sheet, the fill of the new sheet from the muster and the advances, its
+// save with the postings and its reload, as the pay generation screen runs
+// them one after the other. The same statements are then sent raw through
+// the client library on the same database in the same run (RawSql.h); the
+// ratio of the two is the figure that counts. The statements of each save are
+// counted: they do not grow with the staff.
+//   bench_payroll [--backend=sqlite|postgresql] [benchmark options]
+// PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
+// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); a throwaway database
+// is created and dropped.
+#include "../common/RawSql.h"
+#include "SchoolGenerator.h"
+#include "hr/payroll/PayrollStore.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+using namespace telvo;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bench::GeneratedStaff g_staff;
+db::ConnectionSettings g_settings;
+std::unique_ptr<bench::RawConnection> g_raw;
+
+struct Figures {
+    double prog = 0, raw = 0;
+    qint64 n = 0, rows = 0;
+    std::set<qint64> statementsPerSave;
+} g_month;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The open month's sheets and postings taken out again (not timed), so every
+// run, the program's and the raw one, finds the month as the generator left it.
+void forgetOpenMonth() {
+    const QString my = hr::SheetKey{1, 1, g_staff.openMonth, 0}.monthYear();
+    db::SqlQuery::run(
+        QStringLiteral("DELETE FROM TRANSECTION_MASTER WHERE MONTH_YEAR = :my AND NARRATION2 = :kind"),
+        {{QStringLiteral(":my"), my}, {QStringLiteral(":kind"), QStringLiteral("Salary Paid to Staff")}});
+    db::SqlQuery::run(QStringLiteral("DELETE FROM MONTHLY_DETAIL WHERE MONTH_YEAR = :my"),
+                      {{QStringLiteral(":my"), my}});
+}
+
+void BM_PayrollMonthForAll(benchmark::State& state) {
+    auto& db = db::Db::main();
+    const QDate day = g_staff.openMonth.addDays(14);
+    const int monthDays = g_staff.openMonth.daysInMonth();
+    for (auto _ : state) {
+        forgetOpenMonth();
+        std::vector<db::LoggedStatement> log;
+        log.reserve(256);
+        qint64 rows = 0;
+        db.setStatementLog(&log);
+        const auto a = Clock::now();
+        hr::PayrollStore store(db);
+        for (int firm = 1; firm <= 3; ++firm)
+            for (int type = 1; type <= 2; ++type) {
+                const hr::SheetKey key{firm, type, day, monthDays};
+                if (store.sheetStored(key))
+                    throw std::runtime_error("the open month is stored already");
+                const hr::SalarySheet sheet = store.fillNew(key, monthDays);
+                const qint64 before = db.counts().statements();
+                store.save(key, sheet);
+                g_month.statementsPerSave.insert(db.counts().statements() - before);
+                rows += store.reload(key).rows.size();
+            }
+        const auto b = Clock::now();
+        db.setStatementLog(nullptr);
+        forgetOpenMonth();
+        const auto c = Clock::now();
+        if (qEnvironmentVariableIsSet("TELVO_BENCH_TRACE")) {
+            // Each raw statement's time, for finding where a month goes.
+            for (const auto& st : log) {
+                const auto t0 = Clock::now();
+                g_raw->run(st);
+                std::printf("%8.2f ms  %s\n", 1000.0 * seconds(t0, Clock::now()),
+                            qPrintable(st.sql.left(110)));
+            }
+        } else {
+            g_raw->replay(log);
+        }
+        const auto d = Clock::now();
+        state.SetIterationTime(seconds(a, b));
+        g_month.prog += seconds(a, b);
+        g_month.raw += seconds(c, d);
+        g_month.rows = rows;
+        ++g_month.n;
+    }
+    state.counters["prog_ms"] = 1000.0 * g_month.prog / double(g_month.n);
+    state.counters["raw_ms"] = 1000.0 * g_month.raw / double(g_month.n);
+    state.counters["ratio"] = g_month.prog / g_month.raw;
+    state.counters["rows"] = double(g_month.rows);
+}
+
+void openStaff(bool postgres) {
+    db::ConnectionSettings s;
+    static QTemporaryDir dir;
+    if (postgres) {
+        db::ConnectionSettings admin;
+        admin.backend = db::Backend::PostgreSQL;
+        admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
+        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
+                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
+                         : 5432;
+        admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
+        admin.databaseName = QStringLiteral("postgres");
+        const QString name = QStringLiteral("telvo_bench_payroll_%1").arg(QCoreApplication::applicationPid());
+        db::Db a;
+        a.open(admin);
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        s = admin;
+        s.databaseName = name;
+    } else {
+        s.sqliteFile = dir.filePath(QStringLiteral("staff.db"));
+    }
+    g_settings = s;
+    db::Db::main().open(s);
+    db::SchemaRunner().migrate();
+    QElapsedTimer t;
+    t.start();
+    g_staff = bench::generateStaff(db::Db::main());
+    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    std::printf("staff: %d employees, %lld muster rows, %lld advances, %lld sheet rows, %lld postings "
+                "generated in %.1f s (%s)\n",
+                g_staff.employees, g_staff.musters, g_staff.advances, g_staff.sheetRows, g_staff.postings,
+                double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
+    std::fflush(stdout);
+    g_raw = bench::RawConnection::open(s);
+}
+
+void closeStaff() {
+    g_raw.reset();
+    const bool postgres = g_settings.backend == db::Backend::PostgreSQL;
+    db::Db::main().close();
+    if (postgres) {
+        db::ConnectionSettings admin = g_settings;
+        admin.databaseName = QStringLiteral("postgres");
+        db::Db a;
+        a.open(admin);
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_settings.databaseName));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    bool postgres = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--backend=postgresql"))
+            postgres = true;
+        else if (a != QLatin1String("--backend=sqlite"))
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    openStaff(postgres);
+    benchmark::RegisterBenchmark("BM_PayrollMonthForAll", BM_PayrollMonthForAll)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    {
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    QStringList perSave;
+    for (qint64 n : g_month.statementsPerSave)
+        perSave << QString::number(n);
+    std::printf("\n%-24s %12s %12s %8s %8s %16s\n", "case", "program ms", "raw SQL ms", "ratio", "rows",
+                "stmts per save");
+    if (g_month.n > 0)
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %16s\n", "PayrollMonthForAll",
+                    1000.0 * g_month.prog / double(g_month.n), 1000.0 * g_month.raw / double(g_month.n),
+                    g_month.prog / g_month.raw, g_month.rows, qPrintable(perSave.join(QLatin1Char('/'))));
+    closeStaff();
+    benchmark::Shutdown();
+    return 0;
+}
