@@ -4,17 +4,44 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <map>
 #include <memory>
 
 namespace telvo::bench {
 
-GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
+namespace {
+// The year every generated school runs in.
+GeneratedSchool schoolYear() {
     GeneratedSchool g;
     g.financialYear = QStringLiteral("2024-2025");
     g.yearStart = QDate(2024, 7, 1);
     g.yearEnd = QDate(2025, 6, 30);
+    return g;
+}
+} // namespace
+
+GeneratedSchool describeSchool(db::Db& db, const SchoolSize& size) {
+    GeneratedSchool g = schoolYear();
+    g.students = size.students;
+    auto count = [&](const char* table) {
+        return db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+            .toLongLong();
+    };
+    g.receipts = count("STUDENT_FEES");
+    g.lines = count("STUDENT_FEES_DTL");
+    g.postings = count("TRANSECTION_MASTER");
+    return g;
+}
+
+QString keptSchoolFile(const QString& label) {
+    const QString dir = qEnvironmentVariable("TELVO_BENCH_SCHOOL_CACHE");
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("school_%1.db").arg(label));
+}
+
+GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
+    GeneratedSchool g = schoolYear();
     QRandomGenerator rnd(20240701);
     db::Transaction tx(db);
 

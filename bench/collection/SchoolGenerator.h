@@ -30,6 +30,14 @@ struct GeneratedSchool {
 
 GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size = {});
 
+// The facts of a school generated earlier with the same size.
+GeneratedSchool describeSchool(db::Db& db, const SchoolSize& size = {});
+
+// For profiling by hand (SQLite): when TELVO_BENCH_SCHOOL_CACHE names a folder,
+// the generated school of a label is kept there and later runs start from a
+// copy of it instead of generating it again. Empty when the variable is unset.
+QString keptSchoolFile(const QString& label);
+
 // Adds the staff of the payroll to a database (the school's or an empty one
 // with the schema applied): the firms' employees spread over two recruitment
 // types and three departments, a year of musters with overtime rows for some,

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -193,16 +194,28 @@ void openSchool(Scale& scale, const bench::SchoolSize& size) {
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
         s.databaseName = name;
-    } else {
+    }
+    const QString kept =
+        s.backend == db::Backend::PostgreSQL ? QString() : bench::keptSchoolFile(QLatin1String(scale.name));
+    const bool reuse = !kept.isEmpty() && QFile::exists(kept);
+    if (s.backend != db::Backend::PostgreSQL) {
         s.sqliteFile = g_dir->filePath(QStringLiteral("school_%1.db").arg(QLatin1String(scale.name)));
+        if (reuse)
+            QFile::copy(kept, s.sqliteFile);
     }
     scale.settings = s;
     db::Db::main().open(s);
     db::SchemaRunner().migrate();
     QElapsedTimer t;
     t.start();
-    scale.school = bench::generateSchool(db::Db::main(), size);
-    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    if (reuse) {
+        scale.school = bench::describeSchool(db::Db::main(), size);
+    } else {
+        scale.school = bench::generateSchool(db::Db::main(), size);
+        db::Db::main().exec(QStringLiteral("ANALYZE"));
+        if (!kept.isEmpty())
+            db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), kept}});
+    }
     std::printf("%s school: %d students, %lld receipts, %lld lines, %lld postings generated in %.1f s (%s)\n",
                 scale.name, scale.school.students, scale.school.receipts, scale.school.lines,
                 scale.school.postings, double(t.elapsed()) / 1000.0,

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -251,11 +252,27 @@ void BM_FeeCardSectionPerRowReference(benchmark::State& state) {
 
 void openSchool(bool postgres) {
     const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_feecards"));
+    // A school kept from an earlier run (TELVO_BENCH_SCHOOL_CACHE) replaces the
+    // freshly migrated SQLite file, so profiling runs skip the generation.
+    const QString kept = postgres ? QString() : bench::keptSchoolFile(QStringLiteral("1x"));
+    const bool reuse = !kept.isEmpty() && QFile::exists(kept);
+    if (reuse) {
+        db::Db::main().close();
+        QFile::remove(s.sqliteFile);
+        QFile::copy(kept, s.sqliteFile);
+        db::Db::main().open(s);
+    }
     g_settings = s;
     QElapsedTimer t;
     t.start();
-    g_school = bench::generateSchool(db::Db::main());
-    db::Db::main().exec(QStringLiteral("ANALYZE"));
+    if (reuse) {
+        g_school = bench::describeSchool(db::Db::main());
+    } else {
+        g_school = bench::generateSchool(db::Db::main());
+        db::Db::main().exec(QStringLiteral("ANALYZE"));
+        if (!kept.isEmpty())
+            db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), kept}});
+    }
     if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_SQLITE_COPY")) // for looking at plans by hand
         db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"),
                           {{QStringLiteral(":f"), qEnvironmentVariable("TELVO_BENCH_SQLITE_COPY")}});
@@ -307,6 +324,9 @@ int main(int argc, char** argv) {
                 r.firmId = 1;
             }
             const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r);
+            std::printf("%s\n", qPrintable(st.sql));
+            for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
+                std::printf("  %s = %s\n", qPrintable(it.key()), qPrintable(it.value().toString()));
             db::SqlQuery q(QStringLiteral("EXPLAIN ") +
                            (postgres ? QStringLiteral("ANALYZE ") : QStringLiteral("QUERY PLAN ")) + st.sql);
             for (auto it = st.binds.begin(); it != st.binds.end(); ++it)

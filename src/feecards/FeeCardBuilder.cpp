@@ -44,14 +44,19 @@ bool familyAsked(const FeeCardRequest& r, int kind) {
 
 // The enrolments of the selection, with the descriptive columns of the card.
 QString selectionSql(const FeeCardRequest& r, QVariantMap& binds) {
-    QString sql = QStringLiteral(
-        "SELECT D.SEM_ID, D.STUDENT_ID, C.UNIVERSITY_ID, C.COURSE_ID, S.SEMESTER_ID, D.REG_NO, D.REG_NO_NUM, "
-        "M.STUDENT_NAME, M.F_NAME, M.M_NAME, D.LOCAL_ADD, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, "
-        "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, D.HOSTELAR "
-        "FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
-        "JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
-        "JOIN SEMESTER_MASTER S ON S.SEMESTER_ID = D.SEMESTER_ID "
-        "JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = C.UNIVERSITY_ID WHERE ");
+    QString sql =
+        QStringLiteral(
+            "SELECT D.SEM_ID, D.STUDENT_ID, C.UNIVERSITY_ID, C.COURSE_ID, S.SEMESTER_ID, D.REG_NO, "
+            "D.REG_NO_NUM, "
+            "M.STUDENT_NAME, M.F_NAME, M.M_NAME, D.LOCAL_ADD, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, "
+            "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, D.HOSTELAR, ") +
+        // Whether the enrolment pays the heads of new students, worked out once per enrolment.
+        fees::FeeStructureReader::isNewExpression(QStringLiteral("D.ADMIT_STATUS")) +
+        QStringLiteral(" AS IS_NEW "
+                       "FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                       "JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
+                       "JOIN SEMESTER_MASTER S ON S.SEMESTER_ID = D.SEMESTER_ID "
+                       "JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = C.UNIVERSITY_ID WHERE ");
     const QString former =
         QStringLiteral("('UPGRADED', 'RE-ADMISSION', 'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED')");
     const QString current =
@@ -169,18 +174,26 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
 
     // The lines of receipts, refunds and exemptions of the selection's
     // enrolments and the heads, summed per enrolment, head, kind and month.
+    QString monthNumber = QStringLiteral("CASE UPPER(L.FEE_MONTH)");
+    for (int m = 1; m <= 12; ++m)
+        monthNumber += QStringLiteral(" WHEN '%1' THEN %2").arg(feeMonths().at(m - 1)).arg(m);
+    monthNumber += QStringLiteral(" ELSE 0 END");
     QStringList lineParts;
     for (int kind = 1; kind <= 3; ++kind) {
         if (!familyAsked(r, kind) || askedMonths.isEmpty())
             continue;
-        // The selection drives: each enrolment's lines by the covering index
-        // (SQLite keeps the order of a CROSS JOIN).
+        // Each enrolment's lines by the covering index on SEM_ID, probed for
+        // the selection's enrolments as an IN list: a join here would let
+        // SQLite build a Bloom filter over the whole lines table first, a scan
+        // that costs more than a section's card. Each line's kind and month
+        // become one number (kind * 16 + month) once, so the pivot below
+        // compares integers.
         lineParts << QStringLiteral(
-                         "SELECT L.SEM_ID, L.LEDGER_ID, %1 AS KIND, UPPER(L.FEE_MONTH) AS FM, "
-                         "L.FEES_COLLECTED AS AMOUNT FROM SEL CROSS JOIN %2 L WHERE L.SEM_ID = SEL.SEM_ID "
+                         "SELECT L.SEM_ID, L.LEDGER_ID, %1 * 16 + %3 AS SLOT, "
+                         "L.FEES_COLLECTED AS AMOUNT FROM %2 L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) "
                          "AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)")
                          .arg(kind)
-                         .arg(QLatin1String(kLineTables[kind - 1]));
+                         .arg(QLatin1String(kLineTables[kind - 1]), monthNumber);
         if (askedMonths.size() < 12)
             lineParts.last() += QStringLiteral(" AND UPPER(L.FEE_MONTH) IN (") +
                                 askedMonths.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -196,12 +209,13 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
             if (!familyAsked(r, f.kind) || !r.hasMonth(m)) {
                 amounts << QStringLiteral("0");
             } else if (f.kind == 0) {
-                amounts << fees::FeeStructureReader::dueExpression(QStringLiteral("ST"),
-                                                                   QStringLiteral("SEL.ADMIT_STATUS"), m);
+                amounts << fees::FeeStructureReader::dueExpressionByFlag(QStringLiteral("ST"),
+                                                                         QStringLiteral("SEL.IS_NEW"), m);
             } else {
-                sums << QStringLiteral("SUM(CASE WHEN KIND = %1 AND FM = '%2' THEN AMOUNT ELSE 0 END) AS %3")
-                            .arg(f.kind)
-                            .arg(feeMonths().at(m - 1), column);
+                // NULL when the enrolment and head have no line of the slot; read as 0 below.
+                sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
+                            .arg(f.kind * 16 + m)
+                            .arg(column);
                 amounts << QStringLiteral("COALESCE(LS.%1, 0)").arg(column);
             }
         }
@@ -215,7 +229,10 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
         // type and head, met by each enrolment's section and its own student
         // type unless the run names one.
         st.binds[QStringLiteral(":due_fy")] = r.dueYear;
-        sql += QStringLiteral("ST AS (") + fees::FeeStructureReader::structureSql() + QStringLiteral("), ");
+        sql += QStringLiteral("ST AS (") +
+               fees::FeeStructureReader::structureSql(
+                   QStringLiteral("SEMESTER_ID IN (SELECT SEMESTER_ID FROM SEL)")) +
+               QStringLiteral("), ");
     }
     sql.chop(2);
 

@@ -8,6 +8,12 @@ using db::SqlQuery;
 
 namespace {
 
+// The one rule of who is a new student: the admission status upper-cased and
+// trimmed is "NEW", or it is empty or NULL.
+QString newStudent(const QString& status) {
+    return QStringLiteral("UPPER(TRIM(COALESCE(%1, ''))) IN ('NEW', '')").arg(status);
+}
+
 const char* const kMonthColumns[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                      "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
@@ -102,7 +108,7 @@ QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString&
     return out;
 }
 
-QString FeeStructureReader::structureSql() {
+QString FeeStructureReader::structureSql(const QString& sections) {
     QStringList sums;
     for (const char* flag : {"NO", "YES"})
         for (const char* m : kMonthColumns)
@@ -113,20 +119,32 @@ QString FeeStructureReader::structureSql() {
                        .arg(QLatin1String(flag), QLatin1String(m));
     return QStringLiteral("SELECT SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)) AS TYPE_KEY, LEDGER_ID, ") +
            sums.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE UPPER(TRIM(FINANCIAL_YR)) = UPPER(TRIM(:due_fy)) "
-                          "GROUP BY SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)), LEDGER_ID");
+           QStringLiteral(
+               " FROM COURSE_FEE_MONTHLY WHERE UPPER(TRIM(FINANCIAL_YR)) = UPPER(TRIM(:due_fy)) ") +
+           (sections.isEmpty() ? QString() : QStringLiteral("AND ") + sections + QLatin1Char(' ')) +
+           QStringLiteral("GROUP BY SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)), LEDGER_ID");
 }
 
 QString FeeStructureReader::dueExpression(const QString& alias, const QString& status, int calendarMonth) {
     const QString m = monthColumn(calendarMonth);
     if (m.isEmpty())
         return QStringLiteral("0");
-    // "NO" heads fall due for everybody; "YES" heads for new students, an
-    // empty or NULL status counting as new.
-    return QStringLiteral(
-               "(COALESCE(%1.NO_%2, 0) + CASE WHEN UPPER(TRIM(COALESCE(%3, ''))) IN ('NEW', '') THEN "
-               "COALESCE(%1.YES_%2, 0) ELSE 0 END)")
-        .arg(alias, m, status);
+    // "NO" heads fall due for everybody; "YES" heads for new students.
+    return QStringLiteral("(COALESCE(%1.NO_%2, 0) + CASE WHEN %3 THEN COALESCE(%1.YES_%2, 0) ELSE 0 END)")
+        .arg(alias, m, newStudent(status));
+}
+
+QString FeeStructureReader::isNewExpression(const QString& status) {
+    return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(newStudent(status));
+}
+
+QString FeeStructureReader::dueExpressionByFlag(const QString& alias, const QString& isNew,
+                                                int calendarMonth) {
+    const QString m = monthColumn(calendarMonth);
+    if (m.isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("(COALESCE(%1.NO_%2, 0) + CASE WHEN %3 = 1 THEN COALESCE(%1.YES_%2, 0) ELSE 0 END)")
+        .arg(alias, m, isNew);
 }
 
 QString FeeStructureReader::duesSql(const QString& sourceSql) {

@@ -78,11 +78,20 @@ public:
     // students only ("YES"): columns SEMESTER_ID, TYPE_KEY (the type's name
     // trimmed and upper-cased), LEDGER_ID, NO_JANUARY .. NO_DECEMBER and
     // YES_JANUARY .. YES_DECEMBER (paise). Bind ":due_fy".
-    static QString structureSql();
+    // `sections`, when given, is a condition on SEMESTER_ID that keeps only the
+    // sections a run needs (for example "SEMESTER_ID IN (SELECT ...)").
+    static QString structureSql(const QString& sections = {});
     // The due of a calendar month for an enrolment whose admission status is
     // the SQL expression `status`, from a row of structureSql() under `alias`
     // (NULL when no row matched): the rule above, set-based.
     static QString dueExpression(const QString& alias, const QString& status, int calendarMonth);
+    // 1 when the admission status `status` (an SQL expression) counts as a new
+    // student's, else 0: an empty or NULL status counts as new.
+    static QString isNewExpression(const QString& status);
+    // dueExpression() for an enrolment whose newness was worked out once as
+    // `isNew` (an SQL expression of isNewExpression()), so a row of twelve
+    // months does not trim and upper-case the status twelve times.
+    static QString dueExpressionByFlag(const QString& alias, const QString& isNew, int calendarMonth);
 
     // "JANUARY" .. "DECEMBER": the column of a calendar month.
     static QString monthColumn(int calendarMonth);
