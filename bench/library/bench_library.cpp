@@ -9,6 +9,7 @@
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); a throwaway database
 // is created and dropped.
+#include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
 #include "library/StaffMembership.h"
 #include "platform/core/Session.h"
@@ -186,30 +187,8 @@ void generateStaff(db::Db& db) {
 }
 
 void openDatabase(bool postgres) {
-    static QTemporaryDir dir;
-    db::ConnectionSettings s;
-    if (postgres) {
-        db::ConnectionSettings admin;
-        admin.backend = db::Backend::PostgreSQL;
-        admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
-        admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
-                         ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
-                         : 5432;
-        admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
-        admin.databaseName = QStringLiteral("postgres");
-        const QString name = QStringLiteral("telvo_bench_library_%1").arg(QCoreApplication::applicationPid());
-        db::Db a;
-        a.open(admin);
-        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        a.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        s = admin;
-        s.databaseName = name;
-    } else {
-        s.sqliteFile = dir.filePath(QStringLiteral("library.db"));
-    }
+    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_library"));
     g_settings = s;
-    db::Db::main().open(s);
-    db::SchemaRunner().migrate();
     generateStaff(db::Db::main());
     db::Db::main().exec(QStringLiteral("ANALYZE"));
     session().currentFirmId = 1;
@@ -223,15 +202,7 @@ void openDatabase(bool postgres) {
 
 void closeDatabase() {
     g_raw.reset();
-    const bool postgres = g_settings.backend == db::Backend::PostgreSQL;
-    db::Db::main().close();
-    if (postgres) {
-        db::ConnectionSettings admin = g_settings;
-        admin.databaseName = QStringLiteral("postgres");
-        db::Db a;
-        a.open(admin);
-        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_settings.databaseName));
-    }
+    bench::dropBenchDatabase(g_settings);
 }
 
 } // namespace
