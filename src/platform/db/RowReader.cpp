@@ -24,11 +24,7 @@ QVariant plainValue(const QVariant& v) {
 // once into its QVariant (text straight from UTF-8).
 class SqliteStatement {
 public:
-    SqliteStatement(Db& db, const QString& sql) : m_db(db), m_sql(sql) {
-        const QVariant h = db.handle().driver()->handle();
-        m_handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
-                       ? *static_cast<sqlite3* const*>(h.data())
-                       : nullptr;
+    SqliteStatement(Db& db, const QString& sql) : m_db(db), m_sql(sql), m_handle(db.sqliteHandle()) {
         if (!m_handle)
             throw DbError(kGenericDbError, QStringLiteral("No SQLite connection"), sql);
         const QByteArray text = sql.toUtf8();
