@@ -423,16 +423,8 @@ QString IssueSlipScreen::billBox(const QString& name) const {
 }
 
 bool IssueSlipScreen::insertLine() {
-    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
-        Decimal4::leading(m_qty->text()) <= Decimal4()) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
-        else
-            m_total->setFocus();
+    if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
         return false;
-    }
     IssueLine l;
     l.itemId = ui::comboKey(m_item);
     bool added = false;
@@ -442,9 +434,7 @@ bool IssueSlipScreen::insertLine() {
                            "u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), l.itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::None,
-                                MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+            if (!askNewItem())
                 return false;
             openItemMaster();
         } else {
@@ -473,9 +463,7 @@ bool IssueSlipScreen::insertLine() {
         return false;
     }
     gridLeft();
-    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
-                                      QStringLiteral("Item Issue..."), MessageService::Icon::None,
-                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    const bool more = askMoreItems(QStringLiteral("Item Issue..."));
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat})
         e->clear();
     if (more)

@@ -7,12 +7,14 @@
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -219,11 +221,11 @@ void StockDocumentFrame::clickPrint() {
 }
 
 void StockDocumentFrame::setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
-                                      MessageService::Icon deleteIcon) {
+                                      MessageService::Icon questionIcon) {
     m_lines = grid;
     m_numberColumn = numberColumn;
     m_keyColumn = keyColumn;
-    m_lineDeleteIcon = deleteIcon;
+    m_questionIcon = questionIcon;
     grid->installEventFilter(this);
 }
 
@@ -239,7 +241,7 @@ bool StockDocumentFrame::deleteLine(int row) {
     if (!m_lines || row < 0 || row >= m_lines->rowCount())
         return false;
     if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        m_lineDeleteIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+                        m_questionIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
     lineRemoving();
     m_lines->removeRow(row);
@@ -247,6 +249,29 @@ bool StockDocumentFrame::deleteLine(int row) {
         ui::setGridText(m_lines, r, m_numberColumn, QString::number(r + 1));
     linesChanged();
     return true;
+}
+
+bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity, QWidget* onNo) {
+    if (ui::comboHasSelection(item) && !item->currentText().trimmed().isEmpty() &&
+        (!quantity || *quantity > Decimal4()))
+        return true;
+    if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                        QStringLiteral("Item not Selected"), m_questionIcon,
+                        MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+        item->setFocus();
+    else if (onNo)
+        onNo->setFocus();
+    return false;
+}
+
+bool StockDocumentFrame::askNewItem() {
+    return messages().show(QStringLiteral("Do you want to Add New"), QStringLiteral("Item not Available"),
+                           m_questionIcon, MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+}
+
+bool StockDocumentFrame::askMoreItems(const QString& title) {
+    return messages().show(QStringLiteral("Do you want to add more Items???"), title, m_questionIcon,
+                           MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
 }
 
 std::optional<qint64> StockDocumentFrame::editedKey() const {

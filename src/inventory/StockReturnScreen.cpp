@@ -397,16 +397,8 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
 
 bool StockReturnScreen::insertLine() {
     const Decimal4 quantity = Decimal4::leading(m_qty->text());
-    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
-        quantity <= Decimal4()) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
-        else
-            m_grid->setFocus();
+    if (!lineItemChosen(m_item, quantity, m_grid))
         return false;
-    }
     ReturnLine l;
     l.itemId = ui::comboKey(m_item);
     bool added = false;
@@ -416,9 +408,7 @@ bool StockReturnScreen::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), key(l.itemId)).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::None,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }
@@ -447,9 +437,7 @@ bool StockReturnScreen::insertLine() {
         return false;
     }
     m_itemPick->hide();
-    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
-                                      QStringLiteral("Item Return..."), MessageService::Icon::None,
-                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    const bool more = askMoreItems(QStringLiteral("Item Return..."));
     m_qty->clear();
     m_rate->clear();
     m_item->setCurrentIndex(-1);

@@ -519,13 +519,8 @@ QString PurchaseEntryScreen::netText() const {
 }
 
 bool PurchaseEntryScreen::insertLine() {
-    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::Question,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
+    if (!lineItemChosen(m_item))
         return false;
-    }
     PurchaseLine l;
     l.itemId = ui::comboKey(m_item);
     Decimal4 measure;
@@ -535,9 +530,7 @@ bool PurchaseEntryScreen::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), l.itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }

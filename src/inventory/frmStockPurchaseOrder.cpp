@@ -237,14 +237,8 @@ void frmStockPurchaseOrder::pickItem(qint64 itemId) {
 }
 
 bool frmStockPurchaseOrder::insertLine() {
-    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
-        const auto a = messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                                       QStringLiteral("Item not Selected"), MessageService::Icon::Question,
-                                       MessageService::Buttons::YesNo);
-        if (a == MessageService::Answer::Yes)
-            m_item->setFocus();
+    if (!lineItemChosen(m_item))
         return false;
-    }
     const qint64 itemId = ui::comboKey(m_item);
     OrderLine l;
     l.itemId = itemId;
@@ -254,9 +248,7 @@ bool frmStockPurchaseOrder::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }
@@ -270,13 +262,12 @@ bool frmStockPurchaseOrder::insertLine() {
     l.quantity = Decimal4::leading(m_qty->text());
     l.rate = Decimal4::leading(m_rate->text());
     addGridLine(l);
-    const auto more = messages().show(QStringLiteral("Do you want to add more Items???"), kCaption,
-                                      MessageService::Icon::Question, MessageService::Buttons::YesNo);
+    const bool more = askMoreItems(kCaption);
     m_qty->clear();
     m_rate->clear();
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    if (more == MessageService::Answer::Yes)
+    if (more)
         m_item->setFocus();
     return true;
 }
