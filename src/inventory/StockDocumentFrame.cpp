@@ -18,7 +18,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -218,6 +220,58 @@ void StockDocumentFrame::clickPrint() {
         return;
     }
     printDocument(*m_loaded);
+}
+
+QLineEdit* StockDocumentFrame::entryLine(const char* name, int maxLength) {
+    auto* e = new QLineEdit(m_entry);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* StockDocumentFrame::entryCombo(const char* name, int minimumChars) {
+    auto* c = new QComboBox(m_entry);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(minimumChars);
+    return c;
+}
+
+QPushButton* StockDocumentFrame::smallButton(const char* name, const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, m_entry);
+    b->setObjectName(QLatin1String(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setFixedWidth(28);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* StockDocumentFrame::insertButton() {
+    auto* b = new QPushButton(QStringLiteral("&Ins"), m_entry);
+    b->setObjectName(QStringLiteral("cmdInsert"));
+    b->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* StockDocumentFrame::stockFigureLabel() {
+    auto* l = new QLabel(QStringLiteral("Qty"), m_entry);
+    l->setObjectName(QStringLiteral("lblQty"));
+    l->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    return l;
+}
+
+QTableWidget* StockDocumentFrame::makeLinesGrid(int columns, int numberColumn, int keyColumn, int nameColumn,
+                                                MessageService::Icon questionIcon) {
+    auto* grid = new QTableWidget(0, columns, m_entry);
+    grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    grid->setColumnHidden(keyColumn, true);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    setLinesGrid(grid, numberColumn, keyColumn, questionIcon);
+    return grid;
 }
 
 void StockDocumentFrame::setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,

@@ -9,6 +9,8 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -74,6 +76,20 @@ protected:
     virtual void entryOpened() {}
     // Whether Add may open a new document (it says why not).
     virtual bool canAdd() { return true; }
+
+    // The entry frame's fields, as every stock document screen makes them: a
+    // text box of `maxLength`, an editable list that adds nothing typed, a
+    // narrow button beside a list ("+", "...") and the Ins button of the lines.
+    QLineEdit* entryLine(const char* name, int maxLength = 20);
+    QComboBox* entryCombo(const char* name, int minimumChars);
+    QPushButton* smallButton(const char* name, const QString& text, const QString& tip = {});
+    QPushButton* insertButton();
+    // The item's stock figure beside its list (lblQty), in red.
+    QLabel* stockFigureLabel();
+    // The lines grid (vsFlexDetails) of `columns`, its item-key column hidden
+    // and its name column stretched, set as the screen's lines (setLinesGrid).
+    QTableWidget* makeLinesGrid(int columns, int numberColumn, int keyColumn, int nameColumn,
+                                MessageService::Icon questionIcon = MessageService::Icon::None);
 
     // The grid of the document's lines, its number and item-key columns, and
     // the icon of the screen's questions about lines. Delete in the grid
