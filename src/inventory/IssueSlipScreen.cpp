@@ -71,24 +71,18 @@ constexpr int kGoodText = Qt::UserRole + 2;
 
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     : StockDocumentFrame(windowNameOf(kind), captionOf(kind), QStringLiteral("Gate Pass..."), parent),
-      m_kind(kind), m_caption(captionOf(kind)), m_recipient(makeRecipient(kind)) {
+      m_kind(kind), m_recipient(makeRecipient(kind)) {
     QGroupBox* f = entryFrame();
     auto* g = new QGridLayout(f);
-    auto line = [f](const char* name, int max = 20) {
-        auto* e = new QLineEdit(f);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
     auto label = [f](const QString& text) { return new QLabel(text, f); };
     m_date = new ui::DateEdit(QDate::currentDate(), f);
     m_date->setObjectName(QStringLiteral("DTPicker1"));
     g->addWidget(label(QStringLiteral("Date :")), 0, 0);
     g->addWidget(m_date, 0, 1, 1, 2);
     int row = 1 + m_recipient->build(this, g, 1);
-    m_truck = line("txtTruckNo", 50);
-    m_requestedBy = line("txtRequestrdBy", 100);
-    m_remark = line("txtRemark", 255);
+    m_truck = entryLine("txtTruckNo", 50);
+    m_requestedBy = entryLine("txtRequestrdBy", 100);
+    m_remark = entryLine("txtRemark", 255);
     if (m_kind == SlipKind::Student) {
         // A student's slip names no truck; who referred the issue takes its place.
         m_truck->hide();
@@ -104,19 +98,9 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(label(QStringLiteral("Remark :")), row, 0);
     g->addWidget(m_remark, row, 1, 1, 7);
     ++row;
-    auto* newItem = new QPushButton(QStringLiteral("+"), f);
-    newItem->setObjectName(QStringLiteral("cmdNew"));
-    newItem->setToolTip(QStringLiteral("Add new Item"));
-    newItem->setFixedWidth(28);
-    newItem->setAutoDefault(false);
-    m_item = new QComboBox(f);
-    m_item->setObjectName(QStringLiteral("cboItem"));
-    m_item->setEditable(true);
-    m_item->setInsertPolicy(QComboBox::NoInsert);
-    m_item->setMinimumContentsLength(26);
-    m_stock = new QLabel(QStringLiteral("Qty"), f);
-    m_stock->setObjectName(QStringLiteral("lblQty"));
-    m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    auto* newItem = smallButton("cmdNew", QStringLiteral("+"), QStringLiteral("Add new Item"));
+    m_item = entryCombo("cboItem", 26);
+    m_stock = stockFigureLabel();
     auto* itemHead = new QHBoxLayout;
     itemHead->addWidget(label(QStringLiteral("Item :")));
     itemHead->addWidget(newItem);
@@ -124,15 +108,12 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(m_item, row, 1, 1, 4);
     g->addWidget(m_stock, row, 5, 1, 3);
     ++row;
-    m_qty = line("txtQty");
-    m_free = line("txtFreeIssue");
-    m_units = line("txtUnits");
-    m_rate = line("txtRate");
-    m_vat = line("txtVat");
-    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
-    insert->setObjectName(QStringLiteral("cmdInsert"));
-    insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
-    insert->setAutoDefault(false);
+    m_qty = entryLine("txtQty");
+    m_free = entryLine("txtFreeIssue");
+    m_units = entryLine("txtUnits");
+    m_rate = entryLine("txtRate");
+    m_vat = entryLine("txtVat");
+    auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
     for (auto [text, w] : {std::pair{"Qty :", m_qty},
                            {"Free :", m_free},
@@ -146,19 +127,14 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addLayout(lineRow, row, 0, 1, 8);
     ++row;
 
-    m_grid = new QTableWidget(0, ColumnCount, f);
-    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    m_grid = makeLinesGrid(ColumnCount, ColNo, ColItem, ColName);
     ui::setGridHeaders(m_grid,
                        {QStringLiteral("NO"), QString(), QStringLiteral("ITEM"), QStringLiteral("UNIT"),
                         QStringLiteral("X"), QStringLiteral("QTY"), QStringLiteral("FREE"),
                         QStringLiteral("NET"), QStringLiteral("REM"), QStringLiteral("RATE"),
                         QStringLiteral("VAT"), QStringLiteral("AMT"), QStringLiteral("V AMT")},
                        {1, 0, 40, 6, 2, 3, 3, 5, 6, 3, 3, 6, 6});
-    m_grid->setColumnHidden(ColItem, true);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     m_grid->setMinimumHeight(170);
-    m_grid->installEventFilter(this);
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
@@ -182,11 +158,11 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(m_grid, row, 0, 1, 8);
     ++row;
 
-    m_total = line("txtBillTotal");
-    m_disc = line("txtBillDisc");
-    m_st = line("txtBillST");
-    m_billVat = line("txtBillVatPer");
-    m_net = line("txtBillNet");
+    m_total = entryLine("txtBillTotal");
+    m_disc = entryLine("txtBillDisc");
+    m_st = entryLine("txtBillST");
+    m_billVat = entryLine("txtBillVatPer");
+    m_net = entryLine("txtBillNet");
     auto* totals = new QHBoxLayout;
     for (auto [text, w] : {std::pair{"Total :", m_total},
                            {"Disc:", m_disc},
@@ -234,10 +210,7 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
 IssueSlipScreen::~IssueSlipScreen() = default;
 
 void IssueSlipScreen::fillDocuments() {
-    ui::EntryList* list = documents();
-    list->clear();
-    const SessionState& s = session();
-    const bool scoped = s.firmScopeMode == 1;
+    const bool scoped = firmScoped();
     QString sql;
     switch (m_kind) {
     case SlipKind::Staff:
@@ -263,16 +236,7 @@ void IssueSlipScreen::fillDocuments() {
                   .arg(scoped ? QStringLiteral(" WHERE s.UNIVERSITY_ID = :firm") : QString());
         break;
     }
-    try {
-        db::SqlQuery r(sql);
-        if (scoped)
-            r.bind(QStringLiteral(":firm"), s.currentFirmId);
-        r.exec();
-        while (r.next())
-            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
-    }
+    fillDocumentsFrom(sql, firmBinds(scoped));
 }
 
 void IssueSlipScreen::clearEntry() {
@@ -297,8 +261,8 @@ void IssueSlipScreen::entryOpened() {
 }
 
 std::optional<EditedDocument> IssueSlipScreen::edited() const {
-    if (mode() == Mode::Editing && loadedKey())
-        return EditedDocument{IssueSlips::stockKind(m_kind), *loadedKey()};
+    if (const std::optional<qint64> key = editedKey())
+        return EditedDocument{IssueSlips::stockKind(m_kind), *key};
     return std::nullopt;
 }
 
@@ -330,7 +294,7 @@ void IssueSlipScreen::pickItem(qint64 itemId) {
         const Decimal4 figure = StockFigure::inHand(db::Db::main(), itemId, edited()) - gridNetOf(itemId);
         m_stock->setText(figure.toString());
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
     }
 }
 
@@ -345,14 +309,6 @@ void IssueSlipScreen::setLineFields(const QString& qty, const QString& free, con
     m_units->setText(units);
     m_rate->setText(rate);
     m_vat->setText(vat);
-}
-
-int IssueSlipScreen::lineCount() const {
-    int n = 0;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (!ui::gridText(m_grid, r, ColItem).isEmpty())
-            ++n;
-    return n;
 }
 
 void IssueSlipScreen::addRow(const IssueLine& l) {
@@ -442,22 +398,9 @@ QString IssueSlipScreen::billBox(const QString& name) const {
     return e ? e->text() : QString();
 }
 
-void IssueSlipScreen::renumber() {
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
-}
-
 bool IssueSlipScreen::insertLine() {
-    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
-        Decimal4::leading(m_qty->text()) <= Decimal4()) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
-        else
-            m_total->setFocus();
+    if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
         return false;
-    }
     IssueLine l;
     l.itemId = ui::comboKey(m_item);
     bool added = false;
@@ -467,9 +410,7 @@ bool IssueSlipScreen::insertLine() {
                            "u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), l.itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::None,
-                                MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+            if (!askNewItem())
                 return false;
             openItemMaster();
         } else {
@@ -494,13 +435,11 @@ bool IssueSlipScreen::insertLine() {
             added = true;
         }
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
         return false;
     }
     gridLeft();
-    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
-                                      QStringLiteral("Item Issue..."), MessageService::Icon::None,
-                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    const bool more = askMoreItems(QStringLiteral("Item Issue..."));
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat})
         e->clear();
     if (more)
@@ -510,34 +449,15 @@ bool IssueSlipScreen::insertLine() {
     return added;
 }
 
-bool IssueSlipScreen::deleteLine(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
-        return false;
-    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
+void IssueSlipScreen::lineRemoving() {
     m_editing->commitOpenEdit();
-    m_grid->removeRow(row);
-    renumber();
-    gridLeft();
-    return true;
 }
 
 bool IssueSlipScreen::loadDocument(qint64 key) {
     std::optional<IssueSlip> s;
-    try {
-        s = IssueSlips().load(m_kind, key);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+    if (!readDocument([&] { return (s = IssueSlips().load(m_kind, key)).has_value(); },
+                      QStringLiteral("This slip is no longer there: another workstation deleted it.")))
         return false;
-    }
-    if (!s) {
-        messages().show(QStringLiteral("This slip is no longer there: another workstation deleted it."),
-                        m_caption, MessageService::Icon::Information);
-        fillDocuments();
-        return false;
-    }
     m_date->setDate(s->date.isValid() ? s->date : QDate::currentDate());
     m_recipient->show(*s);
     m_truck->setText(m_kind == SlipKind::Others ? s->phone.trimmed() : s->truckNo.trimmed());
@@ -588,7 +508,7 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
             s.lines << l;
     }
     SavedDocument saved;
-    if (!writeReported(m_caption, [&] { saved = IssueSlips().save(key, session().currentFirmId, s); }))
+    if (!writeReported(caption(), [&] { saved = IssueSlips().save(key, session().currentFirmId, s); }))
         return false;
     printReceipt(saved.key);
     m_recipient->fill();
@@ -596,41 +516,21 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
 }
 
 bool IssueSlipScreen::printReceipt(qint64 slipId) {
-    bool printed = false;
-    try {
-        report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(m_kind)));
-        const report::ReportQuery q = IssueReports::receiptRows(m_kind, slipId);
-        r.setQuery(q.sql, q.binds);
-        r.setText(QStringLiteral("txtFirmName"), session().firmName);
-        printed = report::printDirect(r);
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), m_caption);
-    } catch (const std::exception& e) {
-        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
-    }
-    if (!printed)
-        messages().show(QStringLiteral("The slip is saved; its receipt was not printed."), m_caption,
-                        MessageService::Icon::Warning);
-    return printed;
+    return printStraight(
+        [&] {
+            report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(m_kind)));
+            const report::ReportQuery q = IssueReports::receiptRows(m_kind, slipId);
+            r.setQuery(q.sql, q.binds);
+            r.setText(QStringLiteral("txtFirmName"), session().firmName);
+            return r;
+        },
+        QStringLiteral("The slip is saved; its receipt was not printed."));
 }
 
 bool IssueSlipScreen::deleteDocument(qint64 key) {
-    if (messages().show(QStringLiteral("Are you sure to Delete this Challan"),
-                        QStringLiteral("Delete Prompt"), MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+    if (!removeDocument(QStringLiteral("Are you sure to Delete this Challan"),
+                        [&] { IssueSlips().remove(m_kind, key); }))
         return false;
-    try {
-        IssueSlips().remove(m_kind, key);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        reloadAndBrowse();
-        return false;
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), m_caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
     m_recipient->fill();
     return true;
 }
@@ -641,15 +541,6 @@ bool IssueSlipScreen::event(QEvent* e) {
         m_lists.refillMarked();
     }
     return StockDocumentFrame::event(e);
-}
-
-bool IssueSlipScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress && mode() != Mode::Browse &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteLine(m_grid->currentRow());
-        return true;
-    }
-    return StockDocumentFrame::eventFilter(watched, event);
 }
 
 } // namespace telvo::inventory

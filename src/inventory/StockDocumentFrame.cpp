@@ -1,26 +1,37 @@
 #include "inventory/StockDocumentFrame.h"
 
+#include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace telvo::inventory {
 
 StockDocumentFrame::StockDocumentFrame(const QString& windowName, const QString& caption,
                                        const QString& existingCaption, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), m_caption(caption) {
     setObjectName(windowName);
     setWindowTitle(caption);
     m_entry = new QGroupBox(QStringLiteral("Details..."), this);
@@ -60,6 +71,11 @@ StockDocumentFrame::StockDocumentFrame(const QString& windowName, const QString&
 }
 
 bool StockDocumentFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_lines && event->type() == QEvent::KeyPress && m_mode != Mode::Browse &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteLine(m_lines->currentRow());
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 &&
         (watched == m_documents->editLine() || watched == m_documents->listView())) {
         // F5 in the list prints the document chosen there.
@@ -204,6 +220,186 @@ void StockDocumentFrame::clickPrint() {
         return;
     }
     printDocument(*m_loaded);
+}
+
+QLineEdit* StockDocumentFrame::entryLine(const char* name, int maxLength) {
+    auto* e = new QLineEdit(m_entry);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* StockDocumentFrame::entryCombo(const char* name, int minimumChars) {
+    auto* c = new QComboBox(m_entry);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(minimumChars);
+    return c;
+}
+
+QPushButton* StockDocumentFrame::smallButton(const char* name, const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, m_entry);
+    b->setObjectName(QLatin1String(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setFixedWidth(28);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* StockDocumentFrame::insertButton() {
+    auto* b = new QPushButton(QStringLiteral("&Ins"), m_entry);
+    b->setObjectName(QStringLiteral("cmdInsert"));
+    b->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* StockDocumentFrame::stockFigureLabel() {
+    auto* l = new QLabel(QStringLiteral("Qty"), m_entry);
+    l->setObjectName(QStringLiteral("lblQty"));
+    l->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    return l;
+}
+
+QTableWidget* StockDocumentFrame::makeLinesGrid(int columns, int numberColumn, int keyColumn, int nameColumn,
+                                                MessageService::Icon questionIcon) {
+    auto* grid = new QTableWidget(0, columns, m_entry);
+    grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    grid->setColumnHidden(keyColumn, true);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    setLinesGrid(grid, numberColumn, keyColumn, questionIcon);
+    return grid;
+}
+
+void StockDocumentFrame::setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
+                                      MessageService::Icon questionIcon) {
+    m_lines = grid;
+    m_numberColumn = numberColumn;
+    m_keyColumn = keyColumn;
+    m_questionIcon = questionIcon;
+    grid->installEventFilter(this);
+}
+
+int StockDocumentFrame::lineCount() const {
+    int n = 0;
+    for (int r = 0; m_lines && r < m_lines->rowCount(); ++r)
+        if (!ui::gridText(m_lines, r, m_keyColumn).isEmpty())
+            ++n;
+    return n;
+}
+
+bool StockDocumentFrame::deleteLine(int row) {
+    if (!m_lines || row < 0 || row >= m_lines->rowCount())
+        return false;
+    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
+                        m_questionIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    lineRemoving();
+    m_lines->removeRow(row);
+    for (int r = 0; r < m_lines->rowCount(); ++r)
+        ui::setGridText(m_lines, r, m_numberColumn, QString::number(r + 1));
+    linesChanged();
+    return true;
+}
+
+bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity, QWidget* onNo) {
+    if (ui::comboHasSelection(item) && !item->currentText().trimmed().isEmpty() &&
+        (!quantity || *quantity > Decimal4()))
+        return true;
+    if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                        QStringLiteral("Item not Selected"), m_questionIcon,
+                        MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+        item->setFocus();
+    else if (onNo)
+        onNo->setFocus();
+    return false;
+}
+
+bool StockDocumentFrame::askNewItem() {
+    return messages().show(QStringLiteral("Do you want to Add New"), QStringLiteral("Item not Available"),
+                           m_questionIcon, MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+}
+
+bool StockDocumentFrame::askMoreItems(const QString& title) {
+    return messages().show(QStringLiteral("Do you want to add more Items???"), title, m_questionIcon,
+                           MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+}
+
+std::optional<qint64> StockDocumentFrame::editedKey() const {
+    return m_mode == Mode::Editing ? m_loaded : std::nullopt;
+}
+
+bool StockDocumentFrame::firmScoped() {
+    return session().firmScopeMode == 1;
+}
+
+QVariantMap StockDocumentFrame::firmBinds(bool scoped) {
+    return scoped ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{};
+}
+
+void StockDocumentFrame::fillDocumentsFrom(const QString& sql, const QVariantMap& binds) {
+    m_documents->clear();
+    try {
+        db::SqlQuery r(sql);
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            r.bind(it.key(), it.value());
+        r.exec();
+        while (r.next())
+            m_documents->addEntry(r.value(1).toString(), r.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+bool StockDocumentFrame::readDocument(const std::function<bool()>& read, const QString& goneText) {
+    try {
+        if (read())
+            return true;
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    messages().show(goneText, m_caption, MessageService::Icon::Information);
+    fillDocuments();
+    return false;
+}
+
+bool StockDocumentFrame::removeDocument(const QString& prompt, const std::function<void()>& remove) {
+    if (messages().show(prompt, QStringLiteral("Delete Prompt"), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        remove();
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        reloadAndBrowse();
+        return false;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool StockDocumentFrame::printStraight(const std::function<report::Report()>& build,
+                                       const QString& failText) {
+    bool printed = false;
+    try {
+        report::Report r = build();
+        printed = report::printDirect(r);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+    } catch (const std::exception& e) {
+        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
+    }
+    if (!printed)
+        messages().show(failText, m_caption, MessageService::Icon::Warning);
+    return printed;
 }
 
 } // namespace telvo::inventory

@@ -1,12 +1,24 @@
 #pragma once
+#include "inventory/Decimal4.h"
+#include "platform/core/MessageService.h"
+
 #include <QDialog>
+#include <QVariantMap>
+#include <functional>
 #include <optional>
 
+class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace telvo::ui {
 class EntryList;
+}
+namespace telvo::report {
+class Report;
 }
 
 namespace telvo::inventory {
@@ -37,6 +49,12 @@ public:
     Mode mode() const { return m_mode; }
     std::optional<qint64> loadedKey() const { return m_loaded; }
     ui::EntryList* documents() const { return m_documents; }
+    QString caption() const { return m_caption; }
+
+    // The document's lines (after setLinesGrid): the rows that carry an item,
+    // and the removal of one after asking, the rest renumbered.
+    int lineCount() const;
+    bool deleteLine(int row);
 
 protected:
     QGroupBox* entryFrame() const { return m_entry; }
@@ -59,6 +77,56 @@ protected:
     // Whether Add may open a new document (it says why not).
     virtual bool canAdd() { return true; }
 
+    // The entry frame's fields, as every stock document screen makes them: a
+    // text box of `maxLength`, an editable list that adds nothing typed, a
+    // narrow button beside a list ("+", "...") and the Ins button of the lines.
+    QLineEdit* entryLine(const char* name, int maxLength = 20);
+    QComboBox* entryCombo(const char* name, int minimumChars);
+    QPushButton* smallButton(const char* name, const QString& text, const QString& tip = {});
+    QPushButton* insertButton();
+    // The item's stock figure beside its list (lblQty), in red.
+    QLabel* stockFigureLabel();
+    // The lines grid (vsFlexDetails) of `columns`, its item-key column hidden
+    // and its name column stretched, set as the screen's lines (setLinesGrid).
+    QTableWidget* makeLinesGrid(int columns, int numberColumn, int keyColumn, int nameColumn,
+                                MessageService::Icon questionIcon = MessageService::Icon::None);
+
+    // The grid of the document's lines, its number and item-key columns, and
+    // the icon of the screen's questions about lines. Delete in the grid
+    // while entering removes the current line.
+    void setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
+                      MessageService::Icon questionIcon = MessageService::Icon::None);
+    // The questions of a line's insertion. Whether `item` holds a chosen item
+    // (and, where a quantity is given, one above nought); when not, asks to
+    // correct: Yes goes back to the item, No to `onNo` when given.
+    bool lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity = std::nullopt,
+                        QWidget* onNo = nullptr);
+    // An item that is there no more: whether to open the item master.
+    bool askNewItem();
+    // After an insertion: whether more lines follow.
+    bool askMoreItems(const QString& title);
+    // Before a line is removed, and after (the totals worked out again).
+    virtual void lineRemoving() {}
+    virtual void linesChanged() {}
+
+    // The key of the document being changed, while Editing.
+    std::optional<qint64> editedKey() const;
+    // Whether the lists keep to the current firm, and the ":firm" bind when they do.
+    static bool firmScoped();
+    static QVariantMap firmBinds(bool scoped);
+    // Fills the document list from a query giving key and text.
+    void fillDocumentsFrom(const QString& sql, const QVariantMap& binds);
+    // Reads a document through `read` (false when it is there no more): a
+    // database failure is reported; a document gone meanwhile is said with
+    // `goneText` and the list read again. True when it was read.
+    bool readDocument(const std::function<bool()>& read, const QString& goneText);
+    // Asks `prompt`, then removes through `remove`: a refusal is shown and the
+    // list read again; a database failure is logged and reported. True when removed.
+    bool removeDocument(const QString& prompt, const std::function<void()>& remove);
+    // Prints the report `build` makes straight to the printer; when it could
+    // not, the failure is logged and `failText` said. True when printed.
+    bool printStraight(const std::function<report::Report()>& build, const QString& failText);
+
     // Back to Browse with the list read again (after a save or delete).
     void reloadAndBrowse();
     void onLoad();
@@ -76,7 +144,11 @@ private:
     void leavingDocuments(QWidget* old, QWidget* now);
 
     Mode m_mode = Mode::Browse;
+    QString m_caption;
     std::optional<qint64> m_loaded;
+    QTableWidget* m_lines = nullptr;
+    int m_numberColumn = 0, m_keyColumn = 0;
+    MessageService::Icon m_questionIcon = MessageService::Icon::None;
     QGroupBox *m_entry = nullptr, *m_existing = nullptr, *m_toolbar = nullptr;
     QPushButton *m_print = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_add = nullptr,
                 *m_close = nullptr;

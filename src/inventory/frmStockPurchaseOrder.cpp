@@ -48,55 +48,30 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     QGroupBox* f = entryFrame();
     f->setTitle(QStringLiteral("Entry..."));
     auto* g = new QGridLayout(f);
-    auto line = [f](const char* name, int max) {
-        auto* e = new QLineEdit(f);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    auto combo = [f](const char* name) {
-        auto* c = new QComboBox(f);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumContentsLength(24);
-        return c;
-    };
-    m_vendor = combo("CboVender");
-    auto* supplierButton = new QPushButton(QStringLiteral("..."), f);
-    supplierButton->setObjectName(QStringLiteral("cmdSupplier"));
-    supplierButton->setFixedWidth(28);
-    m_vendorCode = line("txtVenderCode", 12);
+    m_vendor = entryCombo("CboVender", 24);
+    auto* supplierButton = smallButton("cmdSupplier", QStringLiteral("..."));
+    m_vendorCode = entryLine("txtVenderCode", 12);
     m_vendorCode->setEnabled(false);
-    m_requestNo = line("txtPONo", 50);
+    m_requestNo = entryLine("txtPONo", 50);
     m_requestDate = new ui::DateEdit(QDate::currentDate(), f);
     m_requestDate->setObjectName(QStringLiteral("DTPicker2"));
-    m_receivedBy = line("txtReceivedBy", 100);
+    m_receivedBy = entryLine("txtReceivedBy", 100);
     m_receivedDate = new ui::DateEdit(QDate::currentDate(), f);
     m_receivedDate->setObjectName(QStringLiteral("DTPicker3"));
-    m_remark = line("txtRemark", 255);
-    auto* newItem = new QPushButton(QStringLiteral("+"), f);
-    newItem->setObjectName(QStringLiteral("cmdNew"));
-    newItem->setFixedWidth(28);
-    m_item = combo("cboItemCode");
-    m_qty = line("txtQty", 15);
-    m_rate = line("txtRate", 15);
+    m_remark = entryLine("txtRemark", 255);
+    auto* newItem = smallButton("cmdNew", QStringLiteral("+"));
+    m_item = entryCombo("cboItemCode", 24);
+    m_qty = entryLine("txtQty", 15);
+    m_rate = entryLine("txtRate", 15);
     numberBox(m_qty);
     numberBox(m_rate);
-    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
-    insert->setObjectName(QStringLiteral("cmdInsert"));
-    insert->setAutoDefault(false);
-    m_grid = new QTableWidget(0, 8, f);
-    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    auto* insert = insertButton();
+    m_grid = makeLinesGrid(8, ColNo, ColItem, ColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("NAME"),
                                        QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("RATE"),
                                        QStringLiteral("AMT"), QString()});
-    m_grid->setColumnHidden(ColItem, true);
-    m_grid->verticalHeader()->setVisible(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    m_grid->installEventFilter(this);
 
     g->addWidget(new QLabel(QStringLiteral("Supplier :"), f), 0, 0);
     g->addWidget(m_vendor, 0, 1, 1, 3);
@@ -161,21 +136,9 @@ void frmStockPurchaseOrder::fillAllItems() {
 }
 
 void frmStockPurchaseOrder::fillDocuments() {
-    ui::EntryList* list = documents();
-    list->clear();
-    const SessionState& s = session();
     const report::ReportQuery q =
-        PurchaseOrders::openOrders(s.firmScopeMode == 1 ? std::optional<int>(s.currentFirmId) : std::nullopt);
-    try {
-        db::SqlQuery r(q.sql);
-        for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-            r.bind(it.key(), it.value());
-        r.exec();
-        while (r.next())
-            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-    }
+        PurchaseOrders::openOrders(firmScoped() ? std::optional<int>(session().currentFirmId) : std::nullopt);
+    fillDocumentsFrom(q.sql, q.binds);
 }
 
 void frmStockPurchaseOrder::clearEntry() {
@@ -214,24 +177,15 @@ void frmStockPurchaseOrder::addGridLine(const OrderLine& l) {
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
 }
 
-int frmStockPurchaseOrder::lineCount() const {
-    return m_grid->rowCount();
-}
-
 bool frmStockPurchaseOrder::loadDocument(qint64 key) {
     std::optional<PurchaseOrder> o;
-    try {
-        o = PurchaseOrders().load(key);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
+    if (!readDocument(
+            [&] {
+                o = PurchaseOrders().load(key);
+                return o && o->status.trimmed().toUpper() == QLatin1String("NO");
+            },
+            QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile.")))
         return false;
-    }
-    if (!o || o->status.trimmed().toUpper() != QLatin1String("NO")) {
-        messages().show(QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile."),
-                        kCaption, MessageService::Icon::Information);
-        fillDocuments();
-        return false;
-    }
     if (m_vendor->findData(QVariant::fromValue<qlonglong>(o->vendorId)) < 0)
         fillAllSuppliers();
     ui::selectComboItem(m_vendor, o->vendorId);
@@ -258,14 +212,8 @@ void frmStockPurchaseOrder::pickItem(qint64 itemId) {
 }
 
 bool frmStockPurchaseOrder::insertLine() {
-    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
-        const auto a = messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                                       QStringLiteral("Item not Selected"), MessageService::Icon::Question,
-                                       MessageService::Buttons::YesNo);
-        if (a == MessageService::Answer::Yes)
-            m_item->setFocus();
+    if (!lineItemChosen(m_item))
         return false;
-    }
     const qint64 itemId = ui::comboKey(m_item);
     OrderLine l;
     l.itemId = itemId;
@@ -275,9 +223,7 @@ bool frmStockPurchaseOrder::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }
@@ -291,27 +237,13 @@ bool frmStockPurchaseOrder::insertLine() {
     l.quantity = Decimal4::leading(m_qty->text());
     l.rate = Decimal4::leading(m_rate->text());
     addGridLine(l);
-    const auto more = messages().show(QStringLiteral("Do you want to add more Items???"), kCaption,
-                                      MessageService::Icon::Question, MessageService::Buttons::YesNo);
+    const bool more = askMoreItems(kCaption);
     m_qty->clear();
     m_rate->clear();
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    if (more == MessageService::Answer::Yes)
+    if (more)
         m_item->setFocus();
-    return true;
-}
-
-bool frmStockPurchaseOrder::deleteLine(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
-        return false;
-    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        MessageService::Icon::Question,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
-    m_grid->removeRow(row);
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
     return true;
 }
 
@@ -361,20 +293,10 @@ report::Report frmStockPurchaseOrder::slipReport(qint64 orderId, PrintCall call)
 }
 
 bool frmStockPurchaseOrder::printSlip(qint64 orderId, PrintCall call) {
-    bool printed = false;
-    try {
-        report::Report r = slipReport(orderId, call);
-        printed = report::printDirect(r);
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), kCaption);
-    } catch (const std::exception&) {
-    }
-    if (!printed)
-        messages().show(call == PrintCall::AfterSave
-                            ? QStringLiteral("The order is saved; its slip was not printed.")
-                            : QStringLiteral("The order slip was not printed."),
-                        kCaption, MessageService::Icon::Warning);
-    return printed;
+    return printStraight([&] { return slipReport(orderId, call); },
+                         call == PrintCall::AfterSave
+                             ? QStringLiteral("The order is saved; its slip was not printed.")
+                             : QStringLiteral("The order slip was not printed."));
 }
 
 void frmStockPurchaseOrder::printDocument(qint64 key) {
@@ -382,23 +304,8 @@ void frmStockPurchaseOrder::printDocument(qint64 key) {
 }
 
 bool frmStockPurchaseOrder::deleteDocument(qint64 key) {
-    if (messages().show(QStringLiteral("Are you sure to Delete this ORDER"), QStringLiteral("Delete Prompt"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
-    try {
-        PurchaseOrders().remove(key);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        reloadAndBrowse();
-        return false;
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), kCaption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
-    return true;
+    return removeDocument(QStringLiteral("Are you sure to Delete this ORDER"),
+                          [&] { PurchaseOrders().remove(key); });
 }
 
 bool frmStockPurchaseOrder::event(QEvent* e) {
@@ -422,10 +329,6 @@ bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
                 m_itemMarked = true;
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             }
-            return true;
-        }
-        if (watched == m_grid && k == Qt::Key_Delete) {
-            deleteLine(m_grid->currentRow());
             return true;
         }
     }
