@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
                 r.selection = Selection::WholeFirm;
                 r.firmId = 1;
             }
-            const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r);
+            const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r, db::Db::main().dialect());
             std::printf("%s\n", qPrintable(st.sql));
             for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
                 std::printf("  %s = %s\n", qPrintable(it.key()), qPrintable(it.value().toString()));
