@@ -294,9 +294,13 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                           "SEL.PHONE3, SEL.ADMIT_STATUS, SEL.STUDENT_STATUS, SEL.COURSE_NAME, "
                           "SEL.SEMESTER_NAME, K.LEDGER_NAME, ") +
            amounts.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM SEL JOIN K ON K.GROUP_NO = SEL.GROUP_NO");
+           // Each enrolment, then its group's heads: SQLite keeps the order a
+           // CROSS JOIN is written in, so an enrolment's row is read once for
+           // all its heads.
+           QStringLiteral(" FROM SEL CROSS JOIN K");
     for (int g = 0; g < groups.size(); ++g)
         sql += QStringLiteral(" LEFT JOIN S%1 ON S%1.SEM_ID = SEL.SEM_ID AND S%1.LEDGER_ID = K.LEDGER_ID").arg(g);
+    sql += QStringLiteral(" WHERE K.GROUP_NO = SEL.GROUP_NO");
     st.sql = sql;
     return st;
 }
