@@ -2,6 +2,7 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/Dates.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowReader.h"
@@ -14,7 +15,6 @@
 
 namespace telvo::library {
 
-using db::SqlQuery;
 
 namespace {
 const QString kTable = QStringLiteral("EMPLOYEE_LIB_REG");
@@ -81,42 +81,17 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
     return out;
 }
 
-// The written columns of a membership row, in binding order (":p0", ":p1", ...),
-// and the statements that write one row.
-const QStringList kWritten{QStringLiteral("SNO"),           QStringLiteral("ALL_TRANSECTION"),
-                           QStringLiteral("LIB_PFX"),       QStringLiteral("LIB_REG_NO"),
-                           QStringLiteral("LIB_REG_NO_TXT"), QStringLiteral("LIB_REG_DATE"),
-                           QStringLiteral("REG_STATUS"),    QStringLiteral("FORM_FEE"),
-                           QStringLiteral("MEMBERSHIP_FEE")};
-struct RowStatements {
-    SqlQuery insert, update;
-    QStringList names; // the placeholders, in column order
-    db::Columns stamp; // the session's audit stamp, the same on every row of one save
-    RowStatements(db::Db& db, QStringList columns, db::Columns stampColumns)
-        : insert(db), update(db), stamp(std::move(stampColumns)) {
-        for (const auto& c : stamp)
-            columns << c.first;
-        QStringList sets;
-        for (int i = 0; i < columns.size(); ++i) {
-            names << QStringLiteral(":p%1").arg(i);
-            sets << columns[i] + QStringLiteral(" = ") + names.last();
-        }
-        insert.prepare(QStringLiteral("INSERT INTO EMPLOYEE_LIB_REG (STAFF_LIB_REG_ID, %1) VALUES (:key, %2)")
-                           .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
-        update.prepare(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET %1 WHERE STAFF_LIB_REG_ID = :key")
-                           .arg(sets.join(QStringLiteral(", "))));
-    }
-    // Writes the row `id` (inserted when `isNew`) with the values in column order.
-    void write(qint64 id, bool isNew, const QVariantList& values) {
-        SqlQuery& q = isNew ? insert : update;
-        int i = 0;
-        for (const QVariant& v : values)
-            q.bind(names[i++], v);
-        for (const auto& c : stamp)
-            q.bind(names[i++], c.second);
-        q.bind(QStringLiteral(":key"), key(id)).exec();
-    }
-};
+// The written columns of a membership row, in the order of its values.
+const std::vector<db::TypedColumn> kWritten{
+    {QStringLiteral("SNO"), QStringLiteral("BIGINT")},
+    {QStringLiteral("ALL_TRANSECTION"), QStringLiteral("BIGINT")},
+    {QStringLiteral("LIB_PFX"), QStringLiteral("TEXT")},
+    {QStringLiteral("LIB_REG_NO"), QStringLiteral("DOUBLE PRECISION")},
+    {QStringLiteral("LIB_REG_NO_TXT"), QStringLiteral("TEXT")},
+    {QStringLiteral("LIB_REG_DATE"), QStringLiteral("DATE")},
+    {QStringLiteral("REG_STATUS"), QStringLiteral("TEXT")},
+    {QStringLiteral("FORM_FEE"), QStringLiteral("BIGINT")},
+    {QStringLiteral("MEMBERSHIP_FEE"), QStringLiteral("BIGINT")}};
 } // namespace
 
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
@@ -190,7 +165,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         const QHash<qint64, Stored> stored = storedRows(m_db, true);
         // New keys follow the largest one, taken once under the series lock.
         qint64 lastId = db::NumberAllocator::next(m_db, kTable, kKey) - 1;
-        RowStatements write(m_db, kWritten, stamp);
+        // The rows to write, sent together once every row has been checked.
+        std::vector<db::BulkWriter::Row> inserts, updates;
         for (int i = 0; i < rows.size(); ++i) {
             const StaffMemberRow& r = rows[i];
             if (!r.edited && r.regId != 0)
@@ -217,15 +193,19 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             const bool isNew = id == 0;
             if (isNew)
                 id = ++lastId;
-            write.write(id, isNew,
+            (isNew ? inserts : updates)
+                .push_back({id,
                         {key(r.sno), r.holder.isNull() ? QVariant(0) : r.holder,
                          active ? r.prefix.trimmed() : QString(), QVariant(active ? number : 0.0),
                          numberText(r.prefix, active ? number : 0), db::dateOrNull(date),
                          active ? membership::kActive : membership::kInactive,
                          QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.formFee)),
-                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))});
+                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))}});
             out << Written{i, id};
         }
+        db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
+        write.insert(inserts);
+        write.update(updates);
         return out;
     });
     if (written.isEmpty())

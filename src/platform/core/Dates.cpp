@@ -49,6 +49,25 @@ QDate parseDate(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    // The usual "dd-MMM-yyyy" read straight from its characters: a grid's save
+    // reads a date per row. Anything else takes the general way below.
+    if (t.size() == 11 && t.at(2) == QLatin1Char('-') && t.at(6) == QLatin1Char('-')) {
+        // The number written at [from, to), or -1 when a character is not a digit.
+        const auto number = [&t](int from, int to) {
+            int n = 0;
+            for (int i = from; i < to; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const int day = number(0, 2), year = number(7, 11);
+        const int month = day >= 0 && year >= 0 ? monthNumber(t.mid(3, 3)) : 0;
+        if (month > 0)
+            return QDate(year, month, day);
+    }
     static const QRegularExpression separators(QStringLiteral("[-/ .]"));
     const QStringList parts = t.split(separators, Qt::SkipEmptyParts);
     if (parts.size() != 3)

@@ -49,10 +49,12 @@ struct Leading {
 
 Leading parseLeading(const QString& text) {
     QString s;
+    s.reserve(text.size());
     for (const QChar c : text)
         if (!c.isSpace())
             s += c;
     Leading r;
+    r.whole.reserve(s.size());
     int i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         r.negative = s[i++] == QLatin1Char('-');
