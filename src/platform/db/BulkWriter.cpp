@@ -1,7 +1,9 @@
 #include "platform/db/BulkWriter.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgDirect.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,13 +67,19 @@ std::vector<int> BulkWriter::chunks(int rows) {
     return out;
 }
 
-QString BulkWriter::sql(bool insert, int rows) const {
+QString BulkWriter::sql(bool insert, int rows, bool numbered) const {
     const Dialect& d = m_db.dialect();
+    const qsizetype width = qsizetype(m_columns.size()) + 1;
+    const auto valueName = [&](qsizetype n) {
+        return numbered ? QLatin1Char('$') + QString::number(n + 1) : db::valueName(n);
+    };
+    const auto commonName = [&](qsizetype i) {
+        return numbered ? QLatin1Char('$') + QString::number(rows * width + i + 1) : db::commonName(i);
+    };
     // The rows as a named list of values: V (K, C0, C1, ...).
     QStringList names{QStringLiteral("K")};
     for (size_t c = 0; c < m_columns.size(); ++c)
         names << QStringLiteral("C%1").arg(c);
-    const qsizetype width = qsizetype(m_columns.size()) + 1;
     QString values;
     for (int r = 0; r < rows; ++r) {
         values += r ? QStringLiteral(", (") : QStringLiteral("(");
@@ -119,51 +127,104 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
     size_t at = 0;
     for (const int count : chunks(int(rows.size()))) {
         const QString& text = this->text(insert, count);
-        // The statement of this many rows, prepared once per connection.
-        PreparedStatement st = m_db.takeStatement(text);
-        if (!st.query) {
-            st.query = std::make_unique<QSqlQuery>(m_db.handle());
-            st.query->setForwardOnly(true);
-            ++m_db.countsForUpdate().prepared;
-            if (!st.query->prepare(text)) {
-                ++m_db.countsForUpdate().released;
-                throw DbError::from(st.query->lastError(), text);
-            }
-        }
-        QSqlQuery& q = *st.query;
-        std::vector<LoggedStatement>* log = m_db.statementLog();
-        LoggedStatement logged{text, {}};
-        auto bind = [&](const QString& name, const QVariant& value) {
-            const QVariant v = bindable(d, value);
-            q.bindValue(name, v);
-            if (log)
-                logged.binds.emplace_back(name, v);
-        };
-        if (log)
-            logged.binds.reserve(size_t(count * width) + m_common.size());
+        // The chunk's values in placeholder order: each row's key and values, then the common ones.
+        std::vector<QVariant> values;
+        values.reserve(size_t(count * width) + m_common.size());
         for (int r = 0; r < count; ++r, ++at) {
             const Row& row = rows[at];
             if (row.values.size() != width - 1)
                 throw DbError(kGenericDbError, QStringLiteral("A row of %1 has %2 values for %3 columns")
                                                    .arg(m_table).arg(row.values.size()).arg(width - 1),
                               text);
-            bind(m_valueNames[r * width], QVariant::fromValue<qlonglong>(row.key));
-            for (qsizetype c = 1; c < width; ++c)
-                bind(m_valueNames[r * width + c], row.values[c - 1]);
+            values.push_back(QVariant::fromValue<qlonglong>(row.key));
+            for (const QVariant& v : row.values)
+                values.push_back(bindable(d, v));
         }
-        for (size_t i = 0; i < m_common.size(); ++i)
-            bind(m_commonNames[qsizetype(i)], m_common[i].second);
-        ++m_db.countsForUpdate().executed;
-        if (log)
+        for (const auto& c : m_common)
+            values.push_back(bindable(d, c.second));
+        if (auto* log = m_db.statementLog()) {
+            LoggedStatement logged{text, {}};
+            logged.binds.reserve(values.size());
+            const size_t rowValues = size_t(count * width);
+            for (size_t i = 0; i < values.size(); ++i)
+                logged.binds.emplace_back(i < rowValues ? m_valueNames[qsizetype(i)]
+                                                        : m_commonNames[qsizetype(i - rowValues)],
+                                          values[i]);
             log->push_back(std::move(logged));
-        if (!q.exec()) {
-            // A failed statement is not kept: the next save prepares it afresh.
-            ++m_db.countsForUpdate().released;
-            throw DbError::from(q.lastError(), text);
         }
-        changed += q.numRowsAffected();
-        m_db.giveBackStatement(text, std::move(st));
+        ++m_db.countsForUpdate().executed;
+        const qint64 done = runPostgres(insert, values, count);
+        changed += done >= 0 ? done : runDriver(text, values, count);
     }
+    return changed;
+}
+
+qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& values, int rows) {
+    // The statement of this many rows, prepared once per connection.
+    PreparedStatement st = m_db.takeStatement(text);
+    if (!st.query) {
+        st.query = std::make_unique<QSqlQuery>(m_db.handle());
+        st.query->setForwardOnly(true);
+        ++m_db.countsForUpdate().prepared;
+        if (!st.query->prepare(text)) {
+            ++m_db.countsForUpdate().released;
+            throw DbError::from(st.query->lastError(), text);
+        }
+    }
+    QSqlQuery& q = *st.query;
+    const size_t rowValues = size_t(rows) * (m_columns.size() + 1);
+    for (size_t i = 0; i < values.size(); ++i)
+        q.bindValue(i < rowValues ? m_valueNames[qsizetype(i)] : m_commonNames[qsizetype(i - rowValues)],
+                    values[i]);
+    if (!q.exec()) {
+        // A failed statement is not kept: the next save prepares it afresh.
+        ++m_db.countsForUpdate().released;
+        throw DbError::from(q.lastError(), text);
+    }
+    const qint64 changed = q.numRowsAffected();
+    m_db.giveBackStatement(text, std::move(st));
+    return changed;
+}
+
+// PostgreSQL: the chunk sent through the client library as a statement the
+// server keeps prepared for the session under a name made from its text (the
+// driver would send every value as a literal of an EXECUTE, which the server
+// reads afresh each time).
+qint64 BulkWriter::runPostgres(bool insert, const std::vector<QVariant>& values, int rows) {
+    PGconn* conn = freePostgresConnection(m_db);
+    if (!conn)
+        return -1;
+    std::vector<QByteArray> texts(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!postgresText(values[i], texts[i]))
+            return -1;
+    const QString statement = sql(insert, rows, true);
+    const QByteArray sqlText = statement.toUtf8();
+    const QByteArray name =
+        "telvo_bulk_" + QCryptographicHash::hash(sqlText, QCryptographicHash::Sha1).toHex();
+    if (!m_serverStatements) {
+        PGresult* r = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'telvo_bulk_%'");
+        checkPostgresResult(r, QStringLiteral("pg_prepared_statements"));
+        QSet<QByteArray> names;
+        for (int i = 0; i < PQntuples(r); ++i)
+            names.insert(QByteArray(PQgetvalue(r, i, 0)));
+        PQclear(r);
+        m_serverStatements = std::move(names);
+    }
+    if (!m_serverStatements->contains(name)) {
+        ++m_db.countsForUpdate().prepared;
+        PGresult* r = PQprepare(conn, name.constData(), sqlText.constData(), 0, nullptr);
+        checkPostgresResult(r, statement);
+        PQclear(r);
+        m_serverStatements->insert(name);
+    }
+    std::vector<const char*> params(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        params[i] = texts[i].isNull() ? nullptr : texts[i].constData();
+    PGresult* r = PQexecPrepared(conn, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+    checkPostgresResult(r, statement);
+    const qint64 changed = std::atoll(PQcmdTuples(r));
+    PQclear(r);
     return changed;
 }
 

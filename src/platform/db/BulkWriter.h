@@ -3,7 +3,9 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <QSet>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace telvo::db {
@@ -43,9 +45,15 @@ public:
     static std::vector<int> chunks(int rows);
 
 private:
-    QString sql(bool insert, int rows) const;
+    // The statement for `rows` rows: with ":name" placeholders, or with
+    // PostgreSQL's "$n" for the client library.
+    QString sql(bool insert, int rows, bool numbered = false) const;
     const QString& text(bool insert, int rows);
     qint64 run(bool insert, const std::vector<Row>& rows);
+    // One chunk through the driver, or through the client library (-1 when a
+    // value needs the driver's form). `values` in placeholder order.
+    qint64 runDriver(const QString& text, const std::vector<QVariant>& values, int rows);
+    qint64 runPostgres(bool insert, const std::vector<QVariant>& values, int rows);
 
     Db& m_db;
     QString m_table, m_keyColumn;
@@ -53,6 +61,8 @@ private:
     Columns m_common;
     QStringList m_valueNames, m_commonNames; // the placeholders, built once
     std::map<std::pair<bool, int>, QString> m_texts; // the statements, by kind and rows
+    // The statements this connection's server holds prepared, read once.
+    std::optional<QSet<QByteArray>> m_serverStatements;
 };
 
 } // namespace telvo::db

@@ -1,6 +1,7 @@
 #include "platform/db/RowReader.h"
 
 #include "platform/core/Money.h"
+#include "platform/db/PgDirect.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QSqlDriver>
@@ -184,21 +185,9 @@ std::vector<QByteArray> positional(const QString& sql, QByteArray& out, const QV
             QVariant v = binds.value(name);
             if (!binds.contains(name))
                 v = binds.value(name.mid(1));
-            v = plainValue(v);
             QByteArray b;
-            if (v.isNull()) {
-                b = QByteArray();
-            } else if (v.typeId() == QMetaType::QDate) {
-                b = v.toDate().toString(Qt::ISODate).toUtf8();
-            } else if (v.typeId() == QMetaType::Bool) {
-                b = v.toBool() ? "true" : "false";
-            } else if (v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::QDateTime) {
+            if (!postgresText(plainValue(v), b))
                 supported = false;
-            } else {
-                b = v.toString().toUtf8();
-                if (b.isNull())
-                    b = QByteArray("");
-            }
             values.push_back(b);
         }
         text += QLatin1Char('$') + QString::number(k + 1);
@@ -209,13 +198,8 @@ std::vector<QByteArray> positional(const QString& sql, QByteArray& out, const QV
 }
 
 bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRows& out) {
-    const QVariant h = db.handle().driver()->handle();
-    // The driver names the handle by the struct behind PGconn.
-    const bool isConnection =
-        h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0);
-    PGconn* conn = isConnection ? *static_cast<PGconn* const*>(h.data()) : nullptr;
-    // Another statement still being read row by row holds the connection.
-    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
+    PGconn* conn = freePostgresConnection(db);
+    if (!conn)
         return false;
     QByteArray text;
     bool supported = true;
@@ -229,18 +213,11 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRo
     ++db.countsForUpdate().executed;
     PGresult* r =
         PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    checkPostgresResult(r, sql);
     struct Clear {
         PGresult* r;
         ~Clear() { PQclear(r); }
     } clear{r};
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        const QSqlError e(QStringLiteral("Unable to run the query"),
-                          QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), QSqlError::StatementError,
-                          QString::fromLatin1(state ? state : ""));
-        throw DbError::from(e, sql);
-    }
     const int rows = PQntuples(r), n = PQnfields(r);
     std::vector<Oid> types(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
