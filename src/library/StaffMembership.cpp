@@ -28,14 +28,18 @@ constexpr int kCompared = 8;
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
-QString numberCell(const QVariant& v) {
-    if (v.isNull())
-        return QString();
-    const double d = v.toDouble();
+QString numberWritten(double d) {
     // A whole number (the usual membership number) as an integer, which is the same text and quicker.
     if (d == std::floor(d) && std::abs(d) < 1e15)
         return QString::number(qint64(d));
     return QString::number(d, 'g', 15);
+}
+QString numberCell(const QVariant& v) {
+    return v.isNull() ? QString() : numberWritten(v.toDouble());
+}
+// A cell as text; a text cell (most of them) shared as it is.
+QString text(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
 }
 QString feeCell(const QVariant& v) {
     return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
@@ -97,7 +101,7 @@ const std::vector<db::TypedColumn> kWritten{
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
     if (!(number > 0))
         return QString();
-    return prefix.trimmed() + QLatin1Char('-') + QString::number(number, 'g', 15);
+    return prefix.trimmed() + QLatin1Char('-') + numberWritten(number);
 }
 
 QList<StaffMemberRow> StaffMembershipWriter::load() const {
@@ -119,13 +123,13 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
         StaffMemberRow row;
         row.sno = c[Sno].toLongLong();
         row.holder = c[Holder];
-        row.group = c[Dept].toString();
-        row.empId = c[EmpId].toString();
-        row.name = c[Name].toString();
-        row.designation = c[Desig].toString();
+        row.group = text(c[Dept]);
+        row.empId = text(c[EmpId]);
+        row.name = text(c[Name]);
+        row.designation = text(c[Desig]);
         if (!c[RegKey].isNull()) {
             row.regId = c[RegKey].toLongLong();
-            row.prefix = c[Prefix].toString();
+            row.prefix = text(c[Prefix]);
             row.number = numberCell(c[Number]);
             row.date = formatDate(db::toDate(c[Date]));
             row.formFee = feeCell(c[FormFee]);
@@ -174,7 +178,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
             qint64 id = it == stored.cend() ? 0 : it->id;
-            const QVariantList now = it == stored.cend() ? QVariantList() : it->values;
+            static const QVariantList none;
+            const QVariantList& now = it == stored.cend() ? none : it->values;
             const bool same = now == r.loaded || storedText(now) == storedText(r.loaded);
             if (!same || (r.regId != 0 && id != r.regId)) {
                 if (r.edited)

@@ -25,13 +25,37 @@ QString typed(const Dialect& d, const QString& placeholder, const QString& type)
 // compare and sort as dates; a NUL in typed text never reaches the driver
 // (PostgreSQL refuses it, SQLite cuts the text there).
 QVariant bindable(const Dialect& d, const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate && d.isSqlite())
-        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate))
-                                    : QVariant(QMetaType(QMetaType::QString));
-    if (v.typeId() == QMetaType::QString) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        if (!d.isSqlite())
+            break;
+        const QDate day = *static_cast<const QDate*>(v.constData());
+        int year = 0, month = 0, dayOfMonth = 0;
+        day.getDate(&year, &month, &dayOfMonth);
+        if (!day.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        if (year < 1000 || year > 9999)
+            return day.toString(Qt::ISODate);
+        // "yyyy-MM-dd" written by hand: a save binds a date per row.
+        QString iso(10, Qt::Uninitialized);
+        QChar* c = iso.data();
+        for (int i = 3, y = year; i >= 0; --i, y /= 10)
+            c[i] = QChar(u'0' + y % 10);
+        c[4] = c[7] = QLatin1Char('-');
+        c[5] = QChar(u'0' + month / 10);
+        c[6] = QChar(u'0' + month % 10);
+        c[8] = QChar(u'0' + dayOfMonth / 10);
+        c[9] = QChar(u'0' + dayOfMonth % 10);
+        return iso;
+    }
+    case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
         if (s.contains(QChar(0)))
             return QString(s).remove(QChar(0));
+        break;
+    }
+    default:
+        break;
     }
     return v;
 }
