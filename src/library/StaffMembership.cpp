@@ -44,10 +44,30 @@ QString text(const QVariant& v) {
 QString feeCell(const QVariant& v) {
     return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
 }
-// The compared cells of a stored row: the cells after the key cell `keyCell`.
-QVariantList storedValues(const std::vector<QVariant>& cells, size_t keyCell) {
-    return QVariantList(cells.begin() + qsizetype(keyCell) + 1,
-                        cells.begin() + qsizetype(keyCell) + 1 + kCompared);
+// The cell texts of a column, the last one kept: a value repeated from row
+// to row shares its text.
+struct Repeated {
+    explicit Repeated(QString (*f)(const QVariant&)) : format(f) {}
+    QString (*format)(const QVariant&);
+    QVariant value;
+    QString last;
+    bool set = false;
+    QString text(const QVariant& v) {
+        if (!set || v != value) {
+            value = v;
+            last = format(v);
+            set = true;
+        }
+        return last;
+    }
+};
+// The compared cells of a stored row: the cells after its key at `keyColumn`.
+QVariantList storedValues(const db::RowCursor& c, int keyColumn) {
+    QVariantList out;
+    out.reserve(kCompared);
+    for (int k = keyColumn + 1; k <= keyColumn + kCompared; ++k)
+        out.push_back(c.value(k));
+    return out;
 }
 // Those values as one text, to tell whether another workstation changed the
 // row. The text is the same whichever way the cells were read (the client
@@ -74,14 +94,13 @@ struct Stored {
 // employee, so one query answers what a probe per row would). `lock` holds
 // the rows for the saving transaction on PostgreSQL.
 QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
-    const db::ResultRows r = db::readAllRows(db, QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG%2")
-                                                     .arg(kColumns, lock ? db.dialect().forUpdate() : QString()));
-    const size_t width = size_t(r.columns.size());
     QHash<qint64, Stored> out;
-    out.reserve(int(r.cells.size() / width));
-    for (size_t at = 0; at < r.cells.size(); at += width)
-        out.insert(r.cells[at + 1].toLongLong(),
-                   Stored{r.cells[at].toLongLong(), storedValues(r.cells, at)});
+    db::forEachRow(db,
+                   QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG%2")
+                       .arg(kColumns, lock ? db.dialect().forUpdate() : QString()),
+                   {}, [&out](const db::RowCursor& c) {
+                       out.insert(c.integer(1), Stored{c.integer(0), storedValues(c, 0)});
+                   });
     return out;
 }
 
@@ -108,36 +127,39 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
     // The employee's six columns, then the membership row's as storedRows reads them (key first).
     enum { Sno, Holder, Dept, EmpId, Name, Desig, RegKey, RegSno, Prefix, Number, NumberText, Date, Status,
            FormFee, RegFee };
-    const db::ResultRows r = db::readAllRows(
-        m_db, QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
-                             "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
-                             "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
-                             "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
-                             "ORDER BY E.\"group\", E.NAME, E.SNO")
-                  .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))));
-    const size_t width = size_t(r.columns.size());
     QList<StaffMemberRow> rows;
-    rows.reserve(qsizetype(r.cells.size() / width));
-    for (size_t at = 0; at < r.cells.size(); at += width) {
-        const QVariant* c = &r.cells[at];
-        StaffMemberRow row;
-        row.sno = c[Sno].toLongLong();
-        row.holder = c[Holder];
-        row.group = text(c[Dept]);
-        row.empId = text(c[EmpId]);
-        row.name = text(c[Name]);
-        row.designation = text(c[Desig]);
-        if (!c[RegKey].isNull()) {
-            row.regId = c[RegKey].toLongLong();
-            row.prefix = text(c[Prefix]);
-            row.number = numberCell(c[Number]);
-            row.date = formatDate(db::toDate(c[Date]));
-            row.formFee = feeCell(c[FormFee]);
-            row.regFee = feeCell(c[RegFee]);
-            row.loaded = storedValues(r.cells, at + RegKey);
-        }
-        rows.push_back(std::move(row));
-    }
+    // Each row built straight from the result. Dates and fees repeat from row
+    // to row (most members join on a few days at the same fees): the text of
+    // the last value is kept and shared.
+    Repeated dates{[](const QVariant& v) { return formatDate(db::toDate(v)); }};
+    Repeated formFees{feeCell}, regFees{feeCell};
+    db::forEachRow(
+        m_db,
+        QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
+                       "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
+                       "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
+                       "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
+                       "ORDER BY E.\"group\", E.NAME, E.SNO")
+            .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))),
+        {}, [&](const db::RowCursor& c) {
+            StaffMemberRow row;
+            row.sno = c.integer(Sno);
+            row.holder = c.value(Holder);
+            row.group = c.text(Dept);
+            row.empId = c.text(EmpId);
+            row.name = c.text(Name);
+            row.designation = c.text(Desig);
+            if (!c.isNull(RegKey)) {
+                row.regId = c.integer(RegKey);
+                row.loaded = storedValues(c, RegKey);
+                row.prefix = text(row.loaded.at(Prefix - RegKey - 1));
+                row.number = numberCell(row.loaded.at(Number - RegKey - 1));
+                row.date = dates.text(row.loaded.at(Date - RegKey - 1));
+                row.formFee = formFees.text(row.loaded.at(FormFee - RegKey - 1));
+                row.regFee = regFees.text(row.loaded.at(RegFee - RegKey - 1));
+            }
+            rows.push_back(std::move(row));
+        });
     return rows;
 }
 
