@@ -74,21 +74,15 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
       m_kind(kind), m_recipient(makeRecipient(kind)) {
     QGroupBox* f = entryFrame();
     auto* g = new QGridLayout(f);
-    auto line = [f](const char* name, int max = 20) {
-        auto* e = new QLineEdit(f);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
     auto label = [f](const QString& text) { return new QLabel(text, f); };
     m_date = new ui::DateEdit(QDate::currentDate(), f);
     m_date->setObjectName(QStringLiteral("DTPicker1"));
     g->addWidget(label(QStringLiteral("Date :")), 0, 0);
     g->addWidget(m_date, 0, 1, 1, 2);
     int row = 1 + m_recipient->build(this, g, 1);
-    m_truck = line("txtTruckNo", 50);
-    m_requestedBy = line("txtRequestrdBy", 100);
-    m_remark = line("txtRemark", 255);
+    m_truck = entryLine("txtTruckNo", 50);
+    m_requestedBy = entryLine("txtRequestrdBy", 100);
+    m_remark = entryLine("txtRemark", 255);
     if (m_kind == SlipKind::Student) {
         // A student's slip names no truck; who referred the issue takes its place.
         m_truck->hide();
@@ -104,19 +98,9 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(label(QStringLiteral("Remark :")), row, 0);
     g->addWidget(m_remark, row, 1, 1, 7);
     ++row;
-    auto* newItem = new QPushButton(QStringLiteral("+"), f);
-    newItem->setObjectName(QStringLiteral("cmdNew"));
-    newItem->setToolTip(QStringLiteral("Add new Item"));
-    newItem->setFixedWidth(28);
-    newItem->setAutoDefault(false);
-    m_item = new QComboBox(f);
-    m_item->setObjectName(QStringLiteral("cboItem"));
-    m_item->setEditable(true);
-    m_item->setInsertPolicy(QComboBox::NoInsert);
-    m_item->setMinimumContentsLength(26);
-    m_stock = new QLabel(QStringLiteral("Qty"), f);
-    m_stock->setObjectName(QStringLiteral("lblQty"));
-    m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    auto* newItem = smallButton("cmdNew", QStringLiteral("+"), QStringLiteral("Add new Item"));
+    m_item = entryCombo("cboItem", 26);
+    m_stock = stockFigureLabel();
     auto* itemHead = new QHBoxLayout;
     itemHead->addWidget(label(QStringLiteral("Item :")));
     itemHead->addWidget(newItem);
@@ -124,15 +108,12 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(m_item, row, 1, 1, 4);
     g->addWidget(m_stock, row, 5, 1, 3);
     ++row;
-    m_qty = line("txtQty");
-    m_free = line("txtFreeIssue");
-    m_units = line("txtUnits");
-    m_rate = line("txtRate");
-    m_vat = line("txtVat");
-    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
-    insert->setObjectName(QStringLiteral("cmdInsert"));
-    insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
-    insert->setAutoDefault(false);
+    m_qty = entryLine("txtQty");
+    m_free = entryLine("txtFreeIssue");
+    m_units = entryLine("txtUnits");
+    m_rate = entryLine("txtRate");
+    m_vat = entryLine("txtVat");
+    auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
     for (auto [text, w] : {std::pair{"Qty :", m_qty},
                            {"Free :", m_free},
@@ -146,19 +127,14 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addLayout(lineRow, row, 0, 1, 8);
     ++row;
 
-    m_grid = new QTableWidget(0, ColumnCount, f);
-    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    m_grid = makeLinesGrid(ColumnCount, ColNo, ColItem, ColName);
     ui::setGridHeaders(m_grid,
                        {QStringLiteral("NO"), QString(), QStringLiteral("ITEM"), QStringLiteral("UNIT"),
                         QStringLiteral("X"), QStringLiteral("QTY"), QStringLiteral("FREE"),
                         QStringLiteral("NET"), QStringLiteral("REM"), QStringLiteral("RATE"),
                         QStringLiteral("VAT"), QStringLiteral("AMT"), QStringLiteral("V AMT")},
                        {1, 0, 40, 6, 2, 3, 3, 5, 6, 3, 3, 6, 6});
-    m_grid->setColumnHidden(ColItem, true);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     m_grid->setMinimumHeight(170);
-    setLinesGrid(m_grid, ColNo, ColItem);
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
@@ -182,11 +158,11 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(m_grid, row, 0, 1, 8);
     ++row;
 
-    m_total = line("txtBillTotal");
-    m_disc = line("txtBillDisc");
-    m_st = line("txtBillST");
-    m_billVat = line("txtBillVatPer");
-    m_net = line("txtBillNet");
+    m_total = entryLine("txtBillTotal");
+    m_disc = entryLine("txtBillDisc");
+    m_st = entryLine("txtBillST");
+    m_billVat = entryLine("txtBillVatPer");
+    m_net = entryLine("txtBillNet");
     auto* totals = new QHBoxLayout;
     for (auto [text, w] : {std::pair{"Total :", m_total},
                            {"Disc:", m_disc},
@@ -423,16 +399,8 @@ QString IssueSlipScreen::billBox(const QString& name) const {
 }
 
 bool IssueSlipScreen::insertLine() {
-    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
-        Decimal4::leading(m_qty->text()) <= Decimal4()) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
-        else
-            m_total->setFocus();
+    if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
         return false;
-    }
     IssueLine l;
     l.itemId = ui::comboKey(m_item);
     bool added = false;
@@ -442,9 +410,7 @@ bool IssueSlipScreen::insertLine() {
                            "u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), l.itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::None,
-                                MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+            if (!askNewItem())
                 return false;
             openItemMaster();
         } else {
@@ -473,9 +439,7 @@ bool IssueSlipScreen::insertLine() {
         return false;
     }
     gridLeft();
-    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
-                                      QStringLiteral("Item Issue..."), MessageService::Icon::None,
-                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    const bool more = askMoreItems(QStringLiteral("Item Issue..."));
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat})
         e->clear();
     if (more)

@@ -7,16 +7,20 @@
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -218,12 +222,64 @@ void StockDocumentFrame::clickPrint() {
     printDocument(*m_loaded);
 }
 
+QLineEdit* StockDocumentFrame::entryLine(const char* name, int maxLength) {
+    auto* e = new QLineEdit(m_entry);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* StockDocumentFrame::entryCombo(const char* name, int minimumChars) {
+    auto* c = new QComboBox(m_entry);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(minimumChars);
+    return c;
+}
+
+QPushButton* StockDocumentFrame::smallButton(const char* name, const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, m_entry);
+    b->setObjectName(QLatin1String(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setFixedWidth(28);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* StockDocumentFrame::insertButton() {
+    auto* b = new QPushButton(QStringLiteral("&Ins"), m_entry);
+    b->setObjectName(QStringLiteral("cmdInsert"));
+    b->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* StockDocumentFrame::stockFigureLabel() {
+    auto* l = new QLabel(QStringLiteral("Qty"), m_entry);
+    l->setObjectName(QStringLiteral("lblQty"));
+    l->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
+    return l;
+}
+
+QTableWidget* StockDocumentFrame::makeLinesGrid(int columns, int numberColumn, int keyColumn, int nameColumn,
+                                                MessageService::Icon questionIcon) {
+    auto* grid = new QTableWidget(0, columns, m_entry);
+    grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    grid->setColumnHidden(keyColumn, true);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    setLinesGrid(grid, numberColumn, keyColumn, questionIcon);
+    return grid;
+}
+
 void StockDocumentFrame::setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
-                                      MessageService::Icon deleteIcon) {
+                                      MessageService::Icon questionIcon) {
     m_lines = grid;
     m_numberColumn = numberColumn;
     m_keyColumn = keyColumn;
-    m_lineDeleteIcon = deleteIcon;
+    m_questionIcon = questionIcon;
     grid->installEventFilter(this);
 }
 
@@ -239,7 +295,7 @@ bool StockDocumentFrame::deleteLine(int row) {
     if (!m_lines || row < 0 || row >= m_lines->rowCount())
         return false;
     if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        m_lineDeleteIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+                        m_questionIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
     lineRemoving();
     m_lines->removeRow(row);
@@ -247,6 +303,29 @@ bool StockDocumentFrame::deleteLine(int row) {
         ui::setGridText(m_lines, r, m_numberColumn, QString::number(r + 1));
     linesChanged();
     return true;
+}
+
+bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity, QWidget* onNo) {
+    if (ui::comboHasSelection(item) && !item->currentText().trimmed().isEmpty() &&
+        (!quantity || *quantity > Decimal4()))
+        return true;
+    if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
+                        QStringLiteral("Item not Selected"), m_questionIcon,
+                        MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+        item->setFocus();
+    else if (onNo)
+        onNo->setFocus();
+    return false;
+}
+
+bool StockDocumentFrame::askNewItem() {
+    return messages().show(QStringLiteral("Do you want to Add New"), QStringLiteral("Item not Available"),
+                           m_questionIcon, MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+}
+
+bool StockDocumentFrame::askMoreItems(const QString& title) {
+    return messages().show(QStringLiteral("Do you want to add more Items???"), title, m_questionIcon,
+                           MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
 }
 
 std::optional<qint64> StockDocumentFrame::editedKey() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "inventory/Decimal4.h"
 #include "platform/core/MessageService.h"
 
 #include <QDialog>
@@ -6,7 +7,10 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -73,11 +77,34 @@ protected:
     // Whether Add may open a new document (it says why not).
     virtual bool canAdd() { return true; }
 
+    // The entry frame's fields, as every stock document screen makes them: a
+    // text box of `maxLength`, an editable list that adds nothing typed, a
+    // narrow button beside a list ("+", "...") and the Ins button of the lines.
+    QLineEdit* entryLine(const char* name, int maxLength = 20);
+    QComboBox* entryCombo(const char* name, int minimumChars);
+    QPushButton* smallButton(const char* name, const QString& text, const QString& tip = {});
+    QPushButton* insertButton();
+    // The item's stock figure beside its list (lblQty), in red.
+    QLabel* stockFigureLabel();
+    // The lines grid (vsFlexDetails) of `columns`, its item-key column hidden
+    // and its name column stretched, set as the screen's lines (setLinesGrid).
+    QTableWidget* makeLinesGrid(int columns, int numberColumn, int keyColumn, int nameColumn,
+                                MessageService::Icon questionIcon = MessageService::Icon::None);
+
     // The grid of the document's lines, its number and item-key columns, and
-    // the icon of the question before a line is removed. Delete in the grid
+    // the icon of the screen's questions about lines. Delete in the grid
     // while entering removes the current line.
     void setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
-                      MessageService::Icon deleteIcon = MessageService::Icon::None);
+                      MessageService::Icon questionIcon = MessageService::Icon::None);
+    // The questions of a line's insertion. Whether `item` holds a chosen item
+    // (and, where a quantity is given, one above nought); when not, asks to
+    // correct: Yes goes back to the item, No to `onNo` when given.
+    bool lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity = std::nullopt,
+                        QWidget* onNo = nullptr);
+    // An item that is there no more: whether to open the item master.
+    bool askNewItem();
+    // After an insertion: whether more lines follow.
+    bool askMoreItems(const QString& title);
     // Before a line is removed, and after (the totals worked out again).
     virtual void lineRemoving() {}
     virtual void linesChanged() {}
@@ -121,7 +148,7 @@ private:
     std::optional<qint64> m_loaded;
     QTableWidget* m_lines = nullptr;
     int m_numberColumn = 0, m_keyColumn = 0;
-    MessageService::Icon m_lineDeleteIcon = MessageService::Icon::None;
+    MessageService::Icon m_questionIcon = MessageService::Icon::None;
     QGroupBox *m_entry = nullptr, *m_existing = nullptr, *m_toolbar = nullptr;
     QPushButton *m_print = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_add = nullptr,
                 *m_close = nullptr;

@@ -122,14 +122,6 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     QGroupBox* f = entryFrame();
     auto* g = new QGridLayout(f);
     auto label = [f](const QString& text) { return new QLabel(text, f); };
-    auto smallButton = [f](const char* name, const QString& tip) {
-        auto* b = new QPushButton(QStringLiteral("+"), f);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(tip);
-        b->setFixedWidth(28);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto pickList = [this](const char* name, int y) {
         auto* l = new QListWidget(this);
         l->setObjectName(QLatin1String(name));
@@ -144,12 +136,8 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     g->addWidget(m_date, 0, 1, 1, 2);
     int row = 1;
     if (k.partyCombo) {
-        m_party = new QComboBox(f);
-        m_party->setObjectName(QLatin1String(k.partyCombo));
-        m_party->setEditable(true);
-        m_party->setInsertPolicy(QComboBox::NoInsert);
-        m_party->setMinimumContentsLength(30);
-        auto* master = smallButton(k.partyButton, QStringLiteral("Open the master"));
+        m_party = entryCombo(k.partyCombo, 30);
+        auto* master = smallButton(k.partyButton, QStringLiteral("+"), QStringLiteral("Open the master"));
         g->addWidget(label(QLatin1String(k.partyLabel)), row, 0);
         g->addWidget(m_party, row, 1, 1, 4);
         g->addWidget(master, row, 5);
@@ -174,36 +162,21 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
             ui::ScreenRegistry::instance().open(QLatin1String(kd->partyMaster), window());
         });
     }
-    m_remark = new QLineEdit(f);
-    m_remark->setObjectName(QStringLiteral("txtRemark"));
-    m_remark->setMaxLength(255);
+    m_remark = entryLine("txtRemark", 255);
     connect(m_remark, &QLineEdit::editingFinished, m_remark,
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     g->addWidget(label(QStringLiteral("Remark :")), row, 0);
     g->addWidget(m_remark, row, 1, 1, 7);
     ++row;
 
-    auto* newItem = smallButton("cmdNew", QStringLiteral("Add new Item"));
-    m_item = new QComboBox(f);
-    m_item->setObjectName(QStringLiteral("cboItem"));
-    m_item->setEditable(true);
-    m_item->setInsertPolicy(QComboBox::NoInsert);
-    m_item->setMinimumContentsLength(26);
-    m_stock = new QLabel(QStringLiteral("Qty"), f);
-    m_stock->setObjectName(QStringLiteral("lblQty"));
-    m_stock->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold"));
-    m_qty = new QLineEdit(f);
-    m_qty->setObjectName(QStringLiteral("txtQty"));
-    m_qty->setMaxLength(20);
-    m_rate = new QLineEdit(f);
-    m_rate->setObjectName(QStringLiteral("txtRate"));
-    m_rate->setMaxLength(20);
+    auto* newItem = smallButton("cmdNew", QStringLiteral("+"), QStringLiteral("Add new Item"));
+    m_item = entryCombo("cboItem", 26);
+    m_stock = stockFigureLabel();
+    m_qty = entryLine("txtQty");
+    m_rate = entryLine("txtRate");
     numberBox(m_qty);
     numberBox(m_rate);
-    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
-    insert->setObjectName(QStringLiteral("cmdInsert"));
-    insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
-    insert->setAutoDefault(false);
+    auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
     lineRow->addWidget(newItem);
     lineRow->addWidget(label(QStringLiteral("Item :")));
@@ -217,19 +190,14 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     g->addLayout(lineRow, row, 0, 1, 8);
     ++row;
 
-    m_grid = new QTableWidget(0, ColumnCount, f);
-    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    m_grid = makeLinesGrid(ColumnCount, ColNo, ColItem, ColName);
     ui::setGridHeaders(m_grid,
                        {QStringLiteral("NO"), QStringLiteral("ITEM"), QStringLiteral("NAME"),
                         QStringLiteral("QTY"), QString(), QStringLiteral("UNIT"), QStringLiteral("RATE"),
                         QStringLiteral("AMT"), QString()},
                        {1, 6, 51, 4, 6, 7, 5, 8, 0});
-    m_grid->setColumnHidden(ColItem, true);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setMinimumHeight(220);
-    setLinesGrid(m_grid, ColNo, ColItem);
     g->addWidget(m_grid, row, 0, 1, 8);
 
     m_itemPick = pickList("lstItem", 200);
@@ -397,16 +365,8 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
 
 bool StockReturnScreen::insertLine() {
     const Decimal4 quantity = Decimal4::leading(m_qty->text());
-    if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
-        quantity <= Decimal4()) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::None,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
-        else
-            m_grid->setFocus();
+    if (!lineItemChosen(m_item, quantity, m_grid))
         return false;
-    }
     ReturnLine l;
     l.itemId = ui::comboKey(m_item);
     bool added = false;
@@ -416,9 +376,7 @@ bool StockReturnScreen::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), key(l.itemId)).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::None,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }
@@ -447,9 +405,7 @@ bool StockReturnScreen::insertLine() {
         return false;
     }
     m_itemPick->hide();
-    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
-                                      QStringLiteral("Item Return..."), MessageService::Icon::None,
-                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    const bool more = askMoreItems(QStringLiteral("Item Return..."));
     m_qty->clear();
     m_rate->clear();
     m_item->setCurrentIndex(-1);

@@ -66,74 +66,49 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     documents()->setObjectName(QStringLiteral("vsCombo"));
     QGroupBox* f = entryFrame();
     auto* g = new QGridLayout(f);
-    auto line = [f](const char* name, int max = 20) {
-        auto* e = new QLineEdit(f);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    auto combo = [f](const char* name) {
-        auto* c = new QComboBox(f);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumContentsLength(22);
-        return c;
-    };
     auto label = [f](const char* text) { return new QLabel(QLatin1String(text), f); };
-    m_vendor = combo("CboVender");
-    auto* supplierButton = new QPushButton(QStringLiteral("..."), f);
-    supplierButton->setObjectName(QStringLiteral("cmdSupplier"));
-    supplierButton->setFixedWidth(28);
-    m_vendorCode = line("txtVenderCode");
+    m_vendor = entryCombo("CboVender", 22);
+    auto* supplierButton = smallButton("cmdSupplier", QStringLiteral("..."));
+    m_vendorCode = entryLine("txtVenderCode");
     m_vendorCode->setEnabled(false);
-    m_invoice = line("txtInvoiceNo", 50);
+    m_invoice = entryLine("txtInvoiceNo", 50);
     m_invoiceDate = new ui::DateEdit(QDate::currentDate(), f);
     m_invoiceDate->setObjectName(QStringLiteral("DTPicker2"));
-    m_receivedBy = line("txtReceivedBy", 100);
+    m_receivedBy = entryLine("txtReceivedBy", 100);
     m_receivedDate = new ui::DateEdit(QDate::currentDate(), f);
     m_receivedDate->setObjectName(QStringLiteral("DTPicker3"));
-    m_remark = line("txtRemark", 255);
-    auto* newItem = new QPushButton(QStringLiteral("+"), f);
-    newItem->setObjectName(QStringLiteral("cmdNew"));
-    newItem->setFixedWidth(28);
-    m_item = combo("cboItemCode");
-    m_qty = line("txtQty");
-    m_free = line("txtFree");
-    m_issueQty = line("txtIssueQty");
-    m_issueFree = line("txtIssueFree");
-    m_rate = line("txtRate");
-    m_vat = line("txtVat");
+    m_remark = entryLine("txtRemark", 255);
+    auto* newItem = smallButton("cmdNew", QStringLiteral("+"));
+    m_item = entryCombo("cboItemCode", 22);
+    m_qty = entryLine("txtQty");
+    m_free = entryLine("txtFree");
+    m_issueQty = entryLine("txtIssueQty");
+    m_issueFree = entryLine("txtIssueFree");
+    m_rate = entryLine("txtRate");
+    m_vat = entryLine("txtVat");
     m_unitLabel = new QLabel(f);
     m_unitLabel->setObjectName(QStringLiteral("lblUnit"));
-    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
-    insert->setObjectName(QStringLiteral("cmdInsert"));
-    insert->setAutoDefault(false);
-    m_total = line("txtBillTotal");
-    m_disc = line("txtBillDisc");
-    m_frt = line("txtFrt");
-    m_labour = line("txtLabour");
-    m_petrol = line("txtPetrol");
-    m_st = line("txtBillST");
-    m_billVat = line("txtBillVatPer");
-    m_net = line("txtBillNet");
+    auto* insert = insertButton();
+    m_total = entryLine("txtBillTotal");
+    m_disc = entryLine("txtBillDisc");
+    m_frt = entryLine("txtFrt");
+    m_labour = entryLine("txtLabour");
+    m_petrol = entryLine("txtPetrol");
+    m_st = entryLine("txtBillST");
+    m_billVat = entryLine("txtBillVatPer");
+    m_net = entryLine("txtBillNet");
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
                          m_labour, m_petrol, m_st, m_billVat, m_net})
         numberBox(e);
     // The goods receipt posts the net the rule gives; it is not typed over there.
     m_net->setReadOnly(m_policy.fromOrder);
 
-    m_grid = new QTableWidget(0, 12, f);
-    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    m_grid = makeLinesGrid(12, ColNo, ColItem, ColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QString(), QStringLiteral("NAME"),
                                        QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("F."),
                                        QStringLiteral("IS Q"), QStringLiteral("IS F"), QStringLiteral("RATE"),
                                        QStringLiteral("VAT"), QStringLiteral("AMT"), QStringLiteral("*")});
-    m_grid->setColumnHidden(ColItem, true);
     m_grid->setColumnHidden(ColTake, !m_policy.fromOrder);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    setLinesGrid(m_grid, ColNo, ColItem, MessageService::Icon::Question);
     // Quantities, issue quantities, rate and VAT are typed over in place.
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
@@ -519,13 +494,8 @@ QString PurchaseEntryScreen::netText() const {
 }
 
 bool PurchaseEntryScreen::insertLine() {
-    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
-        if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                            QStringLiteral("Item not Selected"), MessageService::Icon::Question,
-                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-            m_item->setFocus();
+    if (!lineItemChosen(m_item))
         return false;
-    }
     PurchaseLine l;
     l.itemId = ui::comboKey(m_item);
     Decimal4 measure;
@@ -535,9 +505,7 @@ bool PurchaseEntryScreen::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), l.itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }

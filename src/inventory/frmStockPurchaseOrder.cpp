@@ -48,55 +48,30 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     QGroupBox* f = entryFrame();
     f->setTitle(QStringLiteral("Entry..."));
     auto* g = new QGridLayout(f);
-    auto line = [f](const char* name, int max) {
-        auto* e = new QLineEdit(f);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    auto combo = [f](const char* name) {
-        auto* c = new QComboBox(f);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumContentsLength(24);
-        return c;
-    };
-    m_vendor = combo("CboVender");
-    auto* supplierButton = new QPushButton(QStringLiteral("..."), f);
-    supplierButton->setObjectName(QStringLiteral("cmdSupplier"));
-    supplierButton->setFixedWidth(28);
-    m_vendorCode = line("txtVenderCode", 12);
+    m_vendor = entryCombo("CboVender", 24);
+    auto* supplierButton = smallButton("cmdSupplier", QStringLiteral("..."));
+    m_vendorCode = entryLine("txtVenderCode", 12);
     m_vendorCode->setEnabled(false);
-    m_requestNo = line("txtPONo", 50);
+    m_requestNo = entryLine("txtPONo", 50);
     m_requestDate = new ui::DateEdit(QDate::currentDate(), f);
     m_requestDate->setObjectName(QStringLiteral("DTPicker2"));
-    m_receivedBy = line("txtReceivedBy", 100);
+    m_receivedBy = entryLine("txtReceivedBy", 100);
     m_receivedDate = new ui::DateEdit(QDate::currentDate(), f);
     m_receivedDate->setObjectName(QStringLiteral("DTPicker3"));
-    m_remark = line("txtRemark", 255);
-    auto* newItem = new QPushButton(QStringLiteral("+"), f);
-    newItem->setObjectName(QStringLiteral("cmdNew"));
-    newItem->setFixedWidth(28);
-    m_item = combo("cboItemCode");
-    m_qty = line("txtQty", 15);
-    m_rate = line("txtRate", 15);
+    m_remark = entryLine("txtRemark", 255);
+    auto* newItem = smallButton("cmdNew", QStringLiteral("+"));
+    m_item = entryCombo("cboItemCode", 24);
+    m_qty = entryLine("txtQty", 15);
+    m_rate = entryLine("txtRate", 15);
     numberBox(m_qty);
     numberBox(m_rate);
-    auto* insert = new QPushButton(QStringLiteral("&Ins"), f);
-    insert->setObjectName(QStringLiteral("cmdInsert"));
-    insert->setAutoDefault(false);
-    m_grid = new QTableWidget(0, 8, f);
-    m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
+    auto* insert = insertButton();
+    m_grid = makeLinesGrid(8, ColNo, ColItem, ColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("NAME"),
                                        QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("RATE"),
                                        QStringLiteral("AMT"), QString()});
-    m_grid->setColumnHidden(ColItem, true);
-    m_grid->verticalHeader()->setVisible(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    setLinesGrid(m_grid, ColNo, ColItem, MessageService::Icon::Question);
 
     g->addWidget(new QLabel(QStringLiteral("Supplier :"), f), 0, 0);
     g->addWidget(m_vendor, 0, 1, 1, 3);
@@ -237,14 +212,8 @@ void frmStockPurchaseOrder::pickItem(qint64 itemId) {
 }
 
 bool frmStockPurchaseOrder::insertLine() {
-    if (m_item->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_item)) {
-        const auto a = messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
-                                       QStringLiteral("Item not Selected"), MessageService::Icon::Question,
-                                       MessageService::Buttons::YesNo);
-        if (a == MessageService::Answer::Yes)
-            m_item->setFocus();
+    if (!lineItemChosen(m_item))
         return false;
-    }
     const qint64 itemId = ui::comboKey(m_item);
     OrderLine l;
     l.itemId = itemId;
@@ -254,9 +223,7 @@ bool frmStockPurchaseOrder::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), itemId).exec();
         if (!q.next()) {
-            if (messages().show(QStringLiteral("Do you want to Add New"),
-                                QStringLiteral("Item not Available"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
+            if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }
@@ -270,13 +237,12 @@ bool frmStockPurchaseOrder::insertLine() {
     l.quantity = Decimal4::leading(m_qty->text());
     l.rate = Decimal4::leading(m_rate->text());
     addGridLine(l);
-    const auto more = messages().show(QStringLiteral("Do you want to add more Items???"), kCaption,
-                                      MessageService::Icon::Question, MessageService::Buttons::YesNo);
+    const bool more = askMoreItems(kCaption);
     m_qty->clear();
     m_rate->clear();
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    if (more == MessageService::Answer::Yes)
+    if (more)
         m_item->setFocus();
     return true;
 }

@@ -136,6 +136,8 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     auto* toolbar = new ui::EntryToolbar(this);
     toolbar->setObjectName(QStringLiteral("fratoolbar"));
     root->addWidget(toolbar);
+    // Wide enough for the loan grid's columns and the pick lists laid over it.
+    resize(720, 600);
 
     m_searchList = popup("lstSearch", this);
     m_studentList = popup("lstStudent", this);
@@ -217,8 +219,9 @@ bool BookIssueScreen::searchMember(bool entryFrame) {
     QComboBox* box = entryFrame ? m_student : m_search;
     PickList* list = memberList(entryFrame);
     if (staff()) {
-        if (list->search(circulation::staffMemberSearchSql(false), box->currentText(), QStringLiteral("LISTDATA"),
-                         QStringLiteral("SNO"), QStringLiteral("No such Staff...")))
+        if (list->search(circulation::staffMemberSearchSql(false), box->currentText(),
+                         QStringLiteral("LISTDATA"), QStringLiteral("SNO"),
+                         QStringLiteral("No such Staff...")))
             return true;
         box->setFocus();
         return false;

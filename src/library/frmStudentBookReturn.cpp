@@ -128,6 +128,8 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     toolbar->addWidget(m_returnButton);
     toolbar->addWidget(m_closeButton);
     root->addLayout(toolbar);
+    // Wide enough for the loan grid's columns and the pick list laid over it.
+    resize(720, 600);
 
     m_list = new PickList(QStringLiteral("lstSearch"), this);
     m_list->setStyleSheet(QStringLiteral("background-color: rgb(255,255,192); color: black;"));

@@ -36,6 +36,7 @@ private slots:
     void breakageLinesHeldAgainstTheChosenItem();
     void staffReturnBoundedByWhatTheEmployeeHolds();
     void supplierReturnSavedAndReported();
+    void documentGoneMeanwhileAndDeleteKey();
     void registerScreens();
 };
 
@@ -153,6 +154,66 @@ void TestStockReturnScreens::breakageLinesHeldAgainstTheChosenItem() {
     s.clickAdd();
     QCOMPARE(value(QStringLiteral("SELECT SUM(QTY) FROM BREAKAGE_DETAIL")).toLongLong(), 90000);
     QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QStringLiteral("1"));
+}
+
+// Two workstations on one write-off: the one whose document another deleted
+// meanwhile is told so on choosing or deleting it and its list is read again;
+// Delete in the lines grid removes the current line only while entering.
+void TestStockReturnScreens::documentGoneMeanwhileAndDeleteKey() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmBreakageExpiry s;
+    s.clickAdd();
+    QVERIFY(addLine(s, msgs, 1, "1"));
+    QVERIFY(addLine(s, msgs, 1, "2"));
+    QVERIFY(addLine(s, msgs, 1, "3"));
+    s.grid()->setCurrentCell(1, StockReturnScreen::ColName);
+    msgs->answers = {MessageService::Answer::Yes};
+    QTest::keyClick(s.grid(), Qt::Key_Delete);
+    QCOMPARE(msgs->last()->text, QStringLiteral("Do you want to delete this Entry.."));
+    QCOMPARE(s.lineCount(), 2);
+    QCOMPARE(ui::gridText(s.grid(), 1, StockReturnScreen::ColNo), QStringLiteral("2"));
+    QCOMPARE(ui::gridText(s.grid(), 1, StockReturnScreen::ColQty), QStringLiteral("3"));
+    s.clickAdd();
+    QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+    const qint64 key = s.documents()->entryKey(0);
+    QVERIFY(s.chooseDocument(key));
+    // Browsing: Delete asks nothing and removes nothing.
+    const std::size_t shown = msgs->shown.size();
+    s.grid()->setCurrentCell(0, StockReturnScreen::ColName);
+    QTest::keyClick(s.grid(), Qt::Key_Delete);
+    QCOMPARE(msgs->shown.size(), shown);
+    QCOMPARE(s.lineCount(), 2);
+
+    frmBreakageExpiry other;
+    QCOMPARE(other.documents()->count(), 1);
+    msgs->answers = {MessageService::Answer::Yes};
+    s.clickDelete();
+    QCOMPARE(count(QStringLiteral("BREAKAGE_MASTER")), 0);
+    // Chosen on the other workstation after the delete: nothing loads.
+    QVERIFY(!other.chooseDocument(key));
+    QCOMPARE(msgs->last()->text,
+             QStringLiteral("This document is no longer there: another workstation deleted it."));
+    QCOMPARE(other.documents()->count(), 0);
+    QCOMPARE(other.lineCount(), 0);
+    QVERIFY(!other.loadedKey());
+
+    // Deleted on one while the other holds it loaded: the other's delete is refused.
+    s.clickAdd();
+    QVERIFY(addLine(s, msgs, 1, "1"));
+    s.clickAdd();
+    frmBreakageExpiry third;
+    QVERIFY(third.chooseDocument(third.documents()->entryKey(0)));
+    msgs->answers = {MessageService::Answer::Yes};
+    s.chooseDocument(s.documents()->entryKey(0));
+    s.clickDelete();
+    msgs->answers = {MessageService::Answer::Yes};
+    third.clickDelete();
+    QCOMPARE(msgs->last()->text, QStringLiteral("Hey!!! This RETURN can not be Modified..."));
+    QCOMPARE(third.documents()->count(), 0);
+    QVERIFY(!third.loadedKey());
+    QCOMPARE(third.mode(), StockDocumentFrame::Mode::Browse);
 }
 
 void TestStockReturnScreens::staffReturnBoundedByWhatTheEmployeeHolds() {

@@ -46,6 +46,10 @@ void shot(QWidget& w, const char* name) {
     w.resize(w.sizeHint().expandedTo(QSize(900, 600)));
     w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
+// The size the main window opens a screen at: its own when it set one, else its preferred size.
+QSize openingSize(const QWidget& w) {
+    return w.testAttribute(Qt::WA_Resized) ? w.size() : w.sizeHint();
+}
 void seed() {
     seedSchool();
     addStudent(1, QStringLiteral("ASHA"));
@@ -133,6 +137,9 @@ private slots:
         addMember(1, 1);
         ScriptedMessagesGuard msgs;
         frmStudentBookIssue issue;
+        // It opens wide enough for the pick lists laid over it.
+        for (const PickList* l : issue.findChildren<PickList*>())
+            QVERIFY2(l->geometry().right() < openingSize(issue).width(), qPrintable(l->objectName()));
         // Only the active member is offered.
         QVERIFY(issue.searchMember(false));
         QCOMPARE(issue.memberList(false)->count(), 1);
@@ -167,6 +174,8 @@ private slots:
         issue.OnClose();
 
         frmStudentBookReturn ret;
+        for (const PickList* l : ret.findChildren<PickList*>())
+            QVERIFY2(l->geometry().right() < openingSize(ret).width(), qPrintable(l->objectName()));
         ret.pickMember(1);
         QCOMPARE(ret.grid()->rowCount(), 1);
         ret.grid()->setCurrentCell(0, 0);
