@@ -11,6 +11,7 @@
 // on, then sends the logged statements with their values through the client
 // library (RawSql.h), in the same iteration on the same database. The counters
 // are the mean times of both and their ratio.
+#include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
 #include "SchoolGenerator.h"
 #include "fees/collection/CollectionReports.h"
@@ -281,31 +282,14 @@ void printSummary(bool tenfold) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool postgres = false, tenfold = true;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--backend=postgresql"))
-            postgres = true;
-        else if (a == QLatin1String("--no-10x"))
-            tenfold = false;
-        else if (a != QLatin1String("--backend=sqlite"))
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    bench::BenchArguments args(argc, argv);
+    const bool tenfold = !args.take(QStringLiteral("--no-10x"));
+    benchmark::Initialize(args.count(), args.values());
 
     QTemporaryDir dir;
     g_dir = &dir;
-    if (postgres) {
-        g_admin.backend = db::Backend::PostgreSQL;
-        g_admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
-        g_admin.port = qEnvironmentVariableIsSet("TELVO_BENCH_PGPORT")
-                           ? qEnvironmentVariableIntValue("TELVO_BENCH_PGPORT")
-                           : 5432;
-        g_admin.userName = qEnvironmentVariable("TELVO_BENCH_PGUSER", QStringLiteral("postgres"));
-        g_admin.databaseName = QStringLiteral("postgres");
-    }
+    if (args.postgres())
+        g_admin = bench::benchServer();
 
     Scale one{"1x", {}, {}};
     openSchool(one, bench::SchoolSize{});

@@ -5,10 +5,44 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace telvo::bench {
 
-namespace {
-db::ConnectionSettings adminSettings() {
+BenchArguments::BenchArguments(int argc, char** argv) {
+    const QString backend = QStringLiteral("--backend=");
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (!a.startsWith(backend)) {
+            m_rest.push_back(argv[i]);
+            continue;
+        }
+        const QString value = a.mid(backend.size());
+        if (value != QLatin1String("sqlite") && value != QLatin1String("postgresql")) {
+            std::fprintf(stderr, "unknown backend '%s': use --backend=sqlite or --backend=postgresql\n",
+                         qPrintable(value));
+            std::exit(2);
+        }
+        m_postgres = value == QLatin1String("postgresql");
+    }
+    m_count = int(m_rest.size());
+}
+
+std::optional<QString> BenchArguments::take(const QString& name) {
+    const bool valued = name.endsWith(QLatin1Char('='));
+    for (auto it = m_rest.begin(); it != m_rest.end(); ++it) {
+        const QString a = QString::fromLocal8Bit(*it);
+        if (valued ? a.startsWith(name) : a == name) {
+            m_rest.erase(it);
+            m_count = int(m_rest.size());
+            return a.mid(valued ? name.size() : a.size());
+        }
+    }
+    return std::nullopt;
+}
+
+db::ConnectionSettings benchServer() {
     db::ConnectionSettings admin;
     admin.backend = db::Backend::PostgreSQL;
     admin.host = qEnvironmentVariable("TELVO_BENCH_PGHOST", QStringLiteral("127.0.0.1"));
@@ -19,13 +53,12 @@ db::ConnectionSettings adminSettings() {
     admin.databaseName = QStringLiteral("postgres");
     return admin;
 }
-} // namespace
 
 db::ConnectionSettings openBenchDatabase(bool postgres, const QString& prefix) {
     db::ConnectionSettings s;
     static QTemporaryDir dir;
     if (postgres) {
-        const db::ConnectionSettings admin = adminSettings();
+        const db::ConnectionSettings admin = benchServer();
         const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
         db::Db a;
         a.open(admin);

@@ -251,7 +251,8 @@ void BM_FeeCardSectionPerRowReference(benchmark::State& state) {
 }
 
 void openSchool(bool postgres) {
-    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_feecards"));
+    const db::ConnectionSettings s =
+        bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_feecards"));
     // A school kept from an earlier run (TELVO_BENCH_SCHOOL_CACHE) replaces the
     // freshly migrated SQLite file, so profiling runs skip the generation.
     const QString kept = postgres ? QString() : bench::keptSchoolFile(QStringLiteral("1x"));
@@ -298,17 +299,9 @@ void closeSchool() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool postgres = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--backend=postgresql"))
-            postgres = true;
-        else if (a != QLatin1String("--backend=sqlite"))
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    bench::BenchArguments args(argc, argv);
+    const bool postgres = args.postgres();
+    benchmark::Initialize(args.count(), args.values());
     openSchool(postgres);
     auto reg = [](const char* name, void (*fn)(benchmark::State&), int iterations) {
         auto* b = benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -150,32 +150,38 @@ void BM_MembershipGridSaveAllEdited(benchmark::State& state) {
 // A staff of `g_employees` in 8 departments, 6 designations and 4 groups (keys
 // above the seed rows').
 void generateStaff(db::Db& db) {
-    db::SqlQuery::run(db, QStringLiteral("INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (9001, 'STATE')"));
+    db::SqlQuery::run(
+        db, QStringLiteral("INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (9001, 'STATE')"));
     db::SqlQuery::run(db, QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES "
                                          "(9001, 'CITY', 9001)"));
     db::SqlQuery::run(db, QStringLiteral("INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES "
                                          "(9001, 'PERMANENT')"));
     for (int d = 1; d <= 6; ++d)
-        db::SqlQuery::run(db, QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES "
-                                             "(:d, :n)"),
-                          {{QStringLiteral(":d"), 9000 + d}, {QStringLiteral(":n"), QStringLiteral("DESIGNATION %1").arg(d)}});
-    for (int g = 1; g <= 4; ++g)
         db::SqlQuery::run(db,
-                          QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, "
-                                         "EMP_GROUP) VALUES (:g, :n, :n)"),
-                          {{QStringLiteral(":g"), 9000 + g}, {QStringLiteral(":n"), QStringLiteral("GROUP %1").arg(g)}});
+                          QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES "
+                                         "(:d, :n)"),
+                          {{QStringLiteral(":d"), 9000 + d},
+                           {QStringLiteral(":n"), QStringLiteral("DESIGNATION %1").arg(d)}});
+    for (int g = 1; g <= 4; ++g)
+        db::SqlQuery::run(
+            db,
+            QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, "
+                           "EMP_GROUP) VALUES (:g, :n, :n)"),
+            {{QStringLiteral(":g"), 9000 + g}, {QStringLiteral(":n"), QStringLiteral("GROUP %1").arg(g)}});
     db::Transaction tx(db);
     for (int i = 1; i <= g_employees; ++i) {
         const qint64 holder = 900000 + i;
-        db::SqlQuery::run(db,
-                          QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES "
-                                         "(:h, 'Staff')"),
-                          {{QStringLiteral(":h"), holder}});
         db::SqlQuery::run(
             db,
-            QStringLiteral("INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
-                           "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME, \"group\", STATUS) VALUES "
-                           "(:s, 1, :s, :h, :d, :g, 9001, 9, 9001, :n, :dept, 'Yes')"),
+            QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES "
+                           "(:h, 'Staff')"),
+            {{QStringLiteral(":h"), holder}});
+        db::SqlQuery::run(
+            db,
+            QStringLiteral(
+                "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
+                "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME, \"group\", STATUS) VALUES "
+                "(:s, 1, :s, :h, :d, :g, 9001, 9, 9001, :n, :dept, 'Yes')"),
             {{QStringLiteral(":s"), i},
              {QStringLiteral(":h"), holder},
              {QStringLiteral(":d"), 9000 + i % 6 + 1},
@@ -187,7 +193,8 @@ void generateStaff(db::Db& db) {
 }
 
 void openDatabase(bool postgres) {
-    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_library"));
+    const db::ConnectionSettings s =
+        bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_library"));
     g_settings = s;
     generateStaff(db::Db::main());
     db::Db::main().exec(QStringLiteral("ANALYZE"));
@@ -209,19 +216,11 @@ void closeDatabase() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool postgres = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--backend=postgresql"))
-            postgres = true;
-        else if (a.startsWith(QLatin1String("--employees=")))
-            g_employees = a.section(QLatin1Char('='), 1).toInt();
-        else if (a != QLatin1String("--backend=sqlite"))
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    bench::BenchArguments args(argc, argv);
+    const bool postgres = args.postgres();
+    if (const std::optional<QString> n = args.take(QStringLiteral("--employees=")))
+        g_employees = n->toInt();
+    benchmark::Initialize(args.count(), args.values());
     openDatabase(postgres);
     for (auto [name, fn] : {std::pair{"BM_MembershipGridFirstSave", &BM_MembershipGridFirstSave},
                             {"BM_MembershipGridLoad", &BM_MembershipGridLoad},

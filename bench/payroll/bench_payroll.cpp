@@ -113,7 +113,8 @@ void BM_PayrollMonthForAll(benchmark::State& state) {
 }
 
 void openStaff(bool postgres) {
-    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_payroll"));
+    const db::ConnectionSettings s =
+        bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_payroll"));
     g_settings = s;
     QElapsedTimer t;
     t.start();
@@ -136,17 +137,9 @@ void closeStaff() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool postgres = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--backend=postgresql"))
-            postgres = true;
-        else if (a != QLatin1String("--backend=sqlite"))
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    bench::BenchArguments args(argc, argv);
+    const bool postgres = args.postgres();
+    benchmark::Initialize(args.count(), args.values());
     openStaff(postgres);
     benchmark::RegisterBenchmark("BM_PayrollMonthForAll", BM_PayrollMonthForAll)
         ->UseManualTime()

@@ -213,17 +213,9 @@ void closeStore() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool postgres = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--backend=postgresql"))
-            postgres = true;
-        else if (a != QLatin1String("--backend=sqlite"))
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    bench::BenchArguments args(argc, argv);
+    const bool postgres = args.postgres();
+    benchmark::Initialize(args.count(), args.values());
     openStore(postgres);
     auto reg = [](const char* name, void (*fn)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -71,7 +71,7 @@ constexpr int kGoodText = Qt::UserRole + 2;
 
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     : StockDocumentFrame(windowNameOf(kind), captionOf(kind), QStringLiteral("Gate Pass..."), parent),
-      m_kind(kind), m_caption(captionOf(kind)), m_recipient(makeRecipient(kind)) {
+      m_kind(kind), m_recipient(makeRecipient(kind)) {
     QGroupBox* f = entryFrame();
     auto* g = new QGridLayout(f);
     auto line = [f](const char* name, int max = 20) {
@@ -158,7 +158,7 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_grid->verticalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     m_grid->setMinimumHeight(170);
-    m_grid->installEventFilter(this);
+    setLinesGrid(m_grid, ColNo, ColItem);
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
@@ -234,10 +234,7 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
 IssueSlipScreen::~IssueSlipScreen() = default;
 
 void IssueSlipScreen::fillDocuments() {
-    ui::EntryList* list = documents();
-    list->clear();
-    const SessionState& s = session();
-    const bool scoped = s.firmScopeMode == 1;
+    const bool scoped = firmScoped();
     QString sql;
     switch (m_kind) {
     case SlipKind::Staff:
@@ -263,16 +260,7 @@ void IssueSlipScreen::fillDocuments() {
                   .arg(scoped ? QStringLiteral(" WHERE s.UNIVERSITY_ID = :firm") : QString());
         break;
     }
-    try {
-        db::SqlQuery r(sql);
-        if (scoped)
-            r.bind(QStringLiteral(":firm"), s.currentFirmId);
-        r.exec();
-        while (r.next())
-            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
-    }
+    fillDocumentsFrom(sql, firmBinds(scoped));
 }
 
 void IssueSlipScreen::clearEntry() {
@@ -297,8 +285,8 @@ void IssueSlipScreen::entryOpened() {
 }
 
 std::optional<EditedDocument> IssueSlipScreen::edited() const {
-    if (mode() == Mode::Editing && loadedKey())
-        return EditedDocument{IssueSlips::stockKind(m_kind), *loadedKey()};
+    if (const std::optional<qint64> key = editedKey())
+        return EditedDocument{IssueSlips::stockKind(m_kind), *key};
     return std::nullopt;
 }
 
@@ -330,7 +318,7 @@ void IssueSlipScreen::pickItem(qint64 itemId) {
         const Decimal4 figure = StockFigure::inHand(db::Db::main(), itemId, edited()) - gridNetOf(itemId);
         m_stock->setText(figure.toString());
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
     }
 }
 
@@ -345,14 +333,6 @@ void IssueSlipScreen::setLineFields(const QString& qty, const QString& free, con
     m_units->setText(units);
     m_rate->setText(rate);
     m_vat->setText(vat);
-}
-
-int IssueSlipScreen::lineCount() const {
-    int n = 0;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (!ui::gridText(m_grid, r, ColItem).isEmpty())
-            ++n;
-    return n;
 }
 
 void IssueSlipScreen::addRow(const IssueLine& l) {
@@ -442,11 +422,6 @@ QString IssueSlipScreen::billBox(const QString& name) const {
     return e ? e->text() : QString();
 }
 
-void IssueSlipScreen::renumber() {
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
-}
-
 bool IssueSlipScreen::insertLine() {
     if (!ui::comboHasSelection(m_item) || m_item->currentText().trimmed().isEmpty() ||
         Decimal4::leading(m_qty->text()) <= Decimal4()) {
@@ -494,7 +469,7 @@ bool IssueSlipScreen::insertLine() {
             added = true;
         }
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
         return false;
     }
     gridLeft();
@@ -510,34 +485,15 @@ bool IssueSlipScreen::insertLine() {
     return added;
 }
 
-bool IssueSlipScreen::deleteLine(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
-        return false;
-    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
+void IssueSlipScreen::lineRemoving() {
     m_editing->commitOpenEdit();
-    m_grid->removeRow(row);
-    renumber();
-    gridLeft();
-    return true;
 }
 
 bool IssueSlipScreen::loadDocument(qint64 key) {
     std::optional<IssueSlip> s;
-    try {
-        s = IssueSlips().load(m_kind, key);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+    if (!readDocument([&] { return (s = IssueSlips().load(m_kind, key)).has_value(); },
+                      QStringLiteral("This slip is no longer there: another workstation deleted it.")))
         return false;
-    }
-    if (!s) {
-        messages().show(QStringLiteral("This slip is no longer there: another workstation deleted it."),
-                        m_caption, MessageService::Icon::Information);
-        fillDocuments();
-        return false;
-    }
     m_date->setDate(s->date.isValid() ? s->date : QDate::currentDate());
     m_recipient->show(*s);
     m_truck->setText(m_kind == SlipKind::Others ? s->phone.trimmed() : s->truckNo.trimmed());
@@ -588,7 +544,7 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
             s.lines << l;
     }
     SavedDocument saved;
-    if (!writeReported(m_caption, [&] { saved = IssueSlips().save(key, session().currentFirmId, s); }))
+    if (!writeReported(caption(), [&] { saved = IssueSlips().save(key, session().currentFirmId, s); }))
         return false;
     printReceipt(saved.key);
     m_recipient->fill();
@@ -596,41 +552,21 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
 }
 
 bool IssueSlipScreen::printReceipt(qint64 slipId) {
-    bool printed = false;
-    try {
-        report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(m_kind)));
-        const report::ReportQuery q = IssueReports::receiptRows(m_kind, slipId);
-        r.setQuery(q.sql, q.binds);
-        r.setText(QStringLiteral("txtFirmName"), session().firmName);
-        printed = report::printDirect(r);
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), m_caption);
-    } catch (const std::exception& e) {
-        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
-    }
-    if (!printed)
-        messages().show(QStringLiteral("The slip is saved; its receipt was not printed."), m_caption,
-                        MessageService::Icon::Warning);
-    return printed;
+    return printStraight(
+        [&] {
+            report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(m_kind)));
+            const report::ReportQuery q = IssueReports::receiptRows(m_kind, slipId);
+            r.setQuery(q.sql, q.binds);
+            r.setText(QStringLiteral("txtFirmName"), session().firmName);
+            return r;
+        },
+        QStringLiteral("The slip is saved; its receipt was not printed."));
 }
 
 bool IssueSlipScreen::deleteDocument(qint64 key) {
-    if (messages().show(QStringLiteral("Are you sure to Delete this Challan"),
-                        QStringLiteral("Delete Prompt"), MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+    if (!removeDocument(QStringLiteral("Are you sure to Delete this Challan"),
+                        [&] { IssueSlips().remove(m_kind, key); }))
         return false;
-    try {
-        IssueSlips().remove(m_kind, key);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        reloadAndBrowse();
-        return false;
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), m_caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
     m_recipient->fill();
     return true;
 }
@@ -641,15 +577,6 @@ bool IssueSlipScreen::event(QEvent* e) {
         m_lists.refillMarked();
     }
     return StockDocumentFrame::event(e);
-}
-
-bool IssueSlipScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress && mode() != Mode::Browse &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteLine(m_grid->currentRow());
-        return true;
-    }
-    return StockDocumentFrame::eventFilter(watched, event);
 }
 
 } // namespace telvo::inventory

@@ -82,8 +82,6 @@ public:
     void setLineFields(const QString& qty, const QString& free, const QString& units, const QString& rate,
                        const QString& vat);
     bool insertLine();
-    bool deleteLine(int row);
-    int lineCount() const;
     // The stock figure shown beside the item (lblQty).
     QString stockText() const;
     // Leaving the grid: the total from the lines' AMT and the net.
@@ -98,8 +96,6 @@ public:
     QTableWidget* grid() const { return m_grid; }
     ui::GridCellEditing* cellEditing() const { return m_editing; }
 
-    QString caption() const { return m_caption; }
-
 protected:
     void fillDocuments() override;
     bool loadDocument(qint64 key) override;
@@ -111,8 +107,9 @@ protected:
         return QStringLiteral("No ISSUE SLIP Selected for Printing");
     }
     void entryOpened() override;
+    void lineRemoving() override;
+    void linesChanged() override { gridLeft(); }
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addRow(const IssueLine& l);
@@ -121,11 +118,9 @@ private:
     std::optional<EditedDocument> edited() const;
     BillFigures figures() const;
     void recomputeNet();
-    void renumber();
     void openItemMaster();
 
     SlipKind m_kind;
-    QString m_caption;
     std::unique_ptr<SlipRecipient> m_recipient;
     ui::DateEdit* m_date = nullptr;
     QLineEdit *m_truck = nullptr, *m_requestedBy = nullptr, *m_remark = nullptr;

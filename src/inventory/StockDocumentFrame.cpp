@@ -1,8 +1,14 @@
 #include "inventory/StockDocumentFrame.h"
 
+#include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -14,13 +20,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace telvo::inventory {
 
 StockDocumentFrame::StockDocumentFrame(const QString& windowName, const QString& caption,
                                        const QString& existingCaption, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), m_caption(caption) {
     setObjectName(windowName);
     setWindowTitle(caption);
     m_entry = new QGroupBox(QStringLiteral("Details..."), this);
@@ -60,6 +67,11 @@ StockDocumentFrame::StockDocumentFrame(const QString& windowName, const QString&
 }
 
 bool StockDocumentFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_lines && event->type() == QEvent::KeyPress && m_mode != Mode::Browse &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteLine(m_lines->currentRow());
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 &&
         (watched == m_documents->editLine() || watched == m_documents->listView())) {
         // F5 in the list prints the document chosen there.
@@ -204,6 +216,111 @@ void StockDocumentFrame::clickPrint() {
         return;
     }
     printDocument(*m_loaded);
+}
+
+void StockDocumentFrame::setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
+                                      MessageService::Icon deleteIcon) {
+    m_lines = grid;
+    m_numberColumn = numberColumn;
+    m_keyColumn = keyColumn;
+    m_lineDeleteIcon = deleteIcon;
+    grid->installEventFilter(this);
+}
+
+int StockDocumentFrame::lineCount() const {
+    int n = 0;
+    for (int r = 0; m_lines && r < m_lines->rowCount(); ++r)
+        if (!ui::gridText(m_lines, r, m_keyColumn).isEmpty())
+            ++n;
+    return n;
+}
+
+bool StockDocumentFrame::deleteLine(int row) {
+    if (!m_lines || row < 0 || row >= m_lines->rowCount())
+        return false;
+    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
+                        m_lineDeleteIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    lineRemoving();
+    m_lines->removeRow(row);
+    for (int r = 0; r < m_lines->rowCount(); ++r)
+        ui::setGridText(m_lines, r, m_numberColumn, QString::number(r + 1));
+    linesChanged();
+    return true;
+}
+
+std::optional<qint64> StockDocumentFrame::editedKey() const {
+    return m_mode == Mode::Editing ? m_loaded : std::nullopt;
+}
+
+bool StockDocumentFrame::firmScoped() {
+    return session().firmScopeMode == 1;
+}
+
+QVariantMap StockDocumentFrame::firmBinds(bool scoped) {
+    return scoped ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{};
+}
+
+void StockDocumentFrame::fillDocumentsFrom(const QString& sql, const QVariantMap& binds) {
+    m_documents->clear();
+    try {
+        db::SqlQuery r(sql);
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            r.bind(it.key(), it.value());
+        r.exec();
+        while (r.next())
+            m_documents->addEntry(r.value(1).toString(), r.value(0).toLongLong());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+bool StockDocumentFrame::readDocument(const std::function<bool()>& read, const QString& goneText) {
+    try {
+        if (read())
+            return true;
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+        return false;
+    }
+    messages().show(goneText, m_caption, MessageService::Icon::Information);
+    fillDocuments();
+    return false;
+}
+
+bool StockDocumentFrame::removeDocument(const QString& prompt, const std::function<void()>& remove) {
+    if (messages().show(prompt, QStringLiteral("Delete Prompt"), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return false;
+    try {
+        remove();
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        reloadAndBrowse();
+        return false;
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool StockDocumentFrame::printStraight(const std::function<report::Report()>& build,
+                                       const QString& failText) {
+    bool printed = false;
+    try {
+        report::Report r = build();
+        printed = report::printDirect(r);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), m_caption);
+    } catch (const std::exception& e) {
+        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
+    }
+    if (!printed)
+        messages().show(failText, m_caption, MessageService::Icon::Warning);
+    return printed;
 }
 
 } // namespace telvo::inventory

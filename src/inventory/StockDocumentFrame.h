@@ -1,12 +1,20 @@
 #pragma once
+#include "platform/core/MessageService.h"
+
 #include <QDialog>
+#include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QGroupBox;
 class QPushButton;
+class QTableWidget;
 
 namespace telvo::ui {
 class EntryList;
+}
+namespace telvo::report {
+class Report;
 }
 
 namespace telvo::inventory {
@@ -37,6 +45,12 @@ public:
     Mode mode() const { return m_mode; }
     std::optional<qint64> loadedKey() const { return m_loaded; }
     ui::EntryList* documents() const { return m_documents; }
+    QString caption() const { return m_caption; }
+
+    // The document's lines (after setLinesGrid): the rows that carry an item,
+    // and the removal of one after asking, the rest renumbered.
+    int lineCount() const;
+    bool deleteLine(int row);
 
 protected:
     QGroupBox* entryFrame() const { return m_entry; }
@@ -59,6 +73,33 @@ protected:
     // Whether Add may open a new document (it says why not).
     virtual bool canAdd() { return true; }
 
+    // The grid of the document's lines, its number and item-key columns, and
+    // the icon of the question before a line is removed. Delete in the grid
+    // while entering removes the current line.
+    void setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
+                      MessageService::Icon deleteIcon = MessageService::Icon::None);
+    // Before a line is removed, and after (the totals worked out again).
+    virtual void lineRemoving() {}
+    virtual void linesChanged() {}
+
+    // The key of the document being changed, while Editing.
+    std::optional<qint64> editedKey() const;
+    // Whether the lists keep to the current firm, and the ":firm" bind when they do.
+    static bool firmScoped();
+    static QVariantMap firmBinds(bool scoped);
+    // Fills the document list from a query giving key and text.
+    void fillDocumentsFrom(const QString& sql, const QVariantMap& binds);
+    // Reads a document through `read` (false when it is there no more): a
+    // database failure is reported; a document gone meanwhile is said with
+    // `goneText` and the list read again. True when it was read.
+    bool readDocument(const std::function<bool()>& read, const QString& goneText);
+    // Asks `prompt`, then removes through `remove`: a refusal is shown and the
+    // list read again; a database failure is logged and reported. True when removed.
+    bool removeDocument(const QString& prompt, const std::function<void()>& remove);
+    // Prints the report `build` makes straight to the printer; when it could
+    // not, the failure is logged and `failText` said. True when printed.
+    bool printStraight(const std::function<report::Report()>& build, const QString& failText);
+
     // Back to Browse with the list read again (after a save or delete).
     void reloadAndBrowse();
     void onLoad();
@@ -76,7 +117,11 @@ private:
     void leavingDocuments(QWidget* old, QWidget* now);
 
     Mode m_mode = Mode::Browse;
+    QString m_caption;
     std::optional<qint64> m_loaded;
+    QTableWidget* m_lines = nullptr;
+    int m_numberColumn = 0, m_keyColumn = 0;
+    MessageService::Icon m_lineDeleteIcon = MessageService::Icon::None;
     QGroupBox *m_entry = nullptr, *m_existing = nullptr, *m_toolbar = nullptr;
     QPushButton *m_print = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_add = nullptr,
                 *m_close = nullptr;

@@ -110,12 +110,6 @@ const Kind& kindOf(ReturnKind k) {
     return breakage;
 }
 
-bool scoped() {
-    return session().firmScopeMode == 1;
-}
-QVariantMap firmBinds(bool on) {
-    return on ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{};
-}
 const QString kItemsSql = QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME");
 
 } // namespace
@@ -123,7 +117,7 @@ const QString kItemsSql = QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MA
 StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     : StockDocumentFrame(QLatin1String(kindOf(kind).window), QLatin1String(kindOf(kind).caption),
                          QStringLiteral("Existing..."), parent),
-      m_kind(kind), m_caption(QLatin1String(kindOf(kind).caption)) {
+      m_kind(kind) {
     const Kind& k = kindOf(kind);
     QGroupBox* f = entryFrame();
     auto* g = new QGridLayout(f);
@@ -166,9 +160,10 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         const Kind* kd = &k; // a static of kindOf
         m_partyAhead->sqlFor = [kd] {
             return QLatin1String(kd->partySearch)
-                .arg(kd->partyScoped && scoped() ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString());
+                .arg(kd->partyScoped && firmScoped() ? QStringLiteral(" AND UNIVERSITY_ID = :firm")
+                                                     : QString());
         };
-        m_partyAhead->bindsFor = [kd] { return firmBinds(kd->partyScoped && scoped()); };
+        m_partyAhead->bindsFor = [kd] { return firmBinds(kd->partyScoped && firmScoped()); };
         m_partyAhead->onPicked = [this](qint64 key) {
             pickParty(key);
             m_remark->setFocus();
@@ -234,7 +229,7 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setMinimumHeight(220);
-    m_grid->installEventFilter(this);
+    setLinesGrid(m_grid, ColNo, ColItem);
     g->addWidget(m_grid, row, 0, 1, 8);
 
     m_itemPick = pickList("lstItem", 200);
@@ -268,14 +263,14 @@ void StockReturnScreen::fillParties() {
     if (!m_party)
         return;
     const Kind& k = kindOf(m_kind);
-    const bool firm = k.partyScoped && scoped();
+    const bool firm = k.partyScoped && firmScoped();
     try {
         ui::fillCombo(
             m_party,
             QLatin1String(k.partyFill).arg(firm ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()),
             firmBinds(firm), QLatin1String(k.partyText), QLatin1String(k.partyKey));
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
     }
     m_party->setCurrentIndex(-1);
 }
@@ -284,25 +279,16 @@ void StockReturnScreen::fillItems() {
     try {
         ui::fillCombo(m_item, kItemsSql, {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
     }
     m_item->setCurrentIndex(-1);
 }
 
 void StockReturnScreen::fillDocuments() {
-    ui::EntryList* list = documents();
-    list->clear();
-    try {
-        db::SqlQuery r(QLatin1String(kindOf(m_kind).list)
-                           .arg(scoped() ? QStringLiteral(" WHERE UNIVERSITY_ID = :firm") : QString()));
-        if (scoped())
-            r.bind(QStringLiteral(":firm"), session().currentFirmId);
-        r.exec();
-        while (r.next())
-            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
-    }
+    const bool scoped = firmScoped();
+    fillDocumentsFrom(QLatin1String(kindOf(m_kind).list)
+                          .arg(scoped ? QStringLiteral(" WHERE UNIVERSITY_ID = :firm") : QString()),
+                      firmBinds(scoped));
 }
 
 void StockReturnScreen::clearEntry() {
@@ -328,8 +314,8 @@ void StockReturnScreen::entryOpened() {
 }
 
 std::optional<EditedDocument> StockReturnScreen::edited() const {
-    if (mode() == Mode::Editing && loadedKey())
-        return EditedDocument{StockReturns::stockKind(m_kind), *loadedKey()};
+    if (const std::optional<qint64> key = editedKey())
+        return EditedDocument{StockReturns::stockKind(m_kind), *key};
     return std::nullopt;
 }
 
@@ -382,7 +368,7 @@ void StockReturnScreen::pickItem(qint64 itemId) {
             StockReturns::available(db::Db::main(), m_kind, partyKey(), itemId, edited()) - gridQtyOf(itemId);
         m_stock->setText(figure.toString());
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
     }
 }
 
@@ -393,14 +379,6 @@ QString StockReturnScreen::stockText() const {
 void StockReturnScreen::setLineFields(const QString& qty, const QString& rate) {
     m_qty->setText(qty);
     m_rate->setText(rate);
-}
-
-int StockReturnScreen::lineCount() const {
-    int n = 0;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (!ui::gridText(m_grid, r, ColItem).isEmpty())
-            ++n;
-    return n;
 }
 
 void StockReturnScreen::addRow(const ReturnLine& l) {
@@ -415,11 +393,6 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
     ui::setGridText(m_grid, r, ColAmt, ui::hundredthsText(l.amount().paise()));
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
-}
-
-void StockReturnScreen::renumber() {
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
 }
 
 bool StockReturnScreen::insertLine() {
@@ -470,7 +443,7 @@ bool StockReturnScreen::insertLine() {
         addRow(l);
         added = true;
     } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+        reportInPlace(e, caption());
         return false;
     }
     m_itemPick->hide();
@@ -488,32 +461,11 @@ bool StockReturnScreen::insertLine() {
     return added;
 }
 
-bool StockReturnScreen::deleteLine(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
-        return false;
-    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
-    m_grid->removeRow(row);
-    renumber();
-    return true;
-}
-
 bool StockReturnScreen::loadDocument(qint64 k) {
     std::optional<StockReturn> d;
-    try {
-        d = StockReturns().load(m_kind, k);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
+    if (!readDocument([&] { return (d = StockReturns().load(m_kind, k)).has_value(); },
+                      QStringLiteral("This document is no longer there: another workstation deleted it.")))
         return false;
-    }
-    if (!d) {
-        messages().show(QStringLiteral("This document is no longer there: another workstation deleted it."),
-                        m_caption, MessageService::Icon::Information);
-        fillDocuments();
-        return false;
-    }
     m_date->setDate(d->date.isValid() ? d->date : QDate::currentDate());
     if (m_party)
         pickParty(m_kind == ReturnKind::FromStaff ? d->employeeSno : d->vendorId);
@@ -549,38 +501,16 @@ bool StockReturnScreen::saveDocument(std::optional<qint64> k) {
             d.lines << l;
     }
     SavedDocument saved;
-    try {
-        saved = StockReturns().save(k, session().currentFirmId, d);
-    } catch (const Refusal& r) {
-        showRefusal(r);
+    if (!writeReported(caption(), [&] { saved = StockReturns().save(k, session().currentFirmId, d); }))
         return false;
-    } catch (const db::DbError& e) {
-        reportInPlace(e, m_caption);
-        return false;
-    }
     if (m_kind == ReturnKind::ToSupplier)
         printSlip(saved.key);
     return true;
 }
 
 bool StockReturnScreen::deleteDocument(qint64 k) {
-    if (messages().show(QLatin1String(kindOf(m_kind).deletePrompt), QStringLiteral("Delete Prompt"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
-    try {
-        StockReturns().remove(m_kind, k);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        reloadAndBrowse();
-        return false;
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), m_caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
-    return true;
+    return removeDocument(QLatin1String(kindOf(m_kind).deletePrompt),
+                          [&] { StockReturns().remove(m_kind, k); });
 }
 
 QString StockReturnScreen::noDocumentToPrint() const {
@@ -594,22 +524,15 @@ void StockReturnScreen::printDocument(qint64 k) {
 }
 
 bool StockReturnScreen::printSlip(qint64 k) {
-    bool printed = false;
-    try {
-        report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockReturn")));
-        const report::ReportQuery q = StockReturnReports::rows(k);
-        r.setQuery(q.sql, q.binds);
-        r.setText(QStringLiteral("txtFirmName"), session().firmName);
-        printed = report::printDirect(r);
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), m_caption);
-    } catch (const std::exception& e) {
-        appendErrorLog(0, QString::fromLocal8Bit(e.what()), m_caption);
-    }
-    if (!printed)
-        messages().show(QStringLiteral("The return is saved; its slip was not printed."), m_caption,
-                        MessageService::Icon::Warning);
-    return printed;
+    return printStraight(
+        [&] {
+            report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockReturn")));
+            const report::ReportQuery q = StockReturnReports::rows(k);
+            r.setQuery(q.sql, q.binds);
+            r.setText(QStringLiteral("txtFirmName"), session().firmName);
+            return r;
+        },
+        QStringLiteral("The return is saved; its slip was not printed."));
 }
 
 bool StockReturnScreen::event(QEvent* e) {
@@ -630,15 +553,6 @@ bool StockReturnScreen::event(QEvent* e) {
         m_refillParties = m_refillItems = false;
     }
     return StockDocumentFrame::event(e);
-}
-
-bool StockReturnScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress && mode() != Mode::Browse &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteLine(m_grid->currentRow());
-        return true;
-    }
-    return StockDocumentFrame::eventFilter(watched, event);
 }
 
 } // namespace telvo::inventory

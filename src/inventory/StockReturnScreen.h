@@ -49,11 +49,8 @@ public:
     bool pickParty(qint64 key);
     void setLineFields(const QString& qty, const QString& rate);
     bool insertLine();
-    bool deleteLine(int row);
-    int lineCount() const;
     QString stockText() const;
     QTableWidget* grid() const { return m_grid; }
-    QString caption() const { return m_caption; }
     // Prints a stored return to a supplier straight to the printer.
     bool printSlip(qint64 key);
 
@@ -67,7 +64,6 @@ protected:
     QString noDocumentToPrint() const override;
     void entryOpened() override;
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillParties();
@@ -76,10 +72,8 @@ private:
     Decimal4 gridQtyOf(qint64 itemId) const;
     std::optional<EditedDocument> edited() const;
     qint64 partyKey() const;
-    void renumber();
 
     ReturnKind m_kind;
-    QString m_caption;
     ui::DateEdit* m_date = nullptr;
     QComboBox* m_party = nullptr; // none for breakage
     QListWidget* m_partyPick = nullptr;

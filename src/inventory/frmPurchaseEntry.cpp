@@ -133,7 +133,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     m_grid->setColumnHidden(ColTake, !m_policy.fromOrder);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    m_grid->installEventFilter(this);
+    setLinesGrid(m_grid, ColNo, ColItem, MessageService::Icon::Question);
     // Quantities, issue quantities, rate and VAT are typed over in place.
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
@@ -377,7 +377,8 @@ void PurchaseEntryScreen::entryOpened() {
                 pickSupplier(o->vendorId);
                 db::SqlQuery q(
                     QStringLiteral("SELECT d.ITEM_ID, d.QUANTITY, d.RATE, i.ITEM_NAME, u.UNIT_CODE, "
-                                   "i.MEASUREMENT, i.VAT_PER, d.ORD_DETAIL_ID FROM ORDER_DETAIL d LEFT JOIN ITEM_MASTER i ON "
+                                   "i.MEASUREMENT, i.VAT_PER, d.ORD_DETAIL_ID FROM ORDER_DETAIL d LEFT JOIN "
+                                   "ITEM_MASTER i ON "
                                    "i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID "
                                    "WHERE d.ORD_ID = :o AND d.STATUS = 'N' ORDER BY d.ORD_DETAIL_ID"));
                 q.bind(QStringLiteral(":o"), ui::comboKey(m_pending)).exec();
@@ -441,10 +442,6 @@ void PurchaseEntryScreen::setLineFields(const QString& qty, const QString& free,
     m_free->setText(free);
     m_rate->setText(rate);
     m_vat->setText(vat);
-}
-
-int PurchaseEntryScreen::lineCount() const {
-    return m_grid->rowCount();
 }
 
 void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
@@ -586,18 +583,9 @@ bool PurchaseEntryScreen::choosePending(qint64 orderId) {
 
 bool PurchaseEntryScreen::loadDocument(qint64 key) {
     std::optional<PurchaseEntry> e;
-    try {
-        e = PurchaseEntries().load(key);
-    } catch (const db::DbError& x) {
-        reportInPlace(x, windowTitle());
+    if (!readDocument([&] { return (e = PurchaseEntries().load(key)).has_value(); },
+                      QStringLiteral("This entry is no longer there: another workstation deleted it.")))
         return false;
-    }
-    if (!e) {
-        messages().show(QStringLiteral("This entry is no longer there: another workstation deleted it."),
-                        windowTitle(), MessageService::Icon::Information);
-        fillDocuments();
-        return false;
-    }
     // A recall leaves no pending order chosen: it drives only Add.
     if (m_pending)
         m_pending->setCurrentIndex(-1);
@@ -661,22 +649,9 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
 }
 
 bool PurchaseEntryScreen::deleteDocument(qint64 key) {
-    if (messages().show(QStringLiteral("Are you sure to Delete this STN"), QStringLiteral("Delete Prompt"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+    if (!removeDocument(QStringLiteral("Are you sure to Delete this STN"),
+                        [&] { PurchaseEntries().remove(key); }))
         return false;
-    try {
-        PurchaseEntries().remove(key);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        reloadAndBrowse();
-        return false;
-    } catch (const db::DbError& x) {
-        appendErrorLog(x.number(), x.description(), windowTitle());
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
     fillPending();
     return true;
 }
@@ -686,22 +661,15 @@ void PurchaseEntryScreen::printDocument(qint64 key) {
 }
 
 bool PurchaseEntryScreen::printBill(qint64 entryId) {
-    bool printed = false;
-    try {
-        report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockPurchase")));
-        const report::ReportQuery q = PurchaseReports::bill(entryId, std::nullopt);
-        r.setQuery(q.sql, q.binds);
-        r.setText(QStringLiteral("txtFirmName"), session().firmName);
-        printed = report::printDirect(r);
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), windowTitle());
-    } catch (const std::exception& e) {
-        appendErrorLog(0, QString::fromLocal8Bit(e.what()), windowTitle());
-    }
-    if (!printed)
-        messages().show(QStringLiteral("The bill was not printed."), windowTitle(),
-                        MessageService::Icon::Warning);
-    return printed;
+    return printStraight(
+        [&] {
+            report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockPurchase")));
+            const report::ReportQuery q = PurchaseReports::bill(entryId, std::nullopt);
+            r.setQuery(q.sql, q.binds);
+            r.setText(QStringLiteral("txtFirmName"), session().firmName);
+            return r;
+        },
+        QStringLiteral("The bill was not printed."));
 }
 
 void PurchaseEntryScreen::lineEdited(int row, int column) {
@@ -769,17 +737,6 @@ bool PurchaseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         const int row = m_grid->currentRow();
-        if (k == Qt::Key_Delete && row >= 0 && mode() != Mode::Browse) {
-            if (messages().show(QStringLiteral("Do you want to delete this Entry.."),
-                                QStringLiteral("Confermation"), MessageService::Icon::Question,
-                                MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
-                m_grid->removeRow(row);
-                for (int r = 0; r < m_grid->rowCount(); ++r)
-                    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
-                gridLeft();
-            }
-            return true;
-        }
         if (k == Qt::Key_Asterisk && row >= 0 && m_policy.fromOrder && mode() != Mode::Browse) {
             setTaken(row, ui::gridText(m_grid, row, ColTake) != QLatin1String("*"));
             return true;

@@ -39,7 +39,6 @@ public:
     void setLineFields(const QString& qty, const QString& free, const QString& rate, const QString& vat);
     bool insertLine();
     void setTaken(int row, bool taken);
-    int lineCount() const;
     // Choosing a pending order (goods receipt).
     bool choosePending(qint64 orderId);
     // The bill boxes by name (txtBillDisc, txtFrt ...): sets the text and works the net out again.
@@ -70,6 +69,7 @@ protected:
     QString noDocumentToPrint() const override { return QStringLiteral("No STN Selected for Printing"); }
     void entryOpened() override;
     bool canAdd() override;
+    void linesChanged() override { gridLeft(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
 

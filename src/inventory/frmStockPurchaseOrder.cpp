@@ -96,7 +96,7 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    m_grid->installEventFilter(this);
+    setLinesGrid(m_grid, ColNo, ColItem, MessageService::Icon::Question);
 
     g->addWidget(new QLabel(QStringLiteral("Supplier :"), f), 0, 0);
     g->addWidget(m_vendor, 0, 1, 1, 3);
@@ -161,21 +161,9 @@ void frmStockPurchaseOrder::fillAllItems() {
 }
 
 void frmStockPurchaseOrder::fillDocuments() {
-    ui::EntryList* list = documents();
-    list->clear();
-    const SessionState& s = session();
     const report::ReportQuery q =
-        PurchaseOrders::openOrders(s.firmScopeMode == 1 ? std::optional<int>(s.currentFirmId) : std::nullopt);
-    try {
-        db::SqlQuery r(q.sql);
-        for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-            r.bind(it.key(), it.value());
-        r.exec();
-        while (r.next())
-            list->addEntry(r.value(1).toString(), r.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-    }
+        PurchaseOrders::openOrders(firmScoped() ? std::optional<int>(session().currentFirmId) : std::nullopt);
+    fillDocumentsFrom(q.sql, q.binds);
 }
 
 void frmStockPurchaseOrder::clearEntry() {
@@ -214,24 +202,15 @@ void frmStockPurchaseOrder::addGridLine(const OrderLine& l) {
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
 }
 
-int frmStockPurchaseOrder::lineCount() const {
-    return m_grid->rowCount();
-}
-
 bool frmStockPurchaseOrder::loadDocument(qint64 key) {
     std::optional<PurchaseOrder> o;
-    try {
-        o = PurchaseOrders().load(key);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
+    if (!readDocument(
+            [&] {
+                o = PurchaseOrders().load(key);
+                return o && o->status.trimmed().toUpper() == QLatin1String("NO");
+            },
+            QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile.")))
         return false;
-    }
-    if (!o || o->status.trimmed().toUpper() != QLatin1String("NO")) {
-        messages().show(QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile."),
-                        kCaption, MessageService::Icon::Information);
-        fillDocuments();
-        return false;
-    }
     if (m_vendor->findData(QVariant::fromValue<qlonglong>(o->vendorId)) < 0)
         fillAllSuppliers();
     ui::selectComboItem(m_vendor, o->vendorId);
@@ -302,19 +281,6 @@ bool frmStockPurchaseOrder::insertLine() {
     return true;
 }
 
-bool frmStockPurchaseOrder::deleteLine(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
-        return false;
-    if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
-                        MessageService::Icon::Question,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
-    m_grid->removeRow(row);
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
-    return true;
-}
-
 bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
     if (!ui::comboHasSelection(m_vendor)) {
         messages().show(QStringLiteral(" Select Supplier..."), QStringLiteral("SYS Error 1002"),
@@ -361,20 +327,10 @@ report::Report frmStockPurchaseOrder::slipReport(qint64 orderId, PrintCall call)
 }
 
 bool frmStockPurchaseOrder::printSlip(qint64 orderId, PrintCall call) {
-    bool printed = false;
-    try {
-        report::Report r = slipReport(orderId, call);
-        printed = report::printDirect(r);
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), kCaption);
-    } catch (const std::exception&) {
-    }
-    if (!printed)
-        messages().show(call == PrintCall::AfterSave
-                            ? QStringLiteral("The order is saved; its slip was not printed.")
-                            : QStringLiteral("The order slip was not printed."),
-                        kCaption, MessageService::Icon::Warning);
-    return printed;
+    return printStraight([&] { return slipReport(orderId, call); },
+                         call == PrintCall::AfterSave
+                             ? QStringLiteral("The order is saved; its slip was not printed.")
+                             : QStringLiteral("The order slip was not printed."));
 }
 
 void frmStockPurchaseOrder::printDocument(qint64 key) {
@@ -382,23 +338,8 @@ void frmStockPurchaseOrder::printDocument(qint64 key) {
 }
 
 bool frmStockPurchaseOrder::deleteDocument(qint64 key) {
-    if (messages().show(QStringLiteral("Are you sure to Delete this ORDER"), QStringLiteral("Delete Prompt"),
-                        MessageService::Icon::None,
-                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-        return false;
-    try {
-        PurchaseOrders().remove(key);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        reloadAndBrowse();
-        return false;
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), kCaption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
-    return true;
+    return removeDocument(QStringLiteral("Are you sure to Delete this ORDER"),
+                          [&] { PurchaseOrders().remove(key); });
 }
 
 bool frmStockPurchaseOrder::event(QEvent* e) {
@@ -422,10 +363,6 @@ bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
                 m_itemMarked = true;
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             }
-            return true;
-        }
-        if (watched == m_grid && k == Qt::Key_Delete) {
-            deleteLine(m_grid->currentRow());
             return true;
         }
     }

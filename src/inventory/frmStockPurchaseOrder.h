@@ -32,9 +32,6 @@ public:
     void pickSupplier(qint64 vendorId);
     void pickItem(qint64 itemId);
     bool insertLine();
-    // Removes the grid's line in `row` after the question.
-    bool deleteLine(int row);
-    int lineCount() const;
     // The printing of the slip (false, after saying so, when it did not
     // print): after the save and with F5 on the design's paper, from the Print
     // button on Legal paper, landscape.
