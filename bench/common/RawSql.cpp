@@ -47,8 +47,13 @@ bool isInteger(const QVariant& v) {
     }
 }
 
-const QVariant& valueOf(const db::LoggedStatement& st, const QString& name) {
+// The value bound to `name`. The log keeps the binds in the order the
+// statement names them, so the bind at `position` is tried first: a statement
+// of thousands of values is then read in one pass, not searched per value.
+const QVariant& valueOf(const db::LoggedStatement& st, const QString& name, size_t position) {
     static const QVariant none;
+    if (position < st.binds.size() && st.binds[position].first == name)
+        return st.binds[position].second;
     for (const auto& b : st.binds)
         if (b.first == name)
             return b.second;
@@ -81,7 +86,7 @@ public:
         }
         Prepared& p = it->second;
         for (size_t i = 0; i < p.positional.names.size(); ++i) {
-            const QVariant& v = valueOf(log, p.positional.names[i]);
+            const QVariant& v = valueOf(log, p.positional.names[i], i);
             const int at = int(i) + 1;
             if (v.isNull())
                 sqlite3_bind_null(p.stmt, at);
@@ -168,7 +173,7 @@ public:
         std::vector<std::string> texts(n);
         std::vector<const char*> values(n, nullptr);
         for (size_t i = 0; i < n; ++i) {
-            const QVariant& v = valueOf(log, p.positional.names[i]);
+            const QVariant& v = valueOf(log, p.positional.names[i], i);
             if (v.isNull())
                 continue;
             texts[i] = textOf(v);

@@ -2,6 +2,7 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/Dates.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowReader.h"
@@ -14,7 +15,6 @@
 
 namespace telvo::library {
 
-using db::SqlQuery;
 
 namespace {
 const QString kTable = QStringLiteral("EMPLOYEE_LIB_REG");
@@ -28,22 +28,46 @@ constexpr int kCompared = 8;
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
-QString numberCell(const QVariant& v) {
-    if (v.isNull())
-        return QString();
-    const double d = v.toDouble();
+QString numberWritten(double d) {
     // A whole number (the usual membership number) as an integer, which is the same text and quicker.
     if (d == std::floor(d) && std::abs(d) < 1e15)
         return QString::number(qint64(d));
     return QString::number(d, 'g', 15);
 }
+QString numberCell(const QVariant& v) {
+    return v.isNull() ? QString() : numberWritten(v.toDouble());
+}
+// A cell as text; a text cell (most of them) shared as it is.
+QString text(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
+}
 QString feeCell(const QVariant& v) {
     return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
 }
-// The compared cells of a stored row: the cells after the key cell `keyCell`.
-QVariantList storedValues(const std::vector<QVariant>& cells, size_t keyCell) {
-    return QVariantList(cells.begin() + qsizetype(keyCell) + 1,
-                        cells.begin() + qsizetype(keyCell) + 1 + kCompared);
+// The cell texts of a column, the last one kept: a value repeated from row
+// to row shares its text.
+struct Repeated {
+    explicit Repeated(QString (*f)(const QVariant&)) : format(f) {}
+    QString (*format)(const QVariant&);
+    QVariant value;
+    QString last;
+    bool set = false;
+    QString text(const QVariant& v) {
+        if (!set || v != value) {
+            value = v;
+            last = format(v);
+            set = true;
+        }
+        return last;
+    }
+};
+// The compared cells of a stored row: the cells after its key at `keyColumn`.
+QVariantList storedValues(const db::RowCursor& c, int keyColumn) {
+    QVariantList out;
+    out.reserve(kCompared);
+    for (int k = keyColumn + 1; k <= keyColumn + kCompared; ++k)
+        out.push_back(c.value(k));
+    return out;
 }
 // Those values as one text, to tell whether another workstation changed the
 // row. The text is the same whichever way the cells were read (the client
@@ -70,95 +94,72 @@ struct Stored {
 // employee, so one query answers what a probe per row would). `lock` holds
 // the rows for the saving transaction on PostgreSQL.
 QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
-    const db::ResultRows r = db::readAllRows(db, QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG%2")
-                                                     .arg(kColumns, lock ? db.dialect().forUpdate() : QString()));
-    const size_t width = size_t(r.columns.size());
     QHash<qint64, Stored> out;
-    out.reserve(int(r.cells.size() / width));
-    for (size_t at = 0; at < r.cells.size(); at += width)
-        out.insert(r.cells[at + 1].toLongLong(),
-                   Stored{r.cells[at].toLongLong(), storedValues(r.cells, at)});
+    db::forEachRow(db,
+                   QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG%2")
+                       .arg(kColumns, lock ? db.dialect().forUpdate() : QString()),
+                   {}, [&out](const db::RowCursor& c) {
+                       out.insert(c.integer(1), Stored{c.integer(0), storedValues(c, 0)});
+                   });
     return out;
 }
 
-// The written columns of a membership row, in binding order (":p0", ":p1", ...),
-// and the statements that write one row.
-const QStringList kWritten{QStringLiteral("SNO"),           QStringLiteral("ALL_TRANSECTION"),
-                           QStringLiteral("LIB_PFX"),       QStringLiteral("LIB_REG_NO"),
-                           QStringLiteral("LIB_REG_NO_TXT"), QStringLiteral("LIB_REG_DATE"),
-                           QStringLiteral("REG_STATUS"),    QStringLiteral("FORM_FEE"),
-                           QStringLiteral("MEMBERSHIP_FEE")};
-struct RowStatements {
-    SqlQuery insert, update;
-    QStringList names; // the placeholders, in column order
-    db::Columns stamp; // the session's audit stamp, the same on every row of one save
-    RowStatements(db::Db& db, QStringList columns, db::Columns stampColumns)
-        : insert(db), update(db), stamp(std::move(stampColumns)) {
-        for (const auto& c : stamp)
-            columns << c.first;
-        QStringList sets;
-        for (int i = 0; i < columns.size(); ++i) {
-            names << QStringLiteral(":p%1").arg(i);
-            sets << columns[i] + QStringLiteral(" = ") + names.last();
-        }
-        insert.prepare(QStringLiteral("INSERT INTO EMPLOYEE_LIB_REG (STAFF_LIB_REG_ID, %1) VALUES (:key, %2)")
-                           .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
-        update.prepare(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET %1 WHERE STAFF_LIB_REG_ID = :key")
-                           .arg(sets.join(QStringLiteral(", "))));
-    }
-    // Writes the row `id` (inserted when `isNew`) with the values in column order.
-    void write(qint64 id, bool isNew, const QVariantList& values) {
-        SqlQuery& q = isNew ? insert : update;
-        int i = 0;
-        for (const QVariant& v : values)
-            q.bind(names[i++], v);
-        for (const auto& c : stamp)
-            q.bind(names[i++], c.second);
-        q.bind(QStringLiteral(":key"), key(id)).exec();
-    }
-};
+// The written columns of a membership row, in the order of its values.
+const std::vector<db::TypedColumn> kWritten{
+    {QStringLiteral("SNO"), QStringLiteral("BIGINT")},
+    {QStringLiteral("ALL_TRANSECTION"), QStringLiteral("BIGINT")},
+    {QStringLiteral("LIB_PFX"), QStringLiteral("TEXT")},
+    {QStringLiteral("LIB_REG_NO"), QStringLiteral("DOUBLE PRECISION")},
+    {QStringLiteral("LIB_REG_NO_TXT"), QStringLiteral("TEXT")},
+    {QStringLiteral("LIB_REG_DATE"), QStringLiteral("DATE")},
+    {QStringLiteral("REG_STATUS"), QStringLiteral("TEXT")},
+    {QStringLiteral("FORM_FEE"), QStringLiteral("BIGINT")},
+    {QStringLiteral("MEMBERSHIP_FEE"), QStringLiteral("BIGINT")}};
 } // namespace
 
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
     if (!(number > 0))
         return QString();
-    return prefix.trimmed() + QLatin1Char('-') + QString::number(number, 'g', 15);
+    return prefix.trimmed() + QLatin1Char('-') + numberWritten(number);
 }
 
 QList<StaffMemberRow> StaffMembershipWriter::load() const {
     // The employee's six columns, then the membership row's as storedRows reads them (key first).
     enum { Sno, Holder, Dept, EmpId, Name, Desig, RegKey, RegSno, Prefix, Number, NumberText, Date, Status,
            FormFee, RegFee };
-    const db::ResultRows r = db::readAllRows(
-        m_db, QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
-                             "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
-                             "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
-                             "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
-                             "ORDER BY E.\"group\", E.NAME, E.SNO")
-                  .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))));
-    const size_t width = size_t(r.columns.size());
     QList<StaffMemberRow> rows;
-    rows.reserve(qsizetype(r.cells.size() / width));
-    for (size_t at = 0; at < r.cells.size(); at += width) {
-        const QVariant* c = &r.cells[at];
-        StaffMemberRow row;
-        row.sno = c[Sno].toLongLong();
-        row.holder = c[Holder];
-        row.group = c[Dept].toString();
-        row.empId = c[EmpId].toString();
-        row.name = c[Name].toString();
-        row.designation = c[Desig].toString();
-        if (!c[RegKey].isNull()) {
-            row.regId = c[RegKey].toLongLong();
-            row.prefix = c[Prefix].toString();
-            row.number = numberCell(c[Number]);
-            row.date = formatDate(db::toDate(c[Date]));
-            row.formFee = feeCell(c[FormFee]);
-            row.regFee = feeCell(c[RegFee]);
-            row.loaded = storedValues(r.cells, at + RegKey);
-        }
-        rows.push_back(std::move(row));
-    }
+    // Each row built straight from the result. Dates and fees repeat from row
+    // to row (most members join on a few days at the same fees): the text of
+    // the last value is kept and shared.
+    Repeated dates{[](const QVariant& v) { return formatDate(db::toDate(v)); }};
+    Repeated formFees{feeCell}, regFees{feeCell};
+    db::forEachRow(
+        m_db,
+        QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
+                       "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
+                       "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
+                       "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
+                       "ORDER BY E.\"group\", E.NAME, E.SNO")
+            .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))),
+        {}, [&](const db::RowCursor& c) {
+            StaffMemberRow row;
+            row.sno = c.integer(Sno);
+            row.holder = c.value(Holder);
+            row.group = c.text(Dept);
+            row.empId = c.text(EmpId);
+            row.name = c.text(Name);
+            row.designation = c.text(Desig);
+            if (!c.isNull(RegKey)) {
+                row.regId = c.integer(RegKey);
+                row.loaded = storedValues(c, RegKey);
+                row.prefix = text(row.loaded.at(Prefix - RegKey - 1));
+                row.number = numberCell(row.loaded.at(Number - RegKey - 1));
+                row.date = dates.text(row.loaded.at(Date - RegKey - 1));
+                row.formFee = formFees.text(row.loaded.at(FormFee - RegKey - 1));
+                row.regFee = regFees.text(row.loaded.at(RegFee - RegKey - 1));
+            }
+            rows.push_back(std::move(row));
+        });
     return rows;
 }
 
@@ -190,7 +191,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         const QHash<qint64, Stored> stored = storedRows(m_db, true);
         // New keys follow the largest one, taken once under the series lock.
         qint64 lastId = db::NumberAllocator::next(m_db, kTable, kKey) - 1;
-        RowStatements write(m_db, kWritten, stamp);
+        // The rows to write, sent together once every row has been checked.
+        std::vector<db::BulkWriter::Row> inserts, updates;
         for (int i = 0; i < rows.size(); ++i) {
             const StaffMemberRow& r = rows[i];
             if (!r.edited && r.regId != 0)
@@ -198,7 +200,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
             qint64 id = it == stored.cend() ? 0 : it->id;
-            const QVariantList now = it == stored.cend() ? QVariantList() : it->values;
+            static const QVariantList none;
+            const QVariantList& now = it == stored.cend() ? none : it->values;
             const bool same = now == r.loaded || storedText(now) == storedText(r.loaded);
             if (!same || (r.regId != 0 && id != r.regId)) {
                 if (r.edited)
@@ -217,15 +220,19 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             const bool isNew = id == 0;
             if (isNew)
                 id = ++lastId;
-            write.write(id, isNew,
+            (isNew ? inserts : updates)
+                .push_back({id,
                         {key(r.sno), r.holder.isNull() ? QVariant(0) : r.holder,
                          active ? r.prefix.trimmed() : QString(), QVariant(active ? number : 0.0),
                          numberText(r.prefix, active ? number : 0), db::dateOrNull(date),
                          active ? membership::kActive : membership::kInactive,
                          QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.formFee)),
-                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))});
+                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))}});
             out << Written{i, id};
         }
+        db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
+        write.insert(inserts);
+        write.update(updates);
         return out;
     });
     if (written.isEmpty())

@@ -207,6 +207,84 @@ private slots:
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO = 1")), 1);
     }
 
+    // A grid longer than one written chunk: every employee gets his row with
+    // its own key; a second save adds none; a bad date or a row changed
+    // elsewhere far down the grid refuses the whole save by name.
+    void membershipGridManyRows() {
+        test::TestDb t;
+        seed();
+        const int staff = 150;
+        for (qint64 sno = 3; sno <= staff; ++sno)
+            addEmployee(sno, QStringLiteral("EMPLOYEE %1").arg(sno, 3, 10, QLatin1Char('0')));
+        StaffMembershipWriter w;
+        QList<StaffMemberRow> grid = w.load();
+        QCOMPARE(grid.size(), staff);
+        auto typeAll = [&grid](qint64 plus, const QString& date) {
+            for (StaffMemberRow& r : grid) {
+                r.number = QString::number(r.sno + plus);
+                r.date = date;
+                r.formFee = QStringLiteral("10.50");
+                r.edited = true;
+            }
+        };
+        auto withNumbers = [](qint64 plus) {
+            return rows(QStringLiteral("EMPLOYEE_LIB_REG"),
+                        QStringLiteral("LIB_REG_NO = SNO + %1 AND REG_STATUS = 'Active' AND FORM_FEE = 1050")
+                            .arg(plus));
+        };
+        typeAll(0, QStringLiteral("05-Jun-2025"));
+        w.save(grid);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
+        QCOMPARE(withNumbers(0), staff);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(), staff);
+        QCOMPARE(db::toDate(value(QStringLiteral("SELECT MIN(LIB_REG_DATE) FROM EMPLOYEE_LIB_REG"))),
+                 QDate(2025, 6, 5));
+        for (const StaffMemberRow& r : grid) {
+            QVERIFY(!r.edited);
+            QCOMPARE(value(QStringLiteral("SELECT STAFF_LIB_REG_ID FROM EMPLOYEE_LIB_REG WHERE SNO = :s"),
+                           {{":s", r.sno}})
+                         .toLongLong(),
+                     r.regId);
+        }
+        w.save(grid);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
+
+        // A bad date on the last row of the grid: nothing of the save is written.
+        typeAll(1000, QStringLiteral("06-Jun-2025"));
+        grid.last().date = QStringLiteral("31-Jun-2025");
+        try {
+            w.save(grid);
+            QFAIL("a bad date was saved");
+        } catch (const StaffMembershipRefused& e) {
+            QCOMPARE(e.title(), QStringLiteral("Error!!!"));
+            QVERIFY(e.message().contains(grid.last().name));
+        }
+        QCOMPARE(withNumbers(0), staff);
+
+        // Another workstation changes an employee far down the grid: the whole save is refused by his name.
+        QList<StaffMemberRow> other = w.load();
+        StaffMemberRow& late = other[staff - 10];
+        late.number = QStringLiteral("7");
+        late.edited = true;
+        w.save(other);
+        grid.last().date = QStringLiteral("06-Jun-2025");
+        try {
+            w.save(grid);
+            QFAIL("a row changed elsewhere was overwritten");
+        } catch (const StaffMembershipRefused& e) {
+            QVERIFY2(e.message().contains(late.name), qPrintable(e.message()));
+        }
+        QCOMPARE(withNumbers(0), staff - 1);
+        QCOMPARE(withNumbers(1000), 0);
+
+        // Loaded afresh, every row of every chunk is updated in place.
+        grid = w.load();
+        typeAll(1000, QStringLiteral("06-Jun-2025"));
+        w.save(grid);
+        QCOMPARE(withNumbers(1000), staff);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
+    }
+
     // The grid screen: typing in a cell marks its row; Save Changes says so.
     void membershipScreen() {
         test::TestDb t;

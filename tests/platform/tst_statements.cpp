@@ -2,6 +2,7 @@
 // handed out twice at once, never carrying a value of an earlier run, dropped
 // when the schema changes or the statement failed; series locks taken together.
 #include "fixtures/TestDb.h"
+#include "platform/db/BulkWriter.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/RowReader.h"
 #include "platform/db/SqlQuery.h"
@@ -170,6 +171,91 @@ private slots:
         QCOMPARE(toDate(r.cells[2]), QDate(2024, 7, 2));
         QCOMPARE(r.cells[3].toLongLong(), 200);
         QVERIFY_THROWS_EXCEPTION(DbError, readAllRows(t.db(), QStringLiteral("SELECT NOPE FROM S6")));
+    }
+
+    // Many rows in few statements: chunks of a power of two rows, at most
+    // kMaxChunk, so a few statement texts serve any number of rows.
+    void bulkChunks_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("chunks");
+        QTest::newRow("none") << 0 << QList<int>{};
+        QTest::newRow("one") << 1 << QList<int>{1};
+        QTest::newRow("one chunk") << 64 << QList<int>{64};
+        QTest::newRow("one past a chunk") << 65 << QList<int>{64, 1};
+        QTest::newRow("several") << 150 << QList<int>{64, 64, 16, 4, 2};
+    }
+    void bulkChunks() {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, chunks);
+        QCOMPARE(BulkWriter::kMaxChunk, 64);
+        const std::vector<int> got = BulkWriter::chunks(rows);
+        QCOMPARE(QList<int>(got.begin(), got.end()), chunks);
+    }
+
+    // Rows written across several chunks: every value as bound (text, number,
+    // date, null), the common stamp on each row; an update changes the rows it
+    // names and counts them; a failing last chunk leaves nothing of the earlier
+    // ones once the transaction rolls back.
+    void bulkRows_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("within a chunk") << 5;
+        QTest::newRow("across chunks") << 150;
+    }
+    void bulkRows() {
+        QFETCH(int, rows);
+        test::TestDb t;
+        t.db().exec(t.db().dialect().expandTypes(
+            QStringLiteral("CREATE TABLE S7 (ID INTEGER PRIMARY KEY, N BIGINT, NAME VARCHAR(20) NOT NULL, "
+                           "ON_DAY {DATE}, X DOUBLE PRECISION, USER_ID VARCHAR(20))")));
+        const std::vector<TypedColumn> columns{{QStringLiteral("N"), QStringLiteral("BIGINT")},
+                                               {QStringLiteral("NAME"), QStringLiteral("TEXT")},
+                                               {QStringLiteral("ON_DAY"), QStringLiteral("DATE")},
+                                               {QStringLiteral("X"), QStringLiteral("DOUBLE PRECISION")}};
+        auto rowsOf = [&](qint64 plus, const QDate& day) {
+            std::vector<BulkWriter::Row> out;
+            for (int i = 1; i <= rows; ++i)
+                out.push_back({i,
+                               {QVariant::fromValue<qlonglong>(i + plus), QStringLiteral("R%1").arg(i),
+                                i == 2 ? dateOrNull(QDate()) : QVariant(day), QVariant(i + 0.25)}});
+            return out;
+        };
+        auto scalarOf = [](const QString& sql) { return SqlQuery::scalar(sql).toLongLong(); };
+        {
+            Transaction tx(t.db());
+            BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns,
+                       {{QStringLiteral("USER_ID"), QStringLiteral("CLERK")}})
+                .insert(rowsOf(0, QDate(2025, 4, 1)));
+            tx.commit();
+        }
+        QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID AND NAME = 'R' || CAST(ID AS TEXT) "
+                                         "AND USER_ID = 'CLERK' AND X = ID + 0.25")),
+                 rows);
+        QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE ON_DAY IS NULL")), 1);
+        QCOMPARE(toDate(SqlQuery::scalar(QStringLiteral("SELECT ON_DAY FROM S7 WHERE ID = :i"),
+                                         {{QStringLiteral(":i"), rows}})),
+                 QDate(2025, 4, 1));
+
+        std::vector<BulkWriter::Row> changed = rowsOf(1000, QDate(2025, 5, 2));
+        changed.push_back({rows + 1, {1, QStringLiteral("NOT STORED"), QVariant(), 0.0}});
+        {
+            Transaction tx(t.db());
+            QCOMPARE(BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns).update(changed),
+                     rows);
+            tx.commit();
+        }
+        QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID + 1000")), rows);
+        QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7")), rows);
+        QCOMPARE(toDate(SqlQuery::scalar(QStringLiteral("SELECT ON_DAY FROM S7 WHERE ID = 1"))), QDate(2025, 5, 2));
+
+        // The last row has no name: its chunk fails, and the rollback takes the earlier chunks with it.
+        std::vector<BulkWriter::Row> bad = rowsOf(2000, QDate(2025, 6, 3));
+        bad.back().values[1] = QVariant(QMetaType(QMetaType::QString));
+        {
+            Transaction tx(t.db());
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns).update(bad));
+        }
+        QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID + 1000")), rows);
     }
 };
 

@@ -65,6 +65,11 @@ private slots:
         QTest::newRow("no such day") << "30-Feb-2024" << QDate();
         QTest::newRow("two-digit year") << "01-Jan-24" << QDate();
         QTest::newRow("garbage") << "soon" << QDate();
+        QTest::newRow("lower month") << "09-sep-2025" << QDate(2025, 9, 9);
+        QTest::newRow("day zero") << "00-Jan-2024" << QDate();
+        QTest::newRow("no such month") << "05-Jnx-2024" << QDate();
+        QTest::newRow("month as digits") << "05-004-2024" << QDate(2024, 4, 5);
+        QTest::newRow("spaces around") << "  05-Jan-2024 " << QDate(2024, 1, 5);
     }
     void dates() {
         QFETCH(QString, text);

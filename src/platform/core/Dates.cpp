@@ -14,16 +14,18 @@ QString formatDate(const QDate& d) {
     if (!d.isValid())
         return {};
     // Written by hand: grids format thousands of dates at a time.
-    if (d.year() >= 1000 && d.year() <= 9999) {
-        const int day = d.day(), year = d.year();
-        QString out;
-        out.reserve(11);
-        out += QChar(u'0' + day / 10);
-        out += QChar(u'0' + day % 10);
-        out += QLatin1Char('-');
-        out += QLatin1String(kShort[d.month() - 1]);
-        out += QLatin1Char('-');
-        out += QString::number(year);
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day); // one calendar conversion for all three
+    if (year >= 1000 && year <= 9999) {
+        QString out(11, Qt::Uninitialized);
+        QChar* c = out.data();
+        c[0] = QChar(u'0' + day / 10);
+        c[1] = QChar(u'0' + day % 10);
+        c[2] = c[6] = QLatin1Char('-');
+        for (int i = 0; i < 3; ++i)
+            c[3 + i] = QLatin1Char(kShort[month - 1][i]);
+        for (int i = 10, y = year; i >= 7; --i, y /= 10)
+            c[i] = QChar(u'0' + y % 10);
         return out;
     }
     return QStringLiteral("%1-%2-%3")
@@ -49,6 +51,25 @@ QDate parseDate(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    // The usual "dd-MMM-yyyy" read straight from its characters: a grid's save
+    // reads a date per row. Anything else takes the general way below.
+    if (t.size() == 11 && t.at(2) == QLatin1Char('-') && t.at(6) == QLatin1Char('-')) {
+        // The number written at [from, to), or -1 when a character is not a digit.
+        const auto number = [&t](int from, int to) {
+            int n = 0;
+            for (int i = from; i < to; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const int day = number(0, 2), year = number(7, 11);
+        const int month = day >= 0 && year >= 0 ? monthNumber(t.mid(3, 3)) : 0;
+        if (month > 0)
+            return QDate(year, month, day);
+    }
     static const QRegularExpression separators(QStringLiteral("[-/ .]"));
     const QStringList parts = t.split(separators, Qt::SkipEmptyParts);
     if (parts.size() != 3)
@@ -76,12 +97,13 @@ QString monthName(int month) {
 }
 
 int monthNumber(const QString& name) {
-    const QString u = name.trimmed().toUpper();
+    // Compared in place, without a copy per month: a save reads a month name per row.
+    const QStringView u = QStringView(name).trimmed();
     if (u.size() < 3)
         return 0;
     for (int i = 0; i < 12; ++i) {
-        const QString m = QLatin1String(kMonths[i]);
-        if (u == m || u == m.left(3))
+        const QLatin1String m(kMonths[i]);
+        if (u.compare(m, Qt::CaseInsensitive) == 0 || u.compare(m.left(3), Qt::CaseInsensitive) == 0)
             return i + 1;
     }
     return 0;

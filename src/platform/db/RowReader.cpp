@@ -1,6 +1,7 @@
 #include "platform/db/RowReader.h"
 
 #include "platform/core/Money.h"
+#include "platform/db/PgDirect.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QSqlDriver>
@@ -76,6 +77,58 @@ public:
             }
         }
         if (rc != SQLITE_OK)
+            fail();
+    }
+
+    // Each row handed to `row` with a cursor on the statement.
+    void each(const std::function<void(const RowCursor&)>& row) {
+        ++m_db.countsForUpdate().executed;
+        struct Cursor final : RowCursor {
+            sqlite3_stmt* st;
+            // The text of each column in the row before: a name repeated row
+            // after row is shared, not made again.
+            struct LastText {
+                std::string bytes;
+                QString text;
+                bool set = false;
+            };
+            mutable std::vector<LastText> last;
+            explicit Cursor(sqlite3_stmt* s) : st(s), last(size_t(sqlite3_column_count(s))) {}
+            bool isNull(int c) const override { return sqlite3_column_type(st, c) == SQLITE_NULL; }
+            qint64 integer(int c) const override { return sqlite3_column_int64(st, c); }
+            QString text(int c) const override {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    return QString();
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const size_t bytes = size_t(sqlite3_column_bytes(st, c));
+                LastText& l = last[size_t(c)];
+                if (!l.set || l.bytes.size() != bytes || std::memcmp(l.bytes.data(), t, bytes) != 0) {
+                    l.bytes.assign(t, bytes);
+                    l.text = QString::fromUtf8(t, qsizetype(bytes));
+                    l.set = true;
+                }
+                return l.text;
+            }
+            QVariant value(int c) const override {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    return QVariant::fromValue<qlonglong>(sqlite3_column_int64(st, c));
+                case SQLITE_FLOAT:
+                    return sqlite3_column_double(st, c);
+                case SQLITE_NULL:
+                    return QVariant();
+                case SQLITE_BLOB:
+                    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                      sqlite3_column_bytes(st, c));
+                default:
+                    return text(c);
+                }
+            }
+        } cursor(m_stmt);
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
+            row(cursor);
+        if (rc != SQLITE_DONE)
             fail();
     }
 
@@ -207,21 +260,9 @@ std::vector<QByteArray> positional(const QString& sql, QByteArray& out, const QV
             QVariant v = binds.value(name);
             if (!binds.contains(name))
                 v = binds.value(name.mid(1));
-            v = plainValue(v);
             QByteArray b;
-            if (v.isNull()) {
-                b = QByteArray();
-            } else if (v.typeId() == QMetaType::QDate) {
-                b = v.toDate().toString(Qt::ISODate).toUtf8();
-            } else if (v.typeId() == QMetaType::Bool) {
-                b = v.toBool() ? "true" : "false";
-            } else if (v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::QDateTime) {
+            if (!postgresText(plainValue(v), b))
                 supported = false;
-            } else {
-                b = v.toString().toUtf8();
-                if (b.isNull())
-                    b = QByteArray("");
-            }
             values.push_back(b);
         }
         text += QLatin1Char('$') + QString::number(k + 1);
@@ -231,20 +272,17 @@ std::vector<QByteArray> positional(const QString& sql, QByteArray& out, const QV
     return values;
 }
 
-bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRows& out) {
-    const QVariant h = db.handle().driver()->handle();
-    // The driver names the handle by the struct behind PGconn.
-    const bool isConnection =
-        h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0);
-    PGconn* conn = isConnection ? *static_cast<PGconn* const*>(h.data()) : nullptr;
-    // Another statement still being read row by row holds the connection.
-    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
-        return false;
+// The statement's whole result, or nullptr when the connection is busy or a
+// value needs the driver's own form. The caller clears it.
+PGresult* queryPostgres(Db& db, const QString& sql, const QVariantMap& binds) {
+    PGconn* conn = freePostgresConnection(db);
+    if (!conn)
+        return nullptr;
     QByteArray text;
     bool supported = true;
     const std::vector<QByteArray> values = positional(sql, text, binds, supported);
     if (!supported)
-        return false;
+        return nullptr;
     std::vector<const char*> params;
     params.reserve(values.size());
     for (const QByteArray& v : values)
@@ -252,18 +290,70 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRo
     ++db.countsForUpdate().executed;
     PGresult* r =
         PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-    struct Clear {
-        PGresult* r;
-        ~Clear() { PQclear(r); }
-    } clear{r};
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        const QSqlError e(QStringLiteral("Unable to run the query"),
-                          QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), QSqlError::StatementError,
-                          QString::fromLatin1(state ? state : ""));
-        throw DbError::from(e, sql);
+    checkPostgresResult(r, sql);
+    return r;
+}
+
+struct ClearResult {
+    PGresult* r;
+    ~ClearResult() { PQclear(r); }
+};
+
+// A cell of a PostgreSQL result by its column's type (not NULL).
+QVariant postgresValue(const char* v, int len, Oid type) {
+    switch (type) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+    case 26: // oid
+        return QVariant::fromValue<qlonglong>(std::strtoll(v, nullptr, 10));
+    case 16: // bool
+        return v[0] == 't';
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        return std::strtod(v, nullptr);
+    case 17: { // bytea
+        size_t size = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &size);
+        QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(size));
+        PQfreemem(raw);
+        return out;
     }
+    case 1082: // date
+        return len == 10 ? QVariant(QDate(std::atoi(v), std::atoi(v + 5), std::atoi(v + 8)))
+                         : QVariant(QDate::fromString(QString::fromLatin1(v, len), Qt::ISODate));
+    case 1114: // timestamp
+    case 1184: // timestamptz
+        return QDateTime::fromString(QString::fromLatin1(v, len), Qt::ISODate);
+    default:
+        return QString::fromUtf8(v, len);
+    }
+}
+
+// Text, dates and times are shared with the row before when their bytes are the same.
+bool sharedByBytes(Oid type) {
+    switch (type) {
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+    case 16:
+    case 700:
+    case 701:
+    case 1700:
+    case 17:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRows& out) {
+    PGresult* r = queryPostgres(db, sql, binds);
+    if (!r)
+        return false;
+    ClearResult clear{r};
     const int rows = PQntuples(r), n = PQnfields(r);
     std::vector<Oid> types(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
@@ -284,50 +374,16 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRo
             }
             const char* v = PQgetvalue(r, row, c);
             const int len = PQgetlength(r, row, c);
-            switch (types[size_t(c)]) {
-            case 20: // int8
-            case 21: // int2
-            case 23: // int4
-            case 26: // oid
-                out.cells.emplace_back(QVariant::fromValue<qlonglong>(std::strtoll(v, nullptr, 10)));
-                continue;
-            case 16: // bool
-                out.cells.emplace_back(v[0] == 't');
-                continue;
-            case 700:  // float4
-            case 701:  // float8
-            case 1700: // numeric
-                out.cells.emplace_back(std::strtod(v, nullptr));
-                continue;
-            case 17: { // bytea
-                size_t size = 0;
-                unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &size);
-                out.cells.emplace_back(QByteArray(reinterpret_cast<const char*>(raw), qsizetype(size)));
-                PQfreemem(raw);
+            const Oid type = types[size_t(c)];
+            if (!sharedByBytes(type)) {
+                out.cells.push_back(postgresValue(v, len, type));
                 continue;
             }
-            default:
-                break;
-            }
-            // Text, dates and times: the value of the row before is shared when
-            // the bytes are the same.
             Last& l = last[size_t(c)];
             if (l.bytes.isNull() || l.bytes.size() != len ||
                 std::memcmp(l.bytes.constData(), v, size_t(len)) != 0) {
                 l.bytes = QByteArray(v, len);
-                switch (types[size_t(c)]) {
-                case 1082: // date
-                    l.value = len == 10
-                                  ? QVariant(QDate(std::atoi(v), std::atoi(v + 5), std::atoi(v + 8)))
-                                  : QVariant(QDate::fromString(QString::fromLatin1(v, len), Qt::ISODate));
-                    break;
-                case 1114: // timestamp
-                case 1184: // timestamptz
-                    l.value = QDateTime::fromString(QString::fromLatin1(v, len), Qt::ISODate);
-                    break;
-                default:
-                    l.value = QString::fromUtf8(v, len);
-                }
+                l.value = postgresValue(v, len, type);
             }
             out.cells.push_back(l.value);
         }
@@ -335,25 +391,37 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRo
     return true;
 }
 
-} // namespace
-
-ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
-    if (auto* log = db.statementLog()) {
+// The statement logged once, with its values by name, as the benchmarks replay
+// it; the log is off while it runs, so the driver's way does not log it again.
+class LogOnce {
+public:
+    LogOnce(Db& db, const QString& sql, const QVariantMap& binds) : m_db(db), m_log(db.statementLog()) {
+        if (!m_log)
+            return;
         LoggedStatement st{sql, {}};
         for (auto it = binds.begin(); it != binds.end(); ++it)
             st.binds.emplace_back(it.key().startsWith(QLatin1Char(':')) ? it.key()
                                                                         : QLatin1Char(':') + it.key(),
                                   plainValue(it.value()));
-        // Logged here; the statement below is not logged a second time.
+        m_log->push_back(std::move(st));
         db.setStatementLog(nullptr);
-        struct Restore {
-            Db& db;
-            std::vector<LoggedStatement>* log;
-            ~Restore() { db.setStatementLog(log); }
-        } restore{db, log};
-        log->push_back(std::move(st));
-        return readAllRows(db, sql, binds);
     }
+    ~LogOnce() {
+        if (m_log)
+            m_db.setStatementLog(m_log);
+    }
+    LogOnce(const LogOnce&) = delete;
+    LogOnce& operator=(const LogOnce&) = delete;
+
+private:
+    Db& m_db;
+    std::vector<LoggedStatement>* m_log;
+};
+
+} // namespace
+
+ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
+    const LogOnce logged(db, sql, binds);
     if (db.dialect().isSqlite()) {
         SqliteStatement st(db, sql);
         for (auto it = binds.begin(); it != binds.end(); ++it)
@@ -385,6 +453,74 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
         for (int i = 0; i < n; ++i)
             out.cells.push_back(q.value(i));
     return out;
+}
+
+void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
+                const std::function<void(const RowCursor&)>& row) {
+    const LogOnce logged(db, sql, binds);
+    if (db.dialect().isSqlite()) {
+        SqliteStatement st(db, sql);
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            st.bind(it.key(), plainValue(it.value()));
+        st.each(row);
+        return;
+    }
+    if (PGresult* r = queryPostgres(db, sql, binds)) {
+        ClearResult clear{r};
+        struct Cursor final : RowCursor {
+            PGresult* r;
+            int at = 0;
+            std::vector<Oid> types;
+            bool isNull(int c) const override { return PQgetisnull(r, at, c); }
+            qint64 integer(int c) const override {
+                return isNull(c) ? 0 : std::strtoll(PQgetvalue(r, at, c), nullptr, 10);
+            }
+            // The text of each column in the row before, shared when repeated.
+            mutable std::vector<std::pair<QByteArray, QString>> last;
+            QString text(int c) const override {
+                if (isNull(c))
+                    return QString();
+                const char* v = PQgetvalue(r, at, c);
+                const int len = PQgetlength(r, at, c);
+                auto& [bytes, text] = last[size_t(c)];
+                if (bytes.isNull() || bytes.size() != len || std::memcmp(bytes.constData(), v, size_t(len)) != 0) {
+                    bytes = QByteArray(v, len);
+                    text = QString::fromUtf8(v, len);
+                }
+                return text;
+            }
+            QVariant value(int c) const override {
+                if (isNull(c))
+                    return QVariant();
+                const Oid type = types[size_t(c)];
+                if (type == 25 || type == 1043 || type == 1042) // text, varchar, char
+                    return text(c);
+                return postgresValue(PQgetvalue(r, at, c), PQgetlength(r, at, c), type);
+            }
+        } cursor;
+        cursor.r = r;
+        for (int c = 0; c < PQnfields(r); ++c)
+            cursor.types.push_back(PQftype(r, c));
+        cursor.last.resize(cursor.types.size());
+        for (const int rows = PQntuples(r); cursor.at < rows; ++cursor.at)
+            row(cursor);
+        return;
+    }
+    // Through the driver (the connection is busy with another read): the
+    // whole result, then row by row.
+    const ResultRows all = readAllRows(db, sql, binds);
+    struct Cursor final : RowCursor {
+        const QVariant* cells = nullptr;
+        bool isNull(int c) const override { return cells[c].isNull(); }
+        qint64 integer(int c) const override { return cells[c].toLongLong(); }
+        QString text(int c) const override { return cells[c].isNull() ? QString() : cells[c].toString(); }
+        QVariant value(int c) const override { return cells[c]; }
+    } cursor;
+    const size_t width = size_t(all.columns.size());
+    for (size_t at = 0; width && at < all.cells.size(); at += width) {
+        cursor.cells = &all.cells[at];
+        row(cursor);
+    }
 }
 
 } // namespace telvo::db

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 namespace telvo::db {
@@ -20,5 +21,23 @@ struct ResultRows {
 // `binds` maps ":name" to its value (a telvo::Money is bound as its paise).
 // Throws DbError when the statement fails.
 ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds = {});
+
+// A row of a statement read by forEachRow. Its cells are read by position
+// straight from the client library's result, each when asked for: a long list
+// builds its own rows without a QVariant per cell in between.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual QString text(int column) const = 0; // a null QString for NULL
+    // The cell as readAllRows gives it.
+    virtual QVariant value(int column) const = 0;
+};
+
+// Runs the statement and hands each row to `row`, in order; the same log,
+// counts and errors as readAllRows.
+void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
+                const std::function<void(const RowCursor&)>& row);
 
 } // namespace telvo::db

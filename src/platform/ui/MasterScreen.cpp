@@ -32,6 +32,7 @@
 #include <QShowEvent>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace telvo::ui {
 
@@ -48,25 +49,37 @@ struct Leading {
 };
 
 Leading parseLeading(const QString& text) {
-    QString s;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            s += c;
+    // Spaces anywhere are left out; a copy is made only when there are any.
+    QString compact;
+    QStringView s(text);
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); })) {
+        compact.reserve(text.size());
+        for (const QChar c : text)
+            if (!c.isSpace())
+                compact += c;
+        s = compact;
+    }
+    const auto digit = [&s](qsizetype i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
     Leading r;
-    int i = 0;
+    qsizetype i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         r.negative = s[i++] == QLatin1Char('-');
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
-        r.whole += s[i++];
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
+    qsizetype from = i;
+    while (digit(i))
         ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
-            r.fraction += s[i++];
+    QStringView whole = s.mid(from, i - from), fraction;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        from = ++i;
+        while (digit(i))
+            ++i;
+        fraction = s.mid(from, i - from);
     }
-    while (r.whole.startsWith(QLatin1Char('0')))
-        r.whole.remove(0, 1);
-    while (r.fraction.endsWith(QLatin1Char('0')))
-        r.fraction.chop(1);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole = whole.mid(1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    r.whole = whole.toString();
+    r.fraction = fraction.toString();
     if (r.whole.isEmpty() && r.fraction.isEmpty())
         r.negative = false;
     return r;

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <libpq-fe.h>
+
+namespace telvo::db {
+
+// Statements sent on the PostgreSQL connection's own libpq handle, beside the
+// driver, where the driver's way costs most (whole results, many values).
+
+// The connection's handle when it is PostgreSQL and free for a statement of
+// our own; nullptr otherwise (SQLite, or a statement of the driver still being
+// read row by row holds the connection).
+PGconn* freePostgresConnection(Db& db);
+
+// A value in the text form the server reads: a null QByteArray for NULL,
+// dates ISO, booleans true/false. False when the value needs the driver's own
+// form (bytes, date-times).
+bool postgresText(const QVariant& value, QByteArray& out);
+
+// Throws DbError, with the server's state code, when `r` is not a success;
+// `r` is then cleared.
+void checkPostgresResult(PGresult* r, const QString& sql);
+
+} // namespace telvo::db
