@@ -309,19 +309,24 @@ int main(int argc, char** argv) {
             b->Iterations(iterations);
     };
     if (qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
-        // The plans of the section's and the whole firm's statements.
+        // The section's and the whole firm's statements with their plans.
         for (int firmWide = 0; firmWide < 2; ++firmWide) {
             FeeCardRequest r = firmWide ? fullCard() : sectionCard();
             if (firmWide) {
                 r.selection = Selection::WholeFirm;
                 r.firmId = 1;
             }
-            const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r);
+            const FeeCardBuilder::Statement st = FeeCardBuilder::statement(r, db::Db::main().dialect());
             std::printf("%s\n", qPrintable(st.sql));
             for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
                 std::printf("  %s = %s\n", qPrintable(it.key()), qPrintable(it.value().toString()));
-            db::SqlQuery q(QStringLiteral("EXPLAIN ") +
-                           (postgres ? QStringLiteral("ANALYZE ") : QStringLiteral("QUERY PLAN ")) + st.sql);
+            // PostgreSQL cannot prepare an EXPLAIN: its plans are read by hand
+            // from the statement and values printed here.
+            if (postgres) {
+                std::printf("----\n");
+                continue;
+            }
+            db::SqlQuery q(QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql);
             for (auto it = st.binds.begin(); it != st.binds.end(); ++it)
                 q.bind(it.key(), it.value());
             q.exec();

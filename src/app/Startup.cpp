@@ -20,17 +20,18 @@
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
 #include "platform/machine/Machine.h"
+#include "platform/report/Report.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
 #include "requisitions/Screens.h"
-#include "transport/Screens.h"
 #include "security/FirstUser.h"
 #include "security/Screens.h"
 #include "setup/Screens.h"
 #include "setup/SetupFlags.h"
 #include "students/Screens.h"
 #include "tools/Screens.h"
+#include "transport/Screens.h"
 
 #include <QApplication>
 
@@ -92,6 +93,8 @@ int runProgram(int argc, char** argv) {
     settings().load();
     ui::installWidgetMessages();
     ui::installScreenFit();
+    // Without a printer a direct print shows the report, so it can still be saved as PDF.
+    report::setShowWhenNoPrinter(true);
     // A save waiting for another workstation's write lock shows the busy pointer.
     db::setBusyIndicator([](bool on) {
         if (on)

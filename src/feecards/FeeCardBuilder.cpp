@@ -4,6 +4,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
+#include <QMap>
 #include <stdexcept>
 
 namespace telvo::feecards {
@@ -42,18 +43,21 @@ bool familyAsked(const FeeCardRequest& r, int kind) {
     }
 }
 
-// The enrolments of the selection, with the descriptive columns of the card.
-QString selectionSql(const FeeCardRequest& r, QVariantMap& binds) {
+// The enrolments of the selection, with the descriptive columns of the card,
+// whether each pays the heads of new students, its student type as the fee
+// structure names it (typeKey) and its group: the enrolments of one section,
+// type and newness owe the same dues head by head.
+QString selectionSql(const FeeCardRequest& r, const QString& typeKey, QVariantMap& binds) {
+    const QString isNew = fees::FeeStructureReader::isNewExpression(QStringLiteral("D.ADMIT_STATUS"));
     QString sql =
         QStringLiteral(
             "SELECT D.SEM_ID, D.STUDENT_ID, C.UNIVERSITY_ID, C.COURSE_ID, S.SEMESTER_ID, D.REG_NO, "
             "D.REG_NO_NUM, "
             "M.STUDENT_NAME, M.F_NAME, M.M_NAME, D.LOCAL_ADD, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, "
-            "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, D.HOSTELAR, ") +
-        // Whether the enrolment pays the heads of new students, worked out once per enrolment.
-        fees::FeeStructureReader::isNewExpression(QStringLiteral("D.ADMIT_STATUS")) +
-        QStringLiteral(" AS IS_NEW "
-                       "FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+            "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, ") +
+        isNew + QStringLiteral(" AS IS_NEW, %1 AS TYPE_KEY, DENSE_RANK() OVER (ORDER BY S.SEMESTER_ID, %1, %2) AS GROUP_NO ")
+            .arg(typeKey, isNew) +
+        QStringLiteral("FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
                        "JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
                        "JOIN SEMESTER_MASTER S ON S.SEMESTER_ID = D.SEMESTER_ID "
                        "JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = C.UNIVERSITY_ID WHERE ");
@@ -152,9 +156,21 @@ QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
            QLatin1Char(')');
 }
 
-FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
+FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, const db::Dialect& dialect) {
     Statement st;
-    QString sql = QStringLiteral("WITH SEL AS (") + selectionSql(r, st.binds) + QStringLiteral("), ");
+    const bool dues = r.due && r.months != 0;
+    // Each enrolment's student type as the structure names it: its own, or the
+    // one the run names for everybody (the income estimate).
+    QString typeKey = QStringLiteral("UPPER(TRIM(D.HOSTELAR))");
+    if (r.dueType) {
+        typeKey = QStringLiteral("UPPER(TRIM(CAST(:due_type AS TEXT)))");
+        st.binds[QStringLiteral(":due_type")] = *r.dueType;
+    }
+    // The enrolments, each with its group: the dues are worked out once per
+    // group and handed to its enrolments by one join.
+    QString sql = QStringLiteral("WITH SEL AS (") + selectionSql(r, typeKey, st.binds) +
+                  QStringLiteral("), HEADS AS (SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE "
+                                 "LEDGER_ID IN (");
 
     // The heads: bound values, one placeholder each.
     QStringList headNames;
@@ -163,102 +179,128 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
         headNames << n;
         st.binds[n] = r.heads.at(i);
     }
-    sql += QStringLiteral("HEADS AS (SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE LEDGER_ID IN (") +
-           headNames.join(QStringLiteral(", ")) + QStringLiteral(")), ");
+    sql += headNames.join(QStringLiteral(", ")) + QStringLiteral(")), ");
 
-    // The months asked for, from the fixed list of names.
-    QStringList askedMonths;
-    for (int m = 1; m <= 12; ++m)
-        if (r.hasMonth(m))
-            askedMonths << QLatin1Char('\'') + feeMonths().at(m - 1) + QLatin1Char('\'');
-
-    // The lines of receipts, refunds and exemptions of the selection's
-    // enrolments and the heads, summed per enrolment, head, kind and month.
-    QString monthNumber = QStringLiteral("CASE UPPER(L.FEE_MONTH)");
+    // The month sums of the lines, per enrolment and head. Receipts are many:
+    // on SQLite they are summed straight off their covering index, which
+    // hands them over in (enrolment, head) order, each month compared without
+    // case. Refunds and exemptions are few and are summed together, each
+    // line's kind and month made one number (kind * 16 + month) once. On
+    // PostgreSQL, whose upper-casing is dear, every family goes the second way.
+    QString monthNumber = QStringLiteral("CASE ") + (dialect.isSqlite()
+                                                         ? QStringLiteral("L.FEE_MONTH COLLATE NOCASE")
+                                                         : QStringLiteral("UPPER(L.FEE_MONTH)"));
     for (int m = 1; m <= 12; ++m)
         monthNumber += QStringLiteral(" WHEN '%1' THEN %2").arg(feeMonths().at(m - 1)).arg(m);
     monthNumber += QStringLiteral(" ELSE 0 END");
-    QStringList lineParts;
-    for (int kind = 1; kind <= 3; ++kind) {
-        if (!familyAsked(r, kind) || askedMonths.isEmpty())
-            continue;
-        // Each enrolment's lines by the covering index on SEM_ID, probed for
-        // the selection's enrolments as an IN list: a join here would let
-        // SQLite build a Bloom filter over the whole lines table first, a scan
-        // that costs more than a section's card. Each line's kind and month
-        // become one number (kind * 16 + month) once, so the pivot below
-        // compares integers.
-        lineParts << QStringLiteral(
-                         "SELECT L.SEM_ID, L.LEDGER_ID, %1 * 16 + %3 AS SLOT, "
-                         "L.FEES_COLLECTED AS AMOUNT FROM %2 L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) "
-                         "AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)")
-                         .arg(kind)
-                         .arg(QLatin1String(kLineTables[kind - 1]), monthNumber);
-        if (askedMonths.size() < 12)
-            lineParts.last() += QStringLiteral(" AND UPPER(L.FEE_MONTH) IN (") +
-                                askedMonths.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString lineWhere = QStringLiteral(
+        " L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN "
+        "(SELECT LEDGER_ID FROM HEADS)");
+    QList<QList<int>> groups; // the families summed together
+    QList<int> asked;
+    for (int kind = 1; kind <= 3; ++kind)
+        if (familyAsked(r, kind) && r.months != 0)
+            asked << kind;
+    if (dialect.isSqlite() && asked.contains(1)) {
+        groups << QList<int>{1};
+        asked.removeOne(1);
     }
-    const bool lines = !lineParts.isEmpty();
-    const bool dues = r.due && !askedMonths.isEmpty();
-
-    QStringList amounts; // the 48 month expressions in the table's order
-    QStringList sums;    // the pivot of the lines
-    for (const Family& f : kFamilies) {
-        for (int m = 1; m <= 12; ++m) {
-            const QString column = feeMonths().at(m - 1) + QLatin1String(f.suffix);
-            if (!familyAsked(r, f.kind) || !r.hasMonth(m)) {
-                amounts << QStringLiteral("0");
-            } else if (f.kind == 0) {
-                amounts << fees::FeeStructureReader::dueExpressionByFlag(QStringLiteral("ST"),
-                                                                         QStringLiteral("SEL.IS_NEW"), m);
-            } else {
-                // NULL when the enrolment and head have no line of the slot; read as 0 below.
-                sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
-                            .arg(f.kind * 16 + m)
-                            .arg(column);
-                amounts << QStringLiteral("COALESCE(LS.%1, 0)").arg(column);
+    if (!asked.isEmpty())
+        groups << asked;
+    QMap<int, int> groupOf; // family -> index of its sums
+    for (int g = 0; g < groups.size(); ++g) {
+        const QList<int>& kinds = groups.at(g);
+        QStringList sums;
+        for (int kind : kinds) {
+            groupOf[kind] = g;
+            for (int m = 1; m <= 12; ++m) {
+                if (!r.hasMonth(m))
+                    continue;
+                const QString column = feeMonths().at(m - 1) + QLatin1String(kFamilies[kind - 1].suffix);
+                if (kinds.size() == 1 && dialect.isSqlite())
+                    sums << QStringLiteral("SUM(L.FEES_COLLECTED) FILTER (WHERE L.FEE_MONTH = '%1' COLLATE "
+                                           "NOCASE) AS %2")
+                                .arg(feeMonths().at(m - 1), column);
+                else
+                    sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
+                                .arg(kind * 16 + m)
+                                .arg(column);
             }
         }
+        sql += QStringLiteral("S%1 AS ").arg(g);
+        if (kinds.size() == 1 && dialect.isSqlite()) {
+            sql += QStringLiteral("(SELECT L.SEM_ID, L.LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM ") + QLatin1String(kLineTables[kinds.first() - 1]) + lineWhere +
+                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID), ");
+            continue;
+        }
+        QStringList lineParts;
+        for (int kind : kinds)
+            lineParts << QStringLiteral("SELECT L.SEM_ID, L.LEDGER_ID, %1 * 16 + %2 AS SLOT, L.FEES_COLLECTED "
+                                        "AS AMOUNT FROM %3")
+                                 .arg(kind)
+                                 .arg(monthNumber, QLatin1String(kLineTables[kind - 1])) +
+                             lineWhere;
+        // A single family's lines are kept apart (MATERIALIZED), or the
+        // month number would be worked out again in every sum.
+        sql += (kinds.size() == 1 ? QStringLiteral("MATERIALIZED ") : QString()) +
+               QStringLiteral("(SELECT SEM_ID, LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM (") + lineParts.join(QStringLiteral(" UNION ALL ")) +
+               QStringLiteral(") LN GROUP BY SEM_ID, LEDGER_ID), ");
     }
-    if (lines)
-        sql += QStringLiteral("LINES AS (") + lineParts.join(QStringLiteral(" UNION ALL ")) +
-               QStringLiteral("), SUMS AS (SELECT SEM_ID, LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM LINES GROUP BY SEM_ID, LEDGER_ID), ");
+
+    // The groups and, per group and head, the twelve dues under the one dues
+    // rule: the structure of the year for the group's section, type and head.
+    sql += QStringLiteral("G AS (SELECT DISTINCT GROUP_NO, SEMESTER_ID, TYPE_KEY, IS_NEW FROM SEL), ");
+    QStringList dueColumns;
     if (dues) {
-        // The one dues rule, set-based: the structure of the year per section,
-        // type and head, met by each enrolment's section and its own student
-        // type unless the run names one.
         st.binds[QStringLiteral(":due_fy")] = r.dueYear;
         sql += QStringLiteral("ST AS (") +
                fees::FeeStructureReader::structureSql(
-                   QStringLiteral("SEMESTER_ID IN (SELECT SEMESTER_ID FROM SEL)")) +
+                   QStringLiteral("SEMESTER_ID IN (SELECT SEMESTER_ID FROM G)")) +
                QStringLiteral("), ");
+        for (int m = 1; m <= 12; ++m)
+            dueColumns << (r.hasMonth(m) ? fees::FeeStructureReader::dueExpressionByFlag(
+                                               QStringLiteral("ST"), QStringLiteral("G.IS_NEW"), m)
+                                         : QStringLiteral("0")) +
+                              QStringLiteral(" AS ") + feeMonths().at(m - 1) + QStringLiteral("_DUE");
     }
-    sql.chop(2);
+    // Materialized, so each enrolment meets its group's rows by one look-up
+    // instead of the structure being looked up per enrolment and head.
+    sql += QStringLiteral("K AS MATERIALIZED (SELECT G.GROUP_NO, HD.LEDGER_ID, HD.LEDGER_NAME") +
+           (dues ? QStringLiteral(", ") + dueColumns.join(QStringLiteral(", ")) : QString()) +
+           QStringLiteral(" FROM G CROSS JOIN HEADS HD") +
+           (dues ? QStringLiteral(" LEFT JOIN ST ON ST.SEMESTER_ID = G.SEMESTER_ID AND ST.LEDGER_ID = "
+                                  "HD.LEDGER_ID AND ST.TYPE_KEY = G.TYPE_KEY")
+                 : QString()) +
+           QStringLiteral(")");
 
-    QStringList target;
-    for (const QString& c : columns())
-        target << c;
-    sql += QStringLiteral(" INSERT INTO FEE_CARD (") + target.join(QStringLiteral(", ")) +
-           QStringLiteral(") SELECT SEL.STUDENT_ID, SEL.SEM_ID, SEL.UNIVERSITY_ID, SEL.COURSE_ID, "
-                          "SEL.SEMESTER_ID, HD.LEDGER_ID, SEL.REG_NO, SEL.REG_NO_NUM, SEL.STUDENT_NAME, "
-                          "SEL.F_NAME, SEL.M_NAME, SEL.LOCAL_ADD, SEL.PERMANENT_ADD, SEL.PHONE1, SEL.PHONE2, "
-                          "SEL.PHONE3, SEL.ADMIT_STATUS, SEL.STUDENT_STATUS, SEL.COURSE_NAME, "
-                          "SEL.SEMESTER_NAME, HD.LEDGER_NAME, ") +
-           amounts.join(QStringLiteral(", ")) + QStringLiteral(" FROM SEL CROSS JOIN HEADS HD");
-    if (lines)
-        sql += QStringLiteral(" LEFT JOIN SUMS LS ON LS.SEM_ID = SEL.SEM_ID AND LS.LEDGER_ID = HD.LEDGER_ID");
-    if (dues) {
-        sql += QStringLiteral(
-            " LEFT JOIN ST ON ST.SEMESTER_ID = SEL.SEMESTER_ID AND ST.LEDGER_ID = HD.LEDGER_ID AND "
-            "ST.TYPE_KEY = UPPER(TRIM(");
-        if (r.dueType) {
-            sql += QStringLiteral("CAST(:due_type AS TEXT)))");
-            st.binds[QStringLiteral(":due_type")] = *r.dueType;
-        } else {
-            sql += QStringLiteral("SEL.HOSTELAR))");
+    QStringList amounts; // the 48 month expressions in the table's order
+    for (const Family& f : kFamilies) {
+        for (int m = 1; m <= 12; ++m) {
+            const QString column = feeMonths().at(m - 1) + QLatin1String(f.suffix);
+            if (!familyAsked(r, f.kind) || !r.hasMonth(m))
+                amounts << QStringLiteral("0");
+            else if (f.kind == 0)
+                amounts << QStringLiteral("K.") + column;
+            else // NULL when the enrolment and head have no line of the month; read as 0.
+                amounts << QStringLiteral("COALESCE(S%1.%2, 0)").arg(groupOf.value(f.kind)).arg(column);
         }
     }
+    sql += QStringLiteral(" INSERT INTO FEE_CARD (") + columns().join(QStringLiteral(", ")) +
+           QStringLiteral(") SELECT SEL.STUDENT_ID, SEL.SEM_ID, SEL.UNIVERSITY_ID, SEL.COURSE_ID, "
+                          "SEL.SEMESTER_ID, K.LEDGER_ID, SEL.REG_NO, SEL.REG_NO_NUM, SEL.STUDENT_NAME, "
+                          "SEL.F_NAME, SEL.M_NAME, SEL.LOCAL_ADD, SEL.PERMANENT_ADD, SEL.PHONE1, SEL.PHONE2, "
+                          "SEL.PHONE3, SEL.ADMIT_STATUS, SEL.STUDENT_STATUS, SEL.COURSE_NAME, "
+                          "SEL.SEMESTER_NAME, K.LEDGER_NAME, ") +
+           amounts.join(QStringLiteral(", ")) +
+           // Each enrolment, then its group's heads: SQLite keeps the order a
+           // CROSS JOIN is written in, so an enrolment's row is read once for
+           // all its heads.
+           QStringLiteral(" FROM SEL CROSS JOIN K");
+    for (int g = 0; g < groups.size(); ++g)
+        sql += QStringLiteral(" LEFT JOIN S%1 ON S%1.SEM_ID = SEL.SEM_ID AND S%1.LEDGER_ID = K.LEDGER_ID").arg(g);
+    sql += QStringLiteral(" WHERE K.GROUP_NO = SEL.GROUP_NO");
     st.sql = sql;
     return st;
 }
@@ -266,7 +308,7 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r) {
 int FeeCardBuilder::build(const FeeCardRequest& r) {
     if (r.heads.isEmpty())
         throw std::invalid_argument("A fee card needs at least one fee head.");
-    const Statement st = statement(r);
+    const Statement st = statement(r, m_db.dialect());
     // The work table is made outside the run's transaction: on PostgreSQL a
     // temporary table created inside a transaction that rolls back is gone again.
     ensureTable(m_db);

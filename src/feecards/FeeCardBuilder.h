@@ -63,7 +63,7 @@ public:
         QString sql;
         QVariantMap binds;
     };
-    static Statement statement(const FeeCardRequest& r);
+    static Statement statement(const FeeCardRequest& r, const db::Dialect& dialect);
 
     // Creates the work table on this connection when it has none yet.
     static void ensureTable(db::Db& db);

@@ -303,6 +303,7 @@ void BookBankScreen::clearEntry() {
 // After a save, a delete or a cancel no voucher and no student is held.
 void BookBankScreen::clearVoucher() {
     m_id = 0;
+    m_stamp.clear();
     m_semId = 0;
     m_lines.clear();
     clearEntry();
@@ -332,6 +333,7 @@ void BookBankScreen::OnAdd() {
     m_student->setEditText(QString());
     m_lines.clear();
     m_id = 0;
+    m_stamp.clear();
     m_semId = 0;
     fillGrid();
     ui::setEntryCaptions(this, true);
@@ -384,9 +386,9 @@ bool BookBankScreen::OnSave() {
     try {
         if (m_mode == Mode::Issue)
             BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId, m_date->date(),
-                                       linesToSave());
+                                       linesToSave(), m_stamp);
         else
-            BookBankWriter().saveReturns(m_id, linesToSave());
+            BookBankWriter().saveReturns(m_id, linesToSave(), m_stamp);
     } catch (const BookBankRefused& e) {
         messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
         return false;
@@ -444,6 +446,7 @@ bool BookBankScreen::loadVoucher(qint64 id) {
         return false;
     ui::setButtonsEnabled(this, true);
     m_id = id;
+    m_stamp = v->stamp;
     m_semId = v->semId;
     pickStudent(v->semId);
     m_date->setDate(v->date.isValid() ? v->date : QDate::currentDate());

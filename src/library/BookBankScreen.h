@@ -101,6 +101,7 @@ private:
     QPushButton *m_loadButton, *m_insert;
     ui::EntryToolbar* m_toolbar;
     qint64 m_id = 0;
+    QString m_stamp; // the loaded voucher's stamp, handed back on save
     qint64 m_semId = 0;
     bool m_isNew = false;
     int m_chosenRow = -1;    // the return screen's chosen row, -1 for none

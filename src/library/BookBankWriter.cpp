@@ -38,6 +38,20 @@ QString copyName(db::Db& db, qint64 accessionNo) {
             .toString();
     return code.isEmpty() ? QString::number(accessionNo) : code;
 }
+// The voucher's own stored values (not the copies' names, which the catalogue
+// may change) as one text: two equal stamps mean that nothing of the voucher,
+// header or line, changed in between.
+QString stampOf(const BankVoucher& v) {
+    auto money = [](Money m) { return QString::number(m.paise()); };
+    auto day = [](const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); };
+    QStringList parts{QString::number(v.number), v.numberText,   QString::number(v.semId), day(v.date),
+                      QString::number(v.qty),    money(v.amount)};
+    for (const BankLine& l : v.lines)
+        parts << QString::number(l.lineId) << QString::number(l.accessionNo) << money(l.rate)
+              << money(l.charge) << money(l.extra) << money(l.deposit) << l.remark << day(l.issued)
+              << day(l.returned) << money(l.refund) << l.returnRemark;
+    return parts.join(QChar(0x1f));
+}
 } // namespace
 
 Money BookBankWriter::proposedCharge(Money price) {
@@ -59,6 +73,15 @@ void BookBankWriter::lockVoucher(qint64 id) {
                             QStringLiteral("BOOK_ISSUE_ID"));
     if (!header.found())
         throw BookBankRefused(QStringLiteral("This voucher has been deleted meanwhile; nothing was saved."));
+}
+
+BankVoucher BookBankWriter::unchangedSince(qint64 id, const QString& loadedStamp) {
+    lockVoucher(id);
+    // Read again under the lock: the state the save replaces must be the one the screen showed.
+    std::optional<BankVoucher> now = load(id);
+    if (!now || now->stamp != loadedStamp)
+        throw BookBankRefused(kChangedMeanwhile);
+    return *now;
 }
 
 QList<BankLine> BookBankWriter::storedLines(qint64 id) const {
@@ -114,7 +137,7 @@ void BookBankWriter::writeLine(qint64 voucherId, qint64 number, const QString& n
 }
 
 qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId, const QDate& date,
-                                 const QList<BankLine>& open) {
+                                 const QList<BankLine>& open, const QString& loadedStamp) {
     if (semId <= 0)
         throw BookBankRefused(QStringLiteral("Missing Selection..."));
     QSet<qint64> seen;
@@ -150,17 +173,11 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                                  {QStringLiteral("VOUCHER_NO_TXT"), numberText}});
             db::insertRow(m_db, kHeader, h);
         } else {
-            lockVoucher(id);
-            SqlQuery v(
-                m_db,
-                QStringLiteral(
-                    "SELECT VOUCHER_NO, VOUCHER_NO_TXT FROM BOOK_BANK_ISSUE WHERE BOOK_ISSUE_ID = :id"));
-            v.bind(QStringLiteral(":id"), key(id)).exec();
-            v.next();
-            number = v.integer(QStringLiteral("VOUCHER_NO"));
-            numberText = v.text(QStringLiteral("VOUCHER_NO_TXT"));
+            const BankVoucher now = unchangedSince(id, loadedStamp);
+            number = now.number;
+            numberText = now.numberText;
             QHash<qint64, qint64> openLines; // line key -> copy
-            for (const BankLine& l : storedLines(id))
+            for (const BankLine& l : now.lines)
                 if (!l.returned.isValid()) {
                     wasOpen.insert(l.accessionNo);
                     openLines.insert(l.lineId, l.accessionNo);
@@ -195,11 +212,10 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
     });
 }
 
-void BookBankWriter::saveReturns(qint64 id, const QList<BankLine>& lines) {
+void BookBankWriter::saveReturns(qint64 id, const QList<BankLine>& lines, const QString& loadedStamp) {
     db::withRetry(m_db, [&] {
-        lockVoucher(id);
         QHash<qint64, BankLine> stored;
-        for (const BankLine& l : storedLines(id))
+        for (const BankLine& l : unchangedSince(id, loadedStamp).lines)
             stored.insert(l.lineId, l);
         for (const BankLine& l : lines) {
             // Matched by key and copy: a rewrite by the issue screen may have given the key to another copy.
@@ -256,6 +272,7 @@ std::optional<BankVoucher> BookBankWriter::load(qint64 id) const {
     v.qty = q.integer(QStringLiteral("Qty"));
     v.amount = q.money(QStringLiteral("AMOUNT"));
     v.lines = storedLines(id);
+    v.stamp = stampOf(v);
     return v;
 }
 

@@ -36,6 +36,10 @@ struct BankVoucher {
     qint64 qty = 0;
     Money amount;
     QList<BankLine> lines; // every line, open and returned
+    // The stored values of the header and of every line as one text, taken
+    // when the voucher is loaded: a save hands it back so that the writer can
+    // tell whether another workstation saved the voucher in between.
+    QString stamp;
 };
 
 class BookBankRefused : public std::runtime_error {
@@ -68,17 +72,23 @@ public:
     // lent must still be on the shelf, or the save is refused naming it; a
     // copy twice on the voucher is refused; a copy dropped from the voucher
     // goes back on the shelf. Qty and AMOUNT count the open lines saved.
+    // An existing voucher is saved only as it was loaded: `loadedStamp` is
+    // the stamp of the load the screen shows (a new voucher has none; an
+    // edit without one is refused), and a voucher saved, returned
+    // or changed at another workstation since (its stamp differs) refuses the
+    // save with nothing written, so that no copy lent there is dropped here.
     // A line carrying a stored lineId that is no longer an open line of the
-    // voucher (returned or rewritten meanwhile) refuses the save.
+    // voucher (returned or rewritten meanwhile) refuses the save too.
     // Returns the voucher's id.
     qint64 saveIssue(qint64 id, const QString& prefix, qint64 semId, const QDate& date,
-                     const QList<BankLine>& open);
+                     const QList<BankLine>& open, const QString& loadedStamp = {});
 
     // Records the returns of the voucher's lines (matched by lineId): a
     // return recorded now puts its copy back on the shelf; a return cleared
     // takes the copy out again only while it is on the shelf, else refused.
-    // Qty and AMOUNT stay as they are.
-    void saveReturns(qint64 id, const QList<BankLine>& lines);
+    // Qty and AMOUNT stay as they are. Refused, as an edit of the issue
+    // screen is, when the voucher's stamp is no longer `loadedStamp`.
+    void saveReturns(qint64 id, const QList<BankLine>& lines, const QString& loadedStamp);
 
     // Deletes the voucher; the copies of its open lines go back on the shelf.
     void remove(qint64 id);
@@ -87,6 +97,8 @@ public:
 
 private:
     void lockVoucher(qint64 id);
+    // Under the voucher's lock: refused unless the stored voucher still has the stamp loaded.
+    BankVoucher unchangedSince(qint64 id, const QString& loadedStamp);
     QList<BankLine> storedLines(qint64 id) const;
     void writeLine(qint64 voucherId, qint64 number, const QString& numberText, qint64 semId,
                    const BankLine& l);

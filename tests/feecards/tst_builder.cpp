@@ -178,9 +178,12 @@ private slots:
                                        rng.bounded(6) == 0 ? "DROP-OUT" : "FRESH");
         }
         const char* tables[] = {"STUDENT_FEES_DTL", "STUDENT_FEES_REFUND_DTL", "STUDENT_FEES_EXEMPT_DTL"};
-        for (int i = 0; i < 400; ++i)
+        // Some lines name their month in another case; they count for that month.
+        for (int i = 0; i < 400; ++i) {
+            const QString month = feeMonths().at(int(rng.bounded(12)));
             f.line(tables[rng.bounded(3)], 1 + rng.bounded(40), 4 + rng.bounded(3),
-                   qPrintable(feeMonths().at(int(rng.bounded(12)))), rng.bounded(-2000, 200000));
+                   qPrintable(rng.bounded(5) == 0 ? month.toLower() : month), rng.bounded(-2000, 200000));
+        }
         for (int i = 0; i < 30; ++i)
             FeeCardFixture::structure(1 + rng.bounded(2), 4 + rng.bounded(3), 1 + rng.bounded(12),
                                       rng.bounded(300000), rng.bounded(3) ? "NO" : "YES");
@@ -240,7 +243,7 @@ private slots:
                                 expected = db::SqlQuery::scalar(
                                                QStringLiteral(
                                                    "SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM %1 "
-                                                   "WHERE SEM_ID = :s AND LEDGER_ID = :l AND FEE_MONTH = :m")
+                                                   "WHERE SEM_ID = :s AND LEDGER_ID = :l AND UPPER(FEE_MONTH) = :m")
                                                    .arg(QLatin1String(tables[family])),
                                                {{":s", sem}, {":l", head}, {":m", feeMonths().at(month - 1)}})
                                                .toLongLong();

@@ -4,9 +4,11 @@
 #include "fixtures/TestDb.h"
 #include "inventory/IssueSlips.h"
 #include "inventory/Refusal.h"
+#include "inventory/StockRegister.h"
 #include "inventory/StockReturns.h"
 
 #include <QtTest>
+#include <array>
 
 using namespace telvo;
 using namespace telvo::inventory;
@@ -25,6 +27,7 @@ private slots:
     void changeAndDeleteOfAGoneDocument();
     void lastStockWrittenOffOnce();
     void concurrentChangesAndDeletes();
+    void writeOffsRacingIssues();
 };
 
 namespace {
@@ -66,18 +69,23 @@ void opening(qint64 item, qint64 whole, db::Db& d = db::Db::main()) {
                        "1, :i, 1, :q)"),
         {{QStringLiteral(":i"), item}, {QStringLiteral(":q"), whole * Decimal4::kScale}});
 }
-// A staff issue slip of `q` of the item to the employee.
-void issueToEmployee(qint64 item, const char* q) {
+// An issue slip of `q` of the item, to the employee (or, for students, to enrolment 11).
+IssueSlip issueOf(SlipKind kind, qint64 item, const char* q) {
     IssueSlip s;
-    s.kind = SlipKind::Staff;
+    s.kind = kind;
     s.date = QDate(2026, 4, 1);
     s.employeeSno = kEmployee;
+    s.semId = 11;
     IssueLine l;
     l.itemId = item;
     l.quantity = qty(q);
     l.unit = QStringLiteral("PC");
     s.lines << l;
-    IssueSlips().save(std::nullopt, 1, s);
+    return s;
+}
+// A staff issue slip of `q` of the item to the employee.
+void issueToEmployee(qint64 item, const char* q) {
+    IssueSlips().save(std::nullopt, 1, issueOf(SlipKind::Staff, item, q));
 }
 QString refusalOf(const std::function<void()>& f) {
     try {
@@ -300,6 +308,79 @@ void TestStockReturns::concurrentChangesAndDeletes() {
         value(QStringLiteral("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 2"))
             .toLongLong();
     QCOMPARE(StockFigure::inHand(t.db(), 2).units(), 100000 * Decimal4::kScale + back - out2);
+}
+
+// Write-offs of one item saved, changed and deleted while issue slips of it
+// are saved, changed and deleted, four workstations at once. Each write-off
+// is held against the stock in hand when it is saved, so all of them together
+// never exceed the opening (what the issues give back by a change or delete
+// is stock they took first). An issue is never refused for stock, so the
+// figure itself may end below 0. The books balance: the stock figure is the
+// opening less the surviving issues' NET and write-offs, and the stock
+// register closes on the same figure with the same movements.
+void TestStockReturns::writeOffsRacingIssues() {
+    test::TestDb t;
+    seedStore();
+    opening(1, 300);
+    constexpr int kRounds = 24;
+    std::array<QList<qint64>, 4> mine; // each workstation's own documents, touched by its thread only
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 4, kRounds, [&](db::Db& conn, int worker, int round) {
+            QList<qint64>& own = mine[size_t(worker)];
+            if (worker < 2) { // issues of NET 5: to staff, to students
+                const SlipKind kind = worker == 0 ? SlipKind::Staff : SlipKind::Student;
+                IssueSlips w(conn);
+                if (round % 4 == 3 && !own.isEmpty()) { // the oldest own slip changed to 2, or deleted
+                    const qint64 key = own.takeFirst();
+                    if (round % 8 == 3)
+                        w.save(key, 1, issueOf(kind, 1, "2"));
+                    else
+                        w.remove(kind, key);
+                    return;
+                }
+                own << w.save(std::nullopt, 1, issueOf(kind, 1, "5")).key;
+                return;
+            }
+            StockReturns w(conn);                   // write-offs of 20
+            if (round % 5 == 4 && !own.isEmpty()) { // the oldest own write-off changed to 10, or deleted
+                const qint64 key = own.takeFirst();
+                if (round % 10 == 4)
+                    w.save(key, 1, doc(ReturnKind::Breakage, {line(1, "10")}));
+                else
+                    w.remove(ReturnKind::Breakage, key);
+                return;
+            }
+            own << w.save(std::nullopt, 1, doc(ReturnKind::Breakage, {line(1, "20")})).key;
+        });
+    QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+    QVERIFY(!out.sawDeadlock());
+    // Only write-offs are refused, and only for stock.
+    for (const QString& r : out.refusals)
+        QVERIFY2(r.endsWith(QLatin1String(": Stock not Available... PEN")), qPrintable(r));
+    QCOMPARE(out.succeeded + out.refusals.size(), 4 * kRounds);
+    auto sum = [](const char* sql) { return value(QLatin1String(sql)).toLongLong(); };
+    const qint64 issued = sum("SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL WHERE ITEM_ID = 1") +
+                          sum("SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL_S WHERE ITEM_ID = 1");
+    const qint64 writtenOff = sum("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 1");
+    QVERIFY(writtenOff > 0);
+    QVERIFY2(writtenOff <= 300 * Decimal4::kScale, qPrintable(QString::number(writtenOff)));
+    // No line outlives its document.
+    for (const StockSeries* s :
+         {&IssueSlips::seriesOf(SlipKind::Staff), &IssueSlips::seriesOf(SlipKind::Student),
+          &StockReturns::seriesOf(ReturnKind::Breakage)})
+        QCOMPARE(count(s->lines, QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(s->link, s->header)), 0);
+    const qint64 figure = StockFigure::inHand(t.db(), 1).units();
+    QCOMPARE(figure, 300 * Decimal4::kScale - issued - writtenOff);
+    StockRegister reg;
+    QCOMPARE(reg.build(QDate(2026, 4, 1), QDate(2026, 4, 30)), 2);
+    db::SqlQuery r(QStringLiteral("SELECT OPENING, QTY_ISSUE, QTY_BRK, CLOSING_STOCK FROM STOCK_LEDGER "
+                                  "WHERE ITEM_ID = 1"));
+    r.exec();
+    QVERIFY(r.next());
+    QCOMPARE(r.value(0).toLongLong(), 300 * Decimal4::kScale);
+    QCOMPARE(r.value(1).toLongLong(), issued);
+    QCOMPARE(r.value(2).toLongLong(), writtenOff);
+    QCOMPARE(r.value(3).toLongLong(), figure);
 }
 
 QTEST_MAIN(TestStockReturns)

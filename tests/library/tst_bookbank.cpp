@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 
 #include <QtTest>
@@ -135,7 +137,7 @@ private slots:
         lines[0].returned = QDate(2027, 3, 20);
         lines[0].refund = Money::fromPaise(22500);
         lines[2].returned = QDate(2027, 3, 20);
-        w.saveReturns(id, lines);
+        w.saveReturns(id, lines, v->stamp);
         QCOMPARE(bank(101), QStringLiteral("A"));
         QCOMPARE(bank(102), QStringLiteral("I"));
         QCOMPARE(bank(103), QStringLiteral("A"));
@@ -209,7 +211,7 @@ private slots:
 
         // Edit adding 104: the open 102 and the new 104 are the voucher's open lines.
         BankLine open102 = v->lines[1];
-        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {open102, line(104, 12000)});
+        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {open102, line(104, 12000)}, v->stamp);
         v = w.load(id);
         QCOMPARE(v->qty, 2);
         QCOMPARE(v->amount, Money::fromPaise(33300 + 5000 + 12000));
@@ -225,14 +227,16 @@ private slots:
         const qint64 second =
             w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2027, 3, 21), {line(101, 25000)});
         QCOMPARE(w.load(second)->numberText, QStringLiteral("SCH-2"));
-        w.saveReturns(id, w.load(id)->lines);
+        v = w.load(id);
+        w.saveReturns(id, v->lines, v->stamp);
         QCOMPARE(bank(101), QStringLiteral("I"));
         // Clearing the recorded return of 101 is refused while voucher 2 has it.
-        lines = w.load(id)->lines;
+        v = w.load(id);
+        lines = v->lines;
         for (BankLine& l : lines)
             if (l.accessionNo == 101)
                 l.returned = QDate();
-        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, lines));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, lines, v->stamp));
 
         // Lending a copy that is out, or one copy twice, is refused whole.
         QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(0, QStringLiteral("SCH"), 2, QDate(2027, 3, 21),
@@ -247,8 +251,9 @@ private slots:
         QCOMPARE(bank(104), QStringLiteral("A"));
         QCOMPARE(bank(101), QStringLiteral("I"));
         QVERIFY(!w.load(id));
-        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, {}));
-        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(), {}));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, {}, v->stamp));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
+                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(), {}, v->stamp));
     }
 
     // The screens: a voucher lent on the issue screen, found by the search,
@@ -443,10 +448,11 @@ private slots:
         seed();
         const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
                                                      {line(101, 10000), line(102, 10000), line(103, 10000)});
-        QList<BankLine> lines = BookBankWriter().load(id)->lines;
+        const BankVoucher loaded = *BookBankWriter().load(id);
+        QList<BankLine> lines = loaded.lines;
         lines[0].returned = QDate(2026, 8, 1);
         lines[0].refund = Money::fromPaise(9000);
-        BookBankWriter().saveReturns(id, lines);
+        BookBankWriter().saveReturns(id, lines, loaded.stamp);
         frmBookBankReturn ret;
         QVERIFY(ret.loadVoucher(id));
         for (auto [name, text] : {std::pair{"lblTotal", "Total Deposit : 300"},
@@ -480,7 +486,7 @@ private slots:
                         QList<BankLine> lines = v->lines;
                         for (BankLine& l : lines)
                             l.returned = QDate(2027, 1, 1);
-                        w.saveReturns(id, lines);
+                        w.saveReturns(id, lines, v->stamp);
                     }
                     break;
                 }
@@ -492,7 +498,8 @@ private slots:
                     if (worker % 2)
                         w.remove(id);
                     else if (auto v = w.load(id))
-                        w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, {line(copy, 20000)});
+                        w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, {line(copy, 20000)},
+                                    v->stamp);
                 }
                 }
             });
@@ -574,7 +581,7 @@ private slots:
                             l.returned = QDate(2027, 3, 20);
                             l.refund = l.deposit - l.charge;
                         }
-                    w.saveReturns(id, lines);
+                    w.saveReturns(id, lines, v->stamp);
                     break;
                 case 1: { // the first open line dropped, a spare copy added
                     QList<BankLine> open;
@@ -584,13 +591,13 @@ private slots:
                     if (!open.isEmpty())
                         open.removeFirst();
                     open << line(300 + round % 3, 12000);
-                    w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, open);
+                    w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, open, v->stamp);
                     break;
                 }
                 case 2: // the returns recorded are cleared again
                     for (BankLine& l : lines)
                         l.returned = QDate();
-                    w.saveReturns(id, lines);
+                    w.saveReturns(id, lines, v->stamp);
                     break;
                 default:
                     w.remove(id);
@@ -617,42 +624,214 @@ private slots:
         BookBankWriter w;
         const qint64 id = w.saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
                                       {line(101, 25000), line(102, 10000)});
-        const QList<BankLine> onScreen = w.load(id)->lines; // the issue screen's copy
-        QList<BankLine> back = onScreen;
+        const BankVoucher onScreen = *w.load(id); // the issue screen's copy
+        QList<BankLine> back = onScreen.lines;
         back[0].returned = QDate(2027, 3, 20);
-        w.saveReturns(id, back);
+        w.saveReturns(id, back, onScreen.stamp);
         QCOMPARE(bank(101), QStringLiteral("A"));
-        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
-                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), onScreen));
+        QVERIFY_THROWS_EXCEPTION(
+            BookBankRefused,
+            w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), onScreen.lines, onScreen.stamp));
         QCOMPARE(bank(101), QStringLiteral("A"));
         QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = 101")), 1);
         // Loaded again, the edit goes through. It drops 102 and lends 104, whose new line takes the
         // freed line key: a screen still holding 102 under that key is refused, on the issue screen
         // (it would lend 102 again and free 104) and on the return screen (it would return 104).
-        QList<BankLine> returnScreen = w.load(id)->lines;
+        const BankVoucher reloaded = *w.load(id);
+        QList<BankLine> returnScreen = reloaded.lines;
         QList<BankLine> fresh;
         for (const BankLine& l : returnScreen)
             if (!l.returned.isValid())
                 fresh << l;
         QCOMPARE(fresh.size(), 1);
         const qint64 key102 = fresh[0].lineId;
-        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(104, 10000)});
+        w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(104, 10000)}, reloaded.stamp);
         QCOMPARE(
             value(QStringLiteral("SELECT ACCESSION_NO FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_DTL_ID = :k"),
                   {{":k", key102}})
                 .toLongLong(),
             104);
-        QVERIFY_THROWS_EXCEPTION(BookBankRefused,
-                                 w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), fresh));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(id, QStringLiteral("SCH"), 1,
+                                                              QDate(2026, 7, 10), fresh, reloaded.stamp));
         for (BankLine& l : returnScreen)
             if (l.accessionNo == 102)
                 l.returned = QDate(2027, 3, 21);
-        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, returnScreen));
+        QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveReturns(id, returnScreen, reloaded.stamp));
         QCOMPARE(bank(102), QStringLiteral("A"));
         QCOMPARE(bank(104), QStringLiteral("I"));
         QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"),
                       QStringLiteral("ACCESSION_NO = 104 AND RETURN_DATE IS NULL")),
                  1);
+    }
+    // Two issue screens holding one voucher, each lending a copy: the first
+    // save goes through; the second, loaded before it, is refused with
+    // nothing written, so the copy lent by the first stays on the voucher.
+    // Loaded again, the second screen's copy is added beside it.
+    void staleIssueScreenKeepsTheOtherCopy() {
+        test::TestDb t;
+        seed();
+        session().firmPrefix1 = QStringLiteral("SCH");
+        grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+        const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                                     {line(101, 10000), line(102, 10000)});
+        ScriptedMessagesGuard msgs;
+        frmBookBankIssue first, second;
+        auto lend = [&](frmBookBankIssue& screen, qint64 copy) {
+            QVERIFY(screen.loadVoucher(id));
+            screen.OnEdit();
+            screen.pickCopy(copy);
+            msgs->answers = {MessageService::Answer::No};
+            QVERIFY(screen.insertLine());
+        };
+        lend(first, 103);
+        lend(second, 104);
+        QVERIFY(first.OnSave());
+        QVERIFY(!second.OnSave());
+        QCOMPARE(
+            msgs->last()->text,
+            QStringLiteral("This voucher has been changed meanwhile; load it again. Nothing was saved."));
+        auto openCopies = [&] {
+            QList<qint64> out;
+            const BankVoucher v = *BookBankWriter().load(id);
+            for (const BankLine& l : v.lines)
+                if (!l.returned.isValid())
+                    out << l.accessionNo;
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        QCOMPARE(openCopies(), (QList<qint64>{101, 102, 103}));
+        QCOMPARE(bank(103), QStringLiteral("I"));
+        QCOMPARE(bank(104), QStringLiteral("A"));
+        QCOMPARE(BookBankWriter().load(id)->qty, 3);
+        second.OnClose();
+        lend(second, 104);
+        QVERIFY(second.OnSave());
+        QCOMPARE(openCopies(), (QList<qint64>{101, 102, 103, 104}));
+        QCOMPARE(BookBankWriter().load(id)->qty, 4);
+        QCOMPARE(copiesOutOfStep(), QStringList());
+    }
+
+    // One voucher edited from several workstations at once: three issue
+    // screens lend a copy of their own each round (the third drops, every
+    // other round, a copy it lent before), a return screen records a return
+    // each round; a stale save is refused. Afterwards every copy whose lending
+    // was saved is on the voucher exactly once, open and lent unless its
+    // return or its drop was saved; no refused copy left a line. Then the
+    // voucher is deleted while two screens still lend on it: nothing stays lent.
+    void workstationsEditingOneVoucher() {
+        test::TestDb t;
+        seed();
+        constexpr int kRounds = 6;
+        auto ownCopy = [](int worker, int round) { return qint64(400 + worker * kRounds + round); };
+        for (int w = 0; w < 3; ++w)
+            for (int r = 0; r < kRounds; ++r)
+                addCopy(ownCopy(w, r));
+        const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                                     {line(101, 10000), line(102, 10000)});
+        QMutex mutex;
+        QSet<qint64> lent{101, 102}, dropped, returned;
+        auto openOf = [](const BankVoucher& v) {
+            QList<BankLine> open;
+            for (const BankLine& l : v.lines)
+                if (!l.returned.isValid())
+                    open << l;
+            return open;
+        };
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 4, kRounds, [&](db::Db& conn, int worker, int round) {
+                BookBankWriter w(conn);
+                const BankVoucher v = *w.load(id);
+                QList<BankLine> open = openOf(v);
+                if (worker == 3) { // the return screen: the first open line comes back
+                    if (open.isEmpty())
+                        return;
+                    QList<BankLine> lines = v.lines;
+                    for (BankLine& l : lines)
+                        if (l.lineId == open.first().lineId) {
+                            l.returned = QDate(2027, 3, 20);
+                            l.refund = l.deposit - l.charge;
+                        }
+                    w.saveReturns(id, lines, v.stamp);
+                    QMutexLocker lock(&mutex);
+                    returned.insert(open.first().accessionNo);
+                    return;
+                }
+                if (worker == 2 && round % 2 == 1) { // a copy lent before dropped from the grid
+                    qint64 drop = 0;
+                    for (int k = 0; k < open.size() && !drop; ++k)
+                        if (open[k].accessionNo >= ownCopy(2, 0)) {
+                            drop = open[k].accessionNo;
+                            open.removeAt(k);
+                        }
+                    if (!drop)
+                        return;
+                    w.saveIssue(id, QStringLiteral("SCH"), v.semId, v.date, open, v.stamp);
+                    QMutexLocker lock(&mutex);
+                    dropped.insert(drop);
+                    return;
+                }
+                open << line(ownCopy(worker, round), 12000);
+                w.saveIssue(id, QStringLiteral("SCH"), v.semId, v.date, open, v.stamp);
+                QMutexLocker lock(&mutex);
+                lent.insert(ownCopy(worker, round));
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        for (const QString& r : out.refusals)
+            QVERIFY2(r.contains(QStringLiteral("changed meanwhile")), qPrintable(r));
+        QVERIFY(out.succeeded > 0);
+        QCOMPARE(out.succeeded + out.refusals.size(), 4 * kRounds);
+        QList<qint64> all{101, 102};
+        for (int w = 0; w < 3; ++w)
+            for (int r = 0; r < kRounds; ++r)
+                all << ownCopy(w, r);
+        for (qint64 c : all) {
+            const qint64 lines =
+                rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = :c"), {{":c", c}});
+            const qint64 open =
+                rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"),
+                     QStringLiteral("ACCESSION_NO = :c AND RETURN_DATE IS NULL"), {{":c", c}});
+            const QString what = QStringLiteral("copy %1").arg(c);
+            if (!lent.contains(c) || dropped.contains(c)) {
+                QVERIFY2(lines == 0, qPrintable(what));
+                QVERIFY2(bank(c) == QLatin1String("A"), qPrintable(what));
+            } else if (returned.contains(c)) {
+                QVERIFY2(lines == 1 && open == 0, qPrintable(what));
+                QVERIFY2(bank(c) == QLatin1String("A"), qPrintable(what));
+            } else {
+                QVERIFY2(lines == 1 && open == 1, qPrintable(what));
+                QVERIFY2(bank(c) == QLatin1String("I"), qPrintable(what));
+            }
+        }
+        QCOMPARE(copiesOutOfStep(), QStringList());
+
+        // Deleted while two issue screens lend on it.
+        for (int w = 1; w < 3; ++w)
+            for (int r = 0; r < 2; ++r)
+                addCopy(ownCopy(w, r) + 100);
+        const test::ConcurrentOutcome cancelled =
+            test::runConcurrently(t, 3, 2, [&](db::Db& conn, int worker, int round) {
+                BookBankWriter w(conn);
+                if (worker == 0) {
+                    if (round == 1)
+                        w.remove(id);
+                    return;
+                }
+                const std::optional<BankVoucher> v = w.load(id);
+                if (!v)
+                    return;
+                QList<BankLine> open = openOf(*v);
+                open << line(ownCopy(worker, round) + 100, 12000);
+                w.saveIssue(id, QStringLiteral("SCH"), v->semId, v->date, open, v->stamp);
+            });
+        QVERIFY2(cancelled.failures.isEmpty(), qPrintable(cancelled.failures.join(QLatin1Char('\n'))));
+        static const QRegularExpression expected(QStringLiteral("deleted meanwhile|changed meanwhile|"
+                                                                "no longer available"));
+        for (const QString& r : cancelled.refusals)
+            QVERIFY2(expected.match(r).hasMatch(), qPrintable(r));
+        QVERIFY(!BookBankWriter().load(id));
+        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL")), 0);
+        QCOMPARE(rows(QStringLiteral("ACCESSION_MASTER"), QStringLiteral("BANK_STATUS <> 'A'")), 0);
     }
 };
 

@@ -238,6 +238,34 @@ private slots:
         QVERIFY(msgs->shown[0].text.contains(QLatin1String("printer")));
     }
 
+    // When the program asks for it, a direct print without a printer shows the
+    // report window instead (where it can be saved as PDF); still nothing is
+    // reported as printed.
+    void printDirectWithoutPrinterShowsTheReport() {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a default printer");
+        ScriptedMessagesGuard msgs;
+        setShowWhenNoPrinter(true);
+        Report r(ReportLayout::fromXml(QStringLiteral(
+            R"(<report><reportheader height="8"><text x="0" y="0" w="60" h="6">ORDER SLIP</text></reportheader></report>)")));
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            if (frmReport* w = openReportWindow()) {
+                shown = w->findChild<ReportView*>(QStringLiteral("CRViewer1"))->document()->texts();
+                QVERIFY(w->findChild<QPushButton*>(QStringLiteral("cmdPdf")));
+                w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            }
+        });
+        const bool printed = printDirect(r);
+        setShowWhenNoPrinter(false);
+        QVERIFY(!printed);
+        QVERIFY(shown.contains(QStringLiteral("ORDER SLIP")));
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QVERIFY(msgs->shown[0].text.contains(QLatin1String("saved as PDF")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(reportWindows(), 0);
+    }
+
     // A file that cannot be written is an error, not a silent success, and leaves nothing behind.
     void unwritablePdfRaises() {
         QTemporaryDir dir;

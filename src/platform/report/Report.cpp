@@ -7,6 +7,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/report/frmReport.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -140,13 +141,28 @@ bool printTo(Report& report, QPrinter& printer) {
     return true;
 }
 
+namespace {
+bool g_showWhenNoPrinter = false;
+} // namespace
+
+void setShowWhenNoPrinter(bool on) {
+    g_showWhenNoPrinter = on;
+}
+
 bool printDirect(Report& report) {
     const auto doc = report.document();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        messages().show(
-            QStringLiteral("No printer is installed on this computer. The report was not printed."),
-            QStringLiteral("Report..."), MessageService::Icon::Warning);
+        if (!g_showWhenNoPrinter) {
+            messages().show(
+                QStringLiteral("No printer is installed on this computer. The report was not printed."),
+                QStringLiteral("Report..."), MessageService::Icon::Warning);
+            return false;
+        }
+        messages().show(QStringLiteral("No printer is installed on this computer. The report is shown "
+                                       "instead: it can be saved as PDF from there."),
+                        QStringLiteral("Report..."), MessageService::Icon::Warning);
+        showReport(report, QApplication::activeWindow());
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);

@@ -79,8 +79,13 @@ private:
 void showReport(Report& report, QWidget* parent = nullptr);
 
 // Prints the report on the default printer without showing it. Returns false
-// (after telling the user) when there is no printer.
+// (after telling the user) when there is no printer; then, when the program
+// has asked for it, the report is shown in the report window instead, where
+// it can be printed on another printer or saved as PDF.
 bool printDirect(Report& report);
+// Whether a direct print without a printer shows the report window (the
+// program sets it; off by default, so nothing waits on a window unasked).
+void setShowWhenNoPrinter(bool on);
 // Prints on the given printer (its page size and orientation are set to the layout's).
 bool printTo(Report& report, QPrinter& printer);
 
