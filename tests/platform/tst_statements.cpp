@@ -13,6 +13,21 @@
 using namespace telvo;
 using namespace telvo::db;
 
+namespace {
+// A table of `rows` rows: ID 1.., NAME "SAME" (null on row 3), ON_DAY 2024-07-ID, AMT 100 x ID.
+void listTable(test::TestDb& t, const QString& table, int rows) {
+    t.db().exec(t.db().dialect().expandTypes(
+        QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")
+            .arg(table)));
+    for (int i = 1; i <= rows; ++i)
+        SqlQuery::run(QStringLiteral("INSERT INTO %1 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)").arg(table),
+                      {{QStringLiteral(":i"), i},
+                       {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
+                       {QStringLiteral(":d"), QDate(2024, 7, i)},
+                       {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+}
+} // namespace
+
 class TestStatements : public QObject {
     Q_OBJECT
 private slots:
@@ -147,14 +162,7 @@ private slots:
     // as dates, bound values (dates, money) as elsewhere.
     void readAllRowsAtOnce() {
         test::TestDb t;
-        t.db().exec(t.db().dialect().expandTypes(QStringLiteral(
-            "CREATE TABLE S6 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")));
-        for (int i = 1; i <= 5; ++i)
-            SqlQuery::run(QStringLiteral("INSERT INTO S6 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)"),
-                          {{QStringLiteral(":i"), i},
-                           {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
-                           {QStringLiteral(":d"), QDate(2024, 7, i)},
-                           {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+        listTable(t, QStringLiteral("S6"), 5);
         const ResultRows r = readAllRows(
             t.db(),
             QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S6 WHERE ON_DAY >= :from AND AMT >= :min "
@@ -178,14 +186,7 @@ private slots:
     // prepared is prepared once for the session on PostgreSQL.
     void rowsOneByOne() {
         test::TestDb t;
-        t.db().exec(t.db().dialect().expandTypes(QStringLiteral(
-            "CREATE TABLE S8 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")));
-        for (int i = 1; i <= 4; ++i)
-            SqlQuery::run(QStringLiteral("INSERT INTO S8 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)"),
-                          {{QStringLiteral(":i"), i},
-                           {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
-                           {QStringLiteral(":d"), QDate(2024, 7, i)},
-                           {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+        listTable(t, QStringLiteral("S8"), 4);
         const QString sql = QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S8 ORDER BY ID");
         const ResultRows all = readAllRows(t.db(), sql);
         for (int round = 0; round < 2; ++round) {
