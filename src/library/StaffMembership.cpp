@@ -100,7 +100,8 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
                        .arg(kColumns, lock ? db.dialect().forUpdate() : QString()),
                    {}, [&out](const db::RowCursor& c) {
                        out.insert(c.integer(1), Stored{c.integer(0), storedValues(c, 0)});
-                   });
+                   },
+                   true);
     return out;
 }
 
@@ -159,7 +160,8 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
                 row.regFee = regFees.text(row.loaded.at(RegFee - RegKey - 1));
             }
             rows.push_back(std::move(row));
-        });
+        },
+        true);
     return rows;
 }
 

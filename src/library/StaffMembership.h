@@ -21,6 +21,13 @@ struct StaffMemberRow {
     QVariantList loaded; // the stored row's values when loaded (none for no row), to find a change made elsewhere
 };
 
+} // namespace telvo::library
+
+// A grid of thousands of rows grows by moving its rows' bytes, not row by row.
+Q_DECLARE_TYPEINFO(telvo::library::StaffMemberRow, Q_RELOCATABLE_TYPE);
+
+namespace telvo::library {
+
 // A save of the grid the library refuses; nothing was written. `title` is the
 // message box's title.
 class StaffMembershipRefused : public std::runtime_error {

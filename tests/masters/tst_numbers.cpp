@@ -34,6 +34,12 @@ private slots:
                                        << "1500.505" << qint64(150051);
         QTest::newRow("word after") << "40 students"
                                     << "40" << qint64(4000);
+        QTest::newRow("negative whole") << "-42"
+                                        << "-42" << qint64(-4200);
+        QTest::newRow("minus zero") << "-0"
+                                    << "0" << qint64(0);
+        QTest::newRow("sixteen digits") << "1234567890123456"
+                                        << "1234567890123456" << qint64(12345678901234500);
     }
     void readsLeadingNumber() {
         QFETCH(QString, typed);

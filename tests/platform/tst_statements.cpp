@@ -13,6 +13,21 @@
 using namespace telvo;
 using namespace telvo::db;
 
+namespace {
+// A table of `rows` rows: ID 1.., NAME "SAME" (null on row 3), ON_DAY 2024-07-ID, AMT 100 x ID.
+void listTable(test::TestDb& t, const QString& table, int rows) {
+    t.db().exec(t.db().dialect().expandTypes(
+        QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")
+            .arg(table)));
+    for (int i = 1; i <= rows; ++i)
+        SqlQuery::run(QStringLiteral("INSERT INTO %1 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)").arg(table),
+                      {{QStringLiteral(":i"), i},
+                       {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
+                       {QStringLiteral(":d"), QDate(2024, 7, i)},
+                       {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+}
+} // namespace
+
 class TestStatements : public QObject {
     Q_OBJECT
 private slots:
@@ -147,14 +162,7 @@ private slots:
     // as dates, bound values (dates, money) as elsewhere.
     void readAllRowsAtOnce() {
         test::TestDb t;
-        t.db().exec(t.db().dialect().expandTypes(QStringLiteral(
-            "CREATE TABLE S6 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")));
-        for (int i = 1; i <= 5; ++i)
-            SqlQuery::run(QStringLiteral("INSERT INTO S6 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)"),
-                          {{QStringLiteral(":i"), i},
-                           {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
-                           {QStringLiteral(":d"), QDate(2024, 7, i)},
-                           {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+        listTable(t, QStringLiteral("S6"), 5);
         const ResultRows r = readAllRows(
             t.db(),
             QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S6 WHERE ON_DAY >= :from AND AMT >= :min "
@@ -171,6 +179,53 @@ private slots:
         QCOMPARE(toDate(r.cells[2]), QDate(2024, 7, 2));
         QCOMPARE(r.cells[3].toLongLong(), 200);
         QVERIFY_THROWS_EXCEPTION(DbError, readAllRows(t.db(), QStringLiteral("SELECT NOPE FROM S6")));
+    }
+
+    // Rows handed one by one: the same cells readAllRows gives (texts repeated
+    // from the row before, nulls, numbers, dates), logged once; a list kept
+    // prepared is prepared once for the session on PostgreSQL.
+    void rowsOneByOne() {
+        test::TestDb t;
+        listTable(t, QStringLiteral("S8"), 4);
+        const QString sql = QStringLiteral("SELECT ID, NAME, ON_DAY, AMT FROM S8 ORDER BY ID");
+        const ResultRows all = readAllRows(t.db(), sql);
+        for (int round = 0; round < 2; ++round) {
+            const qint64 prepared = t.db().counts().prepared;
+            std::vector<LoggedStatement> log;
+            t.db().setStatementLog(&log);
+            QList<QVariantList> seen;
+            QStringList names;
+            forEachRow(
+                t.db(), sql, {},
+                [&](const RowCursor& c) {
+                    seen.push_back({c.value(0), c.value(1), c.value(2), c.value(3)});
+                    names << c.text(1);
+                    QCOMPARE(c.integer(0), qint64(seen.size()));
+                    QCOMPARE(c.isNull(1), seen.size() == 3);
+                },
+                true);
+            t.db().setStatementLog(nullptr);
+            QCOMPARE(log.size(), size_t(1));
+            QCOMPARE(seen.size(), 4);
+            // (A null cell's kind differs between the driver's way and the client library's.)
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    const QVariant& expected = all.cells[size_t(r * 4 + c)];
+                    QCOMPARE(seen[r][c].isNull(), expected.isNull());
+                    if (!expected.isNull())
+                        QCOMPARE(seen[r][c], expected);
+                }
+            QCOMPARE(names, QStringList({QStringLiteral("SAME"), QStringLiteral("SAME"), QString(),
+                                         QStringLiteral("SAME")}));
+            QVERIFY(names[2].isNull());
+            if (round == 1 && t.db().dialect().isPostgres())
+                QCOMPARE(t.db().counts().prepared, prepared); // prepared in the first round only
+        }
+        if (t.db().dialect().isPostgres())
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements "
+                                                     "WHERE name LIKE 'telvo_read_%'"))
+                         .toInt(),
+                     1);
     }
 
     // Many rows in few statements: chunks of a power of two rows, at most

@@ -3,7 +3,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PgDirect.h"
 
-#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -224,9 +223,9 @@ qint64 BulkWriter::runPostgres(bool insert, const std::vector<QVariant>& values,
             return -1;
     const QString statement = sql(insert, rows, true);
     const QByteArray sqlText = statement.toUtf8();
-    const QByteArray name =
-        "telvo_bulk_" + QCryptographicHash::hash(sqlText, QCryptographicHash::Sha1).toHex();
+    const QByteArray name = preparedName("telvo_bulk_", sqlText);
     if (!m_serverStatements) {
+        ++m_db.countsForUpdate().direct;
         PGresult* r = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'telvo_bulk_%'");
         checkPostgresResult(r, QStringLiteral("pg_prepared_statements"));
         QSet<QByteArray> names;
@@ -236,10 +235,7 @@ qint64 BulkWriter::runPostgres(bool insert, const std::vector<QVariant>& values,
         m_serverStatements = std::move(names);
     }
     if (!m_serverStatements->contains(name)) {
-        ++m_db.countsForUpdate().prepared;
-        PGresult* r = PQprepare(conn, name.constData(), sqlText.constData(), 0, nullptr);
-        checkPostgresResult(r, statement);
-        PQclear(r);
+        prepareOnServer(m_db, conn, name, sqlText, statement);
         m_serverStatements->insert(name);
     }
     std::vector<const char*> params(texts.size());

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -48,6 +49,28 @@ void checkPostgresResult(PGresult* r, const QString& sql) {
                       QString::fromLatin1(state ? state : ""));
     PQclear(r);
     throw DbError::from(e, sql);
+}
+
+QByteArray preparedName(const char* prefix, const QByteArray& sql) {
+    return prefix + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex();
+}
+
+void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown) {
+    ++db.countsForUpdate().prepared;
+    PGresult* r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
+    checkPostgresResult(r, shown);
+    PQclear(r);
+}
+
+bool heldOnServer(Db& db, PGconn* conn, const QByteArray& name) {
+    ++db.countsForUpdate().direct;
+    const char* values[1] = {name.constData()};
+    PGresult* r = PQexecParams(conn, "SELECT 1 FROM pg_prepared_statements WHERE name = $1", 1, nullptr, values,
+                               nullptr, nullptr, 0);
+    checkPostgresResult(r, QStringLiteral("pg_prepared_statements"));
+    const bool held = PQntuples(r) > 0;
+    PQclear(r);
+    return held;
 }
 
 } // namespace telvo::db

@@ -24,4 +24,13 @@ bool postgresText(const QVariant& value, QByteArray& out);
 // `r` is then cleared.
 void checkPostgresResult(PGresult* r, const QString& sql);
 
+// The name under which the server keeps `sql` prepared for the session (made
+// from the text, so the same text finds the same statement).
+QByteArray preparedName(const char* prefix, const QByteArray& sql);
+// Prepares `sql` under `name` for the rest of the session; `shown` is the
+// statement as the error names it.
+void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown);
+// Whether the server holds a statement prepared under `name` for this session.
+bool heldOnServer(Db& db, PGconn* conn, const QByteArray& name);
+
 } // namespace telvo::db

@@ -274,7 +274,7 @@ std::vector<QByteArray> positional(const QString& sql, QByteArray& out, const QV
 
 // The statement's whole result, or nullptr when the connection is busy or a
 // value needs the driver's own form. The caller clears it.
-PGresult* queryPostgres(Db& db, const QString& sql, const QVariantMap& binds) {
+PGresult* queryPostgres(Db& db, const QString& sql, const QVariantMap& binds, bool keepPrepared = false) {
     PGconn* conn = freePostgresConnection(db);
     if (!conn)
         return nullptr;
@@ -288,8 +288,17 @@ PGresult* queryPostgres(Db& db, const QString& sql, const QVariantMap& binds) {
     for (const QByteArray& v : values)
         params.push_back(v.isNull() ? nullptr : v.constData());
     ++db.countsForUpdate().executed;
-    PGresult* r =
-        PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    PGresult* r = nullptr;
+    if (keepPrepared && params.empty()) {
+        // Kept prepared for the session: planned once (without values its plan
+        // cannot depend on one).
+        const QByteArray name = preparedName("telvo_read_", text);
+        if (!heldOnServer(db, conn, name))
+            prepareOnServer(db, conn, name, text, sql);
+        r = PQexecPrepared(conn, name.constData(), 0, nullptr, nullptr, nullptr, 0);
+    } else {
+        r = PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    }
     checkPostgresResult(r, sql);
     return r;
 }
@@ -456,7 +465,7 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
 }
 
 void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
-                const std::function<void(const RowCursor&)>& row) {
+                const std::function<void(const RowCursor&)>& row, bool keepPrepared) {
     const LogOnce logged(db, sql, binds);
     if (db.dialect().isSqlite()) {
         SqliteStatement st(db, sql);
@@ -465,7 +474,7 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
         st.each(row);
         return;
     }
-    if (PGresult* r = queryPostgres(db, sql, binds)) {
+    if (PGresult* r = queryPostgres(db, sql, binds, keepPrepared)) {
         ClearResult clear{r};
         struct Cursor final : RowCursor {
             PGresult* r;

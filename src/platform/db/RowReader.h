@@ -36,8 +36,11 @@ public:
 };
 
 // Runs the statement and hands each row to `row`, in order; the same log,
-// counts and errors as readAllRows.
+// counts and errors as readAllRows. With `keepPrepared`, a statement without
+// values is kept prepared for the session on PostgreSQL (planned once): for
+// fixed lists of named columns read again and again, never for work tables
+// whose shape a run changes.
 void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
-                const std::function<void(const RowCursor&)>& row);
+                const std::function<void(const RowCursor&)>& row, bool keepPrepared = false);
 
 } // namespace telvo::db

@@ -41,72 +41,89 @@ namespace telvo::ui {
 
 namespace {
 
-// The leading number of a text: sign, integer digits, fraction digits.
+// The leading number of a text: sign, integer digits, fraction digits, as
+// views into the text (or into its copy without spaces, when it had any).
 struct Leading {
     bool negative = false;
-    QString whole;    // without leading zeros ("" for 0)
-    QString fraction; // without trailing zeros
+    QStringView whole;    // without leading zeros (empty for 0)
+    QStringView fraction; // without trailing zeros
+    QString compact;      // the text without its spaces, when it had any
 };
 
-Leading parseLeading(const QString& text) {
+void parseLeading(const QString& text, Leading& r) {
     // Spaces anywhere are left out; a copy is made only when there are any.
-    QString compact;
     QStringView s(text);
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); })) {
-        compact.reserve(text.size());
+        r.compact.reserve(text.size());
         for (const QChar c : text)
             if (!c.isSpace())
-                compact += c;
-        s = compact;
+                r.compact += c;
+        s = r.compact;
     }
     const auto digit = [&s](qsizetype i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
-    Leading r;
     qsizetype i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         r.negative = s[i++] == QLatin1Char('-');
     qsizetype from = i;
     while (digit(i))
         ++i;
-    QStringView whole = s.mid(from, i - from), fraction;
+    r.whole = s.mid(from, i - from);
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         from = ++i;
         while (digit(i))
             ++i;
-        fraction = s.mid(from, i - from);
+        r.fraction = s.mid(from, i - from);
     }
-    while (whole.startsWith(QLatin1Char('0')))
-        whole = whole.mid(1);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    r.whole = whole.toString();
-    r.fraction = fraction.toString();
+    while (r.whole.startsWith(QLatin1Char('0')))
+        r.whole = r.whole.mid(1);
+    while (r.fraction.endsWith(QLatin1Char('0')))
+        r.fraction.chop(1);
     if (r.whole.isEmpty() && r.fraction.isEmpty())
         r.negative = false;
-    return r;
+}
+
+// The value of at most 18 ASCII digits.
+qint64 digitsValue(QStringView digits) {
+    qint64 v = 0;
+    for (const QChar c : digits)
+        v = v * 10 + (c.unicode() - u'0');
+    return v;
 }
 
 } // namespace
 
 QString leadingNumberText(const QString& text) {
-    const Leading n = parseLeading(text);
-    QString out = n.whole.isEmpty() ? QStringLiteral("0") : n.whole;
-    if (!n.fraction.isEmpty())
-        out += QLatin1Char('.') + n.fraction;
+    Leading n;
+    parseLeading(text, n);
+    QString out = n.whole.isEmpty() ? QStringLiteral("0") : n.whole.toString();
+    if (!n.fraction.isEmpty()) {
+        out += QLatin1Char('.');
+        out += n.fraction;
+    }
     return n.negative ? QLatin1Char('-') + out : out;
 }
 
 double leadingNumber(const QString& text) {
+    Leading n;
+    parseLeading(text, n);
+    // A whole number of up to 15 digits is exact in a double: no text to read back.
+    if (n.fraction.isEmpty() && n.whole.size() <= 15) {
+        const double v = double(digitsValue(n.whole));
+        return n.negative ? -v : v;
+    }
     return leadingNumberText(text).toDouble();
 }
 
 qint64 leadingHundredths(const QString& text) {
-    const Leading n = parseLeading(text);
+    Leading n;
+    parseLeading(text, n);
     // Whole numbers beyond what paise in 64 bits can hold are clipped.
-    const QString whole = n.whole.left(15);
-    qint64 v = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
-    const QString frac = (n.fraction + QStringLiteral("000")).left(3);
-    v += frac.left(2).toLongLong();
-    if (frac.at(2) >= QLatin1Char('5'))
+    qint64 v = digitsValue(n.whole.left(15)) * 100;
+    const auto fractionDigit = [&n](qsizetype i) {
+        return i < n.fraction.size() ? n.fraction[i].unicode() - u'0' : 0;
+    };
+    v += fractionDigit(0) * 10 + fractionDigit(1);
+    if (fractionDigit(2) >= 5)
         v += 1;
     return n.negative ? -v : v;
 }
