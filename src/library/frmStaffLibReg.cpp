@@ -57,6 +57,8 @@ frmStaffLibReg::frmStaffLibReg(QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {refresh, save, close})
         buttons->addWidget(b);
     root->addLayout(buttons);
+    // Wide enough for every column of the membership grid.
+    resize(940, 560);
     connect(refresh, &QPushButton::clicked, this, [this] { FillGrid(); });
     connect(save, &QPushButton::clicked, this, [this] { SaveData(); });
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
