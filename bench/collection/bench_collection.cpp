@@ -7,10 +7,11 @@
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); throwaway databases
 // are created and dropped.
 //
-// Every case runs the program's own code with the connection's statement log
-// on, then sends the logged statements with their values through the client
-// library (RawSql.h), in the same iteration on the same database. The counters
-// are the mean times of both and their ratio.
+// Every case runs the program's own code once with the connection's statement
+// log on (untimed, to learn and count the statements), once as it runs for its
+// users (timed, log off), then sends the logged statements with their values
+// through the client library (RawSql.h), in the same iteration on the same
+// database. The counters are the mean times of both and their ratio.
 #include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
 #include "SchoolGenerator.h"
@@ -60,12 +61,15 @@ double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// One iteration: the program's work with the statement log on, then the same
-// statements sent raw. Returns the program's time for the benchmark.
-// `before` and `undo` run untimed around the program's work.
+// One iteration: the program's work with the statement log on (untimed), the
+// same work timed with the log off, then the logged statements sent raw.
+// `before` and `undo` run untimed around each run of the program, so both
+// runs and the raw statements find the database alike; `advance` moves the
+// case on to its next values.
 template <typename Program>
 void measure(benchmark::State& state, const std::string& key, Program program,
-             const std::function<void()>& before = {}, const std::function<void()>& undo = {}) {
+             const std::function<void()>& advance = {}, const std::function<void()>& before = {},
+             const std::function<void()>& undo = {}) {
     auto& db = db::Db::main();
     Figures& f = g_figures[key + "/" + g_scale->name];
     for (auto _ : state) {
@@ -73,23 +77,30 @@ void measure(benchmark::State& state, const std::string& key, Program program,
             before();
         std::vector<db::LoggedStatement> log;
         log.reserve(64);
-        const db::StatementCounts before = db.counts();
+        const db::StatementCounts first = db.counts();
         db.setStatementLog(&log);
+        program();
+        db.setStatementLog(nullptr);
+        const db::StatementCounts last = db.counts();
+        if (undo)
+            undo();
+        if (before)
+            before();
         const auto a = Clock::now();
         program();
         const auto b = Clock::now();
-        db.setStatementLog(nullptr);
-        const db::StatementCounts after = db.counts();
         if (undo)
             undo();
         const auto c = Clock::now();
         g_raw->replay(log);
         const auto d = Clock::now();
+        if (advance)
+            advance();
         state.SetIterationTime(seconds(a, b));
         f.prog += seconds(a, b);
         f.raw += seconds(c, d);
-        f.statements += double(after.statements() - before.statements());
-        f.roundTrips += double(after.roundTrips() - before.roundTrips());
+        f.statements += double(last.statements() - first.statements());
+        f.roundTrips += double(last.roundTrips() - first.roundTrips());
         ++f.n;
     }
     state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
@@ -103,11 +114,13 @@ void BM_DuesOfOneStudent(benchmark::State& state) {
     fees::DuesCalculator dues;
     int sem = 1;
     const auto& s = g_scale->school;
-    measure(state, "DuesOfOneStudent", [&] {
-        auto d = dues.duesFor(sem, 7 + sem % 6, s.financialYear);
-        benchmark::DoNotOptimize(d);
-        sem = (sem + 96) % s.students + 1;
-    });
+    measure(
+        state, "DuesOfOneStudent",
+        [&] {
+            auto d = dues.duesFor(sem, 7 + sem % 6, s.financialYear);
+            benchmark::DoNotOptimize(d);
+        },
+        [&] { sem = (sem + 96) % s.students + 1; });
 }
 
 void BM_NumberProposal(benchmark::State& state) {
@@ -125,8 +138,9 @@ void BM_ReceiptSave(benchmark::State& state) {
     qint64 lastTrans = 0;
     auto& db = db::Db::main();
     // The raw anchor sends the very statements of the program's save with the
-    // same values: the program's rows are taken out again first (not timed), so
-    // the raw save finds the database as the program did and leaves it the same.
+    // same values: the program's rows are taken out again after each of its
+    // runs (not timed), so the next run and the raw save find the database as
+    // the first run did; the raw save's rows stay.
     auto undo = [&] {
         for (const char* t : {"STUDENT_FEES_DTL", "FEES_CURRENCY", "STUDENT_FEES"})
             db::SqlQuery::run(db, QStringLiteral("DELETE FROM %1 WHERE FEES_ID = :id").arg(QLatin1String(t)),
@@ -147,8 +161,8 @@ void BM_ReceiptSave(benchmark::State& state) {
                 {4, Money::fromRupees(1500)}, {11, Money::fromRupees(200)}, {27, Money::fromRupees(500)}};
             in.currency = {{11, Money::fromRupees(500), 5, QStringLiteral("NOTES")}};
             saved = writer.saveNew(in);
-            sem = (sem + 130) % s.students + 1;
         },
+        [&] { sem = (sem + 130) % s.students + 1; },
         [&] {
             lastTrans =
                 db::SqlQuery::scalar(db, QStringLiteral("SELECT MAX(TRANS_ID) FROM TRANSECTION_MASTER"))

@@ -143,7 +143,7 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
             fresh.number = was.number;
             fresh.numberText = was.numberText;
             const QVariant retired = q.value(QStringLiteral("LIB_REG_ID"));
-            q.raw().finish();
+            q.finish();
             SqlQuery::run(
                 m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :to WHERE LIB_REG_ID = :id"),
                 {{QStringLiteral(":to"), membership::kReadmission}, {QStringLiteral(":id"), retired}});

@@ -340,7 +340,7 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             sql += QStringLiteral(" ORDER BY ") + keyColumns.join(QStringLiteral(", "));
         }
         db::SqlQuery q(db, sql);
-        q.raw().setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         q.exec();
         qint64 written = 0;
         while (q.next()) {

@@ -578,7 +578,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     const QVariant count = q.value(QStringLiteral("S_TOTAL_INSTALLMENTS"));
     f.instalments = count.isNull() ? QString() : numberText(count.toDouble());
 
-    q.raw().finish(); // the first row is the one shown
+    q.finish(); // the first row is the one shown
     out.documents = storedDocuments(m_db, out.studentId);
     f.documents = out.documents.rows;
     if (m_edition.instalmentChart)

@@ -277,7 +277,7 @@ std::optional<LoadedProvisional> ProvisionalAdmissionStore::load(qint64 semId) c
     f.instalments = num("TOTAL_INSTALLMENTS");
     f.regNo = num("REG_NO_NUM");
     f.status = q.text(QStringLiteral("STUDENT_STATUS")).trimmed();
-    q.raw().finish();
+    q.finish();
     out.chart = storedChart(m_db, semId);
     return out;
 }

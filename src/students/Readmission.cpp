@@ -113,7 +113,7 @@ std::optional<LoadedReadmission> ReadmissionStore::loadFormer(qint64 semId) cons
     f.tuitionFee = rupeesText(q.value(QStringLiteral("FEES_DUE")));
     const QVariant count = q.value(QStringLiteral("TOTAL_INSTALLMENTS"));
     f.instalments = count.isNull() ? QString() : numberText(count.toDouble());
-    q.raw().finish();
+    q.finish();
     out.chart = storedChart(m_db, semId);
     return out;
 }

@@ -113,7 +113,7 @@ void TestProvisional::savesWithItsChartThenAnEditChangesOnlyTheScreensColumns() 
     QCOMPARE(q.text(QStringLiteral("BOARD_REG_NO")), QStringLiteral("N/R"));
     QCOMPARE(q.text(QStringLiteral("REG_NO")), QStringLiteral("SCH-1"));
     QCOMPARE(q.text(QStringLiteral("R2")), QStringLiteral("SCH-1"));
-    q.raw().finish();
+    q.finish();
 
     // Another screen fills in the address and blood group; the edit keeps them.
     run(QStringLiteral("UPDATE STUDENT_MASTER SET PERMANENT_ADD = '5 HILL ROAD', BLOOD_GROUP = 'O+'"));

@@ -268,7 +268,7 @@ void TestReadmission::onlyTheFirstActiveMembershipIsRetired() {
     QCOMPARE(q.text(QStringLiteral("ADMIT_STATUS")), QStringLiteral("NEW"));
     for (const char* c : {"AREA_ID", "BATCH_ID", "CENTER_ID", "HOUSE_ID"})
         QCOMPARE(q.value(QLatin1String(c)).toInt(), 1);
-    q.raw().finish();
+    q.finish();
     // Fee collection finds the new enrolment only; the re-admission search
     // no longer offers either former enrolment.
     std::vector<qint64> found;

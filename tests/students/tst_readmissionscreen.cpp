@@ -301,7 +301,7 @@ void TestReadmissionScreen::loadAddAndSaveTakeTheStudentBackWithANewPlan() {
     QCOMPARE(q.text(QStringLiteral("HOSTELAR")), QStringLiteral("DAY-BOARDERS"));
     QCOMPARE(q.money(QStringLiteral("FEES_DUE")), Money::fromRupees(12000));
     QCOMPARE(q.value(QStringLiteral("FORM_NO")).toInt(), 2);
-    q.raw().finish();
+    q.finish();
     QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("SEM_ID = :s"), {{":s", newSem}}), 6);
     QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART"),
                    QStringLiteral("SEM_ID = :s AND INSTALLMENT_DATE < :d"),

@@ -164,7 +164,7 @@ void TestUpgrade::sectionMovesUpOnceAndUndoesOnError() {
     QCOMPARE(q.text(QStringLiteral("TC_NUMBER")), QStringLiteral("0"));
     QVERIFY(q.isNull(QStringLiteral("TC_DATE")));
     QVERIFY(q.text(QStringLiteral("REG_NO")).startsWith(QStringLiteral("SCH-")));
-    q.raw().finish();
+    q.finish();
 
     // The marked and the TC student are untouched.
     for (qint64 untouched : {s.marked, s.tc})

@@ -42,7 +42,7 @@ std::optional<FeeVoucherBrowser::Pick> FeeVoucherBrowser::pick(qint64 semId, con
     p.facts = *facts;
     p.caption = QStringLiteral("Father's Name : %1, Class : %2, %3")
                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-    q.raw().finish();
+    q.finish();
     if (!m_p.refund) {
         const Money paid = Money::fromVariant(db::SqlQuery::scalar(
             m_db, QStringLiteral("SELECT COALESCE(SUM(FEES_TOTAL), 0) FROM STUDENT_FEES WHERE SEM_ID = :sem"),

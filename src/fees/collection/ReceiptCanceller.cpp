@@ -38,7 +38,7 @@ void ReceiptCanceller::cancel(qint64 feesId, const QString& reason) {
                                 ? r.integer(QStringLiteral("CLASS_FIRM"))
                                 : r.integer(QStringLiteral("UNIVERSITY_ID"));
         const qint64 holder = r.integer(QStringLiteral("ALL_TRANSECTION"));
-        r.raw().finish();
+        r.finish();
 
         // The receipt's fixed order, as a change: postings, child tables, header.
         removeReceiptPostings(m_db, holder, number, firm, date);

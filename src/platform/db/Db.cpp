@@ -6,9 +6,12 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace telvo::db {
 
@@ -59,6 +62,10 @@ void Db::open(const ConnectionSettings& s) {
         throw DbError::from(e, {}, true);
     }
     if (s.backend == Backend::SQLite) {
+        const QVariant h = m_db.driver()->handle();
+        m_sqlite = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                       ? *static_cast<sqlite3* const*>(h.data())
+                       : nullptr;
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -69,9 +76,14 @@ void Db::open(const ConnectionSettings& s) {
     }
 }
 
+void SqliteFinalize::operator()(sqlite3_stmt* st) const {
+    sqlite3_finalize(st);
+}
+
 void Db::close() {
     clearStatements();
     m_heldSeries.clear();
+    m_sqlite = nullptr;
     if (m_name.isEmpty())
         return;
     if (m_db.isOpen())
@@ -95,11 +107,52 @@ QString Db::serverVersion() {
     return {};
 }
 
+DbError sqliteError(sqlite3* handle, int rc, const QString& sql) {
+    const QString text =
+        handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = handle ? sqlite3_extended_errcode(handle) : rc;
+    return DbError::from(QSqlError(QStringLiteral("Unable to execute statement"), text,
+                                   QSqlError::StatementError, QString::number(code)),
+                         sql);
+}
+
+void Db::setBusyTimeout(int ms) {
+    if (m_sqlite)
+        sqlite3_busy_timeout(m_sqlite, ms);
+}
+
 void Db::exec(const QString& sql) {
-    QSqlQuery q(m_db);
     ++m_counts.direct;
     if (m_log)
         m_log->push_back({sql, {}});
+    if (m_sqlite && !changesSchema(sql)) {
+        // BEGIN, COMMIT and the like run for every save: kept prepared.
+        PreparedStatement st = takeStatement(sql);
+        if (!st.lite) {
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* raw = nullptr;
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &raw, &tail);
+            st.lite.reset(raw);
+            if (rc != SQLITE_OK)
+                throw sqliteError(m_sqlite, rc, sql);
+            if (tail && !QByteArrayView(tail).trimmed().isEmpty())
+                throw DbError(kGenericDbError, QStringLiteral("Not one statement"), sql);
+        }
+        if (st.lite) {
+            int rc;
+            while ((rc = sqlite3_step(st.lite.get())) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                const DbError e = sqliteError(m_sqlite, rc, sql);
+                sqlite3_reset(st.lite.get());
+                throw e;
+            }
+            giveBackStatement(sql, std::move(st));
+        }
+        return;
+    }
+    QSqlQuery q(m_db);
     if (!q.exec(sql))
         throw DbError::from(q.lastError(), sql);
     if (changesSchema(sql))
@@ -125,14 +178,18 @@ PreparedStatement Db::takeStatement(const QString& sql) {
 }
 
 void Db::giveBackStatement(const QString& sql, PreparedStatement q) {
-    if (!q.query || !isOpen())
+    if (!q.isValid() || !isOpen())
         return;
     // Ends the statement's reading (SQLite resets it and lets go of its read
     // lock; PostgreSQL frees the rows) but keeps it prepared.
-    q.query->finish();
+    if (q.lite)
+        sqlite3_reset(q.lite.get());
+    else
+        q.query->finish();
     if (m_cacheIndex.contains(sql)) {
         // A second copy of a statement that was in use twice at once.
         q.query.reset();
+        q.lite.reset();
         ++m_counts.released;
         return;
     }

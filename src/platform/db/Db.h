@@ -14,6 +14,8 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace telvo::db {
 
@@ -42,11 +44,20 @@ struct StatementCounts {
     qint64 roundTrips() const { return prepared + executed + released + direct; }
 };
 
-// A prepared statement kept by the connection, with the names of the
-// parameters its last run bound (a reuse sets them back to null).
+// Finalizes a SQLite statement of the connection's own handle.
+struct SqliteFinalize {
+    void operator()(sqlite3_stmt* st) const;
+};
+using SqliteStatementPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
+
+// A prepared statement kept by the connection: on SQLite the statement of the
+// connection's own handle; on PostgreSQL the driver's query with the names of
+// the parameters its last run bound (a reuse sets them back to null).
 struct PreparedStatement {
     std::unique_ptr<QSqlQuery> query;
     QStringList boundNames;
+    SqliteStatementPtr lite;
+    bool isValid() const { return query || lite; }
 };
 
 // A statement as it ran, with its bound values by name (for tests and for
@@ -71,6 +82,9 @@ public:
     bool isOpen() const;
 
     QSqlDatabase& handle() { return m_db; }
+    // SQLite: the driver's own connection handle, which statements read straight
+    // from (null on PostgreSQL).
+    sqlite3* sqliteHandle() const { return m_sqlite; }
     const Dialect& dialect() const { return m_dialect; }
     Backend backend() const { return m_dialect.backend(); }
     const ConnectionSettings& settings() const { return m_settings; }
@@ -81,7 +95,10 @@ public:
     int transactionDepth() const { return m_depth; }
 
     // Runs one statement without parameters (schema, BEGIN/COMMIT); throws DbError.
+    // On SQLite a statement other than a schema change is kept prepared.
     void exec(const QString& sql);
+    // How long SQLite waits for another workstation's write lock (nothing on PostgreSQL).
+    void setBusyTimeout(int ms);
 
     // Prepared statements kept for reuse, by SQL text: a statement run many
     // times is prepared once per connection. SqlQuery takes a statement out
@@ -119,6 +136,7 @@ public:
 private:
     friend class Transaction;
     QSqlDatabase m_db;
+    sqlite3* m_sqlite = nullptr;
     QString m_name;
     Dialect m_dialect;
     ConnectionSettings m_settings;
@@ -131,6 +149,9 @@ private:
     std::vector<LoggedStatement>* m_log = nullptr;
     void transactionEnded() { m_heldSeries.clear(); }
 };
+
+// The error SQLite reports on its handle after a call returned `rc`.
+DbError sqliteError(sqlite3* handle, int rc, const QString& sql);
 
 // Gives a file mode 0600 (owner read and write only), creating it empty first
 // when asked and missing.

@@ -27,7 +27,7 @@ DocumentLock::DocumentLock(Db& db, const QString& table, const QString& keyColum
     m_found = q.next();
     if (m_found)
         m_row = q.record();
-    q.raw().finish();
+    q.finish();
 }
 
 QVariant DocumentLock::value(const QString& column) const {

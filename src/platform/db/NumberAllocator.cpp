@@ -36,7 +36,8 @@ qint64 NumberAllocator::next(Db& db, const QString& table, const QString& column
         q.bind(it.key(), it.value());
     // The one row comes whole with the reply, so the connection is free again
     // at once for the statements the save sends on its own handle.
-    q.raw().setForwardOnly(false);
+    if (!db.sqliteHandle())
+        q.raw().setForwardOnly(false);
     q.exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }

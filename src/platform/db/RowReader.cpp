@@ -6,7 +6,9 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -25,11 +27,7 @@ QVariant plainValue(const QVariant& v) {
 // once into its QVariant (text straight from UTF-8).
 class SqliteStatement {
 public:
-    SqliteStatement(Db& db, const QString& sql) : m_db(db), m_sql(sql) {
-        const QVariant h = db.handle().driver()->handle();
-        m_handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
-                       ? *static_cast<sqlite3* const*>(h.data())
-                       : nullptr;
+    SqliteStatement(Db& db, const QString& sql) : m_db(db), m_sql(sql), m_handle(db.sqliteHandle()) {
         if (!m_handle)
             throw DbError(kGenericDbError, QStringLiteral("No SQLite connection"), sql);
         const QByteArray text = sql.toUtf8();
@@ -146,21 +144,33 @@ public:
             QVariant value;
         };
         std::vector<LastText> lastText{size_t(n)};
+        // The number of rows is known only at the end: the cells are gathered in
+        // blocks of whole rows and moved once into one vector of the exact size,
+        // rather than a vector that grows and moves every cell again as it grows.
+        const size_t blockCells = size_t(std::max(1, 4096 / std::max(n, 1))) * size_t(std::max(n, 1));
+        std::vector<std::vector<QVariant>> full;
+        std::vector<QVariant> cells;
+        cells.reserve(blockCells);
         int rc;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+            if (cells.size() + size_t(n) > blockCells) {
+                full.push_back(std::move(cells));
+                cells = {};
+                cells.reserve(blockCells);
+            }
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(m_stmt, c)) {
                 case SQLITE_INTEGER:
-                    out.cells.emplace_back(QVariant::fromValue<qlonglong>(sqlite3_column_int64(m_stmt, c)));
+                    cells.emplace_back(QVariant::fromValue<qlonglong>(sqlite3_column_int64(m_stmt, c)));
                     break;
                 case SQLITE_FLOAT:
-                    out.cells.emplace_back(sqlite3_column_double(m_stmt, c));
+                    cells.emplace_back(sqlite3_column_double(m_stmt, c));
                     break;
                 case SQLITE_NULL:
-                    out.cells.emplace_back();
+                    cells.emplace_back();
                     break;
                 case SQLITE_BLOB:
-                    out.cells.emplace_back(
+                    cells.emplace_back(
                         QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, c)),
                                    sqlite3_column_bytes(m_stmt, c)));
                     break;
@@ -172,12 +182,12 @@ public:
                     LastText& last = lastText[size_t(c)];
                     if (last.set && last.bytes.size() == size_t(bytes) &&
                         std::memcmp(last.bytes.data(), text, size_t(bytes)) == 0) {
-                        out.cells.push_back(last.value);
+                        cells.push_back(last.value);
                     } else {
                         last.bytes.assign(text, size_t(bytes));
                         last.set = true;
                         last.value = QVariant(QString::fromUtf8(text, bytes));
-                        out.cells.push_back(last.value);
+                        cells.push_back(last.value);
                     }
                 }
                 }
@@ -185,6 +195,19 @@ public:
         }
         if (rc != SQLITE_DONE)
             fail();
+        if (full.empty()) {
+            out.cells = std::move(cells);
+            return out;
+        }
+        size_t total = cells.size();
+        for (const std::vector<QVariant>& b : full)
+            total += b.size();
+        out.cells.reserve(total);
+        for (std::vector<QVariant>& b : full) {
+            std::move(b.begin(), b.end(), std::back_inserter(out.cells));
+            b = {};
+        }
+        std::move(cells.begin(), cells.end(), std::back_inserter(out.cells));
         return out;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/db/SqlQuery.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace telvo::db {
 
@@ -20,27 +21,50 @@ void appendStamp(Columns& c) {
                    s.audit.recordInfo.isNull() ? QStringLiteral("X") : s.audit.recordInfo.toString());
 }
 
+namespace {
+// ":p0", ":p1", ...: made once, as rows are written many times a save.
+const QString& placeholder(int i) {
+    static const std::vector<QString> names = [] {
+        std::vector<QString> n;
+        for (int k = 0; k < 128; ++k)
+            n.push_back(QStringLiteral(":p") + QString::number(k));
+        return n;
+    }();
+    static thread_local QString more;
+    if (i < int(names.size()))
+        return names[size_t(i)];
+    more = QStringLiteral(":p") + QString::number(i);
+    return more;
+}
+} // namespace
+
 void insertRow(Db& db, const QString& table, const Columns& cols) {
-    QStringList names, holders;
-    for (int i = 0; i < int(cols.size()); ++i) {
-        names << cols[i].first;
-        holders << QStringLiteral(":p%1").arg(i);
-    }
-    SqlQuery q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table, names.join(QStringLiteral(", ")), holders.join(QStringLiteral(", "))));
+    QString sql;
+    sql.reserve(40 + qsizetype(cols.size()) * 24);
+    sql += QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
     for (int i = 0; i < int(cols.size()); ++i)
-        q.bind(QStringLiteral(":p%1").arg(i), cols[i].second);
+        sql += (i ? QStringLiteral(", ") : QString()) + cols[size_t(i)].first;
+    sql += QStringLiteral(") VALUES (");
+    for (int i = 0; i < int(cols.size()); ++i)
+        sql += (i ? QStringLiteral(", ") : QString()) + placeholder(i);
+    sql += QLatin1Char(')');
+    SqlQuery q(db, sql);
+    for (int i = 0; i < int(cols.size()); ++i)
+        q.bind(placeholder(i), cols[size_t(i)].second);
     q.exec();
 }
 
 int updateRow(Db& db, const QString& table, const QString& keyColumn, qint64 key, const Columns& cols) {
-    QStringList sets;
+    QString sql;
+    sql.reserve(40 + qsizetype(cols.size()) * 32);
+    sql += QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
     for (int i = 0; i < int(cols.size()); ++i)
-        sets << QStringLiteral("%1 = :p%2").arg(cols[i].first).arg(i);
-    SqlQuery q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
-                       .arg(table, sets.join(QStringLiteral(", ")), keyColumn));
+        sql += (i ? QStringLiteral(", ") : QString()) + cols[size_t(i)].first + QStringLiteral(" = ") +
+               placeholder(i);
+    sql += QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :key");
+    SqlQuery q(db, sql);
     for (int i = 0; i < int(cols.size()); ++i)
-        q.bind(QStringLiteral(":p%1").arg(i), cols[i].second);
+        q.bind(placeholder(i), cols[size_t(i)].second);
     q.bind(QStringLiteral(":key"), key).exec();
     return q.numRowsAffected();
 }

@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace telvo::db {
 
@@ -18,6 +20,9 @@ namespace telvo::db {
 // SQL text ran before, and given back when the SqlQuery ends or prepares
 // another text, so a statement run many times is prepared once. Parameters a
 // run does not bind are null, as with a fresh statement.
+// On SQLite the statement runs on the connection's own handle and each cell is
+// read only when asked for (text straight from UTF-8); on PostgreSQL through
+// the driver.
 class SqlQuery {
 public:
     explicit SqlQuery(Db& db = Db::main());
@@ -40,13 +45,19 @@ public:
     SqlQuery& bindNull(const QString& name, QMetaType::Type type = QMetaType::QString);
 
     SqlQuery& exec();
-    bool next() { return m_q->next(); }
+    // The next row; false after the last. A read that fails throws DbError.
+    bool next();
+    // Ends the reading of the rows (and lets go of SQLite's read lock) while
+    // the statement is kept for another run.
+    void finish();
+    // True while positioned on a row.
+    bool isValid() const;
 
     // Column by name, without regard to case (PostgreSQL folds names to lower
     // case). The names are resolved once per run of the statement; loops over
     // many rows may also resolve an index once with column() and read by it.
-    QVariant value(const QString& name) const { return m_q->value(column(name)); }
-    QVariant value(int index) const { return m_q->value(index); }
+    QVariant value(const QString& name) const { return value(column(name)); }
+    QVariant value(int index) const;
     // The position of a column of the result; throws DbError when it is missing.
     int column(const QString& name) const;
     QString text(const QString& column) const { return value(column).toString(); }
@@ -55,10 +66,16 @@ public:
     QDate date(const QString& column) const;
     QByteArray blob(const QString& column) const { return value(column).toByteArray(); }
     bool isNull(const QString& column) const { return value(column).isNull(); }
-    QSqlRecord record() const { return m_q->record(); }
-    int numRowsAffected() const { return m_q->numRowsAffected(); }
+    // The columns of the result, with the values of the current row when on one.
+    QSqlRecord record() const;
+    int numRowsAffected() const;
+    // How numbers of the driver are read (PostgreSQL's NUMERIC as exact text);
+    // SQLite reads integers as 64-bit and reals as double whatever is asked.
+    void setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy);
 
-    QSqlQuery& raw() { return *m_q; }
+    // The driver's query (PostgreSQL only; throws DbError on SQLite, where the
+    // statement is read straight from the connection's handle).
+    QSqlQuery& raw();
 
     // Convenience: runs a statement and returns the first column of the first row (null if none).
     static QVariant scalar(Db& db, const QString& sql, const QVariantMap& binds = {});
@@ -72,9 +89,19 @@ public:
 private:
     // Gives the statement back to the connection's cache (or releases it).
     void release();
+    [[noreturn]] void failSqlite(int rc) const;
 
     Db& m_db;
     std::unique_ptr<QSqlQuery> m_q;
+    // SQLite: the statement, and where its reading stands.
+    SqliteStatementPtr m_lite;
+    bool m_stepped = false;    // stepped since the last reset (binding resets it first)
+    bool m_pendingRow = false; // exec read the first row; next() hands it out
+    bool m_onRow = false;      // positioned on a row
+    bool m_atEnd = false;      // the last row was read
+    int m_changes = 0;         // rows changed by the last run
+    int m_lastBound = 0;       // the placeholder bound last (1-based)
+    std::vector<std::pair<QString, QVariant>> m_loggedBinds; // kept while the statement log is on
     QString m_sql;
     QStringList m_boundNames; // the names bound since the statement was taken
     bool m_reusable = false;  // prepared, ran without failing, not a schema change
@@ -85,6 +112,8 @@ private:
     mutable bool m_columnsRead = false;
 };
 
+// "yyyy-MM-dd", the form every date is kept in on SQLite.
+QString isoDate(const QDate& d);
 // A date read back from either backend (ISO text on SQLite, DATE on PostgreSQL).
 QDate toDate(const QVariant& v);
 

@@ -11,24 +11,24 @@ namespace {
 // a few seconds in all the save is refused with the busy message.
 void beginSqliteWrite(Db& db) {
     const QString begin = db.dialect().beginWrite();
-    db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteQuietWaitMs));
+    db.setBusyTimeout(kSqliteQuietWaitMs);
     try {
         db.exec(begin);
     } catch (const DbError& e) {
         if (e.number() != kDbBusy) {
-            db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs));
+            db.setBusyTimeout(kSqliteBusyWaitMs);
             throw;
         }
         BusyIndicator busy;
-        db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs - kSqliteQuietWaitMs));
+        db.setBusyTimeout(kSqliteBusyWaitMs - kSqliteQuietWaitMs);
         try {
             db.exec(begin);
         } catch (...) {
-            db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs));
+            db.setBusyTimeout(kSqliteBusyWaitMs);
             throw;
         }
     }
-    db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyWaitMs));
+    db.setBusyTimeout(kSqliteBusyWaitMs);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void resetList(QComboBox* combo) {
         combo->setEditText(QString());
 }
 
-int fillRows(QComboBox* combo, QSqlQuery& q, const QString& textColumn, const QString& keyColumn) {
+int fillRows(QComboBox* combo, db::SqlQuery& q, const QString& textColumn, const QString& keyColumn) {
     const QSqlRecord rec = q.record();
     const int ti = columnIndex(rec, textColumn);
     const int ki = columnIndex(rec, keyColumn);
@@ -77,7 +77,7 @@ int fillCombo(QComboBox* combo, const QString& sql, const QVariantMap& binds, co
         for (auto it = binds.begin(); it != binds.end(); ++it)
             q.bind(it.key(), it.value());
         q.exec();
-        return fillRows(combo, q.raw(), textColumn, keyColumn);
+        return fillRows(combo, q, textColumn, keyColumn);
     } catch (const db::DbError& e) {
         report({e.number(), e.description()});
         return -1;
@@ -88,7 +88,7 @@ int fillCombo(QComboBox* combo, db::SqlQuery& query, const QString& textColumn, 
     if (!combo)
         return -1;
     resetList(combo);
-    return fillRows(combo, query.raw(), textColumn, keyColumn);
+    return fillRows(combo, query, textColumn, keyColumn);
 }
 
 bool comboHasItem(const QComboBox* combo, const QString& text) {
