@@ -224,25 +224,13 @@ qint64 BulkWriter::runPostgres(bool insert, const std::vector<QVariant>& values,
     const QString statement = sql(insert, rows, true);
     const QByteArray sqlText = statement.toUtf8();
     const QByteArray name = preparedName("telvo_bulk_", sqlText);
-    if (!m_serverStatements) {
-        ++m_db.countsForUpdate().direct;
-        PGresult* r = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'telvo_bulk_%'");
-        checkPostgresResult(r, QStringLiteral("pg_prepared_statements"));
-        QSet<QByteArray> names;
-        for (int i = 0; i < PQntuples(r); ++i)
-            names.insert(QByteArray(PQgetvalue(r, i, 0)));
-        PQclear(r);
-        m_serverStatements = std::move(names);
-    }
-    if (!m_serverStatements->contains(name)) {
+    if (!heldOnServer(m_db, conn, name))
         prepareOnServer(m_db, conn, name, sqlText, statement);
-        m_serverStatements->insert(name);
-    }
     std::vector<const char*> params(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
         params[i] = texts[i].isNull() ? nullptr : texts[i].constData();
     PGresult* r = PQexecPrepared(conn, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
-    checkPostgresResult(r, statement);
+    checkPreparedResult(conn, r, statement);
     const qint64 changed = std::atoll(PQcmdTuples(r));
     PQclear(r);
     return changed;

@@ -62,7 +62,6 @@ private:
     QStringList m_valueNames, m_commonNames; // the placeholders, built once
     std::map<std::pair<bool, int>, QString> m_texts; // the statements, by kind and rows
     // The statements this connection's server holds prepared, read once.
-    std::optional<QSet<QByteArray>> m_serverStatements;
 };
 
 } // namespace telvo::db

@@ -5,7 +5,11 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QSqlDriver>
+#include <QSet>
 #include <QSqlError>
+
+#include <algorithm>
+#include <vector>
 
 namespace telvo::db {
 
@@ -55,22 +59,63 @@ QByteArray preparedName(const char* prefix, const QByteArray& sql) {
     return prefix + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex();
 }
 
+namespace {
+
+// The names this program prepared on a session, kept per connection and
+// checked against the server process behind it: a connection made afresh
+// (another process) starts from the server's own list again.
+struct HeldStatements {
+    PGconn* conn = nullptr;
+    int backend = 0;
+    QSet<QByteArray> names;
+};
+
+thread_local std::vector<HeldStatements> t_held;
+
+HeldStatements& heldFor(Db& db, PGconn* conn) {
+    const int backend = PQbackendPID(conn);
+    auto it = std::find_if(t_held.begin(), t_held.end(), [conn](const HeldStatements& h) { return h.conn == conn; });
+    if (it != t_held.end() && it->backend == backend)
+        return *it;
+    // First use on this session: one look-up of what the server already holds.
+    ++db.countsForUpdate().direct;
+    PGresult* r = PQexec(conn, "SELECT name FROM pg_prepared_statements WHERE name LIKE 'telvo\\_%'");
+    checkPostgresResult(r, QStringLiteral("pg_prepared_statements"));
+    QSet<QByteArray> names;
+    for (int i = 0; i < PQntuples(r); ++i)
+        names.insert(QByteArray(PQgetvalue(r, i, 0)));
+    PQclear(r);
+    if (it == t_held.end())
+        it = t_held.insert(t_held.end(), HeldStatements{conn, backend, {}});
+    it->backend = backend;
+    it->names = std::move(names);
+    return *it;
+}
+
+} // namespace
+
 void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown) {
     ++db.countsForUpdate().prepared;
     PGresult* r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
     checkPostgresResult(r, shown);
     PQclear(r);
+    heldFor(db, conn).names.insert(name);
 }
 
 bool heldOnServer(Db& db, PGconn* conn, const QByteArray& name) {
-    ++db.countsForUpdate().direct;
-    const char* values[1] = {name.constData()};
-    PGresult* r = PQexecParams(conn, "SELECT 1 FROM pg_prepared_statements WHERE name = $1", 1, nullptr, values,
-                               nullptr, nullptr, 0);
-    checkPostgresResult(r, QStringLiteral("pg_prepared_statements"));
-    const bool held = PQntuples(r) > 0;
-    PQclear(r);
-    return held;
+    return heldFor(db, conn).names.contains(name);
+}
+
+void checkPreparedResult(PGconn* conn, PGresult* r, const QString& sql) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && qstrcmp(state, "26000") == 0) {
+        // The session no longer holds the statement (deallocated elsewhere):
+        // the next use reads the server's list again.
+        t_held.erase(std::remove_if(t_held.begin(), t_held.end(),
+                                    [conn](const HeldStatements& h) { return h.conn == conn; }),
+                     t_held.end());
+    }
+    checkPostgresResult(r, sql);
 }
 
 } // namespace telvo::db

@@ -31,6 +31,11 @@ QByteArray preparedName(const char* prefix, const QByteArray& sql);
 // statement as the error names it.
 void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown);
 // Whether the server holds a statement prepared under `name` for this session.
+// The server's list is read once per session; what this program prepares after
+// that is remembered for the session, so a statement's use costs no look-up.
 bool heldOnServer(Db& db, PGconn* conn, const QByteArray& name);
+// As checkPostgresResult, for the result of a statement prepared on the server;
+// when the session no longer holds it, the remembered list is dropped.
+void checkPreparedResult(PGconn* conn, PGresult* r, const QString& sql);
 
 } // namespace telvo::db

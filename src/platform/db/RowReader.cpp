@@ -296,9 +296,10 @@ PGresult* queryPostgres(Db& db, const QString& sql, const QVariantMap& binds, bo
         if (!heldOnServer(db, conn, name))
             prepareOnServer(db, conn, name, text, sql);
         r = PQexecPrepared(conn, name.constData(), 0, nullptr, nullptr, nullptr, 0);
-    } else {
-        r = PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+        checkPreparedResult(conn, r, sql);
+        return r;
     }
+    r = PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
     checkPostgresResult(r, sql);
     return r;
 }
