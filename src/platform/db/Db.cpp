@@ -227,10 +227,7 @@ void Db::lockSeries(const QStringList& series) {
     std::sort(wanted.begin(), wanted.end());
     SqlQuery q(*this, QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(hashtext(s))) "
                                      "FROM unnest(string_to_array(:series, ',')) AS s"));
-    // Its one row comes whole with the reply (not row by row), so the
-    // connection is free again at once: the whole-result reads that follow
-    // (RowReader) then take their quick way rather than the driver's.
-    q.raw().setForwardOnly(false);
+    q.wholeResult();
     q.bind(QStringLiteral(":series"), wanted.join(QLatin1Char(','))).exec();
     for (const QString& k : wanted)
         m_heldSeries.insert(k);

@@ -34,10 +34,8 @@ qint64 NumberAllocator::next(Db& db, const QString& table, const QString& column
     SqlQuery q(db, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
-    // The one row comes whole with the reply, so the connection is free again
-    // at once for the statements the save sends on its own handle.
-    if (!db.sqliteHandle())
-        q.raw().setForwardOnly(false);
+    // The one row comes whole, so the connection is free for what the save sends next.
+    q.wholeResult();
     q.exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }

@@ -449,7 +449,7 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
     SqlQuery q(db, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), plainValue(it.value()));
-    q.raw().setForwardOnly(false);
+    q.wholeResult();
     q.exec();
     ResultRows out;
     const QSqlRecord rec = q.record();

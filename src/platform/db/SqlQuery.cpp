@@ -354,6 +354,12 @@ void SqlQuery::setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy
         m_q->setNumericalPrecisionPolicy(policy);
 }
 
+SqlQuery& SqlQuery::wholeResult() {
+    if (m_q)
+        m_q->setForwardOnly(false);
+    return *this;
+}
+
 QSqlQuery& SqlQuery::raw() {
     if (!m_q)
         throw DbError(kGenericDbError, QStringLiteral("The statement is read straight from SQLite"), m_sql);

@@ -72,6 +72,10 @@ public:
     // How numbers of the driver are read (PostgreSQL's NUMERIC as exact text);
     // SQLite reads integers as 64-bit and reals as double whatever is asked.
     void setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy);
+    // PostgreSQL: the result comes whole with the reply rather than row by row,
+    // so the connection is free again at once for the reads that follow (they
+    // then take their quick way). SQLite reads from its own handle either way.
+    SqlQuery& wholeResult();
 
     // The driver's query (PostgreSQL only; throws DbError on SQLite, where the
     // statement is read straight from the connection's handle).
