@@ -1,6 +1,7 @@
 #include "feecards/DueReports.h"
 
 #include "feecards/FeeCardBuilder.h"
+#include "platform/db/Db.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportView.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -159,10 +160,12 @@ QString ledgerXml() {
     return x + footer() + QStringLiteral("</report>");
 }
 
+// The exact sums of the columns. Most cells of a card are 0 and only the
+// others are added; a sum of no cells is read as 0.
 QString sums(const QStringList& columns) {
     QStringList out;
     for (const QString& c : columns)
-        out << QStringLiteral("CAST(SUM(%1) AS BIGINT) AS %1").arg(c);
+        out << QStringLiteral("CAST(COALESCE(SUM(%1) FILTER (WHERE %1 <> 0), 0) AS BIGINT) AS %1").arg(c);
     return out.join(QStringLiteral(", "));
 }
 
@@ -192,11 +195,18 @@ QString DueReportWindow::windowName(Kind kind) {
 }
 
 report::ReportQuery DueReportWindow::query(Kind kind, const QString& title) {
+    // The rows of one enrolment carry the same enrolment columns, and those of
+    // one enrolment and head the same names. SQLite groups by the keys alone
+    // (the due-as-on window then reads the rows off the card's index by
+    // enrolment, without a sort) and takes the other columns from any row of
+    // the group; PostgreSQL groups by all of them.
+    const bool byKey = db::Db::main().dialect().isSqlite();
     if (kind == Kind::DueAson)
         return {QStringLiteral("SELECT ") + kEnrolment + QStringLiteral(", ") +
                     sums(family(QString()) + family(QStringLiteral("_DUE")) +
                          family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
-                    QStringLiteral(" FROM FEE_CARD GROUP BY ") + kEnrolment +
+                    QStringLiteral(" FROM FEE_CARD GROUP BY ") +
+                    (byKey ? QStringLiteral("SEM_ID") : kEnrolment) +
                     QStringLiteral(" ORDER BY STUDENT_NAME, REG_NO, SEM_ID"),
                 {},
                 title};
@@ -206,7 +216,8 @@ report::ReportQuery DueReportWindow::query(Kind kind, const QString& title) {
             sums(family(QString()) + family(QStringLiteral("_DUE"))) + QStringLiteral(", ") + names +
             QStringLiteral(", ") +
             sums(family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
-            QStringLiteral(" FROM FEE_CARD GROUP BY ") + kEnrolment + QStringLiteral(", ") + names +
+            QStringLiteral(" FROM FEE_CARD GROUP BY ") +
+            (byKey ? QStringLiteral("SEM_ID, LEDGER_ID") : kEnrolment + QStringLiteral(", ") + names) +
             QStringLiteral(" ORDER BY COURSE_NAME, SEMESTER_NAME, STUDENT_NAME, REG_NO, SEM_ID, LEDGER_NAME"),
         {},
         title};

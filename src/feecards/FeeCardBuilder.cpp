@@ -135,7 +135,17 @@ void FeeCardBuilder::ensureTable(db::Db& db) {
                              "AND relname = 'fee_card'");
     if (SqlQuery::scalar(db, exists).toInt() > 0)
         return;
-    db.exec(tableSql(db.dialect()));
+    for (const QString& sql : tableStatements(db.dialect()))
+        db.exec(sql);
+}
+
+QStringList FeeCardBuilder::tableStatements(const db::Dialect& dialect) {
+    QStringList out{tableSql(dialect)};
+    // Kept by every run (about a tenth of the run's work) and it spares the
+    // window a sort of all the rows by enrolment.
+    if (dialect.isSqlite())
+        out << QStringLiteral("CREATE INDEX temp.IX_FEE_CARD_SEM ON FEE_CARD (SEM_ID)");
+    return out;
 }
 
 QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {

@@ -69,6 +69,10 @@ public:
     static void ensureTable(db::Db& db);
     // The statement that creates it.
     static QString tableSql(const db::Dialect& dialect);
+    // The statements that create it with its index: on SQLite the rows are
+    // indexed by enrolment, so the due-as-on window sums them without sorting
+    // every row of the card.
+    static QStringList tableStatements(const db::Dialect& dialect);
     // The 69 columns in their order.
     static const QStringList& columns();
 

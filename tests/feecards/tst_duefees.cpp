@@ -141,6 +141,66 @@ private slots:
         db::Db::main().exec(QStringLiteral("ALTER TABLE FEE_CARD_GONE RENAME TO FEE_CARD"));
     }
 
+    // Both windows against the card they read, summed here row by row: two
+    // enrolments of one name (told apart by registration number), an
+    // enrolment with nothing paid, and a run whose cells are all 0 (April
+    // only), which still lists every enrolment with sums of 0, never empty.
+    void windowsSumTheCard() {
+        FeeCardFixture f;
+        FeeCardFixture::addStudent(7, FeeCardFixture::kSectionA, "BINA ROY", "R-0", QStringLiteral("OLD"));
+        FeeCardFixture::addStudent(8, FeeCardFixture::kSectionA, "GITA NIL", "R-8", QStringLiteral("NEW"));
+        f.line("STUDENT_FEES_DTL", 7, FeeCardFixture::kTuition, "july", 33300);
+        f.line("STUDENT_FEES_DTL", 7, FeeCardFixture::kAdmission, "MARCH", 1);
+        f.line("STUDENT_FEES_REFUND_DTL", 7, FeeCardFixture::kAdmission, "MARCH", 7);
+        const QList<quint16> runs{0x0FFF, quint16(1 << 3)};
+        for (quint16 months : runs) {
+            FeeCardRequest r = FeeCardFixture::sectionCard();
+            r.months = months;
+            QCOMPARE(FeeCardBuilder().build(r), 12);
+            const auto card = FeeCardFixture::card();
+            const QStringList& cols = FeeCardBuilder::columns();
+
+            // Due-as-on: one record per enrolment, by name, registration number, enrolment.
+            const report::RowSet due = windowRows(DueReportWindow::Kind::DueAson);
+            QCOMPARE(due.rowCount(), 6);
+            QStringList order;
+            for (int i = 0; i < due.rowCount(); ++i)
+                order << QString::number(at(due, i, QStringLiteral("SEM_ID")));
+            QCOMPARE(order, QStringList({"1", "7", "2", "3", "4", "8"}));
+            for (int i = 0; i < due.rowCount(); ++i) {
+                const qint64 sem = at(due, i, QStringLiteral("SEM_ID"));
+                QCOMPARE(due.at(i, due.columnIndex(QStringLiteral("REG_NO"))).toString(),
+                         card.value({sem, FeeCardFixture::kTuition}).value(QStringLiteral("REG_NO")).toString());
+                for (int c = 21; c < cols.size(); ++c) {
+                    qint64 sum = 0;
+                    for (qint64 head : {FeeCardFixture::kTuition, FeeCardFixture::kAdmission})
+                        sum += card.value({sem, head}).value(cols.at(c)).toLongLong();
+                    const QVariant shown = due.at(i, due.columnIndex(cols.at(c)));
+                    QVERIFY2(!shown.isNull() && shown.toLongLong() == sum,
+                             qPrintable(QStringLiteral("sem %1 %2").arg(sem).arg(cols.at(c))));
+                }
+            }
+            if (months == 0x0FFF) {
+                QCOMPARE(at(due, 1, QStringLiteral("JULY")), 33300);
+                QCOMPARE(at(due, 1, QStringLiteral("MARCH")), 1);
+                QCOMPARE(at(due, 1, QStringLiteral("MARCH_REFUND")), 7);
+            }
+
+            // The monthly ledger: one record per enrolment and head, each the card's row.
+            const report::RowSet ledger = windowRows(DueReportWindow::Kind::LedgerMonthly);
+            QCOMPARE(ledger.rowCount(), card.size());
+            for (int i = 0; i < ledger.rowCount(); ++i) {
+                const QVariantMap row = card.value(
+                    {at(ledger, i, QStringLiteral("SEM_ID")), at(ledger, i, QStringLiteral("LEDGER_ID"))});
+                QVERIFY(!row.isEmpty());
+                QCOMPARE(ledger.at(i, ledger.columnIndex(QStringLiteral("LEDGER_NAME"))).toString(),
+                         row.value(QStringLiteral("LEDGER_NAME")).toString());
+                for (int c = 21; c < cols.size(); ++c)
+                    QCOMPARE(at(ledger, i, cols.at(c)), row.value(cols.at(c)).toLongLong());
+            }
+        }
+    }
+
     // The monthly run: the heads the user picks, one record per student and
     // head; the heads are checked before the months.
     void monthlyLedger() {
