@@ -141,10 +141,10 @@ void FeeCardBuilder::ensureTable(db::Db& db) {
 
 QStringList FeeCardBuilder::tableStatements(const db::Dialect& dialect) {
     QStringList out{tableSql(dialect)};
-    // Kept by every run (about a tenth of the run's work) and it spares the
-    // window a sort of all the rows by enrolment.
+    // Kept by every run (about a tenth of the run's work); it spares the due
+    // windows a sort of all the rows by enrolment and head.
     if (dialect.isSqlite())
-        out << QStringLiteral("CREATE INDEX temp.IX_FEE_CARD_SEM ON FEE_CARD (SEM_ID)");
+        out << QStringLiteral("CREATE INDEX temp.IX_FEE_CARD_SEM ON FEE_CARD (SEM_ID, LEDGER_ID)");
     return out;
 }
 

@@ -70,8 +70,8 @@ public:
     // The statement that creates it.
     static QString tableSql(const db::Dialect& dialect);
     // The statements that create it with its index: on SQLite the rows are
-    // indexed by enrolment, so the due-as-on window sums them without sorting
-    // every row of the card.
+    // indexed by enrolment and head, so the due windows sum them without
+    // sorting every row of the card.
     static QStringList tableStatements(const db::Dialect& dialect);
     // The 69 columns in their order.
     static const QStringList& columns();
