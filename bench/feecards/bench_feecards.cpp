@@ -100,7 +100,9 @@ void measure(benchmark::State& state, const std::string& key, const std::vector<
         for (const FeeCardRequest& r : runs) {
             rows += FeeCardBuilder().build(r);
             if (dueWindow) {
-                // The due-as-on window's read of the work table after each run.
+                // The due-as-on window's read of the work table after each run,
+                // indexed first as the window does.
+                FeeCardBuilder::indexForWindows(db);
                 const report::ReportQuery q =
                     feecards::DueReportWindow::query(feecards::DueReportWindow::Kind::DueAson, QString());
                 benchmark::DoNotOptimize(report::RowSet::fromQuery(db, q.sql, q.binds).rowCount());
@@ -287,8 +289,7 @@ void openSchool(bool postgres) {
     g_raw = bench::RawConnection::open(s);
     // Both connections' own work tables, made before any timing.
     FeeCardBuilder::ensureTable(db::Db::main());
-    for (const QString& sql : FeeCardBuilder::tableStatements(db::Db::main().dialect()))
-        g_raw->run({sql, {}});
+    g_raw->run({FeeCardBuilder::tableSql(db::Db::main().dialect()), {}});
 }
 
 void closeSchool() {
