@@ -29,8 +29,8 @@ struct Family {
 const Family kFamilies[] = {{"", 1}, {"_REFUND", 2}, {"_EXEMPT", 3}, {"_DUE", 0}};
 
 // The SQLite index by enrolment and head that the due windows read by. A run
-// drops it: the cards do without it, and it costs less made once over the
-// finished rows than kept row by row.
+// drops it, so the cards, which do not read by it, do not keep it row by row
+// (a tenth of their work); a window makes it once over the finished rows.
 const char* const kWindowIndex = "IX_FEE_CARD_WINDOW";
 
 const char* const kLineTables[] = {"STUDENT_FEES_DTL", "STUDENT_FEES_REFUND_DTL", "STUDENT_FEES_EXEMPT_DTL"};
