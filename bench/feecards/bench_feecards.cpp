@@ -100,9 +100,7 @@ void measure(benchmark::State& state, const std::string& key, const std::vector<
         for (const FeeCardRequest& r : runs) {
             rows += FeeCardBuilder().build(r);
             if (dueWindow) {
-                // The due-as-on window's read of the work table after each run,
-                // indexed first as the window does.
-                FeeCardBuilder::indexForWindows(db);
+                // The due-as-on window's read of the work table after each run.
                 const report::ReportQuery q =
                     feecards::DueReportWindow::query(feecards::DueReportWindow::Kind::DueAson, QString());
                 benchmark::DoNotOptimize(report::RowSet::fromQuery(db, q.sql, q.binds).rowCount());
@@ -289,7 +287,8 @@ void openSchool(bool postgres) {
     g_raw = bench::RawConnection::open(s);
     // Both connections' own work tables, made before any timing.
     FeeCardBuilder::ensureTable(db::Db::main());
-    g_raw->run({FeeCardBuilder::tableSql(db::Db::main().dialect()), {}});
+    for (const QString& sql : FeeCardBuilder::tableStatements(db::Db::main().dialect()))
+        g_raw->run({sql, {}});
 }
 
 void closeSchool() {

@@ -197,9 +197,9 @@ QString DueReportWindow::windowName(Kind kind) {
 report::ReportQuery DueReportWindow::query(Kind kind, const QString& title) {
     // The rows of one enrolment carry the same enrolment columns, and those of
     // one enrolment and head the same names. SQLite groups by the keys alone,
-    // reading the rows off the card's index by enrolment and head (made before
-    // the read, FeeCardBuilder::indexForWindows) without a sort, and takes the
-    // other columns from any row of the group; PostgreSQL groups by all of them.
+    // reading the rows off the card's index by enrolment and head without a
+    // sort, and takes the other columns from any row of the group;
+    // PostgreSQL groups by all of them.
     const bool byKey = db::Db::main().dialect().isSqlite();
     if (kind == Kind::DueAson)
         return {QStringLiteral("SELECT ") + kEnrolment + QStringLiteral(", ") +
@@ -248,11 +248,6 @@ DueReportWindow::DueReportWindow(Kind kind, const QString& title, QWidget* paren
     connect(print, &QPushButton::clicked, this, [this] { viewer()->printWithDialog(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     reload(title);
-}
-
-report::RowSet DueReportWindow::rowsOf(const report::ReportQuery& q) {
-    FeeCardBuilder::indexForWindows(db::Db::main());
-    return ReportCriteriaScreen::rowsOf(q);
 }
 
 void DueReportWindow::reload(const QString& title) {

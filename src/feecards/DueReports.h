@@ -29,8 +29,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override; // Esc closes, as Cancel does
-    // Indexes the work table for the read first (FeeCardBuilder::indexForWindows).
-    report::RowSet rowsOf(const report::ReportQuery& q) override;
 
 private:
     Kind m_kind;

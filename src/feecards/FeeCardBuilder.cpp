@@ -28,11 +28,6 @@ struct Family {
 };
 const Family kFamilies[] = {{"", 1}, {"_REFUND", 2}, {"_EXEMPT", 3}, {"_DUE", 0}};
 
-// The SQLite index by enrolment and head that the due windows read by. A run
-// drops it, so the cards, which do not read by it, do not keep it row by row
-// (a tenth of their work); a window makes it once over the finished rows.
-const char* const kWindowIndex = "IX_FEE_CARD_WINDOW";
-
 const char* const kLineTables[] = {"STUDENT_FEES_DTL", "STUDENT_FEES_REFUND_DTL", "STUDENT_FEES_EXEMPT_DTL"};
 
 bool familyAsked(const FeeCardRequest& r, int kind) {
@@ -140,13 +135,17 @@ void FeeCardBuilder::ensureTable(db::Db& db) {
                              "AND relname = 'fee_card'");
     if (SqlQuery::scalar(db, exists).toInt() > 0)
         return;
-    db.exec(tableSql(db.dialect()));
+    for (const QString& sql : tableStatements(db.dialect()))
+        db.exec(sql);
 }
 
-void FeeCardBuilder::indexForWindows(db::Db& db) {
-    if (db.dialect().isSqlite())
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.") + QLatin1String(kWindowIndex) +
-                QStringLiteral(" ON FEE_CARD (SEM_ID, LEDGER_ID)"));
+QStringList FeeCardBuilder::tableStatements(const db::Dialect& dialect) {
+    QStringList out{tableSql(dialect)};
+    // Kept by every run (about a tenth of the run's work); it spares the due
+    // windows a sort of all the rows by enrolment and head.
+    if (dialect.isSqlite())
+        out << QStringLiteral("CREATE INDEX temp.IX_FEE_CARD_SEM ON FEE_CARD (SEM_ID, LEDGER_ID)");
+    return out;
 }
 
 QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
@@ -365,8 +364,6 @@ int FeeCardBuilder::build(const FeeCardRequest& r) {
     // The work table is made outside the run's transaction: on PostgreSQL a
     // temporary table created inside a transaction that rolls back is gone again.
     ensureTable(m_db);
-    if (m_db.dialect().isSqlite())
-        m_db.exec(QStringLiteral("DROP INDEX IF EXISTS temp.") + QLatin1String(kWindowIndex));
     db::Transaction tx(m_db);
     m_db.exec(m_db.dialect().emptyTable(QStringLiteral("FEE_CARD")));
     const int rows = SqlQuery::run(m_db, st.sql, st.binds);

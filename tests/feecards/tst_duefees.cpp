@@ -24,7 +24,6 @@ using test::tick;
 namespace {
 
 report::RowSet windowRows(DueReportWindow::Kind kind) {
-    FeeCardBuilder::indexForWindows(db::Db::main());
     const report::ReportQuery q = DueReportWindow::query(kind, QString());
     return report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds);
 }
