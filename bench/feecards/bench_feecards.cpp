@@ -287,8 +287,7 @@ void openSchool(bool postgres) {
     g_raw = bench::RawConnection::open(s);
     // Both connections' own work tables, made before any timing.
     FeeCardBuilder::ensureTable(db::Db::main());
-    for (const QString& sql : FeeCardBuilder::tableStatements(db::Db::main().dialect()))
-        g_raw->run({sql, {}});
+    g_raw->run({FeeCardBuilder::tableSql(db::Db::main().dialect()), {}});
 }
 
 void closeSchool() {

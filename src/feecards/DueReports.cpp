@@ -196,10 +196,9 @@ QString DueReportWindow::windowName(Kind kind) {
 
 report::ReportQuery DueReportWindow::query(Kind kind, const QString& title) {
     // The rows of one enrolment carry the same enrolment columns, and those of
-    // one enrolment and head the same names. SQLite groups by the keys alone,
-    // reading the rows off the card's index by enrolment and head without a
-    // sort, and takes the other columns from any row of the group;
-    // PostgreSQL groups by all of them.
+    // one enrolment and head the same names. SQLite groups by the keys alone
+    // (a sort by one key instead of nine) and takes the other columns from
+    // any row of the group; PostgreSQL groups by all of them.
     const bool byKey = db::Db::main().dialect().isSqlite();
     if (kind == Kind::DueAson)
         return {QStringLiteral("SELECT ") + kEnrolment + QStringLiteral(", ") +

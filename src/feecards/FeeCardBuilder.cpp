@@ -135,17 +135,7 @@ void FeeCardBuilder::ensureTable(db::Db& db) {
                              "AND relname = 'fee_card'");
     if (SqlQuery::scalar(db, exists).toInt() > 0)
         return;
-    for (const QString& sql : tableStatements(db.dialect()))
-        db.exec(sql);
-}
-
-QStringList FeeCardBuilder::tableStatements(const db::Dialect& dialect) {
-    QStringList out{tableSql(dialect)};
-    // Kept by every run (about a tenth of the run's work); it spares the due
-    // windows a sort of all the rows by enrolment and head.
-    if (dialect.isSqlite())
-        out << QStringLiteral("CREATE INDEX temp.IX_FEE_CARD_SEM ON FEE_CARD (SEM_ID, LEDGER_ID)");
-    return out;
+    db.exec(tableSql(db.dialect()));
 }
 
 QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
@@ -248,15 +238,6 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                     sums << QStringLiteral("SUM(L.FEES_COLLECTED) FILTER (WHERE L.FEE_MONTH = '%1' COLLATE "
                                            "NOCASE) AS %2")
                                 .arg(feeMonths().at(m - 1), column);
-                else if (dialect.isPostgres())
-                    // PostgreSQL sums a BIGINT into a NUMERIC, built and
-                    // converted back for every sum of every group. A double
-                    // holds every whole number of paise up to 2^53 (about
-                    // 90 lakh crore rupees) exactly, so a sum of them is exact
-                    // and is cast back to whole paise.
-                    sums << QStringLiteral("SUM(CAST(AMOUNT AS DOUBLE PRECISION)) FILTER (WHERE SLOT = %1) AS %2")
-                                .arg(kind * 16 + m)
-                                .arg(column);
                 else
                     sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
                                 .arg(kind * 16 + m)
@@ -333,8 +314,6 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                 amounts << QStringLiteral("0");
             else if (f.kind == 0)
                 amounts << QStringLiteral("K.") + column;
-            else if (dialect.isPostgres()) // the exact double sum back to whole paise
-                amounts << QStringLiteral("CAST(COALESCE(S%1.%2, 0) AS BIGINT)").arg(groupOf.value(f.kind)).arg(column);
             else // NULL when the enrolment and head have no line of the month; read as 0.
                 amounts << QStringLiteral("COALESCE(S%1.%2, 0)").arg(groupOf.value(f.kind)).arg(column);
         }

@@ -69,10 +69,6 @@ public:
     static void ensureTable(db::Db& db);
     // The statement that creates it.
     static QString tableSql(const db::Dialect& dialect);
-    // The statements that create it with its index: on SQLite the rows are
-    // indexed by enrolment and head, so the due windows sum them without
-    // sorting every row of the card.
-    static QStringList tableStatements(const db::Dialect& dialect);
     // The 69 columns in their order.
     static const QStringList& columns();
 
