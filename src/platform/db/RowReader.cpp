@@ -456,7 +456,7 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
     const int n = rec.count();
     for (int i = 0; i < n; ++i)
         out.columns << rec.fieldName(i);
-    const int rows = q.raw().size();
+    const int rows = q.size();
     if (rows > 0)
         out.cells.reserve(size_t(rows) * size_t(n));
     while (q.next())
