@@ -37,8 +37,16 @@ QByteArray isoDateBytes(const QDate& d) {
     return out;
 }
 
-// A value the driver sends as NULL: empty, or a null text, date or bytes.
-bool nullParam(const QVariant& v) {
+int digitsAt(const char* v, int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i)
+        n = n * 10 + (v[i] - '0');
+    return n;
+}
+
+} // namespace
+
+bool boundAsNull(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QString:
         return v.toString().isNull();
@@ -54,15 +62,6 @@ bool nullParam(const QVariant& v) {
         return v.isNull();
     }
 }
-
-int digitsAt(const char* v, int from, int count) {
-    int n = 0;
-    for (int i = from; i < from + count; ++i)
-        n = n * 10 + (v[i] - '0');
-    return n;
-}
-
-} // namespace
 
 QByteArray postgresPositional(const QString& sql, PgPrepared& out) {
     QString text;
@@ -106,7 +105,7 @@ QByteArray postgresPositional(const QString& sql, PgPrepared& out) {
 
 QByteArray postgresParam(const QVariant& v, int& format) {
     format = 0;
-    if (nullParam(v))
+    if (boundAsNull(v))
         return QByteArray();
     switch (v.typeId()) {
     case QMetaType::Int:

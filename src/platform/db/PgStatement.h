@@ -18,6 +18,10 @@ struct PgPrepared {
     std::vector<int> slotOfParam; // for each numbered parameter, its name's place in `names`
 };
 
+// A bound value sent as NULL on either backend, as the driver sent it: empty,
+// or a null text, date, time or bytes.
+bool boundAsNull(const QVariant& v);
+
 // ":name" placeholders outside quoted text become $1, $2.. (each occurrence
 // its own number, as the driver numbered them); `out` gets the names.
 QByteArray postgresPositional(const QString& sql, PgPrepared& out);

@@ -14,24 +14,6 @@ namespace telvo::db {
 
 namespace {
 
-// A value the driver would send as NULL: empty, or a null text, date or bytes.
-bool isNullValue(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
-    case QMetaType::QDate:
-        return v.toDate().isNull();
-    case QMetaType::QDateTime:
-        return v.toDateTime().isNull();
-    case QMetaType::QTime:
-        return v.toTime().isNull();
-    default:
-        return v.isNull();
-    }
-}
-
 // A placeholder's name as SQLite keeps it (UTF-8, ":name") against the name bound.
 bool sameName(const char* name, const QString& key) {
     if (!name)
@@ -44,7 +26,7 @@ bool sameName(const char* name, const QString& key) {
 }
 
 int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
-    if (isNullValue(v))
+    if (boundAsNull(v))
         return sqlite3_bind_null(st, at);
     const auto text = [&](const QString& t) {
         const QByteArray b = t.toUtf8();
