@@ -470,9 +470,20 @@ CellRows readAllCells(Db& db, const QString& sql, const QVariantMap& binds) {
     const int rows = q.raw().size();
     if (rows > 0)
         out.cells.reserve(size_t(rows) * size_t(n));
+    // A text equal to the one above it in its column is shared, as above.
+    std::vector<size_t> lastText(size_t(n), SIZE_MAX);
     while (q.next())
-        for (int i = 0; i < n; ++i)
-            out.cells.append(q.value(i));
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            size_t& last = lastText[size_t(i)];
+            if (last != SIZE_MAX && v.typeId() == QMetaType::QString && !v.isNull() &&
+                out.cells.text(last) == v.toString()) {
+                out.cells.appendCopyOf(last);
+                continue;
+            }
+            out.cells.append(v);
+            last = out.cells.kind(out.cells.size() - 1) == CellTable::Kind::Text ? out.cells.size() - 1 : SIZE_MAX;
+        }
     return out;
 }
 
