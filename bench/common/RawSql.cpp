@@ -153,7 +153,9 @@ public:
         m_conn = PQconnectdb(info.c_str());
         if (PQstatus(m_conn) != CONNECTION_OK)
             fail(QString::fromUtf8(PQerrorMessage(m_conn)), {});
+        // The same session settings as the program's own connections.
         PQclear(PQexec(m_conn, "SET client_min_messages TO WARNING"));
+        PQclear(PQexec(m_conn, "SET jit = off"));
     }
     ~PostgresConnection() override { PQfinish(m_conn); }
 

@@ -292,7 +292,8 @@ void openSchool(bool postgres) {
 
 void closeSchool() {
     g_raw.reset();
-    bench::dropBenchDatabase(g_settings);
+    if (!qEnvironmentVariableIsSet("TELVO_BENCH_KEEP_DATABASE")) // kept for looking at plans by hand
+        bench::dropBenchDatabase(g_settings);
 }
 
 } // namespace

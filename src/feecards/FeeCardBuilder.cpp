@@ -186,16 +186,33 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
     // hands them over in (enrolment, head) order, each month compared without
     // case. Refunds and exemptions are few and are summed together, each
     // line's kind and month made one number (kind * 16 + month) once. On
-    // PostgreSQL, whose upper-casing is dear, every family goes the second way.
+    // PostgreSQL every family goes the second way, enrolment by enrolment
+    // (see below). The month's name is folded to capitals in ASCII only there
+    // too (the "C" collation's UPPER, much cheaper than the locale's): the
+    // same match as SQLite's NOCASE, and month names are plain English words.
     QString monthNumber = QStringLiteral("CASE ") + (dialect.isSqlite()
                                                          ? QStringLiteral("L.FEE_MONTH COLLATE NOCASE")
-                                                         : QStringLiteral("UPPER(L.FEE_MONTH)"));
+                                                         : QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")"));
     for (int m = 1; m <= 12; ++m)
         monthNumber += QStringLiteral(" WHEN '%1' THEN %2").arg(feeMonths().at(m - 1)).arg(m);
     monthNumber += QStringLiteral(" ELSE 0 END");
-    const QString lineWhere = QStringLiteral(
+    QString lineWhere = QStringLiteral(
         " L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN "
         "(SELECT LEDGER_ID FROM HEADS)");
+    if (dialect.isPostgres()) {
+        // One enrolment's lines at a time, read off the (enrolment, head, ...)
+        // index, with the heads as values the index scan checks itself: a
+        // firm's run then reads its own lines only, not a hash join of every
+        // line of the school against its enrolments.
+        QStringList lineHeads;
+        for (int i = 0; i < r.heads.size(); ++i) {
+            const QString n = QStringLiteral(":line_head%1").arg(i);
+            lineHeads << n;
+            st.binds[n] = r.heads.at(i);
+        }
+        lineWhere = QStringLiteral(" L WHERE L.SEM_ID = E.SEM_ID AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (") +
+                    lineHeads.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     QList<QList<int>> groups; // the families summed together
     QList<int> asked;
     for (int kind = 1; kind <= 3; ++kind)
@@ -221,6 +238,15 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                     sums << QStringLiteral("SUM(L.FEES_COLLECTED) FILTER (WHERE L.FEE_MONTH = '%1' COLLATE "
                                            "NOCASE) AS %2")
                                 .arg(feeMonths().at(m - 1), column);
+                else if (dialect.isPostgres())
+                    // PostgreSQL sums a BIGINT into a NUMERIC, built and
+                    // converted back for every sum of every group. A double
+                    // holds every whole number of paise up to 2^53 (about
+                    // 90 lakh crore rupees) exactly, so a sum of them is exact
+                    // and is cast back to whole paise.
+                    sums << QStringLiteral("SUM(CAST(AMOUNT AS DOUBLE PRECISION)) FILTER (WHERE SLOT = %1) AS %2")
+                                .arg(kind * 16 + m)
+                                .arg(column);
                 else
                     sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
                                 .arg(kind * 16 + m)
@@ -241,6 +267,20 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                                  .arg(kind)
                                  .arg(monthNumber, QLatin1String(kLineTables[kind - 1])) +
                              lineWhere;
+        if (dialect.isPostgres()) {
+            // Per enrolment: its lines of the run's heads, summed per head.
+            // OFFSET 0 keeps the lines a subquery of their own, so a single
+            // family's month number is worked out once per line and not again
+            // in each of the sums. (SEL's SEM_ID is already unique; asked as
+            // DISTINCT, the planner expects fewer sums and keeps them in a
+            // hash table for the final join instead of sorting every card row.)
+            sql += QStringLiteral("(SELECT E.SEM_ID, X.* FROM (SELECT DISTINCT SEM_ID FROM SEL) E CROSS JOIN "
+                                  "LATERAL (SELECT LEDGER_ID, ") +
+                   sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                   lineParts.join(QStringLiteral(" UNION ALL ")) +
+                   QStringLiteral(" OFFSET 0) LN GROUP BY LEDGER_ID) X), ");
+            continue;
+        }
         // A single family's lines are kept apart (MATERIALIZED), or the
         // month number would be worked out again in every sum.
         sql += (kinds.size() == 1 ? QStringLiteral("MATERIALIZED ") : QString()) +
@@ -283,6 +323,8 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                 amounts << QStringLiteral("0");
             else if (f.kind == 0)
                 amounts << QStringLiteral("K.") + column;
+            else if (dialect.isPostgres()) // the exact double sum back to whole paise
+                amounts << QStringLiteral("CAST(COALESCE(S%1.%2, 0) AS BIGINT)").arg(groupOf.value(f.kind)).arg(column);
             else // NULL when the enrolment and head have no line of the month; read as 0.
                 amounts << QStringLiteral("COALESCE(S%1.%2, 0)").arg(groupOf.value(f.kind)).arg(column);
         }
@@ -313,7 +355,7 @@ int FeeCardBuilder::build(const FeeCardRequest& r) {
     // temporary table created inside a transaction that rolls back is gone again.
     ensureTable(m_db);
     db::Transaction tx(m_db);
-    SqlQuery::run(m_db, QStringLiteral("DELETE FROM FEE_CARD"));
+    m_db.exec(m_db.dialect().emptyTable(QStringLiteral("FEE_CARD")));
     const int rows = SqlQuery::run(m_db, st.sql, st.binds);
     tx.commit();
     return rows;

@@ -258,8 +258,8 @@ void StockRegister::ensureTables() {
 int StockRegister::build(const QDate& from, const QDate& to) {
     db::Transaction tx(m_db);
     ensureTables();
-    db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STOCK_LEDGER"));
-    db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM STOCK_LEDGER_PERIOD"));
+    m_db.exec(m_db.dialect().emptyTable(QStringLiteral("STOCK_LEDGER")));
+    m_db.exec(m_db.dialect().emptyTable(QStringLiteral("STOCK_LEDGER_PERIOD")));
     QVariantMap binds;
     for (int i = 1; i <= int(std::size(kSources)); ++i) {
         binds[QStringLiteral(":f%1").arg(i)] = dateValue(from);

@@ -165,6 +165,26 @@ private slots:
         db::Db::main().exec(QStringLiteral("ALTER TABLE X_EXEMPT RENAME TO STUDENT_FEES_EXEMPT_DTL"));
     }
 
+    // Run after run the work table holds the last run's rows only, and on
+    // PostgreSQL (which never vacuums a temporary table) it does not grow
+    // with the dead rows of earlier runs either.
+    void repeatedRunsKeepTheTableSmall() {
+        FeeCardFixture f;
+        FeeCardBuilder b;
+        FeeCardRequest r = FeeCardFixture::sectionCard();
+        r.selection = Selection::WholeFirm;
+        r.firmId = 1;
+        const int rows = b.build(r);
+        const bool pg = db::Db::main().dialect().isPostgres();
+        const QString size = QStringLiteral("SELECT pg_relation_size('fee_card')");
+        const qint64 first = pg ? db::SqlQuery::scalar(size).toLongLong() : 0;
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(b.build(r), rows);
+        QCOMPARE(FeeCardFixture::card().size(), rows);
+        if (pg)
+            QCOMPARE(db::SqlQuery::scalar(size).toLongLong(), first);
+    }
+
     // A randomised school: the set-based card equals a reference computed one
     // enrolment, head and month at a time, for random masks and families.
     void randomisedAgainstReference() {

@@ -97,7 +97,7 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
             .toInt() == 0)
         db.exec(db.dialect().createTempTable() +
                 QStringLiteral(" %1 (%2)").arg(QLatin1String(kWorkTable), cols.join(QStringLiteral(", "))));
-    db::SqlQuery::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kWorkTable)));
+    db.exec(db.dialect().emptyTable(QString::fromLatin1(kWorkTable)));
 
     // The grid's rows in grid order, then the loaded employees deleted from
     // it, as one JSON array of arrays of texts (exact: no number passes

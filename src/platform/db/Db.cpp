@@ -73,6 +73,15 @@ void Db::open(const ConnectionSettings& s) {
             makePrivateFile(s.sqliteFile + QLatin1String(suffix), false);
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        // The server compiles a statement to machine code when its cost
+        // estimate passes a threshold. For the program's work (a fee-card run
+        // of half a second spent a third of a second compiling) that costs
+        // more than it saves, and whether it happens turns on an estimate.
+        // A server without the setting (before version 11) has nothing to turn off.
+        try {
+            exec(QStringLiteral("SET jit = off"));
+        } catch (const DbError&) {
+        }
     }
 }
 

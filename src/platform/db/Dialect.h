@@ -34,6 +34,14 @@ public:
     // "CREATE TEMP TABLE" / "CREATE TEMPORARY TABLE": per-connection work tables.
     QString createTempTable() const { return QStringLiteral("CREATE TEMPORARY TABLE"); }
     QString createTempView() const { return QStringLiteral("CREATE TEMPORARY VIEW"); }
+    // Empties a per-connection work table before a run refills it. PostgreSQL
+    // never vacuums temporary tables, so rows deleted there stay as dead space
+    // and the table (and every read of it) grows with each run of the session;
+    // TRUNCATE gives the run a fresh, empty table and still rolls back with
+    // the transaction. SQLite's unqualified DELETE already empties in one step.
+    QString emptyTable(const QString& table) const {
+        return (isSqlite() ? QStringLiteral("DELETE FROM ") : QStringLiteral("TRUNCATE ")) + table;
+    }
     // How many of this connection's temporary tables are named :name (0 or
     // 1): a work table is created once per connection, since a CREATE drops
     // the connection's prepared statements.
