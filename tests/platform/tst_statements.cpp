@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -179,6 +180,62 @@ private slots:
         QCOMPARE(toDate(r.cells[2]), QDate(2024, 7, 2));
         QCOMPARE(r.cells[3].toLongLong(), 200);
         QVERIFY_THROWS_EXCEPTION(DbError, readAllRows(t.db(), QStringLiteral("SELECT NOPE FROM S6")));
+    }
+
+    // A large read keeps its cells by kind: every value comes back as it went
+    // in (kind, null or not, value), a text repeated in the row below is made
+    // once, and rows taken out of a table share its texts without the table
+    // changing when the new one grows.
+    void cellsKeptByKind() {
+        const QVariantList values{
+            QVariant(),
+            QVariant::fromValue<qlonglong>(-7),
+            QVariant::fromValue<qlonglong>(std::numeric_limits<qlonglong>::min()),
+            2.5,
+            -0.0,
+            true,
+            false,
+            QDate(2024, 2, 29),
+            QDate(),
+            QStringLiteral("SAME"),
+            QString(),
+            QStringLiteral(""),
+            QVariant(QMetaType::fromType<qlonglong>()), // a NULL as the driver gives it
+            QVariant(QMetaType::fromType<QString>()),
+            42,                                         // a plain int stays an int
+            QByteArray("\0\1", 2),
+            QVariant::fromValue(Money::fromPaise(150)),
+            QDateTime(QDate(2024, 3, 1), QTime(10, 30)),
+        };
+        CellTable cells;
+        for (const QVariant& v : values)
+            cells.append(v);
+        QCOMPARE(cells.size(), size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant got = cells.value(size_t(i));
+            QCOMPARE(got.metaType(), values[i].metaType());
+            QCOMPARE(got.isNull(), values[i].isNull());
+            QCOMPARE(got, values[i]);
+        }
+        QCOMPARE(cells.kind(1), CellTable::Kind::Integer);
+        QCOMPARE(cells.kind(9), CellTable::Kind::Text);
+        QCOMPARE(cells.kind(12), CellTable::Kind::Other);
+
+        test::TestDb t;
+        listTable(t, QStringLiteral("S7"), 4);
+        const CellRows r = readAllCells(t.db(), QStringLiteral("SELECT ID, NAME FROM S7 ORDER BY ID"));
+        QCOMPARE(r.cells.size(), size_t(8));
+        QVERIFY(r.cells.sameStored(1, 3)); // "SAME" of rows 1 and 2, made once
+        QVERIFY(r.cells.value(5).isNull());
+        QCOMPARE(r.cells.value(7).toString(), QStringLiteral("SAME"));
+        CellTable picked = r.cells.rowsOf(2, {3, 0});
+        QCOMPARE(picked.size(), size_t(4));
+        QCOMPARE(picked.value(0).toLongLong(), 4);
+        QCOMPARE(picked.value(3).toString(), QStringLiteral("SAME"));
+        picked.appendText(QStringLiteral("NEW"));
+        QCOMPARE(picked.value(4).toString(), QStringLiteral("NEW"));
+        QCOMPARE(r.cells.value(1).toString(), QStringLiteral("SAME"));
+        QCOMPARE(r.cells.size(), size_t(8));
     }
 
     // Rows handed one by one: the same cells readAllRows gives (texts repeated
