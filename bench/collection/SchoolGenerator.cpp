@@ -1,6 +1,7 @@
 #include "SchoolGenerator.h"
 
 #include "BulkInsert.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
@@ -40,10 +41,52 @@ QString keptSchoolFile(const QString& label) {
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("school_%1.db").arg(label));
 }
 
+namespace {
+
+// PostgreSQL: the secondary indexes of the tables filled in bulk, taken off
+// while the rows go in and built again once, in the same transaction (keeping
+// every index up to date row by row is most of a large school's loading time).
+// Primary keys stay. SQLite fills its indexes as it goes.
+class IndexesLaterOn {
+public:
+    IndexesLaterOn(db::Db& db, const QStringList& tables) : m_db(db) {
+        if (!db.dialect().isPostgres())
+            return;
+        QStringList names;
+        for (const QString& t : tables)
+            names << t.toLower();
+        db::forEachRow(
+            db,
+            QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i "
+                           "WHERE i.schemaname = current_schema() "
+                           "AND i.tablename = ANY (string_to_array(:tables, ',')) "
+                           "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname) "
+                           "ORDER BY i.indexname"),
+            {{QStringLiteral(":tables"), names.join(QLatin1Char(','))}},
+            [&](const db::RowCursor& r) { m_indexes.emplace_back(r.text(0), r.text(1)); });
+        for (const auto& [name, def] : m_indexes)
+            db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
+    // Builds the indexes again.
+    void restore() {
+        for (const auto& [name, def] : m_indexes)
+            m_db.exec(def);
+        m_indexes.clear();
+    }
+
+private:
+    db::Db& m_db;
+    std::vector<std::pair<QString, QString>> m_indexes;
+};
+
+} // namespace
+
 GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
     GeneratedSchool g = schoolYear();
     QRandomGenerator rnd(20240701);
     db::Transaction tx(db);
+    IndexesLaterOn indexes(db, {"ALL_TRANS", "STUDENT_MASTER", "STUDENT_SEM_DETAILS", "STUDENT_FEES",
+                                "STUDENT_FEES_DTL", "FEES_CURRENCY", "TRANSECTION_MASTER"});
 
     for (int f = 2; f <= size.firms; ++f)
         db::SqlQuery::run(
@@ -318,6 +361,7 @@ GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
     }
     exempts.flush();
     exemptLines.flush();
+    indexes.restore();
     tx.commit();
     g.students = size.students;
     return g;

@@ -227,7 +227,11 @@ void openSchool(Scale& scale, const bench::SchoolSize& size) {
         scale.school = bench::describeSchool(db::Db::main(), size);
     } else {
         scale.school = bench::generateSchool(db::Db::main(), size);
-        db::Db::main().exec(QStringLiteral("ANALYZE"));
+        // PostgreSQL: vacuumed as well, as the server's own upkeep keeps a
+        // working database (the visibility map set, so index-only reads need
+        // not visit the rows of a freshly loaded table).
+        db::Db::main().exec(s.backend == db::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                 : QStringLiteral("ANALYZE"));
         if (!kept.isEmpty())
             db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), kept}});
     }

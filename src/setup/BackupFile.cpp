@@ -341,6 +341,8 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
         db::SqlQuery q(db, sql);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        // A large table is read a row at a time, never held whole.
+        q.rowByRow();
         q.exec();
         qint64 written = 0;
         while (q.next()) {

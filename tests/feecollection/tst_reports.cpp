@@ -1,4 +1,5 @@
 #include "CollectionFixture.h"
+#include "../report/ReportTestUtil.h"
 #include "fees/collection/CollectionDesigns.h"
 #include "fees/collection/CollectionReportScreen.h"
 #include "fees/collection/CollectionReports.h"
@@ -334,6 +335,7 @@ private slots:
         r.setText(QStringLiteral("txtTitle"), q.title);
         const QStringList texts = r.document()->texts();
         QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1Char('|'))));
+        test::keepForEye(r, design);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -181,6 +182,62 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, readAllRows(t.db(), QStringLiteral("SELECT NOPE FROM S6")));
     }
 
+    // A large read keeps its cells by kind: every value comes back as it went
+    // in (kind, null or not, value), a text repeated in the row below is made
+    // once, and rows taken out of a table share its texts without the table
+    // changing when the new one grows.
+    void cellsKeptByKind() {
+        const QVariantList values{
+            QVariant(),
+            QVariant::fromValue<qlonglong>(-7),
+            QVariant::fromValue<qlonglong>(std::numeric_limits<qlonglong>::min()),
+            2.5,
+            -0.0,
+            true,
+            false,
+            QDate(2024, 2, 29),
+            QDate(),
+            QStringLiteral("SAME"),
+            QString(),
+            QStringLiteral(""),
+            QVariant(QMetaType::fromType<qlonglong>()), // a NULL as the driver gives it
+            QVariant(QMetaType::fromType<QString>()),
+            42,                                         // a plain int stays an int
+            QByteArray("\0\1", 2),
+            QVariant::fromValue(Money::fromPaise(150)),
+            QDateTime(QDate(2024, 3, 1), QTime(10, 30)),
+        };
+        CellTable cells;
+        for (const QVariant& v : values)
+            cells.append(v);
+        QCOMPARE(cells.size(), size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant got = cells.value(size_t(i));
+            QCOMPARE(got.metaType(), values[i].metaType());
+            QCOMPARE(got.isNull(), values[i].isNull());
+            QCOMPARE(got, values[i]);
+        }
+        QCOMPARE(cells.kind(1), CellTable::Kind::Integer);
+        QCOMPARE(cells.kind(9), CellTable::Kind::Text);
+        QCOMPARE(cells.kind(12), CellTable::Kind::Other);
+
+        test::TestDb t;
+        listTable(t, QStringLiteral("S7"), 4);
+        const CellRows r = readAllCells(t.db(), QStringLiteral("SELECT ID, NAME FROM S7 ORDER BY ID"));
+        QCOMPARE(r.cells.size(), size_t(8));
+        QVERIFY(r.cells.sameStored(1, 3)); // "SAME" of rows 1 and 2, made once
+        QVERIFY(r.cells.value(5).isNull());
+        QCOMPARE(r.cells.value(7).toString(), QStringLiteral("SAME"));
+        CellTable picked = r.cells.rowsOf(2, {3, 0});
+        QCOMPARE(picked.size(), size_t(4));
+        QCOMPARE(picked.value(0).toLongLong(), 4);
+        QCOMPARE(picked.value(3).toString(), QStringLiteral("SAME"));
+        picked.appendText(QStringLiteral("NEW"));
+        QCOMPARE(picked.value(4).toString(), QStringLiteral("NEW"));
+        QCOMPARE(r.cells.value(1).toString(), QStringLiteral("SAME"));
+        QCOMPARE(r.cells.size(), size_t(8));
+    }
+
     // Rows handed one by one: the same cells readAllRows gives (texts repeated
     // from the row before, nulls, numbers, dates), logged once; a list kept
     // prepared is prepared once for the session on PostgreSQL.
@@ -311,6 +368,121 @@ private slots:
                 DbError, BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns).update(bad));
         }
         QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID + 1000")), rows);
+    }
+
+    // Each kind of value bound comes back as it went in, on either backend
+    // (on PostgreSQL as a parameter of the statement prepared on the session).
+    void valuesComeBackAsBound_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("integer") << "I" << QVariant(-42);
+        QTest::newRow("money") << "M" << QVariant::fromValue<qlonglong>(123456789012LL);
+        QTest::newRow("text with quotes") << "T" << QVariant(QStringLiteral("O'Brien \\ \"x\" ; --"));
+        QTest::newRow("text not ascii") << "T" << QVariant(QStringLiteral("Gr\u00fc\u00dfe \u0928\u092e\u0938\u094d\u0924\u0947"));
+        QTest::newRow("empty text") << "T" << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << "T" << QVariant(QString());
+        QTest::newRow("date") << "D" << QVariant(QDate(2025, 2, 28));
+        QTest::newRow("bytes with nul") << "B" << QVariant(QByteArray("a\0b\xff\\c", 6));
+    }
+    void valuesComeBackAsBound() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        test::TestDb t;
+        t.db().exec(t.db().dialect().expandTypes(
+            QStringLiteral("CREATE TABLE S9 (ID INTEGER PRIMARY KEY, I INTEGER, M {MONEY}, T VARCHAR(40), "
+                           "D {DATE}, B {BLOB})")));
+        SqlQuery::run(QStringLiteral("INSERT INTO S9 (ID, %1) VALUES (1, :v)").arg(column),
+                      {{QStringLiteral(":v"), value}});
+        SqlQuery q(QStringLiteral("SELECT %1 FROM S9 WHERE ID = :id").arg(column));
+        q.bind(QStringLiteral("id"), 1).exec();
+        QVERIFY(q.next());
+        const QVariant back = q.value(0);
+        const bool isNull = value.typeId() == QMetaType::QString && value.toString().isNull();
+        QCOMPARE(back.isNull(), isNull);
+        if (value.typeId() == QMetaType::QDate)
+            QCOMPARE(toDate(back), value.toDate());
+        else if (value.typeId() == QMetaType::QByteArray)
+            QCOMPARE(back.toByteArray(), value.toByteArray());
+        else if (!isNull)
+            QCOMPARE(back.toString(), value.toString());
+        QVERIFY(!q.next());
+        // Found by the bound value too.
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S9 WHERE %1 = :v").arg(column),
+                                  {{QStringLiteral(":v"), value}})
+                     .toInt(),
+                 isNull ? 0 : 1);
+    }
+
+    // A colon inside quoted text is no placeholder; a name used twice gets
+    // its value in both places.
+    void placeholdersInQuotesAndTwice() {
+        test::TestDb t;
+        SqlQuery q(QStringLiteral("SELECT ':nope' AS Q, CAST(:a AS INTEGER) + CAST(:a AS INTEGER) AS TWICE, "
+                                  "CAST(:b AS INTEGER) AS B"));
+        q.bind(QStringLiteral(":b"), 5).bind(QStringLiteral(":a"), 7).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("Q")), QStringLiteral(":nope"));
+        QCOMPARE(q.integer(QStringLiteral("TWICE")), 14);
+        QCOMPARE(q.integer(QStringLiteral("B")), 5);
+    }
+
+    // A large read row by row (PostgreSQL hands each row as it comes); the
+    // connection serves the next statement once it is read or finished.
+    void readRowByRow() {
+        test::TestDb t;
+        listTable(t, QStringLiteral("S10"), 6);
+        const QString sql = QStringLiteral("SELECT ID, ON_DAY FROM S10 WHERE ID > :from ORDER BY ID");
+        {
+            SqlQuery q(sql);
+            q.rowByRow().bind(QStringLiteral(":from"), 1).exec();
+            QList<int> ids;
+            while (q.next()) {
+                ids << q.value(0).toInt();
+                QCOMPARE(toDate(q.value(QStringLiteral("on_day"))), QDate(2024, 7, ids.last()));
+            }
+            QCOMPARE(ids, (QList<int>{2, 3, 4, 5, 6}));
+            q.bind(QStringLiteral(":from"), 4).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 5);
+            q.finish();
+        }
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S10")).toInt(), 6);
+        {
+            // Left part way: the rest is let go when the statement ends.
+            SqlQuery q(sql);
+            q.rowByRow().bind(QStringLiteral(":from"), 0).exec();
+            QVERIFY(q.next());
+        }
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT MAX(ID) FROM S10")).toInt(), 6);
+        QVERIFY_THROWS_EXCEPTION(DbError, SqlQuery(QStringLiteral("SELECT NOPE FROM S10")).rowByRow().exec());
+    }
+
+    // A statement failing inside a transaction: the error names the duplicate,
+    // and once the transaction has ended the session holds only the
+    // statements the connection keeps (PostgreSQL).
+    void failureInsideTransactionLeavesNothingBehind() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S11 (ID INTEGER PRIMARY KEY)"));
+        const QString ins = QStringLiteral("INSERT INTO S11 (ID) VALUES (:i)");
+        SqlQuery::run(ins, {{QStringLiteral(":i"), 1}});
+        {
+            Transaction tx;
+            SqlQuery::run(ins, {{QStringLiteral(":i"), 2}});
+            try {
+                SqlQuery::run(ins, {{QStringLiteral(":i"), 1}});
+                QFAIL("a duplicate key was saved");
+            } catch (const DbError& e) {
+                QVERIFY(e.isDuplicate());
+            }
+        }
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S11")).toInt(), 1);
+        SqlQuery::run(ins, {{QStringLiteral(":i"), 3}});
+        if (t.db().dialect().isPostgres()) {
+            const int held = SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements "
+                                                             "WHERE name LIKE 'telvo\\_s%'"))
+                                 .toInt();
+            QCOMPARE(held, t.db().cachedStatements());
+        }
     }
 };
 

@@ -68,6 +68,36 @@ int pageOf(const Document& doc, const QString& text) {
 class TestEngine : public QObject {
     Q_OBJECT
 private slots:
+    // Cells compared by the row set (sorting and grouping) order exactly as
+    // their values do, whatever their kinds; rows taken out keep their values.
+    void cellsCompareAsValues() {
+        const QVariantList values{QVariant(),
+                                  QVariant::fromValue<qlonglong>(10),
+                                  QVariant::fromValue<qlonglong>(9),
+                                  QVariant::fromValue<qlonglong>(10),
+                                  QStringLiteral("10"),
+                                  QStringLiteral(" abc "),
+                                  QStringLiteral("ABC"),
+                                  QStringLiteral("abd"),
+                                  2.5,
+                                  QDate(2024, 7, 1),
+                                  QStringLiteral("2024-07-01"),
+                                  QVariant::fromValue(Money::fromPaise(1000))};
+        std::vector<QVariant> cells(values.begin(), values.end());
+        const RowSet rows(QStringList{QStringLiteral("v")}, cells);
+        for (int a = 0; a < rows.rowCount(); ++a)
+            for (int b = 0; b < rows.rowCount(); ++b) {
+                QCOMPARE(rows.compareCells(a, b, 0), compareValues(values[a], values[b]));
+                QCOMPARE(rows.sameCells(a, b, 0), sameValue(values[a], values[b]));
+            }
+        const RowSet picked = rows.rows({6, 1, 6});
+        QCOMPARE(picked.rowCount(), 3);
+        QCOMPARE(picked.at(0, 0), QVariant(QStringLiteral("ABC")));
+        QCOMPARE(picked.at(1, 0), QVariant::fromValue<qlonglong>(10));
+        QVERIFY(picked.sameCells(0, 2, 0));
+        QCOMPARE(picked.value(2, QStringLiteral("V")).toString(), QStringLiteral("ABC"));
+    }
+
     // Rows come unsorted; the register groups them by class, totals each class
     // after its last row even when the class runs over a page, and totals the report.
     void groupedRegisterAcrossPages() {

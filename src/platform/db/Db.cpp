@@ -2,6 +2,8 @@
 
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
+#include "platform/db/PgDirect.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QAtomicInt>
@@ -72,6 +74,11 @@ void Db::open(const ConnectionSettings& s) {
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             makePrivateFile(s.sqliteFile + QLatin1String(suffix), false);
     } else {
+        const QVariant h = m_db.driver()->handle();
+        // The driver names the handle by the struct behind PGconn.
+        m_pg = h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
+                   ? *static_cast<PGconn* const*>(h.data())
+                   : nullptr;
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
         // The server compiles a statement to machine code when its cost
         // estimate passes a threshold. For the program's work (a fee-card run
@@ -85,14 +92,36 @@ void Db::open(const ConnectionSettings& s) {
     }
 }
 
+QByteArray Db::newStatementName() {
+    return QByteArrayLiteral("telvo_s") + QByteArray::number(++m_statementNames);
+}
+
+void Db::releaseOnServer(const QList<QByteArray>& names) {
+    m_toRelease += names;
+    if (!m_pg || m_toRelease.isEmpty() || PQisBusy(m_pg))
+        return;
+    // Only between transactions: a name the session no longer knows must
+    // never fail (and so abort) the user's transaction; a failed transaction
+    // refuses every statement until it ends anyway.
+    if (PQtransactionStatus(m_pg) != PQTRANS_IDLE)
+        return;
+    QByteArray sql;
+    for (const QByteArray& n : std::as_const(m_toRelease))
+        sql += "DEALLOCATE " + n + ';';
+    m_toRelease.clear();
+    PQclear(PQexec(m_pg, sql.constData()));
+}
+
 void SqliteFinalize::operator()(sqlite3_stmt* st) const {
     sqlite3_finalize(st);
 }
 
 void Db::close() {
-    clearStatements();
+    dropStatements(false);
     m_heldSeries.clear();
     m_sqlite = nullptr;
+    m_pg = nullptr;
+    m_toRelease.clear();
     if (m_name.isEmpty())
         return;
     if (m_db.isOpen())
@@ -161,9 +190,25 @@ void Db::exec(const QString& sql) {
         }
         return;
     }
-    QSqlQuery q(m_db);
-    if (!q.exec(sql))
-        throw DbError::from(q.lastError(), sql);
+    if (m_pg) {
+        // Straight on the session (BEGIN, COMMIT, schema): one round trip.
+        PGresult* r = PQexec(m_pg, sql.toUtf8().constData());
+        if (!r)
+            throw DbError::from(QSqlError(QStringLiteral("Unable to run the query"),
+                                          QString::fromUtf8(PQerrorMessage(m_pg)).trimmed(),
+                                          QSqlError::ConnectionError),
+                                sql);
+        checkPostgresResult(r, sql);
+        PQclear(r);
+        // Statements let go of while a transaction had failed: now that it
+        // has ended, the session forgets them too.
+        if (!m_toRelease.isEmpty() && PQtransactionStatus(m_pg) == PQTRANS_IDLE)
+            releaseOnServer({});
+    } else {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw DbError::from(q.lastError(), sql);
+    }
     if (changesSchema(sql))
         clearStatements();
 }
@@ -193,10 +238,12 @@ void Db::giveBackStatement(const QString& sql, PreparedStatement q) {
     // lock; PostgreSQL frees the rows) but keeps it prepared.
     if (q.lite)
         sqlite3_reset(q.lite.get());
-    else
+    else if (q.query)
         q.query->finish();
     if (m_cacheIndex.contains(sql)) {
         // A second copy of a statement that was in use twice at once.
+        if (q.pg)
+            releaseOnServer({q.pg->name});
         q.query.reset();
         q.lite.reset();
         ++m_counts.released;
@@ -205,16 +252,24 @@ void Db::giveBackStatement(const QString& sql, PreparedStatement q) {
     m_cache.emplace_back(sql, std::move(q));
     m_cacheIndex.insert(sql, std::prev(m_cache.end()));
     while (int(m_cache.size()) > kStatementCacheSize) {
+        if (m_cache.front().second.pg)
+            releaseOnServer({m_cache.front().second.pg->name});
         m_cacheIndex.remove(m_cache.front().first);
         m_cache.pop_front();
         ++m_counts.released;
     }
 }
 
-void Db::clearStatements() {
+void Db::dropStatements(bool onServer) {
     m_counts.released += qint64(m_cache.size());
+    QList<QByteArray> names;
+    for (const auto& [sql, st] : m_cache)
+        if (st.pg)
+            names << st.pg->name;
     m_cacheIndex.clear();
     m_cache.clear();
+    if (onServer && !names.isEmpty())
+        releaseOnServer(names);
 }
 
 void Db::lockSeries(const QStringList& series) {

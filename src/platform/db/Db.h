@@ -16,8 +16,11 @@
 class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace telvo::db {
+
+struct PgPrepared;
 
 struct ConnectionSettings {
     Backend backend = Backend::SQLite;
@@ -51,13 +54,15 @@ struct SqliteFinalize {
 using SqliteStatementPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 
 // A prepared statement kept by the connection: on SQLite the statement of the
-// connection's own handle; on PostgreSQL the driver's query with the names of
-// the parameters its last run bound (a reuse sets them back to null).
+// connection's own handle; on PostgreSQL the statement SqlQuery prepared on the
+// session, or the driver's query with the names of the parameters its last run
+// bound (a reuse sets them back to null).
 struct PreparedStatement {
     std::unique_ptr<QSqlQuery> query;
     QStringList boundNames;
     SqliteStatementPtr lite;
-    bool isValid() const { return query || lite; }
+    std::shared_ptr<PgPrepared> pg;
+    bool isValid() const { return query || lite || pg; }
 };
 
 // A statement as it ran, with its bound values by name (for tests and for
@@ -85,6 +90,15 @@ public:
     // SQLite: the driver's own connection handle, which statements read straight
     // from (null on PostgreSQL).
     sqlite3* sqliteHandle() const { return m_sqlite; }
+    // PostgreSQL: the driver's libpq connection, which SqlQuery's statements
+    // run on (null on SQLite).
+    pg_conn* postgresHandle() const { return m_pg; }
+    // PostgreSQL: a name for a statement prepared on this session.
+    QByteArray newStatementName();
+    // PostgreSQL: lets the session forget statements prepared under these
+    // names, in one round trip; inside a transaction, once the transaction
+    // has ended.
+    void releaseOnServer(const QList<QByteArray>& names);
     const Dialect& dialect() const { return m_dialect; }
     Backend backend() const { return m_dialect.backend(); }
     const ConnectionSettings& settings() const { return m_settings; }
@@ -107,7 +121,7 @@ public:
     // and all of them when the schema changes (CREATE, DROP, ALTER).
     PreparedStatement takeStatement(const QString& sql);
     void giveBackStatement(const QString& sql, PreparedStatement st);
-    void clearStatements();
+    void clearStatements() { dropStatements(true); }
     int cachedStatements() const { return int(m_cache.size()); }
     static constexpr int kStatementCacheSize = 128;
 
@@ -137,6 +151,9 @@ private:
     friend class Transaction;
     QSqlDatabase m_db;
     sqlite3* m_sqlite = nullptr;
+    pg_conn* m_pg = nullptr;
+    qint64 m_statementNames = 0;
+    QList<QByteArray> m_toRelease; // names the session still holds, to be released
     QString m_name;
     Dialect m_dialect;
     ConnectionSettings m_settings;
@@ -148,6 +165,9 @@ private:
     QSet<QString> m_heldSeries;
     std::vector<LoggedStatement>* m_log = nullptr;
     void transactionEnded() { m_heldSeries.clear(); }
+    // Empties the cache; `onServer`: the session lets go of them too (not
+    // when it is about to end).
+    void dropStatements(bool onServer);
 };
 
 // The error SQLite reports on its handle after a call returned `rc`.

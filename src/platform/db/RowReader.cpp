@@ -6,9 +6,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -132,62 +130,50 @@ public:
             fail();
     }
 
-    ResultRows readAll() {
+    CellRows readAll() {
         ++m_db.countsForUpdate().executed;
-        ResultRows out;
+        CellRows out;
         const int n = sqlite3_column_count(m_stmt);
         for (int c = 0; c < n; ++c)
             out.columns << QString::fromUtf8(sqlite3_column_name(m_stmt, c));
+        // Registers repeat their class, head and city names row after row: the
+        // text of the row before is shared, not made again.
         struct LastText {
             std::string bytes; // kept between rows: assigning reuses its buffer
+            size_t cell = 0;
             bool set = false;
-            QVariant value;
         };
         std::vector<LastText> lastText{size_t(n)};
-        // The number of rows is known only at the end: the cells are gathered in
-        // blocks of whole rows and moved once into one vector of the exact size,
-        // rather than a vector that grows and moves every cell again as it grows.
-        const size_t blockCells = size_t(std::max(1, 4096 / std::max(n, 1))) * size_t(std::max(n, 1));
-        std::vector<std::vector<QVariant>> full;
-        std::vector<QVariant> cells;
-        cells.reserve(blockCells);
+        out.cells.reserve(size_t(n) * 1024);
         int rc;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-            if (cells.size() + size_t(n) > blockCells) {
-                full.push_back(std::move(cells));
-                cells = {};
-                cells.reserve(blockCells);
-            }
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(m_stmt, c)) {
                 case SQLITE_INTEGER:
-                    cells.emplace_back(QVariant::fromValue<qlonglong>(sqlite3_column_int64(m_stmt, c)));
+                    out.cells.appendInteger(sqlite3_column_int64(m_stmt, c));
                     break;
                 case SQLITE_FLOAT:
-                    cells.emplace_back(sqlite3_column_double(m_stmt, c));
+                    out.cells.appendReal(sqlite3_column_double(m_stmt, c));
                     break;
                 case SQLITE_NULL:
-                    cells.emplace_back();
+                    out.cells.appendNull();
                     break;
                 case SQLITE_BLOB:
-                    cells.emplace_back(
-                        QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, c)),
-                                   sqlite3_column_bytes(m_stmt, c)));
+                    out.cells.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, c)),
+                                                sqlite3_column_bytes(m_stmt, c)));
                     break;
                 default: {
-                    // Registers repeat their class, head and city names row after
-                    // row: the text of the row before is shared, not made again.
                     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
                     const int bytes = sqlite3_column_bytes(m_stmt, c);
                     LastText& last = lastText[size_t(c)];
                     if (last.set && last.bytes.size() == size_t(bytes) &&
                         std::memcmp(last.bytes.data(), text, size_t(bytes)) == 0) {
-                        cells.push_back(last.value);
+                        out.cells.appendCopyOf(last.cell);
                     } else {
                         last.bytes.assign(text, size_t(bytes));
                         last.set = true;
-                        last.value = QVariant(QString::fromUtf8(text, bytes));
-                        cells.push_back(last.value);
+                        last.cell = out.cells.size();
+                        out.cells.appendText(QString::fromUtf8(text, bytes));
                     }
                 }
                 }
@@ -195,19 +181,6 @@ public:
         }
         if (rc != SQLITE_DONE)
             fail();
-        if (full.empty()) {
-            out.cells = std::move(cells);
-            return out;
-        }
-        size_t total = cells.size();
-        for (const std::vector<QVariant>& b : full)
-            total += b.size();
-        out.cells.reserve(total);
-        for (std::vector<QVariant>& b : full) {
-            std::move(b.begin(), b.end(), std::back_inserter(out.cells));
-            b = {};
-        }
-        std::move(cells.begin(), cells.end(), std::back_inserter(out.cells));
         return out;
     }
 
@@ -359,7 +332,42 @@ bool sharedByBytes(Oid type) {
     }
 }
 
-bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRows& out) {
+// A cell of a PostgreSQL result (not NULL) appended by its column's type, as
+// postgresValue reads it.
+void appendPostgres(CellTable& cells, const char* v, int len, Oid type) {
+    switch (type) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+    case 26: // oid
+        cells.appendInteger(std::strtoll(v, nullptr, 10));
+        return;
+    case 16: // bool
+        cells.appendFlag(v[0] == 't');
+        return;
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        cells.appendReal(std::strtod(v, nullptr));
+        return;
+    case 1082: // date
+        if (len == 10) {
+            cells.appendDate(QDate(std::atoi(v), std::atoi(v + 5), std::atoi(v + 8)));
+            return;
+        }
+        break;
+    case 25:   // text
+    case 1042: // char
+    case 1043: // varchar
+        cells.appendText(QString::fromUtf8(v, len));
+        return;
+    default:
+        break;
+    }
+    cells.append(postgresValue(v, len, type));
+}
+
+bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, CellRows& out) {
     PGresult* r = queryPostgres(db, sql, binds);
     if (!r)
         return false;
@@ -371,31 +379,34 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, ResultRo
         types[size_t(c)] = PQftype(r, c);
     }
     out.cells.reserve(size_t(rows) * size_t(n));
+    // The cell of each column last made from its bytes: the same bytes in the
+    // next row share it.
     struct Last {
-        QByteArray bytes;
-        QVariant value;
+        const char* bytes = nullptr;
+        int len = 0;
+        size_t cell = 0;
     };
     std::vector<Last> last{size_t(n)};
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < n; ++c) {
             if (PQgetisnull(r, row, c)) {
-                out.cells.emplace_back();
+                out.cells.appendNull();
                 continue;
             }
             const char* v = PQgetvalue(r, row, c);
             const int len = PQgetlength(r, row, c);
             const Oid type = types[size_t(c)];
             if (!sharedByBytes(type)) {
-                out.cells.push_back(postgresValue(v, len, type));
+                appendPostgres(out.cells, v, len, type);
                 continue;
             }
             Last& l = last[size_t(c)];
-            if (l.bytes.isNull() || l.bytes.size() != len ||
-                std::memcmp(l.bytes.constData(), v, size_t(len)) != 0) {
-                l.bytes = QByteArray(v, len);
-                l.value = postgresValue(v, len, type);
+            if (l.bytes && l.len == len && std::memcmp(l.bytes, v, size_t(len)) == 0) {
+                out.cells.appendCopyOf(l.cell);
+            } else {
+                l = Last{v, len, out.cells.size()};
+                appendPostgres(out.cells, v, len, type);
             }
-            out.cells.push_back(l.value);
         }
     }
     return true;
@@ -430,7 +441,7 @@ private:
 
 } // namespace
 
-ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
+CellRows readAllCells(Db& db, const QString& sql, const QVariantMap& binds) {
     const LogOnce logged(db, sql, binds);
     if (db.dialect().isSqlite()) {
         SqliteStatement st(db, sql);
@@ -439,7 +450,7 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
         return st.readAll();
     }
     {
-        ResultRows out;
+        CellRows out;
         if (readPostgres(db, sql, binds, out))
             return out;
     }
@@ -451,17 +462,38 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
         q.bind(it.key(), plainValue(it.value()));
     q.wholeResult();
     q.exec();
-    ResultRows out;
+    CellRows out;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     for (int i = 0; i < n; ++i)
         out.columns << rec.fieldName(i);
-    const int rows = q.raw().size();
+    const int rows = q.size();
     if (rows > 0)
         out.cells.reserve(size_t(rows) * size_t(n));
+    // A text equal to the one above it in its column is shared, as above.
+    std::vector<size_t> lastText(size_t(n), SIZE_MAX);
     while (q.next())
-        for (int i = 0; i < n; ++i)
-            out.cells.push_back(q.value(i));
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            size_t& last = lastText[size_t(i)];
+            if (last != SIZE_MAX && v.typeId() == QMetaType::QString && !v.isNull() &&
+                out.cells.text(last) == v.toString()) {
+                out.cells.appendCopyOf(last);
+                continue;
+            }
+            out.cells.append(v);
+            last = out.cells.kind(out.cells.size() - 1) == CellTable::Kind::Text ? out.cells.size() - 1 : SIZE_MAX;
+        }
+    return out;
+}
+
+ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
+    CellRows typed = readAllCells(db, sql, binds);
+    ResultRows out;
+    out.columns = std::move(typed.columns);
+    out.cells.reserve(typed.cells.size());
+    for (size_t i = 0; i < typed.cells.size(); ++i)
+        out.cells.push_back(typed.cells.value(i));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/CellTable.h"
 #include "platform/db/Db.h"
 
 #include <QStringList>
@@ -21,6 +22,15 @@ struct ResultRows {
 // `binds` maps ":name" to its value (a telvo::Money is bound as its paise).
 // Throws DbError when the statement fails.
 ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds = {});
+
+// The same read with the cells kept by kind (reports and registers): no
+// QVariant is made per cell, and a text repeated in a column row after row is
+// made once.
+struct CellRows {
+    QStringList columns;
+    CellTable cells;
+};
+CellRows readAllCells(Db& db, const QString& sql, const QVariantMap& binds = {});
 
 // A row of a statement read by forEachRow. Its cells are read by position
 // straight from the client library's result, each when asked for: a long list

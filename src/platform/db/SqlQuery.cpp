@@ -1,6 +1,10 @@
 #include "platform/db/SqlQuery.h"
 
+#include "platform/db/PgDirect.h"
+#include "platform/db/PgStatement.h"
+
 #include <QSqlError>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <QSqlField>
 #include <QTime>
@@ -9,24 +13,6 @@
 namespace telvo::db {
 
 namespace {
-
-// A value the driver would send as NULL: empty, or a null text, date or bytes.
-bool isNullValue(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
-    case QMetaType::QDate:
-        return v.toDate().isNull();
-    case QMetaType::QDateTime:
-        return v.toDateTime().isNull();
-    case QMetaType::QTime:
-        return v.toTime().isNull();
-    default:
-        return v.isNull();
-    }
-}
 
 // A placeholder's name as SQLite keeps it (UTF-8, ":name") against the name bound.
 bool sameName(const char* name, const QString& key) {
@@ -40,7 +26,7 @@ bool sameName(const char* name, const QString& key) {
 }
 
 int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
-    if (isNullValue(v))
+    if (boundAsNull(v))
         return sqlite3_bind_null(st, at);
     const auto text = [&](const QString& t) {
         const QByteArray b = t.toUtf8();
@@ -72,12 +58,11 @@ int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
 
 } // namespace
 
-SqlQuery::SqlQuery(Db& db) : m_db(db) {
-    if (!db.sqliteHandle()) {
-        m_q = std::make_unique<QSqlQuery>(db.handle());
-        m_q->setForwardOnly(true);
-    }
+void PgResultClear::operator()(pg_result* r) const {
+    PQclear(r);
 }
+
+SqlQuery::SqlQuery(Db& db) : m_db(db) {}
 
 SqlQuery::SqlQuery(Db& db, const QString& sql) : m_db(db) {
     prepare(sql);
@@ -88,17 +73,27 @@ SqlQuery::~SqlQuery() {
 }
 
 void SqlQuery::release() {
-    if (!m_q && !m_lite)
+    if (m_streaming)
+        drainPg();
+    m_res.reset();
+    m_row = -1;
+    m_rows = 0;
+    if (!m_pg && !m_lite)
         return;
     if (m_reusable) {
-        m_db.giveBackStatement(m_sql,
-                               PreparedStatement{std::move(m_q), std::move(m_boundNames), std::move(m_lite)});
+        PreparedStatement st;
+        st.lite = std::move(m_lite);
+        st.pg = std::move(m_pg);
+        m_db.giveBackStatement(m_sql, std::move(st));
     } else if (m_prepared) {
         ++m_db.countsForUpdate().released;
+        if (m_pg)
+            m_db.releaseOnServer({m_pg->name});
     }
-    m_q.reset();
+    m_pg.reset();
+    m_pgValues.clear();
+    m_lastSlot = -1;
     m_lite.reset();
-    m_boundNames.clear();
     m_loggedBinds.clear();
     m_reusable = m_prepared = false;
     m_stepped = m_pendingRow = m_onRow = m_atEnd = false;
@@ -128,7 +123,6 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
         return *this;
     }
     if (sqlite3* h = m_db.sqliteHandle()) {
-        m_q.reset();
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
@@ -146,24 +140,47 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
         m_reusable = !Db::changesSchema(sql);
         return *this;
     }
-    if (kept.query) {
-        m_q = std::move(kept.query);
+    if (kept.pg) {
+        m_pg = std::move(kept.pg);
         // A statement that ran before: its old values must not linger.
-        m_q->setForwardOnly(true);
-        for (const QString& name : std::as_const(kept.boundNames))
-            m_q->bindValue(name, QVariant());
-        m_boundNames = std::move(kept.boundNames);
+        m_pgValues.assign(m_pg->names.size(), QVariant());
+        m_lastSlot = -1;
         m_prepared = m_reusable = true;
         return *this;
     }
-    m_q = std::make_unique<QSqlQuery>(m_db.handle());
-    m_q->setForwardOnly(true);
+    PGconn* conn = m_db.postgresHandle();
+    if (!conn)
+        throw DbError(kGenericDbError, QStringLiteral("The database is not open"), sql);
+    auto st = std::make_shared<PgPrepared>();
+    const QByteArray text = postgresPositional(sql, *st);
+    st->name = m_db.newStatementName();
     ++m_db.countsForUpdate().prepared;
-    if (!m_q->prepare(sql))
-        throw DbError::from(m_q->lastError(), sql);
+    checkPg(PQprepare(conn, st->name.constData(), text.constData(), 0, nullptr));
+    m_pg = std::move(st);
+    m_pgValues.assign(m_pg->names.size(), QVariant());
+    m_lastSlot = -1;
     m_prepared = true;
     m_reusable = !Db::changesSchema(sql);
     return *this;
+}
+
+void SqlQuery::checkPg(pg_result* r) {
+    if (!r) {
+        PGconn* conn = m_db.postgresHandle();
+        const QSqlError e(QStringLiteral("Unable to run the query"),
+                          conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString(),
+                          QSqlError::ConnectionError);
+        throw DbError::from(e, m_sql);
+    }
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_SINGLE_TUPLE) {
+        if (!m_res || m_res.get() != r)
+            PQclear(r);
+        return;
+    }
+    if (m_res.get() == r)
+        m_res.release();
+    checkPostgresResult(r, m_sql);
 }
 
 SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
@@ -200,9 +217,24 @@ SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
             failSqlite(rc);
         return *this;
     }
-    m_q->bindValue(key, v);
-    if (!m_boundNames.contains(key))
-        m_boundNames << key;
+    if (!m_pg)
+        throw DbError(kGenericDbError, QStringLiteral("No statement prepared"), m_sql);
+    // Values are mostly bound in the order of their placeholders.
+    const std::vector<QString>& names = m_pg->names;
+    int slot = m_lastSlot + 1;
+    if (slot >= int(names.size()) || names[size_t(slot)] != key) {
+        slot = -1;
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] == key) {
+                slot = int(k);
+                break;
+            }
+    }
+    // A name the statement does not use is left out.
+    if (slot < 0)
+        return *this;
+    m_lastSlot = slot;
+    m_pgValues[size_t(slot)] = std::move(v);
     return *this;
 }
 
@@ -216,7 +248,7 @@ SqlQuery& SqlQuery::bindNull(const QString& name, QMetaType::Type type) {
 
 SqlQuery& SqlQuery::exec() {
     m_columnsRead = false;
-    if (!m_lite && !m_q)
+    if (!m_lite && !m_pg)
         throw DbError(kGenericDbError, QStringLiteral("No statement prepared"));
     ++m_db.countsForUpdate().executed;
     if (m_lite) {
@@ -248,26 +280,101 @@ SqlQuery& SqlQuery::exec() {
             m_db.clearStatements();
         return *this;
     }
-    if (auto* log = m_db.statementLog()) {
-        LoggedStatement st{m_sql, {}};
-        st.binds.reserve(size_t(m_boundNames.size()));
-        for (const QString& n : std::as_const(m_boundNames))
-            st.binds.emplace_back(n, m_q->boundValue(n));
-        log->push_back(std::move(st));
-    }
-    if (!m_q->exec()) {
-        // A failed statement is not kept: the next use prepares it afresh.
-        m_reusable = false;
-        throw DbError::from(m_q->lastError(), m_sql);
-    }
+    execPg();
     if (m_prepared && !m_reusable && Db::changesSchema(m_sql))
         m_db.clearStatements();
     return *this;
 }
 
+void SqlQuery::execPg() {
+    PGconn* conn = m_db.postgresHandle();
+    if (m_streaming)
+        drainPg();
+    m_res.reset();
+    m_row = -1;
+    m_rows = 0;
+    m_changes = 0;
+    if (auto* log = m_db.statementLog()) {
+        LoggedStatement ls{m_sql, {}};
+        for (size_t k = 0; k < m_pgValues.size(); ++k)
+            if (m_pgValues[k].isValid())
+                ls.binds.emplace_back(m_pg->names[k], m_pgValues[k]);
+        log->push_back(std::move(ls));
+    }
+    const std::vector<int>& slotOf = m_pg->slotOfParam;
+    const int n = int(slotOf.size());
+    QVarLengthArray<QByteArray, 32> texts(n);
+    QVarLengthArray<const char*, 32> values(n);
+    QVarLengthArray<int, 32> lengths(n), formats(n);
+    for (int i = 0; i < n; ++i) {
+        texts[i] = postgresParam(m_pgValues[size_t(slotOf[size_t(i)])], formats[i]);
+        values[i] = texts[i].isNull() ? nullptr : texts[i].constData();
+        lengths[i] = int(texts[i].size());
+    }
+    try {
+        if (m_rowByRow) {
+            if (!PQsendQueryPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(),
+                                     formats.data(), 0))
+                checkPg(nullptr);
+            PQsetSingleRowMode(conn);
+            m_streaming = true;
+            return;
+        }
+        PGresult* r = PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(),
+                                     formats.data(), 0);
+        m_res.reset(r);
+        checkPg(r);
+    } catch (const DbError&) {
+        // A failed statement is not kept: the next use prepares it afresh.
+        m_reusable = false;
+        throw;
+    }
+    m_rows = PQntuples(m_res.get());
+    m_changes = std::atoi(PQcmdTuples(m_res.get()));
+}
+
+void SqlQuery::drainPg() {
+    m_streaming = false;
+    PGconn* conn = m_db.postgresHandle();
+    if (!conn)
+        return;
+    while (PGresult* r = PQgetResult(conn))
+        PQclear(r);
+}
+
+bool SqlQuery::nextPg() {
+    if (!m_streaming) {
+        if (m_row + 1 < m_rows) {
+            ++m_row;
+            return true;
+        }
+        m_row = m_rows;
+        return false;
+    }
+    PGresult* r = PQgetResult(m_db.postgresHandle());
+    m_res.reset(r);
+    m_row = -1;
+    m_rows = 0;
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        m_row = 0;
+        m_rows = 1;
+        return true;
+    }
+    // The end of the rows (an empty last result), or a failure.
+    const bool failed = !r || (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK);
+    PGresult* last = m_res.release();
+    drainPg();
+    if (failed) {
+        m_reusable = false;
+        checkPg(last);
+    }
+    m_res.reset(last);
+    return false;
+}
+
 bool SqlQuery::next() {
     if (!m_lite)
-        return m_q && m_q->next();
+        return m_pg && nextPg();
     if (m_pendingRow) {
         m_pendingRow = false;
         m_onRow = true;
@@ -295,18 +402,25 @@ void SqlQuery::finish() {
             sqlite3_reset(m_lite.get());
         m_stepped = m_pendingRow = m_onRow = false;
         m_atEnd = true;
-    } else if (m_q) {
-        m_q->finish();
+    } else {
+        if (m_streaming)
+            drainPg();
+        m_res.reset();
+        m_row = -1;
+        m_rows = 0;
     }
 }
 
 bool SqlQuery::isValid() const {
-    return m_lite ? m_onRow : (m_q && m_q->isValid());
+    return m_lite ? m_onRow : (m_res && m_row >= 0 && m_row < m_rows);
 }
 
 QVariant SqlQuery::value(int index) const {
-    if (!m_lite)
-        return m_q ? m_q->value(index) : QVariant();
+    if (!m_lite) {
+        if (!isValid() || index < 0 || index >= PQnfields(m_res.get()))
+            return {};
+        return postgresCell(m_res.get(), m_row, index, m_precision);
+    }
     sqlite3_stmt* st = m_lite.get();
     if (!m_onRow || index < 0 || index >= sqlite3_column_count(st))
         return {};
@@ -329,7 +443,7 @@ QVariant SqlQuery::value(int index) const {
 
 QSqlRecord SqlQuery::record() const {
     if (!m_lite)
-        return m_q ? m_q->record() : QSqlRecord();
+        return postgresRecord(m_res.get(), isValid() ? m_row : -1, m_precision);
     QSqlRecord r;
     const int n = sqlite3_column_count(m_lite.get());
     for (int k = 0; k < n; ++k) {
@@ -346,24 +460,25 @@ QSqlRecord SqlQuery::record() const {
 int SqlQuery::numRowsAffected() const {
     if (m_lite)
         return m_changes;
-    return m_q ? m_q->numRowsAffected() : -1;
+    return m_res ? m_changes : -1;
 }
 
 void SqlQuery::setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy) {
-    if (m_q)
-        m_q->setNumericalPrecisionPolicy(policy);
+    m_precision = policy;
 }
 
 SqlQuery& SqlQuery::wholeResult() {
-    if (m_q)
-        m_q->setForwardOnly(false);
+    m_rowByRow = false;
     return *this;
 }
 
-QSqlQuery& SqlQuery::raw() {
-    if (!m_q)
-        throw DbError(kGenericDbError, QStringLiteral("The statement is read straight from SQLite"), m_sql);
-    return *m_q;
+SqlQuery& SqlQuery::rowByRow() {
+    m_rowByRow = true;
+    return *this;
+}
+
+int SqlQuery::size() const {
+    return m_pg && m_res && !m_streaming ? m_rows : -1;
 }
 
 int SqlQuery::column(const QString& name) const {
@@ -375,14 +490,13 @@ int SqlQuery::column(const QString& name) const {
                 if (const QString c = QString::fromUtf8(sqlite3_column_name(m_lite.get(), k)).toUpper();
                     !m_columns.contains(c))
                     m_columns.insert(c, k);
-        } else {
-            const QSqlRecord r = m_q->record();
+        } else if (m_res) {
             // The first of two columns of one name wins, as in a search by name.
-            for (int k = 0; k < r.count(); ++k)
-                if (const QString n = r.fieldName(k).toUpper(); !m_columns.contains(n))
+            for (int k = 0; k < PQnfields(m_res.get()); ++k)
+                if (const QString n = QString::fromUtf8(PQfname(m_res.get(), k)).toUpper(); !m_columns.contains(n))
                     m_columns.insert(n, k);
         }
-        m_columnsRead = true;
+        m_columnsRead = m_lite || m_res;
     }
     auto it = m_columns.constFind(name);
     if (it == m_columns.constEnd())

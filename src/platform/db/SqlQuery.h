@@ -11,7 +11,13 @@
 #include <utility>
 #include <vector>
 
+struct pg_result;
+
 namespace telvo::db {
+
+struct PgResultClear {
+    void operator()(pg_result* r) const;
+};
 
 // A prepared statement with named bound parameters (":name"). Every typed
 // value reaches SQL through bind(); text is never spliced in. Failures throw
@@ -20,9 +26,11 @@ namespace telvo::db {
 // SQL text ran before, and given back when the SqlQuery ends or prepares
 // another text, so a statement run many times is prepared once. Parameters a
 // run does not bind are null, as with a fresh statement.
-// On SQLite the statement runs on the connection's own handle and each cell is
-// read only when asked for (text straight from UTF-8); on PostgreSQL through
-// the driver.
+// The statement runs on the connection's own handle (SQLite's, or libpq's on
+// PostgreSQL, where it is prepared on the session once and run with its values
+// as parameters, one round trip a run) and each cell is read only when asked
+// for. On PostgreSQL the result comes whole with the reply, unless rowByRow()
+// was asked for.
 class SqlQuery {
 public:
     explicit SqlQuery(Db& db = Db::main());
@@ -72,14 +80,16 @@ public:
     // How numbers of the driver are read (PostgreSQL's NUMERIC as exact text);
     // SQLite reads integers as 64-bit and reals as double whatever is asked.
     void setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy);
-    // PostgreSQL: the result comes whole with the reply rather than row by row,
-    // so the connection is free again at once for the reads that follow (they
-    // then take their quick way). SQLite reads from its own handle either way.
+    // PostgreSQL: the result comes whole with the reply (as it does unless
+    // rowByRow() was asked for), so the connection is free again at once for
+    // the statements that follow. SQLite reads from its own handle either way.
     SqlQuery& wholeResult();
-
-    // The driver's query (PostgreSQL only; throws DbError on SQLite, where the
-    // statement is read straight from the connection's handle).
-    QSqlQuery& raw();
+    // PostgreSQL: the rows come one by one as they are read, so a read of a
+    // whole large table never holds it all in memory; the connection serves
+    // no other statement until the last row is read or finish() is called.
+    SqlQuery& rowByRow();
+    // The rows of a whole PostgreSQL result; -1 when not known beforehand.
+    int size() const;
 
     // Convenience: runs a statement and returns the first column of the first row (null if none).
     static QVariant scalar(Db& db, const QString& sql, const QVariantMap& binds = {});
@@ -94,9 +104,15 @@ private:
     // Gives the statement back to the connection's cache (or releases it).
     void release();
     [[noreturn]] void failSqlite(int rc) const;
+    // PostgreSQL: throws DbError for a result that is not a success (or none).
+    void checkPg(pg_result* r);
+    void execPg();
+    bool nextPg();
+    // PostgreSQL: reads and drops what is left of a row-by-row result.
+    void drainPg();
+    pg_result* pgRow() const;
 
     Db& m_db;
-    std::unique_ptr<QSqlQuery> m_q;
     // SQLite: the statement, and where its reading stands.
     SqliteStatementPtr m_lite;
     bool m_stepped = false;    // stepped since the last reset (binding resets it first)
@@ -106,8 +122,18 @@ private:
     int m_changes = 0;         // rows changed by the last run
     int m_lastBound = 0;       // the placeholder bound last (1-based)
     std::vector<std::pair<QString, QVariant>> m_loggedBinds; // kept while the statement log is on
+    // PostgreSQL: the statement, its values by placeholder name (not bound:
+    // invalid, sent as NULL), its result and the row read.
+    std::shared_ptr<PgPrepared> m_pg;
+    std::vector<QVariant> m_pgValues;
+    std::unique_ptr<pg_result, PgResultClear> m_res;
+    int m_row = -1;
+    int m_rows = 0;
+    int m_lastSlot = -1;
+    bool m_rowByRow = false;
+    bool m_streaming = false; // row-by-row rows still to come from the server
+    QSql::NumericalPrecisionPolicy m_precision = QSql::LowPrecisionDouble;
     QString m_sql;
-    QStringList m_boundNames; // the names bound since the statement was taken
     bool m_reusable = false;  // prepared, ran without failing, not a schema change
     bool m_prepared = false;
     // Upper-case column name -> position, built on the first look-up by name

@@ -213,18 +213,13 @@ void Engine::sortRows(const RowSet& rows) {
                 if (k.byFirstSeen)
                     c = k.firstSeen[a] < k.firstSeen[b] ? -1 : (k.firstSeen[a] > k.firstSeen[b] ? 1 : 0);
                 else
-                    c = compareValues(rows.at(a, k.column), rows.at(b, k.column));
+                    c = rows.compareCells(a, b, k.column);
                 if (c != 0)
                     return k.desc ? c > 0 : c < 0;
             }
             return false;
         });
-    std::vector<QVariant> cells;
-    cells.reserve(size_t(n) * rows.columnCount());
-    for (int r : order)
-        for (int c = 0; c < rows.columnCount(); ++c)
-            cells.push_back(rows.at(r, c));
-    m_rows = RowSet(rows.columns(), std::move(cells));
+    m_rows = rows.rows(order);
     m_n = n;
 }
 
@@ -244,7 +239,7 @@ void Engine::findGroups() {
         for (int r = 0; r < m_n; ++r) {
             bool changed = r == 0;
             for (size_t k = 0; k <= g && !changed; ++k)
-                if (cols[k] >= 0 && !sameValue(m_rows.at(r - 1, cols[k]), m_rows.at(r, cols[k])))
+                if (cols[k] >= 0 && !m_rows.sameCells(r - 1, r, cols[k]))
                     changed = true;
             if (changed) {
                 for (int q = start; q < r; ++q)
@@ -1007,25 +1002,19 @@ Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings
             throw ReportError(QStringLiteral("The report %1 needs the column %2, which its rows do not have")
                                   .arg(layout.name, layout.detail.suppressColumn));
         if (c >= 0) {
-            std::vector<QVariant> cells;
-            int keptRows = 0;
-            for (int r = 0; r < rows.rowCount(); ++r) {
-                if (emptyValue(rows.at(r, c)))
-                    continue;
-                for (int k = 0; k < rows.columnCount(); ++k)
-                    cells.push_back(rows.at(r, k));
-                ++keptRows;
-            }
-            if (keptRows == 0 && rows.rowCount() > 0) {
+            std::vector<int> keptRows;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                if (!emptyValue(rows.at(r, c)))
+                    keptRows.push_back(r);
+            if (keptRows.empty() && rows.rowCount() > 0) {
                 // Nothing carries an amount: the headings and totals still print
                 // from the first row, without any detail line.
-                for (int k = 0; k < rows.columnCount(); ++k)
-                    cells.push_back(rows.at(0, k));
+                keptRows.push_back(0);
                 withoutDetail = layout;
                 withoutDetail.detail = Band(BandKind::Detail);
                 l = &withoutDetail;
             }
-            kept = RowSet(rows.columns(), std::move(cells));
+            kept = rows.rows(keptRows);
         }
     }
     Document doc = run(*l, kept, bindings);

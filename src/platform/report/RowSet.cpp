@@ -10,15 +10,23 @@
 
 namespace telvo::report {
 
-RowSet::RowSet(QStringList columns, std::vector<QVariant> cells)
-    : m_columns(std::move(columns)), m_cells(std::move(cells)) {
+RowSet::RowSet(QStringList columns, const std::vector<QVariant>& cells) : m_columns(std::move(columns)) {
     for (QString& c : m_columns)
         c = c.toUpper();
+    m_cells.reserve(cells.size());
+    for (const QVariant& v : cells)
+        m_cells.append(v);
+}
+
+RowSet RowSet::fromCells(QStringList columns, db::CellTable cells) {
+    RowSet out(std::move(columns), {});
+    out.m_cells = std::move(cells);
+    return out;
 }
 
 RowSet RowSet::fromQuery(db::Db& db, const QString& sql, const QVariantMap& binds) {
-    db::ResultRows r = db::readAllRows(db, sql, binds);
-    return RowSet(std::move(r.columns), std::move(r.cells));
+    db::CellRows r = db::readAllCells(db, sql, binds);
+    return fromCells(std::move(r.columns), std::move(r.cells));
 }
 
 RowSet RowSet::fromMaps(const QList<QVariantMap>& rows) {
@@ -58,13 +66,35 @@ QVariant RowSet::value(int row, const QString& column) const {
 }
 
 RowSet RowSet::filtered(int column, const QVariant& value) const {
-    std::vector<QVariant> cells;
-    const int n = columnCount();
+    std::vector<int> kept;
     for (int r = 0; r < rowCount(); ++r)
         if (sameValue(at(r, column), value))
-            for (int c = 0; c < n; ++c)
-                cells.push_back(at(r, c));
-    return RowSet(m_columns, std::move(cells));
+            kept.push_back(r);
+    return rows(kept);
+}
+
+RowSet RowSet::rows(const std::vector<int>& rows) const {
+    RowSet out;
+    out.m_columns = m_columns;
+    out.m_cells = m_cells.rowsOf(size_t(m_columns.size()), rows);
+    return out;
+}
+
+int RowSet::compareCells(int rowA, int rowB, int column) const {
+    using Kind = db::CellTable::Kind;
+    const size_t a = cell(rowA, column), b = cell(rowB, column);
+    if (m_cells.sameStored(a, b))
+        return 0;
+    const Kind ka = m_cells.kind(a), kb = m_cells.kind(b);
+    if (ka == Kind::Integer && kb == Kind::Integer)
+        return m_cells.integer(a) < m_cells.integer(b) ? -1 : 1;
+    if (ka == Kind::Text && kb == Kind::Text) {
+        const int c = QStringView(m_cells.text(a))
+                          .trimmed()
+                          .compare(QStringView(m_cells.text(b)).trimmed(), Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return compareValues(m_cells.value(a), m_cells.value(b));
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/CellTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,9 @@ namespace telvo::report {
 class RowSet {
 public:
     RowSet() = default;
-    RowSet(QStringList columns, std::vector<QVariant> cells);
+    RowSet(QStringList columns, const std::vector<QVariant>& cells);
+    // Cells already kept by kind (a large read).
+    static RowSet fromCells(QStringList columns, db::CellTable cells);
 
     // Runs the statement with its bound parameters and reads every row; throws
     // telvo::db::DbError when it fails. A value that holds telvo::Money is bound
@@ -28,18 +32,26 @@ public:
 
     const QStringList& columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
-    int rowCount() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / m_columns.size()); }
+    int rowCount() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / size_t(m_columns.size())); }
     // -1 when the column is missing. "TABLE.COLUMN" finds COLUMN.
     int columnIndex(const QString& name) const;
     bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
-    const QVariant& at(int row, int column) const { return m_cells[size_t(row) * m_columns.size() + column]; }
+    QVariant at(int row, int column) const { return m_cells.value(cell(row, column)); }
     QVariant value(int row, const QString& column) const;
     // The rows whose column equals the value (subreport links).
     RowSet filtered(int column, const QVariant& value) const;
+    // The rows `rows` in that order (sorted, or some left out); the cells are
+    // not made again.
+    RowSet rows(const std::vector<int>& rows) const;
+    // compareValues / sameValue of two cells of a column; a number or a text
+    // repeated from the row before is answered without making its QVariant.
+    int compareCells(int rowA, int rowB, int column) const;
+    bool sameCells(int rowA, int rowB, int column) const { return compareCells(rowA, rowB, column) == 0; }
 
 private:
+    size_t cell(int row, int column) const { return size_t(row) * size_t(m_columns.size()) + size_t(column); }
     QStringList m_columns;
-    std::vector<QVariant> m_cells;
+    db::CellTable m_cells;
 };
 
 // True when two cell values are the same for grouping and linking: numbers by

@@ -1,0 +1,110 @@
+#include "platform/db/CellTable.h"
+
+#include <bit>
+
+namespace telvo::db {
+
+QVariant CellTable::value(size_t i) const {
+    const qint64 d = m_data[i];
+    switch (Kind(m_kinds[i])) {
+    case Kind::Null:
+        return QVariant();
+    case Kind::Integer:
+        return QVariant::fromValue<qlonglong>(d);
+    case Kind::Real:
+        return QVariant(std::bit_cast<double>(d));
+    case Kind::Flag:
+        return QVariant(d != 0);
+    case Kind::Date:
+        return QVariant(QDate::fromJulianDay(d));
+    case Kind::Text:
+        return QVariant(m_pool->texts[size_t(d)]);
+    case Kind::Other:
+        break;
+    }
+    return m_pool->others[size_t(d)];
+}
+
+void CellTable::reserve(size_t cells) {
+    m_kinds.reserve(cells);
+    m_data.reserve(cells);
+}
+
+CellTable::Pool& CellTable::ownPool() {
+    // Shared with another table (rowsOf, a copy): this one gets its own first.
+    if (m_pool.use_count() > 1)
+        m_pool = std::make_shared<Pool>(*m_pool);
+    return *m_pool;
+}
+
+void CellTable::appendNull() {
+    push(Kind::Null, 0);
+}
+
+void CellTable::appendInteger(qint64 v) {
+    push(Kind::Integer, v);
+}
+
+void CellTable::appendReal(double v) {
+    push(Kind::Real, std::bit_cast<qint64>(v));
+}
+
+void CellTable::appendFlag(bool v) {
+    push(Kind::Flag, v ? 1 : 0);
+}
+
+void CellTable::appendDate(const QDate& v) {
+    push(Kind::Date, v.toJulianDay());
+}
+
+void CellTable::appendText(const QString& v) {
+    Pool& p = ownPool();
+    p.texts.push_back(v);
+    push(Kind::Text, qint64(p.texts.size() - 1));
+}
+
+void CellTable::append(const QVariant& v) {
+    if (!v.isValid()) {
+        appendNull();
+        return;
+    }
+    // A null of a given type (as the driver gives a NULL) stays as it came.
+    if (!v.isNull()) {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+            appendInteger(v.toLongLong());
+            return;
+        case QMetaType::Double:
+            appendReal(v.toDouble());
+            return;
+        case QMetaType::Bool:
+            appendFlag(v.toBool());
+            return;
+        case QMetaType::QDate:
+            appendDate(v.toDate());
+            return;
+        case QMetaType::QString:
+            appendText(v.toString());
+            return;
+        default:
+            break;
+        }
+    }
+    Pool& p = ownPool();
+    p.others.push_back(v);
+    push(Kind::Other, qint64(p.others.size() - 1));
+}
+
+CellTable CellTable::rowsOf(size_t width, const std::vector<int>& rows) const {
+    CellTable out;
+    out.m_pool = m_pool;
+    out.reserve(rows.size() * width);
+    for (const int r : rows) {
+        const size_t from = size_t(r) * width;
+        out.m_kinds.insert(out.m_kinds.end(), m_kinds.begin() + from, m_kinds.begin() + from + width);
+        out.m_data.insert(out.m_data.end(), m_data.begin() + from, m_data.begin() + from + width);
+    }
+    return out;
+}
+
+} // namespace telvo::db
