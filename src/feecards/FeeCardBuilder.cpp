@@ -238,6 +238,13 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                     sums << QStringLiteral("SUM(L.FEES_COLLECTED) FILTER (WHERE L.FEE_MONTH = '%1' COLLATE "
                                            "NOCASE) AS %2")
                                 .arg(feeMonths().at(m - 1), column);
+                else if (dialect.isPostgres())
+                    // PostgreSQL sums BIGINTs into a NUMERIC: made whole paise
+                    // again here, once per enrolment, head and month, rather
+                    // than for every cell of every card row.
+                    sums << QStringLiteral("CAST(SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS BIGINT) AS %2")
+                                .arg(kind * 16 + m)
+                                .arg(column);
                 else
                     sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
                                 .arg(kind * 16 + m)
