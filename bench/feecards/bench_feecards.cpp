@@ -270,7 +270,10 @@ void openSchool(bool postgres) {
         g_school = bench::describeSchool(db::Db::main());
     } else {
         g_school = bench::generateSchool(db::Db::main());
-        db::Db::main().exec(QStringLiteral("ANALYZE"));
+        // PostgreSQL: vacuumed as well, as the server's own upkeep keeps a
+        // working database (the visibility map set, so the card's index-only
+        // reads of the lines need not visit the rows of a freshly loaded table).
+        db::Db::main().exec(postgres ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
         if (!kept.isEmpty())
             db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), kept}});
     }

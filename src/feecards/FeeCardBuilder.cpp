@@ -272,7 +272,11 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
             // in each of the sums. (SEL's SEM_ID is already unique; asked as
             // DISTINCT, the planner expects fewer sums and keeps them in a
             // hash table for the final join instead of sorting every card row.)
-            sql += QStringLiteral("(SELECT E.SEM_ID, X.* FROM (SELECT DISTINCT SEM_ID FROM SEL) E CROSS JOIN "
+            // MATERIALIZED: worked out once. When the planner expects a
+            // handful of enrolments (a section, after the tables' statistics
+            // are fresh) it would otherwise run the sums again for every card
+            // row: seconds instead of milliseconds.
+            sql += QStringLiteral("MATERIALIZED (SELECT E.SEM_ID, X.* FROM (SELECT DISTINCT SEM_ID FROM SEL) E CROSS JOIN "
                                   "LATERAL (SELECT LEDGER_ID, ") +
                    sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
                    lineParts.join(QStringLiteral(" UNION ALL ")) +
