@@ -203,15 +203,10 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
         // One enrolment's lines at a time, read off the (enrolment, head, ...)
         // index, with the heads as values the index scan checks itself: a
         // firm's run then reads its own lines only, not a hash join of every
-        // line of the school against its enrolments.
-        QStringList lineHeads;
-        for (int i = 0; i < r.heads.size(); ++i) {
-            const QString n = QStringLiteral(":line_head%1").arg(i);
-            lineHeads << n;
-            st.binds[n] = r.heads.at(i);
-        }
+        // line of the school against its enrolments. The heads' placeholders
+        // are those of HEADS again: a name used twice takes its value twice.
         lineWhere = QStringLiteral(" L WHERE L.SEM_ID = E.SEM_ID AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (") +
-                    lineHeads.join(QStringLiteral(", ")) + QLatin1Char(')');
+                    headNames.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     QList<QList<int>> groups; // the families summed together
     QList<int> asked;
