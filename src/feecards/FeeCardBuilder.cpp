@@ -149,9 +149,12 @@ QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
         else
             defs << name + QStringLiteral(" TEXT");
     }
-    // The amounts: whole paise, never NULL.
+    // The amounts: whole paise. The run writes every one of them in every
+    // row, 0 where nothing is due, paid, refunded or exempted; a NOT NULL
+    // check of the 48 columns on each of a firm's rows would cost PostgreSQL
+    // a tenth of the run and find nothing.
     for (int i = int(std::size(kRowColumns)); i < columns().size(); ++i)
-        defs << columns().at(i) + QStringLiteral(" BIGINT NOT NULL DEFAULT 0");
+        defs << columns().at(i) + QStringLiteral(" BIGINT DEFAULT 0");
     return dialect.createTempTable() + QStringLiteral(" FEE_CARD (") + defs.join(QStringLiteral(", ")) +
            QLatin1Char(')');
 }
@@ -181,15 +184,16 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
     }
     sql += headNames.join(QStringLiteral(", ")) + QStringLiteral(")), ");
 
-    // The month sums of the lines, per enrolment and head. Receipts are many:
-    // on SQLite they are summed straight off their covering index, which
-    // hands them over in (enrolment, head) order, each month compared without
-    // case. Refunds and exemptions are few and are summed together, each
-    // line's kind and month made one number (kind * 16 + month) once. On
-    // PostgreSQL every family goes the second way, enrolment by enrolment
-    // (see below). The month's name is folded to capitals in ASCII only there
-    // too (the "C" collation's UPPER, much cheaper than the locale's): the
-    // same match as SQLite's NOCASE, and month names are plain English words.
+    // The month sums of the lines, per enrolment and head. Receipts are many
+    // and are summed apart from the rest, so each receipt line meets only the
+    // twelve sums of its own family: on SQLite straight off their covering
+    // index, which hands them over in (enrolment, head) order, each month
+    // compared without case. Refunds and exemptions are few and are summed
+    // together, each line's kind and month made one number (kind * 16 +
+    // month) once. On PostgreSQL both go that second way, enrolment by
+    // enrolment (see below). The month's name is folded to capitals in ASCII
+    // only there (the "C" collation's UPPER, much cheaper than the locale's):
+    // the same match as SQLite's NOCASE, and month names are plain English words.
     QString monthNumber = QStringLiteral("CASE ") + (dialect.isSqlite()
                                                          ? QStringLiteral("L.FEE_MONTH COLLATE NOCASE")
                                                          : QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")"));
@@ -213,7 +217,7 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
     for (int kind = 1; kind <= 3; ++kind)
         if (familyAsked(r, kind) && r.months != 0)
             asked << kind;
-    if (dialect.isSqlite() && asked.contains(1)) {
+    if (asked.contains(1)) {
         groups << QList<int>{1};
         asked.removeOne(1);
     }

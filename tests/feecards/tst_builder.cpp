@@ -21,6 +21,18 @@ qint64 cell(const QVariantMap& row, int month, int family) {
 }
 
 using Card = QMap<QPair<qint64, qint64>, QVariantMap>;
+// Amount cells of the work table that hold NULL: the table takes NULLs, so
+// every run must write each of the 48 months, 0 where it has nothing.
+qint64 nullAmounts() {
+    QStringList tests;
+    const QStringList& all = FeeCardBuilder::columns();
+    for (int i = all.size() - 48; i < all.size(); ++i)
+        tests << all.at(i) + QStringLiteral(" IS NULL");
+    return db::SqlQuery::scalar(db::Db::main(), QStringLiteral("SELECT COUNT(*) FROM FEE_CARD WHERE ") +
+                                                    tests.join(QStringLiteral(" OR ")))
+        .toLongLong();
+}
+
 QVariantMap row(const Card& card, qint64 sem, qint64 head) {
     return card.value(qMakePair(sem, head));
 }
@@ -92,6 +104,7 @@ private slots:
         QCOMPARE(cell(row(card, 4, FeeCardFixture::kAdmission), 7, 2), 0);
         QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 3), 0);
         QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 0), 100050);
+        QCOMPARE(nullAmounts(), 0); // families not asked hold 0
 
         FeeCardRequest r = FeeCardFixture::sectionCard();
         r.months = 1 << 7; // August only
@@ -104,6 +117,7 @@ private slots:
         QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 0), 0);
         QCOMPARE(cell(row(card, 2, FeeCardFixture::kTuition), 7, 1), 0);
         QCOMPARE(cell(row(card, 1, FeeCardFixture::kTuition), 7, 3), 0);
+        QCOMPARE(nullAmounts(), 0); // months not ticked hold 0
     }
 
     // The other selections: one enrolment (none for a "TC" one), the former
