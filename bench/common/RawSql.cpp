@@ -1,6 +1,7 @@
 #include "RawSql.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,6 +68,8 @@ public:
             fail(QStringLiteral("cannot open %1").arg(file), {});
         sqlite3_busy_timeout(m_db, 50000);
         sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+        // The program's statements may call its own functions.
+        db::addSqliteFunctions(m_db);
     }
     ~SqliteConnection() override {
         for (auto& [k, st] : m_statements)

@@ -290,7 +290,8 @@ void openSchool(bool postgres) {
     g_raw = bench::RawConnection::open(s);
     // Both connections' own work tables, made before any timing.
     FeeCardBuilder::ensureTable(db::Db::main());
-    g_raw->run({FeeCardBuilder::tableSql(db::Db::main().dialect()), {}});
+    for (const QString& sql : FeeCardBuilder::tableSql(db::Db::main().dialect()))
+        g_raw->run({sql, {}});
 }
 
 void closeSchool() {

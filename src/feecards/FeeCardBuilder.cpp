@@ -55,7 +55,9 @@ QString selectionSql(const FeeCardRequest& r, const QString& typeKey, QVariantMa
             "D.REG_NO_NUM, "
             "M.STUDENT_NAME, M.F_NAME, M.M_NAME, D.LOCAL_ADD, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, D.PHONE3, "
             "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, ") +
-        isNew + QStringLiteral(" AS IS_NEW, %1 AS TYPE_KEY, DENSE_RANK() OVER (ORDER BY S.SEMESTER_ID, %1, %2) AS GROUP_NO ")
+        isNew +
+        QStringLiteral(
+            " AS IS_NEW, %1 AS TYPE_KEY, DENSE_RANK() OVER (ORDER BY S.SEMESTER_ID, %1, %2) AS GROUP_NO ")
             .arg(typeKey, isNew) +
         QStringLiteral("FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
                        "JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
@@ -135,10 +137,11 @@ void FeeCardBuilder::ensureTable(db::Db& db) {
                              "AND relname = 'fee_card'");
     if (SqlQuery::scalar(db, exists).toInt() > 0)
         return;
-    db.exec(tableSql(db.dialect()));
+    for (const QString& sql : tableSql(db.dialect()))
+        db.exec(sql);
 }
 
-QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
+QStringList FeeCardBuilder::tableSql(const db::Dialect& dialect) {
     QStringList defs;
     for (const char* n : kRowColumns) {
         const QString name = QLatin1String(n);
@@ -155,8 +158,15 @@ QString FeeCardBuilder::tableSql(const db::Dialect& dialect) {
     // a tenth of the run and find nothing.
     for (int i = int(std::size(kRowColumns)); i < columns().size(); ++i)
         defs << columns().at(i) + QStringLiteral(" BIGINT DEFAULT 0");
-    return dialect.createTempTable() + QStringLiteral(" FEE_CARD (") + defs.join(QStringLiteral(", ")) +
-           QLatin1Char(')');
+    QStringList out{dialect.createTempTable() + QStringLiteral(" FEE_CARD (") +
+                    defs.join(QStringLiteral(", ")) + QLatin1Char(')')};
+    // SQLite reads the rows in (enrolment, head) order off this index, so the
+    // due windows' sums per enrolment (or per enrolment and head) need no sort
+    // of the whole table. Keeping it costs each run less than the sort costs
+    // each window. PostgreSQL sums the rows in a hash table instead.
+    if (dialect.isSqlite())
+        out << QStringLiteral("CREATE INDEX IX_FEE_CARD_ENROLMENT ON FEE_CARD (SEM_ID, LEDGER_ID)");
+    return out;
 }
 
 FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, const db::Dialect& dialect) {
@@ -187,16 +197,17 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
     // The month sums of the lines, per enrolment and head. Receipts are many
     // and are summed apart from the rest, so each receipt line meets only the
     // twelve sums of its own family: on SQLite straight off their covering
-    // index, which hands them over in (enrolment, head) order, each month
-    // compared without case. Refunds and exemptions are few and are summed
-    // together, each line's kind and month made one number (kind * 16 +
-    // month) once. On PostgreSQL both go that second way, enrolment by
-    // enrolment (see below). The month's name is folded to capitals in ASCII
-    // only there (the "C" collation's UPPER, much cheaper than the locale's):
-    // the same match as SQLite's NOCASE, and month names are plain English words.
-    QString monthNumber = QStringLiteral("CASE ") + (dialect.isSqlite()
-                                                         ? QStringLiteral("L.FEE_MONTH COLLATE NOCASE")
-                                                         : QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")"));
+    // index, which hands them over in (enrolment, head) order, each line's
+    // month matched once without case (MONTH_SUMS). Refunds and exemptions
+    // are few and are summed together, each line's kind and month made one
+    // number (kind * 16 + month) once. On PostgreSQL both go that second way,
+    // enrolment by enrolment (see below). The month's name is folded to
+    // capitals in ASCII only there (the "C" collation's UPPER, much cheaper
+    // than the locale's): the same match as SQLite's NOCASE, and month names
+    // are plain English words.
+    QString monthNumber =
+        QStringLiteral("CASE ") + (dialect.isSqlite() ? QStringLiteral("L.FEE_MONTH COLLATE NOCASE")
+                                                      : QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")"));
     for (int m = 1; m <= 12; ++m)
         monthNumber += QStringLiteral(" WHEN '%1' THEN %2").arg(feeMonths().at(m - 1)).arg(m);
     monthNumber += QStringLiteral(" ELSE 0 END");
@@ -209,8 +220,9 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
         // firm's run then reads its own lines only, not a hash join of every
         // line of the school against its enrolments. The heads' placeholders
         // are those of HEADS again: a name used twice takes its value twice.
-        lineWhere = QStringLiteral(" L WHERE L.SEM_ID = E.SEM_ID AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (") +
-                    headNames.join(QStringLiteral(", ")) + QLatin1Char(')');
+        lineWhere =
+            QStringLiteral(" L WHERE L.SEM_ID = E.SEM_ID AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN (") +
+            headNames.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     QList<QList<int>> groups; // the families summed together
     QList<int> asked;
@@ -234,9 +246,7 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                     continue;
                 const QString column = feeMonths().at(m - 1) + QLatin1String(kFamilies[kind - 1].suffix);
                 if (kinds.size() == 1 && dialect.isSqlite())
-                    sums << QStringLiteral("SUM(L.FEES_COLLECTED) FILTER (WHERE L.FEE_MONTH = '%1' COLLATE "
-                                           "NOCASE) AS %2")
-                                .arg(feeMonths().at(m - 1), column);
+                    sums << QStringLiteral("MONTH_SUM(P, %1) AS %2").arg(m).arg(column);
                 else if (dialect.isPostgres())
                     // PostgreSQL sums BIGINTs into a NUMERIC: made whole paise
                     // again here, once per enrolment, head and month, rather
@@ -252,15 +262,21 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
         }
         sql += QStringLiteral("S%1 AS ").arg(g);
         if (kinds.size() == 1 && dialect.isSqlite()) {
-            sql += QStringLiteral("(SELECT L.SEM_ID, L.LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
-                   QStringLiteral(" FROM ") + QLatin1String(kLineTables[kinds.first() - 1]) + lineWhere +
-                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID), ");
+            // The lines of an enrolment and head added up by month in one
+            // pass (the connection's MONTH_SUMS), then read back month by month.
+            sql += QStringLiteral("(SELECT SEM_ID, LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
+                   QStringLiteral(
+                       " FROM (SELECT L.SEM_ID, L.LEDGER_ID, MONTH_SUMS(L.FEE_MONTH, L.FEES_COLLECTED) "
+                       "AS P FROM ") +
+                   QLatin1String(kLineTables[kinds.first() - 1]) + lineWhere +
+                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID)), ");
             continue;
         }
         QStringList lineParts;
         for (int kind : kinds)
-            lineParts << QStringLiteral("SELECT L.SEM_ID, L.LEDGER_ID, %1 * 16 + %2 AS SLOT, L.FEES_COLLECTED "
-                                        "AS AMOUNT FROM %3")
+            lineParts << QStringLiteral(
+                             "SELECT L.SEM_ID, L.LEDGER_ID, %1 * 16 + %2 AS SLOT, L.FEES_COLLECTED "
+                             "AS AMOUNT FROM %3")
                                  .arg(kind)
                                  .arg(monthNumber, QLatin1String(kLineTables[kind - 1])) +
                              lineWhere;
@@ -275,11 +291,13 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
             // handful of enrolments (a section, after the tables' statistics
             // are fresh) it would otherwise run the sums again for every card
             // row: seconds instead of milliseconds.
-            sql += QStringLiteral("MATERIALIZED (SELECT E.SEM_ID, X.* FROM (SELECT DISTINCT SEM_ID FROM SEL) E CROSS JOIN "
-                                  "LATERAL (SELECT LEDGER_ID, ") +
-                   sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                   lineParts.join(QStringLiteral(" UNION ALL ")) +
-                   QStringLiteral(" OFFSET 0) LN GROUP BY LEDGER_ID) X), ");
+            sql +=
+                QStringLiteral(
+                    "MATERIALIZED (SELECT E.SEM_ID, X.* FROM (SELECT DISTINCT SEM_ID FROM SEL) E CROSS JOIN "
+                    "LATERAL (SELECT LEDGER_ID, ") +
+                sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                lineParts.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(" OFFSET 0) LN GROUP BY LEDGER_ID) X), ");
             continue;
         }
         // A single family's lines are kept apart (MATERIALIZED), or the
@@ -340,7 +358,8 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
            // all its heads.
            QStringLiteral(" FROM SEL CROSS JOIN K");
     for (int g = 0; g < groups.size(); ++g)
-        sql += QStringLiteral(" LEFT JOIN S%1 ON S%1.SEM_ID = SEL.SEM_ID AND S%1.LEDGER_ID = K.LEDGER_ID").arg(g);
+        sql += QStringLiteral(" LEFT JOIN S%1 ON S%1.SEM_ID = SEL.SEM_ID AND S%1.LEDGER_ID = K.LEDGER_ID")
+                   .arg(g);
     sql += QStringLiteral(" WHERE K.GROUP_NO = SEL.GROUP_NO");
     st.sql = sql;
     return st;

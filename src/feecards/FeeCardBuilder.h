@@ -67,8 +67,8 @@ public:
 
     // Creates the work table on this connection when it has none yet.
     static void ensureTable(db::Db& db);
-    // The statement that creates it.
-    static QString tableSql(const db::Dialect& dialect);
+    // The statements that create it (the table, and on SQLite its index).
+    static QStringList tableSql(const db::Dialect& dialect);
     // The 69 columns in their order.
     static const QStringList& columns();
 

@@ -1,5 +1,6 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/Money.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -24,27 +25,88 @@ private slots:
         QCOMPARE(q.date(QStringLiteral("FIN_DATE_MIN")), QDate(2024, 7, 1));
         QCOMPARE(q.date(QStringLiteral("FIN_DATE_MAX")), QDate(2025, 6, 30));
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM FIN_YEARS")).toInt(), 51);
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ROLL_NUMBER FROM SETUP")).toString(), QStringLiteral("N"));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ROLL_NUMBER FROM SETUP")).toString(),
+                 QStringLiteral("N"));
     }
 
     void boundTextIsNeverSql() {
         test::TestDb t;
         t.db().exec(QStringLiteral("CREATE TABLE T1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(50))"));
         const QString evil = QStringLiteral("O'Brien'); DROP TABLE T1; --");
-        SqlQuery::run(QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (1, :n)"), {{QStringLiteral(":n"), evil}});
+        SqlQuery::run(QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (1, :n)"),
+                      {{QStringLiteral(":n"), evil}});
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT NAME FROM T1 WHERE ID = 1")).toString(), evil);
     }
 
     void moneySumsAreExact() {
         test::TestDb t;
-        t.db().exec(t.db().dialect().expandTypes(QStringLiteral("CREATE TABLE M1 (ID INTEGER PRIMARY KEY, AMT {MONEY})")));
+        t.db().exec(t.db().dialect().expandTypes(
+            QStringLiteral("CREATE TABLE M1 (ID INTEGER PRIMARY KEY, AMT {MONEY})")));
         Transaction tx;
         SqlQuery ins(QStringLiteral("INSERT INTO M1 (ID, AMT) VALUES (:i, :a)"));
         for (int i = 1; i <= 3000; ++i)
-            ins.bind(QStringLiteral(":i"), i).bind(QStringLiteral(":a"), Money::parse(QStringLiteral("0.10"))->paise() + 900000000000LL).exec();
+            ins.bind(QStringLiteral(":i"), i)
+                .bind(QStringLiteral(":a"), Money::parse(QStringLiteral("0.10"))->paise() + 900000000000LL)
+                .exec();
         tx.commit();
         const Money sum = Money::fromVariant(SqlQuery::scalar(QStringLiteral("SELECT SUM(AMT) FROM M1")));
         QCOMPARE(sum.paise(), 3000LL * (900000000000LL + 10));
+    }
+
+    // SQLite's MONTH_SUMS / MONTH_SUM give what twelve sums filtered by the
+    // month's name give: lines matched without case, a line naming no month
+    // or with no amount left out, NULL for a month without lines; amounts
+    // that are not whole paise, and sums past 64 bits, are errors.
+    void monthSumsMatchFilteredSums() {
+        test::TestDb t;
+        if (!t.db().dialect().isSqlite())
+            QSKIP("SQLite's own functions.");
+        t.db().exec(QStringLiteral("CREATE TABLE L1 (K INTEGER, M TEXT, A BIGINT)"));
+        const QList<QPair<QVariant, QVariant>> lines = {
+            {"January", 100},      {"JANUARY", 50},   {"january", 1}, {"Febuary", 999}, {QVariant(), 7},
+            {"MARCH", QVariant()}, {"december", -20}, {"JUNE ", 3},   {"June", 4},      {"jUnE", 5}};
+        for (const auto& l : lines)
+            SqlQuery::run(QStringLiteral("INSERT INTO L1 (K, M, A) VALUES (1, :m, :a)"),
+                          {{QStringLiteral(":m"), l.first}, {QStringLiteral(":a"), l.second}});
+        const QStringList months = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                    "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+        QStringList cols;
+        for (int m = 1; m <= 12; ++m)
+            cols << QStringLiteral("MONTH_SUM(P, %1)").arg(m) << QStringLiteral("F%1").arg(m);
+        QStringList filtered;
+        for (int m = 1; m <= 12; ++m)
+            filtered << QStringLiteral("SUM(A) FILTER (WHERE M = '%1' COLLATE NOCASE) AS F%2")
+                            .arg(months[m - 1])
+                            .arg(m);
+        SqlQuery q(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                   QStringLiteral(", MONTH_SUM(P, 0), MONTH_SUM(P, 13), MONTH_SUM(NULL, 1) FROM (SELECT "
+                                  "MONTH_SUMS(M, A) AS P, ") +
+                   filtered.join(QStringLiteral(", ")) + QStringLiteral(" FROM L1 GROUP BY K)"));
+        q.exec();
+        QVERIFY(q.next());
+        for (int m = 0; m < 12; ++m)
+            QCOMPARE(q.value(2 * m), q.value(2 * m + 1));
+        QCOMPARE(q.value(0).toLongLong(), 151);
+        QCOMPARE(q.value(10).toLongLong(), 9); // "JUNE " is no month
+        QCOMPARE(q.value(22).toLongLong(), -20);
+        QVERIFY(q.value(2).isNull() && q.value(4).isNull()); // February misspelt, March without amount
+        QVERIFY(q.value(24).isNull() && q.value(25).isNull() && q.value(26).isNull());
+
+        const auto fails = [](const QString& sql) {
+            try {
+                SqlQuery::scalar(sql);
+            } catch (const DbError&) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(fails(QStringLiteral("SELECT MONTH_SUMS(M, A) FROM (SELECT 'MAY' AS M, 1.5 AS A)")));
+        QVERIFY(
+            fails(QStringLiteral("SELECT MONTH_SUMS(M, A) FROM (SELECT 'MAY' AS M, 9223372036854775807 AS A "
+                                 "UNION ALL SELECT 'may', 1)")));
+        QVERIFY(
+            !fails(QStringLiteral("SELECT MONTH_SUMS(M, A) FROM (SELECT 'MAY' AS M, 9223372036854775807 AS A "
+                                  "UNION ALL SELECT 'JULY', 1)")));
     }
 
     void transactionRollsBackWhole() {
@@ -92,8 +154,9 @@ private slots:
         t.db().exec(QStringLiteral("CREATE TABLE DOCS (FIRM INTEGER, NO INTEGER, UNIQUE (FIRM, NO))"));
         auto take = [](int firm) {
             Transaction tx;
-            const qint64 n = NumberAllocator::next(QStringLiteral("DOCS"), QStringLiteral("NO"),
-                                                   QStringLiteral("FIRM = :f"), {{QStringLiteral(":f"), firm}});
+            const qint64 n =
+                NumberAllocator::next(QStringLiteral("DOCS"), QStringLiteral("NO"),
+                                      QStringLiteral("FIRM = :f"), {{QStringLiteral(":f"), firm}});
             SqlQuery::run(QStringLiteral("INSERT INTO DOCS (FIRM, NO) VALUES (:f, :n)"),
                           {{QStringLiteral(":f"), firm}, {QStringLiteral(":n"), n}});
             tx.commit();
@@ -102,7 +165,8 @@ private slots:
         QCOMPARE(take(1), 1);
         QCOMPARE(take(1), 2);
         QCOMPARE(take(2), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, NumberAllocator::next(QStringLiteral("DOCS"), QStringLiteral("NO")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 NumberAllocator::next(QStringLiteral("DOCS"), QStringLiteral("NO")));
         QVERIFY_THROWS_EXCEPTION(DbError, [] {
             Transaction tx;
             NumberAllocator::next(QStringLiteral("DOCS; DROP TABLE DOCS"), QStringLiteral("NO"));
@@ -120,8 +184,10 @@ private slots:
                 for (int attempt = 0;; ++attempt) {
                     try {
                         Transaction tx(*d);
-                        const qint64 n = NumberAllocator::next(*d, QStringLiteral("SERIES"), QStringLiteral("NO"));
-                        SqlQuery::run(*d, QStringLiteral("INSERT INTO SERIES (NO) VALUES (:n)"), {{QStringLiteral(":n"), n}});
+                        const qint64 n =
+                            NumberAllocator::next(*d, QStringLiteral("SERIES"), QStringLiteral("NO"));
+                        SqlQuery::run(*d, QStringLiteral("INSERT INTO SERIES (NO) VALUES (:n)"),
+                                      {{QStringLiteral(":n"), n}});
                         tx.commit();
                         got->append(n);
                         break;

@@ -5,6 +5,7 @@
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -33,7 +34,9 @@ void makePrivateFile(const QString& path, bool create) {
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-Db::~Db() { close(); }
+Db::~Db() {
+    close();
+}
 
 void Db::open(const ConnectionSettings& s) {
     close();
@@ -41,6 +44,7 @@ void Db::open(const ConnectionSettings& s) {
     m_dialect = Dialect(s.backend);
     m_name = QStringLiteral("telvo_%1").arg(g_counter.fetchAndAddOrdered(1));
     if (s.backend == Backend::SQLite) {
+        configureSqliteLibrary();
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(s.sqliteFile);
         // The file holds every student's data: private to its user from the start
@@ -68,6 +72,8 @@ void Db::open(const ConnectionSettings& s) {
         m_sqlite = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
                        ? *static_cast<sqlite3* const*>(h.data())
                        : nullptr;
+        if (m_sqlite)
+            addSqliteFunctions(m_sqlite);
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -76,9 +82,10 @@ void Db::open(const ConnectionSettings& s) {
     } else {
         const QVariant h = m_db.driver()->handle();
         // The driver names the handle by the struct behind PGconn.
-        m_pg = h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-                   ? *static_cast<PGconn* const*>(h.data())
-                   : nullptr;
+        m_pg =
+            h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
+                ? *static_cast<PGconn* const*>(h.data())
+                : nullptr;
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
         // The server compiles a statement to machine code when its cost
         // estimate passes a threshold. For the program's work (a fee-card run
