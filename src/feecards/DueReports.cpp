@@ -160,12 +160,17 @@ QString ledgerXml() {
     return x + footer() + QStringLiteral("</report>");
 }
 
-// The exact sums of the columns. Most cells of a card are 0 and only the
-// others are added; a sum of no cells is read as 0.
+// The exact sums of the columns. Most cells of a card are 0: SQLite adds
+// only the others (cheaper than adding the zeros); PostgreSQL adds every cell
+// as a BIGINT (cheaper than testing each one first).
 QString sums(const QStringList& columns) {
+    const db::Dialect& d = db::Db::main().dialect();
     QStringList out;
     for (const QString& c : columns)
-        out << QStringLiteral("CAST(COALESCE(SUM(%1) FILTER (WHERE %1 <> 0), 0) AS BIGINT) AS %1").arg(c);
+        out << (d.isSqlite()
+                    ? QStringLiteral("CAST(COALESCE(SUM(%1) FILTER (WHERE %1 <> 0), 0) AS BIGINT) AS %1")
+                    : QStringLiteral("COALESCE(%2, 0) AS %1"))
+                   .arg(c, d.sumPaise(c));
     return out.join(QStringLiteral(", "));
 }
 
@@ -176,8 +181,23 @@ QStringList family(const QString& suffix) {
     return out;
 }
 
-const QString kEnrolment = QStringLiteral(
-    "STUDENT_ID, SEM_ID, UNIVERSITY_ID, COURSE_ID, SEMESTER_ID, REG_NO, REG_NO_NUM, STUDENT_NAME, PHONE1");
+const QStringList kEnrolment = {"STUDENT_ID", "SEM_ID",     "UNIVERSITY_ID", "COURSE_ID", "SEMESTER_ID",
+                                "REG_NO",     "REG_NO_NUM", "STUDENT_NAME",  "PHONE1"};
+const QStringList kNames = {"LEDGER_ID", "LEDGER_NAME", "COURSE_NAME", "SEMESTER_NAME"};
+
+// The columns every row of a group carries alike (the rows of one enrolment
+// carry the same enrolment columns, those of one enrolment and head the same
+// names too), the group's keys as they are. SQLite takes the others from any
+// row of the group; PostgreSQL allows no such column and takes the least,
+// which is that same value: one key to hash per row instead of nine, three of
+// them texts.
+QString alike(const QStringList& columns, const QStringList& keys) {
+    const bool sqlite = db::Db::main().dialect().isSqlite();
+    QStringList out;
+    for (const QString& c : columns)
+        out << (sqlite || keys.contains(c) ? c : QStringLiteral("MIN(%1) AS %1").arg(c));
+    return out.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -195,29 +215,23 @@ QString DueReportWindow::windowName(Kind kind) {
 }
 
 report::ReportQuery DueReportWindow::query(Kind kind, const QString& title) {
-    // The rows of one enrolment carry the same enrolment columns, and those of
-    // one enrolment and head the same names. SQLite groups by the keys alone
-    // (a sort by one key instead of nine) and takes the other columns from
-    // any row of the group; PostgreSQL groups by all of them.
-    const bool byKey = db::Db::main().dialect().isSqlite();
-    if (kind == Kind::DueAson)
-        return {QStringLiteral("SELECT ") + kEnrolment + QStringLiteral(", ") +
+    if (kind == Kind::DueAson) {
+        const QStringList keys = {QStringLiteral("SEM_ID")};
+        return {QStringLiteral("SELECT ") + alike(kEnrolment, keys) + QStringLiteral(", ") +
                     sums(family(QString()) + family(QStringLiteral("_DUE")) +
                          family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
-                    QStringLiteral(" FROM FEE_CARD GROUP BY ") +
-                    (byKey ? QStringLiteral("SEM_ID") : kEnrolment) +
-                    QStringLiteral(" ORDER BY STUDENT_NAME, REG_NO, SEM_ID"),
+                    QStringLiteral(" FROM FEE_CARD GROUP BY SEM_ID ORDER BY STUDENT_NAME, REG_NO, SEM_ID"),
                 {},
                 title};
-    const QString names = QStringLiteral("LEDGER_ID, LEDGER_NAME, COURSE_NAME, SEMESTER_NAME");
+    }
+    const QStringList keys = {QStringLiteral("SEM_ID"), QStringLiteral("LEDGER_ID")};
     return {
-        QStringLiteral("SELECT ") + kEnrolment + QStringLiteral(", ") +
-            sums(family(QString()) + family(QStringLiteral("_DUE"))) + QStringLiteral(", ") + names +
-            QStringLiteral(", ") +
+        QStringLiteral("SELECT ") + alike(kEnrolment, keys) + QStringLiteral(", ") +
+            sums(family(QString()) + family(QStringLiteral("_DUE"))) + QStringLiteral(", ") +
+            alike(kNames, keys) + QStringLiteral(", ") +
             sums(family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
-            QStringLiteral(" FROM FEE_CARD GROUP BY ") +
-            (byKey ? QStringLiteral("SEM_ID, LEDGER_ID") : kEnrolment + QStringLiteral(", ") + names) +
-            QStringLiteral(" ORDER BY COURSE_NAME, SEMESTER_NAME, STUDENT_NAME, REG_NO, SEM_ID, LEDGER_NAME"),
+            QStringLiteral(" FROM FEE_CARD GROUP BY SEM_ID, LEDGER_ID ORDER BY COURSE_NAME, SEMESTER_NAME, "
+                           "STUDENT_NAME, REG_NO, SEM_ID, LEDGER_NAME"),
         {},
         title};
 }

@@ -248,10 +248,8 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                 if (kinds.size() == 1 && dialect.isSqlite())
                     sums << QStringLiteral("MONTH_SUM(P, %1) AS %2").arg(m).arg(column);
                 else if (dialect.isPostgres())
-                    // PostgreSQL sums BIGINTs into a NUMERIC: made whole paise
-                    // again here, once per enrolment, head and month, rather
-                    // than for every cell of every card row.
-                    sums << QStringLiteral("CAST(SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS BIGINT) AS %2")
+                    sums << QStringLiteral("%1 FILTER (WHERE SLOT = %2) AS %3")
+                                .arg(dialect.sumPaise(QStringLiteral("AMOUNT")))
                                 .arg(kind * 16 + m)
                                 .arg(column);
                 else

@@ -397,7 +397,8 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     }
     for (const BackupSchemaFile& f : files)
         for (const QString& s : f.statements)
-            db.exec(db.dialect().expandTypes(s));
+            if (const QString st = db.dialect().schemaStatement(s); !st.isEmpty())
+                db.exec(st);
 
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
                            "APPLIED_ON VARCHAR(30))"));

@@ -53,6 +53,31 @@ private slots:
         QCOMPARE(sum.paise(), 3000LL * (900000000000LL + 10));
     }
 
+    // The dialect's exact paise sum: a BIGINT on both backends, NULL over no
+    // rows, an error (never a wrapped or rounded figure) past 64 bits.
+    void paiseSumsAreExactAndChecked() {
+        test::TestDb t;
+        const Dialect& d = t.db().dialect();
+        t.db().exec(d.expandTypes(QStringLiteral("CREATE TABLE M2 (K INTEGER, AMT {MONEY})")));
+        const QList<QPair<int, qint64>> rows = {{1, 4611686018427387904LL},
+                                                {1, 4611686018427387903LL},
+                                                {1, -7},
+                                                {2, 9223372036854775807LL},
+                                                {2, 1},
+                                                {3, 0}};
+        for (const auto& r : rows)
+            SqlQuery::run(QStringLiteral("INSERT INTO M2 (K, AMT) VALUES (:k, :a)"),
+                          {{QStringLiteral(":k"), r.first}, {QStringLiteral(":a"), r.second}});
+        const auto sumOf = [&](const QString& where) {
+            return SqlQuery::scalar(QStringLiteral("SELECT ") + d.sumPaise(QStringLiteral("AMT")) +
+                                    QStringLiteral(" FROM M2 WHERE ") + where);
+        };
+        QCOMPARE(sumOf(QStringLiteral("K = 1")).toLongLong(), 9223372036854775800LL);
+        QCOMPARE(sumOf(QStringLiteral("K = 3")).toLongLong(), 0);
+        QVERIFY(sumOf(QStringLiteral("K = 4")).isNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, sumOf(QStringLiteral("K = 2")));
+    }
+
     // SQLite's MONTH_SUMS / MONTH_SUM give what twelve sums filtered by the
     // month's name give: lines matched without case, a line naming no month
     // or with no amount left out, NULL for a month without lines; amounts

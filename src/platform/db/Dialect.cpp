@@ -11,4 +11,11 @@ QString Dialect::expandTypes(QString sql) const {
     return sql;
 }
 
+QString Dialect::schemaStatement(const QString& sql) const {
+    const QLatin1String pgOnly("{POSTGRESQL}");
+    if (!sql.startsWith(pgOnly))
+        return expandTypes(sql);
+    return isSqlite() ? QString() : expandTypes(sql.mid(pgOnly.size()).trimmed());
+}
+
 } // namespace telvo::db

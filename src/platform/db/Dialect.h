@@ -23,6 +23,10 @@ public:
     QString textType() const { return QStringLiteral("TEXT"); }
     // Replaces {BLOB} {MONEY} {DATE} {TIMESTAMP} {TEXT} in a schema statement.
     QString expandTypes(QString sql) const;
+    // A statement of a schema file as this backend runs it: its types filled
+    // in; empty when it is marked {POSTGRESQL} (made on PostgreSQL only) and
+    // this is SQLite.
+    QString schemaStatement(const QString& sql) const;
 
     // Statement that opens a write transaction holding the write lock at once.
     QString beginWrite() const {
@@ -79,6 +83,12 @@ public:
                           : QStringLiteral("CAST(J.v->>%1 AS %2)").arg(i).arg(type);
     }
     // String concatenation works as || on both; integer-to-text cast:
+    // The exact sum of whole paise as a BIGINT (NULL for no rows): SQLite's
+    // SUM already is; PostgreSQL's SUM of a BIGINT is a NUMERIC, so it uses
+    // the schema's SUM_PAISE.
+    QString sumPaise(const QString& e) const {
+        return (isSqlite() ? QStringLiteral("SUM(%1)") : QStringLiteral("SUM_PAISE(%1)")).arg(e);
+    }
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // A column whose name is a word of SQL (EMPLOYEE_MASTER."group"): quoted, in
     // lower case, the spelling the schema creates it with (PostgreSQL's own

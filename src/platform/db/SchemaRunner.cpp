@@ -43,8 +43,11 @@ QStringList SchemaRunner::statements(const QString& fileName) const {
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(kGenericDbError, QStringLiteral("Cannot read schema file %1").arg(fileName));
     QStringList out;
-    for (const QString& s : splitStatements(QString::fromUtf8(f.readAll())))
-        out << m_db.dialect().expandTypes(s);
+    for (const QString& s : splitStatements(QString::fromUtf8(f.readAll()))) {
+        const QString st = m_db.dialect().schemaStatement(s);
+        if (!st.isEmpty())
+            out << st;
+    }
     return out;
 }
 
