@@ -371,6 +371,14 @@ int FeeCardBuilder::build(const FeeCardRequest& r) {
     // temporary table created inside a transaction that rolls back is gone again.
     ensureTable(m_db);
     db::Transaction tx(m_db);
+    if (m_db.dialect().isPostgres())
+        // The planner cannot tell how many enrolments a selection holds (its
+        // conditions are on expressions) and, taking a section's seventy for
+        // one, looks each card row's sums up by reading all of them: three
+        // times the run. Joined by hashing, a run costs the same whatever the
+        // estimate; the per-enrolment reads of the lines stay as they are
+        // (they can be made no other way). For this run's transaction only.
+        m_db.exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
     m_db.exec(m_db.dialect().emptyTable(QStringLiteral("FEE_CARD")));
     const int rows = SqlQuery::run(m_db, st.sql, st.binds);
     tx.commit();
