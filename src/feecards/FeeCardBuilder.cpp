@@ -247,13 +247,9 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                 const QString column = feeMonths().at(m - 1) + QLatin1String(kFamilies[kind - 1].suffix);
                 if (kinds.size() == 1 && dialect.isSqlite())
                     sums << QStringLiteral("MONTH_SUM(P, %1) AS %2").arg(m).arg(column);
-                else if (dialect.isPostgres())
+                else
                     sums << QStringLiteral("%1 FILTER (WHERE SLOT = %2) AS %3")
                                 .arg(dialect.sumPaise(QStringLiteral("AMOUNT")))
-                                .arg(kind * 16 + m)
-                                .arg(column);
-                else
-                    sums << QStringLiteral("SUM(AMOUNT) FILTER (WHERE SLOT = %1) AS %2")
                                 .arg(kind * 16 + m)
                                 .arg(column);
             }

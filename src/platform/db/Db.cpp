@@ -201,10 +201,7 @@ void Db::exec(const QString& sql) {
         // Straight on the session (BEGIN, COMMIT, schema): one round trip.
         PGresult* r = PQexec(m_pg, sql.toUtf8().constData());
         if (!r)
-            throw DbError::from(QSqlError(QStringLiteral("Unable to run the query"),
-                                          QString::fromUtf8(PQerrorMessage(m_pg)).trimmed(),
-                                          QSqlError::ConnectionError),
-                                sql);
+            failPostgresConnection(m_pg, sql);
         checkPostgresResult(r, sql);
         PQclear(r);
         // Statements let go of while a transaction had failed: now that it

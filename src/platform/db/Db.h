@@ -55,11 +55,9 @@ using SqliteStatementPtr = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
 
 // A prepared statement kept by the connection: on SQLite the statement of the
 // connection's own handle; on PostgreSQL the statement SqlQuery prepared on the
-// session, or the driver's query with the names of the parameters its last run
-// bound (a reuse sets them back to null).
+// session, or the driver's query of a bulk write.
 struct PreparedStatement {
     std::unique_ptr<QSqlQuery> query;
-    QStringList boundNames;
     SqliteStatementPtr lite;
     std::shared_ptr<PgPrepared> pg;
     bool isValid() const { return query || lite || pg; }

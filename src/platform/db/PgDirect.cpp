@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QDate>
-#include <QSqlDriver>
 #include <QSet>
 #include <QSqlError>
 
@@ -14,13 +13,7 @@
 namespace telvo::db {
 
 PGconn* freePostgresConnection(Db& db) {
-    if (!db.dialect().isPostgres())
-        return nullptr;
-    const QVariant h = db.handle().driver()->handle();
-    // The driver names the handle by the struct behind PGconn.
-    const bool isConnection =
-        h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0);
-    PGconn* conn = isConnection ? *static_cast<PGconn* const*>(h.data()) : nullptr;
+    PGconn* conn = db.postgresHandle();
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
         return nullptr;
     return conn;
@@ -52,6 +45,13 @@ void checkPostgresResult(PGresult* r, const QString& sql) {
                       QString::fromUtf8(PQresultErrorMessage(r)).trimmed(), QSqlError::StatementError,
                       QString::fromLatin1(state ? state : ""));
     PQclear(r);
+    throw DbError::from(e, sql);
+}
+
+void failPostgresConnection(PGconn* conn, const QString& sql) {
+    const QSqlError e(QStringLiteral("Unable to run the query"),
+                      conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString(),
+                      QSqlError::ConnectionError);
     throw DbError::from(e, sql);
 }
 

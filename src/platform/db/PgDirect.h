@@ -23,6 +23,9 @@ bool postgresText(const QVariant& value, QByteArray& out);
 // Throws DbError, with the server's state code, when `r` is not a success;
 // `r` is then cleared.
 void checkPostgresResult(PGresult* r, const QString& sql);
+// Throws DbError for a statement that got no result at all (the connection
+// failed), with the connection's own message.
+[[noreturn]] void failPostgresConnection(PGconn* conn, const QString& sql);
 
 // The name under which the server keeps `sql` prepared for the session (made
 // from the text, so the same text finds the same statement).

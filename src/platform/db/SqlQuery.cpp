@@ -165,13 +165,8 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
 }
 
 void SqlQuery::checkPg(pg_result* r) {
-    if (!r) {
-        PGconn* conn = m_db.postgresHandle();
-        const QSqlError e(QStringLiteral("Unable to run the query"),
-                          conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString(),
-                          QSqlError::ConnectionError);
-        throw DbError::from(e, m_sql);
-    }
+    if (!r)
+        failPostgresConnection(m_db.postgresHandle(), m_sql);
     const ExecStatusType st = PQresultStatus(r);
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_SINGLE_TUPLE) {
         if (!m_res || m_res.get() != r)

@@ -110,7 +110,6 @@ private:
     bool nextPg();
     // PostgreSQL: reads and drops what is left of a row-by-row result.
     void drainPg();
-    pg_result* pgRow() const;
 
     Db& m_db;
     // SQLite: the statement, and where its reading stands.

@@ -1,5 +1,9 @@
 #include "platform/db/SqliteFunctions.h"
 
+#include "platform/core/Dates.h"
+
+#include <QByteArray>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -9,16 +13,19 @@ namespace telvo::db {
 
 namespace {
 
-const char* const kMonths[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-
-// 1..12 for a month's name in any (ASCII) case, 0 for anything else.
+// 1..12 for a month's whole name in any (ASCII) case, 0 for anything else.
 int monthNumber(const unsigned char* text, int length) {
+    static const std::array<QByteArray, 12> names = [] {
+        std::array<QByteArray, 12> out;
+        for (int m = 0; m < 12; ++m)
+            out[size_t(m)] = monthName(m + 1).toLatin1();
+        return out;
+    }();
     if (!text)
         return 0;
     for (int m = 0; m < 12; ++m) {
-        const char* name = kMonths[m];
-        if (int(std::strlen(name)) != length)
+        const char* name = names[size_t(m)].constData();
+        if (names[size_t(m)].size() != length)
             continue;
         int i = 0;
         while (i < length) {
