@@ -168,9 +168,8 @@ QString sums(const QStringList& columns) {
     QStringList out;
     for (const QString& c : columns)
         out << (d.isSqlite()
-                    ? QStringLiteral("CAST(COALESCE(SUM(%1) FILTER (WHERE %1 <> 0), 0) AS BIGINT) AS %1")
-                    : QStringLiteral("COALESCE(%2, 0) AS %1"))
-                   .arg(c, d.sumPaise(c));
+                    ? QStringLiteral("CAST(COALESCE(SUM(%1) FILTER (WHERE %1 <> 0), 0) AS BIGINT) AS %1").arg(c)
+                    : QStringLiteral("COALESCE(%1, 0) AS %2").arg(d.sumPaise(c), c));
     return out.join(QStringLiteral(", "));
 }
 

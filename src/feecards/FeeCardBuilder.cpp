@@ -46,7 +46,10 @@ bool familyAsked(const FeeCardRequest& r, int kind) {
 // The enrolments of the selection, with the descriptive columns of the card,
 // whether each pays the heads of new students, its student type as the fee
 // structure names it (typeKey) and its group: the enrolments of one section,
-// type and newness owe the same dues head by head.
+// type and newness owe the same dues head by head. The group is named by one
+// text made of the three (an enrolment without a type stays apart from one
+// whose type is blank), worked out row by row: numbering the groups instead
+// would sort the whole selection first.
 QString selectionSql(const FeeCardRequest& r, const QString& typeKey, QVariantMap& binds) {
     const QString isNew = fees::FeeStructureReader::isNewExpression(QStringLiteral("D.ADMIT_STATUS"));
     QString sql =
@@ -57,7 +60,8 @@ QString selectionSql(const FeeCardRequest& r, const QString& typeKey, QVariantMa
             "D.ADMIT_STATUS, D.STUDENT_STATUS, C.COURSE_NAME, S.SEMESTER_NAME, ") +
         isNew +
         QStringLiteral(
-            " AS IS_NEW, %1 AS TYPE_KEY, DENSE_RANK() OVER (ORDER BY S.SEMESTER_ID, %1, %2) AS GROUP_NO ")
+            " AS IS_NEW, %1 AS TYPE_KEY, CAST(S.SEMESTER_ID AS TEXT) || '/' || %2 || COALESCE('/' || %1, '') "
+            "AS GROUP_NO ")
             .arg(typeKey, isNew) +
         QStringLiteral("FROM STUDENT_SEM_DETAILS D JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
                        "JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
@@ -204,16 +208,29 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
     // enrolment by enrolment (see below). The month's name is folded to
     // capitals in ASCII only there (the "C" collation's UPPER, much cheaper
     // than the locale's): the same match as SQLite's NOCASE, and month names
-    // are plain English words.
-    QString monthNumber =
-        QStringLiteral("CASE ") + (dialect.isSqlite() ? QStringLiteral("L.FEE_MONTH COLLATE NOCASE")
-                                                      : QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")"));
-    for (int m = 1; m <= 12; ++m)
-        monthNumber += QStringLiteral(" WHEN '%1' THEN %2").arg(feeMonths().at(m - 1)).arg(m);
-    monthNumber += QStringLiteral(" ELSE 0 END");
+    // are plain English words. Most lines name their month in capitals
+    // already: PostgreSQL tries the name as it stands first and folds only
+    // the others.
+    const auto monthCase = [](const QString& month) {
+        QString out = QStringLiteral("CASE ") + month;
+        for (int m = 1; m <= 12; ++m)
+            out += QStringLiteral(" WHEN '%1' THEN %2").arg(feeMonths().at(m - 1)).arg(m);
+        return out;
+    };
+    const QString monthNumber =
+        dialect.isSqlite()
+            ? monthCase(QStringLiteral("L.FEE_MONTH COLLATE NOCASE")) + QStringLiteral(" ELSE 0 END")
+            : monthCase(QStringLiteral("L.FEE_MONTH")) + QStringLiteral(" ELSE ") +
+                  monthCase(QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")")) + QStringLiteral(" ELSE 0 END END");
     QString lineWhere = QStringLiteral(
         " L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN "
         "(SELECT LEDGER_ID FROM HEADS)");
+    // A family summed alone on SQLite (the receipts, as a rule) is summed for
+    // every head and the run's heads' sums kept: one test per enrolment and
+    // head instead of one per line.
+    const QString aloneWhere =
+        QStringLiteral(" L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0");
+    const QString aloneHeads = QStringLiteral(" HAVING L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)");
     if (dialect.isPostgres()) {
         // One enrolment's lines at a time, read off the (enrolment, head, ...)
         // index, with the heads as values the index scan checks itself: a
@@ -262,8 +279,8 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
                    QStringLiteral(
                        " FROM (SELECT L.SEM_ID, L.LEDGER_ID, MONTH_SUMS(L.FEE_MONTH, L.FEES_COLLECTED) "
                        "AS P FROM ") +
-                   QLatin1String(kLineTables[kinds.first() - 1]) + lineWhere +
-                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID)), ");
+                   QLatin1String(kLineTables[kinds.first() - 1]) + aloneWhere +
+                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID") + aloneHeads + QStringLiteral(")), ");
             continue;
         }
         QStringList lineParts;

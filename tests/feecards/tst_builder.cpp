@@ -206,10 +206,20 @@ private slots:
         QRandomGenerator rng(20241217);
         const QStringList statuses{QStringLiteral("NEW"), QStringLiteral("OLD"), QString(),
                                    QStringLiteral(" new"), QStringLiteral("odd")};
+        // Student types: the fixture's (also in other case and padded), another
+        // one, a blank one and none; the whole-firm runs take them all, each
+        // with the dues of its own type.
+        const QString other = QStringLiteral("HOSTELLER");
+        const QStringList types{FeeCardFixture::kType, QStringLiteral(" ") + FeeCardFixture::kType.toLower(),
+                                other, QStringLiteral(""), QStringLiteral("-")};
         for (qint64 sem = 10; sem < 40; ++sem) {
             const QString st = statuses.at(int(rng.bounded(statuses.size())));
+            const QString type = types.at(int(rng.bounded(types.size())));
             FeeCardFixture::addStudent(sem, 1 + rng.bounded(2), "RANDOM", "RR", st.isNull() ? QVariant() : st,
-                                       rng.bounded(6) == 0 ? "DROP-OUT" : "FRESH");
+                                       rng.bounded(6) == 0 ? "DROP-OUT" : "FRESH", 2, type);
+            if (type == QStringLiteral("-"))
+                FeeCardFixture::run("UPDATE STUDENT_SEM_DETAILS SET HOSTELAR = NULL WHERE SEM_ID = :s",
+                                    {{":s", sem}});
         }
         const char* tables[] = {"STUDENT_FEES_DTL", "STUDENT_FEES_REFUND_DTL", "STUDENT_FEES_EXEMPT_DTL"};
         // Some lines name their month in another case; they count for that month.
@@ -218,9 +228,11 @@ private slots:
             f.line(tables[rng.bounded(3)], 1 + rng.bounded(40), 4 + rng.bounded(3),
                    qPrintable(rng.bounded(5) == 0 ? month.toLower() : month), rng.bounded(-2000, 200000));
         }
-        for (int i = 0; i < 30; ++i)
+        const QStringList structureTypes{FeeCardFixture::kType, other, QStringLiteral("")};
+        for (int i = 0; i < 60; ++i)
             FeeCardFixture::structure(1 + rng.bounded(2), 4 + rng.bounded(3), 1 + rng.bounded(12),
-                                      rng.bounded(300000), rng.bounded(3) ? "NO" : "YES");
+                                      rng.bounded(300000), rng.bounded(3) ? "NO" : "YES",
+                                      structureTypes.at(int(rng.bounded(structureTypes.size()))));
 
         fees::FeeStructureReader reader;
         for (int round = 0; round < 4; ++round) {
@@ -259,7 +271,9 @@ private slots:
                 const qint64 sem = en.sem;
                 if (formerStudentStatuses().contains(en.status.trimmed().toUpper()))
                     continue;
-                if (r.selection == Selection::CurrentSection && en.section != r.sectionId)
+                if (r.selection == Selection::CurrentSection &&
+                    (en.section != r.sectionId ||
+                     en.type.trimmed().toUpper() != FeeCardFixture::kType.trimmed().toUpper()))
                     continue;
                 for (qint64 head : r.heads) {
                     ++rows;
