@@ -68,6 +68,7 @@ public:
             fail(QStringLiteral("cannot open %1").arg(file), {});
         sqlite3_busy_timeout(m_db, 50000);
         sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);
         // The program's statements may call its own functions.
         db::addSqliteFunctions(m_db);
     }

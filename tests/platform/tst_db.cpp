@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrent>
 #include <QtTest>
 #include <set>
+#include <sqlite3.h>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -132,6 +133,25 @@ private slots:
         QVERIFY(
             !fails(QStringLiteral("SELECT MONTH_SUMS(M, A) FROM (SELECT 'MAY' AS M, 9223372036854775807 AS A "
                                   "UNION ALL SELECT 'JULY', 1)")));
+    }
+
+    // SQLite: the connection's in-memory work tables skip zeroing the space
+    // they free; the database file keeps the library's own setting, so rows
+    // deleted there are still overwritten when the library does that.
+    void secureDeleteKeptForTheFile() {
+        test::TestDb t;
+        if (!t.db().dialect().isSqlite())
+            QSKIP("SQLite only");
+        sqlite3* fresh = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &fresh), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(fresh, "PRAGMA main.secure_delete", -1, &st, nullptr);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        const int libraryDefault = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(fresh);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("PRAGMA main.secure_delete")).toInt(), libraryDefault);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("PRAGMA temp.secure_delete")).toInt(), 0);
     }
 
     void transactionRollsBackWhole() {
