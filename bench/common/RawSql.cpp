@@ -67,10 +67,9 @@ public:
         if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fail(QStringLiteral("cannot open %1").arg(file), {});
         sqlite3_busy_timeout(m_db, 50000);
-        sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);
-        // The program's statements may call its own functions.
-        db::addSqliteFunctions(m_db);
+        // The program's own connection set-up: its statements may call its
+        // functions and write its work tables.
+        db::setUpSqliteConnection(m_db);
     }
     ~SqliteConnection() override {
         for (auto& [k, st] : m_statements)

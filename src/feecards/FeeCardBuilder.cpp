@@ -222,15 +222,10 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
             ? monthCase(QStringLiteral("L.FEE_MONTH COLLATE NOCASE")) + QStringLiteral(" ELSE 0 END")
             : monthCase(QStringLiteral("L.FEE_MONTH")) + QStringLiteral(" ELSE ") +
                   monthCase(QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")")) + QStringLiteral(" ELSE 0 END END");
-    QString lineWhere = QStringLiteral(
-        " L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0 AND L.LEDGER_ID IN "
-        "(SELECT LEDGER_ID FROM HEADS)");
-    // A family summed alone on SQLite (the receipts, as a rule) is summed for
-    // every head and the run's heads' sums kept: one test per enrolment and
-    // head instead of one per line.
-    const QString aloneWhere =
+    const QString enrolmentLines =
         QStringLiteral(" L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0");
-    const QString aloneHeads = QStringLiteral(" HAVING L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)");
+    const QString runHeads = QStringLiteral("L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)");
+    QString lineWhere = enrolmentLines + QStringLiteral(" AND ") + runHeads;
     if (dialect.isPostgres()) {
         // One enrolment's lines at a time, read off the (enrolment, head, ...)
         // index, with the heads as values the index scan checks itself: a
@@ -274,13 +269,16 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
         sql += QStringLiteral("S%1 AS ").arg(g);
         if (kinds.size() == 1 && dialect.isSqlite()) {
             // The lines of an enrolment and head added up by month in one
-            // pass (the connection's MONTH_SUMS), then read back month by month.
+            // pass (the connection's MONTH_SUMS), then read back month by
+            // month. Every head's lines are summed and the run's heads kept:
+            // one test per enrolment and head instead of one per line.
             sql += QStringLiteral("(SELECT SEM_ID, LEDGER_ID, ") + sums.join(QStringLiteral(", ")) +
                    QStringLiteral(
                        " FROM (SELECT L.SEM_ID, L.LEDGER_ID, MONTH_SUMS(L.FEE_MONTH, L.FEES_COLLECTED) "
                        "AS P FROM ") +
-                   QLatin1String(kLineTables[kinds.first() - 1]) + aloneWhere +
-                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID") + aloneHeads + QStringLiteral(")), ");
+                   QLatin1String(kLineTables[kinds.first() - 1]) + enrolmentLines +
+                   QStringLiteral(" GROUP BY L.SEM_ID, L.LEDGER_ID HAVING ") + runHeads +
+                   QStringLiteral(")), ");
             continue;
         }
         QStringList lineParts;

@@ -73,13 +73,8 @@ void Db::open(const ConnectionSettings& s) {
                        ? *static_cast<sqlite3* const*>(h.data())
                        : nullptr;
         if (m_sqlite)
-            addSqliteFunctions(m_sqlite);
+            setUpSqliteConnection(m_sqlite);
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        // The connection's work tables live in its own memory and go with it:
-        // space they free need not be overwritten with zeros, as the library
-        // does by default (the database file keeps that setting).
-        exec(QStringLiteral("PRAGMA temp.secure_delete = OFF"));
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             makePrivateFile(s.sqliteFile + QLatin1String(suffix), false);

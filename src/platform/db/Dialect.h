@@ -82,13 +82,13 @@ public:
         return isSqlite() ? QStringLiteral("CAST(json_extract(J.value, '$[%1]') AS %2)").arg(i).arg(type)
                           : QStringLiteral("CAST(J.v->>%1 AS %2)").arg(i).arg(type);
     }
-    // String concatenation works as || on both; integer-to-text cast:
     // The exact sum of whole paise as a BIGINT (NULL for no rows): SQLite's
     // SUM already is; PostgreSQL's SUM of a BIGINT is a NUMERIC, so it uses
     // the schema's SUM_PAISE.
     QString sumPaise(const QString& e) const {
         return (isSqlite() ? QStringLiteral("SUM(%1)") : QStringLiteral("SUM_PAISE(%1)")).arg(e);
     }
+    // String concatenation works as || on both; integer-to-text cast:
     QString castText(const QString& e) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     // A column whose name is a word of SQL (EMPLOYEE_MASTER."group"): quoted, in
     // lower case, the spelling the schema creates it with (PostgreSQL's own

@@ -95,13 +95,19 @@ void monthSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, s.sum[m - 1]);
 }
 
-} // namespace
-
 void addSqliteFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "MONTH_SUMS", 2, flags, nullptr, nullptr, monthSumsStep, monthSumsFinal,
                                nullptr);
     sqlite3_create_function_v2(db, "MONTH_SUM", 2, flags, nullptr, monthSum, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void setUpSqliteConnection(sqlite3* db) {
+    addSqliteFunctions(db);
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);
 }
 
 void configureSqliteLibrary() {
