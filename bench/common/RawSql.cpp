@@ -159,6 +159,7 @@ public:
         // The same session settings as the program's own connections.
         PQclear(PQexec(m_conn, "SET client_min_messages TO WARNING"));
         PQclear(PQexec(m_conn, "SET jit = off"));
+        PQclear(PQexec(m_conn, "SET temp_buffers = '64MB'"));
     }
     ~PostgresConnection() override { PQfinish(m_conn); }
 

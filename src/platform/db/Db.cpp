@@ -95,6 +95,13 @@ void Db::open(const ConnectionSettings& s) {
             exec(QStringLiteral("SET jit = off"));
         } catch (const DbError&) {
         }
+        // A connection's temporary tables live in its own buffers, 8 MB by
+        // default. A firm's fee-card work table is about 18 MB for 1,700
+        // enrolments: with the default, the run writes most of its pages out
+        // to a file and the report windows read them back. The buffers are
+        // taken only as a temporary table grows; the setting has to come
+        // before the connection's first temporary table.
+        exec(QStringLiteral("SET temp_buffers = '64MB'"));
     }
 }
 
