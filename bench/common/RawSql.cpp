@@ -1,6 +1,7 @@
 #include "RawSql.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgDirect.h"
 #include "platform/db/SqliteFunctions.h"
 
 #include <QDate>
@@ -157,9 +158,8 @@ public:
         if (PQstatus(m_conn) != CONNECTION_OK)
             fail(QString::fromUtf8(PQerrorMessage(m_conn)), {});
         // The same session settings as the program's own connections.
-        PQclear(PQexec(m_conn, "SET client_min_messages TO WARNING"));
-        PQclear(PQexec(m_conn, "SET jit = off"));
-        PQclear(PQexec(m_conn, "SET temp_buffers = '64MB'"));
+        for (const db::PostgresSessionSetting& setting : db::postgresSessionSettings())
+            PQclear(PQexec(m_conn, setting.sql));
     }
     ~PostgresConnection() override { PQfinish(m_conn); }
 

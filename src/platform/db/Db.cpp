@@ -85,23 +85,14 @@ void Db::open(const ConnectionSettings& s) {
             h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
                 ? *static_cast<PGconn* const*>(h.data())
                 : nullptr;
-        exec(QStringLiteral("SET client_min_messages TO WARNING"));
-        // The server compiles a statement to machine code when its cost
-        // estimate passes a threshold. For the program's work (a fee-card run
-        // of half a second spent a third of a second compiling) that costs
-        // more than it saves, and whether it happens turns on an estimate.
-        // A server without the setting (before version 11) has nothing to turn off.
-        try {
-            exec(QStringLiteral("SET jit = off"));
-        } catch (const DbError&) {
+        for (const PostgresSessionSetting& setting : postgresSessionSettings()) {
+            try {
+                exec(QString::fromLatin1(setting.sql));
+            } catch (const DbError&) {
+                if (!setting.optional)
+                    throw;
+            }
         }
-        // A connection's temporary tables live in its own buffers, 8 MB by
-        // default. A firm's fee-card work table is about 18 MB for 1,700
-        // enrolments: with the default, the run writes most of its pages out
-        // to a file and the report windows read them back. The buffers are
-        // taken only as a temporary table grows; the setting has to come
-        // before the connection's first temporary table.
-        exec(QStringLiteral("SET temp_buffers = '64MB'"));
     }
 }
 

@@ -55,6 +55,26 @@ void failPostgresConnection(PGconn* conn, const QString& sql) {
     throw DbError::from(e, sql);
 }
 
+const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
+    static const std::vector<PostgresSessionSetting> settings = {
+        {"SET client_min_messages TO WARNING", false},
+        // The server compiles a statement to machine code when its cost
+        // estimate passes a threshold. For the program's work (a fee-card run
+        // of half a second spent a third of a second compiling) that costs
+        // more than it saves, and whether it happens turns on an estimate. A
+        // server without the setting (before version 11) has nothing to turn off.
+        {"SET jit = off", true},
+        // A connection's temporary tables live in its own buffers, 8 MB by
+        // default. A firm's fee-card work table is about 18 MB for 1,700
+        // enrolments: with the default, the run writes most of its pages out
+        // to a file and the report windows read them back. The buffers are
+        // taken only as a temporary table grows; the setting has to come
+        // before the connection's first temporary table.
+        {"SET temp_buffers = '64MB'", false},
+    };
+    return settings;
+}
+
 QByteArray preparedName(const char* prefix, const QByteArray& sql) {
     return prefix + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex();
 }

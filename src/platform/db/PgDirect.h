@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QVariant>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace telvo::db {
 
@@ -26,6 +27,14 @@ void checkPostgresResult(PGresult* r, const QString& sql);
 // Throws DbError for a statement that got no result at all (the connection
 // failed), with the connection's own message.
 [[noreturn]] void failPostgresConnection(PGconn* conn, const QString& sql);
+
+// The session settings every PostgreSQL connection of the program starts
+// with, in order; an optional one may be unknown to an older server.
+struct PostgresSessionSetting {
+    const char* sql;
+    bool optional;
+};
+const std::vector<PostgresSessionSetting>& postgresSessionSettings();
 
 // The name under which the server keeps `sql` prepared for the session (made
 // from the text, so the same text finds the same statement).
