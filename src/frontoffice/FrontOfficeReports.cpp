@@ -271,7 +271,7 @@ std::optional<QString> enquiryWhere(const EnquiryCriteria& c, QVariantMap& b) {
 }
 
 ReceiptPrintHook& printHook() {
-    static ReceiptPrintHook hook = [](report::Report& r) { return report::printDirect(r); };
+    static ReceiptPrintHook hook = [](report::Report& r) { return report::printDirect(r) != report::PrintOutcome::NotPrinted; };
     return hook;
 }
 
@@ -479,7 +479,7 @@ report::Report buildReport(const ReportQuery& q, db::Db& db) {
 
 void setReceiptPrintHook(ReceiptPrintHook hook) {
     printHook() =
-        hook ? std::move(hook) : ReceiptPrintHook([](report::Report& r) { return report::printDirect(r); });
+        hook ? std::move(hook) : ReceiptPrintHook([](report::Report& r) { return report::printDirect(r) != report::PrintOutcome::NotPrinted; });
 }
 
 bool printReceipt(qint64 receiptId) {

@@ -2,6 +2,7 @@
 
 #include "hr/EmployeeStore.h"
 #include "hr/Screens.h"
+#include "hr/payroll/PayrollStore.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -763,6 +764,16 @@ bool frmEmployeeMaster::OnSave() {
                         Buttons::Ok);
         if (isVisible())
             m_combos[QStringLiteral("CboType_requ")]->setFocus();
+        return false;
+    }
+    // A total pay below basic + HRA would leave the salary sheet a negative allowance.
+    if (const QString refusal = totalPayRefusal(
+            amountValue(text("TxtBasicAct")), amountValue(text("TxtTotal_Actual")),
+            PayrollStore(db::Db::main()).hraHundredths(*chosenKey(m_combos[QStringLiteral("CboType_requ")])));
+        !refusal.isEmpty()) {
+        messages().show(refusal, QStringLiteral("SYS Error 1005"), Icon::Warning, Buttons::Ok);
+        if (isVisible())
+            m_lines[QStringLiteral("TxtTotal_Actual")]->setFocus();
         return false;
     }
     std::optional<qint64> sno;
