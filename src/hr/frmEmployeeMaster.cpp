@@ -188,6 +188,7 @@ void frmEmployeeMaster::build() {
     for (const char* n : {"txtMin", "txtMid", "txtMax"}) {
         QLineEdit* e = line(m_general, n, 15);
         e->setValidator(new QRegularExpressionValidator(amountKeys, e));
+        ui::installNumberBox(e);
         scale->addWidget(e);
     }
     g->addWidget(new QLabel(QStringLiteral("Pay Scale :")), row, 0);
@@ -224,8 +225,11 @@ void frmEmployeeMaster::build() {
     add(o, row, "Conve Allowce :", combo(m_other, "CmbConvence", yesNo));
     QPushButton* recr = button(m_other, "CmdRequir", "Add new & Modi. Requirtment");
     add(o, row, "Type Of Recruit :", combo(m_other, "CboType_requ"), recr);
-    add(o, row, "Basic :", line(m_other, "TxtBasicAct", 15));
-    add(o, row, "Total", line(m_other, "TxtTotal_Actual", 15));
+    for (const char* n : {"TxtBasicAct", "TxtTotal_Actual"}) {
+        QLineEdit* e = line(m_other, n, 15);
+        ui::installNumberBox(e);
+        add(o, row, n[3] == 'B' ? "Basic :" : "Total", e);
+    }
     add(o, row,
         "Status :", combo(m_other, "cboStatus", {QStringLiteral("Active"), QStringLiteral("Inactive")}));
     auto* remark = new QPlainTextEdit(m_other);

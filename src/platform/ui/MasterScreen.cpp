@@ -447,6 +447,12 @@ void MasterScreen::buildUi() {
             if (f.numericKeys)
                 e->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
+            if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
+                installNumberBox(e);
+            if (f.readOnly) {
+                e->setReadOnly(true);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
             w = e;
         } else if (f.kind == MasterField::Kind::Date) {
             auto* d = new DateEdit(m_entry);

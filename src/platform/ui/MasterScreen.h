@@ -166,6 +166,7 @@ struct MasterField {
     bool focusBehaviour = true; // pink while focused, Enter moves to the next field
     bool keepOnClear = false;   // a text box that keeps its text when the entry is cleared
     bool allowNegative = false; // a number field (Integer, Real, Hundredths) that takes values below 0
+    bool readOnly = false;      // a text box that only shows (takes no typing and no focus)
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;
