@@ -132,12 +132,17 @@ void frmSupplierMaster::fillSuppliers() {
     const bool byName = m_byName->isChecked();
     m_list->clear();
     try {
-        db::SqlQuery q(
-            byName ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME")
-                   : QStringLiteral("SELECT VENDOR_ID, VENDOR_CODE FROM VENDOR_MASTER ORDER BY VENDOR_CODE"));
+        db::SqlQuery q(byName ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
+                                               "ORDER BY VENDOR_NAME")
+                              : QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
+                                               "ORDER BY VENDOR_CODE"));
         q.exec();
+        // In code order the code leads, but the supplier is still named: a
+        // bare number (the ledger's) says nothing to the clerk.
         while (q.next())
-            m_list->addEntry(q.value(1).toString(), q.value(0).toLongLong());
+            m_list->addEntry(byName ? q.value(1).toString()
+                                    : q.value(2).toString() + QStringLiteral("  ") + q.value(1).toString(),
+                             q.value(0).toLongLong());
     } catch (const db::DbError& e) {
         reportInPlace(e, kCaption);
     }

@@ -385,6 +385,7 @@ protected:
     const MasterField* fieldDef(const QString& name) const;
     // Fills a list field from its query or fixed entries (its pick is lost).
     void fillListField(const MasterField& f);
+    void refillKeepingPick(const MasterField& f);
 
 private:
     void buildUi();
@@ -396,7 +397,7 @@ private:
     bool validateField(const MasterField& f, bool report);
     bool validateAll();
     QVariant valueOf(const MasterField& f) const;
-    void write(std::optional<qint64> key);
+    qint64 write(std::optional<qint64> key);
     void deleteRow(qint64 key);
     void checkReferences(qint64 key);
     void refillAfterChange();
