@@ -53,6 +53,7 @@ QLineEdit* textBox(const char* name, QWidget* parent, int maxLength = 50) {
 void numberBox(QLineEdit* box) {
     static const QRegularExpression allowed(QStringLiteral("[0-9.: ]*"));
     box->setValidator(new QRegularExpressionValidator(allowed, box));
+    ui::installNumberBox(box);
 }
 
 frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(kModule, parent) {

@@ -98,6 +98,11 @@ void TestPurchaseScreens::directPurchaseScreen() {
     s.pickSupplier(57);
     s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("inv/77"));
     s.pickItem(1);
+    // A quantity that is no number is refused, not made a line of 0.
+    s.setLineFields(QStringLiteral("abc"), QString(), QStringLiteral("12.5"), QStringLiteral("4"));
+    QVERIFY(!s.insertLine());
+    QVERIFY(msgs->sawText(QStringLiteral("Please enter the quantity as a number.")));
+    QCOMPARE(s.findChild<QTableWidget*>(QStringLiteral("vsFlexDetails"))->rowCount(), 0);
     s.setLineFields(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5"), QStringLiteral("4"));
     QVERIFY(s.insertLine());
     QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"))->text(), QStringLiteral("130"));
