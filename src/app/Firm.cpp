@@ -20,7 +20,9 @@ int firmCount() {
     return int(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM UNIVERSITY_MASTER")).toLongLong());
 }
 
-void getFirmDetails() { ui::WorkingFirm::reload(); }
+void getFirmDetails() {
+    ui::WorkingFirm::reload();
+}
 
 void takeFirm(int firmId) {
     session().currentFirmId = firmId;

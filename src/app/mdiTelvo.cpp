@@ -1,8 +1,8 @@
 #include "app/mdiTelvo.h"
 
 #include "app/Firm.h"
-#include "app/ProductInfo.h"
 #include "app/MainMenu.h"
+#include "app/ProductInfo.h"
 #include "app/StudentLookups.h"
 #include "app/frmAuthority.h"
 #include "platform/core/Dates.h"

@@ -4,8 +4,8 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>

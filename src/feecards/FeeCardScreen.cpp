@@ -8,8 +8,8 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>

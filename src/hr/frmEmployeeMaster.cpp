@@ -226,7 +226,8 @@ void frmEmployeeMaster::build() {
     add(o, row, "Conve Allowce :", combo(m_other, "CmbConvence", yesNo));
     QPushButton* recr = button(m_other, "CmdRequir", "Add new & Modi. Requirtment");
     add(o, row, "Type Of Recruit :", combo(m_other, "CboType_requ"), recr);
-    for (const auto& [name, caption] : {std::pair{"TxtBasicAct", "Basic :"}, std::pair{"TxtTotal_Actual", "Total"}}) {
+    for (const auto& [name, caption] :
+         {std::pair{"TxtBasicAct", "Basic :"}, std::pair{"TxtTotal_Actual", "Total"}}) {
         QLineEdit* e = line(m_other, name, 15);
         ui::installNumberBox(e);
         add(o, row, caption, e);
@@ -323,7 +324,8 @@ void frmEmployeeMaster::build() {
         const QString sql = QLatin1String(s.sql);
         const QString table = sql.section(QStringLiteral(" FROM "), 1).section(QLatin1Char(' '), 0, 0);
         m_masterAdds[s.refill] = new ui::MasterAdd(
-            m_combos[QLatin1String(s.list)], table, [this, which = s.refill] { fillMasterList(which, false); },
+            m_combos[QLatin1String(s.list)], table,
+            [this, which = s.refill] { fillMasterList(which, false); },
             [window] { openMasterUnguarded(QLatin1String(window)); });
     }
     connect(desig, &QPushButton::clicked, this, [this] { clickMasterButton(Refill::Designations); });

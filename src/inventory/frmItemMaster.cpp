@@ -7,9 +7,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/MasterAdd.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -156,8 +156,8 @@ void frmItemMaster::buildUi() {
     connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
     // Each "+" opens its master; what the master saves is listed at once and chosen.
     auto plus = [this](QPushButton* button, QComboBox* list, const char* table, std::function<void()> open) {
-        auto* add = new ui::MasterAdd(list, QLatin1String(table), [this, list] { m_lists.fill(list); },
-                                      std::move(open));
+        auto* add = new ui::MasterAdd(
+            list, QLatin1String(table), [this, list] { m_lists.fill(list); }, std::move(open));
         connect(button, &QPushButton::clicked, add, &ui::MasterAdd::add);
     };
     plus(newUnit, m_unit, "ITEM_UNIT", [] { ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster")); });

@@ -132,10 +132,11 @@ void frmSupplierMaster::fillSuppliers() {
     const bool byName = m_byName->isChecked();
     m_list->clear();
     try {
-        db::SqlQuery q(byName ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
-                                               "ORDER BY VENDOR_NAME")
-                              : QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
-                                               "ORDER BY VENDOR_CODE"));
+        db::SqlQuery q(byName
+                           ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
+                                            "ORDER BY VENDOR_NAME")
+                           : QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
+                                            "ORDER BY VENDOR_CODE"));
         q.exec();
         // In code order the code leads, but the supplier is still named: a
         // bare number (the ledger's) says nothing to the clerk.

@@ -199,7 +199,8 @@ void TestFirstDay::firstDay() {
     QCOMPARE(feeOf("CLASS V"), 120050);
     QCOMPARE(feeOf("CLASS X"), 50000); // typed "500", stored 500.00 (not "1200.50500")
     const qint64 classV =
-        value(QStringLiteral("SELECT COURSE_ID FROM COURSE_MASTER WHERE COURSE_NAME = 'CLASS V'")).toLongLong();
+        value(QStringLiteral("SELECT COURSE_ID FROM COURSE_MASTER WHERE COURSE_NAME = 'CLASS V'"))
+            .toLongLong();
     {
         std::unique_ptr<ui::MasterScreen> m(masters::createMaster(QStringLiteral("frmSemester")));
         m->show();
@@ -212,7 +213,8 @@ void TestFirstDay::firstDay() {
         });
     }
     const qint64 sectionA =
-        value(QStringLiteral("SELECT SEMESTER_ID FROM SEMESTER_MASTER WHERE SEMESTER_NAME = 'A'")).toLongLong();
+        value(QStringLiteral("SELECT SEMESTER_ID FROM SEMESTER_MASTER WHERE SEMESTER_NAME = 'A'"))
+            .toLongLong();
     QVERIFY(sectionA > 0);
 
     // 3. The fee structure of the day boarders: July's tuition and admission fee.
@@ -319,7 +321,8 @@ void TestFirstDay::firstDay() {
     {
         feecards::FeeCardScreen card(feecards::FeeCardScreen::Kind::Class);
         choose(card, "cboCourse", QStringLiteral("CLASS V"));
-        emit child<QComboBox>(card, "cboCourse")->activated(child<QComboBox>(card, "cboCourse")->currentIndex());
+        emit child<QComboBox>(card, "cboCourse")
+            ->activated(child<QComboBox>(card, "cboCourse")->currentIndex());
         choose(card, "cboSemester", QStringLiteral("A"));
         choose(card, "cboAdmissionType", QStringLiteral("DAY-BOARDERS"));
         auto* heads = child<QListWidget>(card, "lstLedger");
@@ -327,10 +330,11 @@ void TestFirstDay::firstDay() {
         card.cmdOkDue_Click();
     }
     {
-        const qint64 bina = value(QStringLiteral("SELECT d.SEM_ID FROM STUDENT_SEM_DETAILS d JOIN STUDENT_MASTER "
-                                                 "m ON m.STUDENT_ID = d.STUDENT_ID WHERE m.STUDENT_NAME = "
-                                                 "'BINA ROY'"))
-                                .toLongLong();
+        const qint64 bina =
+            value(QStringLiteral("SELECT d.SEM_ID FROM STUDENT_SEM_DETAILS d JOIN STUDENT_MASTER "
+                                 "m ON m.STUDENT_ID = d.STUDENT_ID WHERE m.STUDENT_NAME = "
+                                 "'BINA ROY'"))
+                .toLongLong();
         feecards::FeeCardScreen card(feecards::FeeCardScreen::Kind::Single, bina);
         auto* heads = child<QListWidget>(card, "lstLedger");
         heads->findItems(QStringLiteral("TUITION FEE"), Qt::MatchExactly).first()->setCheckState(Qt::Checked);

@@ -189,12 +189,13 @@ void TestPurchaseScreens::twoScreensReceiveOneOrder() {
     first.clickAdd();
     QCOMPARE(first.mode(), StockDocumentFrame::Mode::Browse);
     second.clickAdd();
-    QVERIFY(msgs->sawText(QStringLiteral(
-        "PEN of this ORDER was received or changed at another workstation meanwhile. Choose the order again.")));
+    QVERIFY(msgs->sawText(QStringLiteral("PEN of this ORDER was received or changed at another workstation "
+                                         "meanwhile. Choose the order again.")));
     QCOMPARE(second.mode(), StockDocumentFrame::Mode::Adding);
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 1);
     QCOMPARE(count(QStringLiteral("STN_DETAIL")), 2);
-    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")), 2);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")),
+             2);
     // Taken over again, the order has no open line left.
     second.clickClose();
     QVERIFY(second.choosePending(ord.key));

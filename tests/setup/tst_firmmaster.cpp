@@ -2,8 +2,8 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/MasterScreen.h"
-#include "setup/FirmStore.h"
 #include "platform/ui/WorkingFirm.h"
+#include "setup/FirmStore.h"
 #include "setup/frmUniversityMaster.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportView.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/db/SqlQuery.h"
 #include "platform/ui/ReportCriteriaScreen.h"
 #include "platform/ui/WorkingFirm.h"
 

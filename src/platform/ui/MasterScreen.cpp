@@ -423,8 +423,9 @@ MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     // A list of another master's entries follows that master's saves, keeping its pick.
     connect(&MasterNotices::instance(), &MasterNotices::saved, this, [this](const QString& table) {
-        const QRegularExpression from(QStringLiteral("\\bFROM\\s+%1\\b").arg(QRegularExpression::escape(table)),
-                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression from(
+            QStringLiteral("\\bFROM\\s+%1\\b").arg(QRegularExpression::escape(table)),
+            QRegularExpression::CaseInsensitiveOption);
         for (const MasterField& f : m_def.fields)
             if (f.sql.contains(from))
                 refillKeepingPick(f);
