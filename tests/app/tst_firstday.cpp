@@ -13,6 +13,7 @@
 #include "fixtures/TestDb.h"
 #include "frontoffice/Edition.h"
 #include "frontoffice/FrontOfficeReports.h"
+#include "frontoffice/Screens.h"
 #include "frontoffice/frmStudentEnquiry.h"
 #include "hr/Screens.h"
 #include "hr/frmEmployeeMaster.h"
@@ -265,7 +266,10 @@ void TestFirstDay::firstDay() {
             for (int r = 0; r < heads->rowCount(); ++r)
                 if (heads->item(r, 0)->text().toLongLong() == head)
                     heads->item(r, 3)->setText(amount);
+            const size_t before = msgs->shown.size();
             counter.clickAdd();
+            QVERIFY2(msgs->shown.size() == before,
+                     msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
         };
         // The hosteller's type has no structure for the class: the counter says so.
         counter.clickAdd();
