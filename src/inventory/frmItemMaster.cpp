@@ -160,6 +160,8 @@ void frmItemMaster::buildUi() {
             list, QLatin1String(table), [this, list] { m_lists.fill(list); }, std::move(open));
         connect(button, &QPushButton::clicked, add, &ui::MasterAdd::add);
     };
+    // The alternate unit offers the same units: it follows the unit master too, keeping its pick.
+    new ui::MasterAdd(m_altUnit, QStringLiteral("ITEM_UNIT"), [this] { m_lists.fill(m_altUnit); }, {});
     plus(newUnit, m_unit, "ITEM_UNIT", [] { ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster")); });
     plus(newTag, m_tag, "TAG_MASTER", [] { ui::openOnce<frmTagMaster>(QStringLiteral("frmTagMaster")); });
     plus(newGroup, m_group, "STOCKGROUPMASTER",

@@ -21,6 +21,9 @@
 #include "hr/muster/frmMusterSettings.h"
 #include "hr/payroll/frmPayGeneration.h"
 #include "hr/payroll/rptPaybill.h"
+#include "inventory/IssueSlipScreen.h"
+#include "inventory/Screens.h"
+#include "inventory/frmItemMaster.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -29,6 +32,8 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportView.h"
+#include "platform/report/frmReport.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
@@ -45,6 +50,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace telvo;
@@ -148,6 +154,7 @@ void TestFirstDay::firstDay() {
     masters::registerScreens();
     hr::registerScreens();
     frontoffice::registerScreens();
+    inventory::registerScreens();
 
     // 1. The firm: the installation's only firm is taken, named, and the name
     //    reaches the session (status bar, headings) at once.
@@ -472,6 +479,79 @@ void TestFirstDay::firstDay() {
         expectFirmOnEveryPage(*slip, "pay slip");
         QVERIFY(!slip->document()->texts().join('|').contains(QLatin1String("|-")));
     }
+
+    // 12. An item, its unit, group and tag added with "+" on the item master.
+    {
+        inventory::frmItemMaster item;
+        item.show();
+        item.clickAdd();
+        auto plus = [&](const char* button, const char* window,
+                        const std::function<void(ui::MasterScreen&)>& type) {
+            child<QPushButton>(item, button)->click();
+            auto* master = openScreen<ui::MasterScreen>(window);
+            QVERIFY2(master, window);
+            saveMaster(*master, [&] { type(*master); });
+            master->close();
+        };
+        plus("cmdNew", "frmUnitMaster", [](ui::MasterScreen& m) {
+            m.textField(QStringLiteral("txtUnitCode"))->setText(QStringLiteral("PC"));
+            m.textField(QStringLiteral("txtUNITName"))->setText(QStringLiteral("PIECES"));
+        });
+        plus("cmdNewGroup", "frmGroupsMaster", [](ui::MasterScreen& m) {
+            m.textField(QStringLiteral("txtGroupName"))->setText(QStringLiteral("STATIONERY"));
+        });
+        plus("cmdNewTag", "frmTagMaster", [](ui::MasterScreen& m) {
+            m.textField(QStringLiteral("txtTAGName"))->setText(QStringLiteral("OFFICE"));
+        });
+        QCOMPARE(child<QComboBox>(item, "cboUnit")->currentText(), QStringLiteral("PIECES"));
+        QCOMPARE(child<QComboBox>(item, "cboGroup")->currentText(), QStringLiteral("STATIONERY"));
+        QCOMPARE(child<QComboBox>(item, "cboTag")->currentText(), QStringLiteral("OFFICE"));
+        for (QComboBox* c : item.findChildren<QComboBox*>())
+            if (c->isEnabled() && c->currentIndex() < 0 && c->count() > 0 &&
+                c->objectName() != QLatin1String("cboItem"))
+                c->setCurrentIndex(0);
+        child<QLineEdit>(item, "txtItemName")->setText(QStringLiteral("chalk box"));
+        child<QLineEdit>(item, "txtRate")->setText(QStringLiteral("12.50"));
+        const size_t before = msgs->shown.size();
+        item.clickAdd();
+        QVERIFY2(msgs->shown.size() == before,
+                 msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+    }
+    QCOMPARE(
+        value(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_NAME = 'CHALK BOX'")).toLongLong(),
+        125000);
+
+    // 13. An issue slip to the employee, saved on a computer without a printer:
+    //     one plain message that it is saved and shown, the slip headed with the firm.
+    report::setShowWhenNoPrinter(true);
+    {
+        inventory::frmGatePass slip;
+        slip.clickAdd();
+        const qint64 sno = value(QStringLiteral("SELECT SNO FROM EMPLOYEE_MASTER")).toLongLong();
+        QVERIFY(slip.pickRecipient(sno));
+        slip.pickItem(value(QStringLiteral("SELECT ITEM_ID FROM ITEM_MASTER")).toLongLong());
+        slip.setLineFields(QStringLiteral("3"), QString(), QString(), QStringLiteral("12.50"), QString());
+        msgs->answers = {MessageService::Answer::No}; // no more items
+        QVERIFY(slip.insertLine());
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<report::frmReport*>(w); f && !f->isHidden()) {
+                    shown =
+                        f->findChild<report::ReportView*>(QStringLiteral("CRViewer1"))->document()->texts();
+                    f->close();
+                }
+        });
+        const size_t before = msgs->shown.size();
+        slip.clickAdd();
+        QCOMPARE(msgs->shown.size(), before + 1);
+        QVERIFY2(msgs->last()->icon == MessageService::Icon::Information, qPrintable(msgs->last()->text));
+        QVERIFY(msgs->last()->text.startsWith(QStringLiteral("Saved.")));
+        QVERIFY2(shown.join('|').contains(kFirm), qPrintable(shown.join('|')));
+    }
+    report::setShowWhenNoPrinter(false);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS_DETAIL")).toInt(), 1);
+
     setEndProgramHandler({});
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
