@@ -223,10 +223,14 @@ private slots:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const QRect second = list.visualItemRect(list.item(1));
+        // As the mouse does it: a click, then the second press of the double-click.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(picked, QStringList{QStringLiteral("BINA")});
         // A double-click below the rows picks nothing.
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
+        const QPoint below(5, list.viewport()->height() - 2);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, below);
         QCOMPARE(picked.size(), 1);
     }
 
