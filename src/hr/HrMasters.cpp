@@ -121,7 +121,7 @@ ui::MasterDefinition recruitmentDefinition() {
     code.name = QStringLiteral("txtAccountCode");
     code.label = QStringLiteral("Recruitment Code :");
     code.store = ui::Store::AsTyped; // shown only, never written (no column)
-    code.readOnly = true;            // typing goes to the name, never into the code
+    code.readOnly = true;            // shows the key; typing goes to the name
     d.fields << code;
     d.fields << nameField("txtAccountName", "Recruitment Name :", "RECRUITEMENT_TYPE",
                           "Please Enter Recruitment Type");
@@ -140,10 +140,6 @@ frmEmpGroupMaster::frmEmpGroupMaster(QWidget* parent) : MasterScreen(departmentD
 
 frmRecruitementMaster::frmRecruitementMaster(QWidget* parent)
     : MasterScreen(recruitmentDefinition(), parent) {
-    if (QLineEdit* code = textField(QStringLiteral("txtAccountCode"))) {
-        code->setReadOnly(true);
-        code->setFocusPolicy(Qt::NoFocus);
-    }
     load();
 }
 

@@ -183,6 +183,7 @@ private slots:
         telvo::hr::frmRecruitementMaster s;
         QCOMPARE(listTexts(s), (QStringList{QStringLiteral("CONTRACT"), QStringLiteral("PERMANENT")}));
         QVERIFY(s.textField(QStringLiteral("txtAccountCode"))->isReadOnly());
+        QCOMPARE(s.textField(QStringLiteral("txtAccountCode"))->focusPolicy(), Qt::NoFocus);
         s.clickAdd();
         type(s, QStringLiteral("txtAccountName"), QStringLiteral("ad hoc"));
         type(s, QStringLiteral("txtHraPer"), QStringLiteral("1:5"));
