@@ -41,6 +41,7 @@
 #include "security/FirstUser.h"
 #include "setup/frmUniversityMaster.h"
 #include "students/frmStudentSchool.h"
+#include "transport/Screens.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -551,6 +552,24 @@ void TestFirstDay::firstDay() {
     }
     report::setShowWhenNoPrinter(false);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS_DETAIL")).toInt(), 1);
+
+    // 14. A vehicle: its type saved on Vehicle Types while the vehicle master is
+    //     open is offered there at once, no reopening.
+    {
+        transport::frmVehicleMaster vehicles;
+        transport::frmVehicleTypes types;
+        saveMaster(types,
+                   [&] { types.textField(QStringLiteral("txtTypeName"))->setText(QStringLiteral("bus")); });
+        saveMaster(vehicles, [&] {
+            choose(vehicles, "cboVehicleType", QStringLiteral("BUS"));
+            vehicles.textField(QStringLiteral("txtVehicleNo"))->setText(QStringLiteral("rj14 pa 1234"));
+        });
+    }
+    QCOMPARE(
+        value(QStringLiteral("SELECT t.VEHICLE_TYPE_NAME FROM VEHICLE_MASTER v JOIN VEHICLE_TYPE_MASTER t ON "
+                             "t.VEHICLE_TYPE_ID = v.VEHICLE_TYPE_ID"))
+            .toString(),
+        QStringLiteral("BUS"));
 
     setEndProgramHandler({});
     for (QWidget* w : QApplication::topLevelWidgets())
