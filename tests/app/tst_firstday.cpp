@@ -22,8 +22,11 @@
 #include "hr/payroll/frmPayGeneration.h"
 #include "hr/payroll/rptPaybill.h"
 #include "inventory/IssueSlipScreen.h"
+#include "inventory/NameMasters.h"
 #include "inventory/Screens.h"
 #include "inventory/frmItemMaster.h"
+#include "inventory/frmPurchaseEntry.h"
+#include "inventory/frmSupplierMaster.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -553,7 +556,45 @@ void TestFirstDay::firstDay() {
     report::setShowWhenNoPrinter(false);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS_DETAIL")).toInt(), 1);
 
-    // 14. A vehicle: its type saved on Vehicle Types while the vehicle master is
+    // 14. A supplier group saved while the supplier master is open is offered
+    //     there at once; the supplier; a purchase whose quantity "abc" is
+    //     refused, then the bill as typed.
+    {
+        inventory::frmSupplierMaster suppliers;
+        inventory::frmSupplierGroup groups;
+        saveMaster(groups, [&] {
+            groups.textField(QStringLiteral("txtGroupName"))->setText(QStringLiteral("local"));
+        });
+        suppliers.clickAdd();
+        child<QLineEdit>(suppliers, "txtSupplierName")->setText(QStringLiteral("paper mart"));
+        choose(suppliers, "cboTypeSupplier", QStringLiteral("LOCAL"));
+        child<QComboBox>(suppliers, "cboStation")->setCurrentIndex(0);
+        child<QComboBox>(suppliers, "cboStatus")->setCurrentIndex(0);
+        const size_t before = msgs->shown.size();
+        suppliers.clickAdd();
+        QVERIFY2(msgs->shown.size() == before,
+                 msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+    }
+    {
+        inventory::frmStockPurchase bill;
+        bill.clickAdd();
+        bill.pickSupplier(value(QStringLiteral("SELECT VENDOR_ID FROM VENDOR_MASTER")).toLongLong());
+        child<QLineEdit>(bill, "txtInvoiceNo")->setText(QStringLiteral("PM/1"));
+        bill.pickItem(value(QStringLiteral("SELECT ITEM_ID FROM ITEM_MASTER")).toLongLong());
+        bill.setLineFields(QStringLiteral("abc"), QString(), QStringLiteral("12.50"), QString());
+        QVERIFY(!bill.insertLine());
+        QCOMPARE(msgs->last()->text, QStringLiteral("Please enter the quantity as a number."));
+        QCOMPARE(child<QTableWidget>(bill, "vsFlexDetails")->rowCount(), 0);
+        bill.setLineFields(QStringLiteral("40"), QString(), QStringLiteral("12.50"), QString());
+        QVERIFY(bill.insertLine());
+        const size_t before = msgs->shown.size();
+        bill.clickAdd();
+        QVERIFY2(msgs->shown.size() == before,
+                 msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+    }
+    QCOMPARE(value(QStringLiteral("SELECT BILL_NET FROM STN_MASTER")).toLongLong(), 50000); // 40 x 12.50
+
+    // 15. A vehicle: its type saved on Vehicle Types while the vehicle master is
     //     open is offered there at once, no reopening.
     {
         transport::frmVehicleMaster vehicles;
