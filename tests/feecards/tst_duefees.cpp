@@ -70,6 +70,20 @@ private slots:
     void selectiveEqualsCounter() {
         FeeCardFixture f;
         ScriptedMessagesGuard msgs;
+        // The edition's captions: classes and sections in the school edition, courses and semesters in the
+        // college's.
+        for (const auto& [kind, captions] :
+             {std::pair{QStringLiteral("SCHOOL"), QStringList{"Class :", "Sec :"}},
+              std::pair{QStringLiteral("COLLEGE"), QStringList{"Course :", "Sem :"}}}) {
+            session().institutionKind = kind;
+            DueFeeScreen edition(DueFeeScreen::Kind::Selective);
+            QStringList labels;
+            for (const QLabel* l : edition.findChildren<QLabel*>())
+                labels << l->text();
+            for (const QString& c : captions)
+                QVERIFY2(labels.contains(c), qPrintable(kind + QLatin1Char(' ') + c));
+        }
+        session().institutionKind = QStringLiteral("SCHOOL");
         DueFeeScreen s(DueFeeScreen::Kind::Selective);
         s.cmdOk_Click();
         QCOMPARE(msgs->last()->text, QStringLiteral("Select Course..."));
@@ -169,8 +183,9 @@ private slots:
             QCOMPARE(order, QStringList({"1", "7", "2", "3", "4", "8"}));
             for (int i = 0; i < due.rowCount(); ++i) {
                 const qint64 sem = at(due, i, QStringLiteral("SEM_ID"));
-                QCOMPARE(due.at(i, due.columnIndex(QStringLiteral("REG_NO"))).toString(),
-                         card.value({sem, FeeCardFixture::kTuition}).value(QStringLiteral("REG_NO")).toString());
+                QCOMPARE(
+                    due.at(i, due.columnIndex(QStringLiteral("REG_NO"))).toString(),
+                    card.value({sem, FeeCardFixture::kTuition}).value(QStringLiteral("REG_NO")).toString());
                 for (int c = 21; c < cols.size(); ++c) {
                     qint64 sum = 0;
                     for (qint64 head : {FeeCardFixture::kTuition, FeeCardFixture::kAdmission})
