@@ -13,6 +13,7 @@ FormatOptions formatOf(const Element& e) {
     FormatOptions f;
     f.format = e.format;
     f.decimals = e.decimals;
+    f.maxDecimals = e.maxDecimals;
     f.pattern = e.pattern;
     f.blankWhenZero = e.blankWhenZero;
     f.separators = e.separators;
@@ -166,7 +167,24 @@ QString trimRight(QString s) {
     return s;
 }
 
-QString numberText(const Number& n, int decimals) {
+// A fraction with as many places as it needs, up to `places`: trailing zeros
+// and a bare point go (0.9375, 21.5, 27).
+QString trimmedPlaces(double d, int places) {
+    QString s = QString::number(d, 'f', places);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString numberText(const Number& n, int decimals, int maxDecimals = 0) {
+    if (maxDecimals > 0)
+        return n.integral ? QString::number(n.i) : trimmedPlaces(n.d, maxDecimals);
     if (n.integral && decimals <= 0)
         return QString::number(n.i);
     if (n.integral)
@@ -225,7 +243,7 @@ QString formatValue(const QVariant& v, const FormatOptions& f) {
         } else if (f.format == ValueFormat::Words) {
             body = amountInWords(n.integral ? n.i : std::llround(n.d));
         } else {
-            body = numberText(n, f.decimals);
+            body = numberText(n, f.decimals, f.maxDecimals);
         }
         if (f.separators && f.format != ValueFormat::Words)
             body = indianGrouping(body);
