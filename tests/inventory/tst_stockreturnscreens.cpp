@@ -395,7 +395,9 @@ void TestStockReturnScreens::choiceBoxesAndSupplierReturnKeys() {
     {
         rptStockRegister status;
         QVERIFY(activate(status));
-        status.items()->setFocus();
+        // Clicked into (a click on no entry highlights none), then left.
+        status.items()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!status.items()->currentItem());
         status.findChild<QCheckBox*>(QStringLiteral("chkDetailed"))->setFocus();
         QTRY_VERIFY(msgs->sawText(QStringLiteral(" Choice is Must ")));
         QTRY_VERIFY(status.items()->hasFocus());
