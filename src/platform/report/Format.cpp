@@ -2,6 +2,7 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/Money.h"
+#include "platform/core/Numbers.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QRegularExpression>
@@ -167,24 +168,9 @@ QString trimRight(QString s) {
     return s;
 }
 
-// A fraction with as many places as it needs, up to `places`: trailing zeros
-// and a bare point go (0.9375, 21.5, 27).
-QString trimmedPlaces(double d, int places) {
-    QString s = QString::number(d, 'f', places);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
-}
-
 QString numberText(const Number& n, int decimals, int maxDecimals = 0) {
     if (maxDecimals > 0)
-        return n.integral ? QString::number(n.i) : trimmedPlaces(n.d, maxDecimals);
+        return n.integral ? QString::number(n.i) : plainDecimal(n.d, maxDecimals);
     if (n.integral && decimals <= 0)
         return QString::number(n.i);
     if (n.integral)
