@@ -342,8 +342,9 @@ frmRequisition::frmRequisition(const RequisitionSubject& subject, QWidget* paren
         v->addWidget(new QLabel(QStringLiteral("Attendance Status"), m_dues));
         v->addWidget(m_dueGrid);
         v->addWidget(hide, 0, Qt::AlignRight);
+        // The panel lies over the entry frame while it is open.
+        m_dues->setAutoFillBackground(true);
         m_dues->hide();
-        root->addWidget(m_dues);
     }
 
     auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
@@ -620,7 +621,9 @@ void frmRequisition::showDues() {
         // The panel stands alone: the entry and the toolbar wait until it is closed.
         m_entry->setEnabled(false);
         m_toolbar->setEnabled(false);
+        m_dues->setGeometry(m_entry->geometry());
         m_dues->show();
+        m_dues->raise();
         m_dues->findChild<QPushButton*>(QStringLiteral("cmdHide"))->setFocus();
     } catch (const db::DbError& e) {
         handleErrorInPlace(e.toAppError(), m_subject.caption);
