@@ -2,6 +2,7 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/core/AmountBound.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 
@@ -85,6 +86,8 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     for (const PostingLine& l : doc.lines) {
         if (l.debit.isNegative() || l.credit.isNegative())
             throw refusal(QStringLiteral("A posting amount cannot be negative"));
+        if (!withinAmountBound(l.debit) || !withinAmountBound(l.credit))
+            throw refusal(QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
         if (l.ledgerId <= 0)
             throw refusal(QStringLiteral("A posting line needs a ledger"));
         if (l.debit.isZero() && l.credit.isZero() && !doc.keepZeroLines)
@@ -97,6 +100,11 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
         debit += l.debit;
         credit += l.credit;
     }
+    // Every total written to the books is within the bound too, so no sum of
+    // the books can overflow.
+    if (!withinAmountBound(debit) || !withinAmountBound(credit))
+        throw refusal(QStringLiteral("The total of %1 %2 can be at most %3 rupees")
+                          .arg(doc.kind, doc.voucherNoText, largestAmountText()));
     if (debit != credit)
         throw refusal(QStringLiteral("The debits (%1) and credits (%2) of %3 %4 differ")
                           .arg(debit.toString(), credit.toString(), doc.kind, doc.voucherNoText));

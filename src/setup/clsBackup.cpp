@@ -5,13 +5,18 @@
 #include "platform/db/Transaction.h"
 #include "setup/BackupFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
+#include <sys/types.h>
 
 namespace telvo::setup {
 
@@ -48,6 +53,26 @@ QString uniqueSuffix() {
 void removeSqliteFiles(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// The work file a restore loads before it takes the database's name:
+// ".telvo.db.restoring-<process>-<random>" beside the database.
+QString restoringPrefix(const QFileInfo& target) {
+    return QStringLiteral(".%1.restoring-").arg(target.fileName());
+}
+
+// A restore killed half-way (power cut, kill -9) leaves its work file behind;
+// the next restore into the folder removes those of processes that have ended.
+void removeAbandonedRestores(const QFileInfo& target) {
+    const QString prefix = restoringPrefix(target);
+    const QDir dir = target.absoluteDir();
+    for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        const bool running = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                             (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (!running)
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 } // namespace
@@ -154,8 +179,9 @@ bool clsBackup::restoreSqlite() {
     }
     if (!QDir().mkpath(target.absolutePath()))
         return fail(QStringLiteral("The folder %1 cannot be created").arg(target.absolutePath()));
+    removeAbandonedRestores(target);
     const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.restoring-%2").arg(target.fileName(), uniqueSuffix()));
+        restoringPrefix(target) + QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
     try {
         db::Db d;
         db::ConnectionSettings s = m_conn;

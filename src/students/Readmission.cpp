@@ -1,5 +1,6 @@
 #include "students/Readmission.h"
 
+#include "students/AdmissionSeries.h"
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
 #include "platform/core/Money.h"
@@ -139,6 +140,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     if (former.hasStatus(QStringLiteral("STUDENT_STATUS"), QStringLiteral("RE-ADMISSION")))
         throw DbError(db::kGenericDbError,
                       QStringLiteral("This student has already been re-admitted at another workstation."));
+    m_db.lockSeries(admissionSeries());
     SaveResult res;
     res.regNo = former.text(QStringLiteral("REG_NO"));
     res.regNoNum = former.value(QStringLiteral("REG_NO_NUM")).toDouble();

@@ -120,6 +120,31 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT MAX(FEE_VNO) FROM STUDENT_FEES")), 60);
         expectSound(Fx::receiptFaults());
     }
+
+    // Four clerks save new receipts while four change other receipts: both
+    // kinds of save take their series in the one order, so the server finds
+    // no deadlock (the harness counts them) and no save is refused as busy.
+    void newReceiptsAgainstChangedOnes() {
+        Fx fx;
+        const ReceiptInput base = Fx::julyReceipt();
+        QList<qint64> ids;
+        for (int i = 0; i < 4; ++i)
+            ids << ReceiptWriter().saveNew(base).feesId;
+        const auto out = runConcurrently(fx.t, 8, 25, [&](db::Db& conn, int w, int round) {
+            if (w < 4)
+                ReceiptWriter(conn).saveNew(changeOf(base, w, round));
+            else
+                ReceiptWriter(conn).saveChange(ids[w - 4], changeOf(base, w, round));
+        });
+        QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+                 qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+        QCOMPARE(out.succeeded, 200);
+        if (fx.t.backend() == db::Backend::PostgreSQL)
+            QCOMPARE(out.serverDeadlocks, 0);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 104);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT MAX(FEE_VNO) FROM STUDENT_FEES")), 104);
+        expectSound(Fx::receiptFaults());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReceiptConcurrency)

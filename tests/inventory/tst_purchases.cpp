@@ -27,6 +27,7 @@ private slots:
     void receiptAgainstOrder();
     void concurrentChangesAndDeletes();
     void receiptsRaceOrderChangesAndDeletes();
+    void newEntriesAgainstEditedOnes();
 };
 
 namespace {
@@ -399,6 +400,40 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                                                             "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
                                              {{QStringLiteral(":i"), item}})));
     QVERIFY(count(QStringLiteral("STN_MASTER")) > 0);
+}
+
+// Four clerks enter new bills while four edit other bills: a new bill and an
+// edit take the line keys' and the postings' series in the one order, so the
+// server finds no deadlock (the harness counts them) and every bill is
+// posted once on each side.
+void TestPurchaseEntries::newEntriesAgainstEditedOnes() {
+    test::TestDb t;
+    seed();
+    PurchaseEntries entries;
+    QList<qint64> edited;
+    for (int i = 0; i < 4; ++i)
+        edited << entries.save(std::nullopt, 1, bill({line(1, "1", "0", "10", "0")}, "0", "0", "0")).key;
+    const test::ConcurrentOutcome out = test::runConcurrently(t, 8, 15, [&](db::Db& conn, int worker, int round) {
+        PurchaseEntries w(conn);
+        QList<PurchaseLine> lines;
+        for (int i = 0; i <= round % 3; ++i)
+            lines << line(2, "2", "0", "10", "0");
+        if (worker < 4)
+            w.save(std::nullopt, 1 + worker % 2, bill(lines, "0", "0", "0"));
+        else
+            w.save(edited[worker - 4], 1, bill(lines, "0", "0", "0"));
+    });
+    QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+             qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+    QCOMPARE(out.succeeded, 120);
+    if (t.backend() == db::Backend::PostgreSQL)
+        QCOMPARE(out.serverDeadlocks, 0);
+    QCOMPARE(count(QStringLiteral("STN_MASTER")), 64);
+    QCOMPARE(entriesNotPostedOnce(), 0);
+    QCOMPARE(postingsWithoutEntry(), 0);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+    expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STN_MASTER"),
+                                                  QStringLiteral("STN_NUMBER")));
 }
 
 QTEST_MAIN(TestPurchaseEntries)

@@ -51,6 +51,10 @@ struct ReceiptInput {
     Money currencyTotal() const;
 };
 
+// Refuses (CollectionRefusal under `title`) a fee amount or a total of the
+// lines beyond the largest amount the program accepts (AmountBound.h).
+void checkAmounts(const std::vector<ReceiptLine>& lines, const QString& title);
+
 // What a save gives back: the receipt's key and its number.
 struct SavedReceipt {
     qint64 feesId = 0;

@@ -1,5 +1,7 @@
 #include "platform/db/PgDirect.h"
 
+#include "platform/db/BusyWait.h"
+
 #include "platform/db/DbError.h"
 
 #include <QCryptographicHash>
@@ -71,7 +73,13 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
         // taken only as a temporary table grows; the setting has to come
         // before the connection's first temporary table.
         {"SET temp_buffers = '64MB'", false},
+        // A save waits for another workstation's lock (a document, a number
+        // series) as long as a SQLite save waits for the database's write
+        // lock, then is refused with "Another workstation is saving; try
+        // again." instead of waiting without limit.
+        {"SET lock_timeout = 5000", false},
     };
+    static_assert(kSqliteBusyWaitMs == 5000, "PostgreSQL's lock wait is SQLite's busy wait");
     return settings;
 }
 
