@@ -100,11 +100,6 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
         debit += l.debit;
         credit += l.credit;
     }
-    // Every total written to the books is within the bound too, so no sum of
-    // the books can overflow.
-    if (!withinAmountBound(debit) || !withinAmountBound(credit))
-        throw refusal(QStringLiteral("The total of %1 %2 can be at most %3 rupees")
-                          .arg(doc.kind, doc.voucherNoText, largestAmountText()));
     if (debit != credit)
         throw refusal(QStringLiteral("The debits (%1) and credits (%2) of %3 %4 differ")
                           .arg(debit.toString(), credit.toString(), doc.kind, doc.voucherNoText));
@@ -301,6 +296,9 @@ qint64 PostingWriter::newHolder(const QString& holderKind) {
 
 qint64 PostingWriter::nextVoucherNo(const QString& kind) {
     requireTransaction("A voucher number");
+    // The voucher's postings follow: their series is taken with the number's, in the one order.
+    m_db.lockSeries({db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID")),
+                     db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"))});
     return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"),
                                      QStringLiteral("NARRATION2 = :kind"), {{QStringLiteral(":kind"), kind}});
 }

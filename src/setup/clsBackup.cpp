@@ -1,4 +1,5 @@
 #include "setup/clsBackup.h"
+#include "platform/core/MessageService.h"
 
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
@@ -161,7 +162,17 @@ bool clsBackup::restore() {
                 QStringLiteral("The backup file %1 cannot be read: %2").arg(m_fileName, f.errorString()));
         f.close();
         // A damaged backup is refused before any database is touched or made.
-        verifyBackupFile(m_fileName);
+        // One of the first format carries no checksum: restored only when the
+        // user, told so, wants it all the same.
+        if (!verifyBackupFile(m_fileName) &&
+            messages().show(QStringLiteral("The backup file %1 was written by an earlier version of the program "
+                                           "and carries no checksum, so a change made to it since cannot be "
+                                           "found. Restore it all the same?")
+                                .arg(m_fileName),
+                            QStringLiteral("Restore"), MessageService::Icon::Warning,
+                            MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+            return fail(QStringLiteral("The backup file %1 carries no checksum: nothing was restored.")
+                            .arg(m_fileName));
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
     } catch (const db::DbError& e) {
         return fail(e.description());

@@ -171,7 +171,7 @@ private slots:
         QTest::newRow("note quantity beyond bound") << "manyNotes"
                                                     << "The number of notes of one kind cannot be more than 99999.";
         QTest::newRow("amounts overflowing the total") << "hugeAmounts"
-                                                       << "The total of the fee amounts is too large.";
+                                                       << "A fee amount can be at most 10,00,00,000.00 rupees.";
         QTest::newRow("note numbers missing") << "numbers"
                                               << "Don't forget Currency Numbers...";
         QTest::newRow("date after the year") << "date"

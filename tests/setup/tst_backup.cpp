@@ -1,4 +1,5 @@
 #include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
@@ -312,6 +313,54 @@ private slots:
                      QStringList());
         }
         QCOMPARE(allRows(t.db()), before);
+    }
+
+    // A backup labelled with the first format carries no checksum: the user
+    // is told so and asked; answered No, nothing is restored and the database
+    // is untouched; answered Yes, it is restored.
+    void oldBackupWithoutChecksumIsRestoredOnlyWhenWanted() {
+        test::TestDb t;
+        addRows(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("old.bkf"));
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(sourceName(t));
+        b.setFileName(file);
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        // The first format: version 1, and no digest at the end.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[7] = 1;
+        bytes.chop(32);
+        f.resize(0);
+        f.write(bytes);
+        f.close();
+
+        const auto before = allRows(t.db());
+        Target target(t);
+        for (const auto answer : {MessageService::Answer::No, MessageService::Answer::Yes}) {
+            ScriptedMessagesGuard msgs;
+            msgs->answers = {answer};
+            clsBackup r;
+            r.setConnection(t.settings());
+            r.setDatabaseName(target.name);
+            r.setFileName(file);
+            const bool restored = r.restore();
+            QCOMPARE(int(msgs->shown.size()), 1);
+            QVERIFY(msgs->shown.front().text.contains(QLatin1String("carries no checksum")));
+            QCOMPARE(msgs->shown.front().buttons, MessageService::Buttons::YesNo);
+            if (answer == MessageService::Answer::No) {
+                QVERIFY(!restored);
+                QVERIFY2(r.lastError().endsWith(QLatin1String("carries no checksum: nothing was restored.")),
+                         qPrintable(r.lastError()));
+                QVERIFY(!target.exists());
+            } else {
+                QVERIFY2(restored, qPrintable(r.lastError()));
+                QCOMPARE(allRows(*target.open()), before);
+            }
+        }
     }
 
     // The names are checked after the server is reached; the database name first.
