@@ -1,8 +1,8 @@
 #include "accounts/PostingWriter.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
-#include "platform/core/AmountBound.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 
@@ -87,7 +87,8 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
         if (l.debit.isNegative() || l.credit.isNegative())
             throw refusal(QStringLiteral("A posting amount cannot be negative"));
         if (!withinAmountBound(l.debit) || !withinAmountBound(l.credit))
-            throw refusal(QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
+            throw refusal(
+                QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
         if (l.ledgerId <= 0)
             throw refusal(QStringLiteral("A posting line needs a ledger"));
         if (l.debit.isZero() && l.credit.isZero() && !doc.keepZeroLines)
@@ -297,8 +298,9 @@ qint64 PostingWriter::newHolder(const QString& holderKind) {
 qint64 PostingWriter::nextVoucherNo(const QString& kind) {
     requireTransaction("A voucher number");
     // The voucher's postings follow: their series is taken with the number's, in the one order.
-    m_db.lockSeries({db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID")),
-                     db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"))});
+    m_db.lockSeries(
+        {db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID")),
+         db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"))});
     return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"),
                                      QStringLiteral("NARRATION2 = :kind"), {{QStringLiteral(":kind"), kind}});
 }

@@ -1,7 +1,7 @@
 #include "accounts/VoucherWriter.h"
 
-#include "platform/core/AmountBound.h"
 #include "accounts/LedgerBalances.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"

@@ -78,9 +78,10 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
     // Every series the save takes, together, after a stored enquiry's lock.
     using db::NumberAllocator;
     const QStringList series =
-        QStringList{NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID")),
-                    NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("FORM_NO")),
-                    NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), QStringLiteral("FOLLOW_ID"))} +
+        QStringList{
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID")),
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("FORM_NO")),
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), QStringLiteral("FOLLOW_ID"))} +
         (receipt ? FormFeeReceiptWriter::seriesOfSave() : QStringList());
     if (isNew) {
         m_db.lockSeries(series);

@@ -15,7 +15,8 @@ QString stockInHandLock() {
 QStringList StockSeries::seriesOfSave(bool isNew) const {
     QStringList all{db::NumberAllocator::series(lines, lineKey)};
     if (isNew)
-        all << db::NumberAllocator::series(header, key) << db::NumberAllocator::series(header, numberColumn());
+        all << db::NumberAllocator::series(header, key)
+            << db::NumberAllocator::series(header, numberColumn());
     return all + hookSeries;
 }
 
@@ -63,7 +64,8 @@ const StockSeries& purchases() {
             "Hey!!! This STN can not be Modified...");
         x.firmSuffix = true;
         // Every save posts the bill.
-        x.hookSeries = {db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))};
+        x.hookSeries = {
+            db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))};
         return x;
     }();
     return s;
@@ -97,17 +99,17 @@ const StockSeries& staffReturns() {
     return s;
 }
 const StockSeries& supplierReturns() {
-    static const StockSeries s = withStockCheck(make("VRETURN", "VRETURN_ID", "VRETURN_CODE_NUM", "VRETURN_CODE", "VRTN-",
-                                      "VRETURN_DETAIL", "VRTN_DETAIL_ID", "VRETURN_ID",
-                                      {same("VRETURN_CODE_NUM"), same("VRETURN_CODE"), same("VENDOR_ID")},
-                                      "Hey!!! This RETURN can not be Modified..."));
+    static const StockSeries s = withStockCheck(make(
+        "VRETURN", "VRETURN_ID", "VRETURN_CODE_NUM", "VRETURN_CODE", "VRTN-", "VRETURN_DETAIL",
+        "VRTN_DETAIL_ID", "VRETURN_ID", {same("VRETURN_CODE_NUM"), same("VRETURN_CODE"), same("VENDOR_ID")},
+        "Hey!!! This RETURN can not be Modified..."));
     return s;
 }
 const StockSeries& breakages() {
-    static const StockSeries s = withStockCheck(
-        make("BREAKAGE_MASTER", "BREAK_ID", "BREAK_NO_NUM", "BREAK_NO", "BRK-", "BREAKAGE_DETAIL",
-             "BREAK_DETAIL_ID", "BREAK_ID", {same("BREAK_NO"), same("BREAK_NO_NUM")},
-             "Hey!!! This RETURN can not be Modified..."));
+    static const StockSeries s = withStockCheck(make("BREAKAGE_MASTER", "BREAK_ID", "BREAK_NO_NUM",
+                                                     "BREAK_NO", "BRK-", "BREAKAGE_DETAIL", "BREAK_DETAIL_ID",
+                                                     "BREAK_ID", {same("BREAK_NO"), same("BREAK_NO_NUM")},
+                                                     "Hey!!! This RETURN can not be Modified..."));
     return s;
 }
 

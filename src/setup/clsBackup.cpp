@@ -165,12 +165,13 @@ bool clsBackup::restore() {
         // One of the first format carries no checksum: restored only when the
         // user, told so, wants it all the same.
         if (!verifyBackupFile(m_fileName) &&
-            messages().show(QStringLiteral("The backup file %1 was written by an earlier version of the program "
-                                           "and carries no checksum, so a change made to it since cannot be "
-                                           "found. Restore it all the same?")
-                                .arg(m_fileName),
-                            QStringLiteral("Restore"), MessageService::Icon::Warning,
-                            MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+            messages().show(
+                QStringLiteral("The backup file %1 was written by an earlier version of the program "
+                               "and carries no checksum, so a change made to it since cannot be "
+                               "found. Restore it all the same?")
+                    .arg(m_fileName),
+                QStringLiteral("Restore"), MessageService::Icon::Warning,
+                MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
             return fail(QStringLiteral("The backup file %1 carries no checksum: nothing was restored.")
                             .arg(m_fileName));
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
@@ -192,7 +193,8 @@ bool clsBackup::restoreSqlite() {
         return fail(QStringLiteral("The folder %1 cannot be created").arg(target.absolutePath()));
     removeAbandonedRestores(target);
     const QString temp = target.absoluteDir().filePath(
-        restoringPrefix(target) + QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
+        restoringPrefix(target) +
+        QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
     try {
         db::Db d;
         db::ConnectionSettings s = m_conn;

@@ -1,6 +1,5 @@
 #include "students/AdmissionStore.h"
 
-#include "students/AdmissionSeries.h"
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
 #include "platform/core/ErrorHandler.h"
@@ -12,6 +11,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
+#include "students/AdmissionSeries.h"
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"

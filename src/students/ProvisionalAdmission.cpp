@@ -1,6 +1,5 @@
 #include "students/ProvisionalAdmission.h"
 
-#include "students/AdmissionSeries.h"
 #include "accounts/PostingWriter.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -11,6 +10,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
+#include "students/AdmissionSeries.h"
 #include "students/FieldRules.h"
 
 #include <QLocale>

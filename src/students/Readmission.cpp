@@ -1,6 +1,5 @@
 #include "students/Readmission.h"
 
-#include "students/AdmissionSeries.h"
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
 #include "platform/core/Money.h"
@@ -11,6 +10,7 @@
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "students/AdmissionSeries.h"
 #include "students/FieldRules.h"
 #include "students/ProvisionalAdmission.h"
 

@@ -196,7 +196,8 @@ private slots:
     // in the trial balance and in the ledger's opening sums.
     void thousandsOfPostingsSumExactly() {
         test::TestDb t;
-        const qint64 amount = 9999999999LL; // Rs 9,99,99,999.99: the largest a posting line takes, less a paisa
+        const qint64 amount =
+            9999999999LL; // Rs 9,99,99,999.99: the largest a posting line takes, less a paisa
         const int lines = 5000;
         auto d = books::document(kind::ReceiptVoucher, VoucherType::Receipt, 50, 1, 1, QStringLiteral("RV-1"),
                                  QDate(2024, 1, 15));

@@ -49,7 +49,8 @@ void seedOffice() {
         "INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME) VALUES (8, 'CIVIL LINES')",
         "INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, COURSE_CODE, UNIVERSITY_ID) VALUES (10, 'FIRST', "
         "'I', 1)",
-        "INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES (11, 10, 'A', "
+        "INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES (11, 10, "
+        "'A', "
         "'A'), (12, 10, 'B', 'B')",
         "INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME, SESSION_FYR) VALUES (5, '2024-25 A', "
         "'2024-2025'), (6, '2025-26', '2025-2026')",
@@ -171,7 +172,8 @@ private slots:
         std::vector<FeeVoucherInput> vouchers(kWorkstations * kRounds);
         for (int w = 0; w < kWorkstations; ++w)
             for (int round = 0; round < kRounds; ++round) {
-                receipts[size_t(w * kRounds + round)] = Fx::julyReceipt(Fx::kSem, 100 * (w + 1), round + 1, 7);
+                receipts[size_t(w * kRounds + round)] =
+                    Fx::julyReceipt(Fx::kSem, 100 * (w + 1), round + 1, 7);
                 vouchers[size_t(w * kRounds + round)] = Fx::julyVoucher(100 * (w + 1), round + 1);
             }
 
@@ -205,8 +207,8 @@ private slots:
                 inventory::PurchaseEntries(conn).save(owned[size_t(w)], 1, purchase(1 + round % 3));
                 break;
             case Work::Admission:
-                students::AdmissionStore(conn).save(admissionForm(QStringLiteral("PUPIL %1 %2").arg(w).arg(round)),
-                                                    true);
+                students::AdmissionStore(conn).save(
+                    admissionForm(QStringLiteral("PUPIL %1 %2").arg(w).arg(round)), true);
                 break;
             case Work::ClassUpgrade:
                 students::ClassUpgrade(conn).run({toUpgrade.at(nth[size_t(w)] * kRounds + round)}, {6, 12});
@@ -228,13 +230,15 @@ private slots:
                  studentsBefore + made(Work::Admission));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_SEM_DETAILS WHERE SESSION_ID = 6")),
                  made(Work::ClassUpgrade));
-        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")), billsBefore + made(Work::NewPurchase));
-        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_EXEMPT")), made(Work::NewExemption));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")),
+                 billsBefore + made(Work::NewPurchase));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_EXEMPT")),
+                 made(Work::NewExemption));
         expectSound(Fx::receiptFaults());
         expectSound(Fx::refundFaults());
-        expectSound(test::integrity::duplicateNumbers(fx.t.db(), QStringLiteral("STUDENT_FEES_EXEMPT"),
-                                                      QStringLiteral("FEE_VNO"),
-                                                      {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("FIN_YEAR")}));
+        expectSound(test::integrity::duplicateNumbers(
+            fx.t.db(), QStringLiteral("STUDENT_FEES_EXEMPT"), QStringLiteral("FEE_VNO"),
+            {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("FIN_YEAR")}));
         expectSound(test::integrity::duplicateNumbers(fx.t.db(), QStringLiteral("STN_MASTER"),
                                                       QStringLiteral("STN_NUMBER")));
         expectSound(test::integrity::duplicateNumbers(fx.t.db(), QStringLiteral("STUDENT_LIB_REG"),

@@ -92,8 +92,9 @@ private slots:
         if (refund)
             expectSound(Fx::refundFaults());
         else
-            expectSound(test::integrity::duplicateNumbers(fx.t.db(), policy.table, QStringLiteral("FEE_VNO"),
-                                                          {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("FIN_YEAR")}));
+            expectSound(test::integrity::duplicateNumbers(
+                fx.t.db(), policy.table, QStringLiteral("FEE_VNO"),
+                {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("FIN_YEAR")}));
     }
 };
 

@@ -283,14 +283,17 @@ void TestUpgrade::workstationsUpgradingAtOnceGiveOneSuccessorEach() {
 void TestUpgrade::upgradesAgainstAdmissions() {
     QVector<qint64> movers;
     for (int i = 0; i < 5; ++i)
-        movers << AdmissionStore().save(sampleForm(QStringLiteral("mover %1").arg(QChar(u'a' + i))), true).semId;
-    const test::ConcurrentOutcome out = test::runConcurrently(*m_db, 4, 5, [&](db::Db& conn, int w, int round) {
-        if (w == 0)
-            ClassUpgrade(conn).run({movers[round]}, {kNewSession, kSecA2});
-        else
-            AdmissionStore(conn).save(
-                sampleForm(QStringLiteral("pupil %1 %2").arg(QChar(u'a' + w)).arg(QChar(u'a' + round))), true);
-    });
+        movers
+            << AdmissionStore().save(sampleForm(QStringLiteral("mover %1").arg(QChar(u'a' + i))), true).semId;
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(*m_db, 4, 5, [&](db::Db& conn, int w, int round) {
+            if (w == 0)
+                ClassUpgrade(conn).run({movers[round]}, {kNewSession, kSecA2});
+            else
+                AdmissionStore(conn).save(
+                    sampleForm(QStringLiteral("pupil %1 %2").arg(QChar(u'a' + w)).arg(QChar(u'a' + round))),
+                    true);
+        });
     QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
              qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
     QCOMPARE(out.succeeded, 20);

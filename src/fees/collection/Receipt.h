@@ -10,7 +10,8 @@ namespace telvo::fees {
 
 // The child tables of a receipt (keyed by FEES_ID), in the one order every
 // change and cancel deletes them, after the postings and before the header.
-inline const QStringList kReceiptChildTables{QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_CURRENCY")};
+inline const QStringList kReceiptChildTables{QStringLiteral("STUDENT_FEES_DTL"),
+                                             QStringLiteral("FEES_CURRENCY")};
 
 // One fee head of a receipt and what is paid on it.
 struct ReceiptLine {

@@ -1,8 +1,8 @@
 #include "fees/collection/ReceiptWriter.h"
 
-#include "platform/core/AmountBound.h"
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptPostings.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
@@ -160,9 +160,10 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
     return db::withRetry(m_db, [&] {
         // Every series the save numbers, locked together in one statement.
         using db::NumberAllocator;
-        m_db.lockSeries(QStringList{NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
-                                    NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"))} +
-                        lineSeries());
+        m_db.lockSeries(
+            QStringList{NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
+                        NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"))} +
+            lineSeries());
         const qint64 feesId =
             NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
         // The firm and prefix as they stand inside the transaction.

@@ -102,7 +102,8 @@ thread_local std::vector<HeldStatements> t_held;
 
 HeldStatements& heldFor(Db& db, PGconn* conn) {
     const int backend = PQbackendPID(conn);
-    auto it = std::find_if(t_held.begin(), t_held.end(), [conn](const HeldStatements& h) { return h.conn == conn; });
+    auto it = std::find_if(t_held.begin(), t_held.end(),
+                           [conn](const HeldStatements& h) { return h.conn == conn; });
     if (it != t_held.end() && it->backend == backend)
         return *it;
     // First use on this session: one look-up of what the server already holds.
@@ -122,7 +123,8 @@ HeldStatements& heldFor(Db& db, PGconn* conn) {
 
 } // namespace
 
-void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown) {
+void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql,
+                     const QString& shown) {
     ++db.countsForUpdate().prepared;
     PGresult* r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
     checkPostgresResult(r, shown);
