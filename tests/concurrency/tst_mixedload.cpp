@@ -7,6 +7,7 @@
 #include "inventory/PurchaseEntries.h"
 #include "students/AdmissionStore.h"
 #include "students/ClassUpgrade.h"
+#include "students/StudentFixture.h"
 
 #include <QtTest>
 
@@ -66,32 +67,7 @@ void seedOffice() {
 }
 
 students::AdmissionForm admissionForm(const QString& name) {
-    students::AdmissionForm f;
-    f.courseId = 10;
-    f.semesterId = 11;
-    f.sessionId = 5;
-    f.stateId = 3;
-    f.cityId = 30;
-    f.nationalityId = 1;
-    f.languageId = 1;
-    f.areaId = 8;
-    f.castId = 1;
-    f.religionId = 1;
-    f.houseId = 7;
-    f.formNo = QStringLiteral("1");
-    f.studentName = name;
-    f.fatherName = QStringLiteral("MOHAN LAL");
-    f.motherName = QStringLiteral("SITA DEVI");
-    f.sex = QStringLiteral("Male");
-    f.permanentAddress = QStringLiteral("12 MALL ROAD");
-    f.admissionType = QStringLiteral("DAY-BOARDERS");
-    f.schoolVehicle = QStringLiteral("No");
-    f.admitStatus = QStringLiteral("NEW");
-    f.studentStatus = QStringLiteral("FRESH");
-    f.admissionDate = QDate(2024, 7, 1);
-    f.sessionDate = QDate(2024, 7, 1);
-    f.birthDate = QDate(2015, 3, 15);
-    return f;
+    return test::students::sampleForm(name); // firm 1's class 10, section 11, session 5
 }
 
 inventory::PurchaseEntry purchase(int lines) {

@@ -102,6 +102,20 @@ QString sourceName(const test::TestDb& t) {
     return t.backend() == Backend::SQLite ? t.settings().sqliteFile : t.settings().databaseName;
 }
 
+// Backs the test's database up into `file`; the backup's bytes (none when it failed).
+QByteArray backUp(const test::TestDb& t, const QString& file) {
+    clsBackup b;
+    b.setConnection(t.settings());
+    b.setDatabaseName(sourceName(t));
+    b.setFileName(file);
+    if (!b.backup()) {
+        qWarning("%s", qPrintable(b.lastError()));
+        return {};
+    }
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Rows of several kinds: a logo of every byte value, Devanagari text, nulls.
 void addRows(Db& d) {
     QByteArray logo;
@@ -210,14 +224,10 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("b.bkf"));
-        clsBackup b;
-        b.setConnection(t.settings());
-        b.setDatabaseName(sourceName(t));
-        b.setFileName(file);
-        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QByteArray bytes = backUp(t, file);
+        QVERIFY(!bytes.isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
         if (damage == QLatin1String("cut"))
             bytes.chop(bytes.size() / 3);
         else if (damage == QLatin1String("foreign"))
@@ -264,14 +274,10 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("b.bkf"));
-        clsBackup b;
-        b.setConnection(t.settings());
-        b.setDatabaseName(sourceName(t));
-        b.setFileName(file);
-        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QByteArray bytes = backUp(t, file);
+        QVERIFY(!bytes.isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
         if (damage == QLatin1String("flip")) {
             // "NORTH" is stored as UTF-16 text: flip one bit of its first letter.
             const qsizetype n = bytes.indexOf(QByteArray::fromHex("004e004f005200540048"));
@@ -323,15 +329,11 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.bkf"));
-        clsBackup b;
-        b.setConnection(t.settings());
-        b.setDatabaseName(sourceName(t));
-        b.setFileName(file);
-        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QByteArray bytes = backUp(t, file);
+        QVERIFY(!bytes.isEmpty());
         // The first format: version 1, and no digest at the end.
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
         bytes[7] = 1;
         bytes.chop(32);
         f.resize(0);
