@@ -1,5 +1,6 @@
 #include "accounts/PostingWriter.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
 #include "platform/db/NumberAllocator.h"
@@ -85,6 +86,9 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     for (const PostingLine& l : doc.lines) {
         if (l.debit.isNegative() || l.credit.isNegative())
             throw refusal(QStringLiteral("A posting amount cannot be negative"));
+        if (!withinAmountBound(l.debit) || !withinAmountBound(l.credit))
+            throw refusal(
+                QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
         if (l.ledgerId <= 0)
             throw refusal(QStringLiteral("A posting line needs a ledger"));
         if (l.debit.isZero() && l.credit.isZero() && !doc.keepZeroLines)
@@ -293,6 +297,10 @@ qint64 PostingWriter::newHolder(const QString& holderKind) {
 
 qint64 PostingWriter::nextVoucherNo(const QString& kind) {
     requireTransaction("A voucher number");
+    // The voucher's postings follow: their series is taken with the number's, in the one order.
+    m_db.lockSeries(
+        {db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID")),
+         db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"))});
     return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO"),
                                      QStringLiteral("NARRATION2 = :kind"), {{QStringLiteral(":kind"), kind}});
 }

@@ -1,6 +1,7 @@
 #include "accounts/VoucherWriter.h"
 
 #include "accounts/LedgerBalances.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
@@ -34,6 +35,10 @@ Money readAmount(const QString& text, int line) {
     if (m->isNegative())
         throw VoucherRefused(QStringLiteral("Line %1: an amount cannot be negative.").arg(line),
                              QStringLiteral("Invalid Amount"), line);
+    if (!withinAmountBound(*m))
+        throw VoucherRefused(
+            QStringLiteral("Line %1: an amount can be at most %2 rupees.").arg(line).arg(largestAmountText()),
+            QStringLiteral("Invalid Amount"), line);
     return *m;
 }
 

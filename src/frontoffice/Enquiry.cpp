@@ -75,13 +75,23 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
     int firmId = s.currentFirmId;
     QString year = s.financialYearText;
     const bool isNew = e.id <= 0;
+    // Every series the save takes, together, after a stored enquiry's lock.
+    using db::NumberAllocator;
+    const QStringList series =
+        QStringList{
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID")),
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("FORM_NO")),
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), QStringLiteral("FOLLOW_ID"))} +
+        (receipt ? FormFeeReceiptWriter::seriesOfSave() : QStringList());
     if (isNew) {
+        m_db.lockSeries(series);
         out.enquiryId =
             db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"));
         out.formNo = setup::nextEnquiryFormNumber(m_db, firmId, year);
     } else {
         // A changed enquiry stays in the year and firm whose series numbered it.
         const EnquiryHeader h = lockEnquiry(m_db, e.id);
+        m_db.lockSeries(series);
         out.enquiryId = e.id;
         out.formNo = h.formNo;
         if (h.firmId > 0)

@@ -59,6 +59,13 @@ int FormFeeReceiptWriter::removeAll(qint64 enquiryId) {
     return int(old.size());
 }
 
+QStringList FormFeeReceiptWriter::seriesOfSave() {
+    using db::NumberAllocator;
+    return {NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("ENQ_FEE_ID")),
+            NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("FEE_VNO")),
+            NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))};
+}
+
 FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const FormFeeInput& in) {
     if (in.amount < Money::fromRupees(1))
         throw Refusal(QStringLiteral("Can't be blank..."), QStringLiteral("Fees Receipt"));
@@ -68,6 +75,7 @@ FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const
     bool keep = false;
     for (const StoredReceipt& o : old)
         keep = keep || (in.keepNumber > 0 && o.number == in.keepNumber && o.firmId == firmId);
+    m_db.lockSeries(seriesOfSave());
     removeAll(enquiryId);
 
     const QString year = session().financialYearText;

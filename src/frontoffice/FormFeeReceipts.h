@@ -42,6 +42,9 @@ public:
     // in the firm `firmId`, with two postings: the form-fee ledger debited and
     // cash credited in the cash ledger's own group. Refuses an amount below 1.
     FormFeeReceipt replace(qint64 enquiryId, int firmId, const FormFeeInput& in);
+    // The series a receipt's save takes together, up front: its key, its
+    // number and its postings.
+    static QStringList seriesOfSave();
     // Removes every receipt of the enquiry with their postings; returns how many receipts went.
     int removeAll(qint64 enquiryId);
 

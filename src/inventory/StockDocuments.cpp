@@ -8,6 +8,18 @@
 
 namespace telvo::inventory {
 
+QString stockInHandLock() {
+    return QStringLiteral("STOCK.IN_HAND");
+}
+
+QStringList StockSeries::seriesOfSave(bool isNew) const {
+    QStringList all{db::NumberAllocator::series(lines, lineKey)};
+    if (isNew)
+        all << db::NumberAllocator::series(header, key)
+            << db::NumberAllocator::series(header, numberColumn());
+    return all + hookSeries;
+}
+
 namespace series {
 
 namespace {
@@ -31,6 +43,11 @@ StockSeries make(const char* header, const char* key, const char* number, const 
 QPair<QString, QString> same(const char* c) {
     return {QLatin1String(c), QLatin1String(c)};
 }
+// A return checks the stock it takes back or writes off under the stock lock.
+StockSeries withStockCheck(StockSeries s) {
+    s.hookSeries = {stockInHandLock()};
+    return s;
+}
 } // namespace
 
 const StockSeries& orders() {
@@ -46,6 +63,9 @@ const StockSeries& purchases() {
             {same("STN_NUMBER"), same("STN_CODE"), {QStringLiteral("PO_DATE"), QStringLiteral("STN_DATE")}},
             "Hey!!! This STN can not be Modified...");
         x.firmSuffix = true;
+        // Every save posts the bill.
+        x.hookSeries = {
+            db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))};
         return x;
     }();
     return s;
@@ -72,24 +92,24 @@ const StockSeries& studentIssues() {
     return s;
 }
 const StockSeries& staffReturns() {
-    static const StockSeries s =
+    static const StockSeries s = withStockCheck(
         make("RETURN", "RETURN_ID", "RETURN_CODE_NUM", "RETURN_CODE", "RTN-", "RETURN_DETAIL",
              "RTN_DETAIL_ID", "RETURN_ID", {same("RETURN_CODE_NUM"), same("RETURN_CODE"), same("SNO")},
-             "Hey!!! This RETURN can not be Modified...");
+             "Hey!!! This RETURN can not be Modified..."));
     return s;
 }
 const StockSeries& supplierReturns() {
-    static const StockSeries s = make("VRETURN", "VRETURN_ID", "VRETURN_CODE_NUM", "VRETURN_CODE", "VRTN-",
-                                      "VRETURN_DETAIL", "VRTN_DETAIL_ID", "VRETURN_ID",
-                                      {same("VRETURN_CODE_NUM"), same("VRETURN_CODE"), same("VENDOR_ID")},
-                                      "Hey!!! This RETURN can not be Modified...");
+    static const StockSeries s = withStockCheck(make(
+        "VRETURN", "VRETURN_ID", "VRETURN_CODE_NUM", "VRETURN_CODE", "VRTN-", "VRETURN_DETAIL",
+        "VRTN_DETAIL_ID", "VRETURN_ID", {same("VRETURN_CODE_NUM"), same("VRETURN_CODE"), same("VENDOR_ID")},
+        "Hey!!! This RETURN can not be Modified..."));
     return s;
 }
 const StockSeries& breakages() {
-    static const StockSeries s =
-        make("BREAKAGE_MASTER", "BREAK_ID", "BREAK_NO_NUM", "BREAK_NO", "BRK-", "BREAKAGE_DETAIL",
-             "BREAK_DETAIL_ID", "BREAK_ID", {same("BREAK_NO"), same("BREAK_NO_NUM")},
-             "Hey!!! This RETURN can not be Modified...");
+    static const StockSeries s = withStockCheck(make("BREAKAGE_MASTER", "BREAK_ID", "BREAK_NO_NUM",
+                                                     "BREAK_NO", "BRK-", "BREAKAGE_DETAIL", "BREAK_DETAIL_ID",
+                                                     "BREAK_ID", {same("BREAK_NO"), same("BREAK_NO_NUM")},
+                                                     "Hey!!! This RETURN can not be Modified..."));
     return s;
 }
 
@@ -150,11 +170,10 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
             d.number = lock.integer(m_s.numberColumn());
             d.code = lock.text(m_s.code);
             d.firmId = int(lock.integer(QStringLiteral("UNIVERSITY_ID")));
+            m_db.lockSeries(m_s.seriesOfSave(false));
         } else {
             d.firmId = firmId;
-            m_db.lockSeries({db::NumberAllocator::series(m_s.header, m_s.key),
-                             db::NumberAllocator::series(m_s.header, m_s.numberColumn()),
-                             db::NumberAllocator::series(m_s.lines, m_s.lineKey)});
+            m_db.lockSeries(m_s.seriesOfSave(true));
             d.isNew = true;
             d.key = db::NumberAllocator::next(m_db, m_s.header, m_s.key);
             d.number = m_s.number.isEmpty() ? d.key : db::NumberAllocator::next(m_db, m_s.header, m_s.number);
@@ -217,6 +236,7 @@ void StockDocumentWriter::remove(qint64 k, const Hook& before) {
                               QStringLiteral("%1, %2, UNIVERSITY_ID").arg(m_s.key, m_s.code));
         if (!lock.found())
             throw Refusal(m_s.goneMessage, m_s.goneTitle);
+        m_db.lockSeries(m_s.hookSeries);
         SavedDocument d;
         d.key = k;
         d.code = lock.text(m_s.code);

@@ -30,12 +30,23 @@ struct StockSeries {
     QString link;            // the lines' column holding the header's key, e.g. ORD_ID
     // Header columns repeated on every line (header column, line column).
     QList<QPair<QString, QString>> repeated;
+    // Series the document's hooks take besides its own numbers (postings, the
+    // stock in hand): locked up front with them, so no save takes one late.
+    QStringList hookSeries;
     QString goneMessage; // a change or delete of a document gone meanwhile
     QString goneTitle = QStringLiteral("Error Prompt");
 
     // The numbering column (number, or the key when there is none).
     QString numberColumn() const { return number.isEmpty() ? key : number; }
+    // Every series a save takes, together and up front (after a stored
+    // document's lock): a new document's key and number, the lines' keys and
+    // the hooks' series.
+    QStringList seriesOfSave(bool isNew) const;
 };
+
+// The lock of the stock in hand: a save that checks the stock takes it, so two
+// saves never both take the last of an item.
+QString stockInHandLock();
 
 namespace series {
 const StockSeries& orders();          // ORD-

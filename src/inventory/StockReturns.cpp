@@ -38,7 +38,7 @@ Columns columnsOf(ReturnKind kind) {
 
 // The one lock under which every write that is held against the stock checks
 // it, taken after the document's own locks.
-const QString kStockLock = QStringLiteral("STOCK.IN_HAND");
+const QString kStockLock = stockInHandLock();
 } // namespace
 
 const StockSeries& StockReturns::seriesOf(ReturnKind kind) {
@@ -86,10 +86,7 @@ void StockReturns::checkStock(const StockReturn& r, const SavedDocument& d) {
             wanted[l.itemId] += l.quantity;
     if (wanted.isEmpty())
         return;
-    // The line keys' series before the stock lock, as a new document takes it
-    // first too: every writer waits for the stock lock last.
-    const StockSeries& s = seriesOf(r.kind);
-    m_db.lockSeries({db::NumberAllocator::series(s.lines, s.lineKey)});
+    // Held since the save began (the series' hook series): nothing to ask for.
     m_db.lockSeries({kStockLock});
     std::optional<EditedDocument> edited;
     if (!d.isNew)

@@ -82,6 +82,10 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
                                {QStringLiteral(":g"), accounts::group::Suppliers},
                                {QStringLiteral(":id"), key(id)}});
         } else {
+            // The ledger's key and the account holder's number, together.
+            m_db.lockSeries(
+                {db::NumberAllocator::series(QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION")),
+                 db::NumberAllocator::series(QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"))});
             id =
                 db::NumberAllocator::next(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"));
             db::SqlQuery::run(m_db,

@@ -76,8 +76,17 @@ void BookBillWriter::save(BookBill& bill, int firmId) {
     bill.voucherNo = saved.voucherNo;
 }
 
+QStringList BookBillWriter::seriesOfSave() const {
+    using db::NumberAllocator;
+    return {NumberAllocator::series(m_series.billTable, m_series.billKey),
+            NumberAllocator::series(m_series.billTable, QStringLiteral("VOUCHER_NO_NUM")),
+            NumberAllocator::series(m_series.copyTable, m_series.copyKey),
+            NumberAllocator::series(m_series.copyTable, QStringLiteral("ACCESSION_NUM"))};
+}
+
 void BookBillWriter::write(BookBill& b, int firmId) {
     if (!b.billId) {
+        m_db.lockSeries(seriesOfSave());
         b.voucherNo = db::NumberAllocator::next(m_db, m_series.billTable, QStringLiteral("VOUCHER_NO_NUM"));
         b.billId = db::NumberAllocator::next(m_db, m_series.billTable, m_series.billKey);
         insertBill(b, firmId);
@@ -91,6 +100,7 @@ void BookBillWriter::write(BookBill& b, int firmId) {
     const qint64 id = *b.billId;
     b.voucherNo = lockHeader(id);
     const QList<StoredCopy> stored = lockCopies(id);
+    m_db.lockSeries(seriesOfSave());
     QHash<qint64, BookLine> before;
     for (const BookLine& l : storedLines(id))
         before.insert(l.lineNo, l);

@@ -66,6 +66,9 @@ private:
     };
 
     void write(BookBill& bill, int firmId);
+    // The series a save takes together, up front (after a stored bill's
+    // lock): the bill's key and voucher number, the copies' accession numbers.
+    QStringList seriesOfSave() const;
     void removeLocked(qint64 billId);
     void insertBill(const BookBill& bill, int firmId);
     void updateBill(const BookBill& bill);

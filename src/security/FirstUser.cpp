@@ -127,6 +127,13 @@ void forgetFirstUserPassword(db::Db& db) {
         return;
     if (db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toLongLong() == 0)
         return;
+    forgetFirstUserPassword();
+}
+
+void forgetFirstUserPassword() {
+    const QString key = QStringLiteral("DefaultUserPassword");
+    if (settings().value(key).isEmpty())
+        return;
     settings().remove(key);
     settings().save();
 }

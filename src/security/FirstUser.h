@@ -21,5 +21,7 @@ void prepareNewDatabase(db::Db& db);
 // telvo.conf any more: DefaultUserPassword is removed from it (and the file
 // saved) at every start that still finds it there.
 void forgetFirstUserPassword(db::Db& db);
+// The same at once, for the start that has just created the first user.
+void forgetFirstUserPassword();
 
 } // namespace telvo::security

@@ -233,7 +233,7 @@ BackupSchemaFile compiledSchemaFile(const QString& name) {
     return out;
 }
 
-void verifyBackupFile(const QString& path) {
+bool verifyBackupFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
@@ -244,7 +244,7 @@ void verifyBackupFile(const QString& path) {
     if (head.status() != QDataStream::Ok || magic != kMagic)
         fileError(QStringLiteral("%1 is not a Telvo backup file.").arg(path));
     if (version == kVersionWithoutChecksum)
-        return; // an earlier backup: its end mark and structure are checked while reading
+        return false; // an earlier backup: its end mark and structure are checked while reading
     const qint64 size = file.size();
     const QString damaged = QStringLiteral("The backup file %1 is damaged (its checksum does not match): "
                                            "nothing was restored.")
@@ -263,6 +263,7 @@ void verifyBackupFile(const QString& path) {
     }
     if (file.read(kDigestSize) != hash.result())
         fileError(damaged);
+    return true;
 }
 
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
@@ -449,9 +450,8 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             requireName(columns[i]);
             marks << QStringLiteral(":v%1").arg(i);
         }
-        db::SqlQuery ins(
-            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
+        db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
         for (qint64 r = 0; r < rows; ++r) {
             for (int i = 0; i < columns.size(); ++i)
                 ins.bind(marks[i], readValue(in));

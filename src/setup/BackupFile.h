@@ -47,9 +47,10 @@ BackupSchemaFile compiledSchemaFile(const QString& name);
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
 // Checks that `path` is a Telvo backup whose checksum matches its content;
-// throws std::runtime_error with the user's message when not. (A backup of
-// the first format, written before backups carried a checksum, has none to check.)
-void verifyBackupFile(const QString& path);
+// throws std::runtime_error with the user's message when not. Returns false
+// for a backup of the first format, written before backups carried a
+// checksum: it has none to check, so a change made to it cannot be found.
+bool verifyBackupFile(const QString& path);
 
 // Reads the backup at `path` into the empty database `db`: creates its tables
 // from the schema section, loads the rows and records the schema files as

@@ -106,8 +106,11 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     if (progress)
         QObject::connect(&backup, &clsBackup::percentComplete,
                          [&progress](const QString& m, int pc) { progress(m, pc); });
-    if (backup.restore())
+    if (backup.restore()) {
+        // The first user exists now: its password leaves telvo.conf on this start.
+        security::forgetFirstUserPassword();
         return {Kind::Done, 0, {}};
+    }
     if (backup.alreadyExists())
         return {Kind::AlreadyDone, 0, {}};
     return {Kind::Failed, 0, backup.lastError()};

@@ -1,17 +1,23 @@
 #include "setup/clsBackup.h"
+#include "platform/core/MessageService.h"
 
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/BackupFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
+#include <sys/types.h>
 
 namespace telvo::setup {
 
@@ -48,6 +54,26 @@ QString uniqueSuffix() {
 void removeSqliteFiles(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// The work file a restore loads before it takes the database's name:
+// ".telvo.db.restoring-<process>-<random>" beside the database.
+QString restoringPrefix(const QFileInfo& target) {
+    return QStringLiteral(".%1.restoring-").arg(target.fileName());
+}
+
+// A restore killed half-way (power cut, kill -9) leaves its work file behind;
+// the next restore into the folder removes those of processes that have ended.
+void removeAbandonedRestores(const QFileInfo& target) {
+    const QString prefix = restoringPrefix(target);
+    const QDir dir = target.absoluteDir();
+    for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        const bool running = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                             (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (!running)
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 } // namespace
@@ -136,7 +162,18 @@ bool clsBackup::restore() {
                 QStringLiteral("The backup file %1 cannot be read: %2").arg(m_fileName, f.errorString()));
         f.close();
         // A damaged backup is refused before any database is touched or made.
-        verifyBackupFile(m_fileName);
+        // One of the first format carries no checksum: restored only when the
+        // user, told so, wants it all the same.
+        if (!verifyBackupFile(m_fileName) &&
+            messages().show(
+                QStringLiteral("The backup file %1 was written by an earlier version of the program "
+                               "and carries no checksum, so a change made to it since cannot be "
+                               "found. Restore it all the same?")
+                    .arg(m_fileName),
+                QStringLiteral("Restore"), MessageService::Icon::Warning,
+                MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+            return fail(QStringLiteral("The backup file %1 carries no checksum: nothing was restored.")
+                            .arg(m_fileName));
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
     } catch (const db::DbError& e) {
         return fail(e.description());
@@ -154,8 +191,10 @@ bool clsBackup::restoreSqlite() {
     }
     if (!QDir().mkpath(target.absolutePath()))
         return fail(QStringLiteral("The folder %1 cannot be created").arg(target.absolutePath()));
+    removeAbandonedRestores(target);
     const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.restoring-%2").arg(target.fileName(), uniqueSuffix()));
+        restoringPrefix(target) +
+        QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
     try {
         db::Db d;
         db::ConnectionSettings s = m_conn;

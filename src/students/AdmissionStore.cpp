@@ -11,6 +11,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
+#include "students/AdmissionSeries.h"
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"
@@ -195,6 +196,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     QVariant storedAgeYear, storedAgeMonth, storedBirthDay;
     double storedRegNum = 0;
     if (adding) {
+        m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
             db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
@@ -209,6 +211,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
             throw DbError(
                 db::kGenericDbError,
                 QStringLiteral("The student to change no longer exists (STUDENT_MASTER %1).").arg(studentId));
+        m_db.lockSeries(admissionSeries());
         res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();
         // The grid holds every stored document of the student and the missing

@@ -10,6 +10,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
+#include "students/AdmissionSeries.h"
 #include "students/FieldRules.h"
 
 #include <QLocale>
@@ -83,6 +84,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     db::Transaction tx(m_db);
     double storedRegNum = 0;
     if (adding) {
+        m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
             db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
@@ -93,6 +95,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
                                  studentId, QStringLiteral("ALL_TRANSECTION, REG_NO_NUM"));
         if (!student.found())
             throw DbError(db::kGenericDbError, QStringLiteral("The student to change no longer exists."));
+        m_db.lockSeries(admissionSeries());
         const QVariant owner = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
             {{QStringLiteral(":s"), id(semId)}});

@@ -10,6 +10,7 @@
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "students/AdmissionSeries.h"
 #include "students/FieldRules.h"
 #include "students/ProvisionalAdmission.h"
 
@@ -139,6 +140,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     if (former.hasStatus(QStringLiteral("STUDENT_STATUS"), QStringLiteral("RE-ADMISSION")))
         throw DbError(db::kGenericDbError,
                       QStringLiteral("This student has already been re-admitted at another workstation."));
+    m_db.lockSeries(admissionSeries());
     SaveResult res;
     res.regNo = former.text(QStringLiteral("REG_NO"));
     res.regNoNum = former.value(QStringLiteral("REG_NO_NUM")).toDouble();

@@ -192,19 +192,22 @@ private slots:
                  QStringLiteral(" From 10-Apr-2024 TO 30-Apr-2024"));
     }
 
-    // Thousands of postings of large amounts on one ledger sum exactly, in the
-    // trial balance and in the ledger's opening sums.
+    // Thousands of postings of the largest amounts on one ledger sum exactly,
+    // in the trial balance and in the ledger's opening sums.
     void thousandsOfPostingsSumExactly() {
         test::TestDb t;
-        const qint64 amount = 2000000000001LL; // Rs 20,000,000,000.01
+        const qint64 amount =
+            9999999999LL; // Rs 9,99,99,999.99: the largest a posting line takes, less a paisa
         const int lines = 5000;
         auto d = books::document(kind::ReceiptVoucher, VoucherType::Receipt, 50, 1, 1, QStringLiteral("RV-1"),
                                  QDate(2024, 1, 15));
-        for (int i = 0; i < lines; ++i)
+        // Each line within the largest amount, the bank's side line by line too.
+        for (int i = 0; i < lines; ++i) {
             d.addLine(ledger::CourseFee, Money::fromPaise(amount), Money());
-        d.addCounter(ledger::DefaultBank);
+            d.addLine(ledger::DefaultBank, Money(), Money::fromPaise(amount));
+        }
         books::post(d);
-        const qint64 expected = amount * lines; // beyond what a double holds exactly
+        const qint64 expected = amount * lines;
         const report::RowSet tb = trialBalanceRows();
         const int r = rowOf(tb, QStringLiteral("LEDGER_ID"), ledger::CourseFee);
         QCOMPARE(tb.value(r, QStringLiteral("SUM_DR")).toLongLong(), expected);

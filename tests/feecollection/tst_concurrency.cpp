@@ -2,6 +2,8 @@
 #include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fixtures/Concurrency.h"
+#include "platform/db/DocumentLock.h"
+#include "platform/db/Transaction.h"
 
 #include <QtTest>
 
@@ -118,6 +120,66 @@ private slots:
         QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 60);
         QCOMPARE(Fx::count(QStringLiteral("SELECT MAX(FEE_VNO) FROM STUDENT_FEES")), 60);
+        expectSound(Fx::receiptFaults());
+    }
+
+    // A change waits for another workstation's lock on the receipt at most as
+    // long as a SQLite save waits for the database (5 s), then is refused with
+    // the clear message; nothing of it is written.
+    void aSaveWaitsForALockAtMostFiveSeconds() {
+        Fx fx;
+        const ReceiptInput base = Fx::julyReceipt();
+        const SavedReceipt r = ReceiptWriter().saveNew(base);
+        const std::unique_ptr<db::Db> other = fx.t.openSecond();
+        db::Transaction holding(*other);
+        db::DocumentLock lock(*other, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"), r.feesId,
+                              QStringLiteral("FEES_ID"));
+        QVERIFY(lock.found());
+        db::SqlQuery::run(*other,
+                          QStringLiteral("UPDATE STUDENT_FEES SET FEE_REMARK = 'held' WHERE FEES_ID = :id"),
+                          {{QStringLiteral(":id"), r.feesId}});
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            ReceiptWriter().saveChange(r.feesId, changeOf(base, 1, 1));
+            QFAIL("the change was saved while another workstation held the receipt");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::kDbBusy);
+            QCOMPARE(e.description(), QStringLiteral("Another workstation is saving; try again."));
+        }
+        QVERIFY2(waited.elapsed() >= 4000 && waited.elapsed() < 15000,
+                 qPrintable(QString::number(waited.elapsed())));
+        holding.rollback();
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES WHERE FEE_REMARK = 'w1 r1'")),
+                 0);
+        // Once the other workstation is done, the same change goes through.
+        ReceiptWriter().saveChange(r.feesId, changeOf(base, 1, 1));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES WHERE FEE_REMARK = 'w1 r1'")),
+                 1);
+    }
+
+    // Four clerks save new receipts while four change other receipts: both
+    // kinds of save take their series in the one order, so the server finds
+    // no deadlock (the harness counts them) and no save is refused as busy.
+    void newReceiptsAgainstChangedOnes() {
+        Fx fx;
+        const ReceiptInput base = Fx::julyReceipt();
+        QList<qint64> ids;
+        for (int i = 0; i < 4; ++i)
+            ids << ReceiptWriter().saveNew(base).feesId;
+        const auto out = runConcurrently(fx.t, 8, 25, [&](db::Db& conn, int w, int round) {
+            if (w < 4)
+                ReceiptWriter(conn).saveNew(changeOf(base, w, round));
+            else
+                ReceiptWriter(conn).saveChange(ids[w - 4], changeOf(base, w, round));
+        });
+        QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+                 qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+        QCOMPARE(out.succeeded, 200);
+        if (fx.t.backend() == db::Backend::PostgreSQL)
+            QCOMPARE(out.serverDeadlocks, 0);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 104);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT MAX(FEE_VNO) FROM STUDENT_FEES")), 104);
         expectSound(Fx::receiptFaults());
     }
 };

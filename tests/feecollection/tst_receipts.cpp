@@ -168,10 +168,12 @@ private slots:
                                             "amount of every fee head below 0.";
         QTest::newRow("negative notes") << "notes"
                                         << "The number of notes cannot be negative.";
-        QTest::newRow("note quantity beyond bound") << "manyNotes"
-                                                    << "The number of notes of one kind cannot be more than 99999.";
-        QTest::newRow("amounts overflowing the total") << "hugeAmounts"
-                                                       << "The total of the fee amounts is too large.";
+        QTest::newRow("note quantity beyond bound")
+            << "manyNotes"
+            << "The number of notes of one kind cannot be more than 99999.";
+        QTest::newRow("amounts overflowing the total")
+            << "hugeAmounts"
+            << "A fee amount can be at most 10,00,00,000.00 rupees.";
         QTest::newRow("note numbers missing") << "numbers"
                                               << "Don't forget Currency Numbers...";
         QTest::newRow("date after the year") << "date"
@@ -247,8 +249,8 @@ private slots:
     void overlongRemarkRefused() {
         Fx fx;
         ReceiptInput in = Fx::julyReceipt();
-        const int width =
-            db::TextWidths::width(db::Db::main(), QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_REMARK"));
+        const int width = db::TextWidths::width(db::Db::main(), QStringLiteral("STUDENT_FEES"),
+                                                QStringLiteral("FEE_REMARK"));
         QCOMPARE(width, 255);
         in.remark = QString(width + 1, QLatin1Char('x'));
         try {

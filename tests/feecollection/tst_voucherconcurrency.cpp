@@ -55,6 +55,47 @@ private slots:
                  20);
         expectSound(Fx::refundFaults());
     }
+
+    // Two workstations change two different vouchers to the same free number
+    // at once, thirty times: one of each pair gets it, the other sees the
+    // voucher's own clear refusal (never the engine's duplicate-key text), and
+    // no number is held twice. Refunds and exemptions alike.
+    void changesToTheSameFreeNumber_data() {
+        QTest::addColumn<bool>("refund");
+        QTest::newRow("refund") << true;
+        QTest::newRow("exemption") << false;
+    }
+    void changesToTheSameFreeNumber() {
+        QFETCH(bool, refund);
+        Fx fx;
+        const FeeVoucherPolicy& policy = refund ? refundPolicy() : exemptionPolicy();
+        constexpr int kPairs = 30;
+        QList<qint64> ids;
+        for (int i = 0; i < 2 * kPairs; ++i)
+            ids << FeeVoucherWriter(policy).saveNew(Fx::julyVoucher(10000, 5000)).feesId;
+        std::vector<FeeVoucherInput> changes;
+        for (int round = 0; round < kPairs; ++round) {
+            FeeVoucherInput in = Fx::julyVoucher(100 * (round + 1), 7);
+            in.numberText = QString::number(1000 + round); // free, and the same for both workstations
+            changes.push_back(in);
+        }
+        const auto out = runConcurrently(fx.t, 2, kPairs, [&](db::Db& conn, int w, int round) {
+            FeeVoucherWriter(policy, conn).saveChange(ids[2 * round + w], changes[size_t(round)]);
+        });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(out.succeeded, kPairs);
+        QCOMPARE(out.refusals.size(), kPairs);
+        for (const QString& refusal : out.refusals)
+            QVERIFY2(refusal.endsWith(policy.numberMessage), qPrintable(refusal));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FEE_VNO >= 1000").arg(policy.table)),
+                 kPairs);
+        if (refund)
+            expectSound(Fx::refundFaults());
+        else
+            expectSound(test::integrity::duplicateNumbers(
+                fx.t.db(), policy.table, QStringLiteral("FEE_VNO"),
+                {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("FIN_YEAR")}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVoucherConcurrency)

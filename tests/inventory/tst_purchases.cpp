@@ -27,6 +27,7 @@ private slots:
     void receiptAgainstOrder();
     void concurrentChangesAndDeletes();
     void receiptsRaceOrderChangesAndDeletes();
+    void newEntriesAgainstEditedOnes();
 };
 
 namespace {
@@ -300,7 +301,8 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
     for (int i = 0; i < kOrders; ++i) {
         PurchaseOrder o;
         o.vendorId = 57;
-        o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+        o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}}
+                << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
         orders.save(std::nullopt, 1, o);
     }
     // The receipt as the screen builds it from the order's open lines, every line taken.
@@ -361,7 +363,8 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
     QVERIFY(!out.sawDeadlock());
     for (const QString& r : out.refusals)
         QVERIFY2(r.contains(QStringLiteral("Choose the order again")) ||
-                     r.contains(QStringLiteral("no longer there")) || r.contains(QStringLiteral("can not be Modified")),
+                     r.contains(QStringLiteral("no longer there")) ||
+                     r.contains(QStringLiteral("can not be Modified")),
                  qPrintable(r));
     QVERIFY(out.succeeded + out.refusals.size() == 4 * kOrders);
     // No order received twice.
@@ -378,12 +381,13 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                    QStringLiteral("ORD_CODE NOT IN (SELECT ORD_CODE FROM ORDER_MASTER)")),
              0);
     // A received order keeps the lines it was received with: the change came first or not at all.
-    QCOMPARE(value(QStringLiteral(
-                       "SELECT COUNT(*) FROM STN_DETAIL d JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
-                       "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE JOIN ORDER_DETAIL od ON od.ORD_ID = o.ORD_ID "
-                       "AND od.ITEM_ID = d.ITEM_ID WHERE od.QUANTITY <> d.QUANTITY OR od.STATUS <> 'Y'"))
-                 .toLongLong(),
-             0);
+    QCOMPARE(
+        value(QStringLiteral(
+                  "SELECT COUNT(*) FROM STN_DETAIL d JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                  "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE JOIN ORDER_DETAIL od ON od.ORD_ID = o.ORD_ID "
+                  "AND od.ITEM_ID = d.ITEM_ID WHERE od.QUANTITY <> d.QUANTITY OR od.STATUS <> 'Y'"))
+            .toLongLong(),
+        0);
     // Books: each entry's net once on each side, nothing left of deleted entries.
     QCOMPARE(entriesNotPostedOnce(), 0);
     QCOMPARE(postingsWithoutEntry(), 0);
@@ -392,13 +396,49 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                                                   QStringLiteral("STN_NUMBER")));
     // Stock: what the surviving entries brought in, and nothing else.
     for (qint64 item : {1, 2})
-        QCOMPARE(StockFigure::inHand(t.db(), item),
-                 Decimal4::fromVariant(value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
-                                                            "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
-                                                            "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
-                                                            "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
-                                             {{QStringLiteral(":i"), item}})));
+        QCOMPARE(
+            StockFigure::inHand(t.db(), item),
+            Decimal4::fromVariant(value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
+                                                       "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                                                       "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
+                                                       "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
+                                        {{QStringLiteral(":i"), item}})));
     QVERIFY(count(QStringLiteral("STN_MASTER")) > 0);
+}
+
+// Four clerks enter new bills while four edit other bills: a new bill and an
+// edit take the line keys' and the postings' series in the one order, so the
+// server finds no deadlock (the harness counts them) and every bill is
+// posted once on each side.
+void TestPurchaseEntries::newEntriesAgainstEditedOnes() {
+    test::TestDb t;
+    seed();
+    PurchaseEntries entries;
+    QList<qint64> edited;
+    for (int i = 0; i < 4; ++i)
+        edited << entries.save(std::nullopt, 1, bill({line(1, "1", "0", "10", "0")}, "0", "0", "0")).key;
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(t, 8, 15, [&](db::Db& conn, int worker, int round) {
+            PurchaseEntries w(conn);
+            QList<PurchaseLine> lines;
+            for (int i = 0; i <= round % 3; ++i)
+                lines << line(2, "2", "0", "10", "0");
+            if (worker < 4)
+                w.save(std::nullopt, 1 + worker % 2, bill(lines, "0", "0", "0"));
+            else
+                w.save(edited[worker - 4], 1, bill(lines, "0", "0", "0"));
+        });
+    QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+             qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+    QCOMPARE(out.succeeded, 120);
+    if (t.backend() == db::Backend::PostgreSQL)
+        QCOMPARE(out.serverDeadlocks, 0);
+    QCOMPARE(count(QStringLiteral("STN_MASTER")), 64);
+    QCOMPARE(entriesNotPostedOnce(), 0);
+    QCOMPARE(postingsWithoutEntry(), 0);
+    expectSound(test::integrity::unbalancedPostings(t.db()));
+    expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STN_MASTER"),
+                                                  QStringLiteral("STN_NUMBER")));
 }
 
 QTEST_MAIN(TestPurchaseEntries)

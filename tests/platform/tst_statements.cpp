@@ -3,6 +3,7 @@
 // when the schema changes or the statement failed; series locks taken together.
 #include "fixtures/TestDb.h"
 #include "platform/db/BulkWriter.h"
+#include "platform/db/LockOrder.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/RowReader.h"
 #include "platform/db/SqlQuery.h"
@@ -18,14 +19,16 @@ namespace {
 // A table of `rows` rows: ID 1.., NAME "SAME" (null on row 3), ON_DAY 2024-07-ID, AMT 100 x ID.
 void listTable(test::TestDb& t, const QString& table, int rows) {
     t.db().exec(t.db().dialect().expandTypes(
-        QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")
+        QStringLiteral(
+            "CREATE TABLE %1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), ON_DAY {DATE}, AMT {MONEY})")
             .arg(table)));
     for (int i = 1; i <= rows; ++i)
-        SqlQuery::run(QStringLiteral("INSERT INTO %1 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)").arg(table),
-                      {{QStringLiteral(":i"), i},
-                       {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
-                       {QStringLiteral(":d"), QDate(2024, 7, i)},
-                       {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO %1 (ID, NAME, ON_DAY, AMT) VALUES (:i, :n, :d, :a)").arg(table),
+            {{QStringLiteral(":i"), i},
+             {QStringLiteral(":n"), i == 3 ? QVariant() : QVariant(QStringLiteral("SAME"))},
+             {QStringLiteral(":d"), QDate(2024, 7, i)},
+             {QStringLiteral(":a"), QVariant::fromValue<qlonglong>(100LL * i)}});
 }
 } // namespace
 
@@ -159,6 +162,42 @@ private slots:
         QVERIFY(!t.db().holdsSeries(QStringLiteral("S5.NO")));
     }
 
+    // The one lock order: series are taken by name, all together or in
+    // ascending steps; one that sorts before a series already held is refused
+    // (on both backends), and a series held is not asked for again.
+    void seriesTakenOutOfOrderAreRefused() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S7 (ID INTEGER PRIMARY KEY, NO INTEGER)"));
+        const QString a = NumberAllocator::series(QStringLiteral("A_TABLE"), QStringLiteral("ID"));
+        const QString b = NumberAllocator::series(QStringLiteral("S7"), QStringLiteral("ID"));
+        const QString c = NumberAllocator::series(QStringLiteral("S7"), QStringLiteral("NO"));
+        {
+            Transaction tx;
+            t.db().lockSeries({c, b}); // sorted before they are taken
+            t.db().lockSeries({b});    // held: nothing to ask for
+            try {
+                t.db().lockSeries({a});
+                QFAIL("a series taken out of order was granted");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number(), kLockOrder);
+                QVERIFY2(e.description().startsWith(QStringLiteral("Series A_TABLE.ID locked after S7.NO")),
+                         qPrintable(e.description()));
+            }
+        }
+        {
+            Transaction tx;
+            t.db().lockSeries({a});
+            t.db().lockSeries({b}); // later in the order: granted
+            QCOMPARE(NumberAllocator::next(QStringLiteral("S7"), QStringLiteral("NO")), 1);
+            QVERIFY(t.db().holdsSeries(c));
+            tx.commit();
+        }
+        // A new transaction starts with none held.
+        Transaction tx;
+        t.db().lockSeries({a});
+        QVERIFY(!t.db().holdsSeries(c));
+    }
+
     // Large reads: every row at once, the same values the driver gives, dates
     // as dates, bound values (dates, money) as elsewhere.
     void readAllRowsAtOnce() {
@@ -202,7 +241,7 @@ private slots:
             QStringLiteral(""),
             QVariant(QMetaType::fromType<qlonglong>()), // a NULL as the driver gives it
             QVariant(QMetaType::fromType<QString>()),
-            42,                                         // a plain int stays an int
+            42, // a plain int stays an int
             QByteArray("\0\1", 2),
             QVariant::fromValue(Money::fromPaise(150)),
             QDateTime(QDate(2024, 3, 1), QTime(10, 30)),
@@ -339,9 +378,10 @@ private slots:
                 .insert(rowsOf(0, QDate(2025, 4, 1)));
             tx.commit();
         }
-        QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID AND NAME = 'R' || CAST(ID AS TEXT) "
-                                         "AND USER_ID = 'CLERK' AND X = ID + 0.25")),
-                 rows);
+        QCOMPARE(
+            scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID AND NAME = 'R' || CAST(ID AS TEXT) "
+                                    "AND USER_ID = 'CLERK' AND X = ID + 0.25")),
+            rows);
         QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE ON_DAY IS NULL")), 1);
         QCOMPARE(toDate(SqlQuery::scalar(QStringLiteral("SELECT ON_DAY FROM S7 WHERE ID = :i"),
                                          {{QStringLiteral(":i"), rows}})),
@@ -357,7 +397,8 @@ private slots:
         }
         QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID + 1000")), rows);
         QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7")), rows);
-        QCOMPARE(toDate(SqlQuery::scalar(QStringLiteral("SELECT ON_DAY FROM S7 WHERE ID = 1"))), QDate(2025, 5, 2));
+        QCOMPARE(toDate(SqlQuery::scalar(QStringLiteral("SELECT ON_DAY FROM S7 WHERE ID = 1"))),
+                 QDate(2025, 5, 2));
 
         // The last row has no name: its chunk fails, and the rollback takes the earlier chunks with it.
         std::vector<BulkWriter::Row> bad = rowsOf(2000, QDate(2025, 6, 3));
@@ -378,7 +419,8 @@ private slots:
         QTest::newRow("integer") << "I" << QVariant(-42);
         QTest::newRow("money") << "M" << QVariant::fromValue<qlonglong>(123456789012LL);
         QTest::newRow("text with quotes") << "T" << QVariant(QStringLiteral("O'Brien \\ \"x\" ; --"));
-        QTest::newRow("text not ascii") << "T" << QVariant(QStringLiteral("Gr\u00fc\u00dfe \u0928\u092e\u0938\u094d\u0924\u0947"));
+        QTest::newRow("text not ascii")
+            << "T" << QVariant(QStringLiteral("Gr\u00fc\u00dfe \u0928\u092e\u0938\u094d\u0924\u0947"));
         QTest::newRow("empty text") << "T" << QVariant(QStringLiteral(""));
         QTest::newRow("null text") << "T" << QVariant(QString());
         QTest::newRow("date") << "D" << QVariant(QDate(2025, 2, 28));

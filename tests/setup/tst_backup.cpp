@@ -1,4 +1,5 @@
 #include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
@@ -99,6 +100,20 @@ struct Target {
 
 QString sourceName(const test::TestDb& t) {
     return t.backend() == Backend::SQLite ? t.settings().sqliteFile : t.settings().databaseName;
+}
+
+// Backs the test's database up into `file`; the backup's bytes (none when it failed).
+QByteArray backUp(const test::TestDb& t, const QString& file) {
+    clsBackup b;
+    b.setConnection(t.settings());
+    b.setDatabaseName(sourceName(t));
+    b.setFileName(file);
+    if (!b.backup()) {
+        qWarning("%s", qPrintable(b.lastError()));
+        return {};
+    }
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Rows of several kinds: a logo of every byte value, Devanagari text, nulls.
@@ -209,14 +224,10 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("b.bkf"));
-        clsBackup b;
-        b.setConnection(t.settings());
-        b.setDatabaseName(sourceName(t));
-        b.setFileName(file);
-        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QByteArray bytes = backUp(t, file);
+        QVERIFY(!bytes.isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
         if (damage == QLatin1String("cut"))
             bytes.chop(bytes.size() / 3);
         else if (damage == QLatin1String("foreign"))
@@ -263,14 +274,10 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("b.bkf"));
-        clsBackup b;
-        b.setConnection(t.settings());
-        b.setDatabaseName(sourceName(t));
-        b.setFileName(file);
-        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        QByteArray bytes = backUp(t, file);
+        QVERIFY(!bytes.isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
         if (damage == QLatin1String("flip")) {
             // "NORTH" is stored as UTF-16 text: flip one bit of its first letter.
             const qsizetype n = bytes.indexOf(QByteArray::fromHex("004e004f005200540048"));
@@ -312,6 +319,50 @@ private slots:
                      QStringList());
         }
         QCOMPARE(allRows(t.db()), before);
+    }
+
+    // A backup labelled with the first format carries no checksum: the user
+    // is told so and asked; answered No, nothing is restored and the database
+    // is untouched; answered Yes, it is restored.
+    void oldBackupWithoutChecksumIsRestoredOnlyWhenWanted() {
+        test::TestDb t;
+        addRows(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("old.bkf"));
+        QByteArray bytes = backUp(t, file);
+        QVERIFY(!bytes.isEmpty());
+        // The first format: version 1, and no digest at the end.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        bytes[7] = 1;
+        bytes.chop(32);
+        f.resize(0);
+        f.write(bytes);
+        f.close();
+
+        const auto before = allRows(t.db());
+        Target target(t);
+        for (const auto answer : {MessageService::Answer::No, MessageService::Answer::Yes}) {
+            ScriptedMessagesGuard msgs;
+            msgs->answers = {answer};
+            clsBackup r;
+            r.setConnection(t.settings());
+            r.setDatabaseName(target.name);
+            r.setFileName(file);
+            const bool restored = r.restore();
+            QCOMPARE(int(msgs->shown.size()), 1);
+            QVERIFY(msgs->shown.front().text.contains(QLatin1String("carries no checksum")));
+            QCOMPARE(msgs->shown.front().buttons, MessageService::Buttons::YesNo);
+            if (answer == MessageService::Answer::No) {
+                QVERIFY(!restored);
+                QVERIFY2(r.lastError().endsWith(QLatin1String("carries no checksum: nothing was restored.")),
+                         qPrintable(r.lastError()));
+                QVERIFY(!target.exists());
+            } else {
+                QVERIFY2(restored, qPrintable(r.lastError()));
+                QCOMPARE(allRows(*target.open()), before);
+            }
+        }
     }
 
     // The names are checked after the server is reached; the database name first.

@@ -121,6 +121,11 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("\n\nDefault User : ADMIN \n\nDefault Password : ******** \n\n"));
         QVERIFY(!box.text.contains(QStringLiteral("s3cret")));
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QStringLiteral("s3cret")));
+        // The password is in the new database now, and out of telvo.conf on this very start.
+        QVERIFY(settings().value(QStringLiteral("DefaultUserPassword")).isEmpty());
+        QFile conf(dataFile(QStringLiteral("telvo.conf")));
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        QVERIFY(!conf.readAll().contains("s3cret"));
 
         QVERIFY(!setup::databaseMissing());
         auto d = inst.open();
@@ -171,6 +176,29 @@ private slots:
         QVERIFY(runWindow());
         QVERIFY(!setup::databaseMissing());
         QCOMPARE(inst.msgs->last()->title, QStringLiteral("All Set..."));
+    }
+
+    // A first start killed half-way leaves its work files; the next start's
+    // restore removes them (those of a process still running stay), and
+    // restores the database.
+    void killedFirstStartLeavesNothingBehind() {
+        if (test::TestDb::usePostgres())
+            QSKIP("the work files are those of an embedded database");
+        NewInstallation inst;
+        const QFileInfo db(settingsFromInstallation(session().databaseServer).sqliteFile);
+        const QString dead = QStringLiteral(".%1.restoring-%2-77").arg(db.fileName()).arg(999999999);
+        const QString alive =
+            QStringLiteral(".%1.restoring-%2-78").arg(db.fileName()).arg(QCoreApplication::applicationPid());
+        for (const QString& f : {dead, dead + QStringLiteral("-journal"), alive}) {
+            QFile file(db.absoluteDir().filePath(f));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a database");
+        }
+        QCOMPARE(setup::restoreInstallation().kind, setup::RestoreOutcome::Kind::Done);
+        QCOMPARE(db.absoluteDir().entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden),
+                 QStringList{alive});
+        QFile::remove(db.absoluteDir().filePath(alive));
+        QVERIFY(!setup::databaseMissing());
     }
 
     // A database that exists is never restored over: the restoration stops

@@ -55,6 +55,7 @@ private slots:
     void screenListsMarksAndRefusesAStaleList();
     void collegeKeepsTheCourseAndLeavesEndedOut();
     void workstationsUpgradingAtOnceGiveOneSuccessorEach();
+    void upgradesAgainstAdmissions();
 
 private:
     struct Section {
@@ -272,6 +273,40 @@ void TestUpgrade::workstationsUpgradingAtOnceGiveOneSuccessorEach() {
     QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_STATUS = 'UPGRADED'")), 3);
     QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("REG_STATUS = 'Inactive'")), 2);
     QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("REG_STATUS = 'UPGRADED'")), 2);
+}
+
+// One clerk moves students up one at a time while three admit new students
+// into the same section: the upgrade and an admission take the enrolment's
+// and the membership's series in the one order, so the server finds no
+// deadlock (the harness counts them), and each upgraded student has one
+// successor and its membership carried over.
+void TestUpgrade::upgradesAgainstAdmissions() {
+    QVector<qint64> movers;
+    for (int i = 0; i < 5; ++i)
+        movers
+            << AdmissionStore().save(sampleForm(QStringLiteral("mover %1").arg(QChar(u'a' + i))), true).semId;
+    const test::ConcurrentOutcome out =
+        test::runConcurrently(*m_db, 4, 5, [&](db::Db& conn, int w, int round) {
+            if (w == 0)
+                ClassUpgrade(conn).run({movers[round]}, {kNewSession, kSecA2});
+            else
+                AdmissionStore(conn).save(
+                    sampleForm(QStringLiteral("pupil %1 %2").arg(QChar(u'a' + w)).arg(QChar(u'a' + round))),
+                    true);
+        });
+    QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+             qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+    QCOMPARE(out.succeeded, 20);
+    if (m_db->backend() == db::Backend::PostgreSQL)
+        QCOMPARE(out.serverDeadlocks, 0);
+    QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 20);
+    QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SESSION_ID = 6")), 5);
+    QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_STATUS = 'UPGRADED'")), 5);
+    QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("REG_STATUS = 'UPGRADED'")), 5);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT LIB_REG_ID FROM STUDENT_LIB_REG GROUP BY "
+                                  "LIB_REG_ID HAVING COUNT(*) > 1) d"))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestUpgrade)

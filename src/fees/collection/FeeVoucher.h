@@ -64,6 +64,10 @@ public:
 private:
     void checkInput(const FeeVoucherInput& in) const;
     qint64 typedNumber(const FeeVoucherInput& in) const; // 0: none (empty or the proposal)
+    // The series a save numbers: the voucher numbers (checked or taken under
+    // their lock), the lines and, for a refund, the postings; a new voucher
+    // also takes its key. Locked together, up front, by new and changed alike.
+    QStringList seriesOfSave(bool isNew) const;
     SavedReceipt write(qint64 id, qint64 number, bool isNew, const FeeVoucherInput& in,
                        const EnrolmentFacts& e);
     const FeeVoucherPolicy& m_p;

@@ -133,12 +133,7 @@ void FeeVoucherWriter::checkInput(const FeeVoucherInput& in) const {
                     QStringLiteral("A refund amount cannot be negative. Please correct the amount "
                                    "of every fee head below 0."),
                     m_p.title, CollectionRefusal::Focus::Heads);
-    try {
-        (void)in.linesTotal();
-    } catch (const MoneyOverflow&) {
-        throw CollectionRefusal(QStringLiteral("The total of the fee amounts is too large."), m_p.title,
-                                CollectionRefusal::Focus::Heads);
-    }
+    checkAmounts(in.lines, m_p.title);
     if (!in.receiptDate.isValid() || in.feeMonth < 1 || in.feeMonth > 12)
         throw CollectionRefusal(QStringLiteral("Please Fill all RED entries"),
                                 QStringLiteral("Error Prompt=381"), CollectionRefusal::Focus::ReceiptDate);
@@ -164,15 +159,8 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
     checkInput(in);
 
     return db::withRetry(m_db, [&] {
-        using db::NumberAllocator;
-        QStringList series{NumberAllocator::series(m_p.table, m_p.keyColumn),
-                           NumberAllocator::series(m_p.table, QStringLiteral("FEE_VNO")),
-                           NumberAllocator::series(m_p.lineTable, m_p.lineKeyColumn)};
-        if (m_p.refund)
-            series << NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"),
-                                              QStringLiteral("TRANS_ID"));
-        m_db.lockSeries(series);
-        const qint64 id = NumberAllocator::next(m_db, m_p.table, m_p.keyColumn);
+        m_db.lockSeries(seriesOfSave(true));
+        const qint64 id = db::NumberAllocator::next(m_db, m_p.table, m_p.keyColumn);
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
         qint64 number = typed;
         if (number > 0) {
@@ -185,6 +173,17 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
         }
         return write(id, number, true, in, now);
     });
+}
+
+QStringList FeeVoucherWriter::seriesOfSave(bool isNew) const {
+    using db::NumberAllocator;
+    QStringList series{NumberAllocator::series(m_p.table, QStringLiteral("FEE_VNO")),
+                       NumberAllocator::series(m_p.lineTable, m_p.lineKeyColumn)};
+    if (isNew)
+        series << NumberAllocator::series(m_p.table, m_p.keyColumn);
+    if (m_p.refund)
+        series << NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"));
+    return series;
 }
 
 SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) {
@@ -201,6 +200,9 @@ SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) 
             throw CollectionRefusal(
                 QStringLiteral("A cancelled %1 cannot be changed.").arg(m_p.documentName.toLower()),
                 m_p.title);
+        // The number series too, as a new voucher takes it: a typed number is
+        // checked free while no other save can take it.
+        m_db.lockSeries(seriesOfSave(false));
         const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
         const qint64 oldNumber = old.integer(QStringLiteral("FEE_VNO"));
         const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));

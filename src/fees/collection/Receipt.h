@@ -10,7 +10,8 @@ namespace telvo::fees {
 
 // The child tables of a receipt (keyed by FEES_ID), in the one order every
 // change and cancel deletes them, after the postings and before the header.
-inline const QStringList kReceiptChildTables{QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_CURRENCY")};
+inline const QStringList kReceiptChildTables{QStringLiteral("STUDENT_FEES_DTL"),
+                                             QStringLiteral("FEES_CURRENCY")};
 
 // One fee head of a receipt and what is paid on it.
 struct ReceiptLine {
@@ -50,6 +51,10 @@ struct ReceiptInput {
     Money linesTotal() const;
     Money currencyTotal() const;
 };
+
+// Refuses (CollectionRefusal under `title`) a fee amount or a total of the
+// lines beyond the largest amount the program accepts (AmountBound.h).
+void checkAmounts(const std::vector<ReceiptLine>& lines, const QString& title);
 
 // What a save gives back: the receipt's key and its number.
 struct SavedReceipt {

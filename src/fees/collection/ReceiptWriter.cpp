@@ -2,6 +2,7 @@
 
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptPostings.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
@@ -18,6 +19,25 @@ Money ReceiptInput::linesTotal() const {
     for (const ReceiptLine& l : lines)
         t += l.amount;
     return t;
+}
+
+void checkAmounts(const std::vector<ReceiptLine>& lines, const QString& title) {
+    for (const ReceiptLine& l : lines)
+        if (!withinAmountBound(l.amount))
+            throw CollectionRefusal(
+                QStringLiteral("A fee amount can be at most %1 rupees.").arg(largestAmountText()), title,
+                CollectionRefusal::Focus::Heads);
+    Money total;
+    try {
+        for (const ReceiptLine& l : lines)
+            total += l.amount;
+    } catch (const MoneyOverflow&) {
+        total = kLargestAmount + Money::fromPaise(1);
+    }
+    if (!withinAmountBound(total))
+        throw CollectionRefusal(
+            QStringLiteral("The total of the fee amounts can be at most %1 rupees.").arg(largestAmountText()),
+            title, CollectionRefusal::Focus::Heads);
 }
 
 Money ReceiptInput::currencyTotal() const {
@@ -79,15 +99,11 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
             throw CollectionRefusal(QStringLiteral("The number of notes of one kind cannot be more than %1.")
                                         .arg(kMaxNoteQuantity),
                                     kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
-    // Totals beyond what an amount can hold are refused, never wrapped round.
+    // Amounts and totals beyond the largest amount are refused, never wrapped round.
+    checkAmounts(in.lines, kFeeCollectionTitle);
     try {
-        (void)in.linesTotal();
-    } catch (const MoneyOverflow&) {
-        throw CollectionRefusal(QStringLiteral("The total of the fee amounts is too large."),
-                                kFeeCollectionTitle, CollectionRefusal::Focus::Heads);
-    }
-    try {
-        (void)in.currencyTotal();
+        if (!withinAmountBound(in.currencyTotal()))
+            throw MoneyOverflow();
     } catch (const MoneyOverflow&) {
         throw CollectionRefusal(QStringLiteral("The total of the notes is too large."), kFeeCollectionTitle,
                                 CollectionRefusal::Focus::Currency);
@@ -102,6 +118,16 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
 }
 
 namespace {
+// The series a save of a receipt's lines, currency notes and postings numbers:
+// taken up front by a new receipt and by a change alike (after the change's
+// document lock), all together, so the two never wait on each other in a circle.
+QStringList lineSeries() {
+    using db::NumberAllocator;
+    return {NumberAllocator::series(QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID")),
+            NumberAllocator::series(QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID")),
+            NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))};
+}
+
 EnrolmentFacts enrolmentOrRefuse(db::Db& db, qint64 semId) {
     const auto e = semId > 0 ? readEnrolment(db, semId) : std::nullopt;
     if (!e || !e->firmExists)
@@ -135,11 +161,9 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
         // Every series the save numbers, locked together in one statement.
         using db::NumberAllocator;
         m_db.lockSeries(
-            {NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
-             NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO")),
-             NumberAllocator::series(QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID")),
-             NumberAllocator::series(QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID")),
-             NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
+            QStringList{NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
+                        NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"))} +
+            lineSeries());
         const qint64 feesId =
             NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
         // The firm and prefix as they stand inside the transaction.
@@ -162,6 +186,8 @@ SavedReceipt ReceiptWriter::saveChange(qint64 feesId, const ReceiptInput& in) {
         if (old.hasStatus(QStringLiteral("VNO_STATUS"), QStringLiteral("Inactive")))
             throw CollectionRefusal(QStringLiteral("A cancelled receipt cannot be changed."),
                                     kFeeCollectionTitle);
+        // Then every series the new lines and postings take, together, as a new receipt takes them.
+        m_db.lockSeries(lineSeries());
         const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
         const qint64 number = old.integer(QStringLiteral("FEE_VNO"));
         const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));

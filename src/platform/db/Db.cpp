@@ -2,6 +2,7 @@
 
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
+#include "platform/db/LockOrder.h"
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/SqlQuery.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace telvo::db {
@@ -277,8 +279,6 @@ void Db::lockSeries(const QStringList& series) {
     if (m_depth == 0)
         throw DbError(kGenericDbError,
                       QStringLiteral("Series locks are taken inside the saving transaction"));
-    if (!m_dialect.isPostgres())
-        return;
     QStringList wanted;
     for (const QString& s : series) {
         const QString key = s.toUpper();
@@ -290,12 +290,45 @@ void Db::lockSeries(const QStringList& series) {
     // One fixed order for every writer, so two saves never wait on each other
     // in a circle.
     std::sort(wanted.begin(), wanted.end());
+    if (lockOrderCheck() && !m_heldSeries.isEmpty()) {
+        const QString last = *std::max_element(m_heldSeries.cbegin(), m_heldSeries.cend());
+        if (wanted.first() < last)
+            throw DbError(kLockOrder, QStringLiteral("Series %1 locked after %2: a save takes every series "
+                                                     "it needs together, up front")
+                                          .arg(wanted.first(), last));
+    }
+    if (!m_dialect.isPostgres()) {
+        // SQLite's write transaction holds the whole database; the series are
+        // only noted, so the order check sees the same order on both backends.
+        for (const QString& k : wanted)
+            m_heldSeries.insert(k);
+        return;
+    }
     SqlQuery q(*this, QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(hashtext(s))) "
                                      "FROM unnest(string_to_array(:series, ',')) AS s"));
     q.wholeResult();
     q.bind(QStringLiteral(":series"), wanted.join(QLatin1Char(','))).exec();
     for (const QString& k : wanted)
         m_heldSeries.insert(k);
+}
+
+namespace {
+std::atomic<bool>& lockOrderSwitch() {
+#ifdef NDEBUG
+    static std::atomic<bool> on{false};
+#else
+    static std::atomic<bool> on{true};
+#endif
+    return on;
+}
+} // namespace
+
+void setLockOrderCheck(bool on) {
+    lockOrderSwitch() = on;
+}
+
+bool lockOrderCheck() {
+    return lockOrderSwitch();
 }
 
 namespace {

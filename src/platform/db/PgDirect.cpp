@@ -1,5 +1,7 @@
 #include "platform/db/PgDirect.h"
 
+#include "platform/db/BusyWait.h"
+
 #include "platform/db/DbError.h"
 
 #include <QCryptographicHash>
@@ -71,7 +73,13 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
         // taken only as a temporary table grows; the setting has to come
         // before the connection's first temporary table.
         {"SET temp_buffers = '64MB'", false},
+        // A save waits for another workstation's lock (a document, a number
+        // series) as long as a SQLite save waits for the database's write
+        // lock, then is refused with "Another workstation is saving; try
+        // again." instead of waiting without limit.
+        {"SET lock_timeout = 5000", false},
     };
+    static_assert(kSqliteBusyWaitMs == 5000, "PostgreSQL's lock wait is SQLite's busy wait");
     return settings;
 }
 
@@ -94,7 +102,8 @@ thread_local std::vector<HeldStatements> t_held;
 
 HeldStatements& heldFor(Db& db, PGconn* conn) {
     const int backend = PQbackendPID(conn);
-    auto it = std::find_if(t_held.begin(), t_held.end(), [conn](const HeldStatements& h) { return h.conn == conn; });
+    auto it = std::find_if(t_held.begin(), t_held.end(),
+                           [conn](const HeldStatements& h) { return h.conn == conn; });
     if (it != t_held.end() && it->backend == backend)
         return *it;
     // First use on this session: one look-up of what the server already holds.
@@ -114,7 +123,8 @@ HeldStatements& heldFor(Db& db, PGconn* conn) {
 
 } // namespace
 
-void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown) {
+void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql,
+                     const QString& shown) {
     ++db.countsForUpdate().prepared;
     PGresult* r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
     checkPostgresResult(r, shown);

@@ -1,0 +1,22 @@
+#pragma once
+#include <QtGlobal>
+
+namespace telvo::db {
+
+// The program's one lock order. A save takes its document's lock first
+// (DocumentLock), then every number series it needs (Db::lockSeries) by name
+// in ascending order, best in one call up front, whether the document is new
+// or changed. Two saves that follow it never wait on each other in a circle,
+// so PostgreSQL never has to break a deadlock.
+//
+// With the order check on, Db::lockSeries refuses a series that sorts before
+// one the transaction already holds, with DbError kLockOrder, on both
+// backends: a writer that takes a series late is found by its tests rather
+// than by a deadlock in a busy office. The check is on in debug builds and
+// wherever it is switched on (the tests switch it on).
+constexpr qint32 kLockOrder = qint32(0x80040E36u);
+
+void setLockOrderCheck(bool on);
+bool lockOrderCheck();
+
+} // namespace telvo::db
