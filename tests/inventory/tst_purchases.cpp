@@ -22,7 +22,6 @@ class TestPurchaseEntries : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PurchaseReports::registerDesigns(); }
     void directPurchase();
     void receiptAgainstOrder();
     void concurrentChangesAndDeletes();
@@ -300,7 +299,8 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
     for (int i = 0; i < kOrders; ++i) {
         PurchaseOrder o;
         o.vendorId = 57;
-        o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
+        o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}}
+                << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
         orders.save(std::nullopt, 1, o);
     }
     // The receipt as the screen builds it from the order's open lines, every line taken.
@@ -361,7 +361,8 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
     QVERIFY(!out.sawDeadlock());
     for (const QString& r : out.refusals)
         QVERIFY2(r.contains(QStringLiteral("Choose the order again")) ||
-                     r.contains(QStringLiteral("no longer there")) || r.contains(QStringLiteral("can not be Modified")),
+                     r.contains(QStringLiteral("no longer there")) ||
+                     r.contains(QStringLiteral("can not be Modified")),
                  qPrintable(r));
     QVERIFY(out.succeeded + out.refusals.size() == 4 * kOrders);
     // No order received twice.
@@ -378,12 +379,13 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                    QStringLiteral("ORD_CODE NOT IN (SELECT ORD_CODE FROM ORDER_MASTER)")),
              0);
     // A received order keeps the lines it was received with: the change came first or not at all.
-    QCOMPARE(value(QStringLiteral(
-                       "SELECT COUNT(*) FROM STN_DETAIL d JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
-                       "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE JOIN ORDER_DETAIL od ON od.ORD_ID = o.ORD_ID "
-                       "AND od.ITEM_ID = d.ITEM_ID WHERE od.QUANTITY <> d.QUANTITY OR od.STATUS <> 'Y'"))
-                 .toLongLong(),
-             0);
+    QCOMPARE(
+        value(QStringLiteral(
+                  "SELECT COUNT(*) FROM STN_DETAIL d JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                  "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE JOIN ORDER_DETAIL od ON od.ORD_ID = o.ORD_ID "
+                  "AND od.ITEM_ID = d.ITEM_ID WHERE od.QUANTITY <> d.QUANTITY OR od.STATUS <> 'Y'"))
+            .toLongLong(),
+        0);
     // Books: each entry's net once on each side, nothing left of deleted entries.
     QCOMPARE(entriesNotPostedOnce(), 0);
     QCOMPARE(postingsWithoutEntry(), 0);
@@ -392,12 +394,13 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                                                   QStringLiteral("STN_NUMBER")));
     // Stock: what the surviving entries brought in, and nothing else.
     for (qint64 item : {1, 2})
-        QCOMPARE(StockFigure::inHand(t.db(), item),
-                 Decimal4::fromVariant(value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
-                                                            "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
-                                                            "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
-                                                            "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
-                                             {{QStringLiteral(":i"), item}})));
+        QCOMPARE(
+            StockFigure::inHand(t.db(), item),
+            Decimal4::fromVariant(value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
+                                                       "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                                                       "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
+                                                       "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
+                                        {{QStringLiteral(":i"), item}})));
     QVERIFY(count(QStringLiteral("STN_MASTER")) > 0);
 }
 
