@@ -6,6 +6,7 @@
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
+#include "students/EnrolmentJoin.h"
 #include "students/StudentSearch.h"
 
 #include <QLocale>
@@ -310,14 +311,12 @@ report::ReportQuery vehicleOptionsQuery(std::optional<qint64> courseId, std::opt
             "STUDENT_SEM_DETAILS.STUDENT_STATUS, COURSE_MASTER.COURSE_ID, COURSE_MASTER.UNIVERSITY_ID, "
             "COURSE_MASTER.COURSE_CODE, COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, "
             "SEMESTER_MASTER.SEMESTER_NAME, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
-            "STUDENT_BUS.SEM_ID, %1 FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER ON "
-            "STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID INNER JOIN SEMESTER_MASTER ON "
-            "SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID INNER JOIN COURSE_MASTER ON "
-            "COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID AND COURSE_MASTER.COURSE_ID = "
-            "SEMESTER_MASTER.COURSE_ID INNER JOIN STUDENT_BUS ON STUDENT_BUS.SEM_ID = "
-            "STUDENT_SEM_DETAILS.SEM_ID INNER JOIN SESSION_MASTER ON SESSION_MASTER.SESSION_ID = "
-            "STUDENT_SEM_DETAILS.SESSION_ID WHERE ")
+            "STUDENT_BUS.SEM_ID, %1 ")
             .arg(months.join(QStringLiteral(", "))) +
+        students::enrolmentFrom() +
+        QStringLiteral(
+            "INNER JOIN STUDENT_BUS ON STUDENT_BUS.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID INNER JOIN "
+            "SESSION_MASTER ON SESSION_MASTER.SESSION_ID = STUDENT_SEM_DETAILS.SESSION_ID WHERE ") +
         currentOnly(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"));
     if (courseId) {
         q.sql += QStringLiteral(" AND COURSE_MASTER.COURSE_ID = :course");
