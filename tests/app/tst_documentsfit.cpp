@@ -205,6 +205,14 @@ QList<Candidate> everyLayout() {
     return out;
 }
 
+// A data row per layout: its name and the layout.
+void everyLayoutAsRows() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ReportLayout>("layout");
+    for (const Candidate& c : everyLayout())
+        QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
+}
+
 } // namespace
 
 class TestDocumentsFit : public QObject {
@@ -237,12 +245,7 @@ private slots:
     // Each layout laid out on a row of every column it reads: no column is
     // missing, every plain text column prints its own value, and a row that
     // lacks one of them is refused with the column's name.
-    void everyLayoutFindsItsColumns_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<ReportLayout>("layout");
-        for (const Candidate& c : everyLayout())
-            QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
-    }
+    void everyLayoutFindsItsColumns_data() { everyLayoutAsRows(); }
 
     void everyLayoutFindsItsColumns() {
         QFETCH(QString, name);
@@ -429,12 +432,7 @@ private slots:
     // every static text of every layout, registers and cards included, prints
     // whole on a one-line document (texts of a list of lines excepted: they
     // are left out with their line).
-    void noStaticTextIsCut_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<ReportLayout>("layout");
-        for (const Candidate& c : everyLayout())
-            QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
-    }
+    void noStaticTextIsCut_data() { everyLayoutAsRows(); }
 
     void noStaticTextIsCut() {
         QFETCH(QString, name);
