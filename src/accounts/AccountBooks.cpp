@@ -1,6 +1,5 @@
 #include "accounts/AccountBooks.h"
 
-#include "accounts/BookLayouts.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
@@ -286,7 +285,6 @@ QString firmAddressLine() {
 }
 
 report::Report ledgerReport(const LedgerQuery& q, const QDate& from, db::Db& db) {
-    registerBookLayouts();
     report::Report r(report::ReportLayout::load(QStringLiteral("dsrLedger")));
     r.setRows(ledgerDisplayRows(ledgerRows(q, db), from));
     r.setText(QStringLiteral("txtFirmName"), session().firmName);
@@ -296,7 +294,6 @@ report::Report ledgerReport(const LedgerQuery& q, const QDate& from, db::Db& db)
 }
 
 report::Report trialBalanceReport(db::Db& db) {
-    registerBookLayouts();
     report::Report r(report::ReportLayout::load(QStringLiteral("dsrTrialBalance")));
     r.setRows(trialBalanceDisplayRows(trialBalanceRows(db)));
     r.setText(QStringLiteral("txtFirmName"), session().firmName);

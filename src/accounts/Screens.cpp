@@ -1,6 +1,5 @@
 #include "accounts/Screens.h"
 
-#include "accounts/BookLayouts.h"
 #include "accounts/ScreenHelpers.h"
 #include "accounts/frmGroupMaster.h"
 #include "accounts/frmLedgerMaster.h"
@@ -26,7 +25,6 @@ QWidget* openLedgerMaster() {
 
 void registerScreens() {
     installRightsCheck();
-    registerBookLayouts();
     add<frmGroupMaster>(QStringLiteral("frmGroupMaster"));
     add<frmLedgerMaster>(QStringLiteral("frmLedgerMaster"));
     add<rptLedger>(QStringLiteral("rptLedger"));

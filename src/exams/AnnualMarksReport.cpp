@@ -44,50 +44,6 @@ QString inList(const QString& column, const QString& prefix, const QList<qint64>
     return QStringLiteral(" AND %1 IN (%2)").arg(column, holders.join(QStringLiteral(", ")));
 }
 
-const char* const kDesign = R"(<report name="dsrStudentMarksAnnual" title="Annual Performance of Students">
-  <page size="A4" orientation="landscape" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <sort column="STUDENT_NAME"/>
-  <sort column="EXAM_NAME"/>
-  <sort column="PAPER_NAME"/>
-  <reportheader height="16">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="11" bold="true" underline="true">EXAM/TEST RESULT OF STUDENTS</textobject>
-  </reportheader>
-  <pageheader height="8">
-    <text x="0" y="1" w="40" h="6" bold="true">Exam</text>
-    <text x="40" y="1" w="20" h="6" bold="true">Code</text>
-    <text x="60" y="1" w="60" h="6" bold="true">Paper</text>
-    <text x="120" y="1" w="24" h="6" bold="true">Date</text>
-    <text x="144" y="1" w="22" h="6" bold="true" align="right">Max</text>
-    <text x="166" y="1" w="22" h="6" bold="true" align="right">Min</text>
-    <text x="188" y="1" w="22" h="6" bold="true" align="right">Obtained</text>
-    <text x="214" y="1" w="16" h="6" bold="true">Present</text>
-    <text x="230" y="1" w="47" h="6" bold="true">Remark</text>
-    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
-  </pageheader>
-  <group column="STUDENT_ID" order="none" keeptogether="true" repeatheader="true">
-    <header height="7">
-      <field x="0" y="1" w="277" h="6" bold="true">{STUDENT_NAME}   S/o {F_NAME}   Reg. No. {REG_NO}   {COURSE_NAME} - {SEMESTER_NAME}   Session {SESSION_NAME}</field>
-    </header>
-    <footer height="3"/>
-  </group>
-  <detail height="5">
-    <field column="EXAM_NAME" x="0" y="0" w="40" h="5"/>
-    <field column="PAPER_CODE" x="40" y="0" w="20" h="5"/>
-    <field column="PAPER_NAME" x="60" y="0" w="60" h="5"/>
-    <field column="EXAM_DATE" format="date" x="120" y="0" w="24" h="5"/>
-    <field column="MAX_MARKS" format="money" x="144" y="0" w="22" h="5" align="right"/>
-    <field column="QUALIFYING_MARKS" format="money" x="166" y="0" w="22" h="5" align="right"/>
-    <field column="OBTAINED_MARKS" format="money" x="188" y="0" w="22" h="5" align="right"/>
-    <field column="PRESENT" x="214" y="0" w="16" h="5"/>
-    <field column="REMARK" x="230" y="0" w="47" h="5"/>
-  </detail>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
 } // namespace
 
 std::optional<AnnualMarksQuery> annualMarksQuery(const AnnualMarksCriteria& c) {
@@ -102,11 +58,6 @@ std::optional<AnnualMarksQuery> annualMarksQuery(const AnnualMarksCriteria& c) {
     q.sql +=
         inList(QStringLiteral("STUDENT_MASTER.STUDENT_ID"), QStringLiteral("student"), c.students, q.binds);
     return q;
-}
-
-void registerAnnualMarksDesign() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStudentMarksAnnual"),
-                                             QString::fromUtf8(kDesign));
 }
 
 } // namespace telvo::exams

@@ -25,9 +25,4 @@ struct AnnualMarksQuery {
 // nullopt when no session is chosen.
 std::optional<AnnualMarksQuery> annualMarksQuery(const AnnualMarksCriteria& c);
 
-// The design of the report, built into the program, registered with the
-// report engine as "dsrStudentMarksAnnual"; its title text is
-// "EXAM/TEST RESULT OF STUDENTS".
-void registerAnnualMarksDesign();
-
 } // namespace telvo::exams

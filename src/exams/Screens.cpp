@@ -24,7 +24,6 @@ template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowN
 } // namespace
 
 void registerScreens() {
-    registerAnnualMarksDesign();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmPaperMaster"), opener<frmPaperMaster>(QStringLiteral("frmPaperMaster")));
     r.add(QStringLiteral("frmExamMaster"), opener<frmExamMaster>(QStringLiteral("frmExamMaster")));

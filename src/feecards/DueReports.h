@@ -39,7 +39,4 @@ private:
 // window already open is loaded again with them and brought forward.
 DueReportWindow* showDueReport(DueReportWindow::Kind kind, const QString& title);
 
-// The built-in designs dsrDueAson and dsrFeesLedgerMonthly.
-void registerDueDesigns();
-
 } // namespace telvo::feecards

@@ -9,7 +9,6 @@ namespace telvo::feecards {
 void registerScreens() {
     registerFeeCardScreens();
     registerDueFeeScreens();
-    registerDueDesigns();
 }
 
 } // namespace telvo::feecards

@@ -1,6 +1,5 @@
 #include "fees/Screens.h"
 
-#include "fees/collection/CollectionDesigns.h"
 #include "fees/collection/CollectionScreens.h"
 #include "fees/collection/rptFeesExemption.h"
 #include "fees/setup/SetupScreens.h"
@@ -11,9 +10,6 @@ namespace telvo::fees {
 void registerScreens() {
     registerCollectionScreens();
     registerSetupScreens();
-    // The report designs too, so that every built-in design is known from start-up.
-    registerCollectionDesigns();
-    registerExemptionDesign();
 }
 
 } // namespace telvo::fees

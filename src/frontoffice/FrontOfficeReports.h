@@ -25,11 +25,6 @@ struct ReportQuery {
     QMap<QString, QString> texts; // txtTitle, txtPeriod, txtDate ...
 };
 
-// Registers the designs built into the program: dsrEnquiryReceipt,
-// dsrEnquiry, dsrEnquiryForm, dsrFollowUp, dsrFollowUpDetail and
-// dsrEnquiryCollection.
-void registerFrontOfficeDesigns();
-
 // The firm heading texts the report screens set when they open.
 QString firmAddressText();
 

@@ -29,7 +29,6 @@ void add(const QString& windowName, Factory make) {
 } // namespace
 
 void registerScreens() {
-    registerFrontOfficeDesigns();
     add(QStringLiteral("frmStudentEnquirySchool"), [] { return new frmStudentEnquiry(Edition::school()); });
     add(QStringLiteral("frmStudentEnquiry"), [] { return new frmStudentEnquiry(Edition::college_()); });
     add(QStringLiteral("frmStudentEnquiryFeeSch"),

@@ -19,68 +19,11 @@ const char* const kListSelect =
     "RECRUITMENT_MASTER.RECR_ID = EMPLOYEE_MASTER.RECR_ID INNER JOIN DESIGNATION_MASTER ON "
     "DESIGNATION_MASTER.DESIG_ID = EMPLOYEE_MASTER.DESIG_ID";
 
-const char* const kListDesign = R"(<report name="dsrEmployeeList" title="List of Employees">
-  <page size="A4" orientation="landscape" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <sort column="NAME"/>
-  <reportheader height="16">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="11" bold="true" underline="true">LIST OF EMPLOYEES</textobject>
-  </reportheader>
-  <pageheader height="8">
-    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
-    <text x="10" y="1" w="14" h="6" bold="true">Emp. No</text>
-    <text x="24" y="1" w="48" h="6" bold="true">Name</text>
-    <text x="72" y="1" w="44" h="6" bold="true">Father/Husband</text>
-    <text x="116" y="1" w="34" h="6" bold="true">Designation</text>
-    <text x="150" y="1" w="30" h="6" bold="true">Department</text>
-    <text x="180" y="1" w="22" h="6" bold="true">Joining On</text>
-    <text x="202" y="1" w="30" h="6" bold="true">Pay Scale</text>
-    <text x="232" y="1" w="22" h="6" bold="true" align="right">Basic</text>
-    <text x="255" y="1" w="22" h="6" bold="true" align="right">Total</text>
-    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
-  </pageheader>
-  <group column="RECRUITEMENT_TYPE" order="asc" repeatheader="true">
-    <header height="7"><field x="0" y="1" w="277" h="6" bold="true">Recruitment : {RECRUITEMENT_TYPE}</field></header>
-    <footer height="8">
-      <count x="0" y="1" w="60" h="6" prefix="Employees: " bold="true"/>
-      <sum column="BASIC_ACTUAL" format="money" x="232" y="1" w="22" h="6" align="right" bold="true"/>
-      <sum column="TOTAL_ACTUAL" format="money" x="255" y="1" w="22" h="6" align="right" bold="true"/>
-    </footer>
-  </group>
-  <detail height="5">
-    <runningcount scope="RECRUITEMENT_TYPE" x="0" y="0" w="10" h="5"/>
-    <field column="EMP_ID" format="number" decimals="0" x="10" y="0" w="14" h="5"/>
-    <field column="NAME" x="24" y="0" w="48" h="5"/>
-    <field column="FATHER_NAME" x="72" y="0" w="44" h="5"/>
-    <field column="DESIG_NAME" x="116" y="0" w="34" h="5"/>
-    <field column="GROUP" x="150" y="0" w="30" h="5"/>
-    <field column="DATE_OF_JOIN" format="date" x="180" y="0" w="22" h="5"/>
-    <field column="PAY_SCALE" x="202" y="0" w="30" h="5"/>
-    <field column="BASIC_ACTUAL" format="money" x="232" y="0" w="22" h="5" align="right"/>
-    <field column="TOTAL_ACTUAL" format="money" x="255" y="0" w="22" h="5" align="right"/>
-  </detail>
-  <reportfooter height="9">
-    <line x1="0" y1="1" x2="277" y2="1" width="0.3"/>
-    <count x="0" y="2" w="60" h="6" prefix="Total Employees: " bold="true"/>
-    <sum column="BASIC_ACTUAL" format="money" x="232" y="2" w="22" h="6" align="right" bold="true"/>
-    <sum column="TOTAL_ACTUAL" format="money" x="255" y="2" w="22" h="6" align="right" bold="true"/>
-  </reportfooter>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
 } // namespace
-
-void registerHrDesigns() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrEmployeeList"),
-                                             QString::fromUtf8(kListDesign));
-}
 
 ReportQuery employeeListOpening(std::optional<int> firmId) {
     ReportQuery q{QLatin1String(kListSelect), {}, QString()};

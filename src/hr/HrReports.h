@@ -43,7 +43,4 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
 report::Report experienceCertificate(db::Db& db, qint64 sno, std::optional<int> firmId,
                                      const QString& firmName);
 
-// The employee list's own design, dsrEmployeeList, for the report engine.
-void registerHrDesigns();
-
 } // namespace telvo::hr

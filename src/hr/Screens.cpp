@@ -50,7 +50,6 @@ QWidget* openMasterUnguarded(const QString& windowName) {
 }
 
 void registerScreens() {
-    registerHrDesigns();
     auto& r = ui::ScreenRegistry::instance();
     // The menu asks the add right to open the employee master, the list no right at all.
     r.add(QStringLiteral("frmEmployeeMaster"),
@@ -71,8 +70,6 @@ void registerScreens() {
     r.add(QStringLiteral("frmPayAddition"), ui::openerOf<frmPayAddition>(QStringLiteral("frmPayAddition")));
     // Loans and advances (the menu asks the delete right; the save asks add
     // and edit), the pay bill and slips (print right) and the advance report.
-    registerPaymentsDesign();
-    registerPaybillDesigns();
     r.add(QStringLiteral("frmPayments"), ui::openerOf<frmPayments>(QStringLiteral("frmPayments")));
     r.add(QStringLiteral("rptPaybill"), ui::openerOf<rptPaybill>(QStringLiteral("rptPaybill")));
     r.add(QStringLiteral("rptPayments"), ui::openerOf<rptPayments>(QStringLiteral("rptPayments")));

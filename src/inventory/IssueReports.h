@@ -32,8 +32,6 @@ struct IssueReports {
     // later month) and their total; the month heads as texts txtM1 ... txtM12.
     static report::RowSet monthlyTable(const report::RowSet& issues, const QDate& from);
     static QStringList monthHeads(const QDate& from, const QDate& to);
-
-    static void registerDesigns();
 };
 
 } // namespace telvo::inventory

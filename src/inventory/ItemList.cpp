@@ -23,46 +23,6 @@ const char* const kSelect =
     "ITEM_UNIT ON "
     "ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID";
 
-const char* const kDesign = R"(<report name="dsrItemDetails" title="DETAILED LIST OF ITEMS">
-  <page size="A4" orientation="portrait" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <sort column="ITEM_NAME"/>
-  <reportheader height="16">
-    <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">DETAILED LIST OF ITEMS</textobject>
-  </reportheader>
-  <pageheader height="8">
-    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
-    <text x="10" y="1" w="16" h="6" bold="true">Code</text>
-    <text x="26" y="1" w="54" h="6" bold="true">Item Name</text>
-    <text x="80" y="1" w="18" h="6" bold="true" align="right">Rate</text>
-    <text x="99" y="1" w="13" h="6" bold="true" align="right">VAT %</text>
-    <text x="113" y="1" w="13" h="6" bold="true" align="right">ST %</text>
-    <text x="128" y="1" w="20" h="6" bold="true">Unit</text>
-    <text x="148" y="1" w="20" h="6" bold="true">Tag</text>
-    <text x="168" y="1" w="22" h="6" bold="true">Group</text>
-    <line x1="0" y1="7.5" x2="190" y2="7.5" width="0.3"/>
-  </pageheader>
-  <detail height="5">
-    <runningcount x="0" y="0" w="10" h="5"/>
-    <field column="ITEM_CODE" format="number" decimals="0" x="10" y="0" w="16" h="5"/>
-    <field column="ITEM_NAME" x="26" y="0" w="54" h="5"/>
-    <field column="ITEM_RT" format="number" decimals="2" x="80" y="0" w="18" h="5" align="right"/>
-    <field column="VAT_PER" format="number" decimals="2" x="99" y="0" w="13" h="5" align="right"/>
-    <field column="ST_PER" format="number" decimals="2" x="113" y="0" w="13" h="5" align="right"/>
-    <field column="UNIT_NAME" x="128" y="0" w="20" h="5"/>
-    <field column="TAG_NAME" x="148" y="0" w="20" h="5"/>
-    <field column="NAME" x="168" y="0" w="22" h="5"/>
-  </detail>
-  <reportfooter height="8">
-    <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
-    <count x="0" y="2" w="60" h="6" prefix="Total Items: " bold="true"/>
-  </reportfooter>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
 } // namespace
 
 report::ReportQuery itemListQuery(ItemListScope scope, qint64 key) {
@@ -75,10 +35,6 @@ report::ReportQuery itemListQuery(ItemListScope scope, qint64 key) {
         q.binds[QStringLiteral(":key")] = QVariant::fromValue<qlonglong>(key);
     }
     return q;
-}
-
-void registerItemListDesign() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrItemDetails"), QString::fromUtf8(kDesign));
 }
 
 rptItemDetails::rptItemDetails(QWidget* parent)

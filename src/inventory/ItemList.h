@@ -14,8 +14,6 @@ namespace telvo::inventory {
 // group. Keys are bound.
 enum class ItemListScope { Detailed, Tagwise, Groupwise };
 report::ReportQuery itemListQuery(ItemListScope scope, qint64 key = 0);
-// Registers the built-in design dsrItemDetails.
-void registerItemListDesign();
 
 // "List of Items...": the criteria screen of the list; it opens on the whole list.
 class rptItemDetails : public ui::ReportCriteriaScreen {

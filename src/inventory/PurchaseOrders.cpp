@@ -41,62 +41,6 @@ const char* const kSlipSelect =
     "LEFT JOIN ITEM_MASTER ON ITEM_MASTER.ITEM_ID = ORDER_DETAIL.ITEM_ID "
     "LEFT JOIN ITEM_UNIT ON ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID";
 
-QString slipDesign(const char* name, bool withRate) {
-    QString x = QStringLiteral(R"(<report name="%1" title="ORDER FORM">
-  <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
-  <font family="Noto Sans" size="9"/>
-  <sort column="ORD_ID"/>
-  <group column="ORD_ID" order="asc" newpage="true">
-    <header height="44">
-      <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
-      <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">ORDER FORM</textobject>
-      <field x="0" y="17" w="95" h="6" bold="true">Order No : {ORD_CODE}</field>
-      <field column="PO_DATE" format="date" prefix="Date : " x="120" y="17" w="70" h="6" align="right"/>
-      <field x="0" y="23" w="120" h="6">To : {VENDOR_NAME}</field>
-      <field x="120" y="23" w="70" h="6" align="right">Request No : {PO_NO}</field>
-      <field x="0" y="29" w="190" h="6">{VENDOR_AD1} {VENDOR_AD2} {CITY_NAME}</field>
-      <text x="0" y="37" w="12" h="6" bold="true">S.No</text>
-      <text x="12" y="37" w="18" h="6" bold="true">Code</text>
-      <text x="30" y="37" w="80" h="6" bold="true">Item</text>
-      <text x="110" y="37" w="20" h="6" bold="true">Unit</text>
-      <text x="130" y="37" w="20" h="6" bold="true" align="right">Qty</text>
-      %2
-      <line x1="0" y1="43.5" x2="190" y2="43.5" width="0.3"/>
-    </header>
-    <footer height="30">
-      <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
-      %3
-      <field x="0" y="9" w="190" h="6">Remark : {REMARK}</field>
-      <text x="130" y="22" w="60" h="6" align="center">Authorised Signatory</text>
-    </footer>
-  </group>
-  <detail height="6">
-    <runningcount scope="ORD_ID" x="0" y="0" w="12" h="6"/>
-    <field column="ITEM_CODE" format="number" decimals="0" x="12" y="0" w="18" h="6"/>
-    <field column="ITEM_NAME" x="30" y="0" w="80" h="6"/>
-    <field column="UNIT_CODE" x="110" y="0" w="20" h="6"/>
-    <field column="QUANTITY" format="number" decimals="2" x="130" y="0" w="20" h="6" align="right"/>
-    %4
-  </detail>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)")
-                    .arg(QLatin1String(name));
-    if (withRate) {
-        x = x.arg(
-            QStringLiteral(R"(<text x="150" y="37" w="18" h="6" bold="true" align="right">Rate</text>
-      <text x="168" y="37" w="22" h="6" bold="true" align="right">Amount</text>)"),
-            QStringLiteral(
-                R"(<sum column="AMOUNT" format="money" prefix="Total : " x="130" y="2" w="60" h="6" align="right" bold="true"/>)"),
-            QStringLiteral(
-                R"(<field column="RATE" format="number" decimals="2" x="150" y="0" w="18" h="6" align="right"/>
-    <field column="AMOUNT" format="money" x="168" y="0" w="22" h="6" align="right"/>)"));
-    } else {
-        x = x.arg(QString(), QString(), QString());
-    }
-    return x;
-}
 } // namespace
 
 SavedDocument PurchaseOrders::save(std::optional<qint64> orderId, int firmId, const PurchaseOrder& o) {
@@ -189,13 +133,6 @@ report::ReportQuery PurchaseOrders::slipRows(std::optional<qint64> orderId) {
         q.binds[QStringLiteral(":ord")] = key(*orderId);
     }
     return q;
-}
-
-void PurchaseOrders::registerDesigns() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockOrder"),
-                                             slipDesign("dsrStockOrder", false));
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockOrderRate"),
-                                             slipDesign("dsrStockOrderRate", true));
 }
 
 } // namespace telvo::inventory

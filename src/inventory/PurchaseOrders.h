@@ -45,8 +45,6 @@ public:
     // The order slip's rows: one per line of one order (all orders with
     // nullopt), supplier, city, item and unit outer-joined so no line is lost.
     static report::ReportQuery slipRows(std::optional<qint64> orderId);
-    // Registers the built-in order slip designs dsrStockOrder and dsrStockOrderRate.
-    static void registerDesigns();
 
 private:
     db::Db& m_db;

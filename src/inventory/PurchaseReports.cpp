@@ -58,112 +58,6 @@ const char* const kRegisterSelect =
     "LEFT JOIN ITEM_UNIT ON ITEM_UNIT.UNIT_ID = ITEM_MASTER.UNIT_ID LEFT JOIN STOCKGROUPMASTER ON "
     "STOCKGROUPMASTER.ST_GR_ID = ITEM_MASTER.ST_GR_ID";
 
-const char* const kBillDesign = R"(<report name="dsrStockPurchase" title="PURCHASE BILL">
-  <page size="A4" orientation="portrait" margins="10" fit="onesheet"/>
-  <font family="Noto Sans" size="9"/>
-  <sort column="STN_ID"/>
-  <group column="STN_ID" order="asc" newpage="true">
-    <header height="40">
-      <textobject name="txtFirmName" x="0" y="0" w="190" h="8" align="center" size="13" bold="true">FIRM</textobject>
-      <textobject name="txtTitle" x="0" y="8" w="190" h="7" align="center" size="11" bold="true" underline="true">PURCHASE BILL</textobject>
-      <field x="0" y="16" w="95" h="6" bold="true">Entry : {STN_NUMBER}</field>
-      <field x="95" y="16" w="95" h="6" align="right">Invoice : {PO_NO}</field>
-      <field x="0" y="22" w="120" h="6">Supplier : {VENDOR_NAME}</field>
-      <field column="PO_DATE" format="date" prefix="Date : " x="120" y="22" w="70" h="6" align="right"/>
-      <field x="0" y="28" w="190" h="5">{VENDOR_AD1} {VENDOR_AD2} {CITY_NAME}</field>
-      <text x="0" y="34" w="60" h="5" bold="true">Item</text>
-      <text x="60" y="34" w="16" h="5" bold="true">Unit</text>
-      <text x="76" y="34" w="18" h="5" bold="true" align="right">Qty</text>
-      <text x="94" y="34" w="16" h="5" bold="true" align="right">Free</text>
-      <text x="110" y="34" w="20" h="5" bold="true" align="right">Rate</text>
-      <text x="130" y="34" w="14" h="5" bold="true" align="right">VAT %</text>
-      <text x="144" y="34" w="22" h="5" bold="true" align="right">Amount</text>
-      <text x="166" y="34" w="24" h="5" bold="true" align="right">With VAT</text>
-      <line x1="0" y1="39.5" x2="190" y2="39.5" width="0.3"/>
-    </header>
-    <footer height="50">
-      <line x1="0" y1="1" x2="190" y2="1" width="0.3"/>
-      <field list="bill" column="BILL_TOTAL" format="money" prefix="Total : " x="110" y="2" w="80" h="5" align="right"/>
-      <field list="bill" column="BILL_DISC" format="money" prefix="Less Discount : " x="110" y="7" w="80" h="5" align="right"/>
-      <field list="bill" column="FREIGHT_TOTAL" format="money" prefix="Add Freight : " x="110" y="12" w="80" h="5" align="right"/>
-      <field list="bill" column="LABOUR_TOTAL" format="money" prefix="Add Labour : " x="110" y="17" w="80" h="5" align="right"/>
-      <field list="bill" column="PETROL_TOTAL" format="money" prefix="Add Petrol : " x="110" y="22" w="80" h="5" align="right"/>
-      <field list="bill" column="BILL_ST" format="number" decimals="2" prefix="Sales Tax % : " x="110" y="27" w="80" h="5" align="right"/>
-      <field list="bill" column="BILL_VAT" format="number" decimals="2" prefix="VAT % : " x="110" y="32" w="80" h="5" align="right"/>
-      <field list="bill" column="BILL_NET" format="money" prefix="Net : " x="110" y="38" w="80" h="6" align="right" bold="true"/>
-      <field list="about" column="ORD_CODE" prefix="Against order : " x="0" y="2" w="105" h="5"/>
-      <field list="about" column="RECEIVED_BY" prefix="Received by : " x="0" y="7" w="105" h="5"/>
-      <field list="about" column="REMARK" prefix="Remark : " x="0" y="12" w="105" h="5"/>
-    </footer>
-  </group>
-  <detail height="5">
-    <field column="ITEM_NAME" x="0" y="0" w="60" h="5"/>
-    <field column="UNIT_CODE" x="60" y="0" w="16" h="5"/>
-    <field column="QUANTITY" format="number" decimals="2" x="76" y="0" w="18" h="5" align="right"/>
-    <field column="QUANTITY_FREE" format="number" decimals="2" x="94" y="0" w="16" h="5" align="right"/>
-    <field column="RATE" format="number" decimals="2" x="110" y="0" w="20" h="5" align="right"/>
-    <field column="VAT_PER" format="number" decimals="2" x="130" y="0" w="14" h="5" align="right"/>
-    <field column="AMOUNT" format="money" x="144" y="0" w="22" h="5" align="right"/>
-    <field column="VAT_AMOUNT" format="money" x="166" y="0" w="24" h="5" align="right"/>
-  </detail>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="190" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
-QString registerDesign(const char* name, const char* title, const char* groupColumn) {
-    return QStringLiteral(R"(<report name="%1" title="%2">
-  <page size="A4" orientation="landscape" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <sort column="%3"/>
-  <reportheader height="16">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="11" bold="true" underline="true">%2</textobject>
-  </reportheader>
-  <pageheader height="8">
-    <text x="0" y="1" w="22" h="6" bold="true">Entry</text>
-    <text x="22" y="1" w="20" h="6" bold="true">Received</text>
-    <text x="42" y="1" w="24" h="6" bold="true">Invoice</text>
-    <text x="66" y="1" w="50" h="6" bold="true">Supplier</text>
-    <text x="116" y="1" w="50" h="6" bold="true">Item</text>
-    <text x="166" y="1" w="20" h="6" bold="true">Unit</text>
-    <text x="186" y="1" w="18" h="6" bold="true" align="right">Qty</text>
-    <text x="204" y="1" w="16" h="6" bold="true" align="right">Free</text>
-    <text x="220" y="1" w="18" h="6" bold="true" align="right">Rate</text>
-    <text x="238" y="1" w="14" h="6" bold="true" align="right">VAT %</text>
-    <text x="252" y="1" w="25" h="6" bold="true" align="right">Amount</text>
-    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
-  </pageheader>
-  <group column="%3" order="asc">
-    <header height="6"><field x="0" y="0" w="277" h="6" bold="true">{%3}</field></header>
-    <footer height="7">
-      <sum column="QUANTITY" format="number" decimals="2" x="186" y="1" w="18" h="5" align="right" bold="true"/>
-      <sum column="VAT_AMOUNT" format="money" x="252" y="1" w="25" h="5" align="right" bold="true"/>
-    </footer>
-  </group>
-  <detail height="5">
-    <field column="STN_NUMBER" x="0" y="0" w="22" h="5"/>
-    <field column="RECEIVED_DATE" format="date" x="22" y="0" w="20" h="5"/>
-    <field column="PO_NO" x="42" y="0" w="24" h="5"/>
-    <field column="VENDOR_NAME" x="66" y="0" w="50" h="5"/>
-    <field column="ITEM_NAME" x="116" y="0" w="50" h="5"/>
-    <field column="UNIT_NAME" x="166" y="0" w="20" h="5"/>
-    <field column="QUANTITY" format="number" decimals="2" x="186" y="0" w="18" h="5" align="right"/>
-    <field column="QUANTITY_FREE" format="number" decimals="2" x="204" y="0" w="16" h="5" align="right"/>
-    <field column="RATE" format="number" decimals="2" x="220" y="0" w="18" h="5" align="right"/>
-    <field column="VAT_PER" format="number" decimals="2" x="238" y="0" w="14" h="5" align="right"/>
-    <field column="VAT_AMOUNT" format="money" x="252" y="0" w="25" h="5" align="right"/>
-  </detail>
-  <reportfooter height="8">
-    <line x1="0" y1="1" x2="277" y2="1" width="0.3"/>
-    <sum column="VAT_AMOUNT" format="money" prefix="Total : " x="200" y="2" w="77" h="5" align="right" bold="true"/>
-  </reportfooter>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)")
-        .arg(QLatin1String(name), QLatin1String(title), QLatin1String(groupColumn));
-}
 } // namespace
 
 report::ReportQuery PurchaseReports::bill(std::optional<qint64> entryId, std::optional<qint64> vendorId) {
@@ -186,22 +80,13 @@ report::ReportQuery PurchaseReports::registerRows(const QDate& from, const QDate
                           {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}},
                           QString()};
     if (!detailed) {
-        q.sql += report::andKeyIn(QStringLiteral("STOCKGROUPMASTER.ST_GR_ID"), QStringLiteral("g"), groups, q.binds);
-        q.sql += report::andKeyIn(QStringLiteral("VENDOR_MASTER.VENDOR_ID"), QStringLiteral("s"), suppliers, q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("STOCKGROUPMASTER.ST_GR_ID"), QStringLiteral("g"), groups,
+                                  q.binds);
+        q.sql += report::andKeyIn(QStringLiteral("VENDOR_MASTER.VENDOR_ID"), QStringLiteral("s"), suppliers,
+                                  q.binds);
         q.sql += report::andKeyIn(QStringLiteral("ITEM_MASTER.ITEM_ID"), QStringLiteral("i"), items, q.binds);
     }
     return q;
-}
-
-void PurchaseReports::registerDesigns() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStockPurchase"),
-                                             QString::fromUtf8(kBillDesign));
-    report::ReportLayout::registerBuiltInXml(
-        QStringLiteral("dsrStorePurchase"),
-        registerDesign("dsrStorePurchase", "DAILY PURCHASE REPORT", "VENDOR_NAME"));
-    report::ReportLayout::registerBuiltInXml(
-        QStringLiteral("dsrStorePurchaseItem"),
-        registerDesign("dsrStorePurchaseItem", "DAILY PURCHASE REPORT (ITEM WISE)", "ITEM_NAME"));
 }
 
 rptStockPurchase::rptStockPurchase(QWidget* parent)

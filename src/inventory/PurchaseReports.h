@@ -27,7 +27,6 @@ struct PurchaseReports {
     static report::ReportQuery registerRows(const QDate& from, const QDate& to, bool detailed,
                                             const QList<qint64>& groups, const QList<qint64>& suppliers,
                                             const QList<qint64>& items);
-    static void registerDesigns();
 };
 
 // "Purchase Details...": one purchase bill, or with "Detailed Report" every

@@ -21,12 +21,6 @@
 namespace telvo::inventory {
 
 void registerScreens() {
-    registerItemListDesign();
-    PurchaseOrders::registerDesigns();
-    PurchaseReports::registerDesigns();
-    IssueReports::registerDesigns();
-    StockReturnReports::registerDesigns();
-    StockRegister::registerDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmUnitMaster"), ui::openerOf<frmUnitMaster>(QStringLiteral("frmUnitMaster")));
     r.add(QStringLiteral("frmSupplierGroup"),
@@ -79,7 +73,8 @@ void registerScreens() {
     r.add(QStringLiteral("frmSTN_QTY"), ui::openerOf<frmSTN_QTY>(QStringLiteral("frmSTN_QTY")));
     r.add(QStringLiteral("rptStockRegisterDetail"),
           ui::openerOf<rptStockRegisterDetail>(QStringLiteral("rptStockRegisterDetail")));
-    r.add(QStringLiteral("rptClosingStock"), ui::openerOf<rptClosingStock>(QStringLiteral("rptClosingStock")));
+    r.add(QStringLiteral("rptClosingStock"),
+          ui::openerOf<rptClosingStock>(QStringLiteral("rptClosingStock")));
     r.add(QStringLiteral("rptStockRegister"),
           ui::openerOf<rptStockRegister>(QStringLiteral("rptStockRegister")));
 }

@@ -50,8 +50,6 @@ public:
     // "01/APR/2011"
     static QString dateText(const QDate& d);
 
-    static void registerDesigns();
-
 private:
     void ensureTables();
     db::Db& m_db;

@@ -15,7 +15,6 @@ namespace telvo::inventory {
 struct StockReturnReports {
     // One return, or every return of every firm.
     static report::ReportQuery rows(std::optional<qint64> returnId);
-    static void registerDesigns();
 };
 
 // "Return to Supplier...": one chosen return, or with "Detailed Report" every

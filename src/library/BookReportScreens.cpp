@@ -16,110 +16,11 @@ namespace telvo::library {
 
 namespace {
 
-const char* const kHeading = R"(
-  <reportheader height="19">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="7" size="13" bold="true" align="center"/>
-    <textobject name="txtAddress" x="0" y="7" w="277" h="5" align="center"/>
-    <textobject name="txtTitle" x="0" y="12" w="277" h="6" size="11" bold="true" align="center"/>
-  </reportheader>
-  <pagefooter height="6">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>)";
-
-const char* const kStockBody = R"(
-  <pageheader height="6">
-    <text x="0" y="0" w="16" h="5" bold="true">Acc. No</text>
-    <text x="16" y="0" w="62" h="5" bold="true">Title</text>
-    <text x="78" y="0" w="36" h="5" bold="true">Author</text>
-    <text x="114" y="0" w="28" h="5" bold="true">Subject</text>
-    <text x="142" y="0" w="32" h="5" bold="true">Publication</text>
-    <text x="174" y="0" w="14" h="5" bold="true">Edition</text>
-    <text x="188" y="0" w="34" h="5" bold="true">Supplier</text>
-    <text x="222" y="0" w="18" h="5" bold="true" align="right">Rate</text>
-    <text x="242" y="0" w="20" h="5" bold="true">Bill</text>
-    <text x="262" y="0" w="15" h="5" bold="true">Status</text>
-    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
-  </pageheader>
-  <detail height="5">
-    <field x="0" y="0" w="16" h="5" column="ACCESSION_CODE"/>
-    <field x="16" y="0" w="62" h="5" column="book_name"/>
-    <field x="78" y="0" w="36" h="5" column="author"/>
-    <field x="114" y="0" w="28" h="5" column="subject_name"/>
-    <field x="142" y="0" w="32" h="5" column="publication_name"/>
-    <field x="174" y="0" w="14" h="5" column="edition"/>
-    <field x="188" y="0" w="34" h="5" column="VENDOR_NAME"/>
-    <field x="222" y="0" w="18" h="5" column="rate_unit" format="money" align="right"/>
-    <field x="242" y="0" w="20" h="5">{VOUCHER_NO}/{bill_no}</field>
-    <field x="262" y="0" w="15" h="5">{STATUS_BOOK}{BANK_STATUS}</field>
-  </detail>
-  <reportfooter height="14">
-    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
-    <text x="0" y="2" w="30" h="5" bold="true">Total Books :</text>
-    <textobject name="txtTotal" x="30" y="2" w="20" h="5"/>
-    <text x="55" y="2" w="40" h="5" bold="true">Issued (Library) :</text>
-    <textobject name="txtIssuedLibrary" x="95" y="2" w="20" h="5"/>
-    <text x="120" y="2" w="42" h="5" bold="true">Issued (Book Bank) :</text>
-    <textobject name="txtIssuedBank" x="162" y="2" w="20" h="5"/>
-    <text x="185" y="2" w="30" h="5" bold="true">Total Issued :</text>
-    <textobject name="txtIssued" x="215" y="2" w="15" h="5"/>
-    <text x="232" y="2" w="28" h="5" bold="true">Available :</text>
-    <textobject name="txtAvailable" x="260" y="2" w="17" h="5"/>
-  </reportfooter>)";
-
-const char* const kGroupedBody = R"(
-  <pageheader height="6">
-    <text x="0" y="0" w="60" h="5" bold="true">Author</text>
-    <text x="60" y="0" w="90" h="5" bold="true">Title</text>
-    <text x="150" y="0" w="60" h="5" bold="true">Publication</text>
-    <text x="210" y="0" w="22" h="5" bold="true" align="right">Rate</text>
-    <text x="236" y="0" w="22" h="5" bold="true">Medium</text>
-    <text x="258" y="0" w="19" h="5" bold="true" align="right">Qty</text>
-    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
-  </pageheader>
-  <group column="subject_name" order="asc" repeatheader="true">
-    <header height="6"><field x="0" y="0" w="200" h="6" bold="true" column="subject_name"/></header>
-    <footer height="6">
-      <field x="150" y="0" w="100" h="5" bold="true" align="right">Total of {subject_name}</field>
-      <sum x="258" y="0" w="19" h="5" bold="true" align="right" column="QTY"/>
-    </footer>
-  </group>
-  <detail height="5">
-    <field x="0" y="0" w="60" h="5" column="author"/>
-    <field x="60" y="0" w="90" h="5" column="book_name"/>
-    <field x="150" y="0" w="60" h="5" column="publication_name"/>
-    <field x="210" y="0" w="22" h="5" column="rate_unit" format="money" align="right"/>
-    <field x="236" y="0" w="22" h="5" column="medium"/>
-    <field x="258" y="0" w="19" h="5" column="QTY" align="right"/>
-  </detail>
-  <reportfooter height="8">
-    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
-    <text x="150" y="1" w="100" h="6" bold="true" align="right">TOTAL BOOKS</text>
-    <sum x="258" y="1" w="19" h="6" bold="true" align="right" column="QTY"/>
-  </reportfooter>)";
-
-QString design(const char* name, const char* title, const char* body) {
-    return QStringLiteral("<report name=\"%1\" title=\"%2\"><page size=\"A4\" orientation=\"landscape\" "
-                          "margins=\"10\"/><font family=\"Noto Sans\" size=\"8\"/>%3%4</report>")
-        .arg(QLatin1String(name), QLatin1String(title), QLatin1String(kHeading), QLatin1String(body));
-}
-
 QString countText(qint64 n) {
     return QString::number(n);
 }
 
 } // namespace
-
-void registerBookDesigns() {
-    using report::ReportLayout;
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookStock"),
-                                     design("dsrBookStock", "Book Stock", kStockBody));
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookStockSpecimen"),
-                                     design("dsrBookStockSpecimen", "Specimen Book Stock", kStockBody));
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookSummary"),
-                                     design("dsrBookSummary", "Book Summary", kGroupedBody));
-    ReportLayout::registerBuiltInXml(QStringLiteral("dsrBookDamage"),
-                                     design("dsrBookDamage", "Damaged Book List", kGroupedBody));
-}
 
 BookReportScreen::BookReportScreen(BookReportKind kind, QWidget* parent)
     : ui::ReportCriteriaScreen(kind.windowName, kind.caption, kind.design, parent), m_kind(std::move(kind)) {

@@ -61,7 +61,4 @@ public:
     explicit rptBookStockSpecimen(QWidget* parent = nullptr);
 };
 
-// Registers the four designs built into the program.
-void registerBookDesigns();
-
 } // namespace telvo::library

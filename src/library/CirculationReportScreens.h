@@ -131,7 +131,8 @@ private:
 class rptBookIssueStaff : public StaffLoanReportScreen {
     Q_OBJECT
 public:
-    explicit rptBookIssueStaff(QWidget* parent = nullptr) : StaffLoanReportScreen(Kind::IssueLibrary, parent) {}
+    explicit rptBookIssueStaff(QWidget* parent = nullptr)
+        : StaffLoanReportScreen(Kind::IssueLibrary, parent) {}
 };
 class rptBookIssueStaffSp : public StaffLoanReportScreen {
     Q_OBJECT
@@ -211,8 +212,5 @@ class rptBookBankLedger : public BookBankReportScreen {
 public:
     explicit rptBookBankLedger(QWidget* parent = nullptr) : BookBankReportScreen(Kind::Ledger, parent) {}
 };
-
-// Registers the report designs of the student circulation.
-void registerCirculationDesigns();
 
 } // namespace telvo::library

@@ -32,8 +32,6 @@ template <class Screen> ui::ScreenRegistry::Opener opener(const QString& windowN
 } // namespace
 
 void registerScreens() {
-    registerBookDesigns();
-    registerCirculationDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmBookBillMaster"),
           opener<frmBookBillMaster>(QStringLiteral("frmBookBillMaster")));
@@ -87,7 +85,8 @@ void registerScreens() {
           opener<rptBookPendingStaff>(QStringLiteral("rptBookPendingStaff")));
     r.add(QStringLiteral("rptLibraryMembership"),
           opener<rptLibraryMembership>(QStringLiteral("rptLibraryMembership")));
-    r.add(QStringLiteral("rptBookIssueStaff"), opener<rptBookIssueStaff>(QStringLiteral("rptBookIssueStaff")));
+    r.add(QStringLiteral("rptBookIssueStaff"),
+          opener<rptBookIssueStaff>(QStringLiteral("rptBookIssueStaff")));
     r.add(QStringLiteral("rptBookIssueStaffSp"),
           opener<rptBookIssueStaffSp>(QStringLiteral("rptBookIssueStaffSp")));
     r.add(QStringLiteral("rptBookReturnStaff"),

@@ -1,5 +1,7 @@
 #include "students/Admission.h"
 
+#include <vector>
+
 namespace telvo::students {
 
 QStringList sexEntries() {
@@ -42,109 +44,114 @@ QStringList adminStatusEntries() {
     return out;
 }
 
-std::optional<CheckFailure> checkAdmission(const AdmissionForm& f) {
-    auto fail = [](const char* field, int page, const char* message) {
-        return std::optional<CheckFailure>(
-            CheckFailure{QLatin1String(field), page, QString::fromUtf8(message)});
-    };
-    auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
+namespace {
 
-    if (!f.courseId)
-        return fail("cboCourse", 0, "Please Enter Course Name...(F2 for New)");
-    if (!f.semesterId)
-        return fail("cboSemester", 0, "Please Enter Section Name...(F2 for New)");
-    if (blank(f.formNo))
-        return fail("txtFormNo", 0, "Form No. can't be blank...");
-    if (!f.sessionId)
-        return fail("cboSession", 0, "Please Enter Session...(F2 for New)");
-    if (blank(f.studentName))
-        return fail("txtStudentName", 0, "Student Name can't be blank...");
-    if (blank(f.fatherName))
-        return fail("txtFatherName", 0, "Father's Name can't be blank...");
-    if (blank(f.motherName))
-        return fail("txtMotherName", 0, "Mother's Name can't be blank...");
-    if (blank(f.sex))
-        return fail("cboSex", 0, "Gender can't be blank...");
-    if (blank(f.permanentAddress))
-        return fail("txtAddress1", 0, "Address can't be blank...");
-    if (!f.stateId)
-        return fail("cboState", 0, "Please Enter State Name...(F2 for New)");
-    if (!f.cityId)
-        return fail("cboCity", 0, "Please Enter City Name...(F2 for New)");
-    if (!f.nationalityId)
-        return fail("cboNationality", 0, "Please Enter Country Name...(F2 for New)");
-    if (!f.languageId)
-        return fail("cboTongue", 1, "Please Enter Mother Tongue...(F2 for New)");
-    // Blanks count as a text here.
-    if (f.admissionType.isEmpty())
-        return fail("cboAdmissionType", 2, "Please Enter Admission Type...");
-    if (!f.areaId)
-        return fail("cboArea", 1, "Please Enter Area of Student...(F2 for New)");
-    if (!f.castId)
-        return fail("cboCaste", 1, "Please Enter Category...(F2 for New)");
-    if (!f.religionId)
-        return fail("cboCategory", 1, "Please Enter Caste...(F2 for New)");
-    if (!f.houseId)
-        return fail("cboHouse", 2, "Please Enter House of Student...(F2 for New)");
-    if (blank(f.bloodGroup))
-        return fail("cboBloodGroup", 2, "Select Blood Group...");
-    if (blank(f.admitStatus))
-        return fail("cboStudentStatus", 2, "Select Status of Student...");
-    // The lists' own validations, in the keyboard order of the third tab.
-    if (f.schoolVehicle.isEmpty())
-        return fail("cboVehicle", 2, "Can't be blank...");
-    if (f.studentStatus.isEmpty())
-        return fail("cboStatus", 2, "Can't be blank...");
+// One check of the admission form: the field that is missing, its tab, the message.
+struct FormCheck {
+    const char* field;
+    int page;
+    const char* message;
+    bool (*missing)(const AdmissionForm&);
+};
+
+bool blank(const QString& s) {
+    return s.trimmed().isEmpty();
+}
+
+// The checks both editions make first, in this order; only the section's
+// caption differs ("Section" in the school edition, "Semester" in the college one).
+std::vector<FormCheck> openingChecks(const char* sectionMessage) {
+    return {
+        {"cboCourse", 0, "Please Enter Course Name...(F2 for New)",
+         [](const AdmissionForm& f) { return !f.courseId; }},
+        {"cboSemester", 0, sectionMessage, [](const AdmissionForm& f) { return !f.semesterId; }},
+        {"txtFormNo", 0, "Form No. can't be blank...",
+         [](const AdmissionForm& f) { return blank(f.formNo); }},
+        {"cboSession", 0, "Please Enter Session...(F2 for New)",
+         [](const AdmissionForm& f) { return !f.sessionId; }},
+        {"txtStudentName", 0, "Student Name can't be blank...",
+         [](const AdmissionForm& f) { return blank(f.studentName); }},
+        {"txtFatherName", 0, "Father's Name can't be blank...",
+         [](const AdmissionForm& f) { return blank(f.fatherName); }},
+        {"txtMotherName", 0, "Mother's Name can't be blank...",
+         [](const AdmissionForm& f) { return blank(f.motherName); }},
+        {"cboSex", 0, "Gender can't be blank...", [](const AdmissionForm& f) { return blank(f.sex); }},
+        {"txtAddress1", 0, "Address can't be blank...",
+         [](const AdmissionForm& f) { return blank(f.permanentAddress); }},
+        {"cboState", 0, "Please Enter State Name...(F2 for New)",
+         [](const AdmissionForm& f) { return !f.stateId; }},
+        {"cboCity", 0, "Please Enter City Name...(F2 for New)",
+         [](const AdmissionForm& f) { return !f.cityId; }},
+        {"cboNationality", 0, "Please Enter Country Name...(F2 for New)",
+         [](const AdmissionForm& f) { return !f.nationalityId; }},
+        {"cboTongue", 1, "Please Enter Mother Tongue...(F2 for New)",
+         [](const AdmissionForm& f) { return !f.languageId; }},
+    };
+}
+
+const FormCheck kCaste{"cboCaste", 1, "Please Enter Category...(F2 for New)",
+                       [](const AdmissionForm& f) { return !f.castId; }};
+const FormCheck kReligion{"cboCategory", 1, "Please Enter Caste...(F2 for New)",
+                          [](const AdmissionForm& f) { return !f.religionId; }};
+const FormCheck kStatus{"cboStatus", 2, "Can't be blank...",
+                        [](const AdmissionForm& f) { return f.studentStatus.isEmpty(); }};
+
+std::vector<FormCheck> schoolChecks() {
+    std::vector<FormCheck> c = openingChecks("Please Enter Section Name...(F2 for New)");
+    c.insert(c.end(),
+             {// Blanks count as a text here.
+              {"cboAdmissionType", 2, "Please Enter Admission Type...",
+               [](const AdmissionForm& f) { return f.admissionType.isEmpty(); }},
+              {"cboArea", 1, "Please Enter Area of Student...(F2 for New)",
+               [](const AdmissionForm& f) { return !f.areaId; }},
+              kCaste,
+              kReligion,
+              {"cboHouse", 2, "Please Enter House of Student...(F2 for New)",
+               [](const AdmissionForm& f) { return !f.houseId; }},
+              {"cboBloodGroup", 2, "Select Blood Group...",
+               [](const AdmissionForm& f) { return blank(f.bloodGroup); }},
+              {"cboStudentStatus", 2, "Select Status of Student...",
+               [](const AdmissionForm& f) { return blank(f.admitStatus); }},
+              // The lists' own validations, in the keyboard order of the third tab.
+              {"cboVehicle", 2, "Can't be blank...",
+               [](const AdmissionForm& f) { return f.schoolVehicle.isEmpty(); }},
+              kStatus});
+    return c;
+}
+
+std::vector<FormCheck> collegeChecks() {
+    std::vector<FormCheck> c = openingChecks("Please Enter Semester Name...(F2 for New)");
+    c.insert(c.end(), {kCaste,
+                       kReligion,
+                       {"cboBatch", 2, "Please Enter Batch Timings...(F2 for New)",
+                        [](const AdmissionForm& f) { return !f.batchId; }},
+                       // The lists' own validations, in the keyboard order of the third tab.
+                       {"cboBloodGroup", 2, "Can't be blank...",
+                        [](const AdmissionForm& f) { return f.bloodGroup.isEmpty(); }},
+                       {"cboCenter", 2, "Can't be blank...(F2 for New)",
+                        [](const AdmissionForm& f) { return !f.centerId; }},
+                       kStatus});
+    return c;
+}
+
+// The first check the form fails, in the table's order.
+std::optional<CheckFailure> firstFailure(const std::vector<FormCheck>& checks, const AdmissionForm& f) {
+    for (const FormCheck& c : checks)
+        if (c.missing(f))
+            return CheckFailure{QLatin1String(c.field), c.page, QString::fromUtf8(c.message)};
     return std::nullopt;
 }
 
-std::optional<CheckFailure> checkCollegeAdmission(const AdmissionForm& f) {
-    auto fail = [](const char* field, int page, const char* message) {
-        return std::optional<CheckFailure>(
-            CheckFailure{QLatin1String(field), page, QString::fromUtf8(message)});
-    };
-    auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
+} // namespace
 
-    if (!f.courseId)
-        return fail("cboCourse", 0, "Please Enter Course Name...(F2 for New)");
-    if (!f.semesterId)
-        return fail("cboSemester", 0, "Please Enter Semester Name...(F2 for New)");
-    if (blank(f.formNo))
-        return fail("txtFormNo", 0, "Form No. can't be blank...");
-    if (!f.sessionId)
-        return fail("cboSession", 0, "Please Enter Session...(F2 for New)");
-    if (blank(f.studentName))
-        return fail("txtStudentName", 0, "Student Name can't be blank...");
-    if (blank(f.fatherName))
-        return fail("txtFatherName", 0, "Father's Name can't be blank...");
-    if (blank(f.motherName))
-        return fail("txtMotherName", 0, "Mother's Name can't be blank...");
-    if (blank(f.sex))
-        return fail("cboSex", 0, "Gender can't be blank...");
-    if (blank(f.permanentAddress))
-        return fail("txtAddress1", 0, "Address can't be blank...");
-    if (!f.stateId)
-        return fail("cboState", 0, "Please Enter State Name...(F2 for New)");
-    if (!f.cityId)
-        return fail("cboCity", 0, "Please Enter City Name...(F2 for New)");
-    if (!f.nationalityId)
-        return fail("cboNationality", 0, "Please Enter Country Name...(F2 for New)");
-    if (!f.languageId)
-        return fail("cboTongue", 1, "Please Enter Mother Tongue...(F2 for New)");
-    if (!f.castId)
-        return fail("cboCaste", 1, "Please Enter Category...(F2 for New)");
-    if (!f.religionId)
-        return fail("cboCategory", 1, "Please Enter Caste...(F2 for New)");
-    if (!f.batchId)
-        return fail("cboBatch", 2, "Please Enter Batch Timings...(F2 for New)");
-    // The lists' own validations, in the keyboard order of the third tab.
-    if (f.bloodGroup.isEmpty())
-        return fail("cboBloodGroup", 2, "Can't be blank...");
-    if (!f.centerId)
-        return fail("cboCenter", 2, "Can't be blank...(F2 for New)");
-    if (f.studentStatus.isEmpty())
-        return fail("cboStatus", 2, "Can't be blank...");
-    return std::nullopt;
+std::optional<CheckFailure> checkAdmission(const AdmissionForm& f) {
+    static const std::vector<FormCheck> checks = schoolChecks();
+    return firstFailure(checks, f);
+}
+
+std::optional<CheckFailure> checkCollegeAdmission(const AdmissionForm& f) {
+    static const std::vector<FormCheck> checks = collegeChecks();
+    return firstFailure(checks, f);
 }
 
 QString storedStatus(const QString& shownStatus) {

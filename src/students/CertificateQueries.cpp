@@ -1,5 +1,7 @@
 #include "students/CertificateQueries.h"
 
+#include "students/EnrolmentJoin.h"
+
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 
@@ -58,12 +60,7 @@ const QString kCertificateJoins = QStringLiteral(
     " LEFT JOIN UNIVERSITY_MASTER ON UNIVERSITY_MASTER.UNIVERSITY_ID = COURSE_MASTER.UNIVERSITY_ID");
 
 // The enrolment with its student, class, section (of that class) and session.
-const QString kEnrolmentFrom = QStringLiteral(
-    "FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = "
-    "STUDENT_SEM_DETAILS.STUDENT_ID "
-    "INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-    "INNER JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID "
-    "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID ");
+const QString kEnrolmentFrom = enrolmentFrom();
 
 } // namespace
 
@@ -192,62 +189,66 @@ ReportQuery admissionRegisterQuery(RegisterDocs docs, std::optional<qint64> seme
     // and religion are outer joins: a student whose category or religion row is
     // missing is still in the register. REC_MAX: the enrolments of the firm
     // left with a numbered transfer certificate.
-    const QString sql = QStringLiteral(
-        "WITH REC_MIN AS ("
-        "SELECT STUDENT_MASTER.STUDENT_ID, MIN(STUDENT_MASTER.STUDENT_NAME) AS STUDENT_NAME, "
-        "STUDENT_MASTER.F_NAME, MIN(STUDENT_MASTER.M_NAME) AS M_NAME, "
-        "MIN(STUDENT_MASTER.FATHER_OCCUPATION) AS FATHER_OCCUPATION, MIN(STUDENT_MASTER.INCOME) AS INCOME, "
-        "MIN(STUDENT_MASTER.DOB) AS DOB, STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, "
-        "MIN(COURSE_MASTER.COURSE_ID) AS COURSE_ID, MIN(COURSE_MASTER.COURSE_NAME) AS COURSE_NAME, "
-        "MIN(SEMESTER_MASTER.SEMESTER_ID) AS SEMESTER_ID, MIN(SEMESTER_MASTER.SEMESTER_NAME) AS "
-        "SEMESTER_NAME, "
-        "MIN(STUDENT_MASTER.FORM_DATE) AS FORM_DATE, MIN(STUDENT_SEM_DETAILS.SEM_ID) AS SEM_ID, "
-        "MIN(STUDENT_SEM_DETAILS.LAST_SCHOOL) AS LAST_SCHOOL, MIN(STUDENT_SEM_DETAILS.LAST_TC_NO) AS "
-        "LAST_TC_NO, "
-        "MIN(STUDENT_SEM_DETAILS.LAST_TC_DATE) AS LAST_TC_DATE, MIN(CAST_MASTER.CAST_ID) AS CAST_ID, "
-        "MIN(CAST_MASTER.CAST_NAME) AS CAST_NAME, MIN(RELIGION_MASTER.RELIGION_ID) AS RELIGION_ID, "
-        "MIN(RELIGION_MASTER.RELIGION_NAME) AS RELIGION_NAME, "
-        "MIN(STUDENT_SEM_DETAILS.ADMIT_STATUS) AS ADMIT_STATUS, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
-        "MIN(STUDENT_TC.TC_DATE) AS TC_DATE, MIN(STUDENT_TC.TC_NO) AS TC_NO, "
-        "MIN(STUDENT_TC.TC_NO_TXT) AS TC_NO_TXT, MIN(STUDENT_TC.TC_REASON) AS TC_REASON, "
-        "MIN(STUDENT_MASTER.LOCAL_ADD) AS LOCAL_ADD, MIN(STUDENT_MASTER.PERMANENT_ADD) AS PERMANENT_ADD, "
-        "MIN(STUDENT_MASTER.PHONE1) AS PHONE1, MAX(STUDENT_IMG.IMG_ID) AS IMG_ID "
-        "FROM STUDENT_MASTER "
-        "INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
-        "INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-        "INNER JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID "
-        "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-        "LEFT JOIN CAST_MASTER ON CAST_MASTER.CAST_ID = STUDENT_MASTER.CAST_ID "
-        "LEFT JOIN RELIGION_MASTER ON RELIGION_MASTER.RELIGION_ID = STUDENT_MASTER.RELIGION_ID "
-        "LEFT JOIN STUDENT_IMG ON STUDENT_IMG.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
-        "LEFT JOIN STUDENT_TC ON STUDENT_TC.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
-        "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm1 "
-        "GROUP BY STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.F_NAME, STUDENT_SEM_DETAILS.REG_NO, "
-        "STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_SEM_DETAILS.STUDENT_STATUS "
-        "HAVING UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) <> 'UPGRADED'), "
-        "REC_MAX AS ("
-        "SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
-        "STUDENT_SEM_DETAILS.REG_NO_NUM, COURSE_MASTER.COURSE_ID, SEMESTER_MASTER.SEMESTER_ID, "
-        "COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_NAME, STUDENT_MASTER.FORM_DATE, "
-        "STUDENT_SEM_DETAILS.SEM_ID, STUDENT_SEM_DETAILS.ADMIT_STATUS, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
-        "STUDENT_TC.TC_DATE, STUDENT_TC.TC_NO, STUDENT_TC.TC_NO_TXT, STUDENT_TC.TC_REASON, "
-        "COURSE_MASTER.UNIVERSITY_ID "
-        "FROM STUDENT_SEM_DETAILS "
-        "INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-        "INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-        "INNER JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID "
-        "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-        "INNER JOIN STUDENT_TC ON STUDENT_TC.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
-        "WHERE STUDENT_TC.TC_NO > 0 AND COURSE_MASTER.UNIVERSITY_ID = :firm2) "
-        "SELECT REC_MIN.REG_NO, REC_MIN.REG_NO_NUM, REC_MIN.STUDENT_NAME, REC_MIN.F_NAME, REC_MIN.M_NAME, "
-        "REC_MIN.LAST_SCHOOL, REC_MIN.LAST_TC_NO, REC_MIN.LAST_TC_DATE, REC_MIN.LOCAL_ADD, "
-        "REC_MIN.PERMANENT_ADD, REC_MIN.PHONE1, REC_MIN.CAST_NAME, REC_MIN.RELIGION_NAME, "
-        "REC_MIN.FATHER_OCCUPATION, REC_MIN.DOB, REC_MIN.FORM_DATE, REC_MIN.COURSE_NAME, "
-        "REC_MIN.SEMESTER_NAME, REC_MAX.COURSE_NAME AS COURSE_OUT, REC_MAX.SEMESTER_NAME AS SEMESTER_OUT, "
-        "REC_MAX.TC_DATE, REC_MAX.TC_NO, REC_MAX.TC_NO_TXT, REC_MAX.TC_REASON, STUDENT_IMG.IMG_ID, "
-        "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1 "
-        "FROM REC_MIN LEFT JOIN STUDENT_IMG ON STUDENT_IMG.IMG_ID = REC_MIN.IMG_ID "
-        "LEFT JOIN REC_MAX ON REC_MAX.REG_NO = REC_MIN.REG_NO AND REC_MAX.REG_NO_NUM = REC_MIN.REG_NO_NUM");
+    const QString sql =
+        QStringLiteral(
+            "WITH REC_MIN AS ("
+            "SELECT STUDENT_MASTER.STUDENT_ID, MIN(STUDENT_MASTER.STUDENT_NAME) AS STUDENT_NAME, "
+            "STUDENT_MASTER.F_NAME, MIN(STUDENT_MASTER.M_NAME) AS M_NAME, "
+            "MIN(STUDENT_MASTER.FATHER_OCCUPATION) AS FATHER_OCCUPATION, MIN(STUDENT_MASTER.INCOME) AS "
+            "INCOME, "
+            "MIN(STUDENT_MASTER.DOB) AS DOB, STUDENT_SEM_DETAILS.REG_NO, STUDENT_SEM_DETAILS.REG_NO_NUM, "
+            "MIN(COURSE_MASTER.COURSE_ID) AS COURSE_ID, MIN(COURSE_MASTER.COURSE_NAME) AS COURSE_NAME, "
+            "MIN(SEMESTER_MASTER.SEMESTER_ID) AS SEMESTER_ID, MIN(SEMESTER_MASTER.SEMESTER_NAME) AS "
+            "SEMESTER_NAME, "
+            "MIN(STUDENT_MASTER.FORM_DATE) AS FORM_DATE, MIN(STUDENT_SEM_DETAILS.SEM_ID) AS SEM_ID, "
+            "MIN(STUDENT_SEM_DETAILS.LAST_SCHOOL) AS LAST_SCHOOL, MIN(STUDENT_SEM_DETAILS.LAST_TC_NO) AS "
+            "LAST_TC_NO, "
+            "MIN(STUDENT_SEM_DETAILS.LAST_TC_DATE) AS LAST_TC_DATE, MIN(CAST_MASTER.CAST_ID) AS CAST_ID, "
+            "MIN(CAST_MASTER.CAST_NAME) AS CAST_NAME, MIN(RELIGION_MASTER.RELIGION_ID) AS RELIGION_ID, "
+            "MIN(RELIGION_MASTER.RELIGION_NAME) AS RELIGION_NAME, "
+            "MIN(STUDENT_SEM_DETAILS.ADMIT_STATUS) AS ADMIT_STATUS, STUDENT_SEM_DETAILS.STUDENT_STATUS, "
+            "MIN(STUDENT_TC.TC_DATE) AS TC_DATE, MIN(STUDENT_TC.TC_NO) AS TC_NO, "
+            "MIN(STUDENT_TC.TC_NO_TXT) AS TC_NO_TXT, MIN(STUDENT_TC.TC_REASON) AS TC_REASON, "
+            "MIN(STUDENT_MASTER.LOCAL_ADD) AS LOCAL_ADD, MIN(STUDENT_MASTER.PERMANENT_ADD) AS PERMANENT_ADD, "
+            "MIN(STUDENT_MASTER.PHONE1) AS PHONE1, MAX(STUDENT_IMG.IMG_ID) AS IMG_ID "
+            "FROM STUDENT_MASTER "
+            "INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID ") +
+        enrolmentClassJoins() +
+        QStringLiteral(
+            "LEFT JOIN CAST_MASTER ON CAST_MASTER.CAST_ID = STUDENT_MASTER.CAST_ID "
+            "LEFT JOIN RELIGION_MASTER ON RELIGION_MASTER.RELIGION_ID = STUDENT_MASTER.RELIGION_ID "
+            "LEFT JOIN STUDENT_IMG ON STUDENT_IMG.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
+            "LEFT JOIN STUDENT_TC ON STUDENT_TC.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
+            "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm1 "
+            "GROUP BY STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.F_NAME, STUDENT_SEM_DETAILS.REG_NO, "
+            "STUDENT_SEM_DETAILS.REG_NO_NUM, STUDENT_SEM_DETAILS.STUDENT_STATUS "
+            "HAVING UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) <> 'UPGRADED'), "
+            "REC_MAX AS ("
+            "SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
+            "STUDENT_SEM_DETAILS.REG_NO_NUM, COURSE_MASTER.COURSE_ID, SEMESTER_MASTER.SEMESTER_ID, "
+            "COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_NAME, STUDENT_MASTER.FORM_DATE, "
+            "STUDENT_SEM_DETAILS.SEM_ID, STUDENT_SEM_DETAILS.ADMIT_STATUS, "
+            "STUDENT_SEM_DETAILS.STUDENT_STATUS, "
+            "STUDENT_TC.TC_DATE, STUDENT_TC.TC_NO, STUDENT_TC.TC_NO_TXT, STUDENT_TC.TC_REASON, "
+            "COURSE_MASTER.UNIVERSITY_ID "
+            "FROM STUDENT_SEM_DETAILS "
+            "INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID ") +
+        enrolmentClassJoins() +
+        QStringLiteral(
+            "INNER JOIN STUDENT_TC ON STUDENT_TC.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
+            "WHERE STUDENT_TC.TC_NO > 0 AND COURSE_MASTER.UNIVERSITY_ID = :firm2) "
+            "SELECT REC_MIN.REG_NO, REC_MIN.REG_NO_NUM, REC_MIN.STUDENT_NAME, REC_MIN.F_NAME, "
+            "REC_MIN.M_NAME, "
+            "REC_MIN.LAST_SCHOOL, REC_MIN.LAST_TC_NO, REC_MIN.LAST_TC_DATE, REC_MIN.LOCAL_ADD, "
+            "REC_MIN.PERMANENT_ADD, REC_MIN.PHONE1, REC_MIN.CAST_NAME, REC_MIN.RELIGION_NAME, "
+            "REC_MIN.FATHER_OCCUPATION, REC_MIN.DOB, REC_MIN.FORM_DATE, REC_MIN.COURSE_NAME, "
+            "REC_MIN.SEMESTER_NAME, REC_MAX.COURSE_NAME AS COURSE_OUT, REC_MAX.SEMESTER_NAME AS "
+            "SEMESTER_OUT, "
+            "REC_MAX.TC_DATE, REC_MAX.TC_NO, REC_MAX.TC_NO_TXT, REC_MAX.TC_REASON, STUDENT_IMG.IMG_ID, "
+            "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1 "
+            "FROM REC_MIN LEFT JOIN STUDENT_IMG ON STUDENT_IMG.IMG_ID = REC_MIN.IMG_ID "
+            "LEFT JOIN REC_MAX ON REC_MAX.REG_NO = REC_MIN.REG_NO AND REC_MAX.REG_NO_NUM = "
+            "REC_MIN.REG_NO_NUM");
     ReportQuery q;
     q.binds.insert(QStringLiteral(":firm1"), firmId);
     q.binds.insert(QStringLiteral(":firm2"), firmId);
@@ -277,19 +278,20 @@ std::optional<ReportQuery> tcIssueRegisterQuery(const TcIssueCriteria& c, int fi
     if (c.byCategory && !c.categoryId)
         return std::nullopt;
     ReportQuery q;
-    q.sql = QStringLiteral(
-        "SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.REG_NO, STUDENT_MASTER.REG_NO_NUM, "
-        "STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, STUDENT_MASTER.M_NAME, STUDENT_MASTER.DOB, "
-        "COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, "
-        "SEMESTER_MASTER.SEMESTER_NAME, STUDENT_TC.TC_REQUEST_DATE, STUDENT_TC.TC_DATE, STUDENT_TC.BOOK_NO, "
-        "STUDENT_TC.SERIAL_NO, STUDENT_TC.TC_NO, STUDENT_TC.TC_NO_TXT "
-        "FROM STUDENT_MASTER "
-        "INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
-        "INNER JOIN STUDENT_TC ON STUDENT_TC.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
-        "INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID "
-        "INNER JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID "
-        "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-        "WHERE STUDENT_TC.TC_DATE BETWEEN :from AND :to AND COURSE_MASTER.UNIVERSITY_ID = :firm");
+    q.sql =
+        QStringLiteral(
+            "SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_MASTER.REG_NO, STUDENT_MASTER.REG_NO_NUM, "
+            "STUDENT_MASTER.STUDENT_NAME, STUDENT_MASTER.F_NAME, STUDENT_MASTER.M_NAME, STUDENT_MASTER.DOB, "
+            "COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, "
+            "SEMESTER_MASTER.SEMESTER_NAME, STUDENT_TC.TC_REQUEST_DATE, STUDENT_TC.TC_DATE, "
+            "STUDENT_TC.BOOK_NO, "
+            "STUDENT_TC.SERIAL_NO, STUDENT_TC.TC_NO, STUDENT_TC.TC_NO_TXT "
+            "FROM STUDENT_MASTER "
+            "INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
+            "INNER JOIN STUDENT_TC ON STUDENT_TC.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID ") +
+        enrolmentClassJoins() +
+        QStringLiteral(
+            "WHERE STUDENT_TC.TC_DATE BETWEEN :from AND :to AND COURSE_MASTER.UNIVERSITY_ID = :firm");
     q.binds.insert(QStringLiteral(":from"), c.from);
     q.binds.insert(QStringLiteral(":to"), c.to);
     q.binds.insert(QStringLiteral(":firm"), firmId);
@@ -314,121 +316,6 @@ std::optional<ReportQuery> tcIssueRegisterQuery(const TcIssueCriteria& c, int fi
     q.title = c.byCategory ? QStringLiteral("TC ISSUE REGISTER FOR %1 CATEGORY").arg(c.categoryText)
                            : QStringLiteral("TC ISSUE REGISTER");
     return q;
-}
-
-namespace {
-
-const char* const kRegisterDesign = R"(<report name="dsrStudentRegister" title="Student Admission Register">
-  <page size="A4" orientation="landscape" margins="8"/>
-  <font family="Noto Sans" size="7"/>
-  <sort column="REG_NO_NUM"/>
-  <sort column="STUDENT_NAME"/>
-  <reportheader height="16">
-    <textobject name="txtFirmName" x="0" y="0" w="281" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtTitle" x="0" y="8" w="281" h="7" align="center" size="11" bold="true" underline="true">ADMISSION REGISTER</textobject>
-  </reportheader>
-  <pageheader height="11">
-    <text x="0" y="0" w="8" h="10" bold="true">S.No</text>
-    <text x="8" y="0" w="20" h="10" bold="true">Reg No</text>
-    <text x="28" y="0" w="40" h="5" bold="true">Student Name</text>
-    <text x="28" y="5" w="40" h="5" bold="true">Father / Mother</text>
-    <text x="68" y="0" w="18" h="5" bold="true">Birth Date</text>
-    <text x="68" y="5" w="18" h="5" bold="true">Adm. Date</text>
-    <text x="86" y="0" w="24" h="5" bold="true">Category</text>
-    <text x="86" y="5" w="24" h="5" bold="true">Religion</text>
-    <text x="110" y="0" w="28" h="5" bold="true">Occupation</text>
-    <text x="110" y="5" w="28" h="5" bold="true">Phone</text>
-    <text x="138" y="0" w="48" h="10" bold="true">Address</text>
-    <text x="186" y="0" w="30" h="5" bold="true">Last School</text>
-    <text x="186" y="5" w="30" h="5" bold="true">Last TC No / Date</text>
-    <text x="216" y="0" w="22" h="10" bold="true">Class Admitted</text>
-    <text x="238" y="0" w="22" h="5" bold="true">Class Left</text>
-    <text x="238" y="5" w="22" h="5" bold="true">TC Date</text>
-    <text x="260" y="0" w="21" h="5" bold="true">TC No</text>
-    <text x="260" y="5" w="21" h="5" bold="true">Reason</text>
-    <line x1="0" y1="10.5" x2="281" y2="10.5" width="0.3"/>
-  </pageheader>
-  <detail height="11">
-    <runningcount x="0" y="0" w="8" h="5"/>
-    <field column="REG_NO" x="8" y="0" w="20" h="5"/>
-    <field column="STUDENT_NAME" x="28" y="0" w="40" h="5" bold="true"/>
-    <field x="28" y="5" w="40" h="5">{F_NAME} / {M_NAME}</field>
-    <field column="DOB" format="date" x="68" y="0" w="18" h="5"/>
-    <field column="FORM_DATE" format="date" x="68" y="5" w="18" h="5"/>
-    <field column="CAST_NAME" x="86" y="0" w="24" h="5"/>
-    <field column="RELIGION_NAME" x="86" y="5" w="24" h="5"/>
-    <field column="FATHER_OCCUPATION" x="110" y="0" w="28" h="5"/>
-    <field column="PHONE1" x="110" y="5" w="28" h="5"/>
-    <field column="PERMANENT_ADD" x="138" y="0" w="48" h="10"/>
-    <field column="LAST_SCHOOL" x="186" y="0" w="30" h="5"/>
-    <field x="186" y="5" w="30" h="5">{LAST_TC_NO} {LAST_TC_DATE:date}</field>
-    <field x="216" y="0" w="22" h="5">{COURSE_NAME} - {SEMESTER_NAME}</field>
-    <field x="238" y="0" w="22" h="5">{COURSE_OUT} {SEMESTER_OUT}</field>
-    <field column="TC_DATE" format="date" x="238" y="5" w="22" h="5"/>
-    <field column="TC_NO_TXT" x="260" y="0" w="21" h="5"/>
-    <field column="TC_REASON" x="260" y="5" w="21" h="5"/>
-    <line x1="0" y1="10.8" x2="281" y2="10.8" width="0.1"/>
-  </detail>
-  <reportfooter height="8">
-    <count x="0" y="1.5" w="80" h="6" bold="true" prefix="Total Students: "/>
-  </reportfooter>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="281" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
-const char* const kTcIssueDesign = R"(<report name="dsrStudentTC" title="TC Issue Register">
-  <page size="A4" orientation="landscape" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <sort column="TC_DATE"/>
-  <sort column="TC_NO"/>
-  <reportheader height="16">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtTitle" x="0" y="8" w="277" h="7" align="center" size="11" bold="true" underline="true">TC ISSUE REGISTER</textobject>
-  </reportheader>
-  <pageheader height="8">
-    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
-    <text x="10" y="1" w="22" h="6" bold="true">Reg No</text>
-    <text x="32" y="1" w="48" h="6" bold="true">Student Name</text>
-    <text x="80" y="1" w="44" h="6" bold="true">Father's Name</text>
-    <text x="124" y="1" w="20" h="6" bold="true">Birth Date</text>
-    <text x="144" y="1" w="32" h="6" bold="true">Class Left</text>
-    <text x="176" y="1" w="22" h="6" bold="true">Applied On</text>
-    <text x="198" y="1" w="22" h="6" bold="true">TC Date</text>
-    <text x="220" y="1" w="18" h="6" bold="true">Book No</text>
-    <text x="238" y="1" w="16" h="6" bold="true" align="right">Serial</text>
-    <text x="256" y="1" w="21" h="6" bold="true">TC No</text>
-    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
-  </pageheader>
-  <detail height="5">
-    <runningcount x="0" y="0" w="10" h="5"/>
-    <field column="REG_NO" x="10" y="0" w="22" h="5"/>
-    <field column="STUDENT_NAME" x="32" y="0" w="48" h="5"/>
-    <field column="F_NAME" x="80" y="0" w="44" h="5"/>
-    <field column="DOB" format="date" x="124" y="0" w="20" h="5"/>
-    <field x="144" y="0" w="32" h="5">{COURSE_NAME} - {SEMESTER_NAME}</field>
-    <field column="TC_REQUEST_DATE" format="date" x="176" y="0" w="22" h="5"/>
-    <field column="TC_DATE" format="date" x="198" y="0" w="22" h="5"/>
-    <field column="BOOK_NO" x="220" y="0" w="18" h="5"/>
-    <field column="SERIAL_NO" format="number" decimals="0" x="238" y="0" w="16" h="5" align="right"/>
-    <field column="TC_NO_TXT" x="256" y="0" w="21" h="5"/>
-  </detail>
-  <reportfooter height="8">
-    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
-    <count x="0" y="1.5" w="80" h="6" bold="true" prefix="Certificates: "/>
-  </reportfooter>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
-} // namespace
-
-void registerCertificateDesigns() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStudentRegister"),
-                                             QString::fromUtf8(kRegisterDesign));
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrStudentTC"),
-                                             QString::fromUtf8(kTcIssueDesign));
 }
 
 } // namespace telvo::students

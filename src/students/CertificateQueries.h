@@ -58,7 +58,4 @@ struct TcIssueCriteria {
 // Nothing when "Category" is chosen without a category.
 std::optional<ReportQuery> tcIssueRegisterQuery(const TcIssueCriteria& c, int firmId);
 
-// The built-in designs of the two registers (dsrStudentRegister, dsrStudentTC).
-void registerCertificateDesigns();
-
 } // namespace telvo::students

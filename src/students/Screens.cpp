@@ -70,8 +70,6 @@ void showModal(QWidget* s) {
 } // namespace
 
 void registerScreens() {
-    registerStudentDesigns();
-    registerCertificateDesigns();
     auto& r = ui::ScreenRegistry::instance();
     r.add(QStringLiteral("frmStudentSchool"), opener<frmStudentSchool>(QStringLiteral("frmStudentSchool")));
     r.add(QStringLiteral("frmStudentNew"), opener<frmStudentNew>(QStringLiteral("frmStudentNew")));

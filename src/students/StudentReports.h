@@ -19,11 +19,6 @@ namespace telvo::students {
 // value the user chose bound as a parameter.
 using report::ReportQuery;
 
-// The designs built into the program for the student reports, registered with
-// the report engine by name (dsrStudentList, dsrStudentListShort,
-// dsrStudentListAF, dsrStudentDocs, dsrStudentBday, dsrPhoto).
-void registerStudentDesigns();
-
 enum class ListOption { Detailed, City, Category };
 
 // The criteria of the student lists (full, short and provisional).

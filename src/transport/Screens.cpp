@@ -268,7 +268,6 @@ void registerScreens() {
           ui::openerOf<frmStudentVehicleOption>(QStringLiteral("frmStudentVehicleOption")));
     r.add(QStringLiteral("rptVehicleOptions"),
           ui::openerOf<rptVehicleOptions>(QStringLiteral("rptVehicleOptions")));
-    registerTransportDesigns();
 }
 
 } // namespace telvo::transport

@@ -6,6 +6,7 @@
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
+#include "students/EnrolmentJoin.h"
 #include "students/StudentSearch.h"
 
 #include <QLocale>
@@ -30,69 +31,7 @@ QString currentOnly(const QString& statusColumn) {
     return students::statusNotIn(statusColumn, students::notCurrentStatuses());
 }
 
-const char* const kOptionsDesign = R"(<report name="dsrVehicleOptions" title="Student Vehicle Options">
-  <page size="A4" orientation="landscape" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <reportheader height="24">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="8" align="center" size="13" bold="true">FIRM</textobject>
-    <textobject name="txtAddress1" x="0" y="8" w="277" h="5" align="center">ADDRESS</textobject>
-    <textobject name="txtPhones" x="0" y="13" w="277" h="5" align="center">PHONES</textobject>
-    <text x="0" y="18" w="277" h="6" align="center" size="11" bold="true" underline="true">STUDENT VEHICLE OPTIONS</text>
-  </reportheader>
-  <pageheader height="8">
-    <text x="0" y="1" w="10" h="6" bold="true">S.No</text>
-    <text x="10" y="1" w="22" h="6" bold="true">Reg No</text>
-    <text x="32" y="1" w="60" h="6" bold="true">Student Name</text>
-    <text x="92" y="1" w="40" h="6" bold="true">Class</text>
-    <text x="132" y="1" w="20" h="6" bold="true">Session</text>
-    <text x="152" y="1" w="10" h="6" bold="true" align="center">JAN</text>
-    <text x="162" y="1" w="10" h="6" bold="true" align="center">FEB</text>
-    <text x="172" y="1" w="10" h="6" bold="true" align="center">MAR</text>
-    <text x="182" y="1" w="10" h="6" bold="true" align="center">APR</text>
-    <text x="192" y="1" w="10" h="6" bold="true" align="center">MAY</text>
-    <text x="202" y="1" w="10" h="6" bold="true" align="center">JUN</text>
-    <text x="212" y="1" w="10" h="6" bold="true" align="center">JUL</text>
-    <text x="222" y="1" w="10" h="6" bold="true" align="center">AUG</text>
-    <text x="232" y="1" w="10" h="6" bold="true" align="center">SEP</text>
-    <text x="242" y="1" w="10" h="6" bold="true" align="center">OCT</text>
-    <text x="252" y="1" w="10" h="6" bold="true" align="center">NOV</text>
-    <text x="262" y="1" w="10" h="6" bold="true" align="center">DEC</text>
-    <line x1="0" y1="7.5" x2="277" y2="7.5" width="0.3"/>
-  </pageheader>
-  <detail height="5">
-    <runningcount x="0" y="0" w="10" h="5"/>
-    <field column="REG_NO" x="10" y="0" w="22" h="5"/>
-    <field column="STUDENT_NAME" x="32" y="0" w="60" h="5"/>
-    <field x="92" y="0" w="40" h="5">{COURSE_NAME} - {SEMESTER_NAME}</field>
-    <field column="SESSION_NAME" x="132" y="0" w="20" h="5"/>
-    <field column="JAN" x="152" y="0" w="10" h="5" align="center"/>
-    <field column="FEB" x="162" y="0" w="10" h="5" align="center"/>
-    <field column="MAR" x="172" y="0" w="10" h="5" align="center"/>
-    <field column="APR" x="182" y="0" w="10" h="5" align="center"/>
-    <field column="MAY" x="192" y="0" w="10" h="5" align="center"/>
-    <field column="JUN" x="202" y="0" w="10" h="5" align="center"/>
-    <field column="JUL" x="212" y="0" w="10" h="5" align="center"/>
-    <field column="AUG" x="222" y="0" w="10" h="5" align="center"/>
-    <field column="SEP" x="232" y="0" w="10" h="5" align="center"/>
-    <field column="Oct" x="242" y="0" w="10" h="5" align="center"/>
-    <field column="NOV" x="252" y="0" w="10" h="5" align="center"/>
-    <field column="DEC" x="262" y="0" w="10" h="5" align="center"/>
-  </detail>
-  <reportfooter height="8">
-    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
-    <count x="0" y="1.5" w="80" h="6" bold="true" prefix="Total Students: "/>
-  </reportfooter>
-  <pagefooter height="7">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
 } // namespace
-
-void registerTransportDesigns() {
-    report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrVehicleOptions"),
-                                             QString::fromUtf8(kOptionsDesign));
-}
 
 // --- the daily schedule ---------------------------------------------------------
 
@@ -372,14 +311,12 @@ report::ReportQuery vehicleOptionsQuery(std::optional<qint64> courseId, std::opt
             "STUDENT_SEM_DETAILS.STUDENT_STATUS, COURSE_MASTER.COURSE_ID, COURSE_MASTER.UNIVERSITY_ID, "
             "COURSE_MASTER.COURSE_CODE, COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, "
             "SEMESTER_MASTER.SEMESTER_NAME, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
-            "STUDENT_BUS.SEM_ID, %1 FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER ON "
-            "STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID INNER JOIN SEMESTER_MASTER ON "
-            "SEMESTER_MASTER.SEMESTER_ID = STUDENT_SEM_DETAILS.SEMESTER_ID INNER JOIN COURSE_MASTER ON "
-            "COURSE_MASTER.COURSE_ID = STUDENT_SEM_DETAILS.COURSE_ID AND COURSE_MASTER.COURSE_ID = "
-            "SEMESTER_MASTER.COURSE_ID INNER JOIN STUDENT_BUS ON STUDENT_BUS.SEM_ID = "
-            "STUDENT_SEM_DETAILS.SEM_ID INNER JOIN SESSION_MASTER ON SESSION_MASTER.SESSION_ID = "
-            "STUDENT_SEM_DETAILS.SESSION_ID WHERE ")
+            "STUDENT_BUS.SEM_ID, %1 ")
             .arg(months.join(QStringLiteral(", "))) +
+        students::enrolmentFrom() +
+        QStringLiteral(
+            "INNER JOIN STUDENT_BUS ON STUDENT_BUS.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID INNER JOIN "
+            "SESSION_MASTER ON SESSION_MASTER.SESSION_ID = STUDENT_SEM_DETAILS.SESSION_ID WHERE ") +
         currentOnly(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"));
     if (courseId) {
         q.sql += QStringLiteral(" AND COURSE_MASTER.COURSE_ID = :course");

@@ -123,6 +123,5 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
 // firm; within one class or one section when given.
 report::ReportQuery vehicleOptionsQuery(std::optional<qint64> courseId = std::nullopt,
                                         std::optional<qint64> semesterId = std::nullopt);
-void registerTransportDesigns();
 
 } // namespace telvo::transport

@@ -1,18 +1,15 @@
 // Every printed document of the program fits one sheet of its paper: the
-// layouts of the Report folder and the designs the areas build in (registered
-// at start-up). A document of one line, of twenty lines and a long one (half
-// as many lines again as its sheet holds at full size) each print on one sheet
-// (one per record or first-level group where those start their own pages),
-// and so does one whose texts are all long,
-// with the foot (total, signature) on the first page. Sheets of cards hold
-// their rows of cards on one sheet, each card within its own cell, and no
-// layout's heading or label is cut short. A layout joins this test by
-// existing; registers and lists are named in the table below.
-#include "app/Startup.h"
+// layouts of the Report folder, as compiled into the program. A document of
+// one line, of twenty lines and a long one (half as many lines again as its sheet holds at full size) each
+// print on one sheet (one per record or first-level group where those start their own pages), and so does one
+// whose texts are all long, with the foot (total, signature) on the first page. Sheets of cards hold their
+// rows of cards on one sheet, each card within its own cell, and no layout's heading or label is cut short. A
+// layout joins this test by existing; registers and lists are named in the table below.
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
@@ -203,12 +200,17 @@ struct Candidate {
 
 QList<Candidate> everyLayout() {
     QList<Candidate> out;
-    const QDir dir(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/Report"));
-    for (const QString& f : dir.entryList({QStringLiteral("*.xml")}, QDir::Files))
-        out << Candidate{QFileInfo(f).completeBaseName(), ReportLayout::fromFile(dir.filePath(f))};
-    for (const QString& name : ReportLayout::builtInNames())
-        out << Candidate{name, ReportLayout::builtIn(name)};
+    for (const QString& name : ReportLayout::shippedNames())
+        out << Candidate{name, ReportLayout::load(name)};
     return out;
+}
+
+// A data row per layout: its name and the layout.
+void everyLayoutAsRows() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ReportLayout>("layout");
+    for (const Candidate& c : everyLayout())
+        QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
 }
 
 } // namespace
@@ -216,7 +218,81 @@ QList<Candidate> everyLayout() {
 class TestDocumentsFit : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { app::registerAllScreens(); }
+    // Every layout the program names ("dsr..." in its source, and the
+    // Report folder's own) is compiled in, and every compiled-in layout is
+    // named somewhere: none is missing and none is left over.
+    void everyNamedLayoutIsShipped() {
+        const QStringList shipped = ReportLayout::shippedNames();
+        QDirIterator it(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/src"),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        static const QRegularExpression quoted(QStringLiteral("\"((?:dsr|rpt|cr)[A-Za-z0-9_]+)\""));
+        QSet<QString> named;
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            auto m = quoted.globalMatch(QString::fromUtf8(f.readAll()));
+            while (m.hasNext())
+                named << m.next().captured(1);
+        }
+        for (const QString& n : named)
+            if (n.startsWith(QLatin1String("dsr")))
+                QVERIFY2(shipped.contains(n), qPrintable(n + QStringLiteral(" is named but not in Report/")));
+        for (const QString& n : shipped)
+            QVERIFY2(named.contains(n), qPrintable(n + QStringLiteral(" is in Report/ but never named")));
+    }
+
+    // Each layout laid out on a row of every column it reads: no column is
+    // missing, every plain text column prints its own value, and a row that
+    // lacks one of them is refused with the column's name.
+    void everyLayoutFindsItsColumns_data() { everyLayoutAsRows(); }
+
+    void everyLayoutFindsItsColumns() {
+        QFETCH(QString, name);
+        QFETCH(ReportLayout, layout);
+        const Layout& l = layout.layout();
+        QVariantMap row;
+        collectColumns(l, row);
+        QVERIFY2(!row.isEmpty() || l.detail.empty(), qPrintable(name));
+        for (auto it = row.begin(); it != row.end(); ++it)
+            if (it->typeId() == QMetaType::QString)
+                *it = QStringLiteral("V") + QString::number(std::distance(row.begin(), it));
+        Report r(layout);
+        r.setRows({row});
+        QStringList printed;
+        try {
+            printed = r.document()->texts();
+        } catch (const ReportError& e) {
+            QFAIL(qPrintable(name + QStringLiteral(": ") + e.message()));
+        }
+        std::vector<const Band*> bands{&l.reportHeader, &l.pageHeader, &l.detail, &l.reportFooter};
+        for (const Group& g : l.groups)
+            bands.insert(bands.end(), {&g.header, &g.footer});
+        QString dropped;
+        for (const Band* b : bands)
+            for (const Element& e : b->elements)
+                if (e.kind == ElementKind::Field && e.format == ValueFormat::Text && e.text.isEmpty() &&
+                    e.prefix.isEmpty() && e.suffix.isEmpty() && e.list.isEmpty() &&
+                    !e.column.contains(QLatin1Char(' '))) {
+                    const QString column = e.column.section(QLatin1Char('.'), -1).toUpper();
+                    QVERIFY2(printed.contains(row.value(column).toString()),
+                             qPrintable(QStringLiteral("%1: %2 does not print").arg(name, e.column)));
+                    if (dropped.isEmpty())
+                        dropped = column;
+                }
+        if (dropped.isEmpty())
+            return;
+        QVariantMap lacking = row;
+        lacking.remove(dropped);
+        Report short_(layout);
+        short_.setRows({lacking});
+        try {
+            short_.document();
+            QFAIL(qPrintable(name + QStringLiteral(": laid out without ") + dropped));
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(dropped, Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+    }
 
     void everyDocumentFitsOneSheet_data() {
         QTest::addColumn<QString>("name");
@@ -356,12 +432,7 @@ private slots:
     // every static text of every layout, registers and cards included, prints
     // whole on a one-line document (texts of a list of lines excepted: they
     // are left out with their line).
-    void noStaticTextIsCut_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<ReportLayout>("layout");
-        for (const Candidate& c : everyLayout())
-            QTest::newRow(qPrintable(c.name)) << c.name << c.layout;
-    }
+    void noStaticTextIsCut_data() { everyLayoutAsRows(); }
 
     void noStaticTextIsCut() {
         QFETCH(QString, name);

@@ -67,7 +67,6 @@ private:
 void TestCertificatePrints::init() {
     m_db = std::make_unique<test::TestDb>();
     seedSchool();
-    registerCertificateDesigns();
     m_msg = std::make_unique<ScriptedMessagesGuard>();
     // Firm A: anil studying in A1, bina and dev left from A2 (dev without a
     // numbered certificate); firm B: chen, who left too.

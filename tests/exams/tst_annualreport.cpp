@@ -66,7 +66,6 @@ private slots:
     void theScreenShowsTheReport() {
         Fx fx;
         ScriptedMessagesGuard msgs;
-        registerAnnualMarksDesign();
         Fx::run("INSERT INTO EXAM_MASTER (EXAM_ID, EXAM_NAME) VALUES (1, 'UNIT TEST')");
         result(1, Fx::kAnil, Fx::kEnglish, Fx::kSecA, 1, 1);
         rptStudentMarksAnnual f;

@@ -1,6 +1,5 @@
-#include "CollectionFixture.h"
 #include "../report/ReportTestUtil.h"
-#include "fees/collection/CollectionDesigns.h"
+#include "CollectionFixture.h"
 #include "fees/collection/CollectionReportScreen.h"
 #include "fees/collection/CollectionReports.h"
 #include "fees/collection/ReceiptCanceller.h"
@@ -85,7 +84,6 @@ const QDate kFrom(2024, 7, 1), kTo(2024, 7, 31);
 class TestReports : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerCollectionDesigns(); }
 
     void dailyCollection_data() {
         QTest::addColumn<int>("scope");

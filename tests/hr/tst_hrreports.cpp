@@ -64,7 +64,6 @@ class TestHrReports : public QObject {
 private slots:
     void init() {
         fx.start();
-        telvo::hr::registerHrDesigns();
         seedStaff();
     }
     void cleanup() { fx.stop(); }

@@ -177,7 +177,6 @@ private slots:
     // The report: every payment at opening, then the period's; a first date
     // after the last refused with the report left on view; only OTHERSADV.
     void report() {
-        thr::registerPaymentsDesign();
         const QList<qint64> staff = addStaff(2, kFirmA, kAcademic);
         const qint64 other = addStaff(1, kFirmB, kAcademic, QStringLiteral("OTHER")).first();
         thr::PaymentsStore store(db::Db::main());
@@ -211,7 +210,6 @@ private slots:
     // Pay bill and slips of a saved month: the choices, a choice without an
     // entry refused, a row kept when its designation is gone; PDFs written.
     void paybillAndSlips() {
-        thr::registerPaybillDesigns();
         const QList<qint64> staff = addStaff(3, kFirmA, kAcademic, QStringLiteral("PAID"));
         const QList<qint64> other = addStaff(1, kFirmB, kAcademic, QStringLiteral("OTHER"));
         seedCodes();

@@ -31,10 +31,7 @@ class TestIssueScreens : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        IssueReports::registerDesigns();
-        PurchaseOrders::registerDesigns();
-    }
+    void initTestCase() {}
     void lineFigures_data();
     void lineFigures();
     void stockFiguresOfTheParts();

@@ -24,7 +24,6 @@ class TestPurchaseOrders : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PurchaseOrders::registerDesigns(); }
     void frameStates();
     void stateTable();
     void writeRecallChangeDelete();
@@ -107,7 +106,7 @@ void TestPurchaseOrders::stateTable() {
             out += button(&s, b)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         auto open = [&](const char* frame) {
             return s.findChild<QWidget*>(QLatin1String(frame))->isEnabled() ? QLatin1Char('1')
-                                                                             : QLatin1Char('0');
+                                                                            : QLatin1Char('0');
         };
         return out + QLatin1Char(' ') + button(&s, "cmdadd")->text() + QLatin1Char('/') +
                button(&s, "cmdclose")->text() + QLatin1Char(' ') + open("fraExisting") + open("fraEntry");
@@ -119,12 +118,13 @@ void TestPurchaseOrders::stateTable() {
         const char* event;
         std::function<void()> run;
         QString expected;
-        int lines; // lines on the grid afterwards
+        int lines;                     // lines on the grid afterwards
         const char* message = nullptr; // shown by the step
     };
     const QList<Step> steps{
         {"fresh screen", [] {}, browse, 0},
-        {"Print with nothing chosen", [&] { s.clickPrint(); }, browse, 0, "No ORDER FORM Selected for Printing"},
+        {"Print with nothing chosen", [&] { s.clickPrint(); }, browse, 0,
+         "No ORDER FORM Selected for Printing"},
         {"F5 in the list with nothing chosen",
          [&] { QTest::keyClick(s.documents()->editLine(), Qt::Key_F5); }, browse, 0,
          "No CHALLAN Selected for Printing"},
@@ -160,7 +160,8 @@ void TestPurchaseOrders::stateTable() {
     for (const Step& step : steps) {
         msgs->shown.clear();
         step.run();
-        QVERIFY2(state() == step.expected, qPrintable(QLatin1String(step.event) + QStringLiteral(": ") + state()));
+        QVERIFY2(state() == step.expected,
+                 qPrintable(QLatin1String(step.event) + QStringLiteral(": ") + state()));
         QVERIFY2(s.lineCount() == step.lines, step.event);
         if (step.message)
             QVERIFY2(msgs->sawText(QLatin1String(step.message)), step.event);

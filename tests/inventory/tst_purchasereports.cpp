@@ -18,7 +18,6 @@ class TestPurchaseReports : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PurchaseReports::registerDesigns(); }
     void billsAndRegisters();
 };
 

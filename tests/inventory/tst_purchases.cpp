@@ -22,7 +22,6 @@ class TestPurchaseEntries : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PurchaseReports::registerDesigns(); }
     void directPurchase();
     void receiptAgainstOrder();
     void concurrentChangesAndDeletes();

@@ -19,7 +19,6 @@ class TestInventoryReports : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerItemListDesign(); }
     void listOfItems();
 };
 

@@ -31,10 +31,7 @@ class TestStockReturnScreens : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        StockReturnReports::registerDesigns();
-        StockRegister::registerDesigns();
-    }
+    void initTestCase() {}
     void breakageLinesHeldAgainstTheChosenItem();
     void staffReturnBoundedByWhatTheEmployeeHolds();
     void supplierReturnSavedAndReported();

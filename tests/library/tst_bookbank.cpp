@@ -173,7 +173,6 @@ private slots:
             cr::bookBankLedgerQuery(QDate(2027, 1, 1), QDate(2027, 12, 31), {}, id, QStringLiteral("SCH-1"));
         QCOMPARE(count(ledger), 3);
         QCOMPARE(ledger.title, QStringLiteral("BOOK BANK LEDGER FOR SCH-1"));
-        registerCirculationDesigns();
         rptBookBankLedger ledgerScreen;
         ledgerScreen.voucherOption()->setChecked(true);
         ui::selectComboItem(ledgerScreen.vouchers(), id);
@@ -402,7 +401,6 @@ private slots:
         const cr::Scope enrolment{cr::Scope::Kind::Student, 3, QStringLiteral("ASHA"), {}};
         QCOMPARE(count(cr::bookBankLedgerQuery(from, to, enrolment, 0)), 2);
         // The screens' lists: students on the issue report, enrolments on the ledger.
-        registerCirculationDesigns();
         rptBookBankIssue report;
         auto* students = report.findChild<QComboBox*>(QStringLiteral("cboStudent"));
         QVERIFY(students);

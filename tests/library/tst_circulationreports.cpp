@@ -61,7 +61,6 @@ class TestCirculationReports : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCirculationDesigns(); }
 
     // Today 15-Mar: the late days move the as-on date back by whole days; a
     // returned loan is never listed; the title carries today's date.

@@ -224,7 +224,6 @@ private slots:
         QCOMPARE(report::RowSet::fromQuery(t.db(), r.sql, r.binds).rowCount(), 2);
         const report::ReportQuery none = cr::noDuesQuery(QDate(2025, 3, 21), QDate(2025, 3, 31), {});
         QCOMPARE(report::RowSet::fromQuery(t.db(), none.sql, none.binds).rowCount(), 0);
-        registerCirculationDesigns();
         rptNoDues screen;
         screen.from()->setDate(QDate(2025, 3, 1));
         screen.GetReport();

@@ -18,7 +18,6 @@ class TestBookReports : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerBookDesigns(); }
     void init() {
         resetSession();
         session().institutionKind = QStringLiteral("SCHOOL");

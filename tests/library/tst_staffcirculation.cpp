@@ -236,7 +236,9 @@ private slots:
         w.save(grid);
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
         QCOMPARE(withNumbers(0), staff);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(), staff);
+        QCOMPARE(
+            value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(),
+            staff);
         QCOMPARE(db::toDate(value(QStringLiteral("SELECT MIN(LIB_REG_DATE) FROM EMPLOYEE_LIB_REG"))),
                  QDate(2025, 6, 5));
         for (const StaffMemberRow& r : grid) {
@@ -461,7 +463,9 @@ private slots:
         w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true));
         w.giveBack(w.issue(staffLoan(1, 7, QDate(2025, 11, 1))), QDate(2025, 11, 2), Money());
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         QCOMPARE(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QStringLiteral("7"), {})),
                  (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(cr::pendingAsOn(QDate(2025, 12, 15), QStringLiteral("2.9")), QDate(2025, 12, 13));
@@ -472,7 +476,6 @@ private slots:
         QCOMPARE(codes(q).size(), 3);
         QVERIFY(q.title.endsWith(QStringLiteral(" FOR (FS)FIRST SCHOOL")));
         // The screen: the firm's pending loans at once; a choice with nothing picked is refused.
-        registerCirculationDesigns();
         ScriptedMessagesGuard msgs;
         rptBookPendingStaff screen;
         QCOMPARE(screen.shownRows(), 3);
@@ -500,7 +503,9 @@ private slots:
         w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
         namespace cr = circulationReports;
         const QDate first(2025, 11, 30), last(2025, 12, 1);
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         QCOMPARE(codes(cr::staffIssueQuery(false, first, last, {})), QStringList{QStringLiteral("6-S")});
         QVERIFY(codes(cr::staffIssueQuery(false, first, first, {})).isEmpty());
         QVERIFY(codes(cr::staffIssueQuery(false, last.addDays(1), today.addDays(-1), {})).isEmpty());
@@ -509,11 +514,11 @@ private slots:
         QCOMPARE(codes(cr::staffIssueQuery(true, today, today, {})), QStringList{QStringLiteral("S-5")});
         const cr::StaffScope anita{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA"), {}};
         QVERIFY(codes(cr::staffIssueQuery(false, today, today, anita)).isEmpty());
-        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title, QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
+        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title,
+                 QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
         const report::ReportQuery q = cr::staffIssueQuery(true, today, today, {});
         QCOMPARE(columnOf(q, QStringLiteral("S_ACCESSION_NO")), QStringList{QStringLiteral("5")});
 
-        registerCirculationDesigns();
         ScriptedMessagesGuard msgs;
         rptBookIssueStaffSp specimen;
         QCOMPARE(specimen.windowTitle(), QStringLiteral("Employee Book Issue Report (Specimen) ..."));
@@ -528,12 +533,14 @@ private slots:
         designations->setCurrentIndex(0);
         library.GetReport();
         QCOMPARE(library.shownRows(), 1);
-        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
+        QVERIFY(library.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
         library.findChild<QComboBox*>(QStringLiteral("cboGroup"))->setCurrentIndex(0);
         library.GetReport();
-        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
+        QVERIFY(library.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
         library.from()->setDate(first);
         library.to()->setDate(today);
         library.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
@@ -557,9 +564,12 @@ private slots:
         w.giveBack(w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true)), QDate(2025, 12, 5), Money());
         w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         const QDate from(2025, 12, 5), to(2025, 12, 10);
-        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})), (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
+        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})),
+                 (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(codes(cr::staffReturnQuery(from.addDays(1), to, {})), QStringList{QStringLiteral("5-S")});
         QCOMPARE(codes(cr::staffReturnQuery(from, to.addDays(-1), {})), QStringList{QStringLiteral("S-5")});
         QCOMPARE(columnOf(cr::staffReturnQuery(from, to, {}), QStringLiteral("BOOK_NAME")),
@@ -568,9 +578,10 @@ private slots:
         const report::ReportQuery byGroup = cr::staffReturnQuery(from, to, group);
         QCOMPARE(codes(byGroup).size(), 2);
         QCOMPARE(byGroup.title, QStringLiteral("BOOK RETURN DETAIL FOR TEACHING"));
-        QVERIFY(codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}})).isEmpty());
+        QVERIFY(
+            codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}}))
+                .isEmpty());
 
-        registerCirculationDesigns();
         ScriptedMessagesGuard msgs;
         rptBookReturnStaff screen;
         QCOMPARE(screen.shownRows(), 0);
@@ -596,32 +607,35 @@ private slots:
         rowOf(grid, 1).prefix = QStringLiteral("L");
         rowOf(grid, 1).date = QStringLiteral("01-Apr-2025");
         rowOf(grid, 1).edited = true;
-        w.save(grid); // ANITA gets an inactive row without a date
+        w.save(grid);                             // ANITA gets an inactive row without a date
         addEmployee(3, QStringLiteral("VIKRAM")); // no row at all
         namespace cr = circulationReports;
         auto names = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("NAME")); };
         const QDate from(2025, 4, 1), to(2025, 4, 30);
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)),
+                 QStringList{QStringLiteral("RAJ")});
         QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from.addDays(1), to)).isEmpty());
         QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)).isEmpty());
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1), QDate(2030, 1, 2))),
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1),
+                                                QDate(2030, 1, 2))),
                  (QStringList{QStringLiteral("ANITA"), QStringLiteral("VIKRAM")}));
         // Made inactive: listed as inactive by the date he kept.
         grid = w.load();
         rowOf(grid, 1).number = QStringLiteral("0");
         rowOf(grid, 1).edited = true;
         w.save(grid);
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)),
+                 QStringList{QStringLiteral("RAJ")});
         QCOMPARE(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to).title,
                  QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR INACTIVE MEMBERS "));
 
-        registerCirculationDesigns();
         ScriptedMessagesGuard msgs;
         rptLibraryMembershipStaff screen;
         QCOMPARE(screen.windowTitle(), QStringLiteral("Employee Library Membership Report..."));
         QCOMPARE(screen.shownRows(), 0);
-        QVERIFY(screen.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
+        QVERIFY(screen.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
         screen.chooseStatus(cr::MemberStatus::NonMember);
         screen.GetReport();
         QCOMPARE(screen.shownRows(), 2);

@@ -1,4 +1,5 @@
 #include "platform/core/Money.h"
+#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
@@ -160,44 +161,103 @@ private slots:
         }
     }
 
-    // A copy in the data folder overrides the shipped layout; built-in designs
-    // answer names no file has; names cannot reach outside the Report folder.
+    // The shipped layout is compiled in; a copy in the data folder's Report/
+    // overrides it for every firm, one in Report/<initials>/ for that firm
+    // alone; names cannot reach outside the Report folder.
     void findingLayouts() {
-        QTemporaryDir shipped, data;
-        const QByteArray oldSource = qgetenv("TELVO_SOURCE_DIR");
+        QTemporaryDir data;
         const QString oldData = telvo::dataDir();
-        qputenv("TELVO_SOURCE_DIR", shipped.path().toUtf8());
+        const QString oldInitials = session().firmInitials;
         telvo::setDataDir(data.path());
-        writeLayout(shipped.path(), QStringLiteral("rptLookup"), QStringLiteral("shipped"));
-        QCOMPARE(ReportLayout::load(QStringLiteral("rptLookup"))->title, QStringLiteral("shipped"));
-        writeLayout(data.path(), QStringLiteral("rptLookup"), QStringLiteral("local copy"));
-        QCOMPARE(ReportLayout::load(QStringLiteral("rptLookup"))->title, QStringLiteral("local copy"));
-
-        ReportLayout::registerBuiltInXml(QStringLiteral("dsrLookup"),
-                                         QStringLiteral("<report title=\"built in\"/>"));
-        QVERIFY(ReportLayout::hasBuiltIn(QStringLiteral("dsrLookup")));
-        QCOMPARE(ReportLayout::load(QStringLiteral("dsrLookup"))->title, QStringLiteral("built in"));
-        Layout coded;
-        coded.title = QStringLiteral("coded");
-        coded.detail.height = 5;
-        ReportLayout::registerBuiltIn(QStringLiteral("dsrCoded"), [coded] { return ReportLayout(coded); });
-        QCOMPARE(ReportLayout::load(QStringLiteral("dsrCoded"))->title, QStringLiteral("coded"));
-
-        for (const QString& name :
+        const QString name = QStringLiteral("rptFeeRefund");
+        QVERIFY(ReportLayout::findFile(name).startsWith(QLatin1Char(':')));
+        QCOMPARE(ReportLayout::load(name)->title, QStringLiteral("Fee Refund"));
+        writeLayout(data.path(), name, QStringLiteral("every firm"));
+        QCOMPARE(ReportLayout::load(name)->title, QStringLiteral("every firm"));
+        // A firm's folder holds its copies directly: Report/ABC/rptFeeRefund.xml.
+        writeLayout(data.path() + QStringLiteral("/firm"), name, QStringLiteral("firm ABC"));
+        QVERIFY(QDir().rename(data.path() + QStringLiteral("/firm/Report"),
+                              data.path() + QStringLiteral("/Report/ABC")));
+        struct Case {
+            const char* initials;
+            const char* title;
+        };
+        for (const Case& c : {Case{"ABC", "firm ABC"}, Case{"XYZ", "every firm"}, Case{"", "every firm"},
+                              Case{"../ABC", "every firm"}}) {
+            session().firmInitials = QLatin1String(c.initials);
+            QCOMPARE(ReportLayout::load(name)->title, QLatin1String(c.title));
+        }
+        for (const QString& bad :
              {QStringLiteral("rptNothing"), QStringLiteral("../rptLookup"), QStringLiteral("")})
-            QVERIFY_THROWS_EXCEPTION(ReportError, ReportLayout::load(name));
-        qputenv("TELVO_SOURCE_DIR", oldSource);
+            QVERIFY_THROWS_EXCEPTION(ReportError, ReportLayout::load(bad));
+        session().firmInitials = oldInitials;
         telvo::setDataDir(oldData);
     }
 
-    // The layouts shipped in the Report folder all read without fault.
+    // <include bands="x"/> takes the bands of Report/bands/x.xml (a firm's own
+    // copy first); a missing file or a loop of includes is an error naming it.
+    void sharedBandsAreIncluded() {
+        QTemporaryDir data;
+        const QString oldData = telvo::dataDir();
+        const QString oldInitials = session().firmInitials;
+        telvo::setDataDir(data.path());
+        auto write = [&](const QString& path, const QString& xml) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(xml.toUtf8());
+        };
+        const QString root = data.path() + QStringLiteral("/Report/");
+        write(root + QStringLiteral("bands/heading.xml"),
+              QStringLiteral("<bands><reportheader height=\"9\"><text x=\"0\" y=\"0\" w=\"50\" h=\"5\">"
+                             "SHARED</text></reportheader><pagefooter height=\"4\"/></bands>"));
+        write(root + QStringLiteral("rptWithBands.xml"),
+              QStringLiteral("<report title=\"t\"><include bands=\"heading\"/><detail height=\"5\">"
+                             "<field column=\"A\" x=\"0\" y=\"0\" w=\"20\" h=\"5\"/></detail></report>"));
+        const ReportLayout l = ReportLayout::load(QStringLiteral("rptWithBands"));
+        QCOMPARE(l->reportHeader.height, 9.0);
+        QCOMPARE(l->pageFooter.height, 4.0);
+        QCOMPARE(l->detail.elements.size(), size_t(1));
+        Report r(l);
+        r.setRows({QVariantMap{{QStringLiteral("A"), QStringLiteral("ROW")}}});
+        QVERIFY(r.document()->texts().contains(QStringLiteral("SHARED")));
+
+        session().firmInitials = QStringLiteral("ABC");
+        write(root + QStringLiteral("ABC/bands/heading.xml"),
+              QStringLiteral("<bands><reportheader height=\"12\"/></bands>"));
+        QCOMPARE(ReportLayout::load(QStringLiteral("rptWithBands"))->reportHeader.height, 12.0);
+
+        write(root + QStringLiteral("rptMissingBands.xml"),
+              QStringLiteral("<report><include bands=\"nowhere\"/></report>"));
+        write(root + QStringLiteral("bands/loop.xml"),
+              QStringLiteral("<bands><include bands=\"loop\"/></bands>"));
+        write(root + QStringLiteral("rptLoop.xml"),
+              QStringLiteral("<report><include bands=\"loop\"/></report>"));
+        write(root + QStringLiteral("rptBadBands.xml"),
+              QStringLiteral("<report><include bands=\"../rptLoop\"/></report>"));
+        for (const char* name : {"rptMissingBands", "rptLoop", "rptBadBands"}) {
+            try {
+                ReportLayout::load(QLatin1String(name));
+                QFAIL(name);
+            } catch (const ReportError& e) {
+                QVERIFY2(e.message().contains(QLatin1String("nowhere")) ||
+                             e.message().contains(QLatin1String("loop")) ||
+                             e.message().contains(QLatin1String("rptLoop")),
+                         qPrintable(e.message()));
+            }
+        }
+        session().firmInitials = oldInitials;
+        telvo::setDataDir(oldData);
+    }
+
+    // The layouts compiled into the program all read without fault.
     void shippedLayoutsParse() {
-        const QDir dir(qEnvironmentVariable("TELVO_SOURCE_DIR") + QStringLiteral("/Report"));
-        const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files);
-        QVERIFY(!files.isEmpty());
-        for (const QString& f : files) {
-            const ReportLayout l = ReportLayout::fromFile(dir.filePath(f));
-            QVERIFY2(!l->detail.empty() || !l->reportHeader.empty(), qPrintable(f));
+        const QStringList names = ReportLayout::shippedNames();
+        QVERIFY(names.contains(QStringLiteral("rptFeeReceipt")));
+        QVERIFY(names.contains(QStringLiteral("dsrBookIssue")));
+        for (const QString& n : names) {
+            const ReportLayout l = ReportLayout::load(n);
+            QVERIFY2(!l->detail.empty() || !l->reportHeader.empty(), qPrintable(n));
         }
     }
 

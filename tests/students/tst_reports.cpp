@@ -82,7 +82,6 @@ private:
 void TestReports::init() {
     m_db = std::make_unique<test::TestDb>();
     seedSchool();
-    registerStudentDesigns();
     m_msg = std::make_unique<ScriptedMessagesGuard>();
     run("INSERT INTO LANGUAGE_MASTER (LANGUAGE_ID, LANGUAGE_NAME) VALUES (2, 'HINDI')");
     run("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (2, 'OBC')");

@@ -313,7 +313,6 @@ private slots:
                                      "(1, 1, 11, 'Y', 'Y'), (2, 1, 13, 'Y', 'Y'), (3, 2, 14, 'N', 'Y'), "
                                      "(4, 3, 21, 'Y', 'N')"));
         ScriptedMessagesGuard msgs;
-        registerTransportDesigns();
         rptVehicleOptions r;
         QCOMPARE(r.shownRows(), 3); // ASHA, DEV and firm 2's ESHA; CHANDA left (TC)
         const QString texts = r.shownTexts().join(QLatin1Char('\n'));

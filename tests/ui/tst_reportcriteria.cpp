@@ -1,6 +1,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportView.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/WorkingFirm.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QMdiArea>
@@ -34,6 +37,14 @@ const char* const kDesign = R"(<report name="dsrTypes" title="Types">
 
 // A report criteria screen as the areas build them: a period, a scope with its
 // list, and a fixed query with bound values. "Broken" makes the query fail.
+// The test's design, as a firm's copy in the data folder would be.
+void installDesign() {
+    QDir(telvo::dataDir()).mkpath(QStringLiteral("Report"));
+    QFile f(QDir(telvo::dataDir()).filePath(QStringLiteral("Report/dsrTypes.xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kDesign);
+}
+
 class rptTypes : public ui::ReportCriteriaScreen {
 public:
     rptTypes()
@@ -82,13 +93,11 @@ public:
 class TestReportCriteria : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrTypes"), QLatin1String(kDesign));
-    }
 
     // The opening report carries the firm heading taken at load, the title and the period.
     void showsTheFixedQueryWithHeadingAndTitle() {
         test::TestDb db;
+        installDesign();
         session().firmName = QStringLiteral("FIRST SCHOOL");
         ScriptedMessagesGuard msgs;
         rptTypes s;
@@ -119,6 +128,7 @@ private slots:
     // A scope with nothing picked and a failing query are both told; the report on view stays.
     void refusalsAndFailuresKeepTheLastReport() {
         test::TestDb db;
+        installDesign();
         ScriptedMessagesGuard msgs;
         rptTypes s;
         const auto before = s.viewer()->document();
@@ -140,6 +150,7 @@ private slots:
     // Leaving a date with the first after the last warns and blocks nothing.
     void reversedPeriodIsTold() {
         test::TestDb db;
+        installDesign();
         ScriptedMessagesGuard msgs;
         rptTypes s;
         s.from->setDate(QDate(2024, 8, 1));
@@ -157,6 +168,7 @@ private slots:
     // Inside the main window's work area the screen is maximised when activated.
     void maximisedWhenActivated() {
         test::TestDb db;
+        installDesign();
         ScriptedMessagesGuard msgs;
         QMdiArea area;
         area.resize(900, 600);

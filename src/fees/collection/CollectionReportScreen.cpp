@@ -1,7 +1,6 @@
 #include "fees/collection/CollectionReportScreen.h"
 
 #include "fees/collection/CollectionCommon.h"
-#include "fees/collection/CollectionDesigns.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -90,8 +89,8 @@ QString CollectionReportScreen::windowName(Kind kind) {
 }
 
 CollectionReportScreen::CollectionReportScreen(Kind kind, QWidget* parent)
-    : ReportCriteriaScreen(windowName(kind), caption(kind), (registerCollectionDesigns(), designOf(kind)),
-                           parent, kind == Kind::ClaimCertificate ? Viewer::ReportWindow : Viewer::Embedded),
+    : ReportCriteriaScreen(windowName(kind), caption(kind), (designOf(kind)), parent,
+                           kind == Kind::ClaimCertificate ? Viewer::ReportWindow : Viewer::Embedded),
       m_kind(kind) {
     setAttribute(Qt::WA_DeleteOnClose);
     build();

@@ -16,58 +16,6 @@
 
 namespace telvo::fees {
 
-namespace {
-
-const char* const kDesign = R"(<report name="dsrFeesExemption" title="Fees Exemption">
-  <page size="A4" orientation="landscape" margins="10"/>
-  <font family="Noto Sans" size="8"/>
-  <reportheader height="24">
-    <textobject name="txtFirmName" x="0" y="0" w="277" h="7" size="13" bold="true" align="center"/>
-    <textobject name="txtAddress" x="0" y="7" w="277" h="5" align="center"/>
-    <textobject name="txtTitle" x="0" y="12" w="277" h="6" size="11" bold="true" align="center"/>
-    <textobject name="txtPeriod" x="0" y="18" w="277" h="5" align="center"/>
-  </reportheader>
-  <pageheader height="6">
-    <text x="0" y="0" w="22" h="5" bold="true">Date</text>
-    <text x="22" y="0" w="26" h="5" bold="true">Voucher</text>
-    <text x="48" y="0" w="56" h="5" bold="true">Student</text>
-    <text x="104" y="0" w="44" h="5" bold="true">Father</text>
-    <text x="148" y="0" w="40" h="5" bold="true">Class</text>
-    <text x="188" y="0" w="16" h="5" bold="true">Firm</text>
-    <text x="204" y="0" w="22" h="5" bold="true">Month</text>
-    <text x="226" y="0" w="21" h="5" bold="true">Status</text>
-    <text x="247" y="0" w="30" h="5" bold="true" align="right">Amount</text>
-    <line x1="0" y1="5.5" x2="277" y2="5.5" width="0.3"/>
-  </pageheader>
-  <detail height="5">
-    <field x="0" y="0" w="22" h="5" column="COLLECTION_DATE" format="date"/>
-    <field x="22" y="0" w="26" h="5" column="FEE_VNO_TXT"/>
-    <field x="48" y="0" w="56" h="5" column="STUDENT_NAME"/>
-    <field x="104" y="0" w="44" h="5" column="F_NAME"/>
-    <field x="148" y="0" w="40" h="5">{COURSE_NAME} {SEMESTER_NAME}</field>
-    <field x="188" y="0" w="16" h="5" column="UNIVERSITY_INI"/>
-    <field x="204" y="0" w="22" h="5" column="FEE_MONTH"/>
-    <field x="226" y="0" w="21" h="5" column="VNO_STATUS"/>
-    <field x="247" y="0" w="30" h="5" align="right" column="FEES_TOTAL" format="money"/>
-  </detail>
-  <reportfooter height="8">
-    <line x1="0" y1="0.5" x2="277" y2="0.5" width="0.3"/>
-    <text x="150" y="1" w="90" h="6" bold="true" align="right">TOTAL EXEMPTION</text>
-    <sum x="247" y="1" w="30" h="6" bold="true" align="right" column="FEES_TOTAL" format="money"/>
-  </reportfooter>
-  <pagefooter height="6">
-    <pageno x="0" y="1" w="277" h="5" align="right">Page {page} of {pages}</pageno>
-  </pagefooter>
-</report>)";
-
-} // namespace
-
-void registerExemptionDesign() {
-    if (!report::ReportLayout::hasBuiltIn(QStringLiteral("dsrFeesExemption")))
-        report::ReportLayout::registerBuiltInXml(QStringLiteral("dsrFeesExemption"),
-                                                 QString::fromUtf8(kDesign));
-}
-
 report::ReportQuery feesExemptionQuery(const ExemptionReportCriteria& c) {
     report::ReportQuery q;
     // The descriptive masters (city, state, category) are outer joins: a
@@ -129,7 +77,7 @@ report::ReportQuery feesExemptionQuery(const ExemptionReportCriteria& c) {
 
 rptFeesExemption::rptFeesExemption(QWidget* parent)
     : ReportCriteriaScreen(QStringLiteral("rptFeesExemption"), QStringLiteral("Fee Exemption..."),
-                           (registerExemptionDesign(), QStringLiteral("dsrFeesExemption")), parent) {
+                           QStringLiteral("dsrFeesExemption"), parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);

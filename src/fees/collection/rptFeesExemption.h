@@ -28,8 +28,6 @@ struct ExemptionReportCriteria {
 
 // The report's query, one row per exemption voucher of the period, and its title.
 report::ReportQuery feesExemptionQuery(const ExemptionReportCriteria& c);
-// Registers the design dsrFeesExemption built into the program.
-void registerExemptionDesign();
 
 // "Fee Exemption...": the exemption vouchers of a period in the screen's viewer.
 class rptFeesExemption : public ui::ReportCriteriaScreen {

@@ -34,8 +34,6 @@ struct PaybillCriteria {
 std::optional<report::ReportQuery> paybillQuery(const PaybillCriteria& c);
 // The pay bill ("rptPaybill") or the pay slips ("rptPayslip") bound to the rows.
 report::Report paybillReport(const QString& layout, const report::ReportQuery& q);
-// Registers the two built-in designs (a copy in the Report folder overrides them).
-void registerPaybillDesigns();
 
 // The screen "Salary Report...": the month, one of four choices, and the
 // buttons Paybill and Payslip, which show the same rows in the report window.

@@ -23,7 +23,4 @@ private:
     ui::DateEdit* m_to;
 };
 
-// Registers the built-in design dsrPayments.
-void registerPaymentsDesign();
-
 } // namespace telvo::hr

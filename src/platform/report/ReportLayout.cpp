@@ -1,5 +1,6 @@
 #include "platform/report/ReportLayout.h"
 
+#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <map>
-#include <mutex>
 
 namespace telvo::report {
 
@@ -24,7 +24,8 @@ namespace {
 
 class Parser {
 public:
-    Parser(const QString& xml, QString source) : m_xml(xml), m_source(std::move(source)) {}
+    Parser(const QString& xml, QString source, int depth = 0)
+        : m_xml(xml), m_source(std::move(source)), m_depth(depth) {}
 
     Layout parseDocument() {
         while (m_xml.readNextStartElement()) {
@@ -36,9 +37,24 @@ public:
         fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("no <report> element"));
     }
 
+    // A file of shared bands (Report/bands/<name>.xml): a <bands> element
+    // holding what a <report> may hold; what it sets is set in `l`.
+    void parseBandsInto(Layout& l) {
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != QLatin1String("bands"))
+                fail(QStringLiteral("the root element must be <bands>"));
+            readAttributes();
+            done();
+            parseChildren(l, QStringLiteral("bands"));
+            return;
+        }
+        fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("no <bands> element"));
+    }
+
 private:
     QXmlStreamReader m_xml;
     QString m_source;
+    int m_depth = 0;                    // how deep in <include>s this file is read
     std::map<QString, QString> m_attrs; // attributes of the element being read
 
     [[noreturn]] void fail(const QString& why) {
@@ -113,6 +129,11 @@ private:
         l.name = take("name");
         l.title = take("title");
         done();
+        parseChildren(l, QStringLiteral("report"));
+        return l;
+    }
+
+    void parseChildren(Layout& l, const QString& parent) {
         while (m_xml.readNextStartElement()) {
             const QString tag = m_xml.name().toString().toLower();
             if (tag == QLatin1String("page"))
@@ -138,12 +159,32 @@ private:
                 l.reportFooter = parseBand(BandKind::ReportFooter);
             else if (tag == QLatin1String("pagefooter"))
                 l.pageFooter = parseBand(BandKind::PageFooter);
+            else if (tag == QLatin1String("include"))
+                parseInclude(l);
             else
-                fail(QStringLiteral("unknown element <%1> in <report>").arg(tag));
+                fail(QStringLiteral("unknown element <%1> in <%2>").arg(tag, parent));
         }
         if (m_xml.hasError())
             fail(m_xml.errorString());
-        return l;
+    }
+
+    // <include bands="name"/>: the bands of Report/bands/<name>.xml, found as
+    // layouts are (a firm's copy first), in place of the element.
+    void parseInclude(Layout& l) {
+        readAttributes();
+        const QString name = take("bands").trimmed();
+        done();
+        m_xml.skipCurrentElement();
+        if (m_depth >= 4)
+            fail(QStringLiteral("<include bands=\"%1\"> is nested too deep").arg(name));
+        const QString path = ReportLayout::findFile(QStringLiteral("bands/") + name);
+        if (path.isEmpty())
+            fail(QStringLiteral("the shared bands \"%1\" were not found in the Report folder").arg(name));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("the shared bands %1 cannot be read: %2").arg(path, f.errorString()));
+        Parser inner(QString::fromUtf8(f.readAll()), path, m_depth + 1);
+        inner.parseBandsInto(l);
     }
 
     void parsePage(Layout& l) {
@@ -523,21 +564,6 @@ void finish(Layout& l) {
     }
 }
 
-// ---------------------------------------------------------------- registry
-
-struct Registry {
-    std::mutex mutex;
-    struct BuiltIn {
-        QString name; // as registered
-        std::function<ReportLayout()> factory;
-    };
-    std::map<QString, BuiltIn> builtIns; // by upper-case name
-};
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
 bool validName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
     return re.match(name).hasMatch();
@@ -569,23 +595,24 @@ ReportLayout ReportLayout::fromFile(const QString& path) {
 }
 
 QString ReportLayout::findFile(const QString& name) {
-    if (!validName(name))
+    // A name is letters, digits and _; shared bands are "bands/<name>".
+    const QString plain = name.startsWith(QLatin1String("bands/")) ? name.mid(6) : name;
+    if (!validName(plain))
         return {};
-    const QString file = QStringLiteral("Report/%1.xml").arg(name);
-    QStringList dirs;
-    dirs << telvo::dataDir();
-    if (QCoreApplication::instance())
-        dirs << QCoreApplication::applicationDirPath();
-    const QString src = qEnvironmentVariable("TELVO_SOURCE_DIR");
-    if (!src.isEmpty())
-        dirs << src;
-    for (const QString& d : dirs) {
-        if (d.isEmpty())
-            continue;
-        const QString path = QDir(d).filePath(file);
+    const QString file = name + QStringLiteral(".xml");
+    QStringList paths;
+    const QString data = telvo::dataDir();
+    if (!data.isEmpty()) {
+        static const QRegularExpression initials(QStringLiteral("^[A-Za-z0-9]+$"));
+        const QString firm = session().firmInitials.trimmed();
+        if (initials.match(firm).hasMatch())
+            paths << QDir(data).filePath(QStringLiteral("Report/%1/%2").arg(firm, file));
+        paths << QDir(data).filePath(QStringLiteral("Report/") + file);
+    }
+    paths << QStringLiteral(":/Report/") + file;
+    for (const QString& path : paths)
         if (QFileInfo::exists(path))
             return path;
-    }
     return {};
 }
 
@@ -593,52 +620,18 @@ ReportLayout ReportLayout::load(const QString& name) {
     if (!validName(name))
         throw ReportError(QStringLiteral("\"%1\" is not a report layout name").arg(name));
     const QString path = findFile(name);
-    if (!path.isEmpty())
-        return fromFile(path);
-    if (hasBuiltIn(name))
-        return builtIn(name);
-    throw ReportError(QStringLiteral("The report layout %1 was not found in the Report folder").arg(name));
+    if (path.isEmpty())
+        throw ReportError(
+            QStringLiteral("The report layout %1 was not found in the Report folder").arg(name));
+    return fromFile(path);
 }
 
-void ReportLayout::registerBuiltIn(const QString& name, std::function<ReportLayout()> factory) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.builtIns[name.toUpper()] = {name, std::move(factory)};
-}
-
-void ReportLayout::registerBuiltInXml(const QString& name, const QString& xml) {
-    // Parsed at once so that a fault in a built-in design shows at start-up.
-    const ReportLayout parsed = fromXml(xml, {}, name);
-    registerBuiltIn(name, [parsed] { return parsed; });
-}
-
-bool ReportLayout::hasBuiltIn(const QString& name) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    return r.builtIns.count(name.toUpper()) > 0;
-}
-
-QStringList ReportLayout::builtInNames() {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
+QStringList ReportLayout::shippedNames() {
     QStringList names;
-    for (const auto& [key, b] : r.builtIns)
-        names << b.name;
+    for (const QString& f :
+         QDir(QStringLiteral(":/Report")).entryList({QStringLiteral("*.xml")}, QDir::Files))
+        names << QFileInfo(f).completeBaseName();
     return names;
-}
-
-ReportLayout ReportLayout::builtIn(const QString& name) {
-    std::function<ReportLayout()> factory;
-    {
-        Registry& r = registry();
-        std::lock_guard lock(r.mutex);
-        auto it = r.builtIns.find(name.toUpper());
-        if (it != r.builtIns.end())
-            factory = it->second.factory;
-    }
-    if (!factory)
-        throw ReportError(QStringLiteral("No report design %1 is built into the program").arg(name));
-    return factory();
 }
 
 QStringList ReportLayout::textObjectNames() const {

@@ -14,8 +14,8 @@
 #include <vector>
 
 // The layout model of a printed report: page, bands and elements. Layouts are
-// read from Report/<name>.xml (see README.md beside this header) or built in
-// code and registered by name. All lengths are millimetres; positions inside a
+// read from Report/<name>.xml (see README.md beside this header), compiled in
+// and overridable in the data folder. All lengths are millimetres; positions inside a
 // band are measured from the band's top-left corner (the page's left margin).
 
 namespace telvo::report {
@@ -182,26 +182,19 @@ public:
     // A design built in code; fonts and scopes left open are filled in from the defaults.
     explicit ReportLayout(Layout layout);
 
-    // Finds the layout "name": Report/<name>.xml in the data folder, then beside
-    // the program, then in the source tree (TELVO_SOURCE_DIR, for tests), then
-    // the designs registered in code. Throws ReportError when none is found or
-    // the file is malformed.
+    // Finds the layout "name": Report/<initials>/<name>.xml in the data folder
+    // (the current firm's own copy), then Report/<name>.xml there (a copy for
+    // every firm), then the layout compiled into the program. Throws
+    // ReportError when none is found or the file is malformed.
     static ReportLayout load(const QString& name);
     // Parses a layout from its XML text; baseDir is where its image files lie.
     static ReportLayout fromXml(const QString& xml, const QString& baseDir = {}, const QString& name = {});
     static ReportLayout fromFile(const QString& path);
-
-    // Designs built into the program, registered once at start-up by the area
-    // that owns them (as a factory or as XML text).
-    static void registerBuiltIn(const QString& name, std::function<ReportLayout()> factory);
-    static void registerBuiltInXml(const QString& name, const QString& xml);
-    static bool hasBuiltIn(const QString& name);
-    // The names of the designs registered so far, and one of them as built in
-    // (a file of the same name in a Report folder does not take its place).
-    static QStringList builtInNames();
-    static ReportLayout builtIn(const QString& name);
-    // The file a name resolves to ("" when it is a built-in design or unknown).
+    // The file a name resolves to, in the order load() looks ("" when none);
+    // "bands/<name>" finds a file of shared bands.
     static QString findFile(const QString& name);
+    // The names of the layouts compiled into the program.
+    static QStringList shippedNames();
 
     const Layout& layout() const { return *m_layout; }
     const Layout* operator->() const { return m_layout.get(); }

@@ -28,7 +28,7 @@ bool tryReport(const QString& source, const std::function<void()>& step);
 
 // The one frame of every report criteria screen: a band of criteria at the top
 // (Frame1) with the report button (cmdReport), and below it the screen's own
-// viewer (CRViewer1) at 85 per cent showing a design built into the program.
+// viewer (CRViewer1) at 85 per cent showing a layout of the Report folder.
 // The firm heading (txtFirmName, and the address line txtAddress where the
 // design has one) is taken when the screen loads. Each Show runs the screen's
 // fixed query with its bound values and binds the same design again; a failed
