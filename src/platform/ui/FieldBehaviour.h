@@ -17,6 +17,10 @@ inline const QColor kFocusColour{255, 195, 230};
 void installEntryBehaviour(QWidget* form);
 void installFieldBehaviour(QWidget* field);
 
+// Moves the focus from `w` to the next field of the tab order that takes the
+// focus by Tab (passing over `w`'s own inner parts), as Tab would from a field.
+void focusNextField(QWidget* w);
+
 // Key-press filter of amount, fine and day fields (FilterKey): a character code
 // of 109 or more is swallowed (returns 0), every lower code passes unchanged.
 int filterKey(int code);
