@@ -587,8 +587,8 @@ void BookBankScreen::pickStudent(qint64 semId) {
     m_student->addItem(name, semId);
     ui::selectComboItem(m_student, semId);
     m_semId = semId;
-    const QString caption = circulation::memberCaption(semId, false);
-    setWindowTitle(caption.isEmpty() ? windowTitle() : caption.mid(QStringLiteral("RETURN ").size()));
+    const QString caption = circulation::memberCaption(semId, circulation::CaptionFor::BookBank);
+    setWindowTitle(caption.isEmpty() ? windowTitle() : caption);
     if (m_mode == Mode::Issue && m_entry->isEnabled())
         m_book->setFocus();
 }

@@ -272,6 +272,7 @@ private slots:
         issue.OnAdd();
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
         issue.pickStudent(1);
+        QCOMPARE(issue.windowTitle(), QStringLiteral("Father's Name : FATHER, Course Name : FIRST, A"));
         issue.pickCopy(101);
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtMRP_per"))->text(), QStringLiteral("25"));
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtDeposit"))->text(), QStringLiteral("250"));

@@ -236,7 +236,9 @@ private slots:
         w.save(grid);
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
         QCOMPARE(withNumbers(0), staff);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(), staff);
+        QCOMPARE(
+            value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(),
+            staff);
         QCOMPARE(db::toDate(value(QStringLiteral("SELECT MIN(LIB_REG_DATE) FROM EMPLOYEE_LIB_REG"))),
                  QDate(2025, 6, 5));
         for (const StaffMemberRow& r : grid) {
@@ -308,13 +310,15 @@ private slots:
     }
 
     // Days late: a 7-day loan of the 1st returned on the 10th, 5th, 8th, 1st.
+    // The staff notice shows whenever the return is after the issue day, with
+    // 0 or a negative count for a return within the days allowed.
     void daysLate_data() {
         QTest::addColumn<int>("day");
         QTest::addColumn<double>("late");
         QTest::addColumn<QString>("notice");
         QTest::newRow("10th") << 10 << 2.0 << "This Book is 2 Days Late";
-        QTest::newRow("5th") << 5 << -3.0 << "";
-        QTest::newRow("8th") << 8 << 0.0 << "";
+        QTest::newRow("5th") << 5 << -3.0 << "This Book is -3 Days Late";
+        QTest::newRow("8th") << 8 << 0.0 << "This Book is 0 Days Late";
         QTest::newRow("1st") << 1 << -7.0 << "";
     }
     void daysLate() {
@@ -339,6 +343,52 @@ private slots:
         } catch (const LoanRefused& e) {
             QCOMPARE(e.message(), QStringLiteral("This book has already been returned."));
         }
+    }
+
+    // The staff return screen: the return date chosen for one loan stays for
+    // the next (it is today only on opening, and never before the loan's issue
+    // day); the notice counts days late after the issue day, 0 and negatives too.
+    void staffReturnKeepsTheDateAndCountsEveryDay() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        addCopy(6);
+        const QDate today = QDate::currentDate();
+        StaffLoanWriter().issue(staffLoan(1, 5, today.addDays(-20)));
+        StaffLoanWriter().issue(staffLoan(1, 6, today.addDays(-30)));
+        ScriptedMessagesGuard msgs;
+        frmStaffBookReturn ret;
+        QCOMPARE(ret.returnDate()->date(), today);
+        ret.pickMember(1);
+        QCOMPARE(ret.grid()->rowCount(), 2);
+        ret.loadRow(0);
+        ret.OnAdd();
+        QCOMPARE(ret.returnDate()->date(), today);
+        const QDate chosen = today.addDays(-15);
+        ret.returnDate()->setDate(chosen);
+        ret.OnClose(); // Cancel: the date stays
+        ret.loadRow(1);
+        QCOMPARE(ret.returnDate()->date(), chosen);
+        ret.OnAdd();
+        QCOMPARE(ret.returnDate()->date(), chosen);
+        // Both loans are 7-day loans: 5 days from the one issued 20 days ago, -2
+        // and 8 for the other, each shown.
+        const bool secondIsCopy5 = ret.grid()->item(1, 5)->text() == QLatin1String("5");
+        QCOMPARE(ret.notice()->text(), secondIsCopy5 ? QStringLiteral("This Book is -2 Days Late")
+                                                     : QStringLiteral("This Book is 8 Days Late"));
+        QVERIFY(!ret.notice()->isHidden());
+        shot(ret, "frmStaffBookReturn-notice");
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(ret.Update());
+        QCOMPARE(
+            value(QStringLiteral("SELECT RETURN_DATE FROM EMPLOYEE_BOOK_ISSUE WHERE RETURN_DATE IS NOT NULL"))
+                .toDate(),
+            chosen);
+        // The next loan starts from the date last chosen.
+        ret.pickMember(1);
+        ret.loadRow(0);
+        QCOMPARE(ret.returnDate()->date(), chosen);
     }
 
     // A library and a specimen copy numbered 5 lent to one employee on one
@@ -461,7 +511,9 @@ private slots:
         w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true));
         w.giveBack(w.issue(staffLoan(1, 7, QDate(2025, 11, 1))), QDate(2025, 11, 2), Money());
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         QCOMPARE(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QStringLiteral("7"), {})),
                  (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(cr::pendingAsOn(QDate(2025, 12, 15), QStringLiteral("2.9")), QDate(2025, 12, 13));
@@ -500,7 +552,9 @@ private slots:
         w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
         namespace cr = circulationReports;
         const QDate first(2025, 11, 30), last(2025, 12, 1);
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         QCOMPARE(codes(cr::staffIssueQuery(false, first, last, {})), QStringList{QStringLiteral("6-S")});
         QVERIFY(codes(cr::staffIssueQuery(false, first, first, {})).isEmpty());
         QVERIFY(codes(cr::staffIssueQuery(false, last.addDays(1), today.addDays(-1), {})).isEmpty());
@@ -509,7 +563,8 @@ private slots:
         QCOMPARE(codes(cr::staffIssueQuery(true, today, today, {})), QStringList{QStringLiteral("S-5")});
         const cr::StaffScope anita{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA"), {}};
         QVERIFY(codes(cr::staffIssueQuery(false, today, today, anita)).isEmpty());
-        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title, QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
+        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title,
+                 QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
         const report::ReportQuery q = cr::staffIssueQuery(true, today, today, {});
         QCOMPARE(columnOf(q, QStringLiteral("S_ACCESSION_NO")), QStringList{QStringLiteral("5")});
 
@@ -528,12 +583,14 @@ private slots:
         designations->setCurrentIndex(0);
         library.GetReport();
         QCOMPARE(library.shownRows(), 1);
-        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
+        QVERIFY(library.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
         library.findChild<QComboBox*>(QStringLiteral("cboGroup"))->setCurrentIndex(0);
         library.GetReport();
-        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
+        QVERIFY(library.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
         library.from()->setDate(first);
         library.to()->setDate(today);
         library.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
@@ -557,9 +614,12 @@ private slots:
         w.giveBack(w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true)), QDate(2025, 12, 5), Money());
         w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         const QDate from(2025, 12, 5), to(2025, 12, 10);
-        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})), (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
+        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})),
+                 (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(codes(cr::staffReturnQuery(from.addDays(1), to, {})), QStringList{QStringLiteral("5-S")});
         QCOMPARE(codes(cr::staffReturnQuery(from, to.addDays(-1), {})), QStringList{QStringLiteral("S-5")});
         QCOMPARE(columnOf(cr::staffReturnQuery(from, to, {}), QStringLiteral("BOOK_NAME")),
@@ -568,7 +628,9 @@ private slots:
         const report::ReportQuery byGroup = cr::staffReturnQuery(from, to, group);
         QCOMPARE(codes(byGroup).size(), 2);
         QCOMPARE(byGroup.title, QStringLiteral("BOOK RETURN DETAIL FOR TEACHING"));
-        QVERIFY(codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}})).isEmpty());
+        QVERIFY(
+            codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}}))
+                .isEmpty());
 
         registerCirculationDesigns();
         ScriptedMessagesGuard msgs;
@@ -596,22 +658,25 @@ private slots:
         rowOf(grid, 1).prefix = QStringLiteral("L");
         rowOf(grid, 1).date = QStringLiteral("01-Apr-2025");
         rowOf(grid, 1).edited = true;
-        w.save(grid); // ANITA gets an inactive row without a date
+        w.save(grid);                             // ANITA gets an inactive row without a date
         addEmployee(3, QStringLiteral("VIKRAM")); // no row at all
         namespace cr = circulationReports;
         auto names = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("NAME")); };
         const QDate from(2025, 4, 1), to(2025, 4, 30);
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)),
+                 QStringList{QStringLiteral("RAJ")});
         QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from.addDays(1), to)).isEmpty());
         QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)).isEmpty());
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1), QDate(2030, 1, 2))),
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1),
+                                                QDate(2030, 1, 2))),
                  (QStringList{QStringLiteral("ANITA"), QStringLiteral("VIKRAM")}));
         // Made inactive: listed as inactive by the date he kept.
         grid = w.load();
         rowOf(grid, 1).number = QStringLiteral("0");
         rowOf(grid, 1).edited = true;
         w.save(grid);
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)),
+                 QStringList{QStringLiteral("RAJ")});
         QCOMPARE(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to).title,
                  QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR INACTIVE MEMBERS "));
 
@@ -620,8 +685,9 @@ private slots:
         rptLibraryMembershipStaff screen;
         QCOMPARE(screen.windowTitle(), QStringLiteral("Employee Library Membership Report..."));
         QCOMPARE(screen.shownRows(), 0);
-        QVERIFY(screen.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
+        QVERIFY(screen.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
         screen.chooseStatus(cr::MemberStatus::NonMember);
         screen.GetReport();
         QCOMPARE(screen.shownRows(), 2);
