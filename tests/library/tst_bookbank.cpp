@@ -18,6 +18,7 @@
 #include <QRadioButton>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -497,6 +498,12 @@ private slots:
         QCOMPARE(kept->pos(), place);
         const QModelIndex name = ret.grid()->model()->index(1, 1);
         QCOMPARE(kept->indexAt(kept->visualRect(name).center()), name);
+        // The kept columns carry their headings and line up with the table's rows.
+        QVERIFY(kept->horizontalHeader()->isVisible());
+        QCOMPARE(kept->horizontalHeader()->height(), ret.grid()->horizontalHeader()->height());
+        const QModelIndex deposit = ret.grid()->model()->index(1, 8);
+        QCOMPARE(kept->viewport()->mapTo(&ret, kept->visualRect(name).topLeft()).y(),
+                 ret.grid()->viewport()->mapTo(&ret, ret.grid()->visualRect(deposit).topLeft()).y());
         QVERIFY(!kept->visualRect(name).isEmpty());
         // The return columns scrolled into sight lie to the right of the kept ones.
         QVERIFY(ret.grid()->visualRect(ret.grid()->model()->index(0, 11)).left() >= kept->width());

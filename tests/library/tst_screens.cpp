@@ -74,6 +74,14 @@ void pickVendor(BookEntryScreen& s) {
     QCOMPARE(vendor->currentText(), QStringLiteral("BOOK HOUSE"));
 }
 
+// A new bill on the shown screen with its number and the vendor picked.
+void startBill(BookEntryScreen& s, const QString& billNo) {
+    s.show();
+    s.onAdd();
+    s.findChild<QLineEdit*>(QStringLiteral("txtBillNo"))->setText(billNo);
+    pickVendor(s);
+}
+
 } // namespace
 
 void TestLibraryScreens::billEnteredPickedAndSaved() {
@@ -152,10 +160,7 @@ void TestLibraryScreens::refusedSaveKeepsTheTypedBill() {
     seedCatalogue();
     ScriptedMessagesGuard msgs;
     frmBookBillMaster s;
-    s.show();
-    s.onAdd();
-    s.findChild<QLineEdit*>(QStringLiteral("txtBillNo"))->setText(QStringLiteral("A1"));
-    pickVendor(s);
+    startBill(s, QStringLiteral("A1"));
     typeLine(s, 0, QStringLiteral("algebra"), QStringLiteral("3"), QStringLiteral("10"));
     QVERIFY(s.save());
     QVERIFY(CopyStatus(BillSeries::library(QStringLiteral("SCHOOL"))).apply(CopyStatus::Change::Issue, 2));
@@ -187,10 +192,7 @@ void TestLibraryScreens::lineWithoutItsNameOrSubjectRefused() {
     seedCatalogue();
     ScriptedMessagesGuard msgs;
     frmBookBillMaster s;
-    s.show();
-    s.onAdd();
-    s.findChild<QLineEdit*>(QStringLiteral("txtBillNo"))->setText(QStringLiteral("B7"));
-    pickVendor(s);
+    startBill(s, QStringLiteral("B7"));
     typeLine(s, 0, QStringLiteral("algebra"), QStringLiteral("3"), QStringLiteral("10"));
     s.enterInGrid();
     typeLine(s, 1, QStringLiteral("geometry"), QStringLiteral("2"), QStringLiteral("10"));
