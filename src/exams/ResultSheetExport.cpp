@@ -32,7 +32,7 @@ ExportTitles ExportTitles::of(const QString& firmName, const QString& address1, 
 }
 
 bool exportResultSheet(const ResultSheet& sheet, const ExportTitles& titles, const QString& path,
-                       QString* error) {
+                       QString* error, const std::function<void(int remaining)>& progress) {
     const QByteArray file = QFileInfo(path).absoluteFilePath().toLocal8Bit();
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) {
@@ -61,28 +61,40 @@ bool exportResultSheet(const ResultSheet& sheet, const ExportTitles& titles, con
 
     std::vector<double> widths(size_t(std::max(0, sheet.columnCount())), 0.0);
     const lxw_row_t headerRow = kTitleRows;
-    worksheet_set_row(ws, headerRow, LXW_DEF_ROW_HEIGHT, bold);
+    // The header row is bold with pink cell borders along the whole row, past
+    // the sheet's last column too.
+    worksheet_set_row(ws, headerRow, LXW_DEF_ROW_HEIGHT, header);
+    int remaining = (int(sheet.rows.size()) + 1) * sheet.columnCount();
+    auto copied = [&] {
+        if (progress)
+            progress(--remaining);
+    };
     for (int c = 0; c < sheet.columnCount(); ++c) {
         const QByteArray h = sheet.headers[c].toUtf8();
         worksheet_write_string(ws, headerRow, lxw_col_t(c), h.constData(), header);
         widths[size_t(c)] = std::max(widths[size_t(c)], widthOf(sheet.headers[c]));
+        copied();
     }
+    auto writeCell = [&](lxw_row_t at, int c, const SheetCell& cell) {
+        if (cell.text.isEmpty())
+            return;
+        bool isNumber = false;
+        const double v = cell.number ? cell.text.toDouble(&isNumber) : 0.0;
+        if (isNumber) {
+            worksheet_write_number(ws, at, lxw_col_t(c), v, nullptr);
+        } else {
+            const QByteArray s = cell.text.toUtf8();
+            worksheet_write_string(ws, at, lxw_col_t(c), s.constData(), text);
+        }
+        widths[size_t(c)] = std::max(widths[size_t(c)], widthOf(cell.text));
+    };
     for (int r = 0; r < sheet.rows.size(); ++r) {
         const QList<SheetCell>& row = sheet.rows[r];
         const lxw_row_t at = lxw_row_t(headerRow + 1 + r);
-        for (int c = 0; c < row.size() && c < sheet.columnCount(); ++c) {
-            const SheetCell& cell = row[c];
-            if (cell.text.isEmpty())
-                continue;
-            bool isNumber = false;
-            const double v = cell.number ? cell.text.toDouble(&isNumber) : 0.0;
-            if (isNumber) {
-                worksheet_write_number(ws, at, lxw_col_t(c), v, nullptr);
-            } else {
-                const QByteArray s = cell.text.toUtf8();
-                worksheet_write_string(ws, at, lxw_col_t(c), s.constData(), text);
-            }
-            widths[size_t(c)] = std::max(widths[size_t(c)], widthOf(cell.text));
+        for (int c = 0; c < sheet.columnCount(); ++c) {
+            if (c < row.size())
+                writeCell(at, c, row[c]);
+            copied();
         }
     }
     for (size_t c = 0; c < widths.size(); ++c)

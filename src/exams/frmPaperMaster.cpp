@@ -191,9 +191,18 @@ frmPaperMaster::frmPaperMaster(QWidget* parent) : MasterScreen(paperDefinition()
     } catch (const db::DbError&) {
         haveSessions = true; // a failing read is reported by the list that needs it
     }
-    if (!haveSessions)
+    if (!haveSessions) {
+        // Opening stops at the empty session list: the lists read after it
+        // (classes, sections, papers) stay empty.
         messages().show(QStringLiteral("Please update Session Master"), QString(),
                         MessageService::Icon::None);
+        for (const char* list : {"cboCourse", "cboSemester"}) {
+            QComboBox* c = comboField(QLatin1String(list));
+            const QSignalBlocker block(c);
+            c->clear();
+        }
+        existingList()->clear();
+    }
 }
 
 bool frmPaperMaster::checkBeforeSave() {

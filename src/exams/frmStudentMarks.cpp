@@ -35,6 +35,7 @@ namespace {
 const char* const kCaption = "Result of Students...";
 const char* const kSheetCaption = "Results and Marks of Students in Tests/Exams...";
 const char* const kTitle = "Result Preparation";
+const char* const kExportCaption = "Paperwise Attendance Sheet for Students...";
 
 // The editors of the grid: the marks columns pass their keys through the key
 // filter of amount fields; the remark takes any key, up to its column's width.
@@ -452,8 +453,15 @@ void frmStudentMarks::clickPrint() {
     QString error;
     bool written = false;
     {
+        // While it writes, the caption names the export and counts the cells
+        // still to copy down to 0; afterwards it names the export alone.
         report::WaitCursor wait;
-        written = exportResultSheet(m_sheet, titles, path, &error);
+        const QString caption = QLatin1String(kExportCaption);
+        setWindowTitle(caption);
+        written = exportResultSheet(m_sheet, titles, path, &error, [this, &caption](int remaining) {
+            setWindowTitle(caption + QString::number(remaining));
+        });
+        setWindowTitle(caption);
     }
     if (!written) {
         appendErrorLog(db::kGenericDbError, error, windowTitle());

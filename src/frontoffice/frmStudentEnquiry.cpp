@@ -124,8 +124,7 @@ void frmStudentEnquiry::buildUi() {
     g->addWidget(m_formNo, r, 1);
     label(QStringLiteral("Enq. Date :"), r, 2, true);
     g->addWidget(m_date, r, 3);
-    label(QStringLiteral("Form Fee :"), r, 4);
-    g->addWidget(m_fee, r, 5);
+    g->addWidget(m_fee, r, 5); // the form fee, without a caption of its own
     ++r;
     label(QStringLiteral("Student Name :"), r, 0, true);
     g->addWidget(m_name, r, 1, 1, 5);
@@ -184,6 +183,26 @@ void frmStudentEnquiry::buildUi() {
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(5, 1);
+
+    // Enter and Tab walk the fields in the edition's order: the school asks the
+    // admission type after the name, the college the course purpose and the
+    // employment after the occupation.
+    QList<QWidget*> order{m_date, m_fee, m_name};
+    if (!m_ed.college)
+        order << m_purpose;
+    order << m_birth << m_sex << m_address << m_phone << m_phone2 << m_qualification << m_father;
+    if (m_ed.college)
+        order << m_income << m_occupation << m_purpose;
+    if (m_employment)
+        order << m_employment;
+    order << m_organization;
+    if (!m_ed.college)
+        order << m_income << m_occupation;
+    order << m_knowBy << m_eStatus
+          << (m_categoryList ? static_cast<QWidget*>(m_categoryList) : m_categoryText) << m_remark
+          << m_session << m_course << m_status;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     auto* bar = new ui::EntryToolbar(this, Qt::Horizontal, QStringLiteral("Actions..."));
     m_add = bar->addButton();

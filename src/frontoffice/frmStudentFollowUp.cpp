@@ -137,7 +137,8 @@ void frmStudentFollowUp::buildUi() {
     ui::installEntryBehaviour(this);
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, m_category,
             [this] { m_category->setEditText(m_category->currentText().trimmed()); });
-    // A ticked class filter needs its class: leaving the box without one is refused.
+    // The class box is never left without a class, whether or not the class
+    // filter is ticked.
     addFieldCheck(
         m_course,
         [this] {
@@ -147,7 +148,7 @@ void frmStudentFollowUp::buildUi() {
                             MessageService::Icon::Warning, MessageService::Buttons::Ok);
             return false;
         },
-        [this] { return m_byCourse->isChecked() && !updating(); }, {m_byCourse});
+        [this] { return !updating(); });
     connect(m_fill, &QPushButton::clicked, this, &frmStudentFollowUp::fillData);
     connect(m_updateButton, &QPushButton::clicked, this, &frmStudentFollowUp::clickUpdate);
     connect(m_cancel, &QPushButton::clicked, this, &frmStudentFollowUp::clickCancel);

@@ -110,6 +110,7 @@ ui::MasterDefinition recruitmentDefinition() {
     d.listKey = QStringLiteral("RECR_ID");
     d.listSorted = false;
     d.listFocusColour = true;
+    d.listEnterStepsDown = true;
     d.module = QStringLiteral("RECRUITEMENT TYPE MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Record");
     d.references = referencesTo(d.table);

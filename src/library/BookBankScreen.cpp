@@ -12,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 #include "security/RoleManager.h"
@@ -200,6 +201,13 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
         connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) {
             if (m_entry->isEnabled())
                 chooseRow(row);
+        });
+        // The copy, its name, prices, deposit and issue remark stay in sight
+        // while the return columns scroll sideways; a click there chooses too.
+        auto* kept = new ui::FrozenColumnsView(m_grid, 7);
+        connect(kept, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+            if (m_entry->isEnabled())
+                chooseRow(at.row());
         });
     }
 
@@ -587,8 +595,8 @@ void BookBankScreen::pickStudent(qint64 semId) {
     m_student->addItem(name, semId);
     ui::selectComboItem(m_student, semId);
     m_semId = semId;
-    const QString caption = circulation::memberCaption(semId, false);
-    setWindowTitle(caption.isEmpty() ? windowTitle() : caption.mid(QStringLiteral("RETURN ").size()));
+    const QString caption = circulation::memberCaption(semId, circulation::CaptionFor::BookBank);
+    setWindowTitle(caption.isEmpty() ? windowTitle() : caption);
     if (m_mode == Mode::Issue && m_entry->isEnabled())
         m_book->setFocus();
 }

@@ -77,7 +77,8 @@ QString staffMemberSearchSql(bool holdingBooks) {
                                : QStringLiteral("UPPER(R.REG_STATUS) = 'ACTIVE'");
     return QStringLiteral(
                "SELECT R.SNO, COALESCE(R.LIB_REG_NO_TXT, '') || '-' || COALESCE(E.NAME, '') || '-' || "
-               "COALESCE(D.DESIG_NAME, '') AS LISTDATA FROM EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E ON "
+               "COALESCE(D.DESIG_NAME, '') AS LISTDATA FROM EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E "
+               "ON "
                "E.SNO = R.SNO INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
                "WHERE %1 AND (UPPER(E.NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) LIKE UPPER(:p)) "
                "ORDER BY R.LIB_REG_NO, R.SNO")
@@ -177,7 +178,7 @@ void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QStrin
     }
 }
 
-QString memberCaption(qint64 semId, bool issueScreen) {
+QString memberCaption(qint64 semId, CaptionFor screen) {
     try {
         db::SqlQuery q(QStringLiteral(
             "SELECT R.LIB_REG_NO_TXT, M.F_NAME, C.COURSE_NAME, X.SEMESTER_NAME FROM STUDENT_SEM_DETAILS D "
@@ -188,13 +189,20 @@ QString memberCaption(qint64 semId, bool issueScreen) {
         q.bind(QStringLiteral(":s"), semId).exec();
         if (!q.next())
             return QString();
-        const QString tail = QStringLiteral("Father's Name : %1, Class : %2, %3")
-                                 .arg(q.text(QStringLiteral("F_NAME")), q.text(QStringLiteral("COURSE_NAME")),
-                                      q.text(QStringLiteral("SEMESTER_NAME")));
-        return issueScreen
-                   ? QStringLiteral("ISSUE Reg No : %1, ").arg(q.text(QStringLiteral("LIB_REG_NO_TXT"))) +
-                         tail
-                   : QStringLiteral("RETURN ") + tail;
+        const QString tail =
+            QStringLiteral("Father's Name : %1, %2 : %3, %4")
+                .arg(q.text(QStringLiteral("F_NAME")),
+                     screen == CaptionFor::BookBank ? QStringLiteral("Course Name") : QStringLiteral("Class"),
+                     q.text(QStringLiteral("COURSE_NAME")), q.text(QStringLiteral("SEMESTER_NAME")));
+        switch (screen) {
+        case CaptionFor::Issue:
+            return QStringLiteral("ISSUE Reg No : %1, ").arg(q.text(QStringLiteral("LIB_REG_NO_TXT"))) + tail;
+        case CaptionFor::Return:
+            return QStringLiteral("RETURN ") + tail;
+        case CaptionFor::BookBank:
+            break;
+        }
+        return tail;
     } catch (const db::DbError&) {
         return QString();
     }

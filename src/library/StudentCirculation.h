@@ -64,9 +64,13 @@ QList<LoanLine> staffLoans(qint64 sno, bool specimen, bool openOnly, db::Db& db 
 void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QString& lastHeading,
                   int bookBlanks);
 
-// The caption after a member pick: "ISSUE Reg No : ..." on the issue screen,
-// "RETURN Father's Name : ..." on the return screen; "" when unreadable.
-QString memberCaption(qint64 semId, bool issueScreen);
+// The screen whose caption follows a member pick.
+enum class CaptionFor { Issue, Return, BookBank };
+// The caption after a member pick: "ISSUE Reg No : ..., Father's Name : ...,
+// Class : ..." on the issue screen, "RETURN Father's Name : ..., Class : ..."
+// on the return screen, "Father's Name : ..., Course Name : ..." on the book
+// bank screens; "" when unreadable.
+QString memberCaption(qint64 semId, CaptionFor screen);
 
 } // namespace circulation
 } // namespace telvo::library

@@ -42,10 +42,20 @@ double daysLate(const QDate& issued, const QDate& returned, double daysIssued) {
     return double(issued.daysTo(returned)) - daysIssued;
 }
 
-QString lateNotice(double late) {
-    if (!(late > 0))
-        return QString();
+namespace {
+QString lateText(double late) {
     return QStringLiteral("This Book is %1 Days Late").arg(QString::number(late, 'g', 15));
+}
+} // namespace
+
+QString lateNotice(double late) {
+    return late > 0 ? lateText(late) : QString();
+}
+
+QString lateNotice(const Borrowers& borrowers, const QDate& issued, const QDate& returned, double late) {
+    if (!borrowers.noticeAfterIssueDay)
+        return lateNotice(late);
+    return issued < returned ? lateText(late) : QString();
 }
 
 Borrowers Borrowers::students() {
@@ -65,7 +75,8 @@ Borrowers Borrowers::staff() {
             QStringLiteral("STAFF_LIB_REG_ID"),
             true,
             QStringLiteral("This employee is not an active library member."),
-            QStringLiteral("This book can't be issued to same staff at same day")};
+            QStringLiteral("This book can't be issued to same staff at same day"),
+            true};
 }
 
 LoanWriter::LoanWriter(Borrowers borrowers, db::Db& db) : m_borrowers(std::move(borrowers)), m_db(db) {}
@@ -190,9 +201,9 @@ ReturnedLoan LoanWriter::giveBack(qint64 loanId, const QDate& returned, Money fi
         if (issued.isValid() && returned < issued)
             throw LoanRefused(QStringLiteral("The date of return cannot be before the date of issue."));
         ReturnedLoan r;
-        r.daysLate = daysLate(issued.isValid() ? issued : QDate(2001, 1, 1), returned,
-                              row.value(QStringLiteral("DAYS_ISSUE")).toDouble());
-        r.notice = lateNotice(r.daysLate);
+        const QDate from = issued.isValid() ? issued : QDate(2001, 1, 1);
+        r.daysLate = daysLate(from, returned, row.value(QStringLiteral("DAYS_ISSUE")).toDouble());
+        r.notice = lateNotice(m_borrowers, from, returned, r.daysLate);
         db::updateRow(m_db, m_borrowers.loanTable, kKey, loanId,
                       {{QStringLiteral("RETURN_DATE"), returned},
                        {QStringLiteral("FINE_AMOUNT"), fine.toVariant()},

@@ -35,6 +35,10 @@ struct Borrowers {
     bool typed = false;      // ISSUE_TYPE stored ("Library Books" / "Specimen Books")
     QString notMember;       // refusal: the member is not an active library member
     QString sameDay;         // refusal: the member borrowed this copy on that day
+    // The return's days-late notice shows whenever the return is after the
+    // issue day, however many days that is (staff); otherwise only for a
+    // return past the days allowed (students).
+    bool noticeAfterIssueDay = false;
 
     static Borrowers students();
     static Borrowers staff();
@@ -62,6 +66,11 @@ struct ReturnedLoan {
 double daysLate(const QDate& issued, const QDate& returned, double daysIssued);
 // The notice of the return screen: "This Book is <n> Days Late" when n > 0, else "".
 QString lateNotice(double daysLate);
+// The notice of the borrowers' return screen for a loan issued and returned on
+// these days with n days late: as above, or with noticeAfterIssueDay
+// "This Book is <n> Days Late" for any n (0 and negative included) whenever
+// the return is after the issue day, "" on the issue day itself.
+QString lateNotice(const Borrowers& borrowers, const QDate& issued, const QDate& returned, double daysLate);
 
 // Issue, change, delete and return of loans, for students and staff alike.
 // Each runs in one transaction: the loan row and the copy's library status

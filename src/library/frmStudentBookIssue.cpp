@@ -261,7 +261,7 @@ void BookIssueScreen::pickMember(qint64 member, bool entryFrame) {
     holdOne(m_search, name, member);
     setWindowTitle(staff()
                        ? (entryFrame ? QStringLiteral("ISSUE for : ") : QStringLiteral("ISSUE for ")) + name
-                       : circulation::memberCaption(member, true));
+                       : circulation::memberCaption(member, circulation::CaptionFor::Issue));
     fillMemberGrid(member, entryFrame);
     if (entryFrame)
         m_book->setFocus();

@@ -210,7 +210,8 @@ void BookReturnScreen::pickMember(qint64 member) {
         c->addItem(name, member);
         ui::selectComboItem(c, member);
     }
-    setWindowTitle(staff() ? QStringLiteral("ISSUE for ") + name : circulation::memberCaption(member, false));
+    setWindowTitle(staff() ? QStringLiteral("ISSUE for ") + name
+                           : circulation::memberCaption(member, circulation::CaptionFor::Return));
     const QList<circulation::LoanLine> loans =
         staff() ? circulation::staffLoans(member, specimen(), true) : circulation::memberLoans(member, true);
     circulation::fillLoanGrid(m_grid, loans, QString(), 100);
@@ -259,7 +260,9 @@ void BookReturnScreen::loadRow(int row) {
         m_fine->setText(q.isNull(QStringLiteral("FINE_AMOUNT"))
                             ? QString()
                             : ui::hundredthsText(q.integer(QStringLiteral("FINE_AMOUNT"))));
-        m_return->setDate(QDate::currentDate());
+        // The staff return date keeps the last one chosen from loan to loan.
+        if (!staff())
+            m_return->setDate(QDate::currentDate());
         m_loanId = loanId;
     }
     m_returnButton->setEnabled(true);
@@ -297,7 +300,8 @@ void BookReturnScreen::OnAdd() {
 
 void BookReturnScreen::showNotice() {
     const double late = daysLate(m_issued->date(), m_return->date(), ui::leadingNumber(m_days->text()));
-    const QString text = lateNotice(late);
+    const QString text = lateNotice(staff() ? Borrowers::staff() : Borrowers::students(), m_issued->date(),
+                                    m_return->date(), late);
     m_info->setText(text);
     m_info->setVisible(!text.isEmpty());
 }

@@ -532,7 +532,10 @@ void frmStudentReAdmissionSchool::fillLists() {
         const char* text;
         const char* key;
     };
-    // The classes are the working firm's: the search offers only its students.
+    // The classes are the working firm's: the search offers only its students,
+    // and a list of every firm's classes by name alone would show two firms'
+    // namesake classes as one, taking the student back into a class (with its
+    // fee structure, receipts and reports) of a firm the user is not working in.
     const Source sources[] = {
         {"cboCourse",
          "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "

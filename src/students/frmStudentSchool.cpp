@@ -1112,8 +1112,10 @@ void frmStudentSchool::OnClose() {
             course->setCurrentIndex(-1);
             course->setCurrentIndex(0);
         } else {
-            messages().show(m_edition.noCourseMessage, m_edition.noCourseTitle, Icon::Information,
-                            Buttons::Ok);
+            // Cancel words it the same way on every edition and screen; only the
+            // opening's message differs between the school and college editions.
+            messages().show(QStringLiteral("Please Update Courses for this Organizations"),
+                            QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
         }
         return;
     }

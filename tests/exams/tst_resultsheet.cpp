@@ -153,7 +153,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("result.xlsx"));
         QString error;
-        QVERIFY2(exportResultSheet(s, titles, path, &error), qPrintable(error));
+        QList<int> counted;
+        QVERIFY2(exportResultSheet(s, titles, path, &error, [&counted](int left) { counted << left; }),
+                 qPrintable(error));
+        // One count per grid cell, the header row and empty cells included, down to 0.
+        const int cellCount = int(s.rows.size() + 1) * s.columnCount();
+        QCOMPARE(counted.size(), cellCount);
+        QCOMPARE(counted.first(), cellCount - 1);
+        QCOMPARE(counted.last(), 0);
 
         const QMap<QString, QByteArray> parts = test::xlsxParts(path);
         const QByteArray sheet = parts.value(QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -185,6 +192,14 @@ private slots:
         QVERIFY(sheet.contains("<cols>"));
         const QByteArray styles = parts.value(QStringLiteral("xl/styles.xml"));
         QVERIFY(styles.contains("FFFFC3E6"));
+        // The header's format is the whole row's, so its pink borders run past the last column.
+        const QRegularExpression row4(QStringLiteral("<row r=\"4\"[^>]* s=\"(\\d+)\" customFormat=\"1\""));
+        const QRegularExpression a4(QStringLiteral("<c r=\"A4\" s=\"(\\d+)\""));
+        const auto rowMatch = row4.match(QString::fromUtf8(sheet));
+        const auto cellMatch = a4.match(QString::fromUtf8(sheet));
+        QVERIFY2(rowMatch.hasMatch(), "row 4 carries no format of its own");
+        QVERIFY(cellMatch.hasMatch());
+        QCOMPARE(rowMatch.captured(1), cellMatch.captured(1));
         QVERIFY(styles.contains("<b/>"));
 
         // A file that cannot be written is reported.

@@ -1,4 +1,5 @@
 #include "ExamsFixture.h"
+#include "fixtures/Shots.h"
 #include "exams/frmExamMaster.h"
 #include "exams/frmPaperMaster.h"
 #include "exams/frmStudentMarks.h"
@@ -163,8 +164,20 @@ private slots:
         QVERIFY(!QFile::exists(path));
         child<QCheckBox>(f, "chkQ1")->setChecked(true);
         msgs->answers = {MessageService::Answer::Yes};
+        QStringList captions;
+        connect(&f, &QWidget::windowTitleChanged, this, [&captions](const QString& t) { captions << t; });
         f.clickPrint();
         QVERIFY(QFile::exists(path));
+        // The caption counts the cells still to copy (header row included) down to 0.
+        const int cells = (f.resultSheet().rows.size() + 1) * f.resultSheet().columnCount();
+        const QString caption = QStringLiteral("Paperwise Attendance Sheet for Students...");
+        QCOMPARE(captions.size(), cells + 2);
+        QCOMPARE(captions.first(), caption);
+        QCOMPARE(captions.at(1), caption + QString::number(cells - 1));
+        QCOMPARE(captions.at(cells), caption + QStringLiteral("0"));
+        QCOMPARE(captions.last(), caption);
+        QCOMPARE(f.windowTitle(), caption);
+        disconnect(&f, &QWidget::windowTitleChanged, this, nullptr);
         QCOMPARE(opened, path);
         QCOMPARE(f.resultSheet().rows.size(), 3);
         QCOMPARE(f.resultSheet().text(2, QStringLiteral("RESULT")), QStringLiteral("3rd Division"));
@@ -254,6 +267,14 @@ private slots:
         Fx::run("DELETE FROM SESSION_MASTER");
         frmPaperMaster f;
         QVERIFY(msgs->sawText(QStringLiteral("Please update Session Master")));
+        // Opening ends at the message: classes, sections and papers stay empty.
+        QVERIFY(Fx::scalar("SELECT COUNT(*) FROM COURSE_MASTER").toLongLong() > 0);
+        QVERIFY(Fx::scalar("SELECT COUNT(*) FROM PAPER_MASTER").toLongLong() > 0);
+        for (const char* list : {"cboSession", "cboCourse", "cboSemester"})
+            QVERIFY2(f.comboField(QLatin1String(list))->count() == 0, list);
+        QCOMPARE(f.existingList()->count(), 0);
+        QCOMPARE(f.comboField(QStringLiteral("cboElective"))->count(), 2);
+        test::screenShot(f, "frmPaperMaster-nosession", QSize(700, 500));
     }
 
     void examMaster() {

@@ -1,4 +1,5 @@
 #include "VoucherFixture.h"
+#include "fixtures/Shots.h"
 #include "fees/collection/FeeRefundPrint.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/collection/rptFeesExemption.h"
@@ -96,6 +97,7 @@ private slots:
         });
         frmStudentFeesRefund f;
         QCOMPARE(f.objectName(), QStringLiteral("frmStudentFeesRefund"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Student Fee Refund..."));
         QVERIFY(!child<QGroupBox>(f, "fraentry")->isEnabled());
         startVoucher(f);
         QVERIFY(f.windowTitle().startsWith(QStringLiteral("Father's Name : FATHER, Class : CLASS V, V-A")));
@@ -139,6 +141,62 @@ private slots:
             QStringLiteral("Cancelled (1500/-)"));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND_DTL")), 0);
+    }
+
+    // The heads grid of both vouchers: an amount cell takes the number keys
+    // (no thousands comma, no small letter from m on), and Enter on the grid
+    // walks down its rows, leaving it past the last one.
+    void headsGridKeys_data() {
+        QTest::addColumn<bool>("exemption");
+        QTest::newRow("refund") << false;
+        QTest::newRow("exemption") << true;
+    }
+    void headsGridKeys() {
+        QFETCH(bool, exemption);
+        Fx fx;
+        grantRights(exemption ? "FEES EXEMPTION" : "FEES REFUND");
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<FeeDocumentFrame> owned(
+            exemption ? static_cast<FeeDocumentFrame*>(new frmStudentFeesExempt) : new frmStudentFeesRefund);
+        FeeDocumentFrame& f = *owned;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        startVoucher(f);
+        auto* grid = child<QTableWidget>(f, "vsCertificates");
+        QVERIFY(grid->rowCount() >= 2);
+        const int last = grid->rowCount() - 1;
+
+        auto typeAmount = [&](int row, const QString& keys) {
+            grid->setCurrentCell(row, 3);
+            grid->setFocus();
+            for (QChar c : keys)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // commits the cell
+            return grid->item(row, 3)->text();
+        };
+        QCOMPARE(typeAmount(0, QStringLiteral("1,500")), QStringLiteral("1500"));
+        QCOMPARE(typeAmount(1, QStringLiteral("2zm0.5")), QStringLiteral("20.5"));
+        QCOMPARE(child<QLineEdit>(f, "txtTotalGrid")->text(), QStringLiteral("1520.5"));
+        test::screenShot(f, exemption ? "frmStudentFeesExempt" : "frmStudentFeesRefund");
+
+        grid->setCurrentCell(0, 3);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), 3);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        grid->setCurrentCell(last, 3);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentRow(), last);
+        QVERIFY(QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()));
+
+        frmStudentFeesRefund::setPrintHook([](report::Report&) {});
+        f.clickAdd(); // saved as shown
+        QCOMPARE(Fx::count(exemption ? QStringLiteral("SELECT SUM(FEES_TOTAL) FROM STUDENT_FEES_EXEMPT")
+                                     : QStringLiteral("SELECT SUM(FEES_TOTAL) FROM STUDENT_FEES_REFUND")),
+                 152050);
     }
 
     // A slip failing right after the save: the refund is saved and the user is told so.
@@ -240,6 +298,40 @@ private slots:
         rptFeesExemption screen;
         QCOMPARE(screen.design(), QStringLiteral("dsrFeesExemption"));
         QVERIFY(screen.shownTexts().contains(QStringLiteral("FEES EXEMPTION REPORT")));
+    }
+
+    // The report screen's lists tell namesakes apart (name-reg no-class) and
+    // show a section by its code and name; the title follows the entry chosen.
+    void exemptionReportLists() {
+        Fx fx;
+        Fx::addStudent(3, 3, 1, 1, 9003, "ASHA VERMA", "R-3", "OLD");
+        session().currentFirmId = 1;
+        ScriptedMessagesGuard msgs;
+        rptFeesExemption screen;
+        auto* students = child<QComboBox>(screen, "cboStudent");
+        QStringList listed;
+        for (int i = 0; i < students->count(); ++i)
+            listed << students->itemText(i);
+        // The current firm's students only: RAVI KUMAR's class is firm 2's.
+        QCOMPARE(listed, (QStringList{QStringLiteral("ASHA VERMA-R-1-CLASS V"),
+                                      QStringLiteral("ASHA VERMA-R-3-CLASS V")}));
+        auto* course = child<QComboBox>(screen, "cboCourse");
+        course->setCurrentIndex(0);
+        emit course->activated(0);
+        auto* sections = child<QComboBox>(screen, "cboSemester");
+        QCOMPARE(sections->count(), 1);
+        QCOMPARE(sections->itemText(0), QStringLiteral("V-A - A"));
+        sections->setCurrentIndex(0);
+        child<QRadioButton>(screen, "optSemester")->setChecked(true);
+        QCOMPARE(feesExemptionQuery(screen.criteriaNow()).title,
+                 QStringLiteral("FEES EXEMPTION REPORT FOR CLASS V(V-A - A)"));
+        students->setCurrentIndex(1);
+        child<QRadioButton>(screen, "optStudent")->setChecked(true);
+        const ExemptionReportCriteria c = screen.criteriaNow();
+        QCOMPARE(c.key, 3);
+        QCOMPARE(feesExemptionQuery(c).title,
+                 QStringLiteral("FEES EXEMPTION REPORT FOR ASHA VERMA-R-3-CLASS V"));
+        test::screenShot(screen, "rptFeesExemption");
     }
 };
 

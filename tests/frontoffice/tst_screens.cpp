@@ -1,6 +1,7 @@
 // The front-office screens driven as a user would: the enquiry screens of
 // both editions, the receipt screen, the follow-up screen and the reports.
 #include "FrontOfficeFixture.h"
+#include "fixtures/Shots.h"
 #include "frontoffice/FrontOfficeReports.h"
 #include "frontoffice/ReportScreens.h"
 #include "frontoffice/Screens.h"
@@ -245,13 +246,27 @@ private slots:
         a.show();
         a.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&a));
-        // The class filter ticked with no class: leaving the box is refused.
-        child<QCheckBox>(&a, "chkCourse")->setChecked(true);
-        child<QComboBox>(&a, "cboCourse")->setFocus();
-        QTRY_VERIFY(child<QComboBox>(&a, "cboCourse")->hasFocus());
+        // Leaving the class box with no class is refused, the class filter
+        // ticked or not (the check box too is another control).
+        auto* course = child<QComboBox>(&a, "cboCourse");
+        QVERIFY(course->count() > 0);
+        course->setCurrentIndex(-1);
+        for (bool ticked : {false, true}) {
+            child<QCheckBox>(&a, "chkCourse")->setChecked(ticked);
+            course->setFocus();
+            QTRY_VERIFY(course->hasFocus());
+            msg->shown.clear();
+            child<QPushButton>(&a, "cmdFill")->setFocus();
+            QTRY_VERIFY(course->hasFocus());
+            QCOMPARE(msg->last()->text, QStringLiteral("Can't be blank..."));
+            QCOMPARE(msg->last()->title, QStringLiteral("Enquiry Form"));
+            child<QCheckBox>(&a, "chkCourse")->setFocus();
+            QTRY_VERIFY(course->hasFocus());
+        }
+        // With a class chosen the box is left.
+        course->setCurrentIndex(0);
         child<QPushButton>(&a, "cmdFill")->setFocus();
-        QTRY_VERIFY(child<QComboBox>(&a, "cboCourse")->hasFocus());
-        QCOMPARE(msg->last()->text, QStringLiteral("Can't be blank..."));
+        QTRY_VERIFY(child<QPushButton>(&a, "cmdFill")->hasFocus());
         child<QCheckBox>(&a, "chkCourse")->setChecked(false);
         a.fillData();
         b.fillData();
@@ -332,6 +347,46 @@ private slots:
         child<QComboBox>(&reprint, "cboVno")->setCurrentIndex(0);
         reprint.GetReport();
         QCOMPARE(reprint.shownRows(), 1);
+    }
+
+    // Enter and Tab walk the enquiry fields in each edition's order; the form
+    // fee box has no caption of its own.
+    void enquiryFieldOrder_data() {
+        QTest::addColumn<bool>("college");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("school") << false
+                                << QStringList{"dtpEnquiry",       "txtCenter",     "txtStudentName",
+                                               "cboPurpose",       "dtpBirthDate",  "cboSex",
+                                               "txtAddress1",      "txtphone",      "txtPhone2",
+                                               "txtQualification", "txtFatherName", "txtOrganization",
+                                               "txtMonthlyIncome", "txtOccupation", "txtKnowBy",
+                                               "txtEstatus",       "txtCategory",   "txtRemark",
+                                               "cboSession",       "cboCourse"};
+        QTest::newRow("college") << true
+                                 << QStringList{"dtpEnquiry",    "txtCenter",        "txtStudentName",
+                                                "dtpBirthDate",  "cboSex",           "txtAddress1",
+                                                "txtphone",      "txtPhone2",        "txtQualification",
+                                                "txtFatherName", "txtMonthlyIncome", "txtOccupation",
+                                                "cboPurpose",    "cboEmployment",    "txtOrganization",
+                                                "txtKnowBy",     "txtEstatus",       "txtCategory",
+                                                "txtRemark",     "cboSession",       "cboCourse"};
+    }
+    void enquiryFieldOrder() {
+        QFETCH(bool, college);
+        QFETCH(QStringList, order);
+        Fx fx;
+        ScriptedMessagesGuard msg;
+        frmStudentEnquiry f(college ? Edition::college_() : Edition::school());
+        QWidget* start = child<QWidget>(&f, "dtpEnquiry");
+        QStringList walked{start->objectName()};
+        for (QWidget* w = start->nextInFocusChain(); w && w != start && walked.size() < order.size();
+             w = w->nextInFocusChain())
+            if (order.contains(w->objectName()) && walked.last() != w->objectName())
+                walked << w->objectName();
+        QCOMPARE(walked, order);
+        for (QLabel* l : f.findChildren<QLabel*>())
+            QVERIFY2(!l->text().contains(QStringLiteral("Form Fee")), qPrintable(l->text()));
+        test::screenShot(f, college ? "frmStudentEnquiry" : "frmStudentEnquirySchool");
     }
 
     // Every front-office window fits 1366x768 and closes with Esc.

@@ -212,6 +212,32 @@ private slots:
             1250);
     }
 
+    // Enter in the recruitment-type list steps to the next entry and shows it,
+    // from the edit line and from the list alike; on the last it stays. The
+    // other masters keep Enter for choosing the entry typed.
+    void recruitmentEnterStepsDown() {
+        telvo::hr::frmRecruitementMaster s;
+        ui::EntryList* list = s.existingList();
+        QCOMPARE(list->count(), 2);
+        QTest::keyClick(list->editLine(), Qt::Key_Return); // nothing chosen: the first
+        QCOMPARE(list->chosenRow(), 0);
+        QCOMPARE(s.textField(QStringLiteral("txtAccountName"))->text(), QStringLiteral("CONTRACT"));
+        QTest::keyClick(list->listView(), Qt::Key_Return);
+        QCOMPARE(list->chosenRow(), 1);
+        QCOMPARE(list->text(), QStringLiteral("PERMANENT"));
+        QCOMPARE(s.textField(QStringLiteral("txtAccountName"))->text(), QStringLiteral("PERMANENT"));
+        QCOMPARE(s.textField(QStringLiteral("txtHraPer"))->text(), QStringLiteral("12.5"));
+        QTest::keyClick(list->editLine(), Qt::Key_Return);
+        QCOMPARE(list->chosenRow(), 1);
+
+        telvo::hr::frmDesignationMaster d;
+        d.existingList()->editLine()->setText(QStringLiteral("teacher"));
+        QTest::keyClick(d.existingList()->editLine(), Qt::Key_Return);
+        QCOMPARE(d.existingList()->text(), QStringLiteral("TEACHER"));
+        QTest::keyClick(d.existingList()->editLine(), Qt::Key_Return);
+        QCOMPARE(d.existingList()->text(), QStringLiteral("TEACHER"));
+    }
+
     // Edit with the list typed over (nothing picked): the recruitment master's
     // own message, nothing written.
     void recruitmentEditWithoutPick() {

@@ -1,6 +1,7 @@
 #include "CirculationFixture.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "library/BookBankScreen.h"
 #include "library/BookBankWriter.h"
@@ -12,14 +13,17 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
 #include <QRadioButton>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableWidget>
 
@@ -271,6 +275,7 @@ private slots:
         issue.OnAdd();
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
         issue.pickStudent(1);
+        QCOMPARE(issue.windowTitle(), QStringLiteral("Father's Name : FATHER, Course Name : FIRST, A"));
         issue.pickCopy(101);
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtMRP_per"))->text(), QStringLiteral("25"));
         QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtDeposit"))->text(), QStringLiteral("250"));
@@ -458,6 +463,54 @@ private slots:
                                   {"lblDeposit", "Total Charge Deposit : 10"},
                                   {"lblBalance", "Balance Amt : 200"}})
             QCOMPARE(ret.findChild<QLabel*>(QLatin1String(name))->text(), QLatin1String(text));
+    }
+
+    // The return grid keeps its first seven columns (copy, book name, MRP,
+    // 10%, ADD, DEPOSIT, REMARK) in place while it scrolls sideways; a click
+    // on a kept cell while editing chooses the row. The issue grid keeps none.
+    void returnGridKeepsItsFirstColumns() {
+        test::TestDb t;
+        seed();
+        grantRights(QStringLiteral("BOK BANK RETURN"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msgs;
+        const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
+                                                     {line(101, 10000), line(102, 20000)});
+        frmBookBankIssue issue;
+        QVERIFY(issue.findChild<ui::FrozenColumnsView*>() == nullptr);
+
+        frmBookBankReturn ret;
+        QVERIFY(ret.loadVoucher(id));
+        auto* kept = ret.findChild<ui::FrozenColumnsView*>();
+        QVERIFY(kept);
+        QCOMPARE(kept->table(), static_cast<QTableView*>(ret.grid()));
+        QCOMPARE(ret.grid()->columnCount(), 12);
+        for (int c = 0; c < 12; ++c)
+            QCOMPARE(kept->isColumnHidden(c), c >= 7 || ret.grid()->isColumnHidden(c));
+        ret.resize(900, 480);
+        ret.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ret));
+        QScrollBar* sideways = ret.grid()->horizontalScrollBar();
+        QVERIFY2(sideways->maximum() > 0, "the grid should be wider than the window");
+        const QPoint place = kept->pos();
+        sideways->setValue(sideways->maximum());
+        QCOMPARE(kept->pos(), place);
+        const QModelIndex name = ret.grid()->model()->index(1, 1);
+        QCOMPARE(kept->indexAt(kept->visualRect(name).center()), name);
+        // The kept columns carry their headings and line up with the table's rows.
+        QVERIFY(kept->horizontalHeader()->isVisible());
+        QCOMPARE(kept->horizontalHeader()->height(), ret.grid()->horizontalHeader()->height());
+        const QModelIndex deposit = ret.grid()->model()->index(1, 8);
+        QCOMPARE(kept->viewport()->mapTo(&ret, kept->visualRect(name).topLeft()).y(),
+                 ret.grid()->viewport()->mapTo(&ret, ret.grid()->visualRect(deposit).topLeft()).y());
+        QVERIFY(!kept->visualRect(name).isEmpty());
+        // The return columns scrolled into sight lie to the right of the kept ones.
+        QVERIFY(ret.grid()->visualRect(ret.grid()->model()->index(0, 11)).left() >= kept->width());
+        test::screenShot(ret, "frmBookBankReturn-scrolled", QSize(900, 480));
+
+        ret.OnEdit();
+        QTest::mouseClick(kept->viewport(), Qt::LeftButton, {}, kept->visualRect(name).center());
+        QCOMPARE(ret.findChild<QLineEdit*>(QStringLiteral("txtRefund"))->text(), QStringLiteral("180"));
+        QCOMPARE(ret.grid()->currentRow(), 1);
     }
 
     // Workstations at once: vouchers of one prefix get distinct numbers; two

@@ -235,14 +235,14 @@ void TestBookBills::correctedLineReachesUntouchedCopies() {
 
 void TestBookBills::returnedLoanStillKeepsTheCopy() {
     test::TestDb t;
-    if (tableExists(t.db(), QStringLiteral("STUDENT_BOOK_ISSUE")))
-        QSKIP("the circulation tables are the circulation area's");
     BookBillWriter w(BillSeries::library(QStringLiteral("SCHOOL")));
     BookBill b = threeCopies(w);
-    t.db().exec(QStringLiteral("CREATE TABLE STUDENT_BOOK_ISSUE (ACCESSION_NO INTEGER, SEM_ID INTEGER, "
-                               "DATE_ISSUE DATE, RETURN_DATE DATE)"));
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO STUDENT_BOOK_ISSUE VALUES (28, 1, '2024-05-01', '2024-05-09')"));
+    // 28-S was lent to a student and has come back: its loan is history.
+    db::SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID, ACCESSION_NO, "
+                                     "DATE_ISSUE, DAYS_ISSUE, RETURN_DATE) VALUES (1, 1, 28, :i, 7, :r)"),
+                      {{QStringLiteral(":i"), QDate(2024, 5, 1)}, {QStringLiteral(":r"), QDate(2024, 5, 9)}});
+    QCOMPARE(value("SELECT STATUS_BOOK FROM ACCESSION_MASTER WHERE ACCESSION_NO = 28").toString(),
+             QStringLiteral("A"));
     b.lines[0].quantity = 2;
     try {
         w.save(b, 1);

@@ -34,6 +34,7 @@ private slots:
     void billEnteredPickedAndSaved();
     void specimenBillNeedsItsNumber();
     void refusedSaveKeepsTheTypedBill();
+    void lineWithoutItsNameOrSubjectRefused();
     void damageAndRepairScreens();
     void lineTakenOffKeepsItsNumber();
     void everyLibraryEntryHasItsScreen();
@@ -71,6 +72,14 @@ void pickVendor(BookEntryScreen& s) {
     auto* list = s.findChild<QListWidget*>(QStringLiteral("lstVendor"));
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(vendor->currentText(), QStringLiteral("BOOK HOUSE"));
+}
+
+// A new bill on the shown screen with its number and the vendor picked.
+void startBill(BookEntryScreen& s, const QString& billNo) {
+    s.show();
+    s.onAdd();
+    s.findChild<QLineEdit*>(QStringLiteral("txtBillNo"))->setText(billNo);
+    pickVendor(s);
 }
 
 } // namespace
@@ -151,10 +160,7 @@ void TestLibraryScreens::refusedSaveKeepsTheTypedBill() {
     seedCatalogue();
     ScriptedMessagesGuard msgs;
     frmBookBillMaster s;
-    s.show();
-    s.onAdd();
-    s.findChild<QLineEdit*>(QStringLiteral("txtBillNo"))->setText(QStringLiteral("A1"));
-    pickVendor(s);
+    startBill(s, QStringLiteral("A1"));
     typeLine(s, 0, QStringLiteral("algebra"), QStringLiteral("3"), QStringLiteral("10"));
     QVERIFY(s.save());
     QVERIFY(CopyStatus(BillSeries::library(QStringLiteral("SCHOOL"))).apply(CopyStatus::Change::Issue, 2));
@@ -176,6 +182,35 @@ void TestLibraryScreens::refusedSaveKeepsTheTypedBill() {
     s.findChild<QLineEdit*>(QStringLiteral("TxtAmount"))->clear();
     QVERIFY(s.save());
     QCOMPARE(count("ACCESSION_MASTER"), 4);
+}
+
+// A title line other than the last without its book name or subject is
+// refused with the line named (the last one, incomplete, is dropped as
+// before); nothing is written until the line is whole.
+void TestLibraryScreens::lineWithoutItsNameOrSubjectRefused() {
+    test::TestDb t;
+    seedCatalogue();
+    ScriptedMessagesGuard msgs;
+    frmBookBillMaster s;
+    startBill(s, QStringLiteral("B7"));
+    typeLine(s, 0, QStringLiteral("algebra"), QStringLiteral("3"), QStringLiteral("10"));
+    s.enterInGrid();
+    typeLine(s, 1, QStringLiteral("geometry"), QStringLiteral("2"), QStringLiteral("10"));
+    ui::setGridText(s.grid(), 0, BookEntryScreen::ColBookName, QString());
+    QVERIFY(!s.save());
+    QCOMPARE(msgs->last()->text, QStringLiteral("Please enter the Book Name and pick the Subject of line 1"));
+    QCOMPARE(s.grid()->currentRow(), 0);
+    QCOMPARE(s.grid()->currentColumn(), int(BookEntryScreen::ColBookName));
+    QCOMPARE(count("BOOK_BILL_MASTER"), 0);
+    QCOMPARE(count("ACCESSION_MASTER"), 0);
+    ui::setGridText(s.grid(), 0, BookEntryScreen::ColBookName, QStringLiteral("algebra"));
+    ui::setGridText(s.grid(), 0, BookEntryScreen::ColSubjectId, QString());
+    QVERIFY(!s.save());
+    QCOMPARE(s.grid()->currentColumn(), int(BookEntryScreen::ColSubject));
+    QCOMPARE(count("BOOK_BILL_MASTER"), 0);
+    ui::setGridText(s.grid(), 0, BookEntryScreen::ColSubjectId, QStringLiteral("1"));
+    QVERIFY2(s.save(), qPrintable(msgs->last()->text));
+    QCOMPARE(count("ACCESSION_MASTER"), 5);
 }
 
 void TestLibraryScreens::damageAndRepairScreens() {

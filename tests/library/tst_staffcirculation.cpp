@@ -310,13 +310,15 @@ private slots:
     }
 
     // Days late: a 7-day loan of the 1st returned on the 10th, 5th, 8th, 1st.
+    // The staff notice shows whenever the return is after the issue day, with
+    // 0 or a negative count for a return within the days allowed.
     void daysLate_data() {
         QTest::addColumn<int>("day");
         QTest::addColumn<double>("late");
         QTest::addColumn<QString>("notice");
         QTest::newRow("10th") << 10 << 2.0 << "This Book is 2 Days Late";
-        QTest::newRow("5th") << 5 << -3.0 << "";
-        QTest::newRow("8th") << 8 << 0.0 << "";
+        QTest::newRow("5th") << 5 << -3.0 << "This Book is -3 Days Late";
+        QTest::newRow("8th") << 8 << 0.0 << "This Book is 0 Days Late";
         QTest::newRow("1st") << 1 << -7.0 << "";
     }
     void daysLate() {
@@ -341,6 +343,52 @@ private slots:
         } catch (const LoanRefused& e) {
             QCOMPARE(e.message(), QStringLiteral("This book has already been returned."));
         }
+    }
+
+    // The staff return screen: the return date chosen for one loan stays for
+    // the next (it is today only on opening, and never before the loan's issue
+    // day); the notice counts days late after the issue day, 0 and negatives too.
+    void staffReturnKeepsTheDateAndCountsEveryDay() {
+        test::TestDb t;
+        seed();
+        addStaffMember(1, 12);
+        addCopy(5);
+        addCopy(6);
+        const QDate today = QDate::currentDate();
+        StaffLoanWriter().issue(staffLoan(1, 5, today.addDays(-20)));
+        StaffLoanWriter().issue(staffLoan(1, 6, today.addDays(-30)));
+        ScriptedMessagesGuard msgs;
+        frmStaffBookReturn ret;
+        QCOMPARE(ret.returnDate()->date(), today);
+        ret.pickMember(1);
+        QCOMPARE(ret.grid()->rowCount(), 2);
+        ret.loadRow(0);
+        ret.OnAdd();
+        QCOMPARE(ret.returnDate()->date(), today);
+        const QDate chosen = today.addDays(-15);
+        ret.returnDate()->setDate(chosen);
+        ret.OnClose(); // Cancel: the date stays
+        ret.loadRow(1);
+        QCOMPARE(ret.returnDate()->date(), chosen);
+        ret.OnAdd();
+        QCOMPARE(ret.returnDate()->date(), chosen);
+        // Both loans are 7-day loans: 5 days from the one issued 20 days ago, -2
+        // and 8 for the other, each shown.
+        const bool secondIsCopy5 = ret.grid()->item(1, 5)->text() == QLatin1String("5");
+        QCOMPARE(ret.notice()->text(), secondIsCopy5 ? QStringLiteral("This Book is -2 Days Late")
+                                                     : QStringLiteral("This Book is 8 Days Late"));
+        QVERIFY(!ret.notice()->isHidden());
+        shot(ret, "frmStaffBookReturn-notice");
+        msgs->answers = {MessageService::Answer::Yes};
+        QVERIFY(ret.Update());
+        QCOMPARE(
+            value(QStringLiteral("SELECT RETURN_DATE FROM EMPLOYEE_BOOK_ISSUE WHERE RETURN_DATE IS NOT NULL"))
+                .toDate(),
+            chosen);
+        // The next loan starts from the date last chosen.
+        ret.pickMember(1);
+        ret.loadRow(0);
+        QCOMPARE(ret.returnDate()->date(), chosen);
     }
 
     // A library and a specimen copy numbered 5 lent to one employee on one

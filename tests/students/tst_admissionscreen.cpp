@@ -86,6 +86,7 @@ private slots:
     void emptySearchResultLeavesNothingToDelete();
     void searchClosedWithoutAPickLoadsTheSameStudentAgain();
     void studentWithoutPhotoNeverShowsThePreviousOne();
+    void firmWithoutClassesIsTold_data();
     void firmWithoutClassesIsTold();
     void listReadAgainAfterTheMasterItOffered();
 
@@ -298,8 +299,16 @@ void TestAdmissionScreen::studentWithoutPhotoNeverShowsThePreviousOne() {
 }
 
 // A firm without classes: the class master is offered, then the screen says the
-// board has no class; nothing is chosen.
+// board has no class; nothing is chosen. Cancel says the firm has no course, on
+// the admission screen and on the administrator's records screen alike.
+void TestAdmissionScreen::firmWithoutClassesIsTold_data() {
+    QTest::addColumn<bool>("administrator");
+    QTest::newRow("admission") << false;
+    QTest::newRow("administrator") << true;
+}
+
 void TestAdmissionScreen::firmWithoutClassesIsTold() {
+    QFETCH(bool, administrator);
     session().currentFirmId = 2;
     run(QStringLiteral("DELETE FROM SEMESTER_MASTER WHERE COURSE_ID = 20"));
     run(QStringLiteral("DELETE FROM COURSE_MASTER WHERE UNIVERSITY_ID = 2"));
@@ -312,7 +321,8 @@ void TestAdmissionScreen::firmWithoutClassesIsTold() {
         }
     });
     closer.start(20);
-    frmStudentSchool s;
+    frmStudentSchool s(
+        administrator ? StudentScreenPolicy::administrator() : StudentScreenPolicy::admission(), nullptr);
     closer.stop();
     QCOMPARE(offered, QStringList{QStringLiteral("frmCourseMaster")});
     QVERIFY((*m_msg)->sawText(QStringLiteral("Please update Class Master")));
@@ -321,6 +331,18 @@ void TestAdmissionScreen::firmWithoutClassesIsTold() {
     QCOMPARE(last->title, QStringLiteral("Class not Updated..."));
     QCOMPARE(last->icon, MessageService::Icon::Information);
     QCOMPARE(child<QComboBox>(s, "cboSemester")->count(), 0);
+
+    s.OnAdd();
+    QCOMPARE(child<QPushButton>(s, "cmdclose")->text(), QStringLiteral("&Cancel"));
+    (*m_msg)->shown.clear();
+    s.OnClose();
+    QCOMPARE((*m_msg)->shown.size(), size_t(1));
+    last = (*m_msg)->last();
+    QCOMPARE(last->text, QStringLiteral("Please Update Courses for this Organizations"));
+    QCOMPARE(last->title, QStringLiteral("Courses not Updated..."));
+    QCOMPARE(last->icon, MessageService::Icon::Information);
+    QCOMPARE(child<QPushButton>(s, "cmdclose")->text(), QStringLiteral("&Close"));
+    QCOMPARE(child<QComboBox>(s, "cboCourse")->currentIndex(), -1);
 }
 
 // An empty session list offers the session master; a session added there is

@@ -205,6 +205,8 @@ void TestReadmissionScreen::openingShowsNothingAndAddWantsAStudent() {
     for (const char* b : {"cmdedit", "cmddelete"})
         QVERIFY2(!child<QPushButton>(s, b)->isEnabled(), b);
     QCOMPARE(keyOf(s, "cboCourse"), std::optional<qint64>(kClassA));
+    // The working firm's classes only: the second firm's class is not offered.
+    QCOMPARE(child<QComboBox>(s, "cboCourse")->count(), 1);
     QCOMPARE(child<QComboBox>(s, "cboSemester")->count(), 2);
     QCOMPARE(child<QComboBox>(s, "cboSex")->itemText(0), QStringLiteral("Female"));
     QCOMPARE(child<QComboBox>(s, "cboSession")->itemText(0), QStringLiteral("2025-26"));

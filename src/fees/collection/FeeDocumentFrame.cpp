@@ -12,6 +12,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/PickList.h"
 #include "security/RoleManager.h"
 
@@ -31,6 +32,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace telvo::fees {
 
@@ -288,6 +290,16 @@ void FeeDocumentFrame::wireEvents() {
     ui::pickOnDoubleClick(m_lstSearchName, [this] { pickStudent(); });
     connect(m_vsFeeVoucher, &QTableWidget::itemSelectionChanged, this, &FeeDocumentFrame::fillFromCombo);
     connect(m_vsCertificates, &QTableWidget::itemChanged, this, &FeeDocumentFrame::recalcTotals);
+    if (m_texts.headsGridKeys) {
+        // The amount cells take the number keys of every amount field; a
+        // thousands comma would make an amount the save refuses, so it never
+        // reaches the cell.
+        auto* editing = new ui::GridCellEditing(m_vsCertificates, {3});
+        editing->setKeyFilter([](int column, QChar typed) {
+            return typed != QLatin1Char(',') && ui::GridCellEditing::numberCellKey(column, typed);
+        });
+        m_vsCertificates->installEventFilter(this);
+    }
     ui::setFieldValidation(m_cboBank, [this] {
         if (m_bankFrame->isHidden() || !m_cboBank->currentText().trimmed().isEmpty())
             return true;
@@ -307,6 +319,16 @@ bool FeeDocumentFrame::eventFilter(QObject* watched, QEvent* event) {
         }
         if (enter && watched == m_lstSearchName) {
             pickStudent();
+            return true;
+        }
+        // Enter in the heads grid (not in a cell's edit box) walks down its
+        // rows in the same column; past the last row the focus moves on.
+        if (enter && watched == m_vsCertificates && m_texts.headsGridKeys) {
+            const int row = m_vsCertificates->currentRow();
+            if (row + 1 < m_vsCertificates->rowCount())
+                m_vsCertificates->setCurrentCell(row + 1, std::max(0, m_vsCertificates->currentColumn()));
+            else
+                ui::focusNextField(m_vsCertificates);
             return true;
         }
     }

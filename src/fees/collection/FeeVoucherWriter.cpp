@@ -17,7 +17,7 @@ const FeeVoucherPolicy& refundPolicy() {
         QStringLiteral("REFUND_ID"),
         QStringLiteral("REFUND_DTL_ID"),
         QStringLiteral("FEES REFUND"),
-        QStringLiteral("Student Fee Refund"),
+        QStringLiteral("Student Fee Refund..."),
         QStringLiteral("Fee Collection"),
         QStringLiteral("Check Refund Number  - or -  Leave Blank to auto generate."),
         QStringLiteral("Refund")};

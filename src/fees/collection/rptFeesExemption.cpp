@@ -137,14 +137,14 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
             firm, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
         ui::fillCombo(
             m_cboStudent,
-            QStringLiteral(
-                "SELECT s.STUDENT_ID, s.STUDENT_NAME, s.REG_NO, c.COURSE_NAME FROM STUDENT_MASTER s "
-                "JOIN COURSE_MASTER c ON c.COURSE_ID = s.COURSE_ID WHERE c.UNIVERSITY_ID = :firm "
-                "AND COALESCE(UPPER(s.STUDENT_STATUS), '') NOT IN ('UPGRADED', 'RE-ADMISSION') "
-                "ORDER BY s.STUDENT_NAME"),
-            firm, QStringLiteral("STUDENT_NAME"), QStringLiteral("STUDENT_ID"));
+            QStringLiteral("SELECT s.STUDENT_ID, COALESCE(s.STUDENT_NAME, '') || '-' || COALESCE(s.REG_NO, "
+                           "'') || '-' || "
+                           "COALESCE(c.COURSE_NAME, '') AS S_R_C FROM STUDENT_MASTER s "
+                           "JOIN COURSE_MASTER c ON c.COURSE_ID = s.COURSE_ID WHERE c.UNIVERSITY_ID = :firm "
+                           "AND COALESCE(UPPER(s.STUDENT_STATUS), '') NOT IN ('UPGRADED', 'RE-ADMISSION') "
+                           "ORDER BY s.STUDENT_NAME"),
+            firm, QStringLiteral("S_R_C"), QStringLiteral("STUDENT_ID"));
     });
-    // The student entries read name - reg no - class.
     m_cboCourse->setCurrentIndex(-1);
     m_cboStudent->setCurrentIndex(-1);
     connect(m_cboCourse, qOverload<int>(&QComboBox::activated), this, [this] { fillSections(); });
@@ -154,9 +154,10 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
 void rptFeesExemption::fillSections() {
     ui::tryReport(windowTitle(), [&] {
         ui::fillCombo(m_cboSemester,
-                      QStringLiteral("SELECT SEMESTER_ID, SEMESTER_CODE, SEMESTER_NAME FROM SEMESTER_MASTER "
+                      QStringLiteral("SELECT SEMESTER_ID, COALESCE(SEMESTER_CODE, '') || ' - ' || "
+                                     "COALESCE(SEMESTER_NAME, '') AS C_S FROM SEMESTER_MASTER "
                                      "WHERE COURSE_ID = :c ORDER BY SEMESTER_CODE, SEMESTER_NAME"),
-                      {{QStringLiteral(":c"), ui::comboKey(m_cboCourse)}}, QStringLiteral("SEMESTER_NAME"),
+                      {{QStringLiteral(":c"), ui::comboKey(m_cboCourse)}}, QStringLiteral("C_S"),
                       QStringLiteral("SEMESTER_ID"));
         m_cboSemester->setCurrentIndex(-1);
     });

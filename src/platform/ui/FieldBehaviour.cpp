@@ -46,17 +46,6 @@ void paint(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
-// The next widget after `w` in the tab order that takes the focus by Tab,
-// passing over `w`'s own inner parts.
-void focusNextField(QWidget* w) {
-    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-        if (w->isAncestorOf(n) || !(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled() || !n->isVisible())
-            continue;
-        n->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
-
 class FieldFilter : public QObject {
 public:
     FieldFilter(QObject* parent, bool enterToTab) : QObject(parent), m_enterToTab(enterToTab) {}
@@ -224,6 +213,15 @@ void installFieldBehaviour(QWidget* field) {
         return;
     field->setProperty("telvoFieldBehaviour", true);
     field->installEventFilter(sharedFilter());
+}
+
+void focusNextField(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (w->isAncestorOf(n) || !(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled() || !n->isVisible())
+            continue;
+        n->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 void installFocusColour(QWidget* field) {

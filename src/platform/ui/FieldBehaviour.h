@@ -21,6 +21,10 @@ void installFieldBehaviour(QWidget* field);
 // Only the focus colour, for screens on which Enter does not move on.
 void installFocusColour(QWidget* field);
 
+// Moves the focus from `w` to the next field of the tab order that takes the
+// focus by Tab (passing over `w`'s own inner parts), as Tab would from a field.
+void focusNextField(QWidget* w);
+
 // Key-press filter of amount, fine and day fields (FilterKey): a character code
 // of 109 or more is swallowed (returns 0), every lower code passes unchanged.
 int filterKey(int code);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -51,6 +52,18 @@ FrozenColumnsView::FrozenColumnsView(QTableView* table, int columns)
         connect(m, signal, this, [this] { refresh(); });
     connect(m, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { refresh(); });
+    // A table being destroyed loses its headers before the model it owns,
+    // which still tells of its rows going: from the headers' end on, the kept
+    // columns follow the table no more.
+    connect(m_table->horizontalHeader(), &QObject::destroyed, this,
+            [this, model = QPointer<QAbstractItemModel>(m),
+             selection = QPointer<QItemSelectionModel>(m_table->selectionModel())] {
+                if (model)
+                    model->disconnect(this);
+                if (selection)
+                    selection->disconnect(this);
+                m_table->removeEventFilter(this);
+            });
     refresh();
     show();
 }
@@ -75,9 +88,6 @@ void FrozenColumnsView::refresh() {
     setFont(m_table->font());
     setPalette(m_table->palette());
     setShowGrid(m_table->showGrid());
-    horizontalHeader()->setVisible(m_table->horizontalHeader()->isVisible());
-    if (m_table->horizontalHeader()->isVisible())
-        horizontalHeader()->setFixedHeight(m_table->horizontalHeader()->height());
     const int columns = model() ? model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c) {
         setColumnHidden(c, c >= m_columns);
@@ -101,10 +111,16 @@ int FrozenColumnsView::frozenWidth() const {
 }
 
 void FrozenColumnsView::placeOverTable() {
+    // The table's headers count as shown unless hidden: before the table is
+    // on screen isVisible() is false for them, and the kept columns would
+    // lose their headings and sit a heading's height above their rows.
     const int frame = m_table->frameWidth();
-    const int left =
-        frame + (m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0);
-    const int header = m_table->horizontalHeader()->isVisible() ? m_table->horizontalHeader()->height() : 0;
+    const int left = frame + (m_table->verticalHeader()->isHidden() ? 0 : m_table->verticalHeader()->width());
+    const bool headings = !m_table->horizontalHeader()->isHidden();
+    const int header = headings ? m_table->horizontalHeader()->height() : 0;
+    horizontalHeader()->setVisible(headings);
+    if (headings)
+        horizontalHeader()->setFixedHeight(header);
     setGeometry(left, frame, frozenWidth(), m_table->viewport()->height() + header);
 }
 

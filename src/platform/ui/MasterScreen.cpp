@@ -226,6 +226,7 @@ EntryList::EntryList(QWidget* parent) : QWidget(parent) {
         emit typedOver();
     });
     m_edit->installEventFilter(this);
+    m_list->installEventFilter(this);
 }
 
 bool EntryList::eventFilter(QObject* watched, QEvent* event) {
@@ -234,6 +235,13 @@ bool EntryList::eventFilter(QObject* watched, QEvent* event) {
         QPalette p = m_edit->palette();
         p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? kFocusColour : QColor(Qt::white));
         m_edit->setPalette(p);
+    }
+    if ((watched == m_edit || watched == m_list) && event->type() == QEvent::KeyPress && m_enterStepsDown) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_list->count() > 0) {
+            pick(std::min(m_chosen + 1, m_list->count() - 1), true);
+            return true;
+        }
     }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
@@ -510,6 +518,7 @@ void MasterScreen::buildUi() {
     m_list->setObjectName(m_def.listName);
     m_list->setSorted(m_def.listSorted);
     m_list->setFocusColour(m_def.listFocusColour);
+    m_list->setEnterStepsDown(m_def.listEnterStepsDown);
     existingBox->addWidget(m_list);
 
     if (!m_def.photo.column.isEmpty()) {

@@ -81,6 +81,9 @@ public:
     void setSorted(bool sorted) { m_sorted = sorted; }
     // The edit line turns pink while it has the focus.
     void setFocusColour(bool on) { m_focusColour = on; }
+    // Enter in the edit line or the list chooses the entry after the chosen
+    // one (the first when none is chosen), as the Down key of a list does.
+    void setEnterStepsDown(bool on) { m_enterStepsDown = on; }
     int count() const;
     QString entryText(int row) const;
     qint64 entryKey(int row) const;
@@ -120,6 +123,7 @@ private:
     bool m_sorted = false;
     bool m_quiet = false;
     bool m_focusColour = false;
+    bool m_enterStepsDown = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -242,6 +246,7 @@ struct MasterDefinition {
     bool listSorted = true; // alphabetical order of the text (else the query's order)
     bool listFirst = false; // the list comes before the fields in the tab order
     bool listFocusColour = false;
+    bool listEnterStepsDown = false; // Enter in the list chooses the next entry
 
     // Frames and buttons.
     QString entryFrame = QStringLiteral("fraEntry"), entryCaption = QStringLiteral("Entry");
