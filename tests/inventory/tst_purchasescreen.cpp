@@ -184,12 +184,13 @@ void TestPurchaseScreens::twoScreensReceiveOneOrder() {
     first.clickAdd();
     QCOMPARE(first.mode(), StockDocumentFrame::Mode::Browse);
     second.clickAdd();
-    QVERIFY(msgs->sawText(QStringLiteral(
-        "PEN of this ORDER was received or changed at another workstation meanwhile. Choose the order again.")));
+    QVERIFY(msgs->sawText(QStringLiteral("PEN of this ORDER was received or changed at another workstation "
+                                         "meanwhile. Choose the order again.")));
     QCOMPARE(second.mode(), StockDocumentFrame::Mode::Adding);
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 1);
     QCOMPARE(count(QStringLiteral("STN_DETAIL")), 2);
-    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")), 2);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")),
+             2);
     // Taken over again, the order has no open line left.
     second.clickClose();
     QVERIFY(second.choosePending(ord.key));
@@ -216,11 +217,16 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     QVERIFY(s.cellEditing()->typeInto(0, 6, QStringLiteral("58")));
     QVERIFY(!s.cellEditing()->typeInto(0, 2, QStringLiteral("X")));
     QVERIFY(!s.cellEditing()->typeInto(0, 10, QStringLiteral("1")));
-    s.gridLeft();
-    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"))->text(), QStringLiteral("65"));
+    // Saved while the grid keeps the focus (as Alt+S does): the bill total,
+    // its net and the postings follow the line as typed, not the 10 inserted.
     s.clickAdd();
     QCOMPARE(value(QStringLiteral("SELECT QUANTITY || '/' || ISSUE FROM STN_DETAIL")).toString(),
              QStringLiteral("50000/580000"));
+    QCOMPARE(value(QStringLiteral("SELECT BILL_TOTAL || '/' || BILL_NET FROM STN_MASTER")).toString(),
+             QStringLiteral("6500/6500"));
+    QCOMPARE(
+        value(QStringLiteral("SELECT SUM(CREDIT) || '/' || SUM(DEBIT) FROM TRANSECTION_MASTER")).toString(),
+        QStringLiteral("6500/6500"));
     // Its Print button prints the bill (no printer here: said so).
     QVERIFY(s.chooseDocument(1));
     s.clickPrint();

@@ -12,6 +12,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "security/RoleManager.h"
 
 #include <QButtonGroup>
@@ -427,6 +428,9 @@ void FeeDocumentFrame::clickAdd() {
         return;
     if (!m_newDocument && !security::checkUserPrivilege(m_texts.module, security::Edit))
         return;
+    // An amount still being typed in a grid cell (Alt+S keeps the focus there)
+    // is taken, and the totals with it, before the save reads the grids.
+    ui::commitOpenCellEditors(this);
     saveDocument();
 }
 

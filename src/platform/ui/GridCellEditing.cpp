@@ -3,6 +3,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +41,22 @@ public:
 private:
     GridCellEditing* m_owner;
 };
+
+void commitOpenCellEditors(QWidget* form) {
+    if (!form)
+        return;
+    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+        // The edit box open on the current cell; a widget standing in a cell
+        // for good (a persistent editor, a cell widget) is no edit.
+        const QModelIndex at = view->currentIndex();
+        QWidget* editor = at.isValid() ? view->indexWidget(at) : nullptr;
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(at);
+        if (!editor || !delegate || view->isPersistentEditorOpen(at))
+            continue;
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
 
 GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
     : QObject(grid), m_grid(grid), m_columns(std::move(editableColumns)) {
