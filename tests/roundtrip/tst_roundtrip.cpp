@@ -2,6 +2,7 @@
 #include "accounts/VoucherPrint.h"
 #include "accounts/VoucherWriter.h"
 #include "accounts/frmVoucher.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/IssueSlips.h"
@@ -15,8 +16,11 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 
+#include <QComboBox>
 #include <QSqlRecord>
 #include <QtTest>
 #include <functional>
@@ -288,6 +292,10 @@ void resaveVoucher(const VoucherKind& kind, qint64 holder) {
 
 using Resave = std::function<void(qint64)>;
 
+QVariant value(const QString& sql) {
+    return db::SqlQuery::scalar(sql);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Resave)
@@ -353,6 +361,109 @@ private slots:
             qInfo("now: %s", qPrintable(r));
         QVERIFY2(gone.isEmpty() && came.isEmpty(), "an untouched save changed the rows above");
         QCOMPARE(after.size(), before.size());
+    }
+
+    // A figure typed into a grid cell and saved with Alt+S while its edit box
+    // is still open: what is stored is what was typed, and the totals and
+    // postings follow the lines.
+    void purchaseCellSavedWithAltS() {
+        test::TestDb t;
+        ScriptedMessagesGuard msgs;
+        seed();
+        frmStockPurchase s;
+        QVERIFY(test::activate(&s));
+        s.clickAdd();
+        s.pickSupplier(57);
+        s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("B-9"));
+        s.pickItem(1);
+        s.setLineFields(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5"),
+                        QStringLiteral("4"));
+        QVERIFY(s.insertLine());
+        QVERIFY(test::typeIntoCell(s.grid(), 0, 4, QStringLiteral("5")));
+        test::pressAltS();
+        QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+        // 5 x 12.5 with 4% VAT is 65.00; the pieces for issue follow the quantity.
+        QCOMPARE(value(QStringLiteral("SELECT QUANTITY || '/' || ISSUE FROM STN_DETAIL")).toString(),
+                 QStringLiteral("50000/50000"));
+        QCOMPARE(value(QStringLiteral("SELECT BILL_TOTAL || '/' || BILL_NET FROM STN_MASTER")).toString(),
+                 QStringLiteral("6500/6500"));
+        QCOMPARE(value(QStringLiteral("SELECT SUM(DEBIT) || '/' || SUM(CREDIT) FROM TRANSECTION_MASTER"))
+                     .toString(),
+                 QStringLiteral("6500/6500"));
+    }
+
+    void issueSlipCellSavedWithAltS() {
+        test::TestDb t;
+        ScriptedMessagesGuard msgs;
+        seed();
+        frmGatePass s;
+        QVERIFY(test::activate(&s));
+        s.clickAdd();
+        QVERIFY(s.pickRecipient(21));
+        s.pickItem(1);
+        // Half units: 4 at 10 is NET 2 and AMT 20; typed over to 6 it is NET 3 and AMT 30.
+        s.setLineFields(QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0.5"), QStringLiteral("10"),
+                        QStringLiteral("0"));
+        QVERIFY(s.insertLine());
+        QVERIFY(test::typeIntoCell(s.grid(), 0, IssueSlipScreen::ColQty, QStringLiteral("6")));
+        test::pressAltS();
+        QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+        QCOMPARE(
+            value(QStringLiteral("SELECT ISSUED || '/' || NET_QTY || '/' || AMOUNT FROM GATE_PASS_DETAIL"))
+                .toString(),
+            QStringLiteral("60000/30000/3000"));
+        QCOMPARE(value(QStringLiteral("SELECT GP_TOTAL || '/' || GP_NET FROM GATE_PASS")).toString(),
+                 QStringLiteral("3000/3000"));
+    }
+
+    // A return's lines take no typing in the grid: Alt+S saves the lines as
+    // shown, and the remark typed into its box without leaving it.
+    void returnSavedWithAltS() {
+        test::TestDb t;
+        ScriptedMessagesGuard msgs;
+        seed();
+        storeDocuments();
+        frmBreakageExpiry s;
+        QVERIFY(test::activate(&s));
+        s.clickAdd();
+        s.pickItem(2);
+        s.findChild<QLineEdit*>(QStringLiteral("txtQty"))->setText(QStringLiteral("1.5"));
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(s.insertLine());
+        QVERIFY(!test::typeIntoCell(s.grid(), 0, StockReturnScreen::ColQty, QStringLiteral("9")));
+        auto* remark = s.findChild<QLineEdit*>(QStringLiteral("txtRemark"));
+        remark->setFocus();
+        QTest::keyClicks(remark, QStringLiteral("cracked"));
+        test::pressAltS();
+        QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+        QCOMPARE(value(QStringLiteral("SELECT d.QTY || '/' || m.REMARK FROM BREAKAGE_DETAIL d JOIN "
+                                      "BREAKAGE_MASTER m ON m.BREAK_ID = d.BREAK_ID WHERE m.REMARK <> "
+                                      "'UNUSED'"))
+                     .toString(),
+                 QStringLiteral("15000/CRACKED"));
+    }
+
+    void voucherCellSavedWithAltS() {
+        test::TestDb t;
+        ScriptedMessagesGuard msgs;
+        seed();
+        accounts::frmVoucher s(VoucherKind::payment());
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.onAdd());
+        s.chooseLedger(40);
+        s.findChild<QLineEdit*>(QStringLiteral("TxtCredit"))->setText(QStringLiteral("100"));
+        QVERIFY(s.insertLine());
+        ui::selectComboItem(s.findChild<QComboBox*>(QStringLiteral("cboBank")), 12);
+        auto* grid = s.findChild<QTableWidget*>(QStringLiteral("vsFlexDetails"));
+        QVERIFY(test::typeIntoCell(grid, 0, accounts::frmVoucher::ColCredit, QStringLiteral("150.50")));
+        test::pressAltS();
+        QVERIFY(!s.isEntering());
+        QCOMPARE(
+            value(QStringLiteral("SELECT CREDIT FROM TRANSECTION_MASTER WHERE LEDGER_ID = 40")).toLongLong(),
+            15050);
+        QCOMPARE(
+            value(QStringLiteral("SELECT DEBIT FROM TRANSECTION_MASTER WHERE LEDGER_ID = 12")).toLongLong(),
+            15050);
     }
 };
 
