@@ -2,6 +2,10 @@
 #include "accounts/VoucherPrint.h"
 #include "accounts/VoucherWriter.h"
 #include "accounts/frmVoucher.h"
+#include "feecollection/VoucherFixture.h"
+#include "fees/collection/FeeVoucher.h"
+#include "fees/collection/frmStudentFees.h"
+#include "fees/collection/frmStudentFeesRefund.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "inventory/IssueSlipScreen.h"
@@ -21,6 +25,8 @@
 #include "platform/ui/MasterScreen.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
 #include <QSqlRecord>
 #include <QtTest>
 #include <functional>
@@ -72,6 +78,13 @@ QList<Table> tables() {
             {QStringLiteral("BREAKAGE_MASTER"), QStringList()},
             {QStringLiteral("BREAKAGE_DETAIL"), QStringList{series::breakages().lineKey}},
             {QStringLiteral("ITEM_MASTER"), QStringList()},
+            {QStringLiteral("STUDENT_FEES"), QStringList()},
+            {QStringLiteral("STUDENT_FEES_DTL"), QStringList{QStringLiteral("FEES_DTL_ID")}},
+            {QStringLiteral("FEES_CURRENCY"), QStringList{QStringLiteral("CURRENCY_ID")}},
+            {QStringLiteral("STUDENT_FEES_REFUND"), QStringList()},
+            {QStringLiteral("STUDENT_FEES_REFUND_DTL"), QStringList{QStringLiteral("REFUND_DTL_ID")}},
+            {QStringLiteral("STUDENT_FEES_EXEMPT"), QStringList()},
+            {QStringLiteral("STUDENT_FEES_EXEMPT_DTL"), QStringList{QStringLiteral("EXEMPT_DTL_ID")}},
             // A posting's MONTH is its month and its TRANS_ID.
             {QStringLiteral("TRANSECTION_MASTER"), {QStringLiteral("TRANS_ID"), QStringLiteral("MONTH")}},
             {QStringLiteral("ALL_TRANS"), QStringList()}};
@@ -278,6 +291,9 @@ QMap<QString, qint64> storeDocuments() {
 template <class Screen> void resaveStock(qint64 key) {
     Screen s;
     QVERIFY(s.chooseDocument(key));
+    // For a look by eye: the document as loaded (TELVO_SHOTS names a folder).
+    if (const QString dir = qEnvironmentVariable("TELVO_SHOTS"); !dir.isEmpty())
+        s.grab().save(dir + QLatin1Char('/') + s.objectName() + QStringLiteral("-loaded.png"));
     s.clickEdit();
     QCOMPARE(s.mode(), StockDocumentFrame::Mode::Editing);
     s.clickAdd();
@@ -292,6 +308,79 @@ void resaveVoucher(const VoucherKind& kind, qint64 holder) {
 
 using Resave = std::function<void(qint64)>;
 
+// The fee documents of the collection fixture's school: a receipt taken on
+// its screen (the July dues, two notes counted), a refund and an exemption.
+void grantFeeRights() {
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, STATUS) VALUES "
+                       "(1, 'CASHIER', 1, 'Active')"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
+        "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT SUB_MENU_ID, 1, SUB_MENU_ID, 'Y', 'Y', 'Y', 'Y', "
+        "'Y', 'Y' FROM SUB_MENU_MASTER WHERE SUB_MENU_NAME IN ('FEES COLLECTION', 'FEES REFUND', "
+        "'FEES EXEMPTION')"));
+}
+template <class T> T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+void storeFeeDocuments() {
+    using Fx = test::VoucherFixture;
+    grantFeeRights();
+    fees::frmStudentFees f;
+    f.clickAdd();
+    child<QComboBox>(f, "cboRegNo")->setEditText(QStringLiteral("ash"));
+    f.searchStudent();
+    f.pickStudent();
+    child<QDateEdit>(f, "dtpMonth")->setDate(QDate(2024, 7, 1));
+    child<QDateEdit>(f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
+    f.fillInstallments();
+    auto* notes = child<QTableWidget>(f, "vsCurrency");
+    for (int r = 0; r < notes->rowCount(); ++r)
+        if (notes->item(r, 0)->text().toLongLong() == 11) {
+            notes->item(r, 3)->setText(QStringLiteral("1"));
+            notes->item(r, 4)->setText(QStringLiteral("AB 123456"));
+        }
+    f.clickAdd();
+    QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")).toInt(), 1);
+    fees::FeeVoucherWriter(fees::refundPolicy()).saveNew(Fx::julyVoucher(10050, 2500));
+    fees::FeeVoucherWriter(fees::exemptionPolicy()).saveNew(Fx::julyVoucher(5000, 0));
+}
+// Finds ASHA among the existing entries, loads her first document, Edit and Save.
+template <class Screen> void resaveFee() {
+    Screen f;
+    child<QLineEdit>(f, "txtSearch")->setText(QStringLiteral("ASHA"));
+    f.searchExisting();
+    child<QTableWidget>(f, "vsCombo")->setCurrentCell(0, 1);
+    auto* documents = child<QTableWidget>(f, "vsFeeVoucher");
+    QVERIFY(documents->rowCount() >= 1);
+    documents->setCurrentCell(0, 1);
+    f.clickEdit();
+    f.clickAdd();
+    // Saved: a refusal would keep the screen entering.
+    QCOMPARE(child<QPushButton>(f, "cmdadd")->text(), QStringLiteral("&Add"));
+}
+
+// The rows before and after an untouched save are the same; the rows that
+// differ are shown.
+void expectSame(const QStringList& before, const QStringList& after) {
+    QStringList gone, came;
+    for (const QString& r : before)
+        if (!after.contains(r))
+            gone << r;
+    for (const QString& r : after)
+        if (!before.contains(r))
+            came << r;
+    for (const QString& r : gone)
+        qInfo("was: %s", qPrintable(r));
+    for (const QString& r : came)
+        qInfo("now: %s", qPrintable(r));
+    QVERIFY2(gone.isEmpty() && came.isEmpty(), "an untouched save changed the rows above");
+    QCOMPARE(after.size(), before.size());
+}
+
 QVariant value(const QString& sql) {
     return db::SqlQuery::scalar(sql);
 }
@@ -299,6 +388,8 @@ QVariant value(const QString& sql) {
 } // namespace
 
 Q_DECLARE_METATYPE(Resave)
+using FeeResave = std::function<void()>;
+Q_DECLARE_METATYPE(FeeResave)
 
 class TestRoundTrip : public QObject {
     Q_OBJECT
@@ -347,20 +438,32 @@ private slots:
         resave(keys.value(document));
         if (QTest::currentTestFailed())
             return;
-        const QStringList after = snapshot();
-        QStringList gone, came;
-        for (const QString& r : before)
-            if (!after.contains(r))
-                gone << r;
-        for (const QString& r : after)
-            if (!before.contains(r))
-                came << r;
-        for (const QString& r : gone)
-            qInfo("was: %s", qPrintable(r));
-        for (const QString& r : came)
-            qInfo("now: %s", qPrintable(r));
-        QVERIFY2(gone.isEmpty() && came.isEmpty(), "an untouched save changed the rows above");
-        QCOMPARE(after.size(), before.size());
+        expectSame(before, snapshot());
+    }
+
+    void untouchedFeeDocumentSaveChangesNothing_data() {
+        QTest::addColumn<FeeResave>("resave");
+        QTest::newRow("fee receipt") << FeeResave(resaveFee<fees::frmStudentFees>);
+        QTest::newRow("fee refund") << FeeResave(resaveFee<fees::frmStudentFeesRefund>);
+        QTest::newRow("fee exemption") << FeeResave(resaveFee<fees::frmStudentFeesExempt>);
+    }
+    void untouchedFeeDocumentSaveChangesNothing() {
+        QFETCH(FeeResave, resave);
+        test::VoucherFixture fx;
+        ScriptedMessagesGuard msgs;
+        fees::frmStudentFees::setPrintHook([](report::Report&, QWidget*) {});
+        fees::frmStudentFeesRefund::setPrintHook([](report::Report&) {});
+        storeFeeDocuments();
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList before = snapshot();
+        value(QStringLiteral("SELECT MAX(TRANS_ID) FROM TRANSECTION_MASTER")).toLongLong();
+        resave();
+        fees::frmStudentFees::setPrintHook({});
+        fees::frmStudentFeesRefund::setPrintHook({});
+        if (QTest::currentTestFailed())
+            return;
+        expectSame(before, snapshot());
     }
 
     // A figure typed into a grid cell and saved with Alt+S while its edit box
