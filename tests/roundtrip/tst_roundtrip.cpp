@@ -45,9 +45,6 @@ using accounts::VoucherKind;
 
 namespace {
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 Decimal4 qty(const char* text) {
     return *Decimal4::parse(QLatin1String(text));
 }
