@@ -15,6 +15,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 
@@ -679,6 +680,9 @@ bool frmVoucher::showVoucher(qint64 holder) {
 bool frmVoucher::onSave() {
     if (!isEntering() || !askRight(m_kind.module, 5))
         return false;
+    // An amount still being typed in a cell (Alt+S keeps the focus there) is
+    // taken, and the totals with it, before the lines are read.
+    ui::commitOpenCellEditors(this);
     VoucherDraft draft;
     try {
         draft.lines = voucherLinesFromGrid(m_kind, gridRows());

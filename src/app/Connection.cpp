@@ -23,6 +23,20 @@ FirstInstallationHooks& hooks() {
     return h;
 }
 
+// Rows of an older database that keep a newer rule (a unique key) from being
+// added: logged and said, and the program runs on without the rule until they
+// are mended (the next start adds it).
+void reportHeldSchema(const QStringList& held) {
+    if (held.isEmpty())
+        return;
+    for (const QString& h : held)
+        appendErrorLog(0, h, QStringLiteral("Schema"));
+    messages().show(QStringLiteral("These rows of the database repeat one another and must be mended before "
+                                   "the program can keep them apart:\n\n") +
+                        held.join(QLatin1Char('\n')),
+                    QStringLiteral("Database Check"), MessageService::Icon::Warning);
+}
+
 bool databaseMissing() {
     return hooks().databaseMissing ? hooks().databaseMissing() : setup::databaseMissing();
 }
@@ -77,7 +91,9 @@ void connectDatabase() {
                 continue;
             }
             db::Db::main().open(db::settingsFromInstallation(session().databaseServer));
-            db::SchemaRunner(db::Db::main()).migrate();
+            db::SchemaRunner schema(db::Db::main());
+            schema.migrate();
+            reportHeldSchema(schema.held());
             return;
         } catch (const db::DbError& e) {
             if (e.number() == err::CannotConnect && !db::Db::main().isOpen() && !restored &&

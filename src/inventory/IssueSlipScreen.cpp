@@ -67,6 +67,9 @@ QString moneyText(Money m) {
 constexpr int kTypedUnits = Qt::UserRole + 1;
 // The last text of a typed cell that the row could be worked out with.
 constexpr int kGoodText = Qt::UserRole + 2;
+// On the NO cell: the row is a stored line not changed since it was loaded,
+// so its NET, AMT and V AMT are the stored ones.
+constexpr int kAsStored = Qt::UserRole + 3;
 } // namespace
 
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
@@ -141,6 +144,9 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
         QTableWidgetItem* it = m_grid->item(r, c);
         if (!it)
             return;
+        // A changed line is worked out from its cells from now on.
+        if (QTableWidgetItem* no = m_grid->item(r, ColNo))
+            no->setData(kAsStored, QVariant());
         // A units factor typed over replaces the fraction the line was added with.
         const QVariant fraction = it->data(kTypedUnits);
         if (c == ColX)
@@ -246,7 +252,7 @@ void IssueSlipScreen::clearEntry() {
         e->clear();
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    m_date->setDate(QDate::currentDate());
+    m_date->showStoredDate(QDate::currentDate());
     m_editing->commitOpenEdit();
     m_grid->setRowCount(0);
     m_itemPick->hide();
@@ -256,7 +262,7 @@ void IssueSlipScreen::clearEntry() {
 void IssueSlipScreen::entryOpened() {
     m_editing->setEnabled(true);
     if (mode() == Mode::Adding)
-        m_date->setDate(QDate::currentDate());
+        m_date->showStoredDate(QDate::currentDate());
     m_date->setFocus();
 }
 
@@ -333,6 +339,8 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
         m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     for (int c : {ColX, ColQty, ColFree, ColRate, ColVat})
         m_grid->item(r, c)->setData(kGoodText, m_grid->item(r, c)->text());
+    if (l.stored)
+        m_grid->item(r, ColNo)->setData(kAsStored, true);
 }
 
 IssueLine IssueSlipScreen::rowLine(int r) const {
@@ -348,6 +356,11 @@ IssueLine IssueSlipScreen::rowLine(int r) const {
     l.remaining = Decimal4::leading(ui::gridText(m_grid, r, ColRem));
     l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
     l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    const QTableWidgetItem* no = m_grid->item(r, ColNo);
+    if (no && no->data(kAsStored).toBool())
+        l.stored = IssueLine::Stored{Decimal4::leading(ui::gridText(m_grid, r, ColNet)),
+                                     money(ui::gridText(m_grid, r, ColAmt)),
+                                     money(ui::gridText(m_grid, r, ColVAmt))};
     return l;
 }
 
@@ -458,7 +471,7 @@ bool IssueSlipScreen::loadDocument(qint64 key) {
     if (!readDocument([&] { return (s = IssueSlips().load(m_kind, key)).has_value(); },
                       QStringLiteral("This slip is no longer there: another workstation deleted it.")))
         return false;
-    m_date->setDate(s->date.isValid() ? s->date : QDate::currentDate());
+    m_date->showStoredDate(s->date);
     m_recipient->show(*s);
     m_truck->setText(m_kind == SlipKind::Others ? s->phone.trimmed() : s->truckNo.trimmed());
     m_requestedBy->setText(s->requestedBy.trimmed());
@@ -475,10 +488,7 @@ bool IssueSlipScreen::loadDocument(qint64 key) {
     return true;
 }
 
-bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
-    if (!m_recipient->check())
-        return false;
-    m_editing->commitOpenEdit();
+void IssueSlipScreen::settleFigures() {
     // The total stored is the lines' AMT: a cell typed over while the grid
     // kept the focus is worked out, and the total and net with it, as leaving
     // the grid would. A total that already agrees keeps a net typed over.
@@ -490,9 +500,14 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
         }
     if (lines != money(m_total->text()))
         gridLeft();
+}
+
+bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
+    if (!m_recipient->check())
+        return false;
     IssueSlip s;
     s.kind = m_kind;
-    s.date = m_date->date();
+    s.date = m_date->dateOrNull();
     m_recipient->put(s);
     if (m_kind == SlipKind::Others)
         s.phone = m_truck->text();

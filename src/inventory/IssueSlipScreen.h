@@ -101,6 +101,7 @@ protected:
     bool loadDocument(qint64 key) override;
     void clearEntry() override;
     bool saveDocument(std::optional<qint64> key) override;
+    void settleFigures() override;
     bool deleteDocument(qint64 key) override;
     void printDocument(qint64 key) override { printReceipt(key); }
     QString noDocumentToPrint() const override {

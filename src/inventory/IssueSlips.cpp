@@ -22,10 +22,14 @@ Decimal4 IssueLine::factor() const {
 }
 
 Decimal4 IssueLine::net() const {
+    if (stored)
+        return stored->net;
     return units.isNegative() || units.isZero() ? quantity + free : units.times(quantity) + units.times(free);
 }
 
 Money IssueLine::amount() const {
+    if (stored)
+        return stored->amount;
     // u x Q x R in one product, rounded once.
     if (units.isNegative() || units.isZero())
         return quantity.amount(rate);
@@ -34,6 +38,8 @@ Money IssueLine::amount() const {
 }
 
 Money IssueLine::amountWithVat() const {
+    if (stored)
+        return stored->amountWithVat;
     const __int128 base = (units.isNegative() || units.isZero())
                               ? __int128(quantity.units()) * rate.units() * 10000
                               : __int128(units.units()) * quantity.units() * rate.units();
@@ -185,11 +191,12 @@ std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
         break;
     }
     // Outer joins: a line whose item is gone shows its id, and an edit keeps it.
-    db::SqlQuery l(
-        m_db, QStringLiteral("SELECT d.ITEM_ID, d.UNIT, d.PER_UNIT, d.ISSUED, d.FREE_ISSUED, d.NET_QTY, "
-                             "d.PRE_ISSUED, d.RATE, d.VAT_PER, i.ITEM_NAME FROM %1 d LEFT JOIN ITEM_MASTER i "
-                             "ON i.ITEM_ID = d.ITEM_ID WHERE d.%2 = :k ORDER BY d.%3")
-                  .arg(s.lines, s.link, s.lineKey));
+    db::SqlQuery l(m_db,
+                   QStringLiteral("SELECT d.ITEM_ID, d.UNIT, d.PER_UNIT, d.ISSUED, d.FREE_ISSUED, d.NET_QTY, "
+                                  "d.PRE_ISSUED, d.RATE, d.VAT_PER, i.ITEM_NAME, d.AMOUNT, d.VAT_AMOUNT FROM "
+                                  "%1 d LEFT JOIN ITEM_MASTER i "
+                                  "ON i.ITEM_ID = d.ITEM_ID WHERE d.%2 = :k ORDER BY d.%3")
+                       .arg(s.lines, s.link, s.lineKey));
     l.bind(QStringLiteral(":k"), key(slipId)).exec();
     while (l.next()) {
         IssueLine y;
@@ -202,6 +209,14 @@ std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
         y.rate = Decimal4::fromVariant(l.value(7));
         y.vatPer = Decimal4::fromVariant(l.value(8));
         y.name = l.value(9).isNull() ? QStringLiteral("(item %1)").arg(y.itemId) : l.value(9).toString();
+        y.stored = IssueLine::Stored{Decimal4::fromVariant(l.value(5)), Money::fromVariant(l.value(10)),
+                                     Money::fromVariant(l.value(11))};
+        // X keeps only a factor of 1 or more; a fraction below 1 shows in NET
+        // against QTY + FREE, and a change of the line works out with it again.
+        const Decimal4 issued = y.quantity + y.free;
+        if (y.units <= kOne && !issued.isZero() && y.stored->net != issued)
+            if (const std::optional<Decimal4> u = y.stored->net.dividedBy(issued); u && *u > Decimal4())
+                y.units = *u;
         x.lines << y;
     }
     return x;

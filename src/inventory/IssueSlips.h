@@ -16,10 +16,19 @@ namespace telvo::inventory {
 // AMT = u x QTY x RATE when u is above 0 (QTY + FREE and QTY x RATE when it is
 // not); V AMT = AMT + AMT x VAT / 100. Exact, the amounts rounded once to the paisa.
 struct IssueLine {
+    // The figures a stored line was saved with. A line read back keeps them
+    // (NET, AMT and V AMT come from them, not from the units factor, which
+    // the slip stores only as X) until it is changed.
+    struct Stored {
+        Decimal4 net;
+        Money amount, amountWithVat;
+    };
+
     qint64 itemId = 0;
     QString unit;
     Decimal4 units, quantity, free, rate, vatPer;
     Decimal4 remaining; // the stock figure after this line, as worked out when it was added
+    std::optional<Stored> stored;
 
     Decimal4 factor() const; // X
     Decimal4 net() const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -174,6 +175,8 @@ void StockDocumentFrame::clickAdd() {
         entryOpened();
         return;
     }
+    ui::commitOpenCellEditors(this);
+    settleFigures();
     if (saveDocument(m_mode == Mode::Editing ? m_loaded : std::nullopt))
         reloadAndBrowse();
 }

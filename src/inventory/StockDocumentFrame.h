@@ -66,7 +66,14 @@ protected:
     virtual bool loadDocument(qint64 key) = 0;
     virtual void clearEntry() = 0;
     // Saves the entry: nullopt adds, a key rewrites that document. True when saved.
+    // Save (its button, Alt+S, Enter on it) first commits a cell still being
+    // typed and calls settleFigures, so saveDocument stores what is shown.
     virtual bool saveDocument(std::optional<qint64> key) = 0;
+    // Works every figure shown (line amounts, totals, net) out again from the
+    // lines before a save. A line loaded as stored and not changed keeps its
+    // stored figures; a total that already agrees with the lines keeps a net
+    // typed over.
+    virtual void settleFigures() {}
     virtual bool deleteDocument(qint64 key) = 0;
     // The Print button's print, and F5's in the document list (the same unless a screen says otherwise).
     virtual void printDocument(qint64 key) { (void)key; }

@@ -22,7 +22,7 @@ report::ReportQuery StockReturnReports::rows(std::optional<qint64> returnId) {
         "LEFT JOIN VENDOR_MASTER v ON v.VENDOR_ID = r.VENDOR_ID "
         "LEFT JOIN CITY_MASTER c ON c.CITY_ID = v.CITY_ID "
         "LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID "
-        "LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID");
+        "LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID");
     if (returnId) {
         q.sql += QStringLiteral(" WHERE r.VRETURN_ID = :r");
         q.binds[QStringLiteral(":r")] = QVariant::fromValue<qlonglong>(*returnId);

@@ -276,7 +276,7 @@ void StockReturnScreen::clearEntry() {
         e->clear();
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    m_date->setDate(QDate::currentDate());
+    m_date->showStoredDate(QDate::currentDate());
     m_grid->setRowCount(0);
     m_itemPick->hide();
     m_stock->setText(QStringLiteral("Qty")); // no item picked for the new document yet
@@ -284,7 +284,7 @@ void StockReturnScreen::clearEntry() {
 
 void StockReturnScreen::entryOpened() {
     if (mode() == Mode::Adding)
-        m_date->setDate(QDate::currentDate());
+        m_date->showStoredDate(QDate::currentDate());
     m_date->setFocus();
 }
 
@@ -429,7 +429,7 @@ bool StockReturnScreen::loadDocument(qint64 k) {
     if (!readDocument([&] { return (d = StockReturns().load(m_kind, k)).has_value(); },
                       QStringLiteral("This document is no longer there: another workstation deleted it.")))
         return false;
-    m_date->setDate(d->date.isValid() ? d->date : QDate::currentDate());
+    m_date->showStoredDate(d->date);
     if (m_party)
         pickParty(m_kind == ReturnKind::FromStaff ? d->employeeSno : d->vendorId);
     m_remark->setText(d->remark);
@@ -447,7 +447,7 @@ bool StockReturnScreen::saveDocument(std::optional<qint64> k) {
     }
     StockReturn d;
     d.kind = m_kind;
-    d.date = m_date->date();
+    d.date = m_date->dateOrNull();
     d.remark = m_remark->text();
     if (m_kind == ReturnKind::FromStaff)
         d.employeeSno = partyKey();

@@ -350,8 +350,8 @@ void PurchaseEntryScreen::clearEntry() {
     m_vendor->setEditText(QString());
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    m_invoiceDate->setDate(QDate::currentDate());
-    m_receivedDate->setDate(QDate::currentDate());
+    m_invoiceDate->showStoredDate(QDate::currentDate());
+    m_receivedDate->showStoredDate(QDate::currentDate());
     m_grid->setRowCount(0);
     m_unitLabel->clear();
     m_vendorAhead->list()->hide();
@@ -622,9 +622,9 @@ bool PurchaseEntryScreen::loadDocument(qint64 key) {
         m_pending->setCurrentIndex(-1);
     pickSupplier(e->vendorId);
     m_invoice->setText(e->invoiceNo);
-    m_invoiceDate->setDate(e->invoiceDate.isValid() ? e->invoiceDate : QDate::currentDate());
+    m_invoiceDate->showStoredDate(e->invoiceDate);
     m_receivedBy->setText(e->receivedBy);
-    m_receivedDate->setDate(e->receivedDate.isValid() ? e->receivedDate : QDate::currentDate());
+    m_receivedDate->showStoredDate(e->receivedDate);
     m_remark->setText(e->remark);
     for (const PurchaseLine& l : e->lines)
         addGridLine(l, true);
@@ -665,9 +665,9 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
     e.vendorId = ui::comboKey(m_vendor);
     e.vendorName = m_vendor->currentText();
     e.invoiceNo = m_invoice->text().trimmed().toUpper();
-    e.invoiceDate = m_invoiceDate->date();
+    e.invoiceDate = m_invoiceDate->dateOrNull();
     e.receivedBy = m_receivedBy->text().toUpper();
-    e.receivedDate = m_receivedDate->date();
+    e.receivedDate = m_receivedDate->dateOrNull();
     e.remark = m_remark->text().toUpper();
     e.bill = figures();
     e.net = money(m_net->text());
@@ -728,15 +728,27 @@ void PurchaseEntryScreen::workOutAmount(int row) {
     ui::setGridText(m_grid, row, ColAmt, moneyText(gridLine(row).amountWithVat()));
 }
 
-void PurchaseEntryScreen::gridLeft() {
+Money PurchaseEntryScreen::workOutLines() {
     // Every line's amount with its VAT, taken or not, as the insertion counts it.
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         workOutAmount(r);
         total = total + money(ui::gridText(m_grid, r, ColAmt));
     }
-    m_total->setText(moneyText(total));
+    return total;
+}
+
+void PurchaseEntryScreen::gridLeft() {
+    m_total->setText(moneyText(workOutLines()));
     recompute();
+}
+
+void PurchaseEntryScreen::settleFigures() {
+    // A cell typed over while the grid kept the focus is worked out, and the
+    // total and net with it, as leaving the grid would; a total that already
+    // agrees with the lines keeps a net typed over.
+    if (workOutLines() != money(m_total->text()))
+        gridLeft();
 }
 
 void PurchaseEntryScreen::askNewMaster(QComboBox* list) {

@@ -64,6 +64,7 @@ protected:
     bool loadDocument(qint64 key) override;
     void clearEntry() override;
     bool saveDocument(std::optional<qint64> key) override;
+    void settleFigures() override;
     bool deleteDocument(qint64 key) override;
     void printDocument(qint64 key) override;
     QString noDocumentToPrint() const override { return QStringLiteral("No STN Selected for Printing"); }
@@ -78,6 +79,8 @@ private:
     // the amount follows every cell.
     void lineEdited(int row, int column);
     void workOutAmount(int row);
+    // Every line's amount worked out again; their sum.
+    Money workOutLines();
     void fillList(const QString& sql, const QVariantMap& binds);
     void fillPending();
     void addGridLine(const PurchaseLine& l, bool taken);

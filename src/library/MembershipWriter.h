@@ -73,6 +73,13 @@ public:
     // text; the test runs inside the transaction, under the series lock.
     qint64 replace(qint64 semId, const Membership& m, const QString& duplicateText = {});
 
+    // A change of the enrolment on the admission or records screens: the
+    // stored membership is the library's and is kept as it is (fees, status,
+    // date); when `renumber` (the registration number was changed) only its
+    // prefix, number and number text take `m`'s. An enrolment without one
+    // gets `m` as replace() writes it. Returns the membership's LIB_REG_ID.
+    qint64 keepOnEdit(qint64 semId, const Membership& m, bool renumber);
+
     // Class upgrade: the new enrolment gets a copy of the old enrolment's row
     // (prefix, number, number text, date and membership fee kept, form fee 0,
     // status "Inactive", a new LIB_REG_ID) and the old row becomes "UPGRADED".

@@ -102,7 +102,11 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     auto* og = new QGridLayout(office);
     m_prefix = box("txtPrefix", office, 30);
     m_number = box("txtFormNo", office, 20);
-    numberKeys(m_number);
+    // The membership number is one plain number (digits and at most one
+    // point): it is stored as LIB_REG_NO and, with the prefix, as the
+    // LIB_REG_NO_TXT the member is found by.
+    m_number->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), m_number));
     m_date = new ui::DateEdit(office);
     m_date->setObjectName(QStringLiteral("dtpTC"));
     m_membershipFee = box("txtCourseAmt", office, 15);

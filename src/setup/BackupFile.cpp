@@ -228,7 +228,7 @@ BackupSchemaFile compiledSchemaFile(const QString& name) {
         throw db::DbError(db::kGenericDbError, QStringLiteral("Cannot read schema file %1").arg(name));
     BackupSchemaFile out{name, {}};
     for (const QString& s : db::SchemaRunner::splitStatements(QString::fromUtf8(f.readAll())))
-        if (!isRowStatement(s))
+        if (!isRowStatement(s) && !db::SchemaRunner::isHoldQuery(s))
             out.statements << s;
     return out;
 }

@@ -434,8 +434,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
     }
 
-    // The library membership of the enrolment, replaced: "Active", numbered by
-    // the firm's prefix and the registration serial, dated the admission day.
+    // The library membership of a new enrolment: "Active", numbered by the
+    // firm's prefix and the registration serial, dated the admission day.
     // The college's admission gives none.
     if (m_edition.libraryMembership) {
         library::Membership membershipRow;
@@ -444,7 +444,13 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         membershipRow.numberText = prefix + QLatin1Char('-') + QString::number(res.libraryNo);
         membershipRow.date = f.admissionDate;
         membershipRow.status = library::membership::kActive;
-        library::MembershipWriter(m_db).replace(res.semId, membershipRow);
+        // A change keeps the library's stored membership (its fees, status
+        // and date); a changed registration number renumbers it.
+        if (adding)
+            library::MembershipWriter(m_db).replace(res.semId, membershipRow);
+        else
+            library::MembershipWriter(m_db).keepOnEdit(res.semId, membershipRow,
+                                                       res.regNoNum != storedRegNum);
     }
 
     // The college's instalment chart, for a new admission only: an edit keeps

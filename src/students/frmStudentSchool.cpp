@@ -637,9 +637,11 @@ void frmStudentSchool::build() {
                           "txtLGPhone", "txtLastSchool", "txtEnrollmentNo", "txtMedicalProblem",
                           "txtAllergies", "txtStudentNameHindi", "txtTCno", "txtTCNumber"})
         installTrimOnLeave(m_lines[QLatin1String(n)]);
-    for (const char* n :
-         {"txtFormNo", "txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
+    for (const char* n : {"txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
         installNumberOnLeave(m_lines[QLatin1String(n)]);
+    // An emptied form number stays empty, so the save's check refuses it
+    // rather than storing form number 0; anything else becomes its number.
+    installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")]);
     for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtRegNo", "txtTCNumber", "txtCourseAmt",
                           "txtAmtToPay", "txtInstallment", "txtExamFee"})
         if (!(m_edition.regNoTakesLetters && QLatin1String(n) == QLatin1String("txtRegNo")))

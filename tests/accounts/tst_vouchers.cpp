@@ -172,6 +172,18 @@ private slots:
     void otherKinds() {
         test::TestDb t;
         setUp();
+        // A cash payment names its sanctioning authority: blank or blanks are refused, nothing written.
+        for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+            VoucherDraft none = draft({cr(kHeadA, rs(10))}, 0);
+            none.sanctionedBy = blank;
+            try {
+                VoucherWriter(VoucherKind::cashPayment()).save(none);
+                QFAIL("a cash payment without its sanctioning authority was saved");
+            } catch (const VoucherRefused& r) {
+                QCOMPARE(r.message(), QStringLiteral("Name of Sanctioning Authority!!!"));
+            }
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
         const SavedVoucher c =
             VoucherWriter(VoucherKind::cashPayment())
                 .save(draft({cr(kHeadA, Money::fromPaise(15000)), cr(kHeadB, Money::fromPaise(5050))}, 0));

@@ -282,6 +282,7 @@ private slots:
         VoucherDraft d;
         d.date = QDate(2024, 6, 1);
         d.lines = {{40, Money(), Money::fromRupees(150)}};
+        d.sanctionedBy = QStringLiteral("PRINCIPAL");
         const qint64 first = w.save(d).holder;
         const qint64 second = w.save(d).holder;
         frmVoucher s(VoucherKind::cashPayment());

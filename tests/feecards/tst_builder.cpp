@@ -1,8 +1,11 @@
 #include "FeeCardFixture.h"
 #include "feecards/FeeCardBuilder.h"
+#include "feecards/FeeCardQueries.h"
 #include "fees/collection/DuesCalculator.h"
 #include "fees/setup/FeeStructureReader.h"
 #include "fixtures/Concurrency.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SchemaRunner.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -288,13 +291,14 @@ private slots:
                                                                      : family == 2 ? r.exempt
                                                                                    : r.due);
                             if (asked && family < 3)
-                                expected = db::SqlQuery::scalar(
-                                               QStringLiteral(
-                                                   "SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM %1 "
-                                                   "WHERE SEM_ID = :s AND LEDGER_ID = :l AND UPPER(FEE_MONTH) = :m")
-                                                   .arg(QLatin1String(tables[family])),
-                                               {{":s", sem}, {":l", head}, {":m", feeMonths().at(month - 1)}})
-                                               .toLongLong();
+                                expected =
+                                    db::SqlQuery::scalar(
+                                        QStringLiteral(
+                                            "SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM %1 "
+                                            "WHERE SEM_ID = :s AND LEDGER_ID = :l AND UPPER(FEE_MONTH) = :m")
+                                            .arg(QLatin1String(tables[family])),
+                                        {{":s", sem}, {":l", head}, {":m", feeMonths().at(month - 1)}})
+                                        .toLongLong();
                             else if (asked)
                                 expected = reader.due(fe, int(head), month, r.dueYear).paise();
                             QVERIFY2(cell(row, month, family) == expected,
@@ -313,6 +317,63 @@ private slots:
             }
             QCOMPARE(card.size(), rows);
         }
+    }
+
+    // Fee-structure rows differing only in the case or blanks of the student
+    // type are one row: a new twin is refused by the key; an older database
+    // holding twins prints each card line once, and its schema upgrade names
+    // the twins and waits for them to be mended instead of failing.
+    void structureTwins() {
+        FeeCardFixture f;
+        const QString twinType = QStringLiteral(" day-boarders ");
+        auto addTwin = [&] {
+            FeeCardFixture::run("INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, "
+                                "FINANCIAL_YR, ADMIT_TYPE, LEDGER_ID, NEW_STUDENTS, JULY) VALUES (900, 1, 1, "
+                                ":fy, :t, 4, 'NO', 100050)",
+                                {{":fy", session().financialYearText}, {":t", twinType}});
+        };
+        try {
+            addTwin();
+            QFAIL("a twin of a fee-structure row was stored");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.isDuplicate(), qPrintable(e.description()));
+        }
+
+        // An older database: the key was never added and a twin is stored.
+        FeeCardFixture::run("DROP INDEX UX_COURSE_FEE_MONTHLY_KEY");
+        FeeCardFixture::run("DELETE FROM TELVO_SCHEMA WHERE FILE_NAME = '225_fee_structure_key.sql'");
+        addTwin();
+        QCOMPARE(FeeCardBuilder().build(FeeCardFixture::sectionCard()), 8);
+        const report::ReportQuery q = dueCardQuery(session().financialYearText, FeeCardFixture::kType);
+        db::SqlQuery rows(q.sql);
+        for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
+            rows.bind(it.key(), it.value());
+        rows.exec();
+        QSet<QString> lines;
+        int printed = 0;
+        while (rows.next()) {
+            ++printed;
+            lines << rows.value(QStringLiteral("REG_NO")).toString() + QLatin1Char('/') +
+                         rows.value(QStringLiteral("LEDGER_NAME")).toString();
+        }
+        QCOMPARE(printed, 8);
+        QCOMPARE(lines.size(), 8);
+
+        db::SchemaRunner runner;
+        QVERIFY(!runner.migrate().contains(QStringLiteral("225_fee_structure_key.sql")));
+        QCOMPARE(runner.held().size(), 1);
+        QVERIFY2(runner.held().first().startsWith(QStringLiteral("225_fee_structure_key.sql: ")) &&
+                     runner.held().first().contains(QStringLiteral("type DAY-BOARDERS, head 4 is in 2 rows")),
+                 qPrintable(runner.held().first()));
+        QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA WHERE FILE_NAME = "
+                                                     "'225_fee_structure_key.sql'"))
+                     .toInt(),
+                 0);
+        // Mended: the next upgrade adds the key.
+        FeeCardFixture::run("DELETE FROM COURSE_FEE_MONTHLY WHERE M_STRUCT_ID = 900");
+        QVERIFY(runner.migrate().contains(QStringLiteral("225_fee_structure_key.sql")));
+        QVERIFY(runner.held().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, addTwin());
     }
 
     // Two workstations building the cards of different sections at the same

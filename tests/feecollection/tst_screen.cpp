@@ -1,5 +1,6 @@
 #include "CollectionFixture.h"
 #include "fees/collection/frmStudentFees.h"
+#include "fixtures/GridTyping.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
 
@@ -257,6 +258,31 @@ private slots:
         f.clickAdd();
         QVERIFY(msgs->sawText(QStringLiteral("You don't have priviledge to EDIT in FEES COLLECTION")));
         QCOMPARE(Fx::count(QStringLiteral("SELECT FEES_TOTAL FROM STUDENT_FEES")), 70000);
+    }
+
+    // An amount typed into a head's cell and saved with Alt+S while its edit
+    // box is still open: the receipt stores the amount typed, and its total
+    // and postings follow the lines.
+    void amountTypedThenAltS() {
+        Fx fx;
+        grantRights();
+        ScriptedMessagesGuard msgs;
+        frmStudentFees::setPrintHook([](report::Report&, QWidget*) {});
+        frmStudentFees f;
+        QVERIFY(test::activate(&f));
+        startJulyReceipt(f);
+        auto* heads = child<QTableWidget>(f, "vsCertificates");
+        int row = -1;
+        for (int r = 0; r < heads->rowCount(); ++r)
+            if (heads->item(r, 0)->text().toLongLong() == Fx::kHeadA)
+                row = r;
+        QVERIFY(test::typeIntoCell(heads, row, 3, QStringLiteral("250")));
+        test::pressAltS();
+        QCOMPARE(Fx::count(QStringLiteral("SELECT FEES_COLLECTED FROM STUDENT_FEES_DTL WHERE LEDGER_ID = 4")),
+                 25000);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT FEES_TOTAL FROM STUDENT_FEES")), 65000);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER")), 65000);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(CREDIT) FROM TRANSECTION_MASTER")), 65000);
     }
 };
 

@@ -228,11 +228,16 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     QVERIFY(s.cellEditing()->typeInto(0, 6, QStringLiteral("58")));
     QVERIFY(!s.cellEditing()->typeInto(0, 2, QStringLiteral("X")));
     QVERIFY(!s.cellEditing()->typeInto(0, 10, QStringLiteral("1")));
-    s.gridLeft();
-    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"))->text(), QStringLiteral("65"));
+    // Saved while the grid keeps the focus (as Alt+S does): the bill total,
+    // its net and the postings follow the line as typed, not the 10 inserted.
     s.clickAdd();
     QCOMPARE(value(QStringLiteral("SELECT QUANTITY || '/' || ISSUE FROM STN_DETAIL")).toString(),
              QStringLiteral("50000/580000"));
+    QCOMPARE(value(QStringLiteral("SELECT BILL_TOTAL || '/' || BILL_NET FROM STN_MASTER")).toString(),
+             QStringLiteral("6500/6500"));
+    QCOMPARE(
+        value(QStringLiteral("SELECT SUM(CREDIT) || '/' || SUM(DEBIT) FROM TRANSECTION_MASTER")).toString(),
+        QStringLiteral("6500/6500"));
     // Its Print button prints the bill (no printer here: said so).
     QVERIFY(s.chooseDocument(1));
     s.clickPrint();

@@ -272,15 +272,20 @@ void TestStockReturnScreens::supplierReturnSavedAndReported() {
              QStringLiteral("VRTN-1|57"));
     QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QStringLiteral("8"));
 
-    // The slip as printed: the supplier, the line and its amount.
+    // The slip as printed: the supplier, the line and its amount. The item is
+    // bought in boxes and issued in pieces: the quantity, kept in pieces, is
+    // printed with the issue unit.
+    db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET UNIT_ID = 2, ISSUE_UNIT_ID = 1 WHERE ITEM_ID = 1"));
     report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockReturn")));
     const report::ReportQuery q = StockReturnReports::rows(1);
     r.setQuery(q.sql, q.binds);
     r.setText(QStringLiteral("txtFirmName"), QStringLiteral("CITY SCHOOL"));
+    QCOMPARE(r.rows().value(0, QStringLiteral("UNIT_CODE")).toString(), QStringLiteral("PC"));
     const QString texts = r.document()->texts().join(QLatin1Char('|'));
-    for (const char* e : {"VRTN-1", "PAPER MART", "MALL ROAD", "PEN", "2.00", "5.00", "DAMAGED BOX"})
+    for (const char* e : {"VRTN-1", "PAPER MART", "MALL ROAD", "PEN", "2.00", "5.00", "DAMAGED BOX", "PC"})
         QVERIFY2(texts.contains(QLatin1String(e)),
                  qPrintable(QLatin1String(e) + QStringLiteral(" in ") + texts));
+    QVERIFY2(!texts.contains(QStringLiteral("BX")), qPrintable(texts));
     QCOMPARE(r.document()->pageCount(), 1);
     r.writePdf(pdfDir() + QStringLiteral("/dsrStockReturn.pdf"));
 

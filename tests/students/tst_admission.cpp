@@ -1,10 +1,10 @@
 #include "StudentFixture.h"
+#include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
-#include "students/AdmissionStore.h"
-#include "fixtures/Concurrency.h"
 #include "platform/db/TextWidths.h"
+#include "students/AdmissionStore.h"
 
 #include <QMutex>
 #include <QThread>
@@ -32,6 +32,8 @@ private slots:
     void failureHalfWayLeavesNothing();
     void editRewritesTheLoadedEnrolment();
     void editOfAVanishedStudentFails();
+    void editKeepsTheLibraryMembership_data();
+    void editKeepsTheLibraryMembership();
     void loadShowsStoredValues_data();
     void loadShowsStoredValues();
     void deleteRemovesEveryRowOfTheStudent();
@@ -346,10 +348,58 @@ void TestAdmission::editRewritesTheLoadedEnrolment() {
     // The documents are replaced, never doubled.
     QCOMPARE(count("STUDENT_DOCS"), 2);
     QCOMPARE(count("STUDENT_DOCS", "DOC_OK = '*'"), 2);
-    // The membership is replaced by a new, active row.
+    // The membership is the library's: kept as it was (its row, its status).
     QCOMPARE(count("STUDENT_LIB_REG"), 1);
-    QVERIFY(value("SELECT LIB_REG_ID FROM STUDENT_LIB_REG").toLongLong() != libBefore);
-    QCOMPARE(value("SELECT REG_STATUS FROM STUDENT_LIB_REG").toString(), QStringLiteral("Active"));
+    QCOMPARE(value("SELECT LIB_REG_ID FROM STUDENT_LIB_REG").toLongLong(), libBefore);
+    QCOMPARE(value("SELECT REG_STATUS FROM STUDENT_LIB_REG").toString(), QStringLiteral("Inactive"));
+}
+
+void TestAdmission::editKeepsTheLibraryMembership_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("records, inactive") << int(RecordsScreen::Administrator) << "Inactive";
+    QTest::newRow("records, upgraded") << int(RecordsScreen::Administrator) << "UPGRADED";
+    QTest::newRow("admission, inactive") << int(RecordsScreen::Admission) << "Inactive";
+}
+
+// The membership belongs to the library: an edit of the student on the
+// admission or records screen keeps its row whole (fees, status, date, key);
+// only a changed registration number renumbers it, the rest kept.
+void TestAdmission::editKeepsTheLibraryMembership() {
+    QFETCH(int, screen);
+    QFETCH(QString, status);
+    test::TestDb t;
+    seedSchool();
+    const SaveResult first = AdmissionStore().save(sampleForm(), true, 0, 0, QDate(2024, 7, 1));
+    run(QStringLiteral(
+            "UPDATE STUDENT_LIB_REG SET FORM_FEE = 10000, MEMBERSHIP_FEE = 50000, REG_STATUS = :st, "
+            "LIB_REG_DATE = :d"),
+        {{QStringLiteral(":st"), status}, {QStringLiteral(":d"), QDate(2024, 7, 3)}});
+    const QString row = QStringLiteral(
+        "SELECT LIB_REG_ID || '/' || LIB_PFX || '/' || LIB_REG_NO_TXT || '/' || FORM_FEE || '/' || "
+        "MEMBERSHIP_FEE || '/' || REG_STATUS || '/' || LIB_REG_DATE FROM STUDENT_LIB_REG");
+    const QString before = value(row).toString();
+    QVERIFY(before.contains(QStringLiteral("/10000/50000/") + status));
+
+    AdmissionStore store(db::Db::main(), RecordsScreen(screen));
+    auto loaded = store.load(first.semId);
+    QVERIFY(loaded);
+    loaded->form.studentName = QStringLiteral("RAVI KUMAR");
+    store.save(loaded->form, false, loaded->studentId, loaded->semId);
+    QCOMPARE(count("STUDENT_LIB_REG"), 1);
+    QCOMPARE(value(row).toString(), before);
+
+    // A new registration number renumbers the same row and keeps the rest.
+    loaded = store.load(first.semId);
+    loaded->form.regNo = QStringLiteral("77");
+    store.save(loaded->form, false, loaded->studentId, loaded->semId);
+    QCOMPARE(count("STUDENT_LIB_REG"), 1);
+    QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM STUDENT_LIB_REG")).toString(),
+             QStringLiteral("SCH-77"));
+    QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO FROM STUDENT_LIB_REG")).toInt(), 77);
+    QString after = value(row).toString();
+    after.replace(QStringLiteral("/SCH-77/"), QStringLiteral("/SCH-1/"));
+    QCOMPARE(after, before);
 }
 
 void TestAdmission::editOfAVanishedStudentFails() {
@@ -555,15 +605,17 @@ void TestAdmission::twoWorkstationsNeverShareANumber() {
 void TestAdmission::overlongNameRefusedOnBothBackends() {
     test::TestDb t;
     seedSchool();
-    const int width = db::TextWidths::width(t.db(), QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_NAME"));
+    const int width =
+        db::TextWidths::width(t.db(), QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_NAME"));
     QCOMPARE(width, 150);
     try {
         AdmissionStore().save(sampleForm(QString(width + 1, QLatin1Char('r'))), true);
         QFAIL("an over-long name was saved");
     } catch (const db::DbError& e) {
         QCOMPARE(e.number(), db::kDbValueTooLong);
-        QCOMPARE(e.description(), QStringLiteral("A text is longer than its field allows (at most 150 characters). "
-                                                 "Please shorten it; nothing was saved."));
+        QCOMPARE(e.description(),
+                 QStringLiteral("A text is longer than its field allows (at most 150 characters). "
+                                "Please shorten it; nothing was saved."));
     }
     QCOMPARE(count("STUDENT_MASTER"), 0);
     QCOMPARE(count("STUDENT_SEM_DETAILS"), 0);

@@ -122,6 +122,7 @@ private slots:
     void editKeepsWhatTheCollegeDoesNotShow();
     void collegeChecksInTheirOrder_data();
     void collegeChecksInTheirOrder();
+    void emptiedFormNumberIsRefused();
     void collegeKindOpensTheCollegeEditionOfOneClass();
     void loadingLeavesNoChoiceOfThePreviousStudent();
     void collegeCaptionsCourseOrderAndRegNo();
@@ -565,6 +566,27 @@ void TestCollegeAdmission::collegeChecksInTheirOrder() {
     QVERIFY(failure);
     QCOMPARE(failure->field, field);
     QCOMPARE(failure->message, message);
+}
+
+// A form number emptied and left stays empty (it is not made "0"), and the
+// save refuses it with the form number's own message; nothing is stored.
+void TestCollegeAdmission::emptiedFormNumberIsRefused() {
+    frmStudentSchool s(AdmissionEdition::college_());
+    s.show();
+    s.cmdaddClick();
+    AdmissionForm f = collegeForm("asha");
+    f.formNo = "1";
+    s.showForm(f);
+    auto* formNo = s.findChild<QLineEdit*>("txtFormNo");
+    formNo->setFocus();
+    formNo->clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(formNo, &out);
+    QCOMPARE(formNo->text(), QString());
+    s.cmdaddClick();
+    QVERIFY(s.isEntering());
+    QVERIFY((*m_msg)->sawText("Form No. can't be blank..."));
+    QCOMPARE(count("STUDENT_MASTER"), 0);
 }
 
 void TestCollegeAdmission::collegeKindOpensTheCollegeEditionOfOneClass() {

@@ -112,9 +112,10 @@ void TestFields::typedFieldsFollowTheirRules_data() {
     QTest::newRow("form number 12.50") << "txtFormNo"
                                        << "12.50"
                                        << "12.5";
+    // Left empty, so the save's check can refuse it (never form number 0).
     QTest::newRow("empty form number") << "txtFormNo"
                                        << ""
-                                       << "0";
+                                       << "";
     QTest::newRow("registration number") << "txtRegNo"
                                          << " 1x05 "
                                          << "105";

@@ -454,6 +454,9 @@ void FeeDocumentFrame::clickAdd() {
         return;
     if (!m_newDocument && !security::checkUserPrivilege(m_texts.module, security::Edit))
         return;
+    // An amount still being typed in a grid cell (Alt+S keeps the focus there)
+    // is taken, and the totals with it, before the save reads the grids.
+    ui::commitOpenCellEditors(this);
     saveDocument();
 }
 

@@ -12,6 +12,10 @@
 
 namespace telvo::db {
 
+namespace {
+const QString kHoldIfRows = QStringLiteral("{HOLD_IF_ROWS}");
+} // namespace
+
 QStringList SchemaRunner::files() {
     QStringList names = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.sql")}, QDir::Files);
     names.sort();
@@ -55,6 +59,21 @@ bool SchemaRunner::isEmpty() {
     return !m_db.handle().tables().contains(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive);
 }
 
+bool SchemaRunner::isHoldQuery(const QString& statement) {
+    return statement.trimmed().startsWith(kHoldIfRows);
+}
+
+QStringList SchemaRunner::rowsHolding(const QString& statement) {
+    if (!isHoldQuery(statement))
+        return {};
+    QStringList rows;
+    SqlQuery q(m_db, statement.trimmed().mid(kHoldIfRows.size()).trimmed());
+    q.exec();
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows;
+}
+
 QStringList SchemaRunner::migrate() {
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
                              "APPLIED_ON VARCHAR(30))"));
@@ -66,12 +85,20 @@ QStringList SchemaRunner::migrate() {
             done.insert(q.value(0).toString());
     }
     QStringList applied;
+    m_held.clear();
     for (const QString& name : files()) {
         if (done.count(name))
             continue;
         Transaction tx(m_db);
-        for (const QString& st : statements(name))
-            m_db.exec(st);
+        const QStringList sts = statements(name);
+        const QStringList holding = sts.isEmpty() ? QStringList() : rowsHolding(sts.first());
+        if (!holding.isEmpty()) {
+            m_held << QStringLiteral("%1: %2").arg(name, holding.join(QStringLiteral("; ")));
+            continue;
+        }
+        for (const QString& st : sts)
+            if (!isHoldQuery(st))
+                m_db.exec(st);
         SqlQuery ins(m_db,
                      QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));
         ins.bind(QStringLiteral(":f"), name)

@@ -8,12 +8,20 @@ namespace telvo::db {
 // Creates and upgrades the schema. The table definitions and seed rows are the
 // files schema/NNN_name.sql compiled into the program; each file is applied
 // once, in name order, in its own transaction, and recorded in TELVO_SCHEMA.
+//
+// A file that adds a rule the rows of an older database may break (a unique
+// key) starts with "{HOLD_IF_ROWS} SELECT ...": a query naming the rows that
+// break it, one text per row. When it finds any, the file is held: nothing of
+// it is applied or recorded, the rows are reported by held(), the later files
+// go on, and the file is tried again by the next migrate, once they are mended.
 class SchemaRunner {
 public:
     explicit SchemaRunner(Db& db = Db::main()) : m_db(db) {}
 
     // Applies every file not yet applied; returns the names applied. Throws DbError.
     QStringList migrate();
+    // The files the last migrate held, each with the rows that hold it.
+    QStringList held() const { return m_held; }
     // True when the database holds no tables of ours yet.
     bool isEmpty();
     // The names of all schema files, in order.
@@ -21,9 +29,15 @@ public:
     // The statements of one file with the backend's types filled in.
     QStringList statements(const QString& fileName) const;
     static QStringList splitStatements(const QString& text);
+    // Whether a statement of a file is its hold query (not a definition).
+    static bool isHoldQuery(const QString& statement);
 
 private:
+    // The rows a file's hold query finds (none when it has no such query).
+    QStringList rowsHolding(const QString& statement);
+
     Db& m_db;
+    QStringList m_held;
 };
 
 } // namespace telvo::db

@@ -71,6 +71,14 @@ void DateEdit::clearDate() {
         setDate(kEmptyDate);
 }
 
+void DateEdit::showStoredDate(const QDate& stored) {
+    setAllowEmpty(!stored.isValid());
+    if (stored.isValid())
+        setDate(stored);
+    else
+        clearDate();
+}
+
 bool DateEdit::isEmpty() const {
     return m_allowEmpty && date() == kEmptyDate;
 }

@@ -32,6 +32,10 @@ public:
     bool isEmpty() const;
     // The date, or a null QDate when the field is empty.
     QDate dateOrNull() const;
+    // Shows a stored document's date as stored: a document saved without one
+    // (an older version, an import) shows an empty box that stays empty, and
+    // so absent, unless a date is typed; a date takes away the empty choice.
+    void showStoredDate(const QDate& stored);
 
     // True when the box holds a text that is not a date.
     bool hasImpossibleText() const;

@@ -3,6 +3,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,6 +42,34 @@ public:
 private:
     GridCellEditing* m_owner;
 };
+
+namespace {
+// Whether a view is editing a cell: its state, which the view keeps to itself.
+struct ViewState : QAbstractItemView {
+    static bool editing(const QAbstractItemView* view) {
+        const auto state = &ViewState::state;
+        return (view->*state)() == QAbstractItemView::EditingState;
+    }
+};
+} // namespace
+
+void commitOpenCellEditors(QWidget* form) {
+    if (!form)
+        return;
+    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+        // The edit box open on the current cell; a widget standing in a cell
+        // for good (a persistent editor, a cell widget) is no edit.
+        if (!ViewState::editing(view))
+            continue;
+        const QModelIndex at = view->currentIndex();
+        QWidget* editor = at.isValid() ? view->indexWidget(at) : nullptr;
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(at);
+        if (!editor || !delegate)
+            continue;
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
 
 GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
     : QObject(grid), m_grid(grid), m_columns(std::move(editableColumns)) {

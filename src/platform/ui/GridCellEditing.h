@@ -10,6 +10,13 @@ class QWidget;
 
 namespace telvo::ui {
 
+// Commits every cell edit box that is open on `form` (in any of its grids and
+// lists), as leaving the cell would: the grid's own signals (edited,
+// itemChanged) follow, so the screen works its figures out from what was
+// typed. A save calls it first: Alt+S clicks Save without taking the focus
+// from the cell, and what is saved must be what the cell shows.
+void commitOpenCellEditors(QWidget* form);
+
 // Editing the cells of a lines grid in place. The chosen columns take typing
 // (a printable key, F2 or a double-click opens the cell's edit box); the others
 // never do. Each typed character passes the column's key filter. The grid
