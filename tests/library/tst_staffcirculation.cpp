@@ -207,9 +207,8 @@ private slots:
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO = 1")), 1);
     }
 
-    // A grid longer than one written chunk: every employee gets his row with
-    // its own key; a second save adds none; a bad date or a row changed
-    // elsewhere far down the grid refuses the whole save by name.
+    // A grid of many rows: every employee gets his row with its own key; a second save adds none; a bad date
+    // or a row changed elsewhere far down the grid refuses the whole save by name.
     void membershipGridManyRows() {
         test::TestDb t;
         seed();
@@ -236,7 +235,9 @@ private slots:
         w.save(grid);
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
         QCOMPARE(withNumbers(0), staff);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(), staff);
+        QCOMPARE(
+            value(QStringLiteral("SELECT COUNT(DISTINCT STAFF_LIB_REG_ID) FROM EMPLOYEE_LIB_REG")).toInt(),
+            staff);
         QCOMPARE(db::toDate(value(QStringLiteral("SELECT MIN(LIB_REG_DATE) FROM EMPLOYEE_LIB_REG"))),
                  QDate(2025, 6, 5));
         for (const StaffMemberRow& r : grid) {
@@ -277,12 +278,42 @@ private slots:
         QCOMPARE(withNumbers(0), staff - 1);
         QCOMPARE(withNumbers(1000), 0);
 
-        // Loaded afresh, every row of every chunk is updated in place.
+        // Loaded afresh, every row is updated in place.
         grid = w.load();
         typeAll(1000, QStringLiteral("06-Jun-2025"));
         w.save(grid);
         QCOMPARE(withNumbers(1000), staff);
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
+
+        // Every row typed over with what it holds, three of them changed: only
+        // those three are written, by one statement; a row typed back to its
+        // stored number is not written either.
+        grid = w.load();
+        typeAll(1000, QStringLiteral("06-Jun-2025"));
+        grid[3].number = QStringLiteral("5");
+        grid[70].formFee = QStringLiteral("11.00");
+        grid.last().date = QStringLiteral("07-Jun-2025");
+        const auto info = session().audit.recordInfo;
+        session().audit.recordInfo = QStringLiteral("ONLY CHANGED");
+        std::vector<db::LoggedStatement> log;
+        t.db().setStatementLog(&log);
+        w.save(grid);
+        t.db().setStatementLog(nullptr);
+        session().audit.recordInfo = info;
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("RECORD_INFO = 'ONLY CHANGED'")), 3);
+        QCOMPARE(withNumbers(1000), staff - 2); // the number and the fee changed
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("FORM_FEE = 1100")), 1);
+        for (const StaffMemberRow& r : grid)
+            QVERIFY(!r.edited);
+        const auto written = [&log](const char* what) {
+            return int(std::count_if(log.begin(), log.end(), [what](const db::LoggedStatement& st) {
+                return st.sql.contains(QLatin1String(what));
+            }));
+        };
+        QCOMPARE(written("UPDATE EMPLOYEE_LIB_REG"), 1);
+        QCOMPARE(written("INSERT INTO EMPLOYEE_LIB_REG"), 0);
+        w.save(grid);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("RECORD_INFO = 'ONLY CHANGED'")), 3);
     }
 
     // The grid screen: typing in a cell marks its row; Save Changes says so.
@@ -461,7 +492,9 @@ private slots:
         w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true));
         w.giveBack(w.issue(staffLoan(1, 7, QDate(2025, 11, 1))), QDate(2025, 11, 2), Money());
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         QCOMPARE(codes(cr::staffPendingQuery(QDate(2025, 12, 15), QStringLiteral("7"), {})),
                  (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(cr::pendingAsOn(QDate(2025, 12, 15), QStringLiteral("2.9")), QDate(2025, 12, 13));
@@ -500,7 +533,9 @@ private slots:
         w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
         namespace cr = circulationReports;
         const QDate first(2025, 11, 30), last(2025, 12, 1);
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         QCOMPARE(codes(cr::staffIssueQuery(false, first, last, {})), QStringList{QStringLiteral("6-S")});
         QVERIFY(codes(cr::staffIssueQuery(false, first, first, {})).isEmpty());
         QVERIFY(codes(cr::staffIssueQuery(false, last.addDays(1), today.addDays(-1), {})).isEmpty());
@@ -509,7 +544,8 @@ private slots:
         QCOMPARE(codes(cr::staffIssueQuery(true, today, today, {})), QStringList{QStringLiteral("S-5")});
         const cr::StaffScope anita{cr::StaffScope::Kind::Staff, 2, QStringLiteral("ANITA"), {}};
         QVERIFY(codes(cr::staffIssueQuery(false, today, today, anita)).isEmpty());
-        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title, QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
+        QCOMPARE(cr::staffIssueQuery(false, today, today, anita).title,
+                 QStringLiteral("BOOK ISSUE DETAIL FOR ANITA"));
         const report::ReportQuery q = cr::staffIssueQuery(true, today, today, {});
         QCOMPARE(columnOf(q, QStringLiteral("S_ACCESSION_NO")), QStringList{QStringLiteral("5")});
 
@@ -528,12 +564,14 @@ private slots:
         designations->setCurrentIndex(0);
         library.GetReport();
         QCOMPARE(library.shownRows(), 1);
-        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
+        QVERIFY(library.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("BOOK ISSUE DETAIL FOR (TEACHER)")));
         library.findChild<QComboBox*>(QStringLiteral("cboGroup"))->setCurrentIndex(0);
         library.GetReport();
-        QVERIFY(library.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
+        QVERIFY(library.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("BOOK ISSUE DETAIL FOR TEACHING(TEACHER)")));
         library.from()->setDate(first);
         library.to()->setDate(today);
         library.findChild<QRadioButton*>(QStringLiteral("optStudent"))->setChecked(true);
@@ -557,9 +595,12 @@ private slots:
         w.giveBack(w.issue(staffLoan(1, 5, QDate(2025, 12, 1), true)), QDate(2025, 12, 5), Money());
         w.issue(staffLoan(1, 6, QDate(2025, 12, 1)));
         namespace cr = circulationReports;
-        auto codes = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("ACCESSION_CODE")); };
+        auto codes = [](const report::ReportQuery& q) {
+            return columnOf(q, QStringLiteral("ACCESSION_CODE"));
+        };
         const QDate from(2025, 12, 5), to(2025, 12, 10);
-        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})), (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
+        QCOMPARE(codes(cr::staffReturnQuery(from, to, {})),
+                 (QStringList{QStringLiteral("5-S"), QStringLiteral("S-5")}));
         QCOMPARE(codes(cr::staffReturnQuery(from.addDays(1), to, {})), QStringList{QStringLiteral("5-S")});
         QCOMPARE(codes(cr::staffReturnQuery(from, to.addDays(-1), {})), QStringList{QStringLiteral("S-5")});
         QCOMPARE(columnOf(cr::staffReturnQuery(from, to, {}), QStringLiteral("BOOK_NAME")),
@@ -568,7 +609,9 @@ private slots:
         const report::ReportQuery byGroup = cr::staffReturnQuery(from, to, group);
         QCOMPARE(codes(byGroup).size(), 2);
         QCOMPARE(byGroup.title, QStringLiteral("BOOK RETURN DETAIL FOR TEACHING"));
-        QVERIFY(codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}})).isEmpty());
+        QVERIFY(
+            codes(cr::staffReturnQuery(from, to, {cr::StaffScope::Kind::Group, 2, QStringLiteral("X"), {}}))
+                .isEmpty());
 
         registerCirculationDesigns();
         ScriptedMessagesGuard msgs;
@@ -596,22 +639,25 @@ private slots:
         rowOf(grid, 1).prefix = QStringLiteral("L");
         rowOf(grid, 1).date = QStringLiteral("01-Apr-2025");
         rowOf(grid, 1).edited = true;
-        w.save(grid); // ANITA gets an inactive row without a date
+        w.save(grid);                             // ANITA gets an inactive row without a date
         addEmployee(3, QStringLiteral("VIKRAM")); // no row at all
         namespace cr = circulationReports;
         auto names = [](const report::ReportQuery& q) { return columnOf(q, QStringLiteral("NAME")); };
         const QDate from(2025, 4, 1), to(2025, 4, 30);
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from, to)),
+                 QStringList{QStringLiteral("RAJ")});
         QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Active, from.addDays(1), to)).isEmpty());
         QVERIFY(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)).isEmpty());
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1), QDate(2030, 1, 2))),
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::NonMember, QDate(2030, 1, 1),
+                                                QDate(2030, 1, 2))),
                  (QStringList{QStringLiteral("ANITA"), QStringLiteral("VIKRAM")}));
         // Made inactive: listed as inactive by the date he kept.
         grid = w.load();
         rowOf(grid, 1).number = QStringLiteral("0");
         rowOf(grid, 1).edited = true;
         w.save(grid);
-        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)), QStringList{QStringLiteral("RAJ")});
+        QCOMPARE(names(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to)),
+                 QStringList{QStringLiteral("RAJ")});
         QCOMPARE(cr::staffMembershipQuery(cr::MemberStatus::Inactive, from, to).title,
                  QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR INACTIVE MEMBERS "));
 
@@ -620,8 +666,9 @@ private slots:
         rptLibraryMembershipStaff screen;
         QCOMPARE(screen.windowTitle(), QStringLiteral("Employee Library Membership Report..."));
         QCOMPARE(screen.shownRows(), 0);
-        QVERIFY(screen.shownTexts().join(QLatin1Char(' ')).contains(
-            QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
+        QVERIFY(screen.shownTexts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR ACTIVE MEMBERS")));
         screen.chooseStatus(cr::MemberStatus::NonMember);
         screen.GetReport();
         QCOMPARE(screen.shownRows(), 2);

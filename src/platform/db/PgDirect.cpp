@@ -71,6 +71,11 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
         // taken only as a temporary table grows; the setting has to come
         // before the connection's first temporary table.
         {"SET temp_buffers = '64MB'", false},
+        // A sort or a grouping keeps its rows in memory up to this size (4 MB
+        // by default). The stock status of a year sorts 110,000 rows of about
+        // 8 MB and groups a year's lines: with the default both went out to
+        // files and were read back, which took most of the report's time.
+        {"SET work_mem = '32MB'", false},
     };
     return settings;
 }
@@ -94,7 +99,8 @@ thread_local std::vector<HeldStatements> t_held;
 
 HeldStatements& heldFor(Db& db, PGconn* conn) {
     const int backend = PQbackendPID(conn);
-    auto it = std::find_if(t_held.begin(), t_held.end(), [conn](const HeldStatements& h) { return h.conn == conn; });
+    auto it = std::find_if(t_held.begin(), t_held.end(),
+                           [conn](const HeldStatements& h) { return h.conn == conn; });
     if (it != t_held.end() && it->backend == backend)
         return *it;
     // First use on this session: one look-up of what the server already holds.
@@ -114,7 +120,8 @@ HeldStatements& heldFor(Db& db, PGconn* conn) {
 
 } // namespace
 
-void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown) {
+void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql,
+                     const QString& shown) {
     ++db.countsForUpdate().prepared;
     PGresult* r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
     checkPostgresResult(r, shown);
