@@ -6,6 +6,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/WorkingFirm.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,25 +21,7 @@ int firmCount() {
 }
 
 void getFirmDetails() {
-    SessionState& s = session();
-    db::SqlQuery q(
-        QStringLiteral("SELECT UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_PFX1, FIRM_NAME, FIRM_ADDRESS1, "
-                       "FIRM_ADDRESS2, FIRM_PHONE1, FIRM_PHONE2 FROM UNIVERSITY_MASTER "
-                       "WHERE UNIVERSITY_ID = :id"));
-    q.bind(QStringLiteral("id"), s.currentFirmId).exec();
-    if (!q.next()) {
-        s.firmInitials = s.firmPrefix1 = s.firmName = s.firmAddress1 = s.firmAddress2 = s.firmPhone1 =
-            s.firmPhone2 = QString();
-        return;
-    }
-    s.currentFirmId = int(q.integer(QStringLiteral("UNIVERSITY_ID")));
-    s.firmInitials = q.text(QStringLiteral("UNIVERSITY_INI"));
-    s.firmPrefix1 = q.text(QStringLiteral("UNIVERSITY_PFX1"));
-    s.firmName = q.text(QStringLiteral("FIRM_NAME"));
-    s.firmAddress1 = q.text(QStringLiteral("FIRM_ADDRESS1"));
-    s.firmAddress2 = q.text(QStringLiteral("FIRM_ADDRESS2"));
-    s.firmPhone1 = q.text(QStringLiteral("FIRM_PHONE1"));
-    s.firmPhone2 = q.text(QStringLiteral("FIRM_PHONE2"));
+    ui::WorkingFirm::reload();
 }
 
 void takeFirm(int firmId) {

@@ -19,6 +19,7 @@
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
+#include "platform/db/Db.h"
 #include "platform/machine/Machine.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ScreenFit.h"
@@ -105,17 +106,24 @@ int runProgram(int argc, char** argv) {
     // Taken now, answered when the log-in window opens: a second copy ends there.
     machine::SingleInstance::acquire();
     registerAllScreens();
+    // Every way out closes the database first: an ended program leaves no
+    // write-ahead log behind.
+    setEndProgramHandler([](int) { db::Db::closeMain(); });
     startSession();
 
     {
         frmFyr year;
-        if (year.exec() != QDialog::Accepted)
+        if (year.exec() != QDialog::Accepted) {
+            db::Db::closeMain();
             return 0;
+        }
     }
     auto* login = new frmAuthority(nullptr, frmAuthority::Mode::First);
     login->show();
     login->activateWindow();
-    return app.exec();
+    const int code = app.exec();
+    db::Db::closeMain();
+    return code;
 }
 
 } // namespace telvo::app

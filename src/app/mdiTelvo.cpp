@@ -2,6 +2,7 @@
 
 #include "app/Firm.h"
 #include "app/MainMenu.h"
+#include "app/ProductInfo.h"
 #include "app/StudentLookups.h"
 #include "app/frmAuthority.h"
 #include "platform/core/Dates.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/WorkingFirm.h"
 #include "setup/frmUniversityMaster.h"
 
 #include <QAbstractButton>
@@ -153,6 +155,14 @@ mdiTelvo::mdiTelvo(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(m_mdi);
     buildMenus();
     buildStatusBar();
+    // A saved working firm shows its new name at once.
+    connect(&ui::WorkingFirm::instance(), &ui::WorkingFirm::changed, this, [this] {
+        if (session().currentFirmId == 0)
+            return;
+        setPanelText(2, firmPanelText());
+        if (!session().currentUserId.isEmpty())
+            setWindowTitle(mainWindowCaption());
+    });
     ui::setShowChildHook([this](QWidget* w) { showChildScreen(w); });
     resize(1100, 740);
     load();

@@ -5,6 +5,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
@@ -64,7 +65,7 @@ void DueFeeScreen::build() {
     QGroupBox* frame = criteria();
     auto* g = new QGridLayout(frame);
     int row = 0;
-    addCombos(g, row, m_kind != Kind::Income, QStringLiteral("Course :"), QStringLiteral("Sem :"),
+    addCombos(g, row, m_kind != Kind::Income, ui::classCaption(), ui::sectionCaption(),
               m_kind == Kind::Former);
     m_lstMonths = multiList("lstMonths", frame);
     m_lstMonths->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -38,24 +38,27 @@ report::ReportQuery paidCardQuery() {
 }
 
 report::ReportQuery dueCardQuery(const QString& financialYear, const QString& studentType) {
-    return {QStringLiteral("SELECT ") + kCard + monthList(QString()) +
-                QStringLiteral(", FEE_CARD.ADMIT_STATUS, FEE_CARD.STUDENT_STATUS, ") + kFirm +
-                QStringLiteral(", COURSE_FEE_MONTHLY.FINANCIAL_YR, ") + monthList(QStringLiteral("_DUE")) +
-                QStringLiteral(", COURSE_FEE_MONTHLY.NEW_STUDENTS, COURSE_FEE_MONTHLY.LATE_FEE, "
-                               "COURSE_FEE_MONTHLY.BROTHER_SIS, ") +
-                monthList(QStringLiteral("_REFUND")) + QStringLiteral(", ") +
-                monthList(QStringLiteral("_EXEMPT")) +
-                QStringLiteral(
-                    " FROM FEE_CARD JOIN UNIVERSITY_MASTER ON FEE_CARD.UNIVERSITY_ID = "
-                    "UNIVERSITY_MASTER.UNIVERSITY_ID JOIN COURSE_FEE_MONTHLY ON "
-                    "FEE_CARD.LEDGER_ID = COURSE_FEE_MONTHLY.LEDGER_ID AND FEE_CARD.COURSE_ID = "
-                    "COURSE_FEE_MONTHLY.COURSE_ID AND FEE_CARD.SEMESTER_ID = "
-                    "COURSE_FEE_MONTHLY.SEMESTER_ID WHERE UPPER(TRIM(COURSE_FEE_MONTHLY.FINANCIAL_YR)) "
-                    "= UPPER(TRIM(:fy)) AND UPPER(TRIM(COURSE_FEE_MONTHLY.ADMIT_TYPE)) = "
-                    "UPPER(TRIM(:type))") +
-                kOrder,
-            {{QStringLiteral(":fy"), financialYear}, {QStringLiteral(":type"), studentType}},
-            {}};
+    return {
+        QStringLiteral("SELECT ") + kCard + monthList(QString()) +
+            QStringLiteral(", FEE_CARD.ADMIT_STATUS, FEE_CARD.STUDENT_STATUS, ") + kFirm +
+            QStringLiteral(", COURSE_FEE_MONTHLY.FINANCIAL_YR, ") + monthList(QStringLiteral("_DUE")) +
+            QStringLiteral(", COURSE_FEE_MONTHLY.NEW_STUDENTS, COURSE_FEE_MONTHLY.LATE_FEE, "
+                           "COURSE_FEE_MONTHLY.BROTHER_SIS, ") +
+            monthList(QStringLiteral("_REFUND")) + QStringLiteral(", ") +
+            monthList(QStringLiteral("_EXEMPT")) +
+            // The structure only adds its flags: a student whose type has no
+            // structure still has a card with the firm's heading and every
+            // receipt, refund and exemption line (the dues are then 0).
+            QStringLiteral(" FROM FEE_CARD JOIN UNIVERSITY_MASTER ON FEE_CARD.UNIVERSITY_ID = "
+                           "UNIVERSITY_MASTER.UNIVERSITY_ID LEFT JOIN COURSE_FEE_MONTHLY ON "
+                           "FEE_CARD.LEDGER_ID = COURSE_FEE_MONTHLY.LEDGER_ID AND FEE_CARD.COURSE_ID = "
+                           "COURSE_FEE_MONTHLY.COURSE_ID AND FEE_CARD.SEMESTER_ID = "
+                           "COURSE_FEE_MONTHLY.SEMESTER_ID AND UPPER(TRIM(COURSE_FEE_MONTHLY.FINANCIAL_YR)) "
+                           "= UPPER(TRIM(:fy)) AND UPPER(TRIM(COURSE_FEE_MONTHLY.ADMIT_TYPE)) = "
+                           "UPPER(TRIM(:type))") +
+            kOrder,
+        {{QStringLiteral(":fy"), financialYear}, {QStringLiteral(":type"), studentType}},
+        {}};
 }
 
 } // namespace telvo::feecards

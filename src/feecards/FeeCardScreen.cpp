@@ -9,6 +9,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
@@ -65,7 +66,7 @@ void FeeCardScreen::build() {
     auto* g = new QGridLayout(frame);
     int row = 0;
     if (m_kind != Kind::Single)
-        addCombos(g, row, true, QStringLiteral("Class :"), QStringLiteral("Sec :"), m_kind == Kind::Former);
+        addCombos(g, row, true, ui::classCaption(), ui::sectionCaption(), m_kind == Kind::Former);
     addFeeHeads();
     g->addWidget(m_lstLedger, row++, 0, 1, 2);
     addProgress(g, row, QString());

@@ -271,7 +271,9 @@ std::optional<QString> enquiryWhere(const EnquiryCriteria& c, QVariantMap& b) {
 }
 
 ReceiptPrintHook& printHook() {
-    static ReceiptPrintHook hook = [](report::Report& r) { return report::printDirect(r); };
+    static ReceiptPrintHook hook = [](report::Report& r) {
+        return report::printDirect(r) != report::PrintOutcome::NotPrinted;
+    };
     return hook;
 }
 
@@ -478,8 +480,9 @@ report::Report buildReport(const ReportQuery& q, db::Db& db) {
 }
 
 void setReceiptPrintHook(ReceiptPrintHook hook) {
-    printHook() =
-        hook ? std::move(hook) : ReceiptPrintHook([](report::Report& r) { return report::printDirect(r); });
+    printHook() = hook ? std::move(hook) : ReceiptPrintHook([](report::Report& r) {
+        return report::printDirect(r) != report::PrintOutcome::NotPrinted;
+    });
 }
 
 bool printReceipt(qint64 receiptId) {

@@ -1,5 +1,6 @@
 #include "hr/Employee.h"
 
+#include "hr/payroll/SalaryCalculator.h"
 #include "platform/ui/MasterScreen.h"
 
 namespace telvo::hr {
@@ -14,6 +15,15 @@ Money amountValue(const QString& typed) {
 
 QString amountShown(Money m) {
     return ui::hundredthsText(m.paise());
+}
+
+QString totalPayRefusal(Money basic, Money total, qint64 hraHundredths) {
+    const Money hra = salary::roundRupees(__int128(basic.paise()) * hraHundredths, 10000);
+    if (total >= basic + hra)
+        return {};
+    return QStringLiteral("The pay in \"Total\" (%1) is less than \"Basic :\" (%2) plus the HRA of the "
+                          "recruitment type (%3). Please enter a \"Total\" of at least %4.")
+        .arg(amountShown(total), amountShown(basic), amountShown(hra), amountShown(basic + hra));
 }
 
 QString payScaleText(const QString& min, const QString& mid, const QString& max) {

@@ -46,6 +46,10 @@ QString amountShown(Money m);
 // The pay-scale text: the three boxes' trimmed texts joined by "-", each as it
 // stands ("1000--" while the other two are empty).
 QString payScaleText(const QString& min, const QString& mid, const QString& max);
+// The refusal of a total pay below basic pay and the recruitment type's HRA
+// (percent in hundredths), which would leave the salary sheet a negative
+// allowance; an empty text when the total covers them.
+QString totalPayRefusal(Money basic, Money total, qint64 hraHundredths);
 // "Yes" when the status shown is exactly "Active", "No" for anything else.
 QString statusValue(const QString& shown);
 // "Active" for a stored "Yes", "Inactive" for anything else (also empty).

@@ -121,6 +121,7 @@ ui::MasterDefinition recruitmentDefinition() {
     code.name = QStringLiteral("txtAccountCode");
     code.label = QStringLiteral("Recruitment Code :");
     code.store = ui::Store::AsTyped; // shown only, never written (no column)
+    code.readOnly = true;            // typing goes to the name, never into the code
     d.fields << code;
     d.fields << nameField("txtAccountName", "Recruitment Name :", "RECRUITEMENT_TYPE",
                           "Please Enter Recruitment Type");

@@ -2,6 +2,7 @@
 
 #include "hr/EmployeeStore.h"
 #include "hr/Screens.h"
+#include "hr/payroll/PayrollStore.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 
@@ -187,6 +189,7 @@ void frmEmployeeMaster::build() {
     for (const char* n : {"txtMin", "txtMid", "txtMax"}) {
         QLineEdit* e = line(m_general, n, 15);
         e->setValidator(new QRegularExpressionValidator(amountKeys, e));
+        ui::installNumberBox(e);
         scale->addWidget(e);
     }
     g->addWidget(new QLabel(QStringLiteral("Pay Scale :")), row, 0);
@@ -223,8 +226,12 @@ void frmEmployeeMaster::build() {
     add(o, row, "Conve Allowce :", combo(m_other, "CmbConvence", yesNo));
     QPushButton* recr = button(m_other, "CmdRequir", "Add new & Modi. Requirtment");
     add(o, row, "Type Of Recruit :", combo(m_other, "CboType_requ"), recr);
-    add(o, row, "Basic :", line(m_other, "TxtBasicAct", 15));
-    add(o, row, "Total", line(m_other, "TxtTotal_Actual", 15));
+    for (const auto& [name, caption] :
+         {std::pair{"TxtBasicAct", "Basic :"}, std::pair{"TxtTotal_Actual", "Total"}}) {
+        QLineEdit* e = line(m_other, name, 15);
+        ui::installNumberBox(e);
+        add(o, row, caption, e);
+    }
     add(o, row,
         "Status :", combo(m_other, "cboStatus", {QStringLiteral("Active"), QStringLiteral("Inactive")}));
     auto* remark = new QPlainTextEdit(m_other);
@@ -309,6 +316,18 @@ void frmEmployeeMaster::build() {
     connect(m_edit, &QPushButton::clicked, this, &frmEmployeeMaster::clickEdit);
     connect(m_delete, &QPushButton::clicked, this, &frmEmployeeMaster::clickDelete);
     connect(m_close, &QPushButton::clicked, this, &frmEmployeeMaster::clickClose);
+    // Each "+" opens its master; what the master saves is listed at once and chosen.
+    for (const ListSource& s : kSources) {
+        const char* window = kMasterWindows[int(s.refill)];
+        if (!*window)
+            continue;
+        const QString sql = QLatin1String(s.sql);
+        const QString table = sql.section(QStringLiteral(" FROM "), 1).section(QLatin1Char(' '), 0, 0);
+        m_masterAdds[s.refill] = new ui::MasterAdd(
+            m_combos[QLatin1String(s.list)], table,
+            [this, which = s.refill] { fillMasterList(which, false); },
+            [window] { openMasterUnguarded(QLatin1String(window)); });
+    }
     connect(desig, &QPushButton::clicked, this, [this] { clickMasterButton(Refill::Designations); });
     connect(group, &QPushButton::clicked, this, [this] { clickMasterButton(Refill::Departments); });
     connect(pay, &QPushButton::clicked, this, [this] { clickMasterButton(Refill::PayAt); });
@@ -380,9 +399,8 @@ void frmEmployeeMaster::refillNamedList() {
 
 void frmEmployeeMaster::clickMasterButton(Refill which) {
     m_refill = which;
-    const char* window = kMasterWindows[int(which)];
-    if (*window)
-        openMasterUnguarded(QLatin1String(window));
+    if (ui::MasterAdd* add = m_masterAdds.value(which))
+        add->add();
 }
 
 // --- states --------------------------------------------------------------------
@@ -763,6 +781,17 @@ bool frmEmployeeMaster::OnSave() {
                         Buttons::Ok);
         if (isVisible())
             m_combos[QStringLiteral("CboType_requ")]->setFocus();
+        return false;
+    }
+    // A total pay below basic + HRA would leave the salary sheet a negative allowance.
+    if (const QString refusal = totalPayRefusal(
+            amountValue(m_lines[QStringLiteral("TxtBasicAct")]->text()),
+            amountValue(m_lines[QStringLiteral("TxtTotal_Actual")]->text()),
+            PayrollStore(db::Db::main()).hraHundredths(*chosenKey(m_combos[QStringLiteral("CboType_requ")])));
+        !refusal.isEmpty()) {
+        messages().show(refusal, QStringLiteral("SYS Error 1005"), Icon::Warning, Buttons::Ok);
+        if (isVisible())
+            m_lines[QStringLiteral("TxtTotal_Actual")]->setFocus();
         return false;
     }
     std::optional<qint64> sno;

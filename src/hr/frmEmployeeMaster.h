@@ -16,6 +16,7 @@ class QPushButton;
 namespace telvo::ui {
 class DateEdit;
 class EntryList;
+class MasterAdd;
 } // namespace telvo::ui
 
 namespace telvo::hr {
@@ -93,6 +94,7 @@ private:
     bool m_checking = false;
     bool m_hasPhoto = false;
     Refill m_refill = Refill::None;
+    QMap<Refill, ui::MasterAdd*> m_masterAdds;
     QString m_photoPath;
     QMetaObject::Connection m_focusConn;
 

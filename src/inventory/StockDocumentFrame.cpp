@@ -391,7 +391,7 @@ bool StockDocumentFrame::printStraight(const std::function<report::Report()>& bu
     bool printed = false;
     try {
         report::Report r = build();
-        printed = report::printDirect(r);
+        printed = report::printDirect(r) != report::PrintOutcome::NotPrinted;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), m_caption);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -52,6 +53,7 @@ QLineEdit* textBox(const char* name, QWidget* parent, int maxLength = 50) {
 void numberBox(QLineEdit* box) {
     static const QRegularExpression allowed(QStringLiteral("[0-9.: ]*"));
     box->setValidator(new QRegularExpressionValidator(allowed, box));
+    ui::installNumberBox(box);
 }
 
 frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
@@ -152,12 +154,16 @@ void frmItemMaster::buildUi() {
 
     connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
     connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
-    connect(newUnit, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster")); });
-    connect(newTag, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmTagMaster>(QStringLiteral("frmTagMaster")); });
-    connect(newGroup, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmGroupsMaster>(QStringLiteral("frmGroupsMaster")); });
+    // Each "+" opens its master; what the master saves is listed at once and chosen.
+    auto plus = [this](QPushButton* button, QComboBox* list, const char* table, std::function<void()> open) {
+        auto* add = new ui::MasterAdd(
+            list, QLatin1String(table), [this, list] { m_lists.fill(list); }, std::move(open));
+        connect(button, &QPushButton::clicked, add, &ui::MasterAdd::add);
+    };
+    plus(newUnit, m_unit, "ITEM_UNIT", [] { ui::openOnce<frmUnitMaster>(QStringLiteral("frmUnitMaster")); });
+    plus(newTag, m_tag, "TAG_MASTER", [] { ui::openOnce<frmTagMaster>(QStringLiteral("frmTagMaster")); });
+    plus(newGroup, m_group, "STOCKGROUPMASTER",
+         [] { ui::openOnce<frmGroupsMaster>(QStringLiteral("frmGroupsMaster")); });
 }
 
 void frmItemMaster::fillItems() {

@@ -496,6 +496,13 @@ QString PurchaseEntryScreen::netText() const {
 bool PurchaseEntryScreen::insertLine() {
     if (!lineItemChosen(m_item))
         return false;
+    // A quantity that is no number (or none) is refused, never made a line of 0.
+    if (Decimal4::leading(m_qty->text()).isZero() && Decimal4::leading(m_free->text()).isZero()) {
+        messages().show(QStringLiteral("Please enter the quantity as a number."), windowTitle(),
+                        MessageService::Icon::Warning);
+        m_qty->setFocus();
+        return false;
+    }
     PurchaseLine l;
     l.itemId = ui::comboKey(m_item);
     Decimal4 measure;

@@ -7,6 +7,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 
@@ -35,9 +36,14 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent) : InventoryMasterDialog(kM
     setObjectName(QStringLiteral("frmSupplierMaster"));
     setWindowTitle(kCaption);
     buildUi();
-    ui::fillCombo(m_group,
-                  QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME"), {},
-                  QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+    const auto fillGroups = [this] {
+        ui::fillCombo(m_group,
+                      QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME"),
+                      {}, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+    };
+    fillGroups();
+    // A group saved on the Supplier Group screen is offered here at once.
+    new ui::MasterAdd(m_group, QStringLiteral("SUPPLIER_GROUP"), fillGroups, {});
     ui::fillCombo(m_station, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"),
                   {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     m_status->addItems({QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE")});
@@ -132,12 +138,18 @@ void frmSupplierMaster::fillSuppliers() {
     const bool byName = m_byName->isChecked();
     m_list->clear();
     try {
-        db::SqlQuery q(
-            byName ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME")
-                   : QStringLiteral("SELECT VENDOR_ID, VENDOR_CODE FROM VENDOR_MASTER ORDER BY VENDOR_CODE"));
+        db::SqlQuery q(byName
+                           ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
+                                            "ORDER BY VENDOR_NAME")
+                           : QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
+                                            "ORDER BY VENDOR_CODE"));
         q.exec();
+        // In code order the code leads, but the supplier is still named: a
+        // bare number (the ledger's) says nothing to the clerk.
         while (q.next())
-            m_list->addEntry(q.value(1).toString(), q.value(0).toLongLong());
+            m_list->addEntry(byName ? q.value(1).toString()
+                                    : q.value(2).toString() + QStringLiteral("  ") + q.value(1).toString(),
+                             q.value(0).toLongLong());
     } catch (const db::DbError& e) {
         reportInPlace(e, kCaption);
     }

@@ -8,6 +8,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
+#include "platform/ui/WorkingFirm.h"
 #include "setup/FirmStore.h"
 #include "setup/Logo.h"
 #include "setup/ScreenParts.h"
@@ -387,11 +388,12 @@ bool frmUniversityMaster::onSave() {
         if (editId)
             FirmStore::update(db::Db::main(), *editId, f, logo);
         else
-            FirmStore::add(db::Db::main(), f, logo);
+            editId = FirmStore::add(db::Db::main(), f, logo);
     } catch (const db::DbError& e) {
         reportSaveFailure(e.number(), e.description());
         return false;
     }
+    ui::WorkingFirm::firmSaved(*editId);
     refillList();
     onLoad();
     return true;

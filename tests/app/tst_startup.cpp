@@ -146,6 +146,17 @@ private slots:
         QVERIFY(!text.contains("secret1"));
         QVERIFY(text.contains("PasswordCipherKey"));
         QVERIFY(settings().value(QStringLiteral("DefaultUserPassword")).isEmpty());
+
+        // Closing at exit checkpoints the log into the file and removes the
+        // journal files; what was written is in the file alone.
+        db::Db::closeMain();
+        QVERIFY(!QFile::exists(dataFile(QStringLiteral("telvo.db-wal"))));
+        QVERIFY(!QFile::exists(dataFile(QStringLiteral("telvo.db-shm"))));
+        db::Db again;
+        again.open(db::settingsFromInstallation(QString()));
+        QSqlQuery users(again.handle());
+        QVERIFY(users.exec(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")) && users.next());
+        QCOMPARE(users.value(0).toInt(), 1);
     }
 
     void failedRestoreEndsTheProgram() {

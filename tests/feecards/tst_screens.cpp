@@ -153,6 +153,29 @@ private slots:
         }
     }
 
+    // A student whose type has no fee structure for the class still gets a
+    // card with the firm's heading and every receipt and refund line.
+    void typeWithoutStructure() {
+        FeeCardFixture f;
+        FeeCardFixture::run("UPDATE STUDENT_SEM_DETAILS SET HOSTELAR = 'HOSTELLERS' WHERE SEM_ID = 2");
+        FeeCardFixture::run("UPDATE UNIVERSITY_MASTER SET FIRM_NAME = 'SUNRISE PUBLIC SCHOOL' "
+                            "WHERE UNIVERSITY_ID = 1");
+        ScriptedMessagesGuard msgs;
+        for (const bool withDues : {false, true}) {
+            g_shown.clear();
+            FeeCardScreen s(FeeCardScreen::Kind::Single, 2);
+            tick(s.findChild<QListWidget*>(QStringLiteral("lstLedger")), QStringLiteral("TUITION FEE"));
+            withDues ? s.cmdOkDue_Click() : s.cmdOk_Click();
+            QCOMPARE(g_shown.size(), size_t(1));
+            const QStringList& card = g_shown[0].texts;
+            QVERIFY2(card.contains(QStringLiteral("SUNRISE PUBLIC SCHOOL")), qPrintable(card.join('|')));
+            QVERIFY(card.contains(QStringLiteral("BINA ROY")));
+            QVERIFY(card.contains(QStringLiteral("1000.50"))); // July's receipt
+            QVERIFY(card.contains(QStringLiteral("600.00")));  // August's receipt
+            QVERIFY(card.contains(QStringLiteral("250.00")));  // July's refund
+        }
+    }
+
     // Two students of one name print as two cards; the run buttons are back
     // after a failed run, which shows the error handler's message and no card;
     // an empty list of student types refuses the run.

@@ -122,6 +122,17 @@ private slots:
                                 "Balance : 1000/-"));
         QCOMPARE(p->proposedNumber, 1);
         QCOMPARE(p->facts.firmPrefix, QStringLiteral("ORG"));
+        // A type without a structure for the class says so instead of a bare 0 to pay.
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET HOSTELAR = 'HOSTELLERS' WHERE SEM_ID = :s"),
+            {{QStringLiteral(":s"), Fx::kSem}});
+        QCOMPARE(f.pick(Fx::kSem, session().financialYearText)->caption,
+                 QStringLiteral("Father's Name : FATHER, Class : CLASS V, A. No fee structure for HOSTELLERS "
+                                "students of this class in %1. Paid : 0/-. Balance : 0/-")
+                     .arg(session().financialYearText));
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET HOSTELAR = 'DAY-BOARDERS' WHERE SEM_ID = :s"),
+            {{QStringLiteral(":s"), Fx::kSem}});
         // A student whose status is left out is never picked nor found.
         db::SqlQuery::run(
             QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'TC' WHERE SEM_ID = 2"));

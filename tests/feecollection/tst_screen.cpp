@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
         QCOMPARE(Fx::julyDues(), (QList<qint64>{300, 100, 300}));
         QVERIFY(!child<QPushButton>(f, "cmddelete")->isEnabled());
+        // The chosen student's documents are listed afresh after the cancellation ...
+        QCOMPARE(receipts->rowCount(), 0);
+
+        // ... and after a save; the student found is picked by a double-click as by Enter.
+        f.clickAdd();
+        child<QComboBox>(f, "cboRegNo")->setEditText(QStringLiteral("ash"));
+        f.searchStudent();
+        auto* found = child<QListWidget>(f, "lstSearchName");
+        emit found->doubleClicked(found->model()->index(0, 0));
+        QVERIFY(f.windowTitle().startsWith(QStringLiteral("Father's Name : FATHER")));
+        child<QDateEdit>(f, "dtpMonth")->setDate(QDate(2024, 7, 1));
+        child<QDateEdit>(f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
+        f.fillInstallments();
+        countNotes(f, 11, 1, QStringLiteral("AB 123456"));
+        countNotes(f, 9, 2, QStringLiteral("CD 1, CD 2"));
+        f.clickAdd(); // Save
+        QCOMPARE(receipts->rowCount(), 1);
     }
 
     // A failing print after the save leaves the screen idle: pressing the

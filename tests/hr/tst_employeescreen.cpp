@@ -57,6 +57,7 @@ class TestEmployeeScreen : public QObject {
         pick(s, "cboStatus", QStringLiteral("Active"));
         child<QLineEdit>(s, "txtMin")->setText(QStringLiteral("1 200"));
         child<QLineEdit>(s, "TxtBasicAct")->setText(QStringLiteral("12500.50"));
+        child<QLineEdit>(s, "TxtTotal_Actual")->setText(QStringLiteral("15000"));
     }
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
@@ -207,6 +208,12 @@ private slots:
         QTest::newRow("recruitment") << "CboType_requ"
                                      << " Choice is Must "
                                      << "SYS Error 1002";
+        // An empty total (read as 0) is below basic + HRA (12.5 % of 12500.50 is 1563).
+        QTest::newRow("total pay") << "TxtTotal_Actual"
+                                   << "The pay in \"Total\" (0) is less than \"Basic :\" (12500.5) plus the "
+                                      "HRA of the recruitment type (1563). Please enter a \"Total\" of at "
+                                      "least 14063.5."
+                                   << "SYS Error 1005";
     }
     void saveChecks() {
         QFETCH(QString, emptied);

@@ -146,12 +146,18 @@ private slots:
         QCOMPARE(r.grossNew, rupees(11027));
 
         QCOMPARE(s::newRow(1, {}, rupees(4125), rupees(5000), 1000, 30, 0, Money()).hra, rupees(413));
-        // Total below basic plus HRA: CA 0, HRA the rest; below the basic alone a negative HRA.
-        const SalaryRow low =
-            s::newRow(1, {}, rupees(10000), rupees(11000), 1500, 30, 30 * thr::kMillion, Money());
-        QCOMPARE(low.ca, Money());
-        QCOMPARE(low.hra, rupees(1000));
-        QCOMPARE(s::newRow(1, {}, rupees(10000), rupees(9000), 1500, 30, 0, Money()).hra, rupees(-1000));
+        // A total pay below basic plus HRA leaves no CA and keeps the HRA of the
+        // percentage: no figure of the row goes below zero, even with no total
+        // pay at all (an employee saved with an empty total).
+        for (const Money total : {rupees(11000), rupees(9000), Money()}) {
+            const SalaryRow low =
+                s::newRow(1, {}, rupees(10000), total, 1500, 30, 30 * thr::kMillion, Money());
+            QCOMPARE(low.ca, Money());
+            QCOMPARE(low.hra, rupees(1500));
+            QCOMPARE(low.hraNew, rupees(1500));
+            QCOMPARE(low.total, rupees(11500));
+            QVERIFY(!low.totalNew.isNegative() && !low.grossNew.isNegative());
+        }
         // Half a rupee goes up, also below zero (-2.5 gives -2).
         QCOMPARE(s::roundRupees(-250, 1), rupees(-2));
         QCOMPARE(s::roundRupees(250, 1), rupees(3));

@@ -98,6 +98,11 @@ void TestPurchaseScreens::directPurchaseScreen() {
     s.pickSupplier(57);
     s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("inv/77"));
     s.pickItem(1);
+    // A quantity that is no number is refused, not made a line of 0.
+    s.setLineFields(QStringLiteral("abc"), QString(), QStringLiteral("12.5"), QStringLiteral("4"));
+    QVERIFY(!s.insertLine());
+    QVERIFY(msgs->sawText(QStringLiteral("Please enter the quantity as a number.")));
+    QCOMPARE(s.findChild<QTableWidget*>(QStringLiteral("vsFlexDetails"))->rowCount(), 0);
     s.setLineFields(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5"), QStringLiteral("4"));
     QVERIFY(s.insertLine());
     QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"))->text(), QStringLiteral("130"));
@@ -184,12 +189,13 @@ void TestPurchaseScreens::twoScreensReceiveOneOrder() {
     first.clickAdd();
     QCOMPARE(first.mode(), StockDocumentFrame::Mode::Browse);
     second.clickAdd();
-    QVERIFY(msgs->sawText(QStringLiteral(
-        "PEN of this ORDER was received or changed at another workstation meanwhile. Choose the order again.")));
+    QVERIFY(msgs->sawText(QStringLiteral("PEN of this ORDER was received or changed at another workstation "
+                                         "meanwhile. Choose the order again.")));
     QCOMPARE(second.mode(), StockDocumentFrame::Mode::Adding);
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 1);
     QCOMPARE(count(QStringLiteral("STN_DETAIL")), 2);
-    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")), 2);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")),
+             2);
     // Taken over again, the order has no open line left.
     second.clickClose();
     QVERIFY(second.choosePending(ord.key));

@@ -233,14 +233,14 @@ private slots:
             QSKIP("this machine has a default printer");
         ScriptedMessagesGuard msgs;
         Report r(ReportLayout::fromXml(QStringLiteral(R"(<report><detail height="5"/></report>)")));
-        QVERIFY(!printDirect(r));
+        QVERIFY(printDirect(r) == PrintOutcome::NotPrinted);
         QCOMPARE(int(msgs->shown.size()), 1);
         QVERIFY(msgs->shown[0].text.contains(QLatin1String("printer")));
     }
 
     // When the program asks for it, a direct print without a printer shows the
-    // report window instead (where it can be saved as PDF); still nothing is
-    // reported as printed.
+    // report window instead (where it can be saved as PDF), after one plain
+    // message that it is saved and shown.
     void printDirectWithoutPrinterShowsTheReport() {
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("this machine has a default printer");
@@ -256,12 +256,13 @@ private slots:
                 w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
             }
         });
-        const bool printed = printDirect(r);
+        const PrintOutcome outcome = printDirect(r);
         setShowWhenNoPrinter(false);
-        QVERIFY(!printed);
+        QVERIFY(outcome == PrintOutcome::Shown);
         QVERIFY(shown.contains(QStringLiteral("ORDER SLIP")));
         QCOMPARE(int(msgs->shown.size()), 1);
         QVERIFY(msgs->shown[0].text.contains(QLatin1String("saved as PDF")));
+        QVERIFY(msgs->shown[0].icon == MessageService::Icon::Information);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(reportWindows(), 0);
     }

@@ -2,6 +2,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/MasterScreen.h"
+#include "platform/ui/WorkingFirm.h"
 #include "setup/FirmStore.h"
 #include "setup/frmUniversityMaster.h"
 
@@ -189,6 +190,8 @@ private slots:
         s.activate(); // shows the first firm of the list
         QCOMPARE(s.chosenKey(), std::optional<qint64>(1));
         QCOMPARE(text(s, "txtFirmName"), QStringLiteral("NAME OF YOUR ORGANIZATION"));
+        int told = 0;
+        QObject::connect(&ui::WorkingFirm::instance(), &ui::WorkingFirm::changed, &s, [&told] { ++told; });
         s.clickEdit();
         type(s, "txtFirmName", QStringLiteral("green valley school"));
         s.clickAdd();
@@ -197,8 +200,16 @@ private slots:
                      QStringLiteral("SELECT FIRM_NAME FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = 1"))
                      .toString(),
                  QStringLiteral("GREEN VALLEY SCHOOL"));
-        // The session's firm values follow the next firm choice, not the save.
-        QCOMPARE(session().firmName, QString());
+        // The working firm's values follow the save at once, and every screen is told.
+        QCOMPARE(session().firmName, QStringLiteral("GREEN VALLEY SCHOOL"));
+        QCOMPARE(told, 1);
+        // A firm that is not the working one changes nothing of the session.
+        session().currentFirmId = 7;
+        s.clickEdit();
+        type(s, "txtFirmName", QStringLiteral("blue hills school"));
+        s.clickAdd();
+        QCOMPARE(session().firmName, QStringLiteral("GREEN VALLEY SCHOOL"));
+        QCOMPARE(told, 1);
     }
 
     void deleteMessages_data() {

@@ -47,6 +47,21 @@ private slots:
         QCOMPARE(f.edited, (QList<QPair<int, int>>{{0, 1}}));
     }
 
+    // A cell that holds a figure (or text) is replaced by what is typed, never
+    // appended to; the cell reads back exactly what was typed.
+    void typingReplacesWhatTheCellHolds() {
+        Form f;
+        for (const QString& held : {QStringLiteral("abc"), QStringLiteral("1200.50")}) {
+            setGridText(f.grid, 1, 2, held);
+            f.grid->setFocus();
+            f.grid->setCurrentCell(1, 2);
+            QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("1500"));
+            QVERIFY(f.editing->openEditor());
+            QTest::keyClick(f.editing->openEditor(), Qt::Key_Return);
+            QTRY_COMPARE(gridText(f.grid, 1, 2), QStringLiteral("1500"));
+        }
+    }
+
     void readOnlyColumnsAndADisabledGridTakeNoTyping() {
         Form f;
         f.grid->setFocus();

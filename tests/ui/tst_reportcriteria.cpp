@@ -1,11 +1,13 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportView.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ReportCriteriaScreen.h"
+#include "platform/ui/WorkingFirm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -104,6 +106,14 @@ private slots:
         QVERIFY(s.shownTexts().contains(QStringLiteral("TYPE LIBRARIAN")));
         QVERIFY(s.shownTexts().contains(QStringLiteral("FIRST SCHOOL"))); // the heading of the load
         QVERIFY(msgs->shown.empty());
+        // The working firm saved under a new name: the next report is headed with it at once.
+        session().currentFirmId = 1;
+        db::SqlQuery::run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET FIRM_NAME = 'GREEN VALLEY SCHOOL' "
+                                         "WHERE UNIVERSITY_ID = 1"));
+        ui::WorkingFirm::firmSaved(1);
+        s.findChild<QPushButton*>(QStringLiteral("cmdReport"))->click();
+        QVERIFY(s.shownTexts().contains(QStringLiteral("GREEN VALLEY SCHOOL")));
+        session().currentFirmId = 0;
     }
 
     // A scope with nothing picked and a failing query are both told; the report on view stays.

@@ -9,6 +9,8 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
+#include "platform/ui/PickList.h"
 #include "platform/ui/StudentChecks.h"
 #include "platform/ui/WidgetMessages.h"
 
@@ -170,6 +172,97 @@ private slots:
         installFilterKey(&amount);
         QTest::keyClicks(&amount, QStringLiteral("12.5kmz"));
         QCOMPARE(amount.text(), QStringLiteral("12.5k"));
+    }
+
+    // A number box selects what it holds whenever it takes the focus, by the
+    // mouse as by Tab or the program: what is typed replaces the old figure.
+    void numberBoxTypingReplaces() {
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* name = new QLineEdit(&form);
+        auto* fee = new QLineEdit(QStringLiteral("1200.50"), &form);
+        lay->addWidget(name);
+        lay->addWidget(fee);
+        installNumberBox(fee);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::mouseClick(fee, Qt::LeftButton, {}, QPoint(fee->width() - 4, fee->height() / 2));
+        QTRY_VERIFY(fee->hasFocus());
+        QTest::keyClicks(fee, QStringLiteral("500"));
+        QCOMPARE(fee->text(), QStringLiteral("500"));
+        // A second click inside the focused box places the cursor as usual.
+        QTest::mouseClick(fee, Qt::LeftButton, {}, QPoint(fee->width() - 4, fee->height() / 2));
+        QTest::keyClicks(fee, QStringLiteral("0"));
+        QCOMPARE(fee->text(), QStringLiteral("5000"));
+        // By the program (a screen's first field after a save) and by Enter or Tab alike.
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        fee->setFocus();
+        QTRY_VERIFY(fee->hasFocus());
+        QTest::keyClicks(fee, QStringLiteral("75"));
+        QCOMPARE(fee->text(), QStringLiteral("75"));
+        // FilterKey's fields are number boxes too.
+        QLineEdit fine(QStringLiteral("12"));
+        installFilterKey(&fine);
+        fine.show();
+        fine.setFocus();
+        QTRY_VERIFY(fine.hasFocus());
+        QTest::keyClicks(&fine, QStringLiteral("7"));
+        QCOMPARE(fine.text(), QStringLiteral("7"));
+    }
+
+    // A double-click in a search list picks the row clicked, as Enter does.
+    void doubleClickPicks() {
+        QListWidget list;
+        list.addItems({QStringLiteral("ASHA"), QStringLiteral("BINA")});
+        list.setCurrentRow(0);
+        QStringList picked;
+        pickOnDoubleClick(&list, [&] { picked << list.currentItem()->text(); });
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect second = list.visualItemRect(list.item(1));
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(picked, QStringList{QStringLiteral("BINA")});
+        // A double-click below the rows picks nothing.
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
+        QCOMPARE(picked.size(), 1);
+    }
+
+    // "+" beside a list: the master's save refills the list and chooses the
+    // new entry; saves of other tables and of the master without "+" keep the pick.
+    void masterAddRefillsAndChooses() {
+        QComboBox list;
+        QList<std::pair<QString, qint64>> rows{{QStringLiteral("CLERK"), 1}, {QStringLiteral("TEACHER"), 2}};
+        auto refill = [&] {
+            list.clear();
+            for (const auto& [text, key] : rows)
+                list.addItem(text, key);
+            list.setCurrentIndex(-1);
+        };
+        refill();
+        int opened = 0;
+        auto* add = new MasterAdd(&list, QStringLiteral("DESIGNATION_MASTER"), refill, [&] { ++opened; });
+        selectComboItem(&list, 2);
+        // Another master's save changes nothing here.
+        MasterNotices::entrySaved(QStringLiteral("CITY_MASTER"), 9);
+        QCOMPARE(list.count(), 2);
+        // A save without "+" refills and keeps the pick.
+        rows.append({QStringLiteral("ACCOUNTANT"), 3});
+        MasterNotices::entrySaved(QStringLiteral("DESIGNATION_MASTER"), 3);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(comboKey(&list), 2);
+        // "+" (or F2) opens the master; its save is listed and chosen at once.
+        add->addOnF2();
+        list.show();
+        QTest::keyClick(&list, Qt::Key_F2);
+        QCOMPARE(opened, 1);
+        rows.append({QStringLiteral("PEON"), 4});
+        MasterNotices::entrySaved(QStringLiteral("designation_master"), 4);
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(comboKey(&list), 4);
+        QCOMPARE(list.currentText(), QStringLiteral("PEON"));
     }
 
     void dateEdit_data() {

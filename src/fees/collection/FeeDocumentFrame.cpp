@@ -12,6 +12,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/PickList.h"
 #include "security/RoleManager.h"
 
 #include <QButtonGroup>
@@ -284,6 +285,7 @@ void FeeDocumentFrame::wireEvents() {
         });
     connect(m_cmdSearch, &QPushButton::clicked, this, &FeeDocumentFrame::searchExisting);
     connect(m_vsCombo, &QTableWidget::itemSelectionChanged, this, &FeeDocumentFrame::fillVouchers);
+    ui::pickOnDoubleClick(m_lstSearchName, [this] { pickStudent(); });
     connect(m_vsFeeVoucher, &QTableWidget::itemSelectionChanged, this, &FeeDocumentFrame::fillFromCombo);
     connect(m_vsCertificates, &QTableWidget::itemChanged, this, &FeeDocumentFrame::recalcTotals);
     ui::setFieldValidation(m_cboBank, [this] {
@@ -369,6 +371,9 @@ void FeeDocumentFrame::onLoad() {
     m_proposedNumber = 0;
     m_newDocument = false;
     m_txtVoucher->setReadOnly(false);
+    // After a save, change or delete the chosen student's documents are listed afresh.
+    if (m_vsCombo->currentRow() >= 0)
+        fillVouchers();
     if (isVisible())
         m_add->setFocus();
 }

@@ -70,6 +70,10 @@ std::optional<StudentFinder::Pick> StudentFinder::pick(qint64 semId, const QStri
     if (p.hasStructure) {
         p.yearTotal = dues.yearStructureTotal(semId, financialYear);
         caption += QStringLiteral(". To Pay : %1/-").arg(plainAmount(p.yearTotal));
+    } else {
+        // Nothing is due without a structure: the clerk is told why, not shown a bare 0.
+        caption += QStringLiteral(". No fee structure for %1 students of this class in %2")
+                       .arg(facts->studentType.trimmed(), financialYear);
     }
     p.paidTotal = Money::fromVariant(db::SqlQuery::scalar(
         m_db, QStringLiteral("SELECT COALESCE(SUM(FEES_TOTAL), 0) FROM STUDENT_FEES WHERE SEM_ID = :sem"),

@@ -16,7 +16,7 @@ namespace {
 
 frmStudentFeesRefund::PrintHook& printHookRef() {
     static frmStudentFeesRefund::PrintHook hook = [](report::Report& r) {
-        if (!report::printDirect(r))
+        if (report::printDirect(r) == report::PrintOutcome::NotPrinted)
             throw report::ReportError(QStringLiteral("no printer is available"));
     };
     return hook;
@@ -61,7 +61,7 @@ FeeDocumentTexts exemptionTexts() {
 
 void frmStudentFeesRefund::setPrintHook(PrintHook hook) {
     printHookRef() = hook ? std::move(hook) : PrintHook([](report::Report& r) {
-        if (!report::printDirect(r))
+        if (report::printDirect(r) == report::PrintOutcome::NotPrinted)
             throw report::ReportError(QStringLiteral("no printer is available"));
     });
 }

@@ -67,6 +67,19 @@ QString millionthsText(qint64 v) {
     return negative ? QLatin1Char('-') + s : s;
 }
 
+QString firstUnknownCode(const QStringList& codes, const CodeMap& map) {
+    for (const QString& code : codes)
+        if (!code.trimmed().isEmpty() && !map.contains(code))
+            return code;
+    return {};
+}
+
+QString unknownCodeMessage(const QString& code) {
+    return QStringLiteral("The attendance code \"%1\" is not set up. Add it in HRD > Master > Muster "
+                          "Settings first.")
+        .arg(code);
+}
+
 MusterTotals computeTotals(const QStringList& codes, const QStringList& overtime, int days,
                            const CodeMap& map) {
     static const QString sun = QStringLiteral("SUN");

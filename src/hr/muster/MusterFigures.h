@@ -48,6 +48,12 @@ struct MusterTotals {
 MusterTotals computeTotals(const QStringList& codes, const QStringList& overtime, int days,
                            const CodeMap& map);
 
+// The first code of a day that Muster Settings has not set up (no code row);
+// empty when every marked day has a known code.
+QString firstUnknownCode(const QStringList& codes, const CodeMap& map);
+// The refusal of such a code, naming the screen where codes are set up.
+QString unknownCodeMessage(const QString& code);
+
 // The check of an overtime cell typed under a code.
 enum class OtCheck {
     Keep,         // a number above 0 under a code that allows overtime (or has no code row)

@@ -48,8 +48,12 @@ public:
         m_row = index.row();
         m_column = index.column();
         if (index.row() % 2 == 0) {
+            // The code is typed or picked; a typed code that is not set up is
+            // refused when it is committed, not dropped without a word.
             auto* box = new QComboBox(parent);
             box->setObjectName(QStringLiteral("cboCode"));
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
             box->addItem(QString());
             box->addItems(m_screen->codeList());
             return box;
@@ -63,6 +67,9 @@ public:
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             const int i = box->findText(text, Qt::MatchExactly);
             box->setCurrentIndex(i < 0 ? 0 : i);
+            box->setEditText(text);
+            if (box->lineEdit())
+                box->lineEdit()->selectAll();
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             edit->setText(text);
             edit->selectAll();
@@ -71,7 +78,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         QString text;
         if (auto* box = qobject_cast<QComboBox*>(editor))
-            text = box->currentText();
+            text = box->currentText().trimmed();
         else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             text = edit->text();
         if (text == index.data().toString())
@@ -373,7 +380,6 @@ qint64 frmMuster::rowSno(int row) const {
 void frmMuster::commitCell(int row, int column, const QString& text) {
     if (row < 2 || column < kFirstDay || row >= m_grid->rowCount() || column >= m_grid->columnCount())
         return;
-    setCell(row, column, text);
     CodeMap map;
     try {
         map = MusterStore(db::Db::main()).codes();
@@ -382,6 +388,11 @@ void frmMuster::commitCell(int row, int column, const QString& text) {
         return;
     }
     const bool overtimeRow = row % 2 == 1;
+    if (!overtimeRow && column < kFirstDay + m_days && !firstUnknownCode({text}, map).isEmpty()) {
+        messages().show(unknownCodeMessage(text), QLatin1String(kCaption), MessageService::Icon::Warning);
+        return; // the cell keeps what it held
+    }
+    setCell(row, column, text);
     if (overtimeRow && column < m_days + 4) {
         switch (checkOvertime(cell(row - 1, column), text, map)) {
         case OtCheck::Keep:
@@ -461,7 +472,15 @@ bool frmMuster::saveMuster() {
     }
     try {
         MusterStore store(db::Db::main());
-        recompute(store.codes());
+        const CodeMap map = store.codes();
+        // A day marked with a code that is not set up would count nothing: refused, nothing saved.
+        for (const MusterLine& l : lines)
+            if (const QString unknown = firstUnknownCode(l.codes, map); !unknown.isEmpty()) {
+                messages().show(unknownCodeMessage(unknown), QLatin1String(kCaption),
+                                MessageService::Icon::Warning);
+                return false;
+            }
+        recompute(map);
         store.save(*m_loaded, m_days, lines);
     } catch (const MusterRefused& r) {
         messages().show(r.message(), QLatin1String(kCaption), MessageService::Icon::Warning);

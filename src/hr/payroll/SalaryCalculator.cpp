@@ -40,12 +40,9 @@ SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money total
     // HRA = RoundHalfUp(basic x percent / 100); the percent is in hundredths.
     const Money hra = roundRupees(__int128(basicActual.paise()) * hraHundredths, 10000);
     r.hra = hra;
-    r.ca = totalActual - r.basic - r.hra;
-    if (r.ca.isNegative()) {
-        // Basic, HRA and CA always add up to the total pay.
-        r.hra = hra + r.ca;
-        r.ca = Money();
-    }
+    // CA is what is left of the total pay above basic and HRA. A total below
+    // them leaves no CA; it never takes the HRA (let alone the pay) below zero.
+    r.ca = std::max(totalActual - r.basic - r.hra, Money());
     r.monthDays = monthDays;
     r.present = presentMillionths;
     r.advanceRecovered = outstandingAdvance;

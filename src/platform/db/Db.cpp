@@ -311,6 +311,11 @@ Db& Db::main() {
     return *mainSlot();
 }
 
+void Db::closeMain() {
+    if (mainSlot())
+        mainSlot()->close();
+}
+
 bool Db::hasMain() {
     return mainSlot() && mainSlot()->isOpen();
 }

@@ -144,6 +144,9 @@ public:
     // The program's one connection.
     static Db& main();
     static bool hasMain();
+    // Closes the program's connection at exit, so SQLite checkpoints its
+    // write-ahead log and removes the -wal and -shm files.
+    static void closeMain();
 
 private:
     friend class Transaction;

@@ -149,7 +149,7 @@ void setShowWhenNoPrinter(bool on) {
     g_showWhenNoPrinter = on;
 }
 
-bool printDirect(Report& report) {
+PrintOutcome printDirect(Report& report) {
     const auto doc = report.document();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
@@ -157,20 +157,22 @@ bool printDirect(Report& report) {
             messages().show(
                 QStringLiteral("No printer is installed on this computer. The report was not printed."),
                 QStringLiteral("Report..."), MessageService::Icon::Warning);
-            return false;
+            return PrintOutcome::NotPrinted;
         }
-        messages().show(QStringLiteral("No printer is installed on this computer. The report is shown "
-                                       "instead: it can be saved as PDF from there."),
-                        QStringLiteral("Report..."), MessageService::Icon::Warning);
+        // A success: the document is saved and shown, so the note is plain.
+        messages().show(QStringLiteral("Saved. No printer is installed on this computer, so the document is "
+                                       "shown instead: it can be printed on another printer or saved as "
+                                       "PDF from there."),
+                        QStringLiteral("Report..."), MessageService::Icon::Information);
         showReport(report, QApplication::activeWindow());
-        return false;
+        return PrintOutcome::Shown;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     try {
-        return printTo(report, printer);
+        return printTo(report, printer) ? PrintOutcome::Printed : PrintOutcome::NotPrinted;
     } catch (const ReportError& e) {
         messages().show(e.message(), QStringLiteral("Report..."), MessageService::Icon::Critical);
-        return false;
+        return PrintOutcome::NotPrinted;
     }
 }
 

@@ -78,11 +78,17 @@ private:
 // before the window appears.
 void showReport(Report& report, QWidget* parent = nullptr);
 
-// Prints the report on the default printer without showing it. Returns false
-// (after telling the user) when there is no printer; then, when the program
-// has asked for it, the report is shown in the report window instead, where
-// it can be printed on another printer or saved as PDF.
-bool printDirect(Report& report);
+// What became of a direct print.
+enum class PrintOutcome {
+    Printed,   // sent to the printer
+    Shown,     // no printer: shown in the report window, where it can be saved as PDF
+    NotPrinted // no printer (and not shown), or the printing failed; the user was told
+};
+// Prints a document that was just saved on the default printer without showing
+// it. Without a printer, when the program has asked for it, the document is
+// shown in the report window instead, after one plain message that it is saved
+// and shown; the caller has nothing more to say then.
+PrintOutcome printDirect(Report& report);
 // Whether a direct print without a printer shows the report window (the
 // program sets it; off by default, so nothing waits on a window unasked).
 void setShowWhenNoPrinter(bool on);

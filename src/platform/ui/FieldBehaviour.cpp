@@ -100,6 +100,41 @@ protected:
     }
 };
 
+// Selects a number box's text when it takes the focus. The click that gives
+// the focus would place the cursor and undo the selection: it is taken here.
+class NumberBoxFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        auto* box = qobject_cast<QLineEdit*>(obj);
+        if (!box)
+            return false;
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            box->selectAll();
+            box->setProperty("numberBoxClicked",
+                             static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason);
+            break;
+        case QEvent::MouseButtonPress:
+            if (box->property("numberBoxClicked").toBool()) {
+                box->setProperty("numberBoxClicked", false);
+                box->selectAll();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::FocusOut:
+            box->setProperty("numberBoxClicked", false);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 FieldFilter* sharedFilter() {
     static FieldFilter* f = new FieldFilter(qApp);
     return f;
@@ -159,7 +194,17 @@ bool sweep(QWidget* form, bool skipCombos) {
     return !session().validationFailed;
 }
 
+NumberBoxFilter* numberBoxFilter() {
+    static NumberBoxFilter* f = new NumberBoxFilter(qApp);
+    return f;
+}
+
 } // namespace
+
+void installNumberBox(QLineEdit* box) {
+    box->removeEventFilter(numberBoxFilter());
+    box->installEventFilter(numberBoxFilter());
+}
 
 void installFieldBehaviour(QWidget* field) {
     if (!field || field->property("telvoFieldBehaviour").toBool())
@@ -196,8 +241,11 @@ protected:
 } // namespace
 
 void installFilterKey(QWidget* field) {
-    if (field)
-        field->installEventFilter(new KeyFilter(field));
+    if (!field)
+        return;
+    field->installEventFilter(new KeyFilter(field));
+    if (auto* box = qobject_cast<QLineEdit*>(field))
+        installNumberBox(box);
 }
 
 void setFieldValidation(QWidget* field, std::function<bool()> validate) {

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLineEdit;
+
 namespace telvo::ui {
 
 // The colour of the field that holds the focus on an entry screen.
@@ -22,6 +24,12 @@ void installFieldBehaviour(QWidget* field);
 int filterKey(int code);
 // Installs FilterKey on a field: typed characters it swallows never arrive.
 void installFilterKey(QWidget* field);
+
+// A number box (an amount, a quantity, a percentage) or a number cell's edit
+// box: whenever it takes the focus (by Tab, Enter, the mouse or the program) it
+// selects what it holds, so what is typed replaces the figure instead of
+// being appended to it. installFilterKey makes its line edit a number box too.
+void installNumberBox(QLineEdit* box);
 
 // Field validation of a whole form before a save (ValidateForm). A field's
 // validation is a function that answers false to refuse its value (it shows its

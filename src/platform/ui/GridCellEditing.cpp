@@ -25,6 +25,7 @@ public:
         box->setFrame(false);
         box->setProperty("gridColumn", index.column());
         box->installEventFilter(m_owner);
+        installNumberBox(box);
         m_owner->editorOpened(box);
         return box;
     }

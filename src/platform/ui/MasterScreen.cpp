@@ -12,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
 
 #include <QApplication>
@@ -420,6 +421,15 @@ MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
     buildUi();
     m_focusConn = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+    // A list of another master's entries follows that master's saves, keeping its pick.
+    connect(&MasterNotices::instance(), &MasterNotices::saved, this, [this](const QString& table) {
+        const QRegularExpression from(
+            QStringLiteral("\\bFROM\\s+%1\\b").arg(QRegularExpression::escape(table)),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const MasterField& f : m_def.fields)
+            if (f.sql.contains(from))
+                refillKeepingPick(f);
+    });
 }
 
 MasterScreen::~MasterScreen() {
@@ -447,6 +457,12 @@ void MasterScreen::buildUi() {
             if (f.numericKeys)
                 e->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
+            if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
+                installNumberBox(e);
+            if (f.readOnly) {
+                e->setReadOnly(true);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
             w = e;
         } else if (f.kind == MasterField::Kind::Date) {
             auto* d = new DateEdit(m_entry);
@@ -1108,7 +1124,7 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
     return k;
 }
 
-void MasterScreen::write(std::optional<qint64> key) {
+qint64 MasterScreen::write(std::optional<qint64> key) {
     QStringList cols;
     QVariantList values;
     for (const MasterField& f : m_def.fields) {
@@ -1132,7 +1148,7 @@ void MasterScreen::write(std::optional<qint64> key) {
         cols << m_def.photo.column << m_def.photo.lengthColumn;
         values << QVariant(*m_newPhoto) << QVariant(int(m_newPhoto->size()));
     }
-    writeMasterRow(db::Db::main(), m_def, cols, values, key);
+    return writeMasterRow(db::Db::main(), m_def, cols, values, key);
 }
 
 void MasterScreen::showPicture(const QByteArray& bytes) {
@@ -1178,8 +1194,9 @@ bool MasterScreen::onSave() {
             return false;
         }
     }
+    qint64 saved = 0;
     try {
-        write(key);
+        saved = write(key);
     } catch (const db::DbError& e) {
         if (m_def.logErrors)
             appendErrorLog(e.number(), e.description(), m_def.caption);
@@ -1197,21 +1214,25 @@ bool MasterScreen::onSave() {
     reloadList();
     refillAfterChange();
     onLoad();
+    // Lists of other screens that offer this table's entries follow at once.
+    MasterNotices::entrySaved(m_def.table, saved);
     return true;
 }
 
 void MasterScreen::refillAfterChange() {
     // Lists that offer the entries of this very table follow its changes, keeping their pick.
-    for (const MasterField& f : m_def.fields) {
-        if (!f.refillAfterChange)
-            continue;
-        auto* c = comboField(f.name);
-        const bool hadPick = c && comboHasSelection(c);
-        const qint64 picked = hadPick ? comboKey(c) : 0;
-        fillListField(f);
-        if (hadPick)
-            selectComboItem(c, picked);
-    }
+    for (const MasterField& f : m_def.fields)
+        if (f.refillAfterChange)
+            refillKeepingPick(f);
+}
+
+void MasterScreen::refillKeepingPick(const MasterField& f) {
+    auto* c = comboField(f.name);
+    const bool hadPick = c && comboHasSelection(c);
+    const qint64 picked = hadPick ? comboKey(c) : 0;
+    fillListField(f);
+    if (hadPick)
+        selectComboItem(c, picked);
 }
 
 // --- deleting ------------------------------------------------------------------

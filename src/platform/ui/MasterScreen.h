@@ -166,6 +166,7 @@ struct MasterField {
     bool focusBehaviour = true; // pink while focused, Enter moves to the next field
     bool keepOnClear = false;   // a text box that keeps its text when the entry is cleared
     bool allowNegative = false; // a number field (Integer, Real, Hundredths) that takes values below 0
+    bool readOnly = false;      // a text box that only shows (takes no typing and no focus)
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;
@@ -384,6 +385,7 @@ protected:
     const MasterField* fieldDef(const QString& name) const;
     // Fills a list field from its query or fixed entries (its pick is lost).
     void fillListField(const MasterField& f);
+    void refillKeepingPick(const MasterField& f);
 
 private:
     void buildUi();
@@ -395,7 +397,7 @@ private:
     bool validateField(const MasterField& f, bool report);
     bool validateAll();
     QVariant valueOf(const MasterField& f) const;
-    void write(std::optional<qint64> key);
+    qint64 write(std::optional<qint64> key);
     void deleteRow(qint64 key);
     void checkReferences(qint64 key);
     void refillAfterChange();

@@ -4,14 +4,25 @@
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 
 namespace telvo::ui {
 
+void pickOnDoubleClick(QAbstractItemView* list, std::function<void()> pick) {
+    QObject::connect(list, &QAbstractItemView::doubleClicked, list,
+                     [list, pick = std::move(pick)](const QModelIndex& at) {
+                         if (!at.isValid())
+                             return;
+                         list->setCurrentIndex(at);
+                         pick();
+                     });
+}
+
 PickList::PickList(const QString& name, QWidget* parent) : QListWidget(parent) {
     setObjectName(name);
     hide();
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] { pickSelected(); });
+    pickOnDoubleClick(this, [this] { pickSelected(); });
 }
 
 bool PickList::fill(const QString& sql, const QVariantMap& binds, const QString& textColumn,

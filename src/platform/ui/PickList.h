@@ -1,8 +1,15 @@
 #pragma once
 #include <QListWidget>
 #include <QVariantMap>
+#include <functional>
+
+class QAbstractItemView;
 
 namespace telvo::ui {
+
+// A search list picks on a double-click as it does on Enter: `pick` runs with
+// the double-clicked row made current.
+void pickOnDoubleClick(QAbstractItemView* list, std::function<void()> pick);
 
 // The type-ahead pick list shared by the screens: a list laid over the screen
 // that shows the rows a prefix query finds (the typed beginning is bound, never

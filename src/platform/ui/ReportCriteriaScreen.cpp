@@ -12,6 +12,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/WorkingFirm.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -59,6 +60,7 @@ ReportCriteriaScreen::ReportCriteriaScreen(const QString& windowName, const QStr
         v->addStretch(1);
     }
     takeHeading();
+    connect(&WorkingFirm::instance(), &WorkingFirm::changed, this, &ReportCriteriaScreen::takeHeading);
 }
 
 ReportCriteriaScreen::~ReportCriteriaScreen() = default;

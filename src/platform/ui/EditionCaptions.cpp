@@ -1,0 +1,19 @@
+#include "platform/ui/EditionCaptions.h"
+
+#include "platform/core/Session.h"
+
+namespace telvo::ui {
+
+bool schoolEdition() {
+    return session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
+}
+
+QString classCaption() {
+    return schoolEdition() ? QStringLiteral("Class :") : QStringLiteral("Course :");
+}
+
+QString sectionCaption() {
+    return schoolEdition() ? QStringLiteral("Sec :") : QStringLiteral("Sem :");
+}
+
+} // namespace telvo::ui
