@@ -13,6 +13,7 @@
 #include "fixtures/TestDb.h"
 #include "frontoffice/Edition.h"
 #include "frontoffice/FrontOfficeReports.h"
+#include "frontoffice/Screens.h"
 #include "frontoffice/frmStudentEnquiry.h"
 #include "hr/Screens.h"
 #include "hr/frmEmployeeMaster.h"
