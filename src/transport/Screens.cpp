@@ -3,8 +3,8 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/Combo.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "transport/Transport.h"
 #include "transport/frmStudentVehicleOption.h"
@@ -214,6 +214,7 @@ ui::MasterDefinition vehicleMasterDefinition() {
                      QStringLiteral("INSURANCE_DATE"));
     ui::MasterField amount = text(QStringLiteral("txtAmount"), QStringLiteral("Insurence Amt :"),
                                   QStringLiteral("INSURANCE_AMT"), S::Hundredths, L::Trim, 20);
+    amount.noNumberIsZero = true; // "about 5000" is stored as 0
     d.fields << amount;
     d.fields << date(QStringLiteral("dtpFitness"), QStringLiteral("Fitness Check On :"),
                      QStringLiteral("FITNESS_DATE"));
