@@ -64,6 +64,10 @@ void takeTurn(Figures& f, RawConnection& raw, const Case& c, std::vector<db::Log
         return secondsSince(a);
     };
     const bool rawFirst = f.turns() % 2 == 1 && !log.empty();
+    // The turn before's statements sent again: a work table it made once for
+    // its connection stands on the raw connection already.
+    if (rawFirst && !c.learnFirst)
+        std::erase_if(log, [](const db::LoggedStatement& st) { return db::Db::changesSchema(st.sql); });
     double rawSeconds = 0;
     if (rawFirst) {
         step(c.before);
