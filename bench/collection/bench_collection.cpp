@@ -14,6 +14,7 @@
 // database. The counters are the mean times of both and their ratio.
 #include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
+#include "../common/Turns.h"
 #include "SchoolGenerator.h"
 #include "fees/collection/CollectionReports.h"
 #include "fees/collection/DuesCalculator.h"
@@ -39,8 +40,6 @@ using namespace telvo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Scale {
     const char* name;
     bench::GeneratedSchool school;
@@ -49,65 +48,39 @@ struct Scale {
 Scale* g_scale = nullptr;
 std::unique_ptr<bench::RawConnection> g_raw;
 
-// Mean times of every case, by case and scale, for the summary.
-struct Figures {
-    double prog = 0, raw = 0; // seconds, summed
-    qint64 n = 0;
-    double statements = 0, roundTrips = 0;
-};
-std::map<std::string, Figures> g_figures;
+// The figures of every case, by case and scale, for the summary.
+std::map<std::string, bench::Figures> g_figures;
+int g_repeats = 0;
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-// One iteration: the program's work with the statement log on (untimed), the
-// same work timed with the log off, then the logged statements sent raw.
-// `before` and `undo` run untimed around each run of the program, so both
-// runs and the raw statements find the database alike; `advance` moves the
-// case on to its next values.
+// One turn per iteration: the program's work with the statement log on
+// (untimed, to learn and count the statements), then the same work timed
+// with the log off and the logged statements sent raw, by turns. `before`
+// and `undo` run untimed around each run of the program, so both runs and
+// the raw statements find the database alike; `advance` moves the case on to
+// its next values.
 template <typename Program>
 void measure(benchmark::State& state, const std::string& key, Program program,
              const std::function<void()>& advance = {}, const std::function<void()>& before = {},
              const std::function<void()>& undo = {}) {
-    auto& db = db::Db::main();
-    Figures& f = g_figures[key + "/" + g_scale->name];
+    bench::Figures& f = g_figures[key + "/" + g_scale->name];
+    bench::Case c;
+    c.program = [&] {
+        program();
+        return qint64(0);
+    };
+    c.before = before;
+    c.undo = undo;
+    c.learnFirst = true;
+    std::vector<db::LoggedStatement> log;
     for (auto _ : state) {
-        if (before)
-            before();
-        std::vector<db::LoggedStatement> log;
-        log.reserve(64);
-        const db::StatementCounts first = db.counts();
-        db.setStatementLog(&log);
-        program();
-        db.setStatementLog(nullptr);
-        const db::StatementCounts last = db.counts();
-        if (undo)
-            undo();
-        if (before)
-            before();
-        const auto a = Clock::now();
-        program();
-        const auto b = Clock::now();
-        if (undo)
-            undo();
-        const auto c = Clock::now();
-        g_raw->replay(log);
-        const auto d = Clock::now();
+        bench::takeTurn(f, *g_raw, c, log);
         if (advance)
             advance();
-        state.SetIterationTime(seconds(a, b));
-        f.prog += seconds(a, b);
-        f.raw += seconds(c, d);
-        f.statements += double(last.statements() - first.statements());
-        f.roundTrips += double(last.roundTrips() - first.roundTrips());
-        ++f.n;
+        state.SetIterationTime(f.prog.back());
     }
-    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
-    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
-    state.counters["ratio"] = f.prog / f.raw;
-    state.counters["stmts"] = f.statements / double(f.n);
-    state.counters["trips"] = f.roundTrips / double(f.n);
+    f.count(state);
+    state.counters["stmts"] = f.medianStatements();
+    state.counters["trips"] = f.medianRoundTrips();
 }
 
 void BM_DuesOfOneStudent(benchmark::State& state) {
@@ -261,38 +234,38 @@ void closeSchool(Scale& scale) {
 }
 
 void registerCases(bool all, const std::string& suffix) {
-    auto reg = [&](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), fn)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    // A case of a few milliseconds or less takes many turns per repeat.
+    auto reg = [&](const char* name, void (*fn)(benchmark::State&), int perRepeat) {
+        bench::setTurns(benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), fn)
+                            ->UseManualTime()
+                            ->Unit(benchmark::kMillisecond),
+                        g_repeats, perRepeat);
     };
-    reg("BM_NumberProposal", BM_NumberProposal);
-    reg("BM_DuesOfOneStudent", BM_DuesOfOneStudent);
-    reg("BM_ReceiptSave", BM_ReceiptSave);
+    reg("BM_NumberProposal", BM_NumberProposal, 50);
+    reg("BM_DuesOfOneStudent", BM_DuesOfOneStudent, 50);
+    reg("BM_ReceiptSave", BM_ReceiptSave, 20);
     if (all) {
-        reg("BM_DayBookOneMonth", BM_DayBookOneMonth);
-        reg("BM_HeadwiseRegisterOneYear", BM_HeadwiseRegisterOneYear);
+        reg("BM_DayBookOneMonth", BM_DayBookOneMonth, 1);
+        reg("BM_HeadwiseRegisterOneYear", BM_HeadwiseRegisterOneYear, 1);
     }
 }
 
 void printSummary(bool tenfold) {
-    std::printf("\n%-26s %6s %12s %12s %8s %8s %8s\n", "case", "scale", "program ms", "raw SQL ms", "ratio",
-                "stmts", "trips");
+    std::printf("\n%-26s %6s %12s %12s %8s %8s %8s %6s   (medians over the turns)\n", "case", "scale",
+                "program ms", "raw SQL ms", "ratio", "stmts", "trips", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-26s %6s %12.3f %12.3f %8.2f %8.1f %8.1f\n", key.substr(0, key.find('/')).c_str(),
-                    key.substr(key.find('/') + 1).c_str(), 1000.0 * f.prog / double(f.n),
-                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.statements / double(f.n),
-                    f.roundTrips / double(f.n));
+        std::printf("%-26s %6s %12.3f %12.3f %8.2f %8.1f %8.1f %6zu\n", key.substr(0, key.find('/')).c_str(),
+                    key.substr(key.find('/') + 1).c_str(), f.progMs(), f.rawMs(), f.ratio(),
+                    f.medianStatements(), f.medianRoundTrips(), f.turns());
     if (!tenfold)
         return;
     std::printf("\n%-26s %12s %12s %8s\n", "case at 10x", "1x ms", "10x ms", "growth");
     for (const char* c : {"NumberProposal", "DuesOfOneStudent", "ReceiptSave"}) {
-        const Figures& a = g_figures[std::string(c) + "/1x"];
-        const Figures& b = g_figures[std::string(c) + "/10x"];
-        if (a.n == 0 || b.n == 0)
+        const bench::Figures& a = g_figures[std::string(c) + "/1x"];
+        const bench::Figures& b = g_figures[std::string(c) + "/10x"];
+        if (a.turns() == 0 || b.turns() == 0)
             continue;
-        const double pa = a.prog / double(a.n), pb = b.prog / double(b.n);
-        std::printf("%-26s %12.3f %12.3f %8.2f\n", c, 1000.0 * pa, 1000.0 * pb, pb / pa);
+        std::printf("%-26s %12.3f %12.3f %8.2f\n", c, a.progMs(), b.progMs(), b.progMs() / a.progMs());
     }
 }
 
@@ -302,6 +275,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv);
     const bool tenfold = !args.take(QStringLiteral("--no-10x"));
+    g_repeats = args.repeats();
     benchmark::Initialize(args.count(), args.values());
 
     QTemporaryDir dir;

@@ -27,6 +27,14 @@ BenchArguments::BenchArguments(int argc, char** argv) {
         m_postgres = value == QLatin1String("postgresql");
     }
     m_count = int(m_rest.size());
+    if (const std::optional<QString> n = take(QStringLiteral("--repeats="))) {
+        bool ok = false;
+        m_repeats = n->toInt(&ok);
+        if (!ok || m_repeats < 1) {
+            std::fprintf(stderr, "--repeats takes a count of 1 or more, not '%s'\n", qPrintable(*n));
+            std::exit(2);
+        }
+    }
 }
 
 std::optional<QString> BenchArguments::take(const QString& name) {

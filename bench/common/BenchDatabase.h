@@ -9,13 +9,16 @@
 namespace telvo::bench {
 
 // A benchmark's command line: `--backend=sqlite|postgresql` is read and taken
-// out (SQLite when absent; any other backend stops the run with a message),
-// the benchmark's own options are taken out with take(), and what is left goes
-// to the benchmark library.
+// out (SQLite when absent; any other backend stops the run with a message), as
+// is `--repeats=N` (the turns each case takes, see Turns.h), the benchmark's
+// own options are taken out with take(), and what is left goes to the
+// benchmark library.
 class BenchArguments {
 public:
     BenchArguments(int argc, char** argv);
     bool postgres() const { return m_postgres; }
+    // 0 when not given: the benchmark library chooses the turns.
+    int repeats() const { return m_repeats; }
     // Takes out the option `name`: an exact flag, or a prefix ending in '='
     // whose value is returned. Nothing when it was not given.
     std::optional<QString> take(const QString& name);
@@ -25,6 +28,7 @@ public:
 
 private:
     bool m_postgres = false;
+    int m_repeats = 0;
     std::vector<char*> m_rest;
     int m_count = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -89,20 +90,7 @@ public:
             it = m_statements.emplace(log.sql, std::move(p)).first;
         }
         Prepared& p = it->second;
-        for (size_t i = 0; i < p.positional.names.size(); ++i) {
-            const QVariant& v = valueOf(log, p.positional.names[i], i);
-            const int at = int(i) + 1;
-            if (v.isNull())
-                sqlite3_bind_null(p.stmt, at);
-            else if (isInteger(v))
-                sqlite3_bind_int64(p.stmt, at, v.toLongLong());
-            else if (v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(p.stmt, at, v.toDouble());
-            else {
-                const std::string t = textOf(v);
-                sqlite3_bind_text(p.stmt, at, t.data(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
+        bind(p.stmt, p.positional, log);
         qint64 cells = 0, sink = 0;
         int rc;
         while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
@@ -136,11 +124,44 @@ public:
         return cells;
     }
 
+    QStringList plan(const db::LoggedStatement& log) override {
+        const PositionalSql positional = toPositional(log.sql, false);
+        const std::string sql = "EXPLAIN QUERY PLAN " + positional.sql;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+        bind(st, positional, log);
+        QStringList out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(sqlite3_column_int(st, 0))
+                       .arg(sqlite3_column_int(st, 1))
+                       .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))));
+        sqlite3_finalize(st);
+        return out;
+    }
+
 private:
     struct Prepared {
         PositionalSql positional;
         sqlite3_stmt* stmt = nullptr;
     };
+    static void bind(sqlite3_stmt* stmt, const PositionalSql& p, const db::LoggedStatement& log) {
+        for (size_t i = 0; i < p.names.size(); ++i) {
+            const QVariant& v = valueOf(log, p.names[i], i);
+            const int at = int(i) + 1;
+            if (v.isNull())
+                sqlite3_bind_null(stmt, at);
+            else if (isInteger(v))
+                sqlite3_bind_int64(stmt, at, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(stmt, at, v.toDouble());
+            else {
+                const std::string t = textOf(v);
+                sqlite3_bind_text(stmt, at, t.data(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+    }
     sqlite3* m_db = nullptr;
     std::unordered_map<QString, Prepared, TextHash> m_statements;
     qint64 m_sink = 0;
@@ -163,6 +184,25 @@ public:
     }
     ~PostgresConnection() override { PQfinish(m_conn); }
 
+    QStringList plan(const db::LoggedStatement& log) override {
+        const PositionalSql positional = toPositional(log.sql, true);
+        const std::string sql = "EXPLAIN (ANALYZE, BUFFERS) " + positional.sql;
+        std::vector<std::string> texts;
+        const std::vector<const char*> values = params(positional, log, texts);
+        PQclear(PQexec(m_conn, "BEGIN"));
+        PGresult* r = PQexecParams(m_conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
+                                   nullptr, 0);
+        QStringList out;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            for (int row = 0; row < PQntuples(r); ++row)
+                out << QString::fromUtf8(PQgetvalue(r, row, 0));
+        else
+            out << QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+        return out;
+    }
+
     qint64 run(const db::LoggedStatement& log) override {
         auto it = m_statements.find(log.sql);
         if (it == m_statements.end()) {
@@ -176,15 +216,8 @@ public:
         }
         const Prepared& p = it->second;
         const size_t n = p.positional.names.size();
-        std::vector<std::string> texts(n);
-        std::vector<const char*> values(n, nullptr);
-        for (size_t i = 0; i < n; ++i) {
-            const QVariant& v = valueOf(log, p.positional.names[i], i);
-            if (v.isNull())
-                continue;
-            texts[i] = textOf(v);
-            values[i] = texts[i].c_str();
-        }
+        std::vector<std::string> texts;
+        const std::vector<const char*> values = params(p.positional, log, texts);
         PGresult* r = PQexecPrepared(m_conn, p.name.c_str(), int(n), values.data(), nullptr, nullptr, 0);
         check(r, p.positional.sql);
         qint64 cells = 0, sink = 0;
@@ -213,6 +246,21 @@ private:
         PositionalSql positional;
         std::string name;
     };
+    // The values of the statement's parameters as text, kept in `texts`.
+    static std::vector<const char*> params(const PositionalSql& p, const db::LoggedStatement& log,
+                                           std::vector<std::string>& texts) {
+        const size_t n = p.names.size();
+        texts.assign(n, {});
+        std::vector<const char*> values(n, nullptr);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = valueOf(log, p.names[i], i);
+            if (v.isNull())
+                continue;
+            texts[i] = textOf(v);
+            values[i] = texts[i].c_str();
+        }
+        return values;
+    }
     PGconn* m_conn = nullptr;
     std::unordered_map<QString, Prepared, TextHash> m_statements;
     qint64 m_sink = 0;
@@ -253,6 +301,19 @@ PositionalSql toPositional(const QString& sql, bool postgres) {
     }
     out.sql = text.toStdString();
     return out;
+}
+
+void RawConnection::explain(const std::vector<db::LoggedStatement>& log) {
+    if (!qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN"))
+        return;
+    for (const db::LoggedStatement& st : log) {
+        std::printf("---- %s\n", qPrintable(st.sql));
+        for (const auto& [name, v] : st.binds)
+            std::printf("  %s = %s\n", qPrintable(name), qPrintable(v.toString()));
+        for (const QString& line : plan(st))
+            std::printf("%s\n", qPrintable(line));
+    }
+    std::fflush(stdout);
 }
 
 qint64 RawConnection::replay(const std::vector<db::LoggedStatement>& log) {

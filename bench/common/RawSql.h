@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/db/Db.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,13 @@ public:
     virtual qint64 run(const db::LoggedStatement& st) = 0;
     // Runs every statement of a log in order; returns the cells read.
     qint64 replay(const std::vector<db::LoggedStatement>& log);
+    // The plan of a statement with its values, as the database chose it:
+    // SQLite's EXPLAIN QUERY PLAN, PostgreSQL's EXPLAIN ANALYZE (run, with its
+    // times and buffers, inside a transaction rolled back, so a statement that
+    // writes leaves nothing behind).
+    virtual QStringList plan(const db::LoggedStatement& st) = 0;
+    // TELVO_BENCH_EXPLAIN set: every statement of the log printed with its plan.
+    void explain(const std::vector<db::LoggedStatement>& log);
 };
 
 // ":name" placeholders turned into numbered ones ("?1" for SQLite, "$1" for

@@ -13,6 +13,7 @@
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
 #include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
+#include "../common/Turns.h"
 #include "SchoolGenerator.h"
 #include "feecards/DueReports.h"
 #include "feecards/FeeCardBuilder.h"
@@ -46,12 +47,8 @@ bench::GeneratedSchool g_school;
 db::ConnectionSettings g_settings;
 std::unique_ptr<bench::RawConnection> g_raw;
 
-struct Figures {
-    double prog = 0, raw = 0;
-    qint64 n = 0;
-    qint64 rows = 0;
-};
-std::map<std::string, Figures> g_figures;
+std::map<std::string, bench::Figures> g_figures;
+std::map<std::string, std::vector<db::LoggedStatement>> g_logs;
 double g_referenceSeconds = 0;
 qint64 g_referenceCells = 0;
 bool g_referenceEqual = false;
@@ -86,17 +83,16 @@ FeeCardRequest sectionCard() {
     return r;
 }
 
-// The program's runs with the statement log on, then the logged statements
-// sent raw on the raw connection (whose own FEE_CARD was made at the start).
+// The program's runs with the statement log on, and the logged statements
+// sent raw on the raw connection (whose own FEE_CARD was made at the start),
+// by turns.
 void measure(benchmark::State& state, const std::string& key, const std::vector<FeeCardRequest>& runs,
              bool dueWindow = false) {
     auto& db = db::Db::main();
-    Figures& f = g_figures[key];
-    for (auto _ : state) {
-        std::vector<db::LoggedStatement> log;
-        db.setStatementLog(&log);
+    bench::Figures& f = g_figures[key];
+    bench::Case c;
+    c.program = [&] {
         qint64 rows = 0;
-        const auto a = Clock::now();
         for (const FeeCardRequest& r : runs) {
             rows += FeeCardBuilder().build(r);
             if (dueWindow) {
@@ -106,20 +102,13 @@ void measure(benchmark::State& state, const std::string& key, const std::vector<
                 benchmark::DoNotOptimize(report::RowSet::fromQuery(db, q.sql, q.binds).rowCount());
             }
         }
-        const auto b = Clock::now();
-        db.setStatementLog(nullptr);
-        const auto c = Clock::now();
-        g_raw->replay(log);
-        const auto d = Clock::now();
-        state.SetIterationTime(seconds(a, b));
-        f.prog += seconds(a, b);
-        f.raw += seconds(c, d);
-        f.rows = rows;
-        ++f.n;
+        return rows;
+    };
+    for (auto _ : state) {
+        bench::takeTurn(f, *g_raw, c, g_logs[key]);
+        state.SetIterationTime(f.prog.back());
     }
-    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
-    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
-    state.counters["ratio"] = f.prog / f.raw;
+    f.count(state);
     state.counters["rows"] = double(f.rows);
 }
 
@@ -308,10 +297,12 @@ int main(int argc, char** argv) {
     const bool postgres = args.postgres();
     benchmark::Initialize(args.count(), args.values());
     openSchool(postgres);
-    auto reg = [](const char* name, void (*fn)(benchmark::State&), int iterations) {
+    auto reg = [&](const char* name, void (*fn)(benchmark::State&), int iterations) {
         auto* b = benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
         if (iterations > 0)
             b->Iterations(iterations);
+        else
+            bench::setTurns(b, args.repeats());
     };
     if (qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
         // The section's and the whole firm's statements with their plans.
@@ -353,16 +344,17 @@ int main(int argc, char** argv) {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-24s %12s %12s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "rows");
+    std::printf("\n%-24s %12s %12s %8s %8s %6s   (medians over the turns)\n", "case", "program ms",
+                "raw SQL ms", "ratio", "rows", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-24s %12.1f %12.1f %8.2f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
-                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.rows);
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(), f.ratio(),
+                    f.rows, f.turns());
     const auto sec = g_figures.find("FeeCardSection");
-    if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.n > 0)
+    if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.turns() > 0)
         std::printf("per-row reference on one section: %.1f ms, %lld cells, equal to the builder: %s, "
                     "builder %.1fx faster\n",
                     1000.0 * g_referenceSeconds, g_referenceCells, g_referenceEqual ? "yes" : "NO",
-                    g_referenceSeconds / (sec->second.prog / double(sec->second.n)));
+                    1000.0 * g_referenceSeconds / sec->second.progMs());
     closeSchool();
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,7 @@
 // is created and dropped.
 #include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
+#include "../common/Turns.h"
 #include "library/StaffMembership.h"
 #include "platform/core/Session.h"
 #include "platform/db/SchemaRunner.h"
@@ -32,58 +33,26 @@ using library::StaffMembershipWriter;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 int g_employees = 2000;
 db::ConnectionSettings g_settings;
 std::unique_ptr<bench::RawConnection> g_raw;
 
-struct Figures {
-    double prog = 0, raw = 0; // seconds, summed
-    qint64 n = 0;
-    double statements = 0;
-    qint64 rows = 0;
-};
-std::map<std::string, Figures> g_figures;
+std::map<std::string, bench::Figures> g_figures;
+std::map<std::string, std::vector<db::LoggedStatement>> g_logs;
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-// One iteration: `before` untimed, the program's work with the statement log
-// on, `undo` untimed (so the raw run finds the database as the program did),
-// then the same statements sent raw.
+// The program's work with the statement log on and the same statements sent
+// raw, by turns; `before` runs untimed before each, `undo` after the
+// program's (so the raw run finds the database as the program did).
 void measure(benchmark::State& state, const std::string& key, const std::function<qint64()>& program,
              const std::function<void()>& before = {}, const std::function<void()>& undo = {}) {
-    auto& db = db::Db::main();
-    Figures& f = g_figures[key];
+    bench::Figures& f = g_figures[key];
+    const bench::Case c{program, before, undo, false};
     for (auto _ : state) {
-        if (before)
-            before();
-        std::vector<db::LoggedStatement> log;
-        log.reserve(size_t(g_employees) + 16);
-        const db::StatementCounts c0 = db.counts();
-        db.setStatementLog(&log);
-        const auto a = Clock::now();
-        f.rows = program();
-        const auto b = Clock::now();
-        db.setStatementLog(nullptr);
-        const db::StatementCounts c1 = db.counts();
-        if (undo)
-            undo();
-        const auto c = Clock::now();
-        g_raw->replay(log);
-        const auto d = Clock::now();
-        state.SetIterationTime(seconds(a, b));
-        f.prog += seconds(a, b);
-        f.raw += seconds(c, d);
-        f.statements += double(c1.statements() - c0.statements());
-        ++f.n;
+        bench::takeTurn(f, *g_raw, c, g_logs[key]);
+        state.SetIterationTime(f.prog.back());
     }
-    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
-    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
-    state.counters["ratio"] = f.prog / f.raw;
-    state.counters["stmts"] = f.statements / double(f.n);
+    f.count(state);
+    state.counters["stmts"] = f.medianStatements();
 }
 
 void clearMemberships() {
@@ -91,12 +60,12 @@ void clearMemberships() {
 }
 
 // Every employee typed a membership: prefix, number, date and fees (`round`
-// changes the number, so each save changes every row).
+// changes the number, so each round's save changes every row).
 void typeEverything(QList<StaffMemberRow>& rows, int round) {
     for (int i = 0; i < rows.size(); ++i) {
         StaffMemberRow& r = rows[i];
         r.prefix = QStringLiteral("L");
-        r.number = QString::number(i + 1 + (round % 2) * 10000);
+        r.number = QString::number(i + 1 + round * 10000);
         r.date = QStringLiteral("01-Apr-2025");
         r.formFee = QStringLiteral("50.00");
         r.regFee = QStringLiteral("150.50");
@@ -225,16 +194,19 @@ int main(int argc, char** argv) {
     for (auto [name, fn] : {std::pair{"BM_MembershipGridFirstSave", &BM_MembershipGridFirstSave},
                             {"BM_MembershipGridLoad", &BM_MembershipGridLoad},
                             {"BM_MembershipGridSaveAllEdited", &BM_MembershipGridSaveAllEdited}})
-        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(args.repeats() > 0 ? args.repeats() : 5);
     {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-20s %12s %12s %8s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "stmts",
-                "rows");
+    std::printf("\n%-20s %12s %12s %8s %8s %8s %6s   (medians over the turns)\n", "case", "program ms",
+                "raw SQL ms", "ratio", "stmts", "rows", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-20s %12.1f %12.1f %8.2f %8.0f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
-                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.statements / double(f.n), f.rows);
+        std::printf("%-20s %12.1f %12.1f %8.2f %8.0f %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(),
+                    f.ratio(), f.medianStatements(), f.rows, f.turns());
     closeDatabase();
     benchmark::Shutdown();
     return 0;

@@ -13,6 +13,7 @@
 // is created and dropped.
 #include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
+#include "../common/Turns.h"
 #include "SchoolGenerator.h"
 #include "hr/payroll/PayrollStore.h"
 #include "platform/db/SchemaRunner.h"
@@ -36,12 +37,9 @@ bench::GeneratedStaff g_staff;
 db::ConnectionSettings g_settings;
 std::unique_ptr<bench::RawConnection> g_raw;
 
-struct Figures {
-    double prog = 0, raw = 0;
-    qint64 n = 0, rows = 0;
-    double statements = 0, roundTrips = 0;
-    std::set<qint64> statementsPerSave;
-} g_month;
+bench::Figures g_month;
+std::set<qint64> g_statementsPerSave;
+std::vector<db::LoggedStatement> g_log;
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -62,14 +60,9 @@ void BM_PayrollMonthForAll(benchmark::State& state) {
     auto& db = db::Db::main();
     const QDate day = g_staff.openMonth.addDays(14);
     const int monthDays = g_staff.openMonth.daysInMonth();
-    for (auto _ : state) {
-        forgetOpenMonth();
-        std::vector<db::LoggedStatement> log;
-        log.reserve(256);
+    bench::Case c;
+    c.program = [&] {
         qint64 rows = 0;
-        const db::StatementCounts counted = db.counts();
-        db.setStatementLog(&log);
-        const auto a = Clock::now();
         hr::PayrollStore store(db);
         for (int firm = 1; firm <= 3; ++firm)
             for (int type = 1; type <= 2; ++type) {
@@ -79,37 +72,29 @@ void BM_PayrollMonthForAll(benchmark::State& state) {
                 const hr::SalarySheet sheet = store.fillNew(key, monthDays);
                 const qint64 before = db.counts().statements();
                 store.save(key, sheet);
-                g_month.statementsPerSave.insert(db.counts().statements() - before);
+                g_statementsPerSave.insert(db.counts().statements() - before);
                 rows += store.reload(key).rows.size();
             }
-        const auto b = Clock::now();
-        db.setStatementLog(nullptr);
-        g_month.statements += double(db.counts().statements() - counted.statements());
-        g_month.roundTrips += double(db.counts().roundTrips() - counted.roundTrips());
-        forgetOpenMonth();
-        const auto c = Clock::now();
-        if (qEnvironmentVariableIsSet("TELVO_BENCH_TRACE")) {
-            // Each raw statement's time, for finding where a month goes.
-            for (const auto& st : log) {
-                const auto t0 = Clock::now();
-                g_raw->run(st);
-                std::printf("%8.2f ms  %s\n", 1000.0 * seconds(t0, Clock::now()),
-                            qPrintable(st.sql.left(110)));
-            }
-        } else {
-            g_raw->replay(log);
-        }
-        const auto d = Clock::now();
-        state.SetIterationTime(seconds(a, b));
-        g_month.prog += seconds(a, b);
-        g_month.raw += seconds(c, d);
-        g_month.rows = rows;
-        ++g_month.n;
+        return rows;
+    };
+    c.before = c.undo = forgetOpenMonth;
+    for (auto _ : state) {
+        bench::takeTurn(g_month, *g_raw, c, g_log);
+        state.SetIterationTime(g_month.prog.back());
     }
-    state.counters["prog_ms"] = 1000.0 * g_month.prog / double(g_month.n);
-    state.counters["raw_ms"] = 1000.0 * g_month.raw / double(g_month.n);
-    state.counters["ratio"] = g_month.prog / g_month.raw;
+    g_month.count(state);
     state.counters["rows"] = double(g_month.rows);
+}
+
+// Each raw statement's time of the last month run, for finding where a month goes.
+void traceRaw() {
+    forgetOpenMonth();
+    for (const auto& st : g_log) {
+        const auto t0 = Clock::now();
+        g_raw->run(st);
+        std::printf("%8.2f ms  %s\n", 1000.0 * seconds(t0, Clock::now()), qPrintable(st.sql.left(110)));
+    }
+    forgetOpenMonth();
 }
 
 void openStaff(bool postgres) {
@@ -141,23 +126,26 @@ int main(int argc, char** argv) {
     const bool postgres = args.postgres();
     benchmark::Initialize(args.count(), args.values());
     openStaff(postgres);
-    benchmark::RegisterBenchmark("BM_PayrollMonthForAll", BM_PayrollMonthForAll)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    bench::setTurns(benchmark::RegisterBenchmark("BM_PayrollMonthForAll", BM_PayrollMonthForAll)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond),
+                    args.repeats());
     {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
+    if (qEnvironmentVariableIsSet("TELVO_BENCH_TRACE"))
+        traceRaw();
     QStringList perSave;
-    for (qint64 n : g_month.statementsPerSave)
+    for (qint64 n : g_statementsPerSave)
         perSave << QString::number(n);
-    std::printf("\n%-24s %12s %12s %8s %8s %8s %8s %16s\n", "case", "program ms", "raw SQL ms", "ratio",
-                "rows", "stmts", "trips", "stmts per save");
-    if (g_month.n > 0)
-        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %8.1f %8.1f %16s\n", "PayrollMonthForAll",
-                    1000.0 * g_month.prog / double(g_month.n), 1000.0 * g_month.raw / double(g_month.n),
-                    g_month.prog / g_month.raw, g_month.rows, g_month.statements / double(g_month.n),
-                    g_month.roundTrips / double(g_month.n), qPrintable(perSave.join(QLatin1Char('/'))));
+    std::printf("\n%-24s %12s %12s %8s %8s %8s %8s %16s %6s   (medians over the turns)\n", "case",
+                "program ms", "raw SQL ms", "ratio", "rows", "stmts", "trips", "stmts per save", "turns");
+    if (g_month.turns() > 0)
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %8.1f %8.1f %16s %6zu\n", "PayrollMonthForAll",
+                    g_month.progMs(), g_month.rawMs(), g_month.ratio(), g_month.rows,
+                    g_month.medianStatements(), g_month.medianRoundTrips(),
+                    qPrintable(perSave.join(QLatin1Char('/'))), g_month.turns());
     closeStaff();
     benchmark::Shutdown();
     return 0;

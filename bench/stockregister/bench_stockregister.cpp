@@ -9,6 +9,7 @@
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
 #include "../common/BenchDatabase.h"
 #include "../common/RawSql.h"
+#include "../common/Turns.h"
 #include "inventory/StockRegister.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
@@ -30,8 +31,6 @@ using inventory::StockRegister;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kItems = 5000;
 const QDate kYearStart(2025, 4, 1);
 const QDate kYearEnd(2026, 3, 31);
@@ -40,16 +39,8 @@ db::ConnectionSettings g_settings;
 std::unique_ptr<bench::RawConnection> g_raw;
 qint64 g_lines = 0;
 
-struct Figures {
-    double prog = 0, raw = 0;
-    qint64 n = 0;
-    qint64 rows = 0;
-};
-std::map<std::string, Figures> g_figures;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+std::map<std::string, bench::Figures> g_figures;
+std::map<std::string, std::vector<db::LoggedStatement>> g_logs;
 
 // One kind of stock document as the generator writes it.
 struct Kind {
@@ -134,30 +125,16 @@ void generateStore(db::Db& db) {
     tx.commit();
 }
 
-// The program's run with the statement log on, then the logged statements
-// sent raw on the raw connection.
+// The program's run with the statement log on, and the logged statements
+// sent raw on the raw connection, by turns.
 void measure(benchmark::State& state, const std::string& key, const std::function<qint64()>& run) {
-    auto& db = db::Db::main();
-    Figures& f = g_figures[key];
+    bench::Figures& f = g_figures[key];
+    const bench::Case c{run, {}, {}, false};
     for (auto _ : state) {
-        std::vector<db::LoggedStatement> log;
-        db.setStatementLog(&log);
-        const auto a = Clock::now();
-        const qint64 rows = run();
-        const auto b = Clock::now();
-        db.setStatementLog(nullptr);
-        const auto c = Clock::now();
-        g_raw->replay(log);
-        const auto d = Clock::now();
-        state.SetIterationTime(seconds(a, b));
-        f.prog += seconds(a, b);
-        f.raw += seconds(c, d);
-        f.rows = rows;
-        ++f.n;
+        bench::takeTurn(f, *g_raw, c, g_logs[key]);
+        state.SetIterationTime(f.prog.back());
     }
-    state.counters["prog_ms"] = 1000.0 * f.prog / double(f.n);
-    state.counters["raw_ms"] = 1000.0 * f.raw / double(f.n);
-    state.counters["ratio"] = f.prog / f.raw;
+    f.count(state);
     state.counters["rows"] = double(f.rows);
 }
 
@@ -217,8 +194,10 @@ int main(int argc, char** argv) {
     const bool postgres = args.postgres();
     benchmark::Initialize(args.count(), args.values());
     openStore(postgres);
-    auto reg = [](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
+    auto reg = [&](const char* name, void (*fn)(benchmark::State&)) {
+        bench::setTurns(
+            benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond),
+            args.repeats());
     };
     if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
         // The plan of the year's build, as SQLite chose it (PostgreSQL
@@ -252,10 +231,11 @@ int main(int argc, char** argv) {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-24s %12s %12s %8s %8s\n", "case", "program ms", "raw SQL ms", "ratio", "rows");
+    std::printf("\n%-24s %12s %12s %8s %8s %6s   (medians over the turns)\n", "case", "program ms",
+                "raw SQL ms", "ratio", "rows", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-24s %12.1f %12.1f %8.2f %8lld\n", key.c_str(), 1000.0 * f.prog / double(f.n),
-                    1000.0 * f.raw / double(f.n), f.prog / f.raw, f.rows);
+        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(), f.ratio(),
+                    f.rows, f.turns());
     closeStore();
     benchmark::Shutdown();
     return 0;

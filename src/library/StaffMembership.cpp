@@ -15,7 +15,6 @@
 
 namespace telvo::library {
 
-
 namespace {
 const QString kTable = QStringLiteral("EMPLOYEE_LIB_REG");
 const QString kKey = QStringLiteral("STAFF_LIB_REG_ID");
@@ -34,25 +33,18 @@ QString numberWritten(double d) {
         return QString::number(qint64(d));
     return QString::number(d, 'g', 15);
 }
-QString numberCell(const QVariant& v) {
-    return v.isNull() ? QString() : numberWritten(v.toDouble());
-}
-// A cell as text; a text cell (most of them) shared as it is.
-QString text(const QVariant& v) {
-    return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
-}
-QString feeCell(const QVariant& v) {
-    return v.isNull() ? QString() : ui::hundredthsText(v.toLongLong());
+QString feeCell(const std::optional<qint64>& v) {
+    return v ? ui::hundredthsText(*v) : QString();
 }
 // The cell texts of a column, the last one kept: a value repeated from row
 // to row shares its text.
-struct Repeated {
-    explicit Repeated(QString (*f)(const QVariant&)) : format(f) {}
-    QString (*format)(const QVariant&);
-    QVariant value;
+template <typename T> struct Repeated {
+    explicit Repeated(QString (*f)(const T&)) : format(f) {}
+    QString (*format)(const T&);
+    T value{};
     QString last;
     bool set = false;
-    QString text(const QVariant& v) {
+    QString text(const T& v) {
         if (!set || v != value) {
             value = v;
             last = format(v);
@@ -61,47 +53,64 @@ struct Repeated {
         return last;
     }
 };
-// The compared cells of a stored row: the cells after its key at `keyColumn`.
-QVariantList storedValues(const db::RowCursor& c, int keyColumn) {
-    QVariantList out;
-    out.reserve(kCompared);
-    for (int k = keyColumn + 1; k <= keyColumn + kCompared; ++k)
-        out.push_back(c.value(k));
-    return out;
-}
-// Those values as one text, to tell whether another workstation changed the
-// row. The text is the same whichever way the cells were read (the client
-// library or the driver; a null and an empty text alike); "" for no row.
-QString storedText(const QVariantList& values) {
-    QString out;
-    for (const QVariant& v : values) {
-        if (v.typeId() == QMetaType::QDate)
-            out += v.toDate().toString(Qt::ISODate);
-        else if (!v.isNull())
-            out += v.toString();
-        out += QLatin1Char('|');
-    }
-    return out;
-}
 
-// A stored membership row: its key and its compared values (the date fifth).
+// Reads a stored membership row from the cells after its key at `keyColumn`,
+// straight from the result: texts shared with the row before when repeated,
+// a date made once for the rows that repeat it.
+class StoredReader {
+public:
+    StoredMembership read(const db::RowCursor& c, int keyColumn) {
+        StoredMembership s;
+        const int k = keyColumn;
+        s.sno = c.integer(k + 1);
+        s.prefix = c.text(k + 2);
+        if (!c.isNull(k + 3))
+            s.number = c.value(k + 3).toDouble();
+        s.numberText = c.text(k + 4);
+        if (!c.isNull(k + 5)) {
+            const QString day = c.text(k + 5);
+            if (!m_dateSet || day != m_dateText) {
+                m_date = db::toDate(c.value(k + 5));
+                m_dateText = day;
+                m_dateSet = true;
+            }
+            s.date = m_date;
+        }
+        s.status = c.text(k + 6);
+        if (!c.isNull(k + 7))
+            s.formFee = c.integer(k + 7);
+        if (!c.isNull(k + 8))
+            s.regFee = c.integer(k + 8);
+        return s;
+    }
+
+private:
+    QString m_dateText;
+    QDate m_date;
+    bool m_dateSet = false;
+};
+
+// A stored membership row: its key, its compared values and its holder.
 struct Stored {
     qint64 id = 0;
-    QVariantList values;
-    QDate date() const { return db::toDate(values.at(4)); }
+    StoredMembership values;
+    qint64 holder = 0;
 };
 // Every stored membership row by employee, in one read (the grid covers every
 // employee, so one query answers what a probe per row would). `lock` holds
 // the rows for the saving transaction on PostgreSQL.
 QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
     QHash<qint64, Stored> out;
-    db::forEachRow(db,
-                   QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG%2")
-                       .arg(kColumns, lock ? db.dialect().forUpdate() : QString()),
-                   {}, [&out](const db::RowCursor& c) {
-                       out.insert(c.integer(1), Stored{c.integer(0), storedValues(c, 0)});
-                   },
-                   true);
+    StoredReader reader;
+    db::forEachRow(
+        db,
+        QStringLiteral("SELECT %1, ALL_TRANSECTION FROM EMPLOYEE_LIB_REG%2")
+            .arg(kColumns, lock ? db.dialect().forUpdate() : QString()),
+        {},
+        [&](const db::RowCursor& c) {
+            out.insert(c.integer(1), Stored{c.integer(0), reader.read(c, 0), c.integer(kCompared + 1)});
+        },
+        true);
     return out;
 }
 
@@ -126,14 +135,30 @@ QString StaffMembershipWriter::numberText(const QString& prefix, double number) 
 
 QList<StaffMemberRow> StaffMembershipWriter::load() const {
     // The employee's six columns, then the membership row's as storedRows reads them (key first).
-    enum { Sno, Holder, Dept, EmpId, Name, Desig, RegKey, RegSno, Prefix, Number, NumberText, Date, Status,
-           FormFee, RegFee };
+    enum {
+        Sno,
+        Holder,
+        Dept,
+        EmpId,
+        Name,
+        Desig,
+        RegKey,
+        RegSno,
+        Prefix,
+        Number,
+        NumberText,
+        Date,
+        Status,
+        FormFee,
+        RegFee
+    };
     QList<StaffMemberRow> rows;
     // Each row built straight from the result. Dates and fees repeat from row
     // to row (most members join on a few days at the same fees): the text of
     // the last value is kept and shared.
-    Repeated dates{[](const QVariant& v) { return formatDate(db::toDate(v)); }};
-    Repeated formFees{feeCell}, regFees{feeCell};
+    Repeated<QDate> dates{[](const QDate& d) { return formatDate(d); }};
+    Repeated<std::optional<qint64>> formFees{feeCell}, regFees{feeCell};
+    StoredReader reader;
     db::forEachRow(
         m_db,
         QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
@@ -142,7 +167,8 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
                        "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
                        "ORDER BY E.\"group\", E.NAME, E.SNO")
             .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))),
-        {}, [&](const db::RowCursor& c) {
+        {},
+        [&](const db::RowCursor& c) {
             StaffMemberRow row;
             row.sno = c.integer(Sno);
             row.holder = c.value(Holder);
@@ -152,12 +178,12 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
             row.designation = c.text(Desig);
             if (!c.isNull(RegKey)) {
                 row.regId = c.integer(RegKey);
-                row.loaded = storedValues(c, RegKey);
-                row.prefix = text(row.loaded.at(Prefix - RegKey - 1));
-                row.number = numberCell(row.loaded.at(Number - RegKey - 1));
-                row.date = dates.text(row.loaded.at(Date - RegKey - 1));
-                row.formFee = formFees.text(row.loaded.at(FormFee - RegKey - 1));
-                row.regFee = regFees.text(row.loaded.at(RegFee - RegKey - 1));
+                const StoredMembership& stored = row.loaded.emplace(reader.read(c, RegKey));
+                row.prefix = stored.prefix;
+                row.number = stored.number ? numberWritten(*stored.number) : QString();
+                row.date = dates.text(stored.date);
+                row.formFee = formFees.text(stored.formFee);
+                row.regFee = regFees.text(stored.regFee);
             }
             rows.push_back(std::move(row));
         },
@@ -202,9 +228,9 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
             qint64 id = it == stored.cend() ? 0 : it->id;
-            static const QVariantList none;
-            const QVariantList& now = it == stored.cend() ? none : it->values;
-            const bool same = now == r.loaded || storedText(now) == storedText(r.loaded);
+            const std::optional<StoredMembership> now =
+                it == stored.cend() ? std::nullopt : std::optional(it->values);
+            const bool same = now == r.loaded;
             if (!same || (r.regId != 0 && id != r.regId)) {
                 if (r.edited)
                     throw StaffMembershipRefused(
@@ -218,19 +244,27 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             }
             const double number = ui::leadingNumber(r.number);
             const bool active = number > 0;
-            const QDate date = active && typedDates[i].isValid() ? typedDates[i] : (id ? it->date() : QDate());
+            const QDate date =
+                active && typedDates[i].isValid() ? typedDates[i] : (id ? it->values.date : QDate());
             const bool isNew = id == 0;
-            if (isNew)
-                id = ++lastId;
+            const qint64 holder = r.holder.isNull() ? 0 : r.holder.toLongLong();
+            const StoredMembership w{r.sno,
+                                     active ? r.prefix.trimmed() : QString(),
+                                     active ? number : 0.0,
+                                     numberText(r.prefix, active ? number : 0),
+                                     date,
+                                     active ? membership::kActive : membership::kInactive,
+                                     ui::leadingHundredths(r.formFee),
+                                     ui::leadingHundredths(r.regFee)};
+            out << Written{i, isNew ? ++lastId : id};
+            // A row typed back to what is stored is not written again.
+            if (!isNew && holder == it->holder && w == it->values)
+                continue;
             (isNew ? inserts : updates)
-                .push_back({id,
-                        {key(r.sno), r.holder.isNull() ? QVariant(0) : r.holder,
-                         active ? r.prefix.trimmed() : QString(), QVariant(active ? number : 0.0),
-                         numberText(r.prefix, active ? number : 0), db::dateOrNull(date),
-                         active ? membership::kActive : membership::kInactive,
-                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.formFee)),
-                         QVariant::fromValue<qlonglong>(ui::leadingHundredths(r.regFee))}});
-            out << Written{i, id};
+                .push_back(
+                    {out.last().id,
+                     {key(w.sno), r.holder.isNull() ? QVariant(0) : r.holder, w.prefix, *w.number,
+                      w.numberText, db::dateOrNull(w.date), w.status, key(*w.formFee), key(*w.regFee)}});
         }
         db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
         write.insert(inserts);
@@ -245,7 +279,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         StaffMemberRow& r = rows[w.row];
         const auto it = now.constFind(r.sno);
         r.regId = it == now.cend() ? 0 : it->id;
-        r.loaded = it == now.cend() ? QVariantList() : it->values;
+        r.loaded = it == now.cend() ? std::nullopt : std::optional(it->values);
         r.edited = false;
     }
 }

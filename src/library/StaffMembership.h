@@ -1,12 +1,27 @@
 #pragma once
 #include "platform/db/Db.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 namespace telvo::library {
+
+// A membership row as stored, by the values that tell whether it changed
+// (texts alike when equal, a null and an empty text alike).
+struct StoredMembership {
+    qint64 sno = 0;
+    QString prefix;
+    std::optional<double> number;
+    QString numberText;
+    QDate date; // none for NULL
+    QString status;
+    std::optional<qint64> formFee, regFee;
+    bool operator==(const StoredMembership&) const = default;
+};
 
 // One employee on the staff membership grid: who he is, his membership row's
 // key, the five cells typed in the grid, and the row as it was loaded.
@@ -18,7 +33,8 @@ struct StaffMemberRow {
     // The grid's cells: prefix, membership number, date, form fee, registration fee.
     QString prefix, number, date, formFee, regFee;
     bool edited = false;
-    QVariantList loaded; // the stored row's values when loaded (none for no row), to find a change made elsewhere
+    std::optional<StoredMembership>
+        loaded; // the stored row when loaded (none for no row), to find a change made elsewhere
 };
 
 } // namespace telvo::library

@@ -207,9 +207,8 @@ private slots:
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO = 1")), 1);
     }
 
-    // A grid longer than one written chunk: every employee gets his row with
-    // its own key; a second save adds none; a bad date or a row changed
-    // elsewhere far down the grid refuses the whole save by name.
+    // A grid of many rows: every employee gets his row with its own key; a second save adds none; a bad date
+    // or a row changed elsewhere far down the grid refuses the whole save by name.
     void membershipGridManyRows() {
         test::TestDb t;
         seed();
@@ -279,12 +278,42 @@ private slots:
         QCOMPARE(withNumbers(0), staff - 1);
         QCOMPARE(withNumbers(1000), 0);
 
-        // Loaded afresh, every row of every chunk is updated in place.
+        // Loaded afresh, every row is updated in place.
         grid = w.load();
         typeAll(1000, QStringLiteral("06-Jun-2025"));
         w.save(grid);
         QCOMPARE(withNumbers(1000), staff);
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), staff);
+
+        // Every row typed over with what it holds, three of them changed: only
+        // those three are written, by one statement; a row typed back to its
+        // stored number is not written either.
+        grid = w.load();
+        typeAll(1000, QStringLiteral("06-Jun-2025"));
+        grid[3].number = QStringLiteral("5");
+        grid[70].formFee = QStringLiteral("11.00");
+        grid.last().date = QStringLiteral("07-Jun-2025");
+        const auto info = session().audit.recordInfo;
+        session().audit.recordInfo = QStringLiteral("ONLY CHANGED");
+        std::vector<db::LoggedStatement> log;
+        t.db().setStatementLog(&log);
+        w.save(grid);
+        t.db().setStatementLog(nullptr);
+        session().audit.recordInfo = info;
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("RECORD_INFO = 'ONLY CHANGED'")), 3);
+        QCOMPARE(withNumbers(1000), staff - 2); // the number and the fee changed
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("FORM_FEE = 1100")), 1);
+        for (const StaffMemberRow& r : grid)
+            QVERIFY(!r.edited);
+        const auto written = [&log](const char* what) {
+            return int(std::count_if(log.begin(), log.end(), [what](const db::LoggedStatement& st) {
+                return st.sql.contains(QLatin1String(what));
+            }));
+        };
+        QCOMPARE(written("UPDATE EMPLOYEE_LIB_REG"), 1);
+        QCOMPARE(written("INSERT INTO EMPLOYEE_LIB_REG"), 0);
+        w.save(grid);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("RECORD_INFO = 'ONLY CHANGED'")), 3);
     }
 
     // The grid screen: typing in a cell marks its row; Save Changes says so.

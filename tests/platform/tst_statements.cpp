@@ -260,6 +260,29 @@ private slots:
         QCOMPARE(cells.kind(9), CellTable::Kind::Text);
         QCOMPARE(cells.kind(12), CellTable::Kind::Other);
 
+        // Texts kept as their UTF-8 bytes give the text the bytes spell, an
+        // empty one empty and not null, the same whether asked once or again,
+        // and tell bytes of the same text from others.
+        CellTable bytes;
+        const QByteArray hindi = QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947").toUtf8();
+        bytes.appendUtf8(hindi.constData(), size_t(hindi.size()));
+        bytes.appendUtf8("", 0);
+        bytes.appendCopyOf(0);
+        QCOMPARE(bytes.kind(0), CellTable::Kind::Text);
+        QCOMPARE(bytes.text(0), QString::fromUtf8(hindi));
+        QCOMPARE(bytes.value(0).toString(), QString::fromUtf8(hindi));
+        QCOMPARE(bytes.value(1).metaType(), QMetaType::fromType<QString>());
+        QVERIFY(!bytes.value(1).isNull() && bytes.text(1).isEmpty());
+        QVERIFY(bytes.sameStored(0, 2));
+        QVERIFY(bytes.sameUtf8(0, hindi.constData(), size_t(hindi.size())));
+        QVERIFY(!bytes.sameUtf8(0, hindi.constData(), size_t(hindi.size()) - 3));
+        QVERIFY(!bytes.sameUtf8(1, "x", 1));
+        CellTable some = bytes.rowsOf(1, {2, 1});
+        some.appendUtf8("MORE", 4);
+        QCOMPARE(some.value(0).toString(), QString::fromUtf8(hindi));
+        QCOMPARE(some.value(2).toString(), QStringLiteral("MORE"));
+        QCOMPARE(bytes.size(), size_t(3));
+
         test::TestDb t;
         listTable(t, QStringLiteral("S7"), 4);
         const CellRows r = readAllCells(t.db(), QStringLiteral("SELECT ID, NAME FROM S7 ORDER BY ID"));
@@ -324,33 +347,15 @@ private slots:
                      1);
     }
 
-    // Many rows in few statements: chunks of a power of two rows, at most
-    // kMaxChunk, so a few statement texts serve any number of rows.
-    void bulkChunks_data() {
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QList<int>>("chunks");
-        QTest::newRow("none") << 0 << QList<int>{};
-        QTest::newRow("one") << 1 << QList<int>{1};
-        QTest::newRow("one chunk") << 64 << QList<int>{64};
-        QTest::newRow("one past a chunk") << 65 << QList<int>{64, 1};
-        QTest::newRow("several") << 150 << QList<int>{64, 64, 16, 4, 2};
-    }
-    void bulkChunks() {
-        QFETCH(int, rows);
-        QFETCH(QList<int>, chunks);
-        QCOMPARE(BulkWriter::kMaxChunk, 64);
-        const std::vector<int> got = BulkWriter::chunks(rows);
-        QCOMPARE(QList<int>(got.begin(), got.end()), chunks);
-    }
-
-    // Rows written across several chunks: every value as bound (text, number,
-    // date, null), the common stamp on each row; an update changes the rows it
-    // names and counts them; a failing last chunk leaves nothing of the earlier
-    // ones once the transaction rolls back.
+    // Rows written in one statement of each kind, whatever their number (the
+    // statement prepared once): every value as bound (text, number, date,
+    // null), the common stamp on each row; an update changes the rows it names
+    // and counts them; a failing statement leaves nothing once the transaction
+    // rolls back.
     void bulkRows_data() {
         QTest::addColumn<int>("rows");
-        QTest::newRow("within a chunk") << 5;
-        QTest::newRow("across chunks") << 150;
+        QTest::newRow("a few") << 5;
+        QTest::newRow("thousands") << 3000;
     }
     void bulkRows() {
         QFETCH(int, rows);
@@ -373,9 +378,11 @@ private slots:
         auto scalarOf = [](const QString& sql) { return SqlQuery::scalar(sql).toLongLong(); };
         {
             Transaction tx(t.db());
+            const qint64 before = t.db().counts().executed;
             BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns,
                        {{QStringLiteral("USER_ID"), QStringLiteral("CLERK")}})
                 .insert(rowsOf(0, QDate(2025, 4, 1)));
+            QCOMPARE(t.db().counts().executed - before, 1);
             tx.commit();
         }
         QCOMPARE(
@@ -391,8 +398,10 @@ private slots:
         changed.push_back({rows + 1, {1, QStringLiteral("NOT STORED"), QVariant(), 0.0}});
         {
             Transaction tx(t.db());
+            const qint64 before = t.db().counts().executed;
             QCOMPARE(BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns).update(changed),
                      rows);
+            QCOMPARE(t.db().counts().executed - before, 1);
             tx.commit();
         }
         QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID + 1000")), rows);
@@ -409,6 +418,52 @@ private slots:
                 DbError, BulkWriter(t.db(), QStringLiteral("S7"), QStringLiteral("ID"), columns).update(bad));
         }
         QCOMPARE(scalarOf(QStringLiteral("SELECT COUNT(*) FROM S7 WHERE N = ID + 1000")), rows);
+    }
+
+    // A row's values reach the table as they were given, through the rows'
+    // list (JSON on SQLite, arrays on PostgreSQL): texts with quotes,
+    // backslashes, braces, commas, control characters and other scripts, an
+    // empty text apart from a null one, fractions, large and negative numbers,
+    // and dates; a NUL is taken out of a text.
+    void bulkValuesComeBackAsGiven() {
+        test::TestDb t;
+        t.db().exec(t.db().dialect().expandTypes(QStringLiteral(
+            "CREATE TABLE S8 (ID INTEGER PRIMARY KEY, N BIGINT, NAME VARCHAR(60), ON_DAY {DATE}, "
+            "X DOUBLE PRECISION)")));
+        const std::vector<TypedColumn> columns{{QStringLiteral("N"), QStringLiteral("BIGINT")},
+                                               {QStringLiteral("NAME"), QStringLiteral("TEXT")},
+                                               {QStringLiteral("ON_DAY"), QStringLiteral("DATE")},
+                                               {QStringLiteral("X"), QStringLiteral("DOUBLE PRECISION")}};
+        const QList<QString> texts{QStringLiteral("O'Brien \\ \"x\" {a,b} NULL"),
+                                   QStringLiteral("tab\there\nline \u0001"),
+                                   QStringLiteral("Gr\u00fc\u00dfe \u0928\u092e\u0938\u094d\u0924\u0947"),
+                                   QStringLiteral(""),
+                                   QString(),
+                                   QStringLiteral("NUL")};
+        std::vector<BulkWriter::Row> rows;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString text = i == 5 ? QStringLiteral("N") + QChar(0) + QStringLiteral("UL") : texts[i];
+            rows.push_back({i + 1,
+                            {QVariant::fromValue<qlonglong>(i % 2 ? -9007199254740993LL : 123456789012LL),
+                             QVariant(text), i == 4 ? dateOrNull(QDate()) : QVariant(QDate(2024, 2, 29 - i)),
+                             QVariant(i % 2 ? 0.1 * (i + 1) : double(10001 + i))}});
+        }
+        {
+            Transaction tx(t.db());
+            BulkWriter(t.db(), QStringLiteral("S8"), QStringLiteral("ID"), columns).insert(rows);
+            tx.commit();
+        }
+        SqlQuery q(QStringLiteral("SELECT ID, N, NAME, ON_DAY, X FROM S8 ORDER BY ID"));
+        q.exec();
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(1).toLongLong(), i % 2 ? -9007199254740993LL : 123456789012LL);
+            QCOMPARE(q.value(2).isNull(), texts[i].isNull());
+            QCOMPARE(q.value(2).toString(), texts[i]);
+            QCOMPARE(toDate(q.value(3)), i == 4 ? QDate() : QDate(2024, 2, 29 - i));
+            QCOMPARE(q.value(4).toDouble(), i % 2 ? 0.1 * (i + 1) : double(10001 + i));
+        }
+        QVERIFY(!q.next());
     }
 
     // Each kind of value bound comes back as it went in, on either backend

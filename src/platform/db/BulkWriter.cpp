@@ -2,117 +2,205 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgDirect.h"
+#include "platform/db/PgStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace telvo::db {
 
 namespace {
-// The placeholder of the n-th row value of a statement, and of the i-th common value.
-QString valueName(qsizetype n) {
-    return QStringLiteral(":v") + QString::number(n);
-}
-QString commonName(qsizetype i) {
-    return QStringLiteral(":c") + QString::number(i);
-}
 // A value as the statement reads it: PostgreSQL is told its type.
 QString typed(const Dialect& d, const QString& placeholder, const QString& type) {
     return d.isPostgres() ? QStringLiteral("CAST(%1 AS %2)").arg(placeholder, type) : placeholder;
 }
-// The value as SqlQuery binds it: SQLite keeps dates as ISO text so they
-// compare and sort as dates; a NUL in typed text never reaches the driver
-// (PostgreSQL refuses it, SQLite cuts the text there).
-QVariant bindable(const Dialect& d, const QVariant& v) {
+
+// A NUL in typed text never reaches the database (PostgreSQL refuses it,
+// SQLite cuts the text there).
+QString withoutNul(const QString& s) {
+    return s.contains(QChar(0)) ? QString(s).remove(QChar(0)) : s;
+}
+
+// `s` appended as a quoted string: JSON's escapes (`json`), or those of an
+// element of a PostgreSQL array literal.
+void appendQuoted(QByteArray& out, const QByteArray& s, bool json) {
+    out += '"';
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (json && static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// A date as "yyyy-MM-dd" written by hand (a save writes one per row; the
+// library's formatting is slower than the statement's own work).
+void appendIsoDate(QByteArray& out, const QDate& day) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 1000 || year > 9999) {
+        out += day.toString(Qt::ISODate).toLatin1();
+        return;
+    }
+    char iso[10];
+    for (int i = 3, y = year; i >= 0; --i, y /= 10)
+        iso[i] = char('0' + y % 10);
+    iso[4] = iso[7] = '-';
+    iso[5] = char('0' + month / 10);
+    iso[6] = char('0' + month % 10);
+    iso[8] = char('0' + dayOfMonth / 10);
+    iso[9] = char('0' + dayOfMonth % 10);
+    out.append(iso, 10);
+}
+
+// A real number as the database reads it back the same: a whole number
+// (the usual membership number) written as an integer, which is quicker.
+void appendReal(QByteArray& out, double d) {
+    if (d == std::floor(d) && std::abs(d) < 1e15)
+        out += QByteArray::number(qint64(d));
+    else
+        out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+// A value of a row as a JSON value: numbers as numbers, dates as ISO text,
+// texts quoted, NULL as null.
+void appendJson(QByteArray& out, const QVariant& v, const QString& sql) {
+    if (boundAsNull(v)) {
+        out += "null";
+        return;
+    }
     switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Bool:
+        out += v.toBool() ? '1' : '0';
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            throw DbError(kGenericDbError, QStringLiteral("%1 cannot be stored").arg(d), sql);
+        appendReal(out, d);
+        return;
+    }
     case QMetaType::QDate: {
-        if (!d.isSqlite())
-            break;
-        const QDate day = *static_cast<const QDate*>(v.constData());
-        int year = 0, month = 0, dayOfMonth = 0;
-        day.getDate(&year, &month, &dayOfMonth);
-        if (!day.isValid())
-            return QVariant(QMetaType(QMetaType::QString));
-        if (year < 1000 || year > 9999)
-            return day.toString(Qt::ISODate);
-        // "yyyy-MM-dd" written by hand: a save binds a date per row.
-        QString iso(10, Qt::Uninitialized);
-        QChar* c = iso.data();
-        for (int i = 3, y = year; i >= 0; --i, y /= 10)
-            c[i] = QChar(u'0' + y % 10);
-        c[4] = c[7] = QLatin1Char('-');
-        c[5] = QChar(u'0' + month / 10);
-        c[6] = QChar(u'0' + month % 10);
-        c[8] = QChar(u'0' + dayOfMonth / 10);
-        c[9] = QChar(u'0' + dayOfMonth % 10);
-        return iso;
+        const QDate day = v.toDate();
+        if (!day.isValid()) {
+            out += "null";
+        } else {
+            out += '"';
+            appendIsoDate(out, day);
+            out += '"';
+        }
+        return;
     }
-    case QMetaType::QString: {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        if (s.contains(QChar(0)))
-            return QString(s).remove(QChar(0));
-        break;
-    }
+    case QMetaType::QByteArray:
+    case QMetaType::QDateTime:
+        throw DbError(kGenericDbError,
+                      QStringLiteral("A value of type %1 is not written in bulk").arg(v.typeName()), sql);
     default:
-        break;
+        appendQuoted(out, withoutNul(v.toString()).toUtf8(), true);
     }
+}
+
+// A value of a column as an element of a PostgreSQL array literal: quoted in
+// the text the server reads (dates ISO, booleans true/false), NULL bare.
+void appendElement(QByteArray& out, const QVariant& v, const QString& sql) {
+    if (boundAsNull(v)) {
+        out += "NULL";
+        return;
+    }
+    if (v.typeId() == QMetaType::QDate) {
+        if (!v.toDate().isValid()) {
+            out += "NULL";
+            return;
+        }
+        appendIsoDate(out, v.toDate());
+        return;
+    }
+    if ((v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) {
+        out += QByteArray::number(v.toLongLong());
+        return;
+    }
+    if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) {
+        appendReal(out, v.toDouble());
+        return;
+    }
+    QByteArray text;
+    const QVariant value = v.typeId() == QMetaType::QString ? QVariant(withoutNul(v.toString())) : v;
+    if (!postgresText(value, text))
+        throw DbError(kGenericDbError,
+                      QStringLiteral("A value of type %1 is not written in bulk").arg(v.typeName()), sql);
+    if (text.isNull())
+        out += "NULL";
+    else
+        appendQuoted(out, text, false);
+}
+
+// A common value bound on its own: SQLite keeps dates as ISO text.
+QVariant bindable(const Dialect& d, const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate && d.isSqlite())
+        return v.toDate().isValid() ? QVariant(v.toDate().toString(Qt::ISODate))
+                                    : QVariant(QMetaType(QMetaType::QString));
+    if (v.typeId() == QMetaType::QString)
+        return withoutNul(v.toString());
     return v;
 }
 } // namespace
 
-BulkWriter::BulkWriter(Db& db, QString table, QString keyColumn, std::vector<TypedColumn> columns, Columns common)
+BulkWriter::BulkWriter(Db& db, QString table, QString keyColumn, std::vector<TypedColumn> columns,
+                       Columns common)
     : m_db(db), m_table(std::move(table)), m_keyColumn(std::move(keyColumn)), m_columns(std::move(columns)),
       m_common(std::move(common)) {
-    const qsizetype width = qsizetype(m_columns.size()) + 1;
-    m_valueNames.reserve(kMaxChunk * width);
-    for (qsizetype n = 0; n < kMaxChunk * width; ++n)
-        m_valueNames << valueName(n);
-    for (size_t i = 0; i < m_common.size(); ++i)
-        m_commonNames << commonName(qsizetype(i));
-}
-
-const QString& BulkWriter::text(bool insert, int rows) {
-    auto it = m_texts.find({insert, rows});
-    if (it == m_texts.end())
-        it = m_texts.emplace(std::pair{insert, rows}, sql(insert, rows)).first;
-    return it->second;
-}
-
-std::vector<int> BulkWriter::chunks(int rows) {
-    std::vector<int> out;
-    while (rows > 0) {
-        int n = kMaxChunk;
-        while (n > rows)
-            n /= 2;
-        out.push_back(n);
-        rows -= n;
+    if (m_db.dialect().isPostgres()) {
+        for (size_t c = 0; c <= m_columns.size(); ++c)
+            m_names << QStringLiteral(":a%1").arg(c);
+    } else {
+        m_names << QStringLiteral(":rows");
     }
-    return out;
+    for (size_t i = 0; i < m_common.size(); ++i)
+        m_names << QStringLiteral(":c%1").arg(i);
 }
 
-QString BulkWriter::sql(bool insert, int rows, bool numbered) const {
+QString BulkWriter::sql(bool insert, bool numbered) const {
     const Dialect& d = m_db.dialect();
-    const qsizetype width = qsizetype(m_columns.size()) + 1;
-    const auto valueName = [&](qsizetype n) {
-        return numbered ? QLatin1Char('$') + QString::number(n + 1) : db::valueName(n);
+    const auto name = [&](qsizetype i) {
+        return numbered ? QLatin1Char('$') + QString::number(i + 1) : m_names[i];
     };
-    const auto commonName = [&](qsizetype i) {
-        return numbered ? QLatin1Char('$') + QString::number(rows * width + i + 1) : db::commonName(i);
-    };
-    // The rows as a named list of values: V (K, C0, C1, ...).
-    QStringList names{QStringLiteral("K")};
+    // The rows as a named list: V (K, C0, C1, ...).
+    QStringList names{QStringLiteral("K")}, read;
     for (size_t c = 0; c < m_columns.size(); ++c)
         names << QStringLiteral("C%1").arg(c);
-    QString values;
-    for (int r = 0; r < rows; ++r) {
-        values += r ? QStringLiteral(", (") : QStringLiteral("(");
-        values += typed(d, valueName(r * width), QStringLiteral("BIGINT"));
-        for (qsizetype c = 1; c < width; ++c)
-            values += QStringLiteral(", ") + typed(d, valueName(r * width + c), m_columns[size_t(c - 1)].type);
-        values += QLatin1Char(')');
+    QString rows;
+    if (d.isPostgres()) {
+        read << typed(d, name(0), QStringLiteral("BIGINT[]"));
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            read << typed(d, name(qsizetype(c) + 1), m_columns[c].type + QStringLiteral("[]"));
+        rows = QStringLiteral("SELECT * FROM unnest(%1)").arg(read.join(QStringLiteral(", ")));
+    } else {
+        for (qsizetype c = 0; c < names.size(); ++c)
+            read << QStringLiteral("json_extract(value, '$[%1]')").arg(c);
+        rows = QStringLiteral("SELECT %1 FROM json_each(%2)").arg(read.join(QStringLiteral(", ")), name(0));
     }
-    const QString with =
-        QStringLiteral("WITH V (%1) AS (VALUES %2) ").arg(names.join(QStringLiteral(", ")), values);
+    const qsizetype firstCommon = m_names.size() - qsizetype(m_common.size());
+    const QString with = QStringLiteral("WITH V (%1) AS (%2) ").arg(names.join(QStringLiteral(", ")), rows);
     if (insert) {
         QStringList columns{m_keyColumn}, selected{QStringLiteral("V.K")};
         for (size_t c = 0; c < m_columns.size(); ++c) {
@@ -121,16 +209,18 @@ QString BulkWriter::sql(bool insert, int rows, bool numbered) const {
         }
         for (size_t i = 0; i < m_common.size(); ++i) {
             columns << m_common[i].first;
-            selected << typed(d, commonName(qsizetype(i)), QStringLiteral("TEXT"));
+            selected << typed(d, name(firstCommon + qsizetype(i)), QStringLiteral("TEXT"));
         }
-        return with + QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM V")
-                          .arg(m_table, columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
+        return with +
+               QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM V")
+                   .arg(m_table, columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
     }
     QStringList sets;
     for (size_t c = 0; c < m_columns.size(); ++c)
         sets << QStringLiteral("%1 = V.C%2").arg(m_columns[c].name).arg(c);
     for (size_t i = 0; i < m_common.size(); ++i)
-        sets << QStringLiteral("%1 = %2").arg(m_common[i].first, typed(d, commonName(qsizetype(i)), QStringLiteral("TEXT")));
+        sets << QStringLiteral("%1 = %2").arg(
+            m_common[i].first, typed(d, name(firstCommon + qsizetype(i)), QStringLiteral("TEXT")));
     return with + QStringLiteral("UPDATE %1 SET %2 FROM V WHERE %1.%3 = V.K")
                       .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn);
 }
@@ -144,46 +234,85 @@ qint64 BulkWriter::update(const std::vector<Row>& rows) {
 }
 
 qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
+    if (rows.empty())
+        return 0;
     const Dialect& d = m_db.dialect();
-    const qsizetype width = qsizetype(m_columns.size()) + 1;
-    qint64 changed = 0;
-    size_t at = 0;
-    for (const int count : chunks(int(rows.size()))) {
-        const QString& text = this->text(insert, count);
-        // The chunk's values in placeholder order: each row's key and values, then the common ones.
-        std::vector<QVariant> values;
-        values.reserve(size_t(count * width) + m_common.size());
-        for (int r = 0; r < count; ++r, ++at) {
-            const Row& row = rows[at];
-            if (row.values.size() != width - 1)
-                throw DbError(kGenericDbError, QStringLiteral("A row of %1 has %2 values for %3 columns")
-                                                   .arg(m_table).arg(row.values.size()).arg(width - 1),
-                              text);
-            values.push_back(QVariant::fromValue<qlonglong>(row.key));
-            for (const QVariant& v : row.values)
-                values.push_back(bindable(d, v));
+    const QString text = sql(insert);
+    const qsizetype width = qsizetype(m_columns.size());
+    for (const Row& row : rows)
+        if (row.values.size() != width)
+            throw DbError(kGenericDbError,
+                          QStringLiteral("A row of %1 has %2 values for %3 columns")
+                              .arg(m_table)
+                              .arg(row.values.size())
+                              .arg(width),
+                          text);
+    // The rows' values as the statement reads them: one JSON list of rows, or
+    // one array literal per column.
+    std::vector<QByteArray> lists;
+    if (d.isPostgres()) {
+        lists.resize(size_t(width) + 1);
+        for (QByteArray& l : lists) {
+            l.reserve(qsizetype(rows.size()) * 16);
+            l += '{';
         }
-        for (const auto& c : m_common)
-            values.push_back(bindable(d, c.second));
-        if (auto* log = m_db.statementLog()) {
-            LoggedStatement logged{text, {}};
-            logged.binds.reserve(values.size());
-            const size_t rowValues = size_t(count * width);
-            for (size_t i = 0; i < values.size(); ++i)
-                logged.binds.emplace_back(i < rowValues ? m_valueNames[qsizetype(i)]
-                                                        : m_commonNames[qsizetype(i - rowValues)],
-                                          values[i]);
-            log->push_back(std::move(logged));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const char* sep = r ? "," : "";
+            lists[0] += sep;
+            lists[0] += QByteArray::number(rows[r].key);
+            for (qsizetype c = 0; c < width; ++c) {
+                lists[size_t(c) + 1] += sep;
+                appendElement(lists[size_t(c) + 1], rows[r].values[c], text);
+            }
         }
-        ++m_db.countsForUpdate().executed;
-        const qint64 done = runPostgres(insert, values, count);
-        changed += done >= 0 ? done : runDriver(text, values, count);
+        for (QByteArray& l : lists)
+            l += '}';
+    } else {
+        QByteArray json;
+        json.reserve(qsizetype(rows.size()) * (width + 1) * 12);
+        json += '[';
+        for (size_t r = 0; r < rows.size(); ++r) {
+            json += r ? ",[" : "[";
+            json += QByteArray::number(rows[r].key);
+            for (const QVariant& v : rows[r].values) {
+                json += ',';
+                appendJson(json, v, text);
+            }
+            json += ']';
+        }
+        json += ']';
+        lists.push_back(std::move(json));
     }
-    return changed;
+    std::vector<QVariant> values;
+    values.reserve(lists.size() + m_common.size());
+    for (const QByteArray& l : lists)
+        values.push_back(QString::fromUtf8(l));
+    for (const auto& c : m_common)
+        values.push_back(bindable(d, c.second));
+    if (auto* log = m_db.statementLog()) {
+        LoggedStatement logged{text, {}};
+        for (size_t i = 0; i < values.size(); ++i)
+            logged.binds.emplace_back(m_names[qsizetype(i)], values[i]);
+        log->push_back(std::move(logged));
+    }
+    ++m_db.countsForUpdate().executed;
+    if (d.isPostgres()) {
+        std::vector<QByteArray> texts = std::move(lists);
+        for (size_t i = texts.size(); i < values.size(); ++i) {
+            QByteArray t;
+            if (!postgresText(values[i], t))
+                throw DbError(kGenericDbError, QStringLiteral("A common value is not text"), text);
+            texts.push_back(t);
+        }
+        const qint64 done = runPostgres(insert, texts);
+        if (done >= 0)
+            return done;
+    }
+    return runDriver(text, values);
 }
 
-qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& values, int rows) {
-    // The statement of this many rows, prepared once per connection.
+qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& values) {
+    // The statement of each kind, prepared once per connection.
     PreparedStatement st = m_db.takeStatement(text);
     if (!st.query) {
         st.query = std::make_unique<QSqlQuery>(m_db.handle());
@@ -195,10 +324,8 @@ qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& v
         }
     }
     QSqlQuery& q = *st.query;
-    const size_t rowValues = size_t(rows) * (m_columns.size() + 1);
     for (size_t i = 0; i < values.size(); ++i)
-        q.bindValue(i < rowValues ? m_valueNames[qsizetype(i)] : m_commonNames[qsizetype(i - rowValues)],
-                    values[i]);
+        q.bindValue(m_names[qsizetype(i)], values[i]);
     if (!q.exec()) {
         // A failed statement is not kept: the next save prepares it afresh.
         ++m_db.countsForUpdate().released;
@@ -209,27 +336,24 @@ qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& v
     return changed;
 }
 
-// PostgreSQL: the chunk sent through the client library as a statement the
-// server keeps prepared for the session under a name made from its text (the
-// driver would send every value as a literal of an EXECUTE, which the server
-// reads afresh each time).
-qint64 BulkWriter::runPostgres(bool insert, const std::vector<QVariant>& values, int rows) {
+// PostgreSQL: the statement sent through the client library as a statement
+// the server keeps prepared for the session under a name made from its text
+// (the driver would send every value as a literal of an EXECUTE, which the
+// server reads afresh each time).
+qint64 BulkWriter::runPostgres(bool insert, const std::vector<QByteArray>& values) {
     PGconn* conn = freePostgresConnection(m_db);
     if (!conn)
         return -1;
-    std::vector<QByteArray> texts(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        if (!postgresText(values[i], texts[i]))
-            return -1;
-    const QString statement = sql(insert, rows, true);
+    const QString statement = sql(insert, true);
     const QByteArray sqlText = statement.toUtf8();
     const QByteArray name = preparedName("telvo_bulk_", sqlText);
     if (!heldOnServer(m_db, conn, name))
         prepareOnServer(m_db, conn, name, sqlText, statement);
-    std::vector<const char*> params(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        params[i] = texts[i].isNull() ? nullptr : texts[i].constData();
-    PGresult* r = PQexecPrepared(conn, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+    std::vector<const char*> params(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        params[i] = values[i].isNull() ? nullptr : values[i].constData();
+    PGresult* r =
+        PQexecPrepared(conn, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
     checkPreparedResult(conn, r, statement);
     const qint64 changed = std::atoll(PQcmdTuples(r));
     PQclear(r);

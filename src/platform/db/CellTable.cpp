@@ -1,6 +1,7 @@
 #include "platform/db/CellTable.h"
 
 #include <bit>
+#include <cstring>
 
 namespace telvo::db {
 
@@ -18,11 +19,29 @@ QVariant CellTable::value(size_t i) const {
     case Kind::Date:
         return QVariant(QDate::fromJulianDay(d));
     case Kind::Text:
-        return QVariant(m_pool->texts[size_t(d)]);
+        return QVariant(text(i));
     case Kind::Other:
         break;
     }
     return m_pool->others[size_t(d)];
+}
+
+QString CellTable::text(size_t i) const {
+    Pool& p = *m_pool;
+    const size_t t = size_t(m_data[i]);
+    if (p.made.size() <= t)
+        p.made.resize(p.texts.size());
+    std::optional<QString>& made = p.made[t];
+    if (!made) {
+        const Text& bytes = p.texts[t];
+        made = QString::fromUtf8(p.utf8.data() + bytes.offset, bytes.size);
+    }
+    return *made;
+}
+
+bool CellTable::sameUtf8(size_t i, const char* bytes, size_t size) const {
+    const Text& t = m_pool->texts[size_t(m_data[i])];
+    return t.size == qsizetype(size) && std::memcmp(m_pool->utf8.data() + t.offset, bytes, size) == 0;
 }
 
 void CellTable::reserve(size_t cells) {
@@ -59,7 +78,16 @@ void CellTable::appendDate(const QDate& v) {
 
 void CellTable::appendText(const QString& v) {
     Pool& p = ownPool();
-    p.texts.push_back(v);
+    p.texts.push_back(Text{});
+    p.made.resize(p.texts.size());
+    p.made.back() = v;
+    push(Kind::Text, qint64(p.texts.size() - 1));
+}
+
+void CellTable::appendUtf8(const char* bytes, size_t size) {
+    Pool& p = ownPool();
+    p.texts.push_back(Text{p.utf8.size(), qsizetype(size)});
+    p.utf8.append(bytes, size);
     push(Kind::Text, qint64(p.texts.size() - 1));
 }
 

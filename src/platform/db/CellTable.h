@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace telvo::db {
@@ -11,8 +13,11 @@ namespace telvo::db {
 // The cells of a large read, kept by kind rather than as a QVariant each: a
 // register of a year holds over a million cells, and a QVariant per cell
 // (32 bytes, built and destroyed one by one) cost more than reading them.
-// Numbers, flags and dates take 8 bytes and a kind byte; a text is made once
-// and shared by the cells that repeat it; any other value is kept as it came.
+// Numbers, flags and dates take 8 bytes and a kind byte; a text read from a
+// result is kept as its UTF-8 bytes, copied once into one buffer, and made a
+// QString only when a cell of it is first asked for (a register selects more
+// columns than its layout prints), then kept; a text is shared by the cells
+// that repeat it; any other value is kept as it came.
 // value() gives each cell as the readers always gave it: integers as qlonglong,
 // reals as double, flags as bool, dates as QDate, texts as QString, a NULL as an
 // invalid QVariant.
@@ -25,7 +30,10 @@ public:
     QVariant value(size_t i) const;
     // The cell of kind Integer; the text of a cell of kind Text.
     qint64 integer(size_t i) const { return m_data[i]; }
-    const QString& text(size_t i) const { return m_pool->texts[size_t(m_data[i])]; }
+    QString text(size_t i) const;
+    // True when cell `i`, of kind Text, holds the text of these UTF-8 bytes as
+    // it was read (a repeated text is then shared without being made).
+    bool sameUtf8(size_t i, const char* bytes, size_t size) const;
     // True when both cells hold the same stored value (the same number, or the
     // same shared text): equal then without looking further.
     bool sameStored(size_t a, size_t b) const { return m_kinds[a] == m_kinds[b] && m_data[a] == m_data[b]; }
@@ -37,6 +45,8 @@ public:
     void appendFlag(bool v);
     void appendDate(const QDate& v);
     void appendText(const QString& v);
+    // A text given by its UTF-8 bytes, made a QString (QString::fromUtf8) when first asked for.
+    void appendUtf8(const char* bytes, size_t size);
     // Any value, kept so that value() gives it back the same.
     void append(const QVariant& v);
     // One more cell holding what cell `i` of this table holds (a text repeated
@@ -50,8 +60,17 @@ public:
     CellTable rowsOf(size_t width, const std::vector<int>& rows) const;
 
 private:
+    // The texts: each one's bytes in `utf8` (size -1 when it came as a
+    // QString), and the QStrings made so far. The cells are only read after
+    // they are all appended, by one thread: `made` is filled as they are read.
+    struct Text {
+        size_t offset = 0;
+        qsizetype size = -1;
+    };
     struct Pool {
-        std::vector<QString> texts;
+        std::string utf8;
+        std::vector<Text> texts;
+        std::vector<std::optional<QString>> made; // by text; may be shorter than `texts`
         std::vector<QVariant> others;
     };
     Pool& ownPool();

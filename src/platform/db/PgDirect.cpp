@@ -78,6 +78,11 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
         // lock, then is refused with "Another workstation is saving; try
         // again." instead of waiting without limit.
         {"SET lock_timeout = 5000", false},
+        // A sort or a grouping keeps its rows in memory up to this size (4 MB
+        // by default). The stock status of a year sorts 110,000 rows of about
+        // 8 MB and groups a year's lines: with the default both went out to
+        // files and were read back, which took most of the report's time.
+        {"SET work_mem = '32MB'", false},
     };
     static_assert(kSqliteBusyWaitMs == 5000, "PostgreSQL's lock wait is SQLite's busy wait");
     return settings;

@@ -7,9 +7,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <cstring>
-#include <string>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace telvo::db {
 
@@ -137,9 +137,8 @@ public:
         for (int c = 0; c < n; ++c)
             out.columns << QString::fromUtf8(sqlite3_column_name(m_stmt, c));
         // Registers repeat their class, head and city names row after row: the
-        // text of the row before is shared, not made again.
+        // text of the row before is shared, not kept again.
         struct LastText {
-            std::string bytes; // kept between rows: assigning reuses its buffer
             size_t cell = 0;
             bool set = false;
         };
@@ -164,16 +163,13 @@ public:
                     break;
                 default: {
                     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
-                    const int bytes = sqlite3_column_bytes(m_stmt, c);
+                    const size_t bytes = size_t(sqlite3_column_bytes(m_stmt, c));
                     LastText& last = lastText[size_t(c)];
-                    if (last.set && last.bytes.size() == size_t(bytes) &&
-                        std::memcmp(last.bytes.data(), text, size_t(bytes)) == 0) {
+                    if (last.set && out.cells.sameUtf8(last.cell, text, bytes)) {
                         out.cells.appendCopyOf(last.cell);
                     } else {
-                        last.bytes.assign(text, size_t(bytes));
-                        last.set = true;
-                        last.cell = out.cells.size();
-                        out.cells.appendText(QString::fromUtf8(text, bytes));
+                        last = LastText{out.cells.size(), true};
+                        out.cells.appendUtf8(text, bytes);
                     }
                 }
                 }
@@ -359,7 +355,7 @@ void appendPostgres(CellTable& cells, const char* v, int len, Oid type) {
     case 25:   // text
     case 1042: // char
     case 1043: // varchar
-        cells.appendText(QString::fromUtf8(v, len));
+        cells.appendUtf8(v, size_t(len));
         return;
     default:
         break;
@@ -482,7 +478,8 @@ CellRows readAllCells(Db& db, const QString& sql, const QVariantMap& binds) {
                 continue;
             }
             out.cells.append(v);
-            last = out.cells.kind(out.cells.size() - 1) == CellTable::Kind::Text ? out.cells.size() - 1 : SIZE_MAX;
+            last = out.cells.kind(out.cells.size() - 1) == CellTable::Kind::Text ? out.cells.size() - 1
+                                                                                 : SIZE_MAX;
         }
     return out;
 }
@@ -525,7 +522,8 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
                 const char* v = PQgetvalue(r, at, c);
                 const int len = PQgetlength(r, at, c);
                 auto& [bytes, text] = last[size_t(c)];
-                if (bytes.isNull() || bytes.size() != len || std::memcmp(bytes.constData(), v, size_t(len)) != 0) {
+                if (bytes.isNull() || bytes.size() != len ||
+                    std::memcmp(bytes.constData(), v, size_t(len)) != 0) {
                     bytes = QByteArray(v, len);
                     text = QString::fromUtf8(v, len);
                 }
