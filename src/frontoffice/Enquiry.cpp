@@ -3,6 +3,7 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -77,7 +78,7 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
     const bool isNew = e.id <= 0;
     if (isNew) {
         out.enquiryId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"));
         out.formNo = setup::nextEnquiryFormNumber(m_db, firmId, year);
     } else {
         // A changed enquiry stays in the year and firm whose series numbered it.
@@ -148,7 +149,7 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
             {{QStringLiteral(":id"), out.enquiryId}});
         if (first.isNull()) {
             f.insert(f.begin(), {QStringLiteral("FOLLOW_ID"),
-                                 db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
+                                 db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
                                                            QStringLiteral("FOLLOW_ID"))});
             f.emplace_back(QStringLiteral("RECORD_PASS"), QStringLiteral("NO"));
             f.emplace_back(QStringLiteral("FINAL_STATUS"), QStringLiteral("Continue"));

@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "hr/References.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -57,7 +58,7 @@ AddedEmployee EmployeeStore::add(const EmployeeRecord& r, const std::optional<QB
     return db::withRetry(m_db, [&] {
         AddedEmployee out;
         out.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Staff);
-        out.sno = db::NumberAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
+        out.sno = db::KeyAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
         SqlQuery ins(m_db);
         ins.prepare(QStringLiteral(
             "INSERT INTO EMPLOYEE_MASTER (SNO, EMP_ID, ALL_TRANSECTION, UNIVERSITY_ID, DESIG_ID, "

@@ -1,6 +1,7 @@
 #include "inventory/Items.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -90,7 +91,7 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
                 "REORDER = :reorder, MIN_QTY = :minq, ITEM_RT = :rate, VAT_PER = :vatp, ST_PER = :stp, "
                 "VAT_RS = :vatr, ST_RS = :str, MEASUREMENT = :meas, USER_ID = :user WHERE ITEM_ID = :id");
         } else {
-            id = db::NumberAllocator::next(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"));
+            id = db::KeyAllocator::next(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"));
             sql = QStringLiteral(
                 "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, UNIT_ID, "
                 "ISSUE_UNIT_ID, TAG_ID, EXPIRY_DATE, REORDER, MIN_QTY, ITEM_RT, VAT_PER, ST_PER, VAT_RS, "

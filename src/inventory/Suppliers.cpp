@@ -3,6 +3,7 @@
 #include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -83,7 +84,7 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
                                {QStringLiteral(":id"), key(id)}});
         } else {
             id =
-                db::NumberAllocator::next(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"));
+                db::KeyAllocator::next(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"));
             db::SqlQuery::run(m_db,
                               QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) "
                                              "VALUES (:id, :g, :n)"),

@@ -1,6 +1,7 @@
 #include "library/BookBillWriter.h"
 
 #include "library/LoanTables.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -79,7 +80,7 @@ void BookBillWriter::save(BookBill& bill, int firmId) {
 void BookBillWriter::write(BookBill& b, int firmId) {
     if (!b.billId) {
         b.voucherNo = db::NumberAllocator::next(m_db, m_series.billTable, QStringLiteral("VOUCHER_NO_NUM"));
-        b.billId = db::NumberAllocator::next(m_db, m_series.billTable, m_series.billKey);
+        b.billId = db::KeyAllocator::next(m_db, m_series.billTable, m_series.billKey);
         insertBill(b, firmId);
         for (const BookLine& l : b.lines) {
             insertLine(*b.billId, l, firmId);

@@ -1,6 +1,7 @@
 #include "security/UserAccounts.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -79,7 +80,7 @@ SaveUserResult UserAccounts::save(const UserEntry& entry, std::optional<qint64> 
         if (adding) {
             if (password.isEmpty())
                 return SaveUserResult::InvalidPassword;
-            id = db::NumberAllocator::next(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"));
+            id = db::KeyAllocator::next(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"));
         }
 
         const bool writePassword = adding || !password.isEmpty();

@@ -1,5 +1,6 @@
 #include "setup/FirmStore.h"
 
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/Retry.h"
 #include "platform/db/NumberAllocator.h"
@@ -114,7 +115,7 @@ bool FirmStore::isInvalidName(const QString& universityName) {
 qint64 FirmStore::add(db::Db& db, const FirmFields& f, const std::optional<QByteArray>& logo) {
     db::Transaction tx(db);
     const qint64 id =
-        db::NumberAllocator::next(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"));
+        db::KeyAllocator::next(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"));
     db::SqlQuery q(
         db,
         QStringLiteral(

@@ -5,6 +5,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -197,7 +198,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     if (adding) {
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
     } else {
         res.studentId = studentId;
         res.semId = semId;
@@ -393,7 +394,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     addAudit(en);
     if (adding) {
         res.semId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
         en.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
         en.prepend(qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId)));
         en.prepend(qMakePair(QStringLiteral("SEM_ID"), id(res.semId)));
@@ -412,7 +413,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
 
     // The documents, one row per grid row, marked or not.
     qint64 docId = f.documents.isEmpty() ? 0
-                                         : db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
+                                         : db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
                                                                      QStringLiteral("DOC_ID"));
     for (const DocumentRow& row : f.documents) {
         auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };

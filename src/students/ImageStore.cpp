@@ -1,6 +1,7 @@
 #include "students/ImageStore.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
@@ -34,7 +35,7 @@ qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
     // Taken first: it holds the series lock, so two workstations never both add
     // a row for the same student.
     const qint64 nextId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_IMG"), QStringLiteral("IMG_ID"));
+        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_IMG"), QStringLiteral("IMG_ID"));
     const QVariant found =
         SqlQuery::scalar(m_db, QStringLiteral("SELECT MIN(IMG_ID) FROM STUDENT_IMG WHERE STUDENT_ID = :s"),
                          {{QStringLiteral(":s"), sid}});

@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
@@ -50,7 +51,7 @@ void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartR
     if (chart.isEmpty())
         return;
     qint64 inst =
-        db::NumberAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
+        db::KeyAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
     const QLocale english(QLocale::English);
     for (const ChartRow& r : chart) {
         const QString month = english.monthName(r.date.month());
@@ -85,7 +86,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     if (adding) {
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
     } else {
         // The student's row first: a change on another workstation waits, and
         // one deleted meanwhile is refused.
@@ -212,7 +213,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         st.insert(st.begin(), {QStringLiteral("STUDENT_ID"), id(res.studentId)});
         db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
         res.semId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
         en.insert(en.begin(), {QStringLiteral("ALL_TRANSECTION"), id(res.holder)});
         en.insert(en.begin(), {QStringLiteral("STUDENT_ID"), id(res.studentId)});
         en.insert(en.begin(), {QStringLiteral("SEM_ID"), id(res.semId)});

@@ -3,6 +3,7 @@
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
 #include "platform/core/Money.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
@@ -158,7 +159,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
     res.studentId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
 
     // The new student always starts current, whatever the former status was.
     const QString status = QStringLiteral("FRESH");
@@ -231,7 +232,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     step(2);
 
     res.semId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
     db::Columns en = common;
     en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
                            {QStringLiteral("STUDENT_ID"), id(res.studentId)},
@@ -253,7 +254,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     // The documents checklist of the new student, one row per grid line.
     if (!f.documents.isEmpty()) {
         qint64 docId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
             db::Columns d{{QStringLiteral("DOC_ID"), id(docId++)},

@@ -1,6 +1,7 @@
 #include "accounts/PostingWriter.h"
 #include "fees/collection/FeeVoucher.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -172,7 +173,7 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
             series << NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"),
                                               QStringLiteral("TRANS_ID"));
         m_db.lockSeries(series);
-        const qint64 id = NumberAllocator::next(m_db, m_p.table, m_p.keyColumn);
+        const qint64 id = db::KeyAllocator::next(m_db, m_p.table, m_p.keyColumn);
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
         qint64 number = typed;
         if (number > 0) {
@@ -272,7 +273,7 @@ SavedReceipt FeeVoucherWriter::write(qint64 id, qint64 number, bool isNew, const
     // One line per head of the grid, whatever its amount.
     const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
     if (!in.lines.empty()) {
-        qint64 lineId = db::NumberAllocator::next(m_db, m_p.lineTable, m_p.lineKeyColumn);
+        qint64 lineId = db::KeyAllocator::next(m_db, m_p.lineTable, m_p.lineKeyColumn);
         for (const ReceiptLine& l : in.lines) {
             Columns c{{m_p.lineKeyColumn, lineId++},
                       {m_p.keyColumn, id},

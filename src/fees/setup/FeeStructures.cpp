@@ -2,6 +2,7 @@
 
 #include "accounts/ChartIds.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
@@ -176,7 +177,7 @@ void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHea
     bindKey(del, key);
     del.exec();
     qint64 id =
-        db::NumberAllocator::next(m_db, QStringLiteral("COURSE_FEE_MONTHLY"), QStringLiteral("M_STRUCT_ID"));
+        db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_MONTHLY"), QStringLiteral("M_STRUCT_ID"));
 
     QStringList monthCols, monthVals;
     for (const char* m : kMonths) {
@@ -247,7 +248,7 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
     bindKey(del, key);
     del.exec();
     qint64 id =
-        db::NumberAllocator::next(m_db, QStringLiteral("COURSE_FEE_STRUCT"), QStringLiteral("STRUCT_ID"));
+        db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_STRUCT"), QStringLiteral("STRUCT_ID"));
     SqlQuery ins(
         m_db, QStringLiteral("INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, "
                              "FINANCIAL_YR, ADMIT_TYPE, TUTION_FEE, %1) VALUES (:id, :course, :sec, :ledger, "

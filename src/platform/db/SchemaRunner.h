@@ -21,6 +21,12 @@ public:
     // The statements of one file with the backend's types filled in.
     QStringList statements(const QString& fileName) const;
     static QStringList splitStatements(const QString& text);
+    // A statement as the backend runs it: "ALTER TABLE t ADD FOREIGN KEY (c)
+    // REFERENCES p (k)" is a NOT VALID constraint on PostgreSQL (old rows are
+    // reported, not refused) and triggers of the same rule on SQLite.
+    QStringList referenceStatements(const QString& sql) const;
+    // True for "ALTER TABLE t ADD FOREIGN KEY ..." (a restore adds these after the rows).
+    static bool isAddedReference(const QString& sql);
 
 private:
     Db& m_db;

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -1091,7 +1092,7 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
                       .arg(def.table, sets.join(QStringLiteral(", ")), def.keyColumn);
         } else {
-            k = db::NumberAllocator::next(d, def.table, def.keyColumn);
+            k = db::KeyAllocator::next(d, def.table, def.keyColumn);
             QStringList params;
             for (int i = 0; i < cols.size(); ++i)
                 params << QStringLiteral(":v%1").arg(i);
