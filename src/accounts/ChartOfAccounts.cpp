@@ -1,8 +1,8 @@
 #include "accounts/ChartOfAccounts.h"
 
 #include "accounts/ChartIds.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -103,8 +103,8 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
                           {QStringLiteral(":eff"), effectOn},
                           {QStringLiteral(":typ"), groupType}};
         if (!id) {
-            groupId = int(
-                db::KeyAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
+            groupId =
+                int(db::KeyAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
             binds.insert(QStringLiteral(":id"), groupId);
             SqlQuery::run(
                 m_db,

@@ -3,8 +3,8 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -150,7 +150,7 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
         if (first.isNull()) {
             f.insert(f.begin(), {QStringLiteral("FOLLOW_ID"),
                                  db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
-                                                           QStringLiteral("FOLLOW_ID"))});
+                                                        QStringLiteral("FOLLOW_ID"))});
             f.emplace_back(QStringLiteral("RECORD_PASS"), QStringLiteral("NO"));
             f.emplace_back(QStringLiteral("FINAL_STATUS"), QStringLiteral("Continue"));
             insertRow(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), f);

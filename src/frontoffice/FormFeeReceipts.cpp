@@ -73,8 +73,7 @@ FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const
 
     const QString year = session().financialYearText;
     FormFeeReceipt r;
-    r.id =
-        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("ENQ_FEE_ID"));
+    r.id = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("ENQ_FEE_ID"));
     r.number = keep ? in.keepNumber : setup::nextEnquiryReceiptNumber(m_db, firmId);
     r.numberText = numberText(r.number, year);
 

@@ -1,9 +1,10 @@
 #include "inventory/Items.h"
 
 #include "platform/core/Session.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -12,22 +13,9 @@
 
 namespace telvo::inventory {
 
-// The opening rows and the lines of every stock document (the tables of the
-// documents not yet installed are passed over).
-const ItemReference kItemReferences[] = {
-    {"ITEM_OPENING", "ITEM_ID"},     {"ORDER_DETAIL", "ITEM_ID"},       {"STN_DETAIL", "ITEM_ID"},
-    {"GATE_PASS_DETAIL", "ITEM_ID"}, {"GATE_PASS_O_DETAIL", "ITEM_ID"}, {"GATE_PASS_DETAIL_S", "ITEM_ID"},
-    {"RETURN_DETAIL", "ITEM_ID"},    {"VRETURN_DETAIL", "ITEM_ID"},     {"BREAKAGE_DETAIL", "ITEM_ID"},
-};
-const int kItemReferenceCount = int(sizeof(kItemReferences) / sizeof(kItemReferences[0]));
-
 namespace {
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
-}
-bool hasTable(db::Db& d, const QString& table) {
-    const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? table.toLower() : table);
-    return !rec.isEmpty();
 }
 } // namespace
 
@@ -132,20 +120,13 @@ void Items::remove(qint64 itemId) {
                  .found())
             throw db::DbError(db::kGenericDbError,
                               QStringLiteral("The item is no longer there: another workstation deleted it."));
-        for (int i = 0; i < kItemReferenceCount; ++i) {
-            const QString table = QLatin1String(kItemReferences[i].table);
-            if (!hasTable(m_db, table))
-                continue;
-            const qint64 n = db::SqlQuery::scalar(m_db,
-                                                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id")
-                                                      .arg(table, QLatin1String(kItemReferences[i].column)),
-                                                  {{QStringLiteral(":id"), key(itemId)}})
-                                 .toLongLong();
-            if (n > 0)
-                throw db::DbError(
-                    ui::kEntryInUse,
-                    QStringLiteral("The item is in use in %1 and cannot be deleted.").arg(table));
-        }
+        // The opening rows and the lines of every stock document name their
+        // item: the schema's references answer.
+        if (const QString user = db::References::usedBy(m_db, QStringLiteral("ITEM_MASTER"),
+                                                        QStringLiteral("ITEM_ID"), key(itemId));
+            !user.isEmpty())
+            throw db::DbError(ui::kEntryInUse,
+                              QStringLiteral("The item is in use in %1 and cannot be deleted.").arg(user));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
                           {{QStringLiteral(":id"), key(itemId)}});
     });

@@ -1,8 +1,8 @@
 #include "inventory/StockDocuments.h"
 
 #include "inventory/Refusal.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"

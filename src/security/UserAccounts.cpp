@@ -1,8 +1,8 @@
 #include "security/UserAccounts.h"
 
 #include "platform/core/Session.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"

@@ -458,9 +458,8 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             requireName(columns[i]);
             marks << QStringLiteral(":v%1").arg(i);
         }
-        db::SqlQuery ins(
-            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
+        db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
         for (qint64 r = 0; r < rows; ++r) {
             for (int i = 0; i < columns.size(); ++i)
                 ins.bind(marks[i], readValue(in));

@@ -2,9 +2,9 @@
 
 #include "accounts/PostingWriter.h"
 #include "platform/core/Session.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -50,8 +50,7 @@ ChartInput chartInputOf(const ProvisionalForm& f, const std::optional<ExamDates>
 void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartRow>& chart) {
     if (chart.isEmpty())
         return;
-    qint64 inst =
-        db::KeyAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
+    qint64 inst = db::KeyAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
     const QLocale english(QLocale::English);
     for (const ChartRow& r : chart) {
         const QString month = english.monthName(r.date.month());

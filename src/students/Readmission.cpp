@@ -3,9 +3,9 @@
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
 #include "platform/core/Money.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -231,8 +231,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
     step(2);
 
-    res.semId =
-        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+    res.semId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
     db::Columns en = common;
     en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
                            {QStringLiteral("STUDENT_ID"), id(res.studentId)},
@@ -253,8 +252,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     // The documents checklist of the new student, one row per grid line.
     if (!f.documents.isEmpty()) {
-        qint64 docId =
-            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
+        qint64 docId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
             db::Columns d{{QStringLiteral("DOC_ID"), id(docId++)},

@@ -180,8 +180,8 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
         // The new keys follow the largest key held before the day's old trips
         // go, so a key is never used twice: a list entry read before this save
         // can never name one of the new trips.
-        qint64 key = db::KeyAllocator::next(m_db, QStringLiteral("VEHICLE_SCHEDULE"),
-                                               QStringLiteral("SCHEDULE_ID"));
+        qint64 key =
+            db::KeyAllocator::next(m_db, QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("SCHEDULE_ID"));
         SqlQuery::run(m_db,
                       QStringLiteral("DELETE FROM VEHICLE_SCHEDULE WHERE UNIVERSITY_ID = :firm AND "
                                      "SCHEDULE_DATE = :d"),

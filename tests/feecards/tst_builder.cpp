@@ -288,13 +288,14 @@ private slots:
                                                                      : family == 2 ? r.exempt
                                                                                    : r.due);
                             if (asked && family < 3)
-                                expected = db::SqlQuery::scalar(
-                                               QStringLiteral(
-                                                   "SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM %1 "
-                                                   "WHERE SEM_ID = :s AND LEDGER_ID = :l AND UPPER(FEE_MONTH) = :m")
-                                                   .arg(QLatin1String(tables[family])),
-                                               {{":s", sem}, {":l", head}, {":m", feeMonths().at(month - 1)}})
-                                               .toLongLong();
+                                expected =
+                                    db::SqlQuery::scalar(
+                                        QStringLiteral(
+                                            "SELECT COALESCE(SUM(FEES_COLLECTED), 0) FROM %1 "
+                                            "WHERE SEM_ID = :s AND LEDGER_ID = :l AND UPPER(FEE_MONTH) = :m")
+                                            .arg(QLatin1String(tables[family])),
+                                        {{":s", sem}, {":l", head}, {":m", feeMonths().at(month - 1)}})
+                                        .toLongLong();
                             else if (asked)
                                 expected = reader.due(fe, int(head), month, r.dueYear).paise();
                             QVERIFY2(cell(row, month, family) == expected,

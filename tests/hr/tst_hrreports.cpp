@@ -116,7 +116,8 @@ private slots:
 
         // A database an older version wrote can hold employees whose
         // designation is gone: they are left out, not shown blank.
-        test::TestDb::runWithoutReferences(QStringLiteral("DELETE FROM DESIGNATION_MASTER WHERE DESIG_ID = 2"));
+        test::TestDb::runWithoutReferences(
+            QStringLiteral("DELETE FROM DESIGNATION_MASTER WHERE DESIG_ID = 2"));
         opening = names(rowsOf(telvo::hr::employeeListOpening(kFirmA)));
         QVERIFY(!opening.count(QStringLiteral("CHANDER")));
     }

@@ -38,7 +38,8 @@ inline void seedMasters(db::Db& d = db::Db::main()) {
 inline void putEnrolment(qint64 semId, db::Db& d = db::Db::main()) {
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (:s)"),
                       {{QStringLiteral(":s"), semId}});
-    db::SqlQuery::run(d, QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID) VALUES (:s, :s)"),
+    db::SqlQuery::run(d,
+                      QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID) VALUES (:s, :s)"),
                       {{QStringLiteral(":s"), semId}});
 }
 

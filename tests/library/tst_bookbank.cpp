@@ -646,10 +646,11 @@ private slots:
         QCOMPARE(fresh.size(), 1);
         const qint64 key102 = fresh[0].lineId;
         w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(104, 10000)}, reloaded.stamp);
-        QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"),
-                      QStringLiteral("BOOK_ISSUE_DTL_ID = %1").arg(key102)),
-                 0);
-        QVERIFY(value(QStringLiteral("SELECT BOOK_ISSUE_DTL_ID FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 104"))
+        QCOMPARE(
+            rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("BOOK_ISSUE_DTL_ID = %1").arg(key102)),
+            0);
+        QVERIFY(value(QStringLiteral(
+                          "SELECT BOOK_ISSUE_DTL_ID FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 104"))
                     .toLongLong() > key102);
         QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(id, QStringLiteral("SCH"), 1,
                                                               QDate(2026, 7, 10), fresh, reloaded.stamp));

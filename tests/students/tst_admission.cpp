@@ -1,10 +1,10 @@
 #include "StudentFixture.h"
+#include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
-#include "students/AdmissionStore.h"
-#include "fixtures/Concurrency.h"
 #include "platform/db/TextWidths.h"
+#include "students/AdmissionStore.h"
 
 #include <QMutex>
 #include <QThread>
@@ -556,15 +556,17 @@ void TestAdmission::twoWorkstationsNeverShareANumber() {
 void TestAdmission::overlongNameRefusedOnBothBackends() {
     test::TestDb t;
     seedSchool();
-    const int width = db::TextWidths::width(t.db(), QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_NAME"));
+    const int width =
+        db::TextWidths::width(t.db(), QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_NAME"));
     QCOMPARE(width, 150);
     try {
         AdmissionStore().save(sampleForm(QString(width + 1, QLatin1Char('r'))), true);
         QFAIL("an over-long name was saved");
     } catch (const db::DbError& e) {
         QCOMPARE(e.number(), db::kDbValueTooLong);
-        QCOMPARE(e.description(), QStringLiteral("A text is longer than its field allows (at most 150 characters). "
-                                                 "Please shorten it; nothing was saved."));
+        QCOMPARE(e.description(),
+                 QStringLiteral("A text is longer than its field allows (at most 150 characters). "
+                                "Please shorten it; nothing was saved."));
     }
     QCOMPARE(count("STUDENT_MASTER"), 0);
     QCOMPARE(count("STUDENT_SEM_DETAILS"), 0);

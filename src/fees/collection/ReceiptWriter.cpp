@@ -3,8 +3,8 @@
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptPostings.h"
 #include "platform/core/Session.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -222,8 +222,8 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
 
     const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
     if (!in.lines.empty()) {
-        qint64 dtlId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_FEES_DTL"),
-                                                 QStringLiteral("FEES_DTL_ID"));
+        qint64 dtlId =
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID"));
         for (const ReceiptLine& l : in.lines) {
             Columns c{{QStringLiteral("FEES_DTL_ID"), dtlId++},
                       {QStringLiteral("FEES_ID"), feesId},

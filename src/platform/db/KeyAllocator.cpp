@@ -63,9 +63,10 @@ QList<qint64> KeyAllocator::next(Db& db, const QString& table, const QString& co
     // one twice, committed or not.
     const QString seq = sequenceName(table, column);
     for (int attempt = 0;; ++attempt) {
-        SqlQuery q(db, QStringLiteral("SELECT nextval(CAST(:q AS regclass)), (SELECT COALESCE(MAX(%1), 0) FROM "
-                                      "%2) FROM generate_series(1, :n) ORDER BY 1")
-                           .arg(column, table));
+        SqlQuery q(db,
+                   QStringLiteral("SELECT nextval(CAST(:q AS regclass)), (SELECT COALESCE(MAX(%1), 0) FROM "
+                                  "%2) FROM generate_series(1, :n) ORDER BY 1")
+                       .arg(column, table));
         q.bind(QStringLiteral(":q"), seq).bind(QStringLiteral(":n"), count);
         q.wholeResult();
         q.exec();
@@ -80,9 +81,10 @@ QList<qint64> KeyAllocator::next(Db& db, const QString& table, const QString& co
         if (keys.constFirst() > present || attempt > 0)
             return keys;
         // Rows were written without the allocator: the sequence moves past them.
-        SqlQuery up(db, QStringLiteral("SELECT setval(CAST(:q AS regclass), GREATEST(:v, (SELECT last_value FROM "
-                                       "%1)))")
-                            .arg(seq));
+        SqlQuery up(db,
+                    QStringLiteral("SELECT setval(CAST(:q AS regclass), GREATEST(:v, (SELECT last_value FROM "
+                                   "%1)))")
+                        .arg(seq));
         up.bind(QStringLiteral(":q"), seq).bind(QStringLiteral(":v"), present);
         up.wholeResult();
         up.exec();
@@ -99,15 +101,26 @@ QStringList KeyAllocator::series(Db& db) {
 }
 
 void KeyAllocator::declareSeries(Db& db) {
+    // A handful of statements whatever the number of series: a new database
+    // (every test's too) declares them all at once.
     const QStringList declared = series(db);
+    QStringList values;
+    QVariantMap binds;
     for (const QString& s : References::keyColumns()) {
         if (declared.contains(s))
             continue;
         const QStringList parts = s.split(QLatin1Char('.'));
-        SqlQuery ins(db, QStringLiteral("INSERT INTO TELVO_KEYS (SERIES, LAST_KEY) VALUES (:s, :k)"));
-        ins.bind(QStringLiteral(":s"), s).bind(QStringLiteral(":k"), largestPresent(db, parts[0], parts[1]));
-        ins.exec();
+        checkIdentifier(parts[0]);
+        checkIdentifier(parts[1]);
+        const QString name = QStringLiteral(":s%1").arg(values.size());
+        values << QStringLiteral("(%1, (SELECT COALESCE(MAX(%2), 0) FROM %3))").arg(name, parts[1], parts[0]);
+        binds.insert(name, s);
     }
+    if (!values.isEmpty())
+        SqlQuery::run(db,
+                      QStringLiteral("INSERT INTO TELVO_KEYS (SERIES, LAST_KEY) VALUES ") +
+                          values.join(QStringLiteral(", ")),
+                      binds);
     if (!db.dialect().isPostgres())
         return;
     QStringList existing;
@@ -118,28 +131,29 @@ void KeyAllocator::declareSeries(Db& db) {
         while (q.next())
             existing << q.value(0).toString();
     }
-    QStringList series;
-    QList<qint64> marks;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT SERIES, LAST_KEY FROM TELVO_KEYS ORDER BY SERIES"));
-        q.exec();
-        while (q.next()) {
-            series << q.value(0).toString();
-            marks << q.value(1).toLongLong();
-        }
-    }
-    for (int i = 0; i < series.size(); ++i) {
-        const QStringList parts = series[i].split(QLatin1Char('.'));
+    // Each sequence starts above the series' mark and every key present.
+    QStringList create;
+    SqlQuery q(db, QStringLiteral("SELECT SERIES, LAST_KEY FROM TELVO_KEYS ORDER BY SERIES"));
+    q.exec();
+    std::vector<std::pair<QString, qint64>> rows;
+    while (q.next())
+        rows.emplace_back(q.value(0).toString(), q.value(1).toLongLong());
+    for (const auto& [s, mark] : rows) {
+        const QStringList parts = s.split(QLatin1Char('.'));
         if (parts.size() != 2)
-            throw undeclared(series[i]);
+            throw undeclared(s);
         checkIdentifier(parts[0]);
         checkIdentifier(parts[1]);
         const QString seq = sequenceName(parts[0], parts[1]);
         if (existing.contains(seq))
             continue;
-        const qint64 start = std::max(marks[i], largestPresent(db, parts[0], parts[1])) + 1;
-        db.exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2").arg(seq).arg(start));
+        // A series just declared took its mark from the keys present.
+        const qint64 start =
+            (declared.contains(s) ? std::max(mark, largestPresent(db, parts[0], parts[1])) : mark) + 1;
+        create << QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2").arg(seq).arg(start);
     }
+    if (!create.isEmpty())
+        db.exec(create.join(QStringLiteral("; ")));
 }
 
 } // namespace telvo::db

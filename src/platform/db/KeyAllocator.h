@@ -23,7 +23,9 @@ namespace telvo::db {
 class KeyAllocator {
 public:
     static qint64 next(Db& db, const QString& table, const QString& column);
-    static qint64 next(const QString& table, const QString& column) { return next(Db::main(), table, column); }
+    static qint64 next(const QString& table, const QString& column) {
+        return next(Db::main(), table, column);
+    }
     // `count` new keys at once, in rising order, for a save of many rows.
     static QList<qint64> next(Db& db, const QString& table, const QString& column, int count);
 

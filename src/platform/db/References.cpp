@@ -21,8 +21,8 @@ struct Catalogue {
     QStringList keys;
 };
 
-const Catalogue& catalogue() {
-    static const Catalogue c = [] {
+Catalogue& catalogue() {
+    static Catalogue c = [] {
         Catalogue out;
         QString text;
         for (const QString& name : SchemaRunner::files()) {
@@ -47,8 +47,9 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
         QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+FOREIGN\\s+KEY\\s*\\(\\s*(\\w+)\\s*\\)\\s*"
                        "REFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTable(
+        QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inlineKey(QStringLiteral("^(\\w+)\\s+(\\w+)\\b.*\\bPRIMARY\\s+KEY\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tableKey(QStringLiteral("^PRIMARY\\s+KEY\\s*\\(([^)]*)\\)"),
@@ -56,7 +57,8 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
     static const QRegularExpression dropTable(QStringLiteral("^DROP\\s+TABLE\\s+(?:IF\\s+EXISTS\\s+)?(\\w+)"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression renameTable(
-        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+RENAME\\s+TO\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+RENAME\\s+TO\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList keys;
     const auto keyTable = [](const QString& k) { return k.section(QLatin1Char('.'), 0, 0); };
     for (const QString& statement : SchemaRunner::splitStatements(schemaText)) {
@@ -109,13 +111,15 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
             }
             const QString first = line.section(QLatin1Char(' '), 0, 0).toUpper();
             if (first == QLatin1String("UNIQUE") || first == QLatin1String("CONSTRAINT") ||
-                first == QLatin1String("CHECK") || first == QLatin1String("FOREIGN") || first == QLatin1String(")"))
+                first == QLatin1String("CHECK") || first == QLatin1String("FOREIGN") ||
+                first == QLatin1String(")"))
                 continue;
             types[first] = line.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
             if (const auto k = inlineKey.match(line); k.hasMatch())
                 pk << k.captured(1).toUpper();
             if (const auto r = inlineRef.match(line); r.hasMatch())
-                out.push_back({table, r.captured(1).toUpper(), r.captured(2).toUpper(), r.captured(3).toUpper()});
+                out.push_back(
+                    {table, r.captured(1).toUpper(), r.captured(2).toUpper(), r.captured(3).toUpper()});
         }
         if (pk.size() == 1 && isIntegerType(types.value(pk.first())))
             keys << table + QLatin1Char('.') + pk.first();
@@ -131,6 +135,16 @@ const std::vector<Reference>& References::all() {
 
 const QStringList& References::keyColumns() {
     return catalogue().keys;
+}
+
+void References::declare(const Reference& r) {
+    catalogue().refs.push_back(
+        {r.table.toUpper(), r.column.toUpper(), r.parent.toUpper(), r.parentColumn.toUpper()});
+}
+
+void References::forget(const QString& table) {
+    std::erase_if(catalogue().refs,
+                  [&](const Reference& r) { return r.table.compare(table, Qt::CaseInsensitive) == 0; });
 }
 
 std::vector<Reference> References::to(const QString& parent, const QString& parentColumn) {
@@ -167,6 +181,29 @@ std::vector<Orphan> References::orphans(Db& db, int perReference) {
         q.exec();
         while (q.next())
             out.push_back({r, q.value(0)});
+    }
+    return out;
+}
+
+QStringList References::brokenReferences(Db& db) {
+    QStringList parts;
+    for (const Reference& r : all())
+        parts << QStringLiteral(
+                     "SELECT '%1.%2' AS REF WHERE EXISTS (SELECT 1 FROM %1 c WHERE c.%2 IS NOT NULL AND "
+                     "NOT EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%2))")
+                     .arg(r.table, r.column, r.parent, r.parentColumn);
+    QStringList out;
+    if (!parts.isEmpty()) {
+        SqlQuery q(db, parts.join(QStringLiteral(" UNION ALL ")));
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    if (db.dialect().isSqlite()) {
+        SqlQuery q(db, QStringLiteral("PRAGMA foreign_key_check"));
+        q.exec();
+        while (q.next())
+            out << QStringLiteral("%1 (foreign_key_check)").arg(q.value(0).toString());
     }
     return out;
 }

@@ -18,7 +18,7 @@ struct Reference {
 // A row whose reference points at no row of its parent.
 struct Orphan {
     Reference reference;
-    QVariant key;   // the value it holds
+    QVariant key; // the value it holds
 };
 
 // The references between tables as the schema declares them (REFERENCES in a
@@ -42,9 +42,17 @@ public:
 
     // Every row that points nowhere, at most `perReference` of each reference.
     static std::vector<Orphan> orphans(Db& db, int perReference = 50);
+    // The references ("TABLE.COLUMN") that have a row pointing nowhere, asked
+    // in one statement; on SQLite the database's own foreign_key_check too.
+    static QStringList brokenReferences(Db& db);
     // Writes one record per orphan to catcherr.txt ("TABLE.COLUMN = key has no
     // PARENT row"), changing nothing; returns how many were reported.
     static int reportOrphans(Db& db);
+
+    // A table made outside the schema files (a test's probe table) declares
+    // its references here, and takes them back when it goes.
+    static void declare(const Reference& r);
+    static void forget(const QString& table);
 
     // Parses schema text (exposed for tests).
     static std::vector<Reference> parse(const QString& schemaText, QStringList* keyColumns = nullptr);

@@ -59,8 +59,7 @@ QStringList SchemaRunner::referenceStatements(const QString& sql) const {
     const auto m = addedReference().match(sql.trimmed());
     if (!m.hasMatch())
         return {sql};
-    const QString table = m.captured(1), column = m.captured(2), parent = m.captured(3),
-                  key = m.captured(4);
+    const QString table = m.captured(1), column = m.captured(2), parent = m.captured(3), key = m.captured(4);
     if (m_db.dialect().isPostgres())
         // Enforced from now on; rows an older version left pointing nowhere
         // stay as they are and the start-up check reports them.
@@ -68,13 +67,19 @@ QStringList SchemaRunner::referenceStatements(const QString& sql) const {
     // SQLite adds no foreign key to an existing table: the same rule as
     // triggers, with SQLite's own foreign-key failure.
     const QString name = QStringLiteral("TELVO_FK_%1_%2").arg(table, column);
-    const QString fail = QStringLiteral("SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed')");
+    // SQLite's own text, naming the reference for the log.
+    const QString fail =
+        QStringLiteral("SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed: %1.%2 -> %3.%4')")
+            .arg(table, column, parent, key);
     const QString missing =
-        QStringLiteral("NEW.%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%1)").arg(column, parent, key);
+        QStringLiteral("NEW.%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%1)")
+            .arg(column, parent, key);
     return {
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_I BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4; END")
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS %1_I BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4; END")
             .arg(name, table, missing, fail),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_U BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5; END")
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS %1_U BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5; END")
             .arg(name, column, table, missing, fail),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_D BEFORE DELETE ON %2 FOR EACH ROW WHEN EXISTS "
                        "(SELECT 1 FROM %3 WHERE %4 = OLD.%5) BEGIN %6; END")

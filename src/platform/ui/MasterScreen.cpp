@@ -2,9 +2,10 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -567,10 +568,6 @@ void MasterScreen::load() {
         if (f.kind != MasterField::Kind::Text)
             fillListField(f);
     reloadList();
-}
-
-void MasterScreen::addReference(const QString& table, const QString& column) {
-    m_def.references << MasterReference{table, column};
 }
 
 QWidget* MasterScreen::field(const QString& name) const {
@@ -1218,22 +1215,12 @@ void MasterScreen::refillAfterChange() {
 // --- deleting ------------------------------------------------------------------
 
 void MasterScreen::checkReferences(qint64 key) {
-    db::Db& d = db::Db::main();
-    for (const MasterReference& r : m_def.references) {
-        // Tables of areas not installed yet, and columns they do not have, refer to nothing.
-        // PostgreSQL keeps unquoted names in lower case.
-        const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? r.table.toLower() : r.table);
-        bool has = false;
-        for (int i = 0; i < rec.count() && !has; ++i)
-            has = rec.fieldName(i).compare(r.column, Qt::CaseInsensitive) == 0;
-        if (!has)
-            continue;
-        db::SqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :k").arg(r.table, r.column));
-        q.bind(QStringLiteral(":k"), key).exec();
-        if (q.next() && q.value(0).toLongLong() > 0)
-            throw db::DbError(
-                kEntryInUse, QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(r.table));
-    }
+    // An entry that another row names stays: the schema's references answer,
+    // and the message names the table that holds the use.
+    const QString user = db::References::usedBy(db::Db::main(), m_def.table, m_def.keyColumn, key);
+    if (!user.isEmpty())
+        throw db::DbError(kEntryInUse,
+                          QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(user));
 }
 
 void MasterScreen::deleteRow(qint64 key) {
