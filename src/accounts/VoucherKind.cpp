@@ -23,6 +23,9 @@ VoucherKind makePayment() {
     k.deleteQuestion = QStringLiteral("Are you sure to Delete this Voucher");
     k.fixedSanction = QStringLiteral("");
     k.printLayout = QStringLiteral("rptPaymentVoucher");
+    k.entryHint = QStringLiteral("Each line is a ledger paid (Cr) and its amount: Ins (Alt+I) adds it to the "
+                                 "grid; F2 in the ledger box adds a new ledger. The bank or cash paying is "
+                                 "chosen under \"Payable At :\".");
     return k;
 }
 
@@ -42,6 +45,8 @@ VoucherKind makeCashPayment() {
     k.hasSanction = true;
     k.fixedSanction = QString();
     k.printLayout = QStringLiteral("rptCashPayment");
+    k.entryHint = QStringLiteral("Each line is a ledger paid (Cr) and its amount: Ins (Alt+I) adds it to the "
+                                 "grid; F2 in the ledger box adds a new ledger. The cash ledger pays.");
     return k;
 }
 
@@ -60,6 +65,10 @@ VoucherKind makeReceipt() {
     k.counterLabel = QStringLiteral("Receive At :");
     k.moreLinesQuestion = QStringLiteral("Any more Receipts!!!");
     k.printLayout = QString();
+    k.entryHint =
+        QStringLiteral("Each line is a ledger received from (Dr) and its amount: Ins (Alt+I) adds it "
+                       "to the grid; F2 in the ledger box adds a new ledger. The bank or cash "
+                       "receiving is chosen under \"Receive At :\".");
     return k;
 }
 
@@ -81,6 +90,12 @@ VoucherKind makeJournal() {
     k.hasCheque = false;
     k.fixedCheque = QStringLiteral(" ");
     k.fixedSanction = QStringLiteral(" ");
+    k.dateHeading = QStringLiteral("V Date");
+    k.newLedgerQuestion = QStringLiteral("Do you want to Add new Ledger...");
+    k.newLedgerTitle = QStringLiteral("Confermation");
+    k.entryHint =
+        QStringLiteral("Each line is Dr or Cr, a ledger and its amount: Ins (Alt+I) adds it to the "
+                       "grid; F2 in the ledger box adds a new ledger. Debit and credit must tally.");
     return k;
 }
 

@@ -55,6 +55,12 @@ struct VoucherKind {
     QString moreLinesQuestion; // asked after each Ins of a one-sided voucher
     QString tallyMessage;      // two-sided: refused save while the sides differ
     QString deleteQuestion;
+    QString dateHeading = QStringLiteral("Date"); // over the date box of the entry row
+    // F2 in the ledger box: the question before the ledger master opens, and its title.
+    QString newLedgerQuestion = QStringLiteral("Do you want to add new ledger...");
+    QString newLedgerTitle;
+    // The status line of the entry frame: how the lines are entered.
+    QString entryHint;
 
     bool hasParty = true;
     bool hasCheque = true;

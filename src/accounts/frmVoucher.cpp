@@ -105,7 +105,7 @@ void frmVoucher::build() {
     // The entry row of a line, under its headings.
     const QString amountHeading =
         m_kind.lines == LineSide::Debit ? QStringLiteral("Debit") : QStringLiteral("Credit");
-    QStringList heads{QStringLiteral("Date"), twoSided ? QStringLiteral("DR/CR") : QStringLiteral("CR"),
+    QStringList heads{m_kind.dateHeading, twoSided ? QStringLiteral("DR/CR") : QStringLiteral("CR"),
                       QStringLiteral("Ledger A/c Head")};
     if (twoSided)
         heads << QStringLiteral("Debit");
@@ -230,6 +230,11 @@ void frmVoucher::build() {
     totals->addWidget(m_creditTotal);
     header->addLayout(totals, row, 1);
     entry->addLayout(header, 3, 0, 1, heads.size());
+    auto* hint = new QLabel(m_kind.entryHint, m_entry);
+    hint->setObjectName(QStringLiteral("lblStatus"));
+    hint->setWordWrap(true);
+    hint->setFrameShape(QFrame::StyledPanel);
+    entry->addWidget(hint, 4, 0, 1, heads.size());
 
     m_existing = new QGroupBox(QStringLiteral("List of Voucher..."), this);
     m_existing->setObjectName(QStringLiteral("fraExisting"));
@@ -261,6 +266,35 @@ void frmVoucher::build() {
     root->addWidget(bar);
 
     ui::installEntryBehaviour(this);
+    // The voucher list may not be left holding a number that is no voucher.
+    ui::refuseLeaving(
+        m_list,
+        [this](QWidget*) {
+            const QString typed = m_list->text().trimmed();
+            if (typed.isEmpty())
+                return false;
+            for (int r = 0; r < m_list->count(); ++r)
+                if (m_list->entryText(r) == typed)
+                    return false;
+            return true;
+        },
+        [] {
+            messages().show(QStringLiteral("Invalid Selection..."), QStringLiteral("SYS Error 1002"),
+                            Icon::Warning);
+        });
+    // The bank or cash box may not be left empty, except for Edit, Delete and
+    // Cancel, which leave the voucher.
+    if (m_bank)
+        ui::refuseLeaving(
+            m_bank,
+            [this](QWidget* next) {
+                return !ui::comboHasSelection(m_bank) && next != m_edit && next != m_delete &&
+                       next != m_close;
+            },
+            [] {
+                messages().show(QStringLiteral("Select Bank/Cash!!!"), QStringLiteral("Can't be Blank"),
+                                Icon::Warning);
+            });
     resize(1100, 600);
 }
 
@@ -548,7 +582,7 @@ bool frmVoucher::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (k->key() == Qt::Key_F2) {
-                if (messages().show(QStringLiteral("Do you want to add new ledger..."), QString(), Icon::None,
+                if (messages().show(m_kind.newLedgerQuestion, m_kind.newLedgerTitle, Icon::None,
                                     Buttons::YesNo) == Answer::Yes)
                     openLedgerMaster();
                 return true;

@@ -3,6 +3,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,7 @@ IssueReprintScreen::IssueReprintScreen(SlipKind kind, QWidget* parent)
     g->setColumnStretch(4, 1);
     connect(m_detailed, &QCheckBox::toggled, m_slips, [this](bool on) { m_slips->setEnabled(!on); });
     ui::fillCombo(m_slips, QLatin1String(k.listSql), {}, QLatin1String(k.text), QLatin1String(k.key));
+    ui::requireChoiceOnLeave(m_slips);
     m_slips->setCurrentIndex(-1);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QCheckBox>
@@ -131,10 +132,16 @@ StockLedgerScreen::StockLedgerScreen(Kind kind, QWidget* parent)
         g->addWidget(closing, 1, 3);
         connect(closing, &QPushButton::clicked, this,
                 [] { ui::openOnce<rptClosingStock>(QStringLiteral("rptClosingStock")); });
+        // The purchases set against the issues of a period (the stock status).
+        auto* status = namedButton("cmdStatus", QStringLiteral("Stock Status"), f);
+        g->addWidget(status, 0, 3);
+        connect(status, &QPushButton::clicked, this,
+                [] { ui::openOnce<rptStockRegister>(QStringLiteral("rptStockRegister")); });
     }
     g->setColumnStretch(4, 1);
     connect(m_detailed, &QCheckBox::toggled, m_items, [this](bool on) { m_items->setEnabled(!on); });
     fillList(m_items, kItemList, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    ui::requireChoiceOnLeave(m_items);
 }
 
 void StockLedgerScreen::GetReport() {
@@ -194,6 +201,7 @@ rptStockRegister::rptStockRegister(QWidget* parent)
     connect(closing, &QPushButton::clicked, this,
             [] { ui::openOnce<rptClosingStock>(QStringLiteral("rptClosingStock")); });
     fillList(m_items, kItemList, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    ui::requireChoiceOnLeave(m_items);
 }
 
 void rptStockRegister::setPeriod(const QDate& from, const QDate& to) {

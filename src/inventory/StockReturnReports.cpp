@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/FieldBehaviour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +104,7 @@ rptStockReturn::rptStockReturn(QWidget* parent)
         QStringLiteral("SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN ORDER BY VRETURN_CODE_NUM DESC"), {},
         QStringLiteral("VRETURN_CODE"), QStringLiteral("VRETURN_ID"));
     m_returns->setCurrentIndex(-1);
+    ui::requireChoiceOnLeave(m_returns);
 }
 
 void rptStockReturn::GetReport() {

@@ -17,6 +17,7 @@
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -175,7 +176,10 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_qty = entryLine("txtQty");
     m_rate = entryLine("txtRate");
     numberBox(m_qty);
-    numberBox(m_rate);
+    if (kind == ReturnKind::ToSupplier)
+        ui::showNumberWhenLeft(m_rate); // any key is typed; the number it reads shows once left
+    else
+        numberBox(m_rate);
     auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
     lineRow->addWidget(newItem);
@@ -217,6 +221,9 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
     });
 
+    if (kind == ReturnKind::ToSupplier)
+        for (QComboBox* c : {m_item, m_party})
+            c->lineEdit()->installEventFilter(this);
     finishLayout();
     resize(1100, 620);
     fillParties();
@@ -489,6 +496,30 @@ bool StockReturnScreen::printSlip(qint64 k) {
             return r;
         },
         QStringLiteral("The return is saved; its slip was not printed."));
+}
+
+void StockReturnScreen::askNewMaster(bool item) {
+    if (messages().show(item ? QStringLiteral("Do you want to Add New ITEM!!!")
+                             : QStringLiteral("Do you want to Add New Supplier!!!"),
+                        QApplication::applicationName(), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
+        return;
+    (item ? m_refillItems : m_refillParties) = true;
+    if (item)
+        ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+    else
+        ui::ScreenRegistry::instance().open(QLatin1String(kindOf(m_kind).partyMaster), window());
+}
+
+bool StockReturnScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (m_kind == ReturnKind::ToSupplier && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        if (watched == m_item->lineEdit() || watched == m_party->lineEdit()) {
+            askNewMaster(watched == m_item->lineEdit());
+            return true;
+        }
+    }
+    return StockDocumentFrame::eventFilter(watched, event);
 }
 
 bool StockReturnScreen::event(QEvent* e) {

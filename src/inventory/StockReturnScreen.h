@@ -64,8 +64,12 @@ protected:
     QString noDocumentToPrint() const override;
     void entryOpened() override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // F2 in the item or supplier list of the return to supplier: the question,
+    // then the master, the list read again once back.
+    void askNewMaster(bool item);
     void fillParties();
     void fillItems();
     void addRow(const ReturnLine& l);

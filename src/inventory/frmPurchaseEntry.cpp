@@ -16,6 +16,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
@@ -89,6 +90,9 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     m_unitLabel = new QLabel(f);
     m_unitLabel->setObjectName(QStringLiteral("lblUnit"));
     auto* insert = insertButton();
+    insert->setText(QStringLiteral("&Insert"));
+    m_measureLabel = new QLabel(QStringLiteral("unit"), f);
+    m_measureLabel->setObjectName(QStringLiteral("lblMeasure"));
     m_total = entryLine("txtBillTotal");
     m_disc = entryLine("txtBillDisc");
     m_frt = entryLine("txtFrt");
@@ -120,13 +124,13 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     g->addWidget(supplierButton, 0, 4);
     g->addWidget(label("Vender Code :"), 0, 5);
     g->addWidget(m_vendorCode, 0, 6, 1, 2);
-    g->addWidget(label("Invoice No :"), 1, 0);
+    g->addWidget(label("Invoice No. :"), 1, 0);
     g->addWidget(m_invoice, 1, 1);
     g->addWidget(label("Invoice Date :"), 1, 2);
     g->addWidget(m_invoiceDate, 1, 3);
-    g->addWidget(label("Received By :"), 1, 5);
+    g->addWidget(label("Checked By :"), 1, 5);
     g->addWidget(m_receivedBy, 1, 6, 1, 2);
-    g->addWidget(label("Receiving Date :"), 2, 0);
+    g->addWidget(label("Entry Date :"), 2, 0);
     g->addWidget(m_receivedDate, 2, 1);
     g->addWidget(label("Remark :"), 2, 2);
     g->addWidget(m_remark, 2, 3, 1, 5);
@@ -134,24 +138,23 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     g->addWidget(m_item, 3, 1, 1, 3);
     g->addWidget(m_unitLabel, 3, 4, 1, 4);
     int c = 0;
-    for (auto [text, w] : {std::pair{"Qty :", m_qty},
-                           {"Free :", m_free},
-                           {"Is Qty :", m_issueQty},
-                           {"Is Free :", m_issueFree}}) {
+    for (auto [text, w] :
+         {std::pair{"Qty :", m_qty}, {"Free", m_free}, {"For Issue", m_issueQty}, {"Free", m_issueFree}}) {
         g->addWidget(label(text), 4, c++);
         g->addWidget(w, 4, c++);
     }
     c = 0;
-    for (auto [text, w] : {std::pair{"Rate :", m_rate}, {"Vat % :", m_vat}}) {
+    for (auto [text, w] : {std::pair{"Rate", m_rate}, {"Vat %", m_vat}}) {
         g->addWidget(label(text), 5, c++);
         g->addWidget(w, 5, c++);
     }
+    g->addWidget(m_measureLabel, 5, 4);
     g->addWidget(insert, 5, 7);
     g->addWidget(m_grid, 6, 0, 1, 8);
     int r = 7;
     c = 0;
     for (auto [text, w] : {std::pair{"Total :", m_total},
-                           {"Disc:", m_disc},
+                           {m_policy.fromOrder ? "Disc :" : "Disc:", m_disc},
                            {"Frt :", m_frt},
                            {"Labour :", m_labour},
                            {"Petrol :", m_petrol},
@@ -179,6 +182,10 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     ex->insertWidget(2, new QLabel(QStringLiteral("Invoice Search :"), existingFrame()));
     ex->insertWidget(3, m_invoiceSearch);
     ex->insertWidget(4, fillButton);
+    // The saved entries read "invoice | number", under their two headings.
+    auto* heading = new QLabel(QStringLiteral("INVOICE | V NO"), existingFrame());
+    heading->setObjectName(QStringLiteral("lblListHeading"));
+    ex->insertWidget(5, heading);
     if (m_policy.fromOrder) {
         m_pending = new QComboBox(this);
         m_pending->setObjectName(QStringLiteral("CboPending"));
@@ -195,6 +202,20 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
         pickItem(key);
         m_qty->setFocus();
     };
+    // Moving through the items found shows each one's units, measure and VAT.
+    connect(m_itemAhead->list(), &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
+        if (it)
+            showItemDetails(it->data(Qt::UserRole).toLongLong());
+    });
+    // The issue quantities follow the typed ones by the measure shown.
+    connect(m_qty, &QLineEdit::textChanged, this, [this] { convertToIssue(m_qty, m_issueQty); });
+    connect(m_free, &QLineEdit::textChanged, this, [this] { convertToIssue(m_free, m_issueFree); });
+    // The invoice number may not be left empty (blanks pass here; the save refuses them).
+    ui::requireChoiceOnLeave(m_invoice, [this] { return !m_invoice->text().isEmpty(); });
+    // Every number box shows, once left, the number it reads as.
+    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
+                         m_labour, m_petrol, m_st, m_billVat, m_net})
+        ui::showNumberWhenLeft(e);
 
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
     connect(supplierButton, &QPushButton::clicked, this,
@@ -218,6 +239,9 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
                 QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
 
     finishLayout();
+    // A purchase entry is not printed from this screen.
+    if (auto* print = toolbarFrame()->findChild<QPushButton*>(QStringLiteral("cmdPrint")))
+        print->hide();
     m_lists.fillAll();
     fillPending();
     fillDocuments();
@@ -395,20 +419,39 @@ void PurchaseEntryScreen::pickItem(qint64 itemId) {
         ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
                       {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     ui::selectComboItem(m_item, itemId);
+    showItemDetails(itemId);
+}
+
+void PurchaseEntryScreen::showItemDetails(qint64 itemId) {
+    // "BX (1) = PC": one purchase unit in issue units, the measure beside it.
+    m_unitLabel->clear();
     try {
         db::SqlQuery q(QStringLiteral(
-            "SELECT i.MEASUREMENT, i.VAT_PER, u.UNIT_NAME, w.UNIT_NAME FROM ITEM_MASTER i LEFT "
+            "SELECT i.MEASUREMENT, i.VAT_PER, u.UNIT_CODE, w.UNIT_CODE, w.UNIT_ID FROM ITEM_MASTER i LEFT "
             "JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID LEFT JOIN ITEM_UNIT w ON w.UNIT_ID = "
             "i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), itemId).exec();
-        if (q.next()) {
-            m_unitLabel->setText(QStringLiteral("%1 / %2 x %3")
-                                     .arg(q.value(2).toString(), q.value(3).toString(),
-                                          Decimal4::fromVariant(q.value(0)).toString()));
-            m_vat->setText(Decimal4::fromVariant(q.value(1)).toString());
-        }
+        if (!q.next())
+            return;
+        m_unitLabel->setText(
+            q.value(4).isNull()
+                ? q.value(2).toString()
+                : QStringLiteral("%1 (1) = %2").arg(q.value(2).toString(), q.value(3).toString()));
+        // The measure and VAT of this very item, also when it has no issue unit:
+        // the issue quantities are worked out by it.
+        m_measureLabel->setText(Decimal4::fromVariant(q.value(0)).toString());
+        m_vat->setText(Decimal4::fromVariant(q.value(1)).toString());
     } catch (const db::DbError&) {
     }
+}
+
+void PurchaseEntryScreen::convertToIssue(QLineEdit* typed, QLineEdit* issue) {
+    if (typed->text().isEmpty()) {
+        issue->clear(); // an emptied line stays empty
+        return;
+    }
+    issue->setText(
+        Decimal4::leading(typed->text()).times(Decimal4::leading(m_measureLabel->text())).toString());
 }
 
 void PurchaseEntryScreen::setLineFields(const QString& qty, const QString& free, const QString& rate,
@@ -505,8 +548,10 @@ bool PurchaseEntryScreen::insertLine() {
                            "ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE i.ITEM_ID = :i"));
         q.bind(QStringLiteral(":i"), l.itemId).exec();
         if (!q.next()) {
-            if (askNewItem())
-                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            if (!askNewItem())
+                return false;
+            ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            askForMoreLines();
             return false;
         }
         l.name = q.value(0).toString();
@@ -536,7 +581,18 @@ bool PurchaseEntryScreen::insertLine() {
         e->clear();
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
+    askForMoreLines();
     return true;
+}
+
+void PurchaseEntryScreen::askForMoreLines() {
+    const bool more = messages().show(QStringLiteral("Do you want to add more Items???"),
+                                      QStringLiteral("Purchase..."), MessageService::Icon::None,
+                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat})
+        e->clear();
+    m_item->setEditText(QString());
+    (more ? static_cast<QWidget*>(m_item) : m_disc)->setFocus();
 }
 
 bool PurchaseEntryScreen::choosePending(qint64 orderId) {
@@ -585,8 +641,10 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
         return false;
     }
     if (!ui::comboHasSelection(m_vendor)) {
-        messages().show(QStringLiteral("Select Supplier..."), QStringLiteral("SYS Error 1002"),
-                        MessageService::Icon::Warning);
+        // The goods receipt names the supplier; the direct purchase says the choice is a must.
+        messages().show(m_policy.fromOrder ? QStringLiteral("Select Supplier...")
+                                           : QStringLiteral(" Choice is Must "),
+                        QStringLiteral("SYS Error 1002"), MessageService::Icon::Warning);
         m_vendor->setFocus();
         return false;
     }

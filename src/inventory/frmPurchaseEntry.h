@@ -84,6 +84,12 @@ private:
     PurchaseLine gridLine(int row) const;
     void recompute();
     BillFigures figures() const;
+    // The units ("BX (1) = PC"), measure and VAT of an item, as the pick list moves or a pick is made.
+    void showItemDetails(qint64 itemId);
+    // After a line: "Do you want to add more Items???", then the item list or the bill discount.
+    void askForMoreLines();
+    // An issue quantity from a purchase quantity typed, by the measure shown.
+    void convertToIssue(QLineEdit* typed, QLineEdit* issue);
 
     PurchaseScreenPolicy m_policy;
     QComboBox *m_vendor = nullptr, *m_item = nullptr, *m_pending = nullptr;
@@ -95,6 +101,7 @@ private:
               *m_petrol = nullptr, *m_st = nullptr, *m_billVat = nullptr, *m_net = nullptr;
     QLineEdit *m_numberSearch = nullptr, *m_invoiceSearch = nullptr;
     QLabel* m_unitLabel = nullptr;
+    QLabel* m_measureLabel = nullptr;
     ui::DateEdit *m_invoiceDate = nullptr, *m_receivedDate = nullptr;
     QTableWidget* m_grid = nullptr;
     ui::GridCellEditing* m_editing = nullptr;

@@ -72,23 +72,13 @@ std::optional<qint64> defaultSubjectPicker(const RequisitionSubject& s, QWidget*
             return std::nullopt;
         return picked->semId; // 0 after a pick in an empty list
     }
-    frmRequisitionSearch dialog(
-        QStringLiteral("frmStaffSearch"),
-        {QStringLiteral("EMP ID"), QStringLiteral("STAFF NAME"), QStringLiteral("DESIGNATION"),
-         QStringLiteral("GROUP"), QStringLiteral("REC TYPE")},
-        [](const QString& b, qint64) { return searchStaff(db::Db::main(), b); }, false, owner);
-    return runSearch(dialog, true);
+    return runSearch(*frmRequisitionSearch::staff(owner), true);
 }
 
 std::optional<qint64> defaultRequisitionPicker(const RequisitionSubject& s, QWidget* owner) {
     if (s.subjectColumn == QLatin1String("SEM_ID"))
         return runSearch(*frmRequisitionSearch::studentRequisitions(owner), false);
-    frmRequisitionSearch dialog(
-        QStringLiteral("frmStaffReqSearch"),
-        {QStringLiteral("REQ NO"), QStringLiteral("STAFF NAME"), QStringLiteral("DESIGNATION"),
-         QStringLiteral("EMP ID")},
-        [](const QString& b, qint64) { return searchStaffRequisitions(db::Db::main(), b); }, false, owner);
-    return runSearch(dialog, false);
+    return runSearch(*frmRequisitionSearch::staffRequisitions(owner), false);
 }
 
 } // namespace
@@ -162,6 +152,24 @@ std::unique_ptr<frmRequisitionSearch> frmRequisitionSearch::studentRequisitions(
         true, parent);
 }
 
+std::unique_ptr<frmRequisitionSearch> frmRequisitionSearch::staff(QWidget* parent) {
+    auto dialog = std::make_unique<frmRequisitionSearch>(
+        QStringLiteral("frmStaffSearch"),
+        QStringList{QStringLiteral("EMP ID"), QStringLiteral("STAFF NAME"), QStringLiteral("DESIGNATION"),
+                    QStringLiteral("GROUP"), QStringLiteral("REC TYPE")},
+        [](const QString& b, qint64) { return searchStaff(db::Db::main(), b); }, false, parent);
+    dialog->setWindowTitle(QStringLiteral("Staff Search..."));
+    return dialog;
+}
+
+std::unique_ptr<frmRequisitionSearch> frmRequisitionSearch::staffRequisitions(QWidget* parent) {
+    return std::make_unique<frmRequisitionSearch>(
+        QStringLiteral("frmStaffReqSearch"),
+        QStringList{QStringLiteral("REQ NO"), QStringLiteral("STAFF NAME"), QStringLiteral("DESIGNATION"),
+                    QStringLiteral("EMP ID")},
+        [](const QString& b, qint64) { return searchStaffRequisitions(db::Db::main(), b); }, false, parent);
+}
+
 void frmRequisitionSearch::search() {
     qint64 section = 0;
     if (m_chkSection && m_chkSection->isChecked()) {
@@ -205,7 +213,8 @@ bool frmRequisitionSearch::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == m_text && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            search();
+            // Enter moves on as Tab does (to Search); it does not search by itself.
+            focusNextChild();
             return true;
         }
         if (watched == m_list && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
@@ -254,7 +263,9 @@ frmRequisition::frmRequisition(const RequisitionSubject& subject, QWidget* paren
                   {QStringLiteral("txtEmpId"), QStringLiteral("Emp ID :")},
                   {QStringLiteral("cboDesignation"), QStringLiteral("Designation :")},
                   {QStringLiteral("cboRecruitment"), QStringLiteral("Recruitment Type :")},
-                  {QStringLiteral("txtPhone"), QStringLiteral("Phone :")}};
+                  {QStringLiteral("dtpAdmissionDate"), QStringLiteral("Join Date :")},
+                  {QStringLiteral("txtPhone"), QStringLiteral("Phone :")},
+                  {QStringLiteral("txtSalary"), QStringLiteral("Salary :")}};
     for (const auto& [name, label] : shown) {
         auto* e = new QLineEdit(m_entry);
         e->setObjectName(name);
@@ -309,7 +320,7 @@ frmRequisition::frmRequisition(const RequisitionSubject& subject, QWidget* paren
                 [this] { ui::ScreenRegistry::instance().open(QStringLiteral("rptFeesPaid"), window()); });
         form->addRow(QString(), fee);
     } else {
-        auto* dues = button(m_entry, QStringLiteral("cmdDues"), QStringLiteral("Dues"));
+        auto* dues = button(m_entry, QStringLiteral("cmdFee"), QStringLiteral("Due Status..."));
         connect(dues, &QPushButton::clicked, this, [this] { showDues(); });
         form->addRow(QString(), dues);
     }
@@ -319,20 +330,26 @@ frmRequisition::frmRequisition(const RequisitionSubject& subject, QWidget* paren
         m_dues = new QGroupBox(this);
         m_dues->setObjectName(QStringLiteral("fraDues"));
         auto* v = new QVBoxLayout(m_dues);
-        m_dueLabel = new QLabel(m_dues);
+        m_dueLabel = new QLabel(QStringLiteral("Advance Dues"), m_dues);
         m_dueLabel->setObjectName(QStringLiteral("lblDue"));
         m_dueGrid = new QTableWidget(0, 2, m_dues);
-        m_dueGrid->setObjectName(QStringLiteral("vsDues"));
+        m_dueGrid->setObjectName(QStringLiteral("msfDues"));
         m_dueGrid->setHorizontalHeaderLabels({QStringLiteral("MONTH"), QStringLiteral("ABSENT")});
         ui::makeListGrid(m_dueGrid);
+        auto* hide = button(m_dues, QStringLiteral("cmdHide"), QStringLiteral("Cl&ose"));
+        connect(hide, &QPushButton::clicked, this, [this] { hideDues(); });
         v->addWidget(m_dueLabel);
+        v->addWidget(new QLabel(QStringLiteral("Attendance Status"), m_dues));
         v->addWidget(m_dueGrid);
+        v->addWidget(hide, 0, Qt::AlignRight);
+        // The panel lies over the entry frame while it is open.
+        m_dues->setAutoFillBackground(true);
         m_dues->hide();
-        root->addWidget(m_dues);
     }
 
     auto* bar = new QGroupBox(QStringLiteral("Actions..."), this);
     bar->setObjectName(QStringLiteral("fratoolbar"));
+    m_toolbar = bar;
     auto* row = new QHBoxLayout(bar);
     m_add = button(bar, QStringLiteral("cmdadd"), QStringLiteral("&Add"));
     m_edit = button(bar, QStringLiteral("cmdedit"), QStringLiteral("&Edit"));
@@ -382,8 +399,10 @@ void frmRequisition::clearFields() {
     m_status->setCurrentIndex(-1);
     m_status->setEditText(QString());
     m_date->setDate(QDate::currentDate());
-    if (m_dues)
+    if (m_dues) {
         m_dues->hide();
+        m_toolbar->setEnabled(true);
+    }
 }
 
 void frmRequisition::onLoad() {
@@ -406,7 +425,8 @@ bool frmRequisition::showSubject(qint64 subjectId) {
                   "SESSION_MASTER n ON n.SESSION_ID = d.SESSION_ID WHERE d.SEM_ID = :id")
             : QStringLiteral(
                   "SELECT e.NAME AS F0, e.EMP_ID AS F1, g.DESIG_NAME AS F2, t.RECRUITEMENT_TYPE AS F3, "
-                  "e.PHONE_NO AS F4 FROM EMPLOYEE_MASTER e LEFT JOIN DESIGNATION_MASTER g ON g.DESIG_ID "
+                  "e.DATE_OF_JOIN AS F4, e.PHONE_NO AS F5, e.TOTAL_ACTUAL AS F6 FROM EMPLOYEE_MASTER e LEFT "
+                  "JOIN DESIGNATION_MASTER g ON g.DESIG_ID "
                   "= e.DESIG_ID LEFT JOIN RECRUITMENT_MASTER t ON t.RECR_ID = e.RECR_ID WHERE e.SNO = :id");
     db::SqlQuery q(sql);
     q.bind(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(subjectId)).exec();
@@ -417,6 +437,12 @@ bool frmRequisition::showSubject(qint64 subjectId) {
         if (m_student && i == 5) // the admission date; none shows 01-Jan-2001
             m_subjectFields[i]->setText(formatDate(
                 q.date(QStringLiteral("F5")).isValid() ? q.date(QStringLiteral("F5")) : QDate(2001, 1, 1)));
+        else if (!m_student && i == 4) // the join date, shown for reference
+            m_subjectFields[i]->setText(q.date(QStringLiteral("F4")).isValid()
+                                            ? formatDate(q.date(QStringLiteral("F4")))
+                                            : QString());
+        else if (!m_student && i == 6) // the salary, in rupees
+            m_subjectFields[i]->setText(v.isNull() ? QString() : Money::fromVariant(v).toString());
         else
             m_subjectFields[i]->setText(v.isNull() ? QString() : v.toString());
     }
@@ -592,10 +618,24 @@ void frmRequisition::showDues() {
                 absentDays(q.value(QStringLiteral("ABSENT")), q.value(QStringLiteral("ABSENT_NEW"))));
         }
         m_dueLabel->setText(advanceDuesText(advanced, recovered));
+        // The panel stands alone: the entry and the toolbar wait until it is closed.
+        m_entry->setEnabled(false);
+        m_toolbar->setEnabled(false);
+        m_dues->setGeometry(m_entry->geometry());
         m_dues->show();
+        m_dues->raise();
+        m_dues->findChild<QPushButton*>(QStringLiteral("cmdHide"))->setFocus();
     } catch (const db::DbError& e) {
         handleErrorInPlace(e.toAppError(), m_subject.caption);
     }
+}
+
+void frmRequisition::hideDues() {
+    if (!m_dues)
+        return;
+    m_dues->hide();
+    m_entry->setEnabled(true);
+    m_toolbar->setEnabled(true);
 }
 
 void frmRequisition::changeEvent(QEvent* e) {

@@ -36,6 +36,9 @@ public:
                          bool withSections = false, QWidget* parent = nullptr);
     // The student requisition search (frmStudentReqSearch), captions by the edition.
     static std::unique_ptr<frmRequisitionSearch> studentRequisitions(QWidget* parent = nullptr);
+    // The staff search ("Staff Search...") and the staff requisition search.
+    static std::unique_ptr<frmRequisitionSearch> staff(QWidget* parent = nullptr);
+    static std::unique_ptr<frmRequisitionSearch> staffRequisitions(QWidget* parent = nullptr);
 
     void search();
     void pick();
@@ -84,6 +87,8 @@ public:
     bool showRequisition(qint64 id);
     // The staff dues panel of the employee shown (staff screen only).
     void showDues();
+    // The dues panel's "Cl&ose": the entry and the toolbar are usable again.
+    void hideDues();
 
     qint64 requisitionId() const { return m_id; }
     qint64 subjectId() const { return m_subjectId; }
@@ -117,6 +122,7 @@ private:
     QLineEdit* m_checkedBy = nullptr;
     QLineEdit* m_remark = nullptr;
     QGroupBox* m_dues = nullptr;
+    QGroupBox* m_toolbar = nullptr;
     QLabel* m_dueLabel = nullptr;
     QTableWidget* m_dueGrid = nullptr;
     QPushButton* m_add = nullptr;

@@ -25,6 +25,12 @@ AdmissionEdition AdmissionEdition::college_() {
     e.windowName = QStringLiteral("frmStudentMaster");
     e.courseLabel = QStringLiteral("Course :");
     e.semesterLabel = QStringLiteral("Sem :");
+    e.hindiLabel = QStringLiteral("In Hindi :");
+    e.fatherLabel = QStringLiteral("Father / Husband :");
+    e.boardRegLabel = QStringLiteral("Reg No :");
+    e.coursesByFirmAndName = true;
+    e.regNoTakesLetters = true;
+    e.failedDeleteClearsSelection = true;
     e.bloodGroups = {QStringLiteral("O+"),  QStringLiteral("O-"),  QStringLiteral("A+"),
                      QStringLiteral("A-"),  QStringLiteral("B+"),  QStringLiteral("B-"),
                      QStringLiteral("AB+"), QStringLiteral("AB-"), QStringLiteral("Bombay Type Blood"),

@@ -12,8 +12,18 @@ struct AdmissionEdition {
     bool college = false;
     QString windowName;                 // "frmStudentSchool" / "frmStudentMaster"
     QString courseLabel, semesterLabel; // "Class :" "Sec :" / "Course :" "Sem :"
-    QStringList bloodGroups;            // the blood group list, in order
-    QStringList statuses;               // the present status list, in order
+    // The captions of the Hindi name, the father and the board's registration number.
+    QString hindiLabel = QStringLiteral("In Regional Font :");
+    QString fatherLabel = QStringLiteral("Father's Name :");
+    QString boardRegLabel = QStringLiteral("Exam Reg No :");
+    // The course list at opening, as its F2 refill orders it: by firm initials, then name.
+    bool coursesByFirmAndName = false;
+    // The registration number given by hand takes any key (letters too).
+    bool regNoTakesLetters = false;
+    // A refused delete leaves no student selected: a second Delete says so.
+    bool failedDeleteClearsSelection = false;
+    QStringList bloodGroups; // the blood group list, in order
+    QStringList statuses;    // the present status list, in order
     QString noCourseMessage, noCourseTitle;
 
     // The save.

@@ -1,5 +1,7 @@
 #include "students/FieldRules.h"
 
+#include "platform/core/Numbers.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,18 +38,7 @@ double leadingNumber(const QString& text) {
 }
 
 QString numberText(double value) {
-    if (value == 0.0)
-        return QStringLiteral("0");
-    QString s = QLocale::c().toString(value, 'f', 10);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    return plainDecimal(value, 10);
 }
 
 bool numberKeyAllowed(QChar c) {

@@ -75,6 +75,14 @@ struct ListSource {
     const char* key;
     const char* table; // a table that may not exist yet leaves its list empty
 };
+// The firm's courses by the firm's initials, then name (the F2 refill, and the
+// college list at opening).
+const char* const kCoursesByFirmAndName =
+    "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER INNER JOIN "
+    "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "
+    "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, "
+    "COURSE_MASTER.COURSE_NAME";
+
 const ListSource kSources[] = {
     {"COURSE", "cboCourse",
      "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm ORDER BY COURSE_ID",
@@ -345,7 +353,7 @@ void frmStudentSchool::build() {
     g1->addWidget(label(QStringLiteral("Student Name :"), p1), r, 0);
     g1->addWidget(line("txtStudentName", p1), r, 1, 1, 3);
     ++r;
-    g1->addWidget(label(QStringLiteral("In Regional Font :"), p1), r, 0);
+    g1->addWidget(label(m_edition.hindiLabel, p1), r, 0);
     auto* hindi = line("txtStudentNameHindi", p1);
     QFont devanagari(QStringLiteral("Noto Sans Devanagari"));
     devanagari.setPointSizeF(15.75);
@@ -353,7 +361,7 @@ void frmStudentSchool::build() {
     hindi->setFont(devanagari);
     g1->addWidget(hindi, r, 1, 1, 3);
     ++r;
-    g1->addWidget(label(QStringLiteral("Father's Name :"), p1), r, 0);
+    g1->addWidget(label(m_edition.fatherLabel, p1), r, 0);
     g1->addWidget(line("txtFatherName", p1), r, 1, 1, 3);
     ++r;
     g1->addWidget(label(QStringLiteral("Mother's Name :"), p1), r, 0);
@@ -524,7 +532,7 @@ void frmStudentSchool::build() {
     ++r;
     auto* office = new QGroupBox(QStringLiteral("Office Details..."), p3);
     auto* gof = new QGridLayout(office);
-    gof->addWidget(label(QStringLiteral("Exam Reg No :"), office), 0, 0);
+    gof->addWidget(label(m_edition.boardRegLabel, office), 0, 0);
     gof->addWidget(line("txtEnrollmentNo", office), 0, 1);
     gof->addWidget(label(QStringLiteral("TC Date :"), office), 1, 0);
     gof->addWidget(date("dtpTC", office, true), 1, 1);
@@ -634,7 +642,8 @@ void frmStudentSchool::build() {
         installNumberOnLeave(m_lines[QLatin1String(n)]);
     for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtRegNo", "txtTCNumber", "txtCourseAmt",
                           "txtAmtToPay", "txtInstallment", "txtExamFee"})
-        installNumberFilter(m_lines[QLatin1String(n)]);
+        if (!(m_edition.regNoTakesLetters && QLatin1String(n) == QLatin1String("txtRegNo")))
+            installNumberFilter(m_lines[QLatin1String(n)]);
     // Installed after the shared behaviour so the grid's edit box sees its keys first.
     m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
     m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
@@ -668,9 +677,11 @@ bool frmStudentSchool::fillLists() {
         QComboBox* c = m_combos[QLatin1String(s.list)];
         if (!tableExists(db, QLatin1String(s.table)) || !isMine(c))
             continue;
+        const bool byFirmAndName =
+            m_edition.coursesByFirmAndName && QLatin1String(s.tag) == QLatin1String("COURSE");
         auto fill = [&] {
             QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query meanwhile
-            return ui::fillCombo(c, QLatin1String(s.sql),
+            return ui::fillCombo(c, QLatin1String(byFirmAndName ? kCoursesByFirmAndName : s.sql),
                                  {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
                                  QLatin1String(s.key));
         };
@@ -729,14 +740,9 @@ void frmStudentSchool::refillList(const QString& tag) {
     if (tag == QLatin1String("COURSE")) {
         remember("cboCourse");
         QSignalBlocker block(c); // the sections stay as they are
-        ui::fillCombo(
-            c,
-            QStringLiteral("SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
-                           "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = "
-                           "UNIVERSITY_MASTER.UNIVERSITY_ID WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-                           "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME"),
-            {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
-            QStringLiteral("COURSE_ID"));
+        ui::fillCombo(c, QLatin1String(kCoursesByFirmAndName),
+                      {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
+                      QStringLiteral("COURSE_ID"));
     } else if (tag == QLatin1String("SEMESTER")) {
         remember("cboSemester");
         if (!chosenKey(m_combos[QStringLiteral("cboCourse")]))
@@ -1086,6 +1092,8 @@ void frmStudentSchool::OnDelete() {
             return;
         }
         appendErrorLog(e.number(), e.description(), caption());
+        if (m_edition.failedDeleteClearsSelection)
+            m_loadedSemId = m_loadedStudentId = m_loadedHolder = 0;
         if (e.number() != err::InvalidProperty)
             messages().show(e.number() == kStudentInUse ? m_edition.deleteRefusedMessage
                                                         : m_edition.deleteFailedMessage,

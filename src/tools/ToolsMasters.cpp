@@ -31,9 +31,11 @@ ui::MasterField upperName(const char* name, const char* label, const char* colum
     return textField(name, label, column, ui::Store::UpperTrim, ui::Leave::UpperTrim, maxLength);
 }
 
+// A count takes any key and shows, once left, the number it reads as ("12
+// rooms" shows 12, an empty box 0); a text without a number counts 0.
 ui::MasterField count(const char* name, const char* label, const char* column) {
-    ui::MasterField f = textField(name, label, column, ui::Store::Real, ui::Leave::None, 12);
-    f.numericKeys = true;
+    ui::MasterField f = textField(name, label, column, ui::Store::Real, ui::Leave::NumberText, 12);
+    f.noNumberIsZero = true;
     return f;
 }
 
@@ -114,7 +116,7 @@ ui::MasterDefinition hostelDefinition() {
     d.fields << typeList("cboHostelType", "Hostel Type :",
                          "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER BY "
                          "HOSTEL_TYPE_NAME",
-                         "HOSTEL_TYPE_ID", "HOSTEL_TYPE_NAME", "Please Select Hostel Type");
+                         "HOSTEL_TYPE_ID", "HOSTEL_TYPE_NAME", "Please Enter Hostel Type");
     d.fields << required(upperName("txtHostelName", "Hostel Name :", "HOSTEL_NAME", 100),
                          "Please Enter Hostel Name");
     d.fields << count("txtRooms", "Total Rooms :", "ROOM_NO")

@@ -209,6 +209,7 @@ ui::MasterDefinition vehicleMasterDefinition() {
                      QStringLiteral("INSURANCE_DATE"));
     ui::MasterField amount = text(QStringLiteral("txtAmount"), QStringLiteral("Insurence Amt :"),
                                   QStringLiteral("INSURANCE_AMT"), S::Hundredths, L::Trim, 20);
+    amount.noNumberIsZero = true; // "about 5000" is stored as 0
     d.fields << amount;
     d.fields << date(QStringLiteral("dtpFitness"), QStringLiteral("Fitness Check On :"),
                      QStringLiteral("FITNESS_DATE"));

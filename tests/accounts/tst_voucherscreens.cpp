@@ -13,6 +13,7 @@
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -166,6 +167,81 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
         fx.refused.clear();
         QVERIFY(s.onSave());
+    }
+
+    // Leaving the voucher list holding a number that is no voucher says
+    // "Invalid Selection..." and the focus goes back, on all five kinds;
+    // leaving Payable At / Receive At empty says "Select Bank/Cash!!!" except
+    // towards Cancel. The journal and contra headings and F2 question; the
+    // status line tells how lines are entered.
+    void leavingChecksAndHeadings() {
+        Fixture fx;
+        SqlQuery::run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES "
+                                     "(42, 1, 'CASH IN HAND')"));
+        for (const VoucherKind* kind : VoucherKind::all()) {
+            frmVoucher s(*kind);
+            s.show();
+            QApplication::setActiveWindow(&s);
+            QVERIFY(QTest::qWaitForWindowActive(&s));
+            auto* list = child<ui::EntryList>(&s, "cboVoucherNos");
+            auto* add = child<QPushButton>(&s, "cmdadd");
+            // An empty list is left freely.
+            list->editLine()->setFocus();
+            add->setFocus();
+            QTest::qWait(20);
+            QVERIFY(fx.msgs->shown.empty());
+            list->editLine()->setFocus();
+            QTest::keyClicks(list->editLine(), QStringLiteral("99"));
+            add->setFocus();
+            QTRY_VERIFY2(fx.msgs->sawText(QStringLiteral("Invalid Selection...")), qPrintable(kind->caption));
+            QCOMPARE(fx.msgs->last()->title, QStringLiteral("SYS Error 1002"));
+            QTRY_VERIFY(list->editLine()->hasFocus() || list->isAncestorOf(QApplication::focusWidget()));
+            fx.msgs->shown.clear();
+            list->setText(QString());
+
+            const QString heading = kind->oneSided() ? QStringLiteral("Date") : QStringLiteral("V Date");
+            bool found = false;
+            for (QLabel* l : s.findChildren<QLabel*>())
+                found = found || l->text() == heading;
+            QVERIFY2(found, qPrintable(kind->caption));
+            QVERIFY(child<QLabel>(&s, "lblStatus")->text().contains(QStringLiteral("Ins (Alt+I)")));
+            QVERIFY(child<QLabel>(&s, "lblStatus")->text().contains(QStringLiteral("F2")));
+
+            QVERIFY(s.onAdd());
+            auto* ledger = child<QComboBox>(&s, "cboItemCode");
+            ledger->setFocus();
+            fx.msgs->answers = {MessageService::Answer::No};
+            QTest::keyClick(ledger, Qt::Key_F2);
+            QCOMPARE(fx.msgs->last()->text, kind->oneSided()
+                                                ? QStringLiteral("Do you want to add new ledger...")
+                                                : QStringLiteral("Do you want to Add new Ledger..."));
+            QCOMPARE(fx.msgs->last()->title, kind->oneSided() ? QString() : QStringLiteral("Confermation"));
+            fx.msgs->shown.clear();
+
+            auto* bank = s.findChild<QComboBox*>(QStringLiteral("cboBank"));
+            if (!bank)
+                continue;
+            QVERIFY(kind->counterLabel == QLatin1String("Payable At :") ||
+                    kind->counterLabel == QLatin1String("Receive At :"));
+            bank->setCurrentIndex(-1);
+            bank->setFocus();
+            child<QLineEdit>(&s, "txtNarration")->setFocus();
+            QTRY_VERIFY(fx.msgs->sawText(QStringLiteral("Select Bank/Cash!!!")));
+            QCOMPARE(fx.msgs->last()->title, QStringLiteral("Can't be Blank"));
+            QTRY_VERIFY(bank->hasFocus());
+            fx.msgs->shown.clear();
+            // Towards Cancel the voucher is left without the check.
+            child<QPushButton>(&s, "cmdclose")->setFocus();
+            QTest::qWait(20);
+            QVERIFY(fx.msgs->shown.empty());
+            // With a bank chosen the box is left freely.
+            bank->setFocus();
+            ui::selectComboItem(bank, kBank);
+            child<QLineEdit>(&s, "txtNarration")->setFocus();
+            QTest::qWait(20);
+            QVERIFY(fx.msgs->shown.empty());
+            s.onClose();
+        }
     }
 
     // The journal: both sides entered, a cell edited out of tally refused.

@@ -8,10 +8,13 @@
 #include "platform/report/Report.h"
 
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include <QRadioButton>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace telvo;
@@ -107,6 +110,68 @@ private slots:
                      .toLongLong(),
                  25050);
         QCOMPARE(value(QStringLiteral("SELECT HBAAdv FROM PAYMENTS WHERE Pay_ID = 1")).toLongLong(), 70000);
+    }
+
+    // The look and the checks of the screen: the employee, the two amounts and
+    // the remark take the focus colour (the instalments do not) and Enter stays;
+    // leaving the employee box empty says " Choice is Must " and keeps the
+    // focus; a stored empty remark shows empty, a missing one a single blank;
+    // the buttons are in a bold serif.
+    void screenFocusAndChecks() {
+        const qint64 sno = addStaff(1, kFirmA, kAcademic).first();
+        thr::PaymentsStore store(db::Db::main());
+        thr::AdvanceEntry e;
+        e.sno = sno;
+        e.date = QDate(2026, 12, 5);
+        e.remark = QStringLiteral("   ");
+        store.save(e);
+        run(QStringLiteral("INSERT INTO PAYMENTS (Pay_ID, SNO, Month_ID, MY_DATE, REMARK) VALUES "
+                           "(2, :s, :k, :d, NULL)"),
+            {{QStringLiteral(":s"), sno},
+             {QStringLiteral(":k"), thr::PaymentsStore::monthId(QDate(2026, 12, 6), sno)},
+             {QStringLiteral(":d"), QDate(2026, 12, 6)}});
+
+        thr::frmPayments w;
+        auto* date = w.findChild<ui::DateEdit*>(QStringLiteral("DTPMonth"));
+        auto* emp = w.findChild<QComboBox*>(QStringLiteral("cboEmployee"));
+        auto* adv = w.findChild<QLineEdit*>(QStringLiteral("txtHbaAdv"));
+        auto* inst = w.findChild<QLineEdit*>(QStringLiteral("txtHBAInst"));
+        auto* remark = w.findChild<QLineEdit*>(QStringLiteral("txtRemark"));
+        const QFont face = w.findChild<QPushButton*>(QStringLiteral("cmdSave"))->font();
+        QCOMPARE(face.family(), QStringLiteral("Noto Serif"));
+        QCOMPARE(face.pointSize(), 15);
+        QVERIFY(face.bold());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.edit();
+
+        // Leaving the empty employee box: the message, and the focus back.
+        emp->setFocus();
+        QCOMPARE(emp->palette().color(QPalette::Base), ui::kFocusColour);
+        adv->setFocus();
+        QTRY_VERIFY(fx.shown().sawText(QStringLiteral(" Choice is Must ")));
+        QCOMPARE(fx.shown().last()->title, QStringLiteral("SYS Error 1002"));
+        QTRY_VERIFY(emp->hasFocus());
+
+        date->setDate(QDate(2026, 12, 5));
+        emp->setCurrentIndex(0);
+        w.employeePicked();
+        QCOMPARE(remark->text(), QString()); // stored empty
+        date->setDate(QDate(2026, 12, 6));
+        QCOMPARE(remark->text(), QStringLiteral(" ")); // stored as nothing at all
+
+        const int before = int(fx.shown().shown.size());
+        adv->setFocus();
+        QCOMPARE(adv->palette().color(QPalette::Base), ui::kFocusColour);
+        QCOMPARE(emp->palette().color(QPalette::Base), QColor(Qt::white));
+        QTest::keyClick(adv, Qt::Key_Return);
+        QVERIFY(adv->hasFocus()); // Enter does not move on here
+        inst->setFocus();
+        QVERIFY(inst->palette().color(QPalette::Base) != ui::kFocusColour);
+        remark->setFocus();
+        QCOMPARE(remark->palette().color(QPalette::Base), ui::kFocusColour);
+        QCOMPARE(int(fx.shown().shown.size()), before); // an employee is chosen now
     }
 
     // The report: every payment at opening, then the period's; a first date

@@ -661,6 +661,24 @@ void TestIssueScreens::receiptsAndReprints() {
     reprint.GetReport();
     QCOMPARE(reprint.shownRows(), 1);
     QVERIFY(reprint.shownTexts().contains(QStringLiteral("CITY SCHOOL")));
+    // Leaving the slip box empty: " Choice is Must ", the focus kept, on both reprints.
+    rptIssueOther others;
+    for (ui::ReportCriteriaScreen* screen :
+         std::initializer_list<ui::ReportCriteriaScreen*>{&reprint, &others}) {
+        msgs->shown.clear();
+        auto* slips = screen->findChild<QComboBox*>(QStringLiteral("cboOrderNo"));
+        slips->setCurrentIndex(-1);
+        slips->setEditText(QString());
+        screen->show();
+        QApplication::setActiveWindow(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        slips->setFocus();
+        screen->findChild<QCheckBox*>()->setFocus();
+        QTRY_VERIFY(msgs->sawText(QStringLiteral(" Choice is Must ")));
+        QCOMPARE(msgs->last()->title, QStringLiteral("SYS Error 1002"));
+        QTRY_VERIFY(slips->hasFocus());
+        screen->hide();
+    }
 }
 
 void TestIssueScreens::consumptionReports() {

@@ -5,12 +5,17 @@
 #include "inventory/frmPurchaseEntry.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -26,6 +31,7 @@ private slots:
     void recallEditAndDelete();
     void twoScreensReceiveOneOrder();
     void linesEditedInPlaceAndMastersRefilled();
+    void headerLinesAndBillBoxes();
 };
 
 namespace {
@@ -184,12 +190,13 @@ void TestPurchaseScreens::twoScreensReceiveOneOrder() {
     first.clickAdd();
     QCOMPARE(first.mode(), StockDocumentFrame::Mode::Browse);
     second.clickAdd();
-    QVERIFY(msgs->sawText(QStringLiteral(
-        "PEN of this ORDER was received or changed at another workstation meanwhile. Choose the order again.")));
+    QVERIFY(msgs->sawText(QStringLiteral("PEN of this ORDER was received or changed at another workstation "
+                                         "meanwhile. Choose the order again.")));
     QCOMPARE(second.mode(), StockDocumentFrame::Mode::Adding);
     QCOMPARE(count(QStringLiteral("STN_MASTER")), 1);
     QCOMPARE(count(QStringLiteral("STN_DETAIL")), 2);
-    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")), 2);
+    QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("NARRATION2 = 'Vendor Purchase'")),
+             2);
     // Taken over again, the order has no open line left.
     second.clickClose();
     QVERIFY(second.choosePending(ord.key));
@@ -249,3 +256,119 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
 
 QTEST_MAIN(TestPurchaseScreens)
 #include "tst_purchasescreen.moc"
+
+namespace {
+bool hasLabel(QWidget* w, const QString& text) {
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == text)
+            return true;
+    return false;
+}
+} // namespace
+
+// The header captions and list headings of both purchase screens, no Print;
+// the item's units and measure as the pick list moves; Insert's question and
+// where the focus goes; the invoice number checked as it is left; the bill
+// boxes showing the number they read; a missing supplier on the direct purchase.
+void TestPurchaseScreens::headerLinesAndBillBoxes() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    // PEN is bought by the box of 12 pieces, INK by the piece, VAT 5.
+    db::SqlQuery::run(
+        QStringLiteral("UPDATE ITEM_MASTER SET UNIT_ID = 2, ISSUE_UNIT_ID = 1 WHERE ITEM_ID = 1"));
+    db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET VAT_PER = 50000 WHERE ITEM_ID = 2"));
+    {
+        frmStockTransfer receipt;
+        QVERIFY(hasLabel(&receipt, QStringLiteral("Disc :")));
+        QVERIFY(receipt.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isHidden());
+    }
+    frmStockPurchase s;
+    for (const char* caption : {"Invoice No. :", "Checked By :", "Entry Date :", "For Issue", "Disc:"})
+        QVERIFY2(hasLabel(&s, QLatin1String(caption)), caption);
+    QVERIFY(s.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isHidden());
+    QCOMPARE(s.findChild<QPushButton*>(QStringLiteral("cmdInsert"))->text(), QStringLiteral("&Insert"));
+    QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblListHeading"))->text(),
+             QStringLiteral("INVOICE | V NO"));
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.clickAdd();
+
+    // The invoice number box left empty: the message and the focus kept; blanks pass.
+    auto* invoice = s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"));
+    auto* checkedBy = s.findChild<QLineEdit*>(QStringLiteral("txtReceivedBy"));
+    invoice->setFocus();
+    checkedBy->setFocus();
+    QTRY_VERIFY(msgs->sawText(QStringLiteral(" Choice is Must ")));
+    QCOMPARE(msgs->last()->title, QStringLiteral("SYS Error 1002"));
+    QTRY_VERIFY(invoice->hasFocus());
+    msgs->shown.clear();
+    invoice->setText(QStringLiteral("  "));
+    checkedBy->setFocus();
+    QTest::qWait(20);
+    QVERIFY(msgs->shown.empty());
+    QCOMPARE(invoice->text(), QString());
+
+    // Moving through the items found shows each one's units, measure and VAT.
+    auto* item = s.findChild<QComboBox*>(QStringLiteral("cboItemCode"));
+    auto* unit = s.findChild<QLabel*>(QStringLiteral("lblUnit"));
+    auto* measure = s.findChild<QLabel*>(QStringLiteral("lblMeasure"));
+    auto* vat = s.findChild<QLineEdit*>(QStringLiteral("txtVat"));
+    QCOMPARE(measure->text(), QStringLiteral("unit"));
+    item->setFocus();
+    item->setEditText(QString());
+    QTest::keyClick(item->lineEdit(), Qt::Key_Return);
+    auto* found = s.findChild<QListWidget*>(QStringLiteral("lstItemCode"));
+    QTRY_VERIFY(found->isVisible());
+    QCOMPARE(found->currentItem()->text(), QStringLiteral("INK"));
+    QCOMPARE(unit->text(), QStringLiteral("PC (1) = PC"));
+    QCOMPARE(measure->text(), QStringLiteral("1"));
+    QCOMPARE(vat->text(), QStringLiteral("5"));
+    QTest::keyClick(found, Qt::Key_Down);
+    QCOMPARE(found->currentItem()->text(), QStringLiteral("PEN"));
+    QCOMPARE(unit->text(), QStringLiteral("BX (1) = PC"));
+    QCOMPARE(measure->text(), QStringLiteral("12"));
+    QCOMPARE(vat->text(), QStringLiteral("0"));
+    QTest::keyClick(found, Qt::Key_Return);
+    QCOMPARE(ui::comboKey(item), qint64(1));
+    // Two boxes typed: 24 pieces for issue.
+    s.setLineFields(QStringLiteral("2"), QString(), QStringLiteral("30"), QStringLiteral("0"));
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtIssueQty"))->text(), QStringLiteral("24"));
+
+    // Insert asks for more lines: No goes to the bill discount.
+    msgs->answers = {MessageService::Answer::No};
+    QVERIFY(s.insertLine());
+    QCOMPARE(msgs->last()->text, QStringLiteral("Do you want to add more Items???"));
+    QCOMPARE(msgs->last()->title, QStringLiteral("Purchase..."));
+    QCOMPARE(msgs->last()->icon, MessageService::Icon::None);
+    auto* disc = s.findChild<QLineEdit*>(QStringLiteral("txtBillDisc"));
+    QVERIFY(disc->hasFocus());
+    QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("24"));
+    // ... and Yes back to the item.
+    s.pickItem(2);
+    s.setLineFields(QStringLiteral("1"), QString(), QStringLiteral("10"), QStringLiteral("0"));
+    msgs->answers = {MessageService::Answer::Yes};
+    QVERIFY(s.insertLine());
+    QVERIFY(item->hasFocus());
+
+    // The bill boxes show the number they read once left.
+    const QList<QPair<QString, QString>> typed{{QStringLiteral("12:30"), QStringLiteral("12")},
+                                               {QString(), QStringLiteral("0")},
+                                               {QStringLiteral("7.50"), QStringLiteral("7.5")}};
+    for (const auto& [text, shown] : typed) {
+        disc->setFocus();
+        disc->setText(text);
+        s.findChild<QLineEdit*>(QStringLiteral("txtFrt"))->setFocus();
+        QCOMPARE(disc->text(), shown);
+    }
+
+    // No supplier on the direct purchase: " Choice is Must ".
+    invoice->setText(QStringLiteral("INV-9"));
+    s.findChild<QComboBox*>(QStringLiteral("CboVender"))->setCurrentIndex(-1);
+    msgs->shown.clear();
+    s.clickAdd();
+    QCOMPARE(msgs->shown.front().text, QStringLiteral(" Choice is Must "));
+    QCOMPARE(s.mode(), StockDocumentFrame::Mode::Adding);
+    s.hide();
+}

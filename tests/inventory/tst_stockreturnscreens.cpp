@@ -12,11 +12,13 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -38,6 +40,7 @@ private slots:
     void supplierReturnSavedAndReported();
     void documentGoneMeanwhileAndDeleteKey();
     void registerScreens();
+    void choiceBoxesAndSupplierReturnKeys();
 };
 
 namespace {
@@ -359,3 +362,89 @@ void TestStockReturnScreens::registerScreens() {
 
 QTEST_MAIN(TestStockReturnScreens)
 #include "tst_stockreturnscreens.moc"
+
+namespace {
+// Shows a screen as the active window, so that focus moves are the user's.
+bool activate(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+} // namespace
+
+// Leaving an empty choice says " Choice is Must " and keeps the focus, on the
+// returns report and the register screens; the stock status is reached from
+// the stock register; F2 in the return to supplier's item and supplier lists
+// asks before opening their masters; its rate takes any key and shows its number.
+void TestStockReturnScreens::choiceBoxesAndSupplierReturnKeys() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    {
+        rptStockReturn report;
+        QVERIFY(activate(report));
+        auto* returns = report.findChild<QComboBox*>(QStringLiteral("cboReturn"));
+        returns->setFocus();
+        report.findChild<QCheckBox*>(QStringLiteral("chkDetailed"))->setFocus();
+        QTRY_VERIFY(msgs->sawText(QStringLiteral(" Choice is Must ")));
+        QCOMPARE(msgs->last()->title, QStringLiteral("SYS Error 1002"));
+        QCOMPARE(msgs->last()->icon, MessageService::Icon::Warning);
+        QTRY_VERIFY(returns->hasFocus());
+        msgs->shown.clear();
+    }
+    {
+        rptStockRegister status;
+        QVERIFY(activate(status));
+        // Clicked into (a click on no entry highlights none), then left.
+        status.items()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!status.items()->currentItem());
+        status.findChild<QCheckBox*>(QStringLiteral("chkDetailed"))->setFocus();
+        QTRY_VERIFY(msgs->sawText(QStringLiteral(" Choice is Must ")));
+        QTRY_VERIFY(status.items()->hasFocus());
+        msgs->shown.clear();
+        // With an entry highlighted the list is left freely.
+        status.items()->setCurrentRow(0);
+        status.findChild<QCheckBox*>(QStringLiteral("chkDetailed"))->setFocus();
+        QTest::qWait(20);
+        QVERIFY(msgs->shown.empty());
+    }
+    {
+        rptStockRegisterDetail reg;
+        auto* button = reg.findChild<QPushButton*>(QStringLiteral("cmdStatus"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Stock Status"));
+        button->click();
+        QWidget* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("rptStockRegister") && w->isVisible())
+                opened = w;
+        QVERIFY(opened);
+        QCOMPARE(opened->windowTitle(), QStringLiteral("Stock Register..."));
+        opened->close();
+    }
+
+    frmReturnToVendor s;
+    s.clickAdd();
+    auto* item = s.findChild<QComboBox*>(QStringLiteral("cboItem"));
+    auto* supplier = s.findChild<QComboBox*>(QStringLiteral("cboSupplier"));
+    msgs->answers = {MessageService::Answer::No, MessageService::Answer::No};
+    QTest::keyClick(item->lineEdit(), Qt::Key_F2);
+    QCOMPARE(msgs->last()->text, QStringLiteral("Do you want to Add New ITEM!!!"));
+    QCOMPARE(msgs->last()->buttons, MessageService::Buttons::YesNo);
+    QTest::keyClick(supplier->lineEdit(), Qt::Key_F2);
+    QCOMPARE(msgs->last()->text, QStringLiteral("Do you want to Add New Supplier!!!"));
+    QCOMPARE(int(msgs->shown.size()), 2);
+    QVERIFY(activate(s));
+    auto* rate = s.findChild<QLineEdit*>(QStringLiteral("txtRate"));
+    auto* qty = s.findChild<QLineEdit*>(QStringLiteral("txtQty"));
+    for (const auto& [typed, shown] : {std::pair{QStringLiteral("about"), QStringLiteral("0")},
+                                       std::pair{QStringLiteral("2.50 each"), QStringLiteral("2.5")}}) {
+        rate->setFocus();
+        rate->clear();
+        QTest::keyClicks(rate, typed);
+        QCOMPARE(rate->text(), typed); // every key reaches the box
+        qty->setFocus();
+        QCOMPARE(rate->text(), shown);
+    }
+    s.hide();
+}

@@ -1,6 +1,7 @@
 #include "ReportTestUtil.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Money.h"
+#include "platform/report/Format.h"
 #include "platform/report/Report.h"
 
 #include <QTemporaryDir>
@@ -96,6 +97,32 @@ private slots:
         QCOMPARE(picked.at(1, 0), QVariant::fromValue<qlonglong>(10));
         QVERIFY(picked.sameCells(0, 2, 0));
         QCOMPARE(picked.value(2, QStringLiteral("V")).toString(), QStringLiteral("ABC"));
+    }
+
+    // A number with "the places it needs, up to four" prints day figures
+    // unrounded and without trailing zeros; fixed decimals still round.
+    void numberPlacesAsNeeded_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("maxDecimals");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("quarter hours") << QVariant(0.9375) << 4 << QStringLiteral("0.9375");
+        QTest::newRow("less days") << QVariant(30.0625) << 4 << QStringLiteral("30.0625");
+        QTest::newRow("half") << QVariant(21.5) << 4 << QStringLiteral("21.5");
+        QTest::newRow("whole double") << QVariant(27.0) << 4 << QStringLiteral("27");
+        QTest::newRow("whole number") << QVariant::fromValue<qlonglong>(31) << 4 << QStringLiteral("31");
+        QTest::newRow("negative") << QVariant(-0.5) << 4 << QStringLiteral("-0.5");
+        QTest::newRow("beyond four places") << QVariant(1.0 / 3.0) << 4 << QStringLiteral("0.3333");
+        QTest::newRow("rounds away a tiny rest") << QVariant(-0.00001) << 4 << QStringLiteral("0");
+        QTest::newRow("fixed decimals round") << QVariant(0.9375) << 0 << QStringLiteral("0.94");
+    }
+    void numberPlacesAsNeeded() {
+        QFETCH(QVariant, value);
+        QFETCH(int, maxDecimals);
+        QFETCH(QString, shown);
+        FormatOptions f;
+        f.format = ValueFormat::Number;
+        f.maxDecimals = maxDecimals;
+        QCOMPARE(formatValue(value, f), shown);
     }
 
     // Rows come unsorted; the register groups them by class, totals each class

@@ -8,9 +8,13 @@
 #include "requisitions/frmRequisition.h"
 #include "students/frmStudentSearch.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 #include <set>
@@ -221,6 +225,80 @@ private slots:
         QVERIFY(dialog->result());
         QCOMPARE(dialog->result()->key, fx.b);
         QCOMPARE(dialog->result()->subjectId, 12);
+    }
+
+    // The staff requisition: the employee's join date and salary shown; the
+    // dues panel's figures (advances less recoveries, absences by month), its
+    // labels, and the entry and toolbar waiting while it is open; the staff
+    // search's caption and Enter moving on in its search box.
+    void staffDuesPanel() {
+        Fixture fx;
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'TEACHER')"));
+        SqlQuery::run(QStringLiteral("INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, "
+                                     "EMP_GROUP) VALUES (1, 'T', 'TEACHING')"));
+        SqlQuery::run(QStringLiteral(
+            "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES (1, 'PERMANENT')"));
+        SqlQuery::run(QStringLiteral(
+            "INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (101, 'Staff')"));
+        SqlQuery::run(
+            QStringLiteral(
+                "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
+                "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME, DATE_OF_JOIN, TOTAL_ACTUAL) VALUES "
+                "(21, 1, 501, 101, 1, 1, 1, 9, 1, 'RAJ', :j, 2500050)"),
+            {{QStringLiteral(":j"), QDate(2019, 7, 1)}});
+        // Advances 5000 and 250.50; recoveries 1500 in two months, with 2 and 1.5 days absent.
+        SqlQuery::run(QStringLiteral("INSERT INTO PAYMENTS (Pay_ID, SNO, Month_ID, HBAAdv) VALUES "
+                                     "(1, 21, '1-May-2026-21', 500000), (2, 21, '9-May-2026-21', 25050)"));
+        SqlQuery::run(QStringLiteral(
+            "INSERT INTO MONTHLY_DETAIL (MONTHLY_ID, SNO, RECR_ID, MONTH_YEAR, Absent, ABSENT_NEW, HBA_REC) "
+            "VALUES (1, 21, 1, 'May-2026', 30, 28000000, 100000), (2, 21, 1, 'June-2026', 30, 28500000, "
+            "50000)"));
+
+        frmRequisition s(RequisitionSubject::staff());
+        fx.nextSubject = 21;
+        QVERIFY(s.onAdd());
+        QCOMPARE(child<QLineEdit>(&s, "dtpAdmissionDate")->text(), QStringLiteral("01-Jul-2019"));
+        QCOMPARE(child<QLineEdit>(&s, "txtSalary")->text(), QStringLiteral("25000.50"));
+        auto* due = child<QPushButton>(&s, "cmdFee");
+        QCOMPARE(due->text(), QStringLiteral("Due Status..."));
+        auto* panel = child<QGroupBox>(&s, "fraDues");
+        QVERIFY(panel->isHidden());
+        due->click();
+        QVERIFY(!panel->isHidden());
+        QCOMPARE(child<QLabel>(&s, "lblDue")->text(), QStringLiteral("Advance Dues As On = ( 3750.5 )"));
+        bool attendance = false;
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            attendance = attendance || l->text() == QLatin1String("Attendance Status");
+        QVERIFY(attendance);
+        auto* grid = child<QTableWidget>(&s, "msfDues");
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("May-2026"));
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("1.5"));
+        QVERIFY(!child<QGroupBox>(&s, "fraentry")->isEnabled());
+        QVERIFY(!child<QGroupBox>(&s, "fratoolbar")->isEnabled());
+        auto* hide = child<QPushButton>(&s, "cmdHide");
+        QCOMPARE(hide->text(), QStringLiteral("Cl&ose"));
+        hide->click();
+        QVERIFY(panel->isHidden());
+        QVERIFY(child<QGroupBox>(&s, "fraentry")->isEnabled());
+        QVERIFY(child<QGroupBox>(&s, "fratoolbar")->isEnabled());
+
+        const auto search = frmRequisitionSearch::staff();
+        QCOMPARE(search->windowTitle(), QStringLiteral("Staff Search..."));
+        QCOMPARE(search->findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 1);
+        search->show();
+        QApplication::setActiveWindow(search.get());
+        QVERIFY(QTest::qWaitForWindowActive(search.get()));
+        auto* text = search->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("zz"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QVERIFY(!text->hasFocus()); // moved on, as Tab does
+        QCOMPARE(search->findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 1); // no search
+        search->findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+        QCOMPARE(search->findChild<QTableWidget*>(QStringLiteral("vsCombo"))->rowCount(), 0);
     }
 
     void registered() {

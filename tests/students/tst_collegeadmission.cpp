@@ -124,6 +124,7 @@ private slots:
     void collegeChecksInTheirOrder();
     void collegeKindOpensTheCollegeEditionOfOneClass();
     void loadingLeavesNoChoiceOfThePreviousStudent();
+    void collegeCaptionsCourseOrderAndRegNo();
     void workstationsAdmittingAndDeletingAtOnce();
 
 private:
@@ -387,6 +388,13 @@ void TestCollegeAdmission::screenAdmitsShowsTheChartAndDeletes() {
     QCOMPARE((*m_msg)->last()->title, QString("Error Prompt=-2147217873"));
     QCOMPARE(count("STUDENT_MASTER"), 1);
     QCOMPARE(count("STUDENT_FEE_CHART"), 6);
+    // The refused delete left no student selected: Delete again says so.
+    s.cmddeleteClick();
+    QCOMPARE((*m_msg)->last()->text, QString("No Student Selected"));
+    QCOMPARE(s.loadedSemId(), qint64(0));
+    pick = FoundEnrolment{studentId, semId, 0, {}, {}, {}, {}, {}};
+    s.cmdLoadClick();
+    QCOMPARE(s.loadedSemId(), semId);
 
     // Without it the student goes whole; Delete with nothing on view says so.
     run("DELETE FROM STUDENT_FEES");
@@ -658,6 +666,37 @@ void TestCollegeAdmission::workstationsAdmittingAndDeletingAtOnce() {
             "HAVING COUNT(*) > 1) d")
             .toInt(),
         0);
+}
+
+// The college captions; the course list at opening by firm initials, then
+// name; a registration number given by hand takes letters as typed.
+void TestCollegeAdmission::collegeCaptionsCourseOrderAndRegNo() {
+    run("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, COURSE_CODE, UNIVERSITY_ID) VALUES "
+        "(30, 'ARTS', 'III', 1)");
+    frmStudentSchool s(AdmissionEdition::college_());
+    QStringList labels;
+    for (QLabel* l : s.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* caption : {"In Hindi :", "Father / Husband :", "Reg No :"})
+        QVERIFY2(labels.contains(QLatin1String(caption)), caption);
+    auto* course = s.findChild<QComboBox*>("cboCourse");
+    QCOMPARE(course->itemText(0), QString("ARTS")); // by name, not by its key 30 after 10
+    QCOMPARE(course->itemText(1), QString("FIRST"));
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.cmdaddClick();
+    s.findChild<QTabWidget*>("SSTab1")->setCurrentIndex(2);
+    auto* reg = s.findChild<QLineEdit*>("txtRegNo");
+    reg->setFocus();
+    QTest::keyClicks(reg, "A12");
+    QCOMPARE(reg->text(), QString("A12"));
+    // The school edition keeps its own captions.
+    frmStudentSchool school(AdmissionEdition::school());
+    labels.clear();
+    for (QLabel* l : school.findChildren<QLabel*>())
+        labels << l->text();
+    QVERIFY(labels.contains("Father's Name :"));
 }
 
 QTEST_MAIN(TestCollegeAdmission)

@@ -6,6 +6,7 @@
 #include "tools/Screens.h"
 #include "tools/ToolsMasters.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -106,12 +107,34 @@ private slots:
         telvo::tools::frmHostelMaster hostels;
         hostels.clickAdd();
         hostels.clickAdd(); // nothing typed: the type is asked for first
-        QCOMPARE(shown().last()->text, QStringLiteral("Please Select Hostel Type"));
+        QCOMPARE(shown().last()->text, QStringLiteral("Please Enter Hostel Type"));
+        QCOMPARE(shown().last()->title, QStringLiteral("SYS Error 1005"));
         QCOMPARE(rows(QStringLiteral("HOSTEL_MASTER")), 0);
         pick(hostels, QStringLiteral("cboHostelType"), QStringLiteral("SINGLE SEATER"));
         type(hostels, QStringLiteral("txtHostelName"), QStringLiteral(" tagore house "));
-        type(hostels, QStringLiteral("txtRooms"), QStringLiteral("40"));
+        // Any key is typed into a count; the count shows its number once left.
+        hostels.show();
+        QApplication::setActiveWindow(&hostels);
+        QVERIFY(QTest::qWaitForWindowActive(&hostels));
+        QLineEdit* rooms = hostels.textField(QStringLiteral("txtRooms"));
+        QLineEdit* beds = hostels.textField(QStringLiteral("txtBed"));
+        QVERIFY(!rooms->validator());
+        rooms->setFocus();
+        QTest::keyClicks(rooms, QStringLiteral("40 rooms"));
+        QCOMPARE(rooms->text(), QStringLiteral("40 rooms"));
+        beds->setFocus();
+        QCOMPARE(rooms->text(), QStringLiteral("40"));
+        QLineEdit* fans = hostels.textField(QStringLiteral("txtFan"));
+        for (const auto& [typed, shownAs] : {std::pair{QStringLiteral("none"), QStringLiteral("0")},
+                                             std::pair{QString(), QStringLiteral("0")},
+                                             std::pair{QStringLiteral("007"), QStringLiteral("7")}}) {
+            fans->setFocus();
+            fans->setText(typed);
+            beds->setFocus();
+            QCOMPARE(fans->text(), shownAs);
+        }
         type(hostels, QStringLiteral("txtBed"), QStringLiteral("12.5"));
+        fans->setText(QStringLiteral("none")); // not left: saved as 0 all the same
         hostels.clickAdd();
         QCOMPARE(hostels.state(), ui::MasterScreen::State::Idle);
         QCOMPARE(listTexts(hostels), QStringList{QStringLiteral("TAGORE HOUSE")});

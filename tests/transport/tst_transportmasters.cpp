@@ -139,6 +139,16 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT UNIVERSITY_ID FROM VEHICLE_MASTER")), 3);
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT IS_OWNED FROM VEHICLE_MASTER")).toString(),
                  QStringLiteral("No"));
+        // An amount that does not begin with a number is kept as 0, unrefused;
+        // one that does keeps its leading number.
+        for (const auto& [typed, paise] :
+             {std::pair{QStringLiteral("about 5000"), 0}, std::pair{QStringLiteral("7000 approx"), 700000}}) {
+            QVERIFY(s.chooseEntry(1));
+            QVERIFY(s.onEdit());
+            s.textField(QStringLiteral("txtAmount"))->setText(typed);
+            QVERIFY2(s.onSave(), qPrintable(typed));
+            QCOMPARE(count(QStringLiteral("SELECT INSURANCE_AMT FROM VEHICLE_MASTER")), paise);
+        }
 
         // A duplicate refused by the database: a message, the program goes on,
         // the screen keeps what was typed.

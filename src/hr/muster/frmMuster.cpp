@@ -5,6 +5,7 @@
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/FrozenColumnsView.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -153,6 +154,7 @@ frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->installEventFilter(this);
+    m_fixed = new ui::FrozenColumnsView(m_grid, kFirstDay);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -239,7 +241,7 @@ bool frmMuster::layoutGrid() {
     }
     m_days = musterDaysInMonth(month, year);
     const int n = m_days;
-    m_grid->clearSpans();
+    m_fixed->clearSpans();
     m_grid->clearContents();
     m_grid->setRowCount(3);
     m_grid->setColumnCount(n + 7);
@@ -313,7 +315,7 @@ void frmMuster::fill(const QList<MusterEmployee>& rows) {
     if (rows.isEmpty())
         return;
     const int n = m_days;
-    m_grid->clearSpans();
+    m_fixed->clearSpans();
     m_grid->setRowCount(2 + 2 * int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const MusterEmployee& e = rows.at(i);
@@ -349,17 +351,17 @@ void frmMuster::mergeFixedCells() {
     const int columns = m_grid->columnCount();
     for (int c = 0; c < columns; ++c)
         if (cell(0, c) == cell(1, c) && !cell(0, c).isEmpty())
-            m_grid->setSpan(0, c, 2, 1);
+            m_fixed->setSpan(0, c, 2, 1);
     const int rows = m_grid->rowCount();
     if (rows < 4)
         return;
     for (int r = 2; r + 1 < rows; r += 2)
-        m_grid->setSpan(r, 0, 2, 1);
+        m_fixed->setSpan(r, 0, 2, 1);
     int start = 2;
     for (int r = 3; r <= rows; ++r) {
         if (r == rows || cell(r, 2) != cell(start, 2)) {
             if (r - start > 1)
-                m_grid->setSpan(start, 2, r - start, 1);
+                m_fixed->setSpan(start, 2, r - start, 1);
             start = r;
         }
     }

@@ -6,6 +6,9 @@
 
 class QComboBox;
 class QTableWidget;
+namespace telvo::ui {
+class FrozenColumnsView;
+}
 
 namespace telvo::report {
 class Report;
@@ -72,6 +75,8 @@ private:
     QComboBox* m_months;
     QComboBox* m_years;
     QTableWidget* m_grid;
+    // Number, name and category stay in sight while the days scroll.
+    ui::FrozenColumnsView* m_fixed = nullptr;
     int m_days = 0;
     int m_dayWidth = 700;
     QStringList m_codeList;

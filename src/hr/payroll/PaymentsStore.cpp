@@ -39,6 +39,7 @@ std::optional<AdvanceEntry> PaymentsStore::find(qint64 sno, const QDate& date) {
     e.advanceInstalments = q.value(5).toLongLong();
     e.otherInstalments = q.value(6).toLongLong();
     e.remark = q.value(7).toString();
+    e.remarkNull = q.value(7).isNull();
     return e;
 }
 

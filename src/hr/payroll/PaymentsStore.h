@@ -17,6 +17,7 @@ struct AdvanceEntry {
     qint64 advanceInstalments = 0; // millionths, as typed
     qint64 otherInstalments = 0;
     QString remark;
+    bool remarkNull = false; // no remark stored at all (not even an empty one)
 };
 
 // The advances given to employees: one row per employee and date, found by

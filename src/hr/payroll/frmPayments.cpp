@@ -7,6 +7,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QCheckBox>
@@ -112,6 +113,12 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
     m_save->setObjectName(QStringLiteral("cmdSave"));
     m_close = new QPushButton(QStringLiteral("&Close"), bar);
     m_close->setObjectName(QStringLiteral("cmdclose"));
+    // The buttons' black-letter face stands as a bold serif: Noto Serif Bold,
+    // installed with the Devanagari fonts, at 15 points.
+    QFont face(QStringLiteral("Noto Serif"), 15, QFont::Bold);
+    face.setStyleHint(QFont::Serif);
+    for (QPushButton* b : {m_edit, m_save, m_close})
+        b->setFont(face);
     bl->addWidget(m_edit);
     bl->addWidget(m_save);
     bl->addWidget(m_close);
@@ -144,6 +151,11 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
         firmOnly ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{},
         QStringLiteral("LABEL"), QStringLiteral("SNO"));
     m_employee->setCurrentIndex(-1);
+    // The employee, the two amounts and the remark show the focus colour; Enter
+    // stays where it is on this screen.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_employee, m_advance, m_other, m_remark})
+        ui::installFocusColour(w);
+    ui::requireChoiceOnLeave(m_employee);
     viewState();
 }
 
@@ -212,7 +224,7 @@ void frmPayments::employeePicked() {
         m_advanceInst->setText(millionthsText(entry->advanceInstalments));
         m_other->setText(amountText(entry->others));
         m_otherInst->setText(millionthsText(entry->otherInstalments));
-        m_remark->setText(entry->remark.isEmpty() ? QStringLiteral(" ") : entry->remark);
+        m_remark->setText(entry->remarkNull ? QStringLiteral(" ") : entry->remark);
     } catch (const db::DbError& e) {
         messages().show(e.description(), QString::number(e.number()), MessageService::Icon::Critical);
     }
@@ -223,8 +235,7 @@ bool frmPayments::save() {
     if (!ui::MasterScreen::checkRight(kModule, 1) || !ui::MasterScreen::checkRight(kModule, 2))
         return false;
     if (!ui::comboHasSelection(m_employee) || m_employee->currentText().trimmed().isEmpty()) {
-        messages().show(QStringLiteral(" Choice is Must "), QStringLiteral("SYS Error 1002"),
-                        MessageService::Icon::Warning);
+        ui::showChoiceIsMust();
         m_employee->setFocus();
         return false;
     }

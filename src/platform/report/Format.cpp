@@ -2,6 +2,7 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/Money.h"
+#include "platform/core/Numbers.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,7 @@ FormatOptions formatOf(const Element& e) {
     FormatOptions f;
     f.format = e.format;
     f.decimals = e.decimals;
+    f.maxDecimals = e.maxDecimals;
     f.pattern = e.pattern;
     f.blankWhenZero = e.blankWhenZero;
     f.separators = e.separators;
@@ -166,7 +168,9 @@ QString trimRight(QString s) {
     return s;
 }
 
-QString numberText(const Number& n, int decimals) {
+QString numberText(const Number& n, int decimals, int maxDecimals = 0) {
+    if (maxDecimals > 0)
+        return n.integral ? QString::number(n.i) : plainDecimal(n.d, maxDecimals);
     if (n.integral && decimals <= 0)
         return QString::number(n.i);
     if (n.integral)
@@ -225,7 +229,7 @@ QString formatValue(const QVariant& v, const FormatOptions& f) {
         } else if (f.format == ValueFormat::Words) {
             body = amountInWords(n.integral ? n.i : std::llround(n.d));
         } else {
-            body = numberText(n, f.decimals);
+            body = numberText(n, f.decimals, f.maxDecimals);
         }
         if (f.separators && f.format != ValueFormat::Words)
             body = indianGrouping(body);

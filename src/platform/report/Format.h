@@ -11,6 +11,7 @@ namespace telvo::report {
 struct FormatOptions {
     ValueFormat format = ValueFormat::Text;
     int decimals = -1;
+    int maxDecimals = 0; // the places the figure needs, up to this many
     QString pattern;
     bool blankWhenZero = false;
     bool separators = false;

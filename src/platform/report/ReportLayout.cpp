@@ -309,6 +309,7 @@ private:
             else
                 fail(QStringLiteral("unknown format \"%1\" (text, date, money, number, words)").arg(f));
             e.decimals = int(takeNumber("decimals", -1));
+            e.maxDecimals = int(takeNumber("maxdecimals", 0));
             e.pattern = take("pattern");
             e.blankWhenZero = take("zero").trimmed().toLower() == QLatin1String("blank");
             e.separators = takeBool("separators");

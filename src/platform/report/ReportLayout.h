@@ -83,7 +83,10 @@ struct Element {
     QString file;   // image file, relative to the layout's folder
     ValueFormat format = ValueFormat::Text;
     int decimals = -1; // Number: -1 = as the value comes (2 for fractions)
-    QString pattern;   // Date: a QDate pattern instead of dd-MMM-yyyy
+    // Number: instead of fixed decimals, the places the figure needs up to this
+    // many (0.9375, 30.0625, 21.5, 27); 0 = not used.
+    int maxDecimals = 0;
+    QString pattern; // Date: a QDate pattern instead of dd-MMM-yyyy
     bool blankWhenZero = false;
     bool separators = false; // Money/Number: Indian digit grouping 12,34,567.00
     QString prefix, suffix;

@@ -1,5 +1,6 @@
 #include "platform/ui/FieldBehaviour.h"
 
+#include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 
 #include <QAbstractSpinBox>
@@ -8,11 +9,13 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 
@@ -56,7 +59,7 @@ void focusNextField(QWidget* w) {
 
 class FieldFilter : public QObject {
 public:
-    using QObject::QObject;
+    FieldFilter(QObject* parent, bool enterToTab) : QObject(parent), m_enterToTab(enterToTab) {}
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
@@ -71,6 +74,8 @@ protected:
             paint(w, Qt::white);
             break;
         case QEvent::KeyPress: {
+            if (!m_enterToTab)
+                break;
             auto* k = static_cast<QKeyEvent*>(ev);
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
             if (enter && k->modifiers() == Qt::NoModifier && !isMultiLine(w)) {
@@ -98,10 +103,18 @@ protected:
         }
         return false;
     }
+
+private:
+    bool m_enterToTab;
 };
 
 FieldFilter* sharedFilter() {
-    static FieldFilter* f = new FieldFilter(qApp);
+    static FieldFilter* f = new FieldFilter(qApp, true);
+    return f;
+}
+
+FieldFilter* colourFilter() {
+    static FieldFilter* f = new FieldFilter(qApp, false);
     return f;
 }
 
@@ -168,6 +181,13 @@ void installFieldBehaviour(QWidget* field) {
     field->installEventFilter(sharedFilter());
 }
 
+void installFocusColour(QWidget* field) {
+    if (!field || field->property("telvoFieldBehaviour").toBool())
+        return;
+    field->setProperty("telvoFieldBehaviour", true);
+    field->installEventFilter(colourFilter());
+}
+
 void installEntryBehaviour(QWidget* form) {
     if (!form)
         return;
@@ -198,6 +218,84 @@ protected:
 void installFilterKey(QWidget* field) {
     if (field)
         field->installEventFilter(new KeyFilter(field));
+}
+
+namespace {
+
+bool hasText(QWidget* w) {
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return !c->currentText().trimmed().isEmpty();
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        return l->currentItem() != nullptr;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return !e->text().trimmed().isEmpty();
+    return true;
+}
+
+// Watches the focus leave a field (and its own inner parts) and asks whether
+// leaving is refused.
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QWidget* field, std::function<bool(QWidget*)> refused, std::function<void()> tell)
+        : QObject(field), m_field(field), m_refused(std::move(refused)), m_tell(std::move(tell)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::FocusOut || m_busy)
+            return false;
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+            return false;
+        // The focus moves within the field itself (a list's own edit box).
+        QWidget* now = QApplication::focusWidget();
+        if (now && (now == m_field || m_field->isAncestorOf(now)))
+            return false;
+        // Judged on the field as it is left (before its own focus-lost handling
+        // trims it), told once the focus has settled on the next widget.
+        if (!m_field->isVisible() || !m_field->isEnabled() || !m_refused(now))
+            return false;
+        QTimer::singleShot(0, this, [this] { refuse(); });
+        return false;
+    }
+
+private:
+    void refuse() {
+        QWidget* now = QApplication::focusWidget();
+        if (m_busy || !m_field->isVisible() || !m_field->isEnabled() ||
+            !m_field->window()->isActiveWindow() || (now && (now == m_field || m_field->isAncestorOf(now))))
+            return;
+        m_busy = true;
+        m_tell();
+        m_field->setFocus(Qt::OtherFocusReason);
+        m_busy = false;
+    }
+
+    QWidget* m_field;
+    std::function<bool(QWidget*)> m_refused;
+    std::function<void()> m_tell;
+    bool m_busy = false;
+};
+
+} // namespace
+
+void refuseLeaving(QWidget* field, std::function<bool(QWidget* next)> refused, std::function<void()> tell) {
+    if (!field)
+        return;
+    auto* filter = new LeaveFilter(field, std::move(refused), std::move(tell));
+    field->installEventFilter(filter);
+    for (QWidget* part : field->findChildren<QWidget*>())
+        if (part->focusPolicy() != Qt::NoFocus)
+            part->installEventFilter(filter);
+}
+
+void requireChoiceOnLeave(QWidget* field, std::function<bool()> chosen) {
+    refuseLeaving(
+        field, [field, chosen](QWidget*) { return !(chosen ? chosen() : hasText(field)); }, showChoiceIsMust);
+}
+
+void showChoiceIsMust() {
+    messages().show(QStringLiteral(" Choice is Must "), QStringLiteral("SYS Error 1002"),
+                    MessageService::Icon::Warning);
 }
 
 void setFieldValidation(QWidget* field, std::function<bool()> validate) {

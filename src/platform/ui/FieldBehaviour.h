@@ -16,6 +16,8 @@ inline const QColor kFocusColour{255, 195, 230};
 // later can be given the behaviour with installFieldBehaviour(widget) too.
 void installEntryBehaviour(QWidget* form);
 void installFieldBehaviour(QWidget* field);
+// Only the focus colour, for screens on which Enter does not move on.
+void installFocusColour(QWidget* field);
 
 // Key-press filter of amount, fine and day fields (FilterKey): a character code
 // of 109 or more is swallowed (returns 0), every lower code passes unchanged.
@@ -35,6 +37,25 @@ void setFieldValidation(QWidget* field, std::function<bool()> validate);
 bool validateForm(QWidget* form);
 // The same sweep passing over every list box (ValidateFormNoCombos).
 bool validateFormNoCombos(QWidget* form);
+
+// A field that may not be left while `refused` answers true, given the widget
+// the focus went to (null when none): `tell` shows why and the focus goes back
+// to the field. Only the user's moves count (Tab, a click elsewhere); switching
+// to another window or opening a list's own drop-down is no leaving. The field
+// is judged as it is left, before its own focus-lost handling (a trim); the
+// message comes once the focus has settled on the next widget.
+void refuseLeaving(QWidget* field, std::function<bool(QWidget* next)> refused, std::function<void()> tell);
+
+// A choice that must be made before the focus may leave its box (a list, a
+// pick list, a text box): when the focus leaves the field by the user's move
+// (Tab, a click elsewhere) while `chosen` answers false, " Choice is Must " is
+// shown (exclamation icon, title "SYS Error 1002") and the focus goes back to
+// the field. Without `chosen`, a field is chosen when its text, trimmed, is not
+// empty (a list: its current text; a list widget: a current entry). Switching
+// to another window or opening the list's own drop-down is no leaving.
+void requireChoiceOnLeave(QWidget* field, std::function<bool()> chosen = {});
+// The message of that check, also shown by the saves that refuse an empty choice.
+void showChoiceIsMust();
 
 // Centres a child screen in the main window's work area (or in its parent)
 // when it is in its normal state; the size does not change (CenterForm).

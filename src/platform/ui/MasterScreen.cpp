@@ -105,6 +105,14 @@ QString leadingNumberText(const QString& text) {
     return n.negative ? QLatin1Char('-') + out : out;
 }
 
+void showNumberWhenLeft(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        const QString t = leadingNumberText(box->text());
+        if (t != box->text())
+            box->setText(t);
+    });
+}
+
 double leadingNumber(const QString& text) {
     Leading n;
     parseLeading(text, n);
@@ -916,7 +924,8 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     // negative value where none is meant.
     if (auto* e = qobject_cast<QLineEdit*>(w);
         e && e->isVisibleTo(this) &&
-        (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)) {
+        (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths) &&
+        !(f.noNumberIsZero && !startsWithNumber(e->text()))) {
         QString what = f.label;
         what.remove(QLatin1Char('&'));
         what = what.trimmed();
@@ -970,8 +979,9 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
             e->setText(properCase(e->text()));
             break;
         case Leave::NumberText:
-            // A text that is not a number stays as typed, for the save to refuse it.
-            if (startsWithNumber(e->text()))
+            // A text that is not a number stays as typed, for the save to refuse
+            // it, unless such a text counts 0.
+            if (startsWithNumber(e->text()) || f.noNumberIsZero)
                 e->setText(leadingNumberText(e->text()));
             break;
         case Leave::None:

@@ -37,6 +37,9 @@ namespace telvo::ui {
 // The leading number as a plain decimal text without needless zeros ("012.50"
 // gives "12.5", "" gives "0").
 QString leadingNumberText(const QString& text);
+// A box that, once left, shows the number its text reads as ("12 rooms" shows
+// 12, an emptied box 0); what it takes while typing is the caller's.
+void showNumberWhenLeft(QLineEdit* box);
 // The leading number as a double (distances, capacities).
 double leadingNumber(const QString& text);
 // The leading number in hundredths, rounded half away from zero (rupees to
@@ -161,11 +164,12 @@ struct MasterField {
     QString column;    // the column written; empty: the field writes nothing
     Store store = Store::UpperTrim;
     Leave leave = Leave::None;
-    int maxLength = 0;          // 0: no limit of the field's own
-    bool numericKeys = false;   // only blanks, digits and the full stop can be typed
-    bool focusBehaviour = true; // pink while focused, Enter moves to the next field
-    bool keepOnClear = false;   // a text box that keeps its text when the entry is cleared
-    bool allowNegative = false; // a number field (Integer, Real, Hundredths) that takes values below 0
+    int maxLength = 0;           // 0: no limit of the field's own
+    bool numericKeys = false;    // only blanks, digits and the full stop can be typed
+    bool focusBehaviour = true;  // pink while focused, Enter moves to the next field
+    bool keepOnClear = false;    // a text box that keeps its text when the entry is cleared
+    bool allowNegative = false;  // a number field (Integer, Real, Hundredths) that takes values below 0
+    bool noNumberIsZero = false; // a number field whose text begins with no number stores 0, unrefused
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;
