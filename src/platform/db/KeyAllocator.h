@@ -11,12 +11,10 @@ namespace telvo::db {
 // are kept in TELVO_KEYS, one row per "TABLE.COLUMN", declared by the schema
 // runner for every table keyed by one integer column.
 //
-// SQLite: the series' row in TELVO_KEYS is raised inside the saving
-// transaction (the write lock serialises it). PostgreSQL: one sequence per
-// series, created by the schema runner, so a key takes no lock and waits for
-// no other workstation. Either way the key is also above every key present,
-// so rows written without the allocator (an import, an older version) are
-// never collided with.
+// The series' row in TELVO_KEYS is raised inside the saving transaction
+// (SQLite's write lock, PostgreSQL's series lock serialise it), and a key is
+// also above every key present, so rows written without the allocator (an
+// import, an older version) are never collided with.
 //
 // Document numbers people read (receipt, voucher, slip numbers) stay on
 // NumberAllocator.
@@ -33,12 +31,9 @@ public:
     static QStringList series(Db& db);
     // Declares a series for every table whose one integer column is its
     // primary key (References::keyColumns) that has none yet, its mark at the
-    // largest key present; on PostgreSQL it also creates the series'
-    // sequence. Run by the schema runner when it applied files, never at
-    // save time.
+    // largest key present. Run by the schema runner when it applied files
+    // and by a restore, never at save time.
     static void declareSeries(Db& db);
-    // The PostgreSQL sequence of a series.
-    static QString sequenceName(const QString& table, const QString& column);
 };
 
 } // namespace telvo::db
