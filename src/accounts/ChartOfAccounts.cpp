@@ -2,6 +2,7 @@
 
 #include "accounts/ChartIds.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -102,8 +103,8 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
                           {QStringLiteral(":eff"), effectOn},
                           {QStringLiteral(":typ"), groupType}};
         if (!id) {
-            groupId = int(
-                db::NumberAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
+            groupId =
+                int(db::KeyAllocator::next(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID")));
             binds.insert(QStringLiteral(":id"), groupId);
             SqlQuery::run(
                 m_db,
@@ -200,7 +201,7 @@ int writeLedger(db::Db& db, std::optional<int> id, const QString& setColumns, co
                 const QString& insertValues, QVariantMap binds) {
     if (!id) {
         const int newId =
-            int(db::NumberAllocator::next(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID")));
+            int(db::KeyAllocator::next(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID")));
         binds.insert(QStringLiteral(":id"), newId);
         SqlQuery::run(db,
                       QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, %1) VALUES (:id, %2)")

@@ -3,6 +3,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 
@@ -283,7 +284,7 @@ qint64 PostingWriter::newHolder(const QString& holderKind) {
     // NumberAllocator takes the series lock on PostgreSQL; SQLite's write
     // transaction already holds the database.
     const qint64 fromHolders =
-        db::NumberAllocator::next(m_db, QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION"));
+        db::KeyAllocator::next(m_db, QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION"));
     const qint64 fromPostings =
         SqlQuery::scalar(
             m_db, QStringLiteral("SELECT COALESCE(MAX(ALL_TRANSECTION), 0) + 1 FROM TRANSECTION_MASTER"))

@@ -44,7 +44,6 @@ ui::MasterDefinition examDefinition() {
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Exam Type");
     d.deleteIcon = MessageService::Icon::Question;
     // An exam that exam results refer to stays.
-    d.references = {ui::MasterReference{QStringLiteral("STUDENT_MARKS"), QStringLiteral("EXAM_ID")}};
 
     // The code is kept as a number and, as shown once the field is left, as a text.
     ui::MasterField code = required(numberField("txtPaperCode", "Exam Code :", "EXAM_CODE", ui::Store::Real),

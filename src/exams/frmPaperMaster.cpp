@@ -97,8 +97,6 @@ ui::MasterDefinition paperDefinition() {
     d.deleteIcon = MessageService::Icon::Question;
     d.firstField = QStringLiteral("cboCourse");
     // A paper that marks or exam results refer to stays.
-    d.references = {ui::MasterReference{QStringLiteral("MARKSHEET"), QStringLiteral("PAPER_ID")},
-                    ui::MasterReference{QStringLiteral("STUDENT_MARKS"), QStringLiteral("PAPER_ID")}};
 
     ui::MasterField course =
         listField("cboCourse", school ? "Class :" : "Course :", "COURSE_ID", ui::Store::Key);

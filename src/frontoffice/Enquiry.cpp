@@ -4,6 +4,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -86,7 +87,7 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
     if (isNew) {
         m_db.lockSeries(series);
         out.enquiryId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"));
         out.formNo = setup::nextEnquiryFormNumber(m_db, firmId, year);
     } else {
         // A changed enquiry stays in the year and firm whose series numbered it.
@@ -158,8 +159,8 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
             {{QStringLiteral(":id"), out.enquiryId}});
         if (first.isNull()) {
             f.insert(f.begin(), {QStringLiteral("FOLLOW_ID"),
-                                 db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
-                                                           QStringLiteral("FOLLOW_ID"))});
+                                 db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
+                                                        QStringLiteral("FOLLOW_ID"))});
             f.emplace_back(QStringLiteral("RECORD_PASS"), QStringLiteral("NO"));
             f.emplace_back(QStringLiteral("FINAL_STATUS"), QStringLiteral("Continue"));
             insertRow(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), f);

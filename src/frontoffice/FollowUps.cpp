@@ -3,6 +3,7 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -77,8 +78,8 @@ qint64 FollowUps::write(qint64 followId, qint64 enquiryId, const FollowUpInput& 
     const QVariant course = db::SqlQuery::scalar(
         m_db, QStringLiteral("SELECT COURSE_ID FROM STUDENT_ENQUIRY_FOLLOW WHERE FOLLOW_ID = :f"),
         {{QStringLiteral(":f"), followId}});
-    const qint64 id = db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
-                                                QStringLiteral("FOLLOW_ID"));
+    const qint64 id =
+        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), QStringLiteral("FOLLOW_ID"));
     const auto& s = session();
     Columns c{
         {QStringLiteral("FOLLOW_ID"), id},

@@ -4,6 +4,7 @@
 #include "frontoffice/Enquiry.h"
 #include "frontoffice/Rows.h"
 #include "platform/core/Session.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -80,8 +81,7 @@ FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const
 
     const QString year = session().financialYearText;
     FormFeeReceipt r;
-    r.id =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("ENQ_FEE_ID"));
+    r.id = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("ENQ_FEE_ID"));
     r.number = keep ? in.keepNumber : setup::nextEnquiryReceiptNumber(m_db, firmId);
     r.numberText = numberText(r.number, year);
 

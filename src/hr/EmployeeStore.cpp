@@ -1,12 +1,14 @@
 #include "hr/EmployeeStore.h"
 
 #include "accounts/PostingWriter.h"
-#include "hr/References.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 
 #include <QSqlRecord>
@@ -32,14 +34,6 @@ QVariant dateOrNull(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
-bool hasColumn(db::Db& d, const QString& table, const QString& column) {
-    const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? table.toLower() : table);
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void EmployeeStore::check(const EmployeeRecord& r) {
@@ -57,7 +51,7 @@ AddedEmployee EmployeeStore::add(const EmployeeRecord& r, const std::optional<QB
     return db::withRetry(m_db, [&] {
         AddedEmployee out;
         out.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Staff);
-        out.sno = db::NumberAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
+        out.sno = db::KeyAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
         SqlQuery ins(m_db);
         ins.prepare(QStringLiteral(
             "INSERT INTO EMPLOYEE_MASTER (SNO, EMP_ID, ALL_TRANSECTION, UNIVERSITY_ID, DESIG_ID, "
@@ -207,17 +201,12 @@ std::optional<StoredEmployee> EmployeeStore::load(qint64 sno) const {
 void EmployeeStore::remove(qint64 sno) {
     db::withRetry(m_db, [&] {
         lockEmployee(sno);
-        for (const ui::MasterReference& ref : referencesTo(QStringLiteral("EMPLOYEE_MASTER"))) {
-            if (!hasColumn(m_db, ref.table, ref.column))
-                continue; // a table of an area not installed names nobody
-            const QVariant n = SqlQuery::scalar(
-                m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :s").arg(ref.table, ref.column),
-                {{QStringLiteral(":s"), key(sno)}});
-            if (n.toLongLong() > 0)
-                throw db::DbError(
-                    ui::kEntryInUse,
-                    QStringLiteral("The employee is named in %1 and cannot be deleted.").arg(ref.table));
-        }
+        // Whatever names the employee keeps it: the schema's references answer.
+        const QString user =
+            db::References::usedBy(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"), key(sno));
+        if (!user.isEmpty())
+            throw db::DbError(ui::kEntryInUse,
+                              QStringLiteral("The employee is named in %1 and cannot be deleted.").arg(user));
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM EMPLOYEE_MASTER WHERE SNO = :s"),
                       {{QStringLiteral(":s"), key(sno)}});
     });

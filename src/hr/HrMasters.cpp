@@ -1,6 +1,5 @@
 #include "hr/HrMasters.h"
 
-#include "hr/References.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QLineEdit>
@@ -68,7 +67,6 @@ ui::MasterDefinition designationDefinition() {
     d.listSorted = true;
     d.module = QStringLiteral("DESIGNATION MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this TYPE");
-    d.references = referencesTo(d.table);
     d.fields << nameField("txtTYPEName", "Designation :", "DESIG_NAME", "Please Enter DESIG_NAME");
     return d;
 }
@@ -87,7 +85,6 @@ ui::MasterDefinition departmentDefinition() {
     d.listSorted = true;
     d.module = QStringLiteral("EMPLOYEE GROUP MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Department");
-    d.references = referencesTo(d.table);
     ui::MasterField name =
         nameField("txtGroupName", "Name :", "EMP_GROUP_NAME", "Please Enter Department/Group Name");
     name.textAlsoInto = QStringLiteral("EMP_GROUP"); // the muster's lists read this copy
@@ -113,7 +110,6 @@ ui::MasterDefinition recruitmentDefinition() {
     d.listEnterStepsDown = true;
     d.module = QStringLiteral("RECRUITEMENT TYPE MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Record");
-    d.references = referencesTo(d.table);
     // Failed deletes (a type in use above all) are written to catcherr.txt.
     d.logErrors = true;
     d.firstField = QStringLiteral("txtAccountName");

@@ -2,7 +2,9 @@
 
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -11,22 +13,9 @@
 
 namespace telvo::inventory {
 
-// The opening rows and the lines of every stock document (the tables of the
-// documents not yet installed are passed over).
-const ItemReference kItemReferences[] = {
-    {"ITEM_OPENING", "ITEM_ID"},     {"ORDER_DETAIL", "ITEM_ID"},       {"STN_DETAIL", "ITEM_ID"},
-    {"GATE_PASS_DETAIL", "ITEM_ID"}, {"GATE_PASS_O_DETAIL", "ITEM_ID"}, {"GATE_PASS_DETAIL_S", "ITEM_ID"},
-    {"RETURN_DETAIL", "ITEM_ID"},    {"VRETURN_DETAIL", "ITEM_ID"},     {"BREAKAGE_DETAIL", "ITEM_ID"},
-};
-const int kItemReferenceCount = int(sizeof(kItemReferences) / sizeof(kItemReferences[0]));
-
 namespace {
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
-}
-bool hasTable(db::Db& d, const QString& table) {
-    const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? table.toLower() : table);
-    return !rec.isEmpty();
 }
 } // namespace
 
@@ -90,7 +79,7 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
                 "REORDER = :reorder, MIN_QTY = :minq, ITEM_RT = :rate, VAT_PER = :vatp, ST_PER = :stp, "
                 "VAT_RS = :vatr, ST_RS = :str, MEASUREMENT = :meas, USER_ID = :user WHERE ITEM_ID = :id");
         } else {
-            id = db::NumberAllocator::next(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"));
+            id = db::KeyAllocator::next(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"));
             sql = QStringLiteral(
                 "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, UNIT_ID, "
                 "ISSUE_UNIT_ID, TAG_ID, EXPIRY_DATE, REORDER, MIN_QTY, ITEM_RT, VAT_PER, ST_PER, VAT_RS, "
@@ -131,20 +120,13 @@ void Items::remove(qint64 itemId) {
                  .found())
             throw db::DbError(db::kGenericDbError,
                               QStringLiteral("The item is no longer there: another workstation deleted it."));
-        for (int i = 0; i < kItemReferenceCount; ++i) {
-            const QString table = QLatin1String(kItemReferences[i].table);
-            if (!hasTable(m_db, table))
-                continue;
-            const qint64 n = db::SqlQuery::scalar(m_db,
-                                                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id")
-                                                      .arg(table, QLatin1String(kItemReferences[i].column)),
-                                                  {{QStringLiteral(":id"), key(itemId)}})
-                                 .toLongLong();
-            if (n > 0)
-                throw db::DbError(
-                    ui::kEntryInUse,
-                    QStringLiteral("The item is in use in %1 and cannot be deleted.").arg(table));
-        }
+        // The opening rows and the lines of every stock document name their
+        // item: the schema's references answer.
+        if (const QString user = db::References::usedBy(m_db, QStringLiteral("ITEM_MASTER"),
+                                                        QStringLiteral("ITEM_ID"), key(itemId));
+            !user.isEmpty())
+            throw db::DbError(ui::kEntryInUse,
+                              QStringLiteral("The item is in use in %1 and cannot be deleted.").arg(user));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
                           {{QStringLiteral(":id"), key(itemId)}});
     });

@@ -44,12 +44,4 @@ private:
     db::Db& m_db;
 };
 
-// Tables whose rows name an item; an item they name is not deleted.
-struct ItemReference {
-    const char* table;
-    const char* column;
-};
-extern const ItemReference kItemReferences[];
-extern const int kItemReferenceCount;
-
 } // namespace telvo::inventory

@@ -66,8 +66,6 @@ ui::MasterDefinition unitDefinition() {
     // The unit screen keeps the error log and titles a failed save with the number.
     d.logErrors = true;
     d.saveFailure.numberInTitle = true;
-    d.references = {{QStringLiteral("ITEM_MASTER"), QStringLiteral("UNIT_ID")},
-                    {QStringLiteral("ITEM_MASTER"), QStringLiteral("ISSUE_UNIT_ID")}};
     ui::MasterField code = nameField(QStringLiteral("txtUnitCode"), QStringLiteral("Unit Code :"),
                                      QStringLiteral("UNIT_CODE"), QStringLiteral("Please Enter UNIT CODE"));
     code.maxLength = 20;
@@ -84,7 +82,6 @@ ui::MasterDefinition supplierGroupDefinition() {
                    QStringLiteral("SUPPLIER_GROUP"), QStringLiteral("GROUP_ID"), QStringLiteral("GROUP_NAME"),
                    QStringLiteral("cboGroup"), QStringLiteral("Existing..."), QStringLiteral("Group..."),
                    QStringLiteral("SUPPLIER GROUPS"), QStringLiteral("Are you sure to Delete this GROUP"));
-    d.references = {{QStringLiteral("VENDOR_MASTER"), QStringLiteral("GROUP_ID")}};
     d.fields << nameField(QStringLiteral("txtGroupName"), QStringLiteral("Name :"),
                           QStringLiteral("GROUP_NAME"), QStringLiteral("Please Enter Group Name"));
     // "Code :" is shown but holds nothing and writes nothing.
@@ -101,7 +98,6 @@ ui::MasterDefinition stockGroupDefinition() {
         QStringLiteral("STOCKGROUPMASTER"), QStringLiteral("ST_GR_ID"), QStringLiteral("NAME"),
         QStringLiteral("cboGroupName"), QStringLiteral("List..."), QStringLiteral("Group Entry..."),
         QStringLiteral("ITEM GROUPS"), QStringLiteral("Are you sure to Delete this GROUP"));
-    d.references = {{QStringLiteral("ITEM_MASTER"), QStringLiteral("ST_GR_ID")}};
     ui::MasterField system;
     system.name = QStringLiteral("txtSystem");
     system.label = QStringLiteral("System :");
@@ -122,7 +118,6 @@ ui::MasterDefinition tagDefinition() {
                    QStringLiteral("cboTAGName"), QStringLiteral("Tags..."), QStringLiteral("Entry..."),
                    QStringLiteral("ITEM TAG MASTER"), QStringLiteral("Are you sure to Delete this TAG"));
     d.saveFailure.numberInTitle = true;
-    d.references = {{QStringLiteral("ITEM_MASTER"), QStringLiteral("TAG_ID")}};
     d.fields << nameField(QStringLiteral("txtTAGName"), QStringLiteral("Tag Name :"),
                           QStringLiteral("TAG_NAME"), QStringLiteral("Please Enter TAG Name"));
     return d;

@@ -1,6 +1,7 @@
 #include "inventory/OpeningStock.h"
 
 #include "inventory/Refusal.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -45,7 +46,7 @@ void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& l
             m_db, QStringLiteral("DELETE FROM ITEM_OPENING WHERE ITEM_ID = :item AND UNIVERSITY_ID = :firm"),
             {{QStringLiteral(":item"), key(itemId)}, {QStringLiteral(":firm"), firmId}});
         qint64 next =
-            db::NumberAllocator::next(m_db, QStringLiteral("ITEM_OPENING"), QStringLiteral("OPENING_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("ITEM_OPENING"), QStringLiteral("OPENING_ID"));
         db::SqlQuery ins(m_db,
                          QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, "
                                         "STORE_ID, OPEN_QTY) VALUES (:id, :firm, :item, :store, :qty)"));

@@ -2,6 +2,7 @@
 
 #include "inventory/Refusal.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -146,7 +147,7 @@ void StockDocumentWriter::insertLines(const SavedDocument& d, const QVariantMap&
         for (auto it = line.begin(); it != line.end(); ++it)
             add(it.key(), it.value());
         // Line keys: the largest plus 1, under the series lock taken with the header's.
-        binds[QStringLiteral(":lk")] = key(db::NumberAllocator::next(m_db, m_s.lines, m_s.lineKey));
+        binds[QStringLiteral(":lk")] = key(db::KeyAllocator::next(m_db, m_s.lines, m_s.lineKey));
         db::SqlQuery::run(
             m_db,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -175,7 +176,7 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
             d.firmId = firmId;
             m_db.lockSeries(m_s.seriesOfSave(true));
             d.isNew = true;
-            d.key = db::NumberAllocator::next(m_db, m_s.header, m_s.key);
+            d.key = db::KeyAllocator::next(m_db, m_s.header, m_s.key);
             d.number = m_s.number.isEmpty() ? d.key : db::NumberAllocator::next(m_db, m_s.header, m_s.number);
             d.code = m_s.prefix + QString::number(d.number);
             if (m_s.firmSuffix)

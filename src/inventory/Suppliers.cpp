@@ -4,7 +4,9 @@
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -22,13 +24,6 @@ QString clean(const QString& s) {
     return s.trimmed().toUpper();
 }
 const QString kGone = QStringLiteral("This supplier is no longer there: another workstation deleted it.");
-
-// Documents that name a supplier (tables not installed yet are passed over).
-const char* const kVendorReferences[][2] = {
-    {"ORDER_MASTER", "VENDER_ID"},     {"STN_MASTER", "VENDER_ID"},
-    {"BOOK_BILL_MASTER", "VENDER_ID"}, {"SPECIMAN_BOOK_BILL_MASTER", "VENDER_ID"},
-    {"VRETURN", "VENDOR_ID"},
-};
 } // namespace
 
 qint64 Suppliers::proposedId() const {
@@ -86,8 +81,7 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
             m_db.lockSeries(
                 {db::NumberAllocator::series(QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION")),
                  db::NumberAllocator::series(QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"))});
-            id =
-                db::NumberAllocator::next(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"));
+            id = db::KeyAllocator::next(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"));
             db::SqlQuery::run(m_db,
                               QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) "
                                              "VALUES (:id, :g, :n)"),
@@ -135,22 +129,14 @@ void Suppliers::remove(qint64 vendorId) {
                               QStringLiteral("VENDOR_ID"))
                  .found())
             throw Refusal(kGone, QStringLiteral("Supplier Master..."));
-        for (const auto& ref : kVendorReferences) {
-            const QString table = QLatin1String(ref[0]);
-            const QSqlRecord rec =
-                m_db.handle().record(m_db.dialect().isPostgres() ? table.toLower() : table);
-            if (rec.isEmpty() || rec.indexOf(QLatin1String(ref[1])) < 0)
-                continue;
-            const qint64 n = db::SqlQuery::scalar(m_db,
-                                                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id")
-                                                      .arg(table, QLatin1String(ref[1])),
-                                                  {{QStringLiteral(":id"), key(vendorId)}})
-                                 .toLongLong();
-            if (n > 0)
-                throw db::DbError(
-                    ui::kEntryInUse,
-                    QStringLiteral("The supplier is in use in %1 and cannot be deleted.").arg(table));
-        }
+        // Orders, stock receipts, book bills and vendor returns name their
+        // supplier: the schema's references answer.
+        if (const QString user = db::References::usedBy(m_db, QStringLiteral("VENDOR_MASTER"),
+                                                        QStringLiteral("VENDOR_ID"), key(vendorId));
+            !user.isEmpty())
+            throw db::DbError(
+                ui::kEntryInUse,
+                QStringLiteral("The supplier is in use in %1 and cannot be deleted.").arg(user));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM VENDOR_MASTER WHERE VENDOR_ID = :id"),
                           {{QStringLiteral(":id"), key(vendorId)}});
     });

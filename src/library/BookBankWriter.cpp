@@ -4,6 +4,7 @@
 #include "library/CopyStatus.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -113,7 +114,7 @@ QList<BankLine> BookBankWriter::storedLines(qint64 id) const {
 
 void BookBankWriter::writeLine(qint64 voucherId, qint64 number, const QString& numberText, qint64 semId,
                                const BankLine& l) {
-    const qint64 lineId = db::NumberAllocator::next(m_db, kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"));
+    const qint64 lineId = db::KeyAllocator::next(m_db, kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"));
     db::Columns c{{QStringLiteral("BOOK_ISSUE_DTL_ID"), key(lineId)},
                   {QStringLiteral("BOOK_ISSUE_ID"), key(voucherId)},
                   {QStringLiteral("VOUCHER_NO"), key(number)},
@@ -165,7 +166,7 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                       {QStringLiteral("AMOUNT"), amount.toVariant()}};
         db::appendStamp(h);
         if (id == 0) {
-            voucherId = db::NumberAllocator::next(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"));
+            voucherId = db::KeyAllocator::next(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"));
             number = proposeNumber(prefix);
             numberText = prefix + QLatin1Char('-') + QString::number(number);
             h.insert(h.begin(), {{QStringLiteral("BOOK_ISSUE_ID"), key(voucherId)},

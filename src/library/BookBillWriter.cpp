@@ -2,6 +2,7 @@
 
 #include "library/LoanTables.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -88,7 +89,7 @@ void BookBillWriter::write(BookBill& b, int firmId) {
     if (!b.billId) {
         m_db.lockSeries(seriesOfSave());
         b.voucherNo = db::NumberAllocator::next(m_db, m_series.billTable, QStringLiteral("VOUCHER_NO_NUM"));
-        b.billId = db::NumberAllocator::next(m_db, m_series.billTable, m_series.billKey);
+        b.billId = db::KeyAllocator::next(m_db, m_series.billTable, m_series.billKey);
         insertBill(b, firmId);
         for (const BookLine& l : b.lines) {
             insertLine(*b.billId, l, firmId);

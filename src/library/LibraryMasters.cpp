@@ -124,8 +124,6 @@ ui::MasterDefinition subjectDefinition() {
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this subject");
     // A subject named by title lines stays: the reports and the search join
     // the lines to their subject and would lose those books.
-    d.references = {{QStringLiteral("BOOK_MASTER"), QStringLiteral("SUBJECT_ID")},
-                    {QStringLiteral("SPECIMAN_BOOK_MASTER"), QStringLiteral("SUBJECT_ID")}};
     d.saveFailure = ui::FailureReport{ui::FailureReport::Text::Fixed, QStringLiteral("Error in saving data"),
                                       QStringLiteral("Error Prompt"), false, MessageService::Icon::Critical};
     d.deleteFailure = ui::FailureReport{ui::FailureReport::Text::Description, QString(), QString(), false,

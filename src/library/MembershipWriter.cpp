@@ -1,6 +1,7 @@
 #include "library/MembershipWriter.h"
 
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -51,7 +52,7 @@ void MembershipWriter::lockSeries() {
 }
 
 qint64 MembershipWriter::newKey() {
-    return db::NumberAllocator::next(m_db, kTable, kKey);
+    return db::KeyAllocator::next(m_db, kTable, kKey);
 }
 
 void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder) {

@@ -1,6 +1,7 @@
 #include "library/NoDuesWriter.h"
 
 #include "library/MembershipWriter.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -44,7 +45,7 @@ NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
     return db::withRetry(m_db, [&] {
         // One clearance at a time: the look-up and the insert cannot interleave.
         const qint64 fresh =
-            db::NumberAllocator::next(m_db, QStringLiteral("NO_DUES"), QStringLiteral("DUE_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("NO_DUES"), QStringLiteral("DUE_ID"));
         if (c.department == Department::Library && MembershipWriter(m_db).hasOpenLoans(semId))
             throw NoDuesRefused(QStringLiteral("Student is Having Books. No Dues can't be Generated..."));
         const QVariant student = SqlQuery::scalar(

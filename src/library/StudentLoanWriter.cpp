@@ -6,6 +6,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -136,7 +137,7 @@ static void checkInput(const Loan& loan, bool typed) {
 qint64 LoanWriter::issue(const Loan& loan) {
     checkInput(loan, m_borrowers.typed);
     return db::withRetry(m_db, [&] {
-        const qint64 id = db::NumberAllocator::next(m_db, m_borrowers.loanTable, kKey);
+        const qint64 id = db::KeyAllocator::next(m_db, m_borrowers.loanTable, kKey);
         checkMember(loan.member);
         checkSameDay(loan, 0);
         takeCopy(loan);

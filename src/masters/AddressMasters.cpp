@@ -1,6 +1,5 @@
 #include "masters/AddressMasters.h"
 
-#include "masters/References.h"
 #include "masters/SingleNameMasters.h"
 
 #include <QComboBox>
@@ -40,7 +39,6 @@ ui::MasterDefinition cityDefinition() {
     d.listKey = QStringLiteral("CITY_ID");
     d.module = QStringLiteral("CITY MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this City");
-    d.references = referencesTo(d.table);
 
     ui::MasterField name =
         textField("txtCityName", "City Name :", "CITY_NAME", ui::Store::UpperTrim, ui::Leave::ProperCase);
@@ -84,7 +82,6 @@ ui::MasterDefinition areaDefinition() {
     d.listFocusColour = true;
     d.module = QStringLiteral("AREA MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this AREA");
-    d.references = referencesTo(d.table);
 
     ui::MasterField name =
         sysCheck(textField("txtAreaName", "Name :", "AREA_NAME", ui::Store::UpperTrim, ui::Leave::UpperTrim),
@@ -121,7 +118,6 @@ ui::MasterDefinition houseDefinition() {
     d.module.clear(); // no rights are asked by this screen
     d.saveRights = ui::SaveRights::None;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this House");
-    d.references = referencesTo(d.table);
     d.saveFailure.title = QStringLiteral("Error Prompt= ");
     d.duplicateEndsProgram = true;
     d.nullText = QStringLiteral(" ");
@@ -153,7 +149,6 @@ ui::MasterDefinition checklistDefinition() {
     d.listFocusColour = true;
     d.module = QStringLiteral("CHECK LIST");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Document");
-    d.references = referencesTo(d.table);
 
     ui::MasterField serial =
         textField("txtSerial", "Sno :", "CLST_SNO", ui::Store::Integer, ui::Leave::NumberText);

@@ -1,6 +1,5 @@
 #include "masters/ClassMasters.h"
 
-#include "masters/References.h"
 #include "platform/core/Session.h"
 
 #include <QComboBox>
@@ -58,7 +57,6 @@ ui::MasterDefinition courseDefinition() {
     d.saveRights = ui::SaveRights::AddAndEditIfEditing;
     d.deleteQuestion = s ? QStringLiteral("Are you sure to Delete this Class")
                          : QStringLiteral("Are you sure to Delete this Course");
-    d.references = referencesTo(d.table);
     d.firstField = QStringLiteral("cboUniversity");
 
     ui::MasterField board =
@@ -124,7 +122,6 @@ ui::MasterDefinition batchDefinition() {
     d.module = QStringLiteral("BATCH MASTER");
     d.saveRights = ui::SaveRights::OneByMode;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Batch");
-    d.references = referencesTo(d.table);
     d.firstField = QStringLiteral("txtCourseCode");
 
     ui::MasterField code = text("txtCourseCode", "lblCourseCode", QStringLiteral("Batch Code :"),

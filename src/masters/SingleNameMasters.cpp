@@ -1,7 +1,5 @@
 #include "masters/SingleNameMasters.h"
 
-#include "masters/References.h"
-
 namespace telvo::masters {
 
 namespace {
@@ -36,7 +34,6 @@ ui::MasterDefinition singleNameDefinition(const SingleName& s) {
     d.module = QLatin1String(s.module);
     d.saveRights = d.module.isEmpty() ? ui::SaveRights::None : ui::SaveRights::AddAndEditIfEditing;
     d.deleteQuestion = QLatin1String(s.deleteQuestion);
-    d.references = referencesTo(d.table);
 
     ui::MasterField name;
     name.name = QLatin1String(s.textBox);

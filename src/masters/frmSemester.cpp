@@ -1,6 +1,5 @@
 #include "masters/frmSemester.h"
 
-#include "masters/References.h"
 #include "platform/core/Session.h"
 
 namespace telvo::masters {
@@ -53,7 +52,6 @@ ui::MasterDefinition semesterDefinition() {
     d.deleteQuestion = school ? QStringLiteral("Are you sure to Delete this Section")
                               : QStringLiteral("Are you sure to Delete this Semester");
     d.saveFailure.text = ui::FailureReport::Text::NumberAndDescription;
-    d.references = referencesTo(d.table);
     d.firstField = QStringLiteral("cboCourse");
 
     ui::MasterField course;

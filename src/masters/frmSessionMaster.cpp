@@ -1,7 +1,5 @@
 #include "masters/frmSessionMaster.h"
 
-#include "masters/References.h"
-
 namespace telvo::masters {
 
 namespace {
@@ -19,7 +17,6 @@ ui::MasterDefinition sessionDefinition() {
     d.listSorted = false; // in the order the sessions were first saved
     d.module = QStringLiteral("SESSION MASTER");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Session");
-    d.references = referencesTo(d.table);
 
     ui::MasterField name;
     name.name = QStringLiteral("txtSessionName");

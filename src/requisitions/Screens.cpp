@@ -25,8 +25,6 @@ ui::MasterDefinition requisitionMasterDefinition() {
     d.saveRights = ui::SaveRights::AddAndEditIfEditing;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this REQUISITION TYPE");
     // A head with requisitions filed under it stays.
-    d.references = {{QStringLiteral("STUDENT_REQUISITION"), QStringLiteral("REQ_ID")},
-                    {QStringLiteral("STAFF_REQUISITION"), QStringLiteral("REQ_ID")}};
 
     ui::MasterField name;
     name.name = QStringLiteral("txtTypeName");

@@ -2,6 +2,7 @@
 
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -79,7 +80,7 @@ SaveUserResult UserAccounts::save(const UserEntry& entry, std::optional<qint64> 
         if (adding) {
             if (password.isEmpty())
                 return SaveUserResult::InvalidPassword;
-            id = db::NumberAllocator::next(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"));
+            id = db::KeyAllocator::next(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID"));
         }
 
         const bool writePassword = adding || !password.isEmpty();

@@ -1,5 +1,6 @@
 #include "setup/BackupFile.h"
 
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 
@@ -396,10 +397,18 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         checkStream(in);
         files << compiledSchemaFile(name);
     }
+    // References added after their tables are added after the rows too: a
+    // table's rows may arrive before those of a table it refers to.
+    QStringList references;
+    const db::SchemaRunner runner(db);
     for (const BackupSchemaFile& f : files)
         for (const QString& s : f.statements)
-            if (const QString st = db.dialect().schemaStatement(s); !st.isEmpty())
-                db.exec(st);
+            if (const QString st = db.dialect().schemaStatement(s); !st.isEmpty()) {
+                if (db::SchemaRunner::isAddedReference(st))
+                    references << runner.referenceStatements(st);
+                else
+                    db.exec(st);
+            }
 
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
                            "APPLIED_ON VARCHAR(30))"));
@@ -467,6 +476,10 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         in.skipRawData(int(kDigestSize)); // checked before anything was read
     if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
         fileError(QStringLiteral("The backup file is damaged or cut off."));
+    for (const QString& st : std::as_const(references))
+        db.exec(st);
+    // The key series the rows brought, and on PostgreSQL their sequences.
+    db::KeyAllocator::declareSeries(db);
     if (progress && last != 100)
         progress(QString(), 100);
 }

@@ -1,8 +1,9 @@
 #include "setup/FirmStore.h"
 
 #include "platform/db/DocumentLock.h"
-#include "platform/db/Retry.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
@@ -114,7 +115,7 @@ bool FirmStore::isInvalidName(const QString& universityName) {
 qint64 FirmStore::add(db::Db& db, const FirmFields& f, const std::optional<QByteArray>& logo) {
     db::Transaction tx(db);
     const qint64 id =
-        db::NumberAllocator::next(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"));
+        db::KeyAllocator::next(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"));
     db::SqlQuery q(
         db,
         QStringLiteral(
@@ -136,24 +137,28 @@ void FirmStore::update(db::Db& db, qint64 id, const FirmFields& f, const std::op
     db::withRetry(db, [&] {
         // The firm's row locked first: a delete elsewhere waits or is seen.
         if (!db::DocumentLock(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), id,
-                              QStringLiteral("UNIVERSITY_ID")).found())
-            throw db::DbError(db::kGenericDbError,
-                              QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
-    db::SqlQuery q(
-        db, QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_INI = :ini, UNIVERSITY_NAME = :uname, "
+                              QStringLiteral("UNIVERSITY_ID"))
+                 .found())
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
+        db::SqlQuery q(
+            db,
+            QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_INI = :ini, UNIVERSITY_NAME = :uname, "
                            "UNIVERSITY_ADDRESS = :uaddr, UNIVERSITY_PFX1 = :pfx1, UNIVERSITY_PFX2 = :pfx2, "
                            "UNIVERSITY_PFX3 = :pfx3, FIRM_NAME = :fname, FIRM_CODE = :fcode, "
                            "FIRM_ADDRESS1 = :faddr1, FIRM_ADDRESS2 = :faddr2, FIRM_PHONE1 = :fphone, "
                            "FIRM_REGISTRATION = :freg, FIRM_OWNER = :fowner, GROUP_ID = :grp, "
                            "Status = :status WHERE UNIVERSITY_ID = :id"));
-    q.bind(QStringLiteral(":id"), id);
-    bindFields(q, f);
-    q.exec();
-    if (q.numRowsAffected() == 0)
-        throw db::DbError(db::kGenericDbError,
-                          QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
-    if (logo && !logo->isEmpty())
-        writeLogo(db, id, *logo);
+        q.bind(QStringLiteral(":id"), id);
+        bindFields(q, f);
+        q.exec();
+        if (q.numRowsAffected() == 0)
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
+        if (logo && !logo->isEmpty())
+            writeLogo(db, id, *logo);
     });
 }
 
@@ -175,23 +180,25 @@ QList<QPair<QString, QString>> FirmStore::references() {
 void FirmStore::remove(db::Db& db, qint64 id) {
     db::withRetry(db, [&] {
         if (!db::DocumentLock(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), id,
-                              QStringLiteral("UNIVERSITY_ID")).found())
+                              QStringLiteral("UNIVERSITY_ID"))
+                 .found())
             return; // deleted on another workstation meanwhile
-    for (const auto& [table, column] : references()) {
-        // Tables of areas that are not installed refer to nothing. PostgreSQL
-        // keeps unquoted names in lower case.
-        const QSqlRecord rec = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
-        if (rec.indexOf(column) < 0 && rec.indexOf(column.toLower()) < 0)
-            continue;
-        const QVariant used = db::SqlQuery::scalar(
-            db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id LIMIT 1").arg(table, column),
-            {{QStringLiteral(":id"), id}});
-        if (used.isValid())
-            throw db::DbError(ui::kEntryInUse,
-                              QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(table));
-    }
-    db::SqlQuery::run(db, QStringLiteral("DELETE FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
-                      {{QStringLiteral(":id"), id}});
+        for (const auto& [table, column] : references()) {
+            // Tables of areas that are not installed refer to nothing. PostgreSQL
+            // keeps unquoted names in lower case.
+            const QSqlRecord rec = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
+            if (rec.indexOf(column) < 0 && rec.indexOf(column.toLower()) < 0)
+                continue;
+            const QVariant used = db::SqlQuery::scalar(
+                db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id LIMIT 1").arg(table, column),
+                {{QStringLiteral(":id"), id}});
+            if (used.isValid())
+                throw db::DbError(
+                    ui::kEntryInUse,
+                    QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(table));
+        }
+        db::SqlQuery::run(db, QStringLiteral("DELETE FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
+                          {{QStringLiteral(":id"), id}});
     });
 }
 

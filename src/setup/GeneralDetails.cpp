@@ -1,5 +1,6 @@
 #include "setup/GeneralDetails.h"
 
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -34,7 +35,7 @@ void saveGeneralDetails(db::Db& db, const QStringList& texts, const NumberingFla
     db::Transaction tx(db);
     QVariant key = db::SqlQuery::scalar(db, QStringLiteral("SELECT MIN(SETUP_ID) FROM SETUP"));
     if (key.isNull()) {
-        key = db::NumberAllocator::next(db, QStringLiteral("SETUP"), QStringLiteral("SETUP_ID"));
+        key = db::KeyAllocator::next(db, QStringLiteral("SETUP"), QStringLiteral("SETUP_ID"));
         db::SqlQuery::run(db, QStringLiteral("INSERT INTO SETUP (SETUP_ID) VALUES (:id)"),
                           {{QStringLiteral(":id"), key}});
     }

@@ -36,7 +36,6 @@ ui::MasterDefinition centerDefinition() {
     d.module = QStringLiteral("CENTER MASTER");
     d.saveRights = ui::SaveRights::AddOnly;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Center");
-    d.references = {{QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("CENTER_ID")}};
     d.firstField = QStringLiteral("txtCourseCode");
     d.nullText = QString();
 

@@ -6,7 +6,9 @@
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -95,46 +97,27 @@ QString boardRegNo(const QString& typed) {
 }
 
 // The tables cleared with each enrolment of a deleted student, in deleting order.
-const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES", "STUDENT_PAPERS", "STUDENT_ATTENDENCE",
-                                        "STUDENT_BUS",      "FEES_LEDGER",    "STUDENT_LIB_REG",
-                                        "STUDENT_FEE_CHART"};
-// Documents that keep a deleted student from going: the delete refuses while
-// one of them refers to an enrolment of the student. Fee receipts are among
-// them: deleting them would leave their postings in the books with no receipt;
-// so are library loans (their fines) and stock issue slips (their stock).
-const char* const kBlockingTables[] = {"STUDENT_FEES",
-                                       "STUDENT_FEES_DTL",
-                                       "FEES_CURRENCY",
-                                       "STUDENT_TC",
-                                       "STUDENT_CC",
-                                       "STUDENT_BOOK_ISSUE",
-                                       "GATE_PASS_S",
-                                       "GATE_PASS_DETAIL_S",
-                                       "STUDENT_FEES_REFUND",
-                                       "STUDENT_FEES_REFUND_DTL",
-                                       "STUDENT_FEES_EXEMPT",
-                                       "STUDENT_FEES_EXEMPT_DTL",
-                                       "BOOK_BANK_ISSUE",
-                                       "BOOK_BANK_ISSUE_DTL",
-                                       "NO_DUES",
-                                       "STUDENT_REQUISITION"};
+// The enrolment's bus assignments (VEHICLE_STUDENT) are its own too: left
+// behind, they would put the deleted student's bus on whoever takes the key.
+// Whatever else still names an enrolment keeps it (fee receipts, refunds,
+// exemptions, certificates, loans, issue slips, marks, no-dues, requisitions):
+// the schema's references answer.
+const char* const kEnrolmentTables[] = {"STUDENT_EXPENCES",  "STUDENT_PAPERS", "STUDENT_ATTENDENCE",
+                                        "STUDENT_BUS",       "FEES_LEDGER",    "STUDENT_LIB_REG",
+                                        "STUDENT_FEE_CHART", "VEHICLE_STUDENT"};
 
-// Documents that keep one enrolment from being deleted: receipts (their
-// postings would stay in the books without them), refunds, exemptions,
-// certificates and library loans.
-const char* const kEnrolmentBlockingTables[] = {"STUDENT_FEES",
-                                                "STUDENT_FEES_DTL",
-                                                "FEES_CURRENCY",
-                                                "STUDENT_FEES_REFUND",
-                                                "STUDENT_FEES_REFUND_DTL",
-                                                "STUDENT_FEES_EXEMPT",
-                                                "STUDENT_FEES_EXEMPT_DTL",
-                                                "STUDENT_TC",
-                                                "STUDENT_CC",
-                                                "STUDENT_BOOK_ISSUE",
-                                                "BOOK_BANK_ISSUE",
-                                                "BOOK_BANK_ISSUE_DTL"};
+QStringList enrolmentTables() {
+    QStringList out;
+    for (const char* t : kEnrolmentTables)
+        out << QLatin1String(t);
+    return out;
+}
 
+// The first table, other than the enrolment's own, whose rows name it.
+QString enrolmentUser(db::Db& db, qint64 semId) {
+    return db::References::usedBy(db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"), semId,
+                                  enrolmentTables());
+}
 // True when a student of the form number series' scope (the firm's students,
 // or all, as the numbering flag says) holds the form number.
 bool formNumberHeld(db::Db& db, double formNo, int firmId) {
@@ -147,14 +130,6 @@ bool formNumberHeld(db::Db& db, double formNo, int firmId) {
         b.insert(QStringLiteral(":firm"), firmId);
     }
     return SqlQuery::scalar(db, sql, b).toLongLong() > 0;
-}
-
-bool hasColumn(db::Db& db, const QString& table, const QString& column) {
-    const QSqlRecord r = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -199,7 +174,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
     } else {
         res.studentId = studentId;
         res.semId = semId;
@@ -396,7 +371,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     addAudit(en);
     if (adding) {
         res.semId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
         en.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
         en.prepend(qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId)));
         en.prepend(qMakePair(QStringLiteral("SEM_ID"), id(res.semId)));
@@ -415,8 +390,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
 
     // The documents, one row per grid row, marked or not.
     qint64 docId = f.documents.isEmpty() ? 0
-                                         : db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
-                                                                     QStringLiteral("DOC_ID"));
+                                         : db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
+                                                                  QStringLiteral("DOC_ID"));
     for (const DocumentRow& row : f.documents) {
         auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
         Columns d;
@@ -615,16 +590,24 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
     QVariantMap both = student;
     both.insert(QStringLiteral(":sem"), id(semId));
 
-    for (const char* t : kBlockingTables) {
-        const QString table = QLatin1String(t);
-        if (!tableExists(m_db, table) || !hasColumn(m_db, table, QStringLiteral("SEM_ID")))
-            continue;
-        const QVariant n = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, enrolments), both);
-        if (n.toLongLong() > 0)
-            throw DbError(kStudentInUse,
-                          QStringLiteral("Rows of %1 still refer to this student's enrolments.").arg(table));
+    QList<qint64> sems{semId};
+    {
+        SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"));
+        q.bind(QStringLiteral(":s"), id(studentId)).exec();
+        while (q.next())
+            if (!sems.contains(q.value(0).toLongLong()))
+                sems << q.value(0).toLongLong();
     }
+    for (qint64 sem : sems)
+        if (const QString user = enrolmentUser(m_db, sem); !user.isEmpty())
+            throw DbError(kStudentInUse,
+                          QStringLiteral("Rows of %1 still refer to this student's enrolments.").arg(user));
+    if (const QString user = db::References::usedBy(
+            m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId,
+            enrolmentTables() << QStringLiteral("STUDENT_SEM_DETAILS") << QStringLiteral("STUDENT_DOCS")
+                              << QStringLiteral("STUDENT_IMG"));
+        !user.isEmpty())
+        throw DbError(kStudentInUse, QStringLiteral("Rows of %1 still refer to this student.").arg(user));
     for (const char* t : kEnrolmentTables) {
         const QString table = QLatin1String(t);
         if (!tableExists(m_db, table))
@@ -654,16 +637,9 @@ void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
         throw DbError(db::kGenericDbError,
                       QStringLiteral("The enrolment is no longer there: another workstation deleted it."));
     const QVariantMap enrolment{{QStringLiteral(":sem"), id(semId)}};
-    for (const char* t : kEnrolmentBlockingTables) {
-        const QString table = QLatin1String(t);
-        if (!tableExists(m_db, table) || !hasColumn(m_db, table, QStringLiteral("SEM_ID")))
-            continue;
-        const QVariant n = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEM_ID = :sem").arg(table), enrolment);
-        if (n.toLongLong() > 0)
-            throw DbError(db::kGenericDbError,
-                          QStringLiteral("Rows of %1 still refer to this enrolment.").arg(table));
-    }
+    if (const QString user = enrolmentUser(m_db, semId); !user.isEmpty())
+        throw DbError(db::kGenericDbError,
+                      QStringLiteral("Rows of %1 still refer to this enrolment.").arg(user));
     for (const char* t : kEnrolmentTables) {
         const QString table = QLatin1String(t);
         if (tableExists(m_db, table))

@@ -2,6 +2,7 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/db/DbError.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -253,8 +254,9 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
         bool hasMembership;
     };
     QVector<Work> work;
-    qint64 nextSem =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+    const QList<qint64> newKeys = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"),
+                                                         QStringLiteral("SEM_ID"), int(semIds.size()));
+    int usedKeys = 0;
     QSet<qint64> seen;
     for (qint64 semId : semIds) {
         const auto it = now.constFind(semId);
@@ -265,7 +267,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
             continue;
         }
         seen.insert(semId);
-        Work w{semId, nextSem++, firstMembership.contains(semId)};
+        Work w{semId, newKeys[usedKeys++], firstMembership.contains(semId)};
         work << w;
     }
     step(1);

@@ -1,8 +1,9 @@
 #include "students/ImageStore.h"
 
 #include "platform/core/Session.h"
-#include "platform/db/Retry.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
@@ -30,50 +31,52 @@ std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
 
 qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
     return db::withRetry(m_db, [&] {
-    const QVariant sid = QVariant::fromValue<qlonglong>(studentId);
-    // Taken first: it holds the series lock, so two workstations never both add
-    // a row for the same student.
-    const qint64 nextId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_IMG"), QStringLiteral("IMG_ID"));
-    const QVariant found =
-        SqlQuery::scalar(m_db, QStringLiteral("SELECT MIN(IMG_ID) FROM STUDENT_IMG WHERE STUDENT_ID = :s"),
-                         {{QStringLiteral(":s"), sid}});
-    qint64 imgId = found.isNull() ? 0 : found.toLongLong();
-    if (imgId == 0) {
-        imgId = nextId;
-        SqlQuery ins(m_db, QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID) VALUES (:i, :s)"));
-        ins.bind(QStringLiteral(":i"), QVariant::fromValue<qlonglong>(imgId))
-            .bind(QStringLiteral(":s"), sid)
-            .exec();
-    }
-    const QVariant row = QVariant::fromValue<qlonglong>(imgId);
-    for (auto it = chosen.begin(); it != chosen.end(); ++it) {
-        const int slot = it.key();
-        if (slot < 1 || slot > kImageSlots || it.value().isEmpty())
-            continue;
-        // The slot's column names are fixed in code: PHOTO1 .. PHOTO8.
-        SqlQuery up(m_db,
-                    QStringLiteral("UPDATE STUDENT_IMG SET PHOTO%1 = :b, PHOTO_LEN%1 = :n WHERE IMG_ID = :i")
-                        .arg(slot));
-        up.bindBlob(QStringLiteral(":b"), it.value())
-            .bind(QStringLiteral(":n"), int(it.value().size()))
+        const QVariant sid = QVariant::fromValue<qlonglong>(studentId);
+        // Taken first: it holds the series lock, so two workstations never both add
+        // a row for the same student.
+        const qint64 nextId =
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_IMG"), QStringLiteral("IMG_ID"));
+        const QVariant found = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT MIN(IMG_ID) FROM STUDENT_IMG WHERE STUDENT_ID = :s"),
+            {{QStringLiteral(":s"), sid}});
+        qint64 imgId = found.isNull() ? 0 : found.toLongLong();
+        if (imgId == 0) {
+            imgId = nextId;
+            SqlQuery ins(m_db,
+                         QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID) VALUES (:i, :s)"));
+            ins.bind(QStringLiteral(":i"), QVariant::fromValue<qlonglong>(imgId))
+                .bind(QStringLiteral(":s"), sid)
+                .exec();
+        }
+        const QVariant row = QVariant::fromValue<qlonglong>(imgId);
+        for (auto it = chosen.begin(); it != chosen.end(); ++it) {
+            const int slot = it.key();
+            if (slot < 1 || slot > kImageSlots || it.value().isEmpty())
+                continue;
+            // The slot's column names are fixed in code: PHOTO1 .. PHOTO8.
+            SqlQuery up(m_db, QStringLiteral(
+                                  "UPDATE STUDENT_IMG SET PHOTO%1 = :b, PHOTO_LEN%1 = :n WHERE IMG_ID = :i")
+                                  .arg(slot));
+            up.bindBlob(QStringLiteral(":b"), it.value())
+                .bind(QStringLiteral(":n"), int(it.value().size()))
+                .bind(QStringLiteral(":i"), row)
+                .exec();
+        }
+        const AuditStamp& a = session().audit;
+        SqlQuery stamp(m_db,
+                       QStringLiteral("UPDATE STUDENT_IMG SET USER_ID = :u, MB_No = :mb, HDD_SNO = :hdd, "
+                                      "L_IP_ADD = :ip, L_Host = :host, L_Port = :port, R_H_IP = :rip, "
+                                      "RECORD_INFO = :info WHERE IMG_ID = :i"));
+        stamp.bind(QStringLiteral(":u"), session().currentUserId)
+            .bind(QStringLiteral(":mb"), a.mbNo)
+            .bind(QStringLiteral(":hdd"), a.hddSerial)
+            .bind(QStringLiteral(":ip"), a.localIp)
+            .bind(QStringLiteral(":host"), a.hostName)
+            .bind(QStringLiteral(":port"), a.localPort)
+            .bind(QStringLiteral(":rip"), a.remoteIp)
+            .bind(QStringLiteral(":info"), a.recordInfo)
             .bind(QStringLiteral(":i"), row)
             .exec();
-    }
-    const AuditStamp& a = session().audit;
-    SqlQuery stamp(m_db, QStringLiteral("UPDATE STUDENT_IMG SET USER_ID = :u, MB_No = :mb, HDD_SNO = :hdd, "
-                                        "L_IP_ADD = :ip, L_Host = :host, L_Port = :port, R_H_IP = :rip, "
-                                        "RECORD_INFO = :info WHERE IMG_ID = :i"));
-    stamp.bind(QStringLiteral(":u"), session().currentUserId)
-        .bind(QStringLiteral(":mb"), a.mbNo)
-        .bind(QStringLiteral(":hdd"), a.hddSerial)
-        .bind(QStringLiteral(":ip"), a.localIp)
-        .bind(QStringLiteral(":host"), a.hostName)
-        .bind(QStringLiteral(":port"), a.localPort)
-        .bind(QStringLiteral(":rip"), a.remoteIp)
-        .bind(QStringLiteral(":info"), a.recordInfo)
-        .bind(QStringLiteral(":i"), row)
-        .exec();
         return imgId;
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -50,8 +51,7 @@ ChartInput chartInputOf(const ProvisionalForm& f, const std::optional<ExamDates>
 void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartRow>& chart) {
     if (chart.isEmpty())
         return;
-    qint64 inst =
-        db::NumberAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
+    qint64 inst = db::KeyAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
     const QLocale english(QLocale::English);
     for (const ChartRow& r : chart) {
         const QString month = english.monthName(r.date.month());
@@ -87,7 +87,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
     } else {
         // The student's row first: a change on another workstation waits, and
         // one deleted meanwhile is refused.
@@ -215,7 +215,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         st.insert(st.begin(), {QStringLiteral("STUDENT_ID"), id(res.studentId)});
         db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
         res.semId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
         en.insert(en.begin(), {QStringLiteral("ALL_TRANSECTION"), id(res.holder)});
         en.insert(en.begin(), {QStringLiteral("STUDENT_ID"), id(res.studentId)});
         en.insert(en.begin(), {QStringLiteral("SEM_ID"), id(res.semId)});

@@ -5,6 +5,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -160,7 +161,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
     res.studentId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
+        db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"));
 
     // The new student always starts current, whatever the former status was.
     const QString status = QStringLiteral("FRESH");
@@ -232,8 +233,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
     step(2);
 
-    res.semId =
-        db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
+    res.semId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
     db::Columns en = common;
     en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
                            {QStringLiteral("STUDENT_ID"), id(res.studentId)},
@@ -254,8 +254,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     // The documents checklist of the new student, one row per grid line.
     if (!f.documents.isEmpty()) {
-        qint64 docId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
+        qint64 docId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
             db::Columns d{{QStringLiteral("DOC_ID"), id(docId++)},

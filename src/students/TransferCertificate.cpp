@@ -1,6 +1,7 @@
 #include "students/TransferCertificate.h"
 
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -114,7 +115,7 @@ qint64 TransferCertificates::saveNew(qint64 semId, qint64 holder, const TcDetail
             throw TcRefusal(QStringLiteral("A transfer certificate has already been issued to this student "
                                            "meanwhile; the certificate was not saved."));
         const qint64 tcId =
-            db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_TC"), QStringLiteral("TC_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_TC"), QStringLiteral("TC_ID"));
         db::insertRow(m_db, QStringLiteral("STUDENT_TC"),
                       {{QStringLiteral("TC_ID"), tcId},
                        {QStringLiteral("SERIAL_NO"), tcId},

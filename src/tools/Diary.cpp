@@ -1,5 +1,6 @@
 #include "tools/Diary.h"
 
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -46,7 +47,7 @@ void Diary::save(const QDate& date, const DiaryDay& entry) {
         // The key allocation takes the diary's write lock first, so the day
         // read below already sees what another workstation saved.
         const qint64 newKey =
-            db::NumberAllocator::next(m_db, QStringLiteral("DAILY_DIARY"), QStringLiteral("R_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("DAILY_DIARY"), QStringLiteral("R_ID"));
         if (t.reminder1.isEmpty() && t.reminder2.isEmpty() && t.remark1.isEmpty() && t.remark2.isEmpty()) {
             db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM DAILY_DIARY WHERE R_Date = :d"),
                               {{QStringLiteral(":d"), date}});

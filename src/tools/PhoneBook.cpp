@@ -1,6 +1,7 @@
 #include "tools/PhoneBook.h"
 
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -171,7 +172,7 @@ std::optional<Contact> PhoneBook::contact(qint64 id) const {
 qint64 PhoneBook::add(const Contact& c) {
     qint64 id = 0;
     db::withRetry(m_db, [&] {
-        id = db::NumberAllocator::next(m_db, QStringLiteral("PHONE_BOOK"), QStringLiteral("PHONE_ID"));
+        id = db::KeyAllocator::next(m_db, QStringLiteral("PHONE_BOOK"), QStringLiteral("PHONE_ID"));
         db::Columns cols{{QStringLiteral("PHONE_ID"), QVariant::fromValue<qlonglong>(id)}};
         const db::Columns rest = columnsOf(c);
         cols.insert(cols.end(), rest.begin(), rest.end());

@@ -91,7 +91,6 @@ ui::MasterDefinition hostelTypeDefinition() {
     d.listText = QStringLiteral("HOSTEL_TYPE_NAME");
     d.listKey = QStringLiteral("HOSTEL_TYPE_ID");
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Hostel Type");
-    d.references = {ui::MasterReference{QStringLiteral("HOSTEL_MASTER"), QStringLiteral("HOSTEL_TYPE_ID")}};
     d.fields << required(upperName("txtTypeName", "Type Name :", "HOSTEL_TYPE_NAME", 100),
                          "Please Enter Hostel Type Name");
     return d;
@@ -114,7 +113,6 @@ ui::MasterDefinition hostelDefinition() {
     d.listFocusColour = true;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Hostel");
     // An enrolment keeps the hostel's id: a hostel still named there stays.
-    d.references = {ui::MasterReference{QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("HOSTEL_ID")}};
     d.fields << typeList("cboHostelType", "Hostel Type :",
                          "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER BY "
                          "HOSTEL_TYPE_NAME",
@@ -147,7 +145,6 @@ ui::MasterDefinition mediaTypeDefinition() {
     d.listKey = QStringLiteral("MEDIA_TYPE_ID");
     d.listFocusColour = true;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Media type");
-    d.references = {ui::MasterReference{QStringLiteral("MEDIA_MANAGER"), QStringLiteral("MEDIA_TYPE_ID")}};
     d.fields << required(upperName("txtTypeName", "Media Type :", "MEDIA_TYPE_NAME", 100),
                          "Please Enter Media Type Name");
     return d;

@@ -75,7 +75,6 @@ ui::MasterDefinition vehicleTypesDefinition() {
     d.module = QStringLiteral("VEHICLE TYPE");
     d.saveRights = ui::SaveRights::AddAndEditIfEditing;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this VEHICLE TYPE");
-    d.references = {{QStringLiteral("VEHICLE_MASTER"), QStringLiteral("VEHICLE_TYPE_ID")}};
     d.fields << required(text(QStringLiteral("txtTypeName"), QStringLiteral("Type Name :"),
                               QStringLiteral("VEHICLE_TYPE_NAME"), ui::Store::UpperTrim, ui::Leave::UpperTrim,
                               100),
@@ -105,7 +104,6 @@ ui::MasterDefinition driverMasterDefinition() {
     d.module = QStringLiteral("DRIVER MASTER");
     d.saveRights = ui::SaveRights::AddAndEditIfEditing;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Driver");
-    d.references = {{QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("DRIVER_ID")}};
     d.nullText = QStringLiteral(" ");
     d.photo = {QStringLiteral("Photo"), QStringLiteral("Photo_Len")};
     const QString title = QStringLiteral("SYS Error 1005");
@@ -164,9 +162,6 @@ ui::MasterDefinition vehicleMasterDefinition() {
     d.module = QStringLiteral("VEHICLE MASTER");
     d.saveRights = ui::SaveRights::AddAndEditIfEditing;
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Vehicle");
-    d.references = {{QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("VEHICLE_ID")},
-                    {QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VEHICLE_ID_IN")},
-                    {QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VEHICLE_ID_OUT")}};
     d.nullText = QStringLiteral(" ");
     // A new vehicle belongs to the firm that enters it; the assignment of
     // vehicles to students offers the firm's own.

@@ -1,6 +1,7 @@
 #include "transport/Transport.h"
 
 #include "platform/core/Dates.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -118,8 +119,8 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
         // The new keys follow the largest key held before the day's old trips
         // go, so a key is never used twice: a list entry read before this save
         // can never name one of the new trips.
-        qint64 key = db::NumberAllocator::next(m_db, QStringLiteral("VEHICLE_SCHEDULE"),
-                                               QStringLiteral("SCHEDULE_ID"));
+        qint64 key =
+            db::KeyAllocator::next(m_db, QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("SCHEDULE_ID"));
         SqlQuery::run(m_db,
                       QStringLiteral("DELETE FROM VEHICLE_SCHEDULE WHERE UNIVERSITY_ID = :firm AND "
                                      "SCHEDULE_DATE = :d"),
@@ -214,7 +215,7 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
             if (!r.changed())
                 continue;
             const qint64 key =
-                db::NumberAllocator::next(db, QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VS_ID"));
+                db::KeyAllocator::next(db, QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VS_ID"));
             db::insertRow(db, QStringLiteral("VEHICLE_STUDENT"),
                           {{QStringLiteral("VS_ID"), id(key)},
                            {QStringLiteral("UNIVERSITY_ID"), firmId},
@@ -292,7 +293,7 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
             if (changed > 0)
                 continue;
             const qint64 sno =
-                db::NumberAllocator::next(db, QStringLiteral("STUDENT_BUS"), QStringLiteral("SNO"));
+                db::KeyAllocator::next(db, QStringLiteral("STUDENT_BUS"), QStringLiteral("SNO"));
             cols.insert(cols.begin(),
                         {{QStringLiteral("SNO"), id(sno)}, {QStringLiteral("SEM_ID"), id(r.semId)}});
             db::insertRow(db, QStringLiteral("STUDENT_BUS"), cols);

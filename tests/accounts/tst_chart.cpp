@@ -248,6 +248,8 @@ private slots:
             books::post(d);
         } else if (use == QLatin1String("structure")) {
             SqlQuery::run(
+                QStringLiteral("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME) VALUES (1, 'I')"));
+            SqlQuery::run(
                 QStringLiteral(
                     "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
                     "ADMIT_TYPE, LEDGER_ID) VALUES (1, 1, 1, '2024-2025', 'DAY-BOARDERS', :id)"),

@@ -622,7 +622,8 @@ private slots:
         for (const auto& m : msgs->shown)
             QVERIFY2(m.title != QLatin1String("Security Manager"), qPrintable(m.text));
         main.applyFirmRules(); // the next activation carries on with the new firm
-        QCOMPARE(session().currentFirmId, 1);
+        QCOMPARE(session().currentFirmId,
+                 db::SqlQuery::scalar(QStringLiteral("SELECT UNIVERSITY_ID FROM UNIVERSITY_MASTER")).toInt());
         QCOMPARE(main.panelText(2), app::firmPanelText());
         QVERIFY(!session().firmName.isEmpty());
     }

@@ -232,8 +232,11 @@ void TestCertificatePrints::issueRegisterKeepsToFirmAndPeriod() {
 }
 
 void TestCertificatePrints::certificatesPrintWithMissingLookups() {
-    run("UPDATE STUDENT_MASTER SET CAST_ID = 99, RELIGION_ID = 98, NATIONALITY_ID = 97 WHERE STUDENT_ID = :s",
-        {{":s", m_bina.studentId}});
+    // Lookups an older version could leave pointing nowhere.
+    test::TestDb::runWithoutReferences(
+        QStringLiteral("UPDATE STUDENT_MASTER SET CAST_ID = 99, RELIGION_ID = 98, NATIONALITY_ID = 97 WHERE "
+                       "STUDENT_ID = :s"),
+        {{QStringLiteral(":s"), m_bina.studentId}});
     const qint64 tcId =
         value("SELECT TC_ID FROM STUDENT_TC WHERE SEM_ID = :s", {{":s", m_bina.semId}}).toLongLong();
     for (bool hindi : {false, true}) {

@@ -113,7 +113,8 @@ void TestTransferCertificate::failureAtStudentRowRollsEverythingBack() {
     const QVariant numberBefore =
         value("SELECT TC_NUMBER FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s", {{":s", a.semId}});
     // The student row is gone when the save reaches it.
-    run("DELETE FROM STUDENT_MASTER WHERE STUDENT_ID = :s", {{":s", a.studentId}});
+    test::TestDb::runWithoutReferences(QStringLiteral("DELETE FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
+                                       {{QStringLiteral(":s"), a.studentId}});
     QVERIFY_THROWS_EXCEPTION(TcRefusal, TransferCertificates().saveNew(a.semId, a.holder, sampleDetails()));
     QCOMPARE(count("STUDENT_TC"), 0);
     QCOMPARE(statusOf(a.semId), QString("FRESH"));

@@ -215,7 +215,7 @@ private slots:
         const QString other = QStringLiteral("HOSTELLER");
         const QStringList types{FeeCardFixture::kType, QStringLiteral(" ") + FeeCardFixture::kType.toLower(),
                                 other, QStringLiteral(""), QStringLiteral("-")};
-        for (qint64 sem = 10; sem < 40; ++sem) {
+        for (qint64 sem = 7; sem <= 40; ++sem) { // every line below names one of them
             const QString st = statuses.at(int(rng.bounded(statuses.size())));
             const QString type = types.at(int(rng.bounded(types.size())));
             FeeCardFixture::addStudent(sem, 1 + rng.bounded(2), "RANDOM", "RR", st.isNull() ? QVariant() : st,

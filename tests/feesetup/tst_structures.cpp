@@ -119,7 +119,9 @@ private slots:
                           {3, 10, "HOSTELLERS", "NEW", 0},
                           {4, 11, "DAY-BOARDERS", "NEW", 0},
                           {5, 10, "day-boarders", "", 12 * 150050LL + 60000 + 500000}};
-        for (const auto& e : enrolments)
+        for (const auto& e : enrolments) {
+            SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (:s)"),
+                          {{QStringLiteral(":s"), e.sem}});
             SqlQuery::run(
                 QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, COURSE_ID, SEMESTER_ID, "
                                "HOSTELAR, ADMIT_STATUS) VALUES (:s, :s2, 1, :sec, :t, :st)"),
@@ -128,6 +130,7 @@ private slots:
                  {QStringLiteral(":sec"), e.section},
                  {QStringLiteral(":t"), QString::fromLatin1(e.type)},
                  {QStringLiteral(":st"), QString::fromLatin1(e.status)}});
+        }
         const EnrolmentSource src{
             QStringLiteral("SELECT SEM_ID AS ENROL_KEY, SEMESTER_ID, HOSTELAR AS ADMIT_TYPE, "
                            "ADMIT_STATUS FROM STUDENT_SEM_DETAILS WHERE COURSE_ID = :course"),

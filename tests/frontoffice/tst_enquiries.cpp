@@ -315,7 +315,7 @@ private slots:
         in.amount = Money::fromPaise(15050);
         const FormFeeReceipt again = FormFeeReceiptWriter().saveOnEnquiry(a.enquiryId, in);
         QCOMPARE(again.number, 2);
-        QCOMPARE(again.id, first.id); // the old receipt held the largest key
+        QVERIFY(again.id > first.id); // the old receipt's key is not given again
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER WHERE VOUCHER_NO = 2")),
                  15050);
         QCOMPARE(FormFeeReceiptWriter().deleteOfEnquiry(a.enquiryId), 1);

@@ -113,13 +113,12 @@ private slots:
         c.recrId.reset();
         QVERIFY(!telvo::hr::employeeListQuery(c, kFirmA));
 
-        // PostgreSQL's foreign keys never let a designation in use go; SQLite's
-        // rows can still lose theirs (an older database).
-        if (!test::TestDb::usePostgres()) {
-            run(QStringLiteral("DELETE FROM DESIGNATION_MASTER WHERE DESIG_ID = 2"));
-            opening = names(rowsOf(telvo::hr::employeeListOpening(kFirmA)));
-            QVERIFY(!opening.count(QStringLiteral("CHANDER")));
-        }
+        // A database an older version wrote can hold employees whose
+        // designation is gone: they are left out, not shown blank.
+        test::TestDb::runWithoutReferences(
+            QStringLiteral("DELETE FROM DESIGNATION_MASTER WHERE DESIG_ID = 2"));
+        opening = names(rowsOf(telvo::hr::employeeListOpening(kFirmA)));
+        QVERIFY(!opening.count(QStringLiteral("CHANDER")));
     }
 
     // The screen: opening shows the firm's employees; Show applies the

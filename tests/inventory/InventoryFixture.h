@@ -34,6 +34,15 @@ inline void seedMasters(db::Db& d = db::Db::main()) {
         d, QStringLiteral("INSERT INTO SUPPLIER_GROUP (GROUP_ID, GROUP_NAME) VALUES (1, 'LOCAL')"));
 }
 
+// An enrolment for student issue slips to name.
+inline void putEnrolment(qint64 semId, db::Db& d = db::Db::main()) {
+    db::SqlQuery::run(d, QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (:s)"),
+                      {{QStringLiteral(":s"), semId}});
+    db::SqlQuery::run(d,
+                      QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID) VALUES (:s, :s)"),
+                      {{QStringLiteral(":s"), semId}});
+}
+
 // An item written directly, in the first unit, group and tag.
 inline void putItem(qint64 id, const QString& name, qint64 codeWhole, db::Db& d = db::Db::main()) {
     db::SqlQuery::run(

@@ -42,6 +42,7 @@ IssueLine line(qint64 item, const char* q, const char* f, const char* u, const c
 // The masters and item 1, PEN, with an opening stock.
 void seedPen(Decimal4 opening) {
     seedMasters();
+    putEnrolment(11);
     putItem(1, QStringLiteral("PEN"), 1);
     db::SqlQuery::run(
         QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, OPEN_QTY) "
@@ -225,6 +226,7 @@ void TestIssueSlips::totals() {
 void TestIssueSlips::numbers() {
     test::TestDb t;
     seedMasters();
+    putEnrolment(11);
     putItem(1, QStringLiteral("PEN"), 1);
     IssueSlips slips;
     for (int i = 1; i <= 6; ++i)
@@ -286,6 +288,7 @@ void TestIssueSlips::stockFigureCountsTheNet() {
 void TestIssueSlips::concurrentChangesAndDeletes() {
     test::TestDb t;
     seedMasters();
+    putEnrolment(11);
     putItem(1, QStringLiteral("PEN"), 1);
     putItem(2, QStringLiteral("INK"), 2);
     IssueSlips slips;

@@ -621,10 +621,12 @@ void TestIssueScreens::receiptsAndReprints() {
     student.semId = 12;
     student.lines << l;
     student.lines.back().itemId = 99; // an item gone from the master: its line still prints
+    putItem(99, QStringLiteral("GONE"), 99);
     student.requestedBy = QStringLiteral("CLASS TEACHER");
     student.bill.total = IssueSlips::total(student.lines);
     student.net = NetRule::net(student.bill);
     const qint64 ks = IssueSlips().save(std::nullopt, 1, student).key;
+    test::TestDb::runWithoutReferences(QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = 99"));
 
     const QString dir = QDir::tempPath() + QStringLiteral("/telvo-issue-receipts");
     QDir().mkpath(dir);

@@ -55,6 +55,7 @@ StockReturn doc(ReturnKind kind, QList<ReturnLine> lines) {
 }
 void seedStore(db::Db& d = db::Db::main()) {
     seedMasters(d);
+    putEnrolment(11, d);
     putItem(1, QStringLiteral("PEN"), 1, d);
     putItem(2, QStringLiteral("INK"), 2, d);
     db::SqlQuery::run(d,

@@ -685,9 +685,9 @@ private slots:
             w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), onScreen.lines, onScreen.stamp));
         QCOMPARE(bank(101), QStringLiteral("A"));
         QCOMPARE(rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("ACCESSION_NO = 101")), 1);
-        // Loaded again, the edit goes through. It drops 102 and lends 104, whose new line takes the
-        // freed line key: a screen still holding 102 under that key is refused, on the issue screen
-        // (it would lend 102 again and free 104) and on the return screen (it would return 104).
+        // Loaded again, the edit goes through. It drops 102 and lends 104 on a new line key (a
+        // freed key is never given again): a screen still holding 102 is refused, on the issue
+        // screen (it would lend 102 again and free 104) and on the return screen.
         const BankVoucher reloaded = *w.load(id);
         QList<BankLine> returnScreen = reloaded.lines;
         QList<BankLine> fresh;
@@ -698,10 +698,11 @@ private slots:
         const qint64 key102 = fresh[0].lineId;
         w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {line(104, 10000)}, reloaded.stamp);
         QCOMPARE(
-            value(QStringLiteral("SELECT ACCESSION_NO FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_DTL_ID = :k"),
-                  {{":k", key102}})
-                .toLongLong(),
-            104);
+            rows(QStringLiteral("BOOK_BANK_ISSUE_DTL"), QStringLiteral("BOOK_ISSUE_DTL_ID = %1").arg(key102)),
+            0);
+        QVERIFY(value(QStringLiteral(
+                          "SELECT BOOK_ISSUE_DTL_ID FROM BOOK_BANK_ISSUE_DTL WHERE ACCESSION_NO = 104"))
+                    .toLongLong() > key102);
         QVERIFY_THROWS_EXCEPTION(BookBankRefused, w.saveIssue(id, QStringLiteral("SCH"), 1,
                                                               QDate(2026, 7, 10), fresh, reloaded.stamp));
         for (BankLine& l : returnScreen)

@@ -1,9 +1,11 @@
 #include "MastersFixture.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Settings.h"
+#include "platform/db/References.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace telvo;
@@ -235,7 +237,9 @@ private slots:
         QVERIFY(key > 0);
         db::Db::main().exec(QStringLiteral("CREATE TABLE REF_PROBE (REF_ID INTEGER)"));
         fx.run("INSERT INTO REF_PROBE (REF_ID) VALUES (:k)", {{QStringLiteral(":k"), key}});
-        s->addReference(QStringLiteral("REF_PROBE"), QStringLiteral("REF_ID"));
+        db::References::declare(
+            {QStringLiteral("REF_PROBE"), QStringLiteral("REF_ID"), d.table, d.keyColumn});
+        const auto forget = qScopeGuard([] { db::References::forget(QStringLiteral("REF_PROBE")); });
 
         QVERIFY(s->chooseEntry(key));
         fx.shown().shown.clear();

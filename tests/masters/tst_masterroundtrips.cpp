@@ -170,13 +170,14 @@ private slots:
         QVERIFY(s->chooseEntry(1));
         QCOMPARE(s->fieldText(QStringLiteral("cboFyr")), QStringLiteral("2025-2026"));
 
-        // The greatest key deleted, the next session gets it again.
+        // The greatest key deleted, the next session gets a new one: a key is never given twice.
         QVERIFY(s->chooseEntry(2));
         QVERIFY(s->onDelete());
         s->clickAdd();
         s->textField(QStringLiteral("txtSessionName"))->setText(QStringLiteral("beta"));
         s->clickAdd();
-        QCOMPARE(row(sql, 2, 1), QVariantList{"BETA"});
+        QCOMPARE(row(sql, 2, 1), QVariantList{});
+        QCOMPARE(row(sql, 3, 1), QVariantList{"BETA"});
     }
 
     void cityRoundTrip() {

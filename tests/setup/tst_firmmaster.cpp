@@ -173,14 +173,14 @@ private slots:
         s.clickAdd();
         QVERIFY(fx.msgs->sawText(QStringLiteral("No work saved due to Improper selection...")));
         QCOMPARE(firmCount(), 0);
-        // Cancel, Add: the first firm gets key 1 and initials "1".
+        // Cancel, Add: the first firm gets initials "1" and a key never given
+        // before (the deleted firms' keys stay retired).
         s.clickClose();
         enterFirm(s, QStringLiteral("CBSE"));
         s.clickAdd();
-        QCOMPARE(SqlQuery::scalar(
-                     QStringLiteral("SELECT UNIVERSITY_INI FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = 1"))
-                     .toString(),
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT UNIVERSITY_INI FROM UNIVERSITY_MASTER")).toString(),
                  QStringLiteral("1"));
+        QVERIFY(SqlQuery::scalar(QStringLiteral("SELECT UNIVERSITY_ID FROM UNIVERSITY_MASTER")).toInt() > 1);
     }
 
     // Editing firm 1: the row changes in place, nothing else.

@@ -232,6 +232,7 @@ private slots:
         test::SetupFixture fx;
         SqlQuery::run(QStringLiteral(
             "INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE) VALUES (2, 'B', '2')"));
+        SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (1)"));
         SqlQuery::run(QStringLiteral(
             "INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, CENTER_ID) VALUES (1, 1, 1)"));
         frmCenterMaster s;

@@ -53,6 +53,7 @@ inline void seedSchool() {
                        "(31, 'KOTA', 3)"));
     run(QStringLiteral("INSERT INTO HOUSE_MASTER (HOUSE_ID, HOUSE_NAME) VALUES (7, 'RED')"));
     run(QStringLiteral("INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME) VALUES (8, 'CIVIL LINES')"));
+    run(QStringLiteral("INSERT INTO HOSTEL_MASTER (HOSTEL_ID, HOSTEL_NAME) VALUES (4, 'NORTH WING')"));
     run(QStringLiteral("DELETE FROM CHECKLIST"));
     run(QStringLiteral("INSERT INTO CHECKLIST (CLST_ID, CLST_SNO, CLST_NAME, REQUIRED, CLST_STATUS) VALUES "
                        "(1, 2, 'BIRTH CERTIFICATE', 'Yes', 'Active'), (2, 1, 'MARK SHEET', 'Yes', 'Active'), "

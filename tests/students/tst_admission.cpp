@@ -406,7 +406,8 @@ void TestAdmission::editOfAVanishedStudentFails() {
     test::TestDb t;
     seedSchool();
     const SaveResult r = AdmissionStore().save(sampleForm(), true);
-    run(QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS"));
+    // Gone as an older version could leave it: its own rows still there.
+    test::TestDb::runWithoutReferences(QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS"));
     QVERIFY_THROWS_EXCEPTION(db::DbError, AdmissionStore().save(sampleForm(), false, r.studentId, r.semId));
     QCOMPARE(count("STUDENT_DOCS"), 2);
     QCOMPARE(count("STUDENT_LIB_REG"), 1);

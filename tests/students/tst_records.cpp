@@ -211,6 +211,7 @@ void TestRecords::picturesComeBackByteForByte() {
     QMap<int, QByteArray> chosen;
     for (int slot = 1; slot <= 6; ++slot)
         chosen[slot] = bytes;
+    run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (7)"));
     QCOMPARE(ImageStore().save(7, chosen), 1);
     const auto images = ImageStore().load(7);
     QVERIFY(images);
@@ -225,6 +226,7 @@ void TestRecords::picturesKeepUnchosenSlots() {
     seedSchool();
     const QByteArray red = pngOf(Qt::red), blue = pngOf(Qt::blue);
     QVERIFY(!decodePicture(red).isNull());
+    run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (3), (4)"));
     ImageStore().save(3, {{1, red}, {3, red}});
     ImageStore().save(3, {{1, blue}});
     const auto images = ImageStore().load(3);
@@ -234,8 +236,9 @@ void TestRecords::picturesKeepUnchosenSlots() {
     QVERIFY(images->pictures[1].isEmpty());
     QCOMPARE(count("STUDENT_IMG"), 1);
     QCOMPARE(value("SELECT USER_ID FROM STUDENT_IMG").toString(), QStringLiteral("1"));
-    // Another student without a row gets one with the next key.
-    QCOMPARE(ImageStore().save(4, {}), 2);
+    // Another student without a row gets one with a new key (the row the
+    // second save replaced took one too: none is given twice).
+    QCOMPARE(ImageStore().save(4, {}), 3);
     QVERIFY(ImageStore().load(4)->pictures[0].isEmpty());
     QVERIFY(!ImageStore().load(99));
 }

@@ -102,10 +102,10 @@ private slots:
         QCOMPARE(got->remark1, QStringLiteral("r"));
 
         diary.save(day.addDays(1), DiaryDay{QStringLiteral("x"), {}, {}, {}});
-        QCOMPARE(value(QStringLiteral("SELECT R_ID FROM DAILY_DIARY WHERE R_Date = :d"),
-                       {{QStringLiteral("d"), day.addDays(1)}})
-                     .toInt(),
-                 2);
+        // A new key, above every one given before.
+        QVERIFY(value(QStringLiteral("SELECT R_ID FROM DAILY_DIARY WHERE R_Date = :d"),
+                      {{QStringLiteral("d"), day.addDays(1)}})
+                    .toInt() > 1);
         diary.save(day, DiaryDay{QStringLiteral("   "), {}, QStringLiteral(" "), {}});
         QCOMPARE(diaryRows(day), 0);
         QCOMPARE(diaryRows(day.addDays(1)), 1);

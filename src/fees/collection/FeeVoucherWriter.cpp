@@ -2,6 +2,7 @@
 #include "fees/collection/FeeVoucher.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -160,7 +161,7 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
 
     return db::withRetry(m_db, [&] {
         m_db.lockSeries(seriesOfSave(true));
-        const qint64 id = db::NumberAllocator::next(m_db, m_p.table, m_p.keyColumn);
+        const qint64 id = db::KeyAllocator::next(m_db, m_p.table, m_p.keyColumn);
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
         qint64 number = typed;
         if (number > 0) {
@@ -274,7 +275,7 @@ SavedReceipt FeeVoucherWriter::write(qint64 id, qint64 number, bool isNew, const
     // One line per head of the grid, whatever its amount.
     const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
     if (!in.lines.empty()) {
-        qint64 lineId = db::NumberAllocator::next(m_db, m_p.lineTable, m_p.lineKeyColumn);
+        qint64 lineId = db::KeyAllocator::next(m_db, m_p.lineTable, m_p.lineKeyColumn);
         for (const ReceiptLine& l : in.lines) {
             Columns c{{m_p.lineKeyColumn, lineId++},
                       {m_p.keyColumn, id},

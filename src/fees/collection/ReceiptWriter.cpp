@@ -5,6 +5,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -165,7 +166,7 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
                         NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"))} +
             lineSeries());
         const qint64 feesId =
-            NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID"));
         // The firm and prefix as they stand inside the transaction.
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
         const qint64 number = numbers.take(now.firmId, s.financialYearText);
@@ -247,8 +248,8 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
 
     const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
     if (!in.lines.empty()) {
-        qint64 dtlId = db::NumberAllocator::next(m_db, QStringLiteral("STUDENT_FEES_DTL"),
-                                                 QStringLiteral("FEES_DTL_ID"));
+        qint64 dtlId =
+            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID"));
         for (const ReceiptLine& l : in.lines) {
             Columns c{{QStringLiteral("FEES_DTL_ID"), dtlId++},
                       {QStringLiteral("FEES_ID"), feesId},
@@ -267,7 +268,7 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
         anyCurrency = anyCurrency || cl.quantity > 0;
     if (anyCurrency) {
         qint64 curId =
-            db::NumberAllocator::next(m_db, QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID"));
+            db::KeyAllocator::next(m_db, QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID"));
         for (const CurrencyLine& cl : in.currency) {
             if (cl.quantity <= 0)
                 continue;

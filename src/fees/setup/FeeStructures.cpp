@@ -2,8 +2,9 @@
 
 #include "accounts/ChartIds.h"
 #include "platform/core/Session.h"
-#include "platform/db/Retry.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
@@ -161,45 +162,46 @@ QVector<MonthlyHeadLine> MonthlyFeeStructure::load(const StructureKey& key) cons
 
 void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHeadLine>& lines) {
     db::withRetry(m_db, [&] {
-    checkStructureKey(m_db, key);
-    QVector<int> ids;
-    for (const auto& l : lines)
-        ids.push_back(l.ledgerId);
-    checkNoRepeats(ids);
-    checkHeadsExist(m_db, ids);
-    for (const auto& l : lines)
-        for (const Money& m : l.amounts.months)
-            if (m.isNegative())
-                throw DbError(db::kGenericDbError, QStringLiteral("A fee amount cannot be negative"));
+        checkStructureKey(m_db, key);
+        QVector<int> ids;
+        for (const auto& l : lines)
+            ids.push_back(l.ledgerId);
+        checkNoRepeats(ids);
+        checkHeadsExist(m_db, ids);
+        for (const auto& l : lines)
+            for (const Money& m : l.amounts.months)
+                if (m.isNegative())
+                    throw DbError(db::kGenericDbError, QStringLiteral("A fee amount cannot be negative"));
 
-    SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_MONTHLY WHERE ") + kKeyWhere);
-    bindKey(del, key);
-    del.exec();
-    qint64 id =
-        db::NumberAllocator::next(m_db, QStringLiteral("COURSE_FEE_MONTHLY"), QStringLiteral("M_STRUCT_ID"));
+        SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_MONTHLY WHERE ") + kKeyWhere);
+        bindKey(del, key);
+        del.exec();
+        qint64 id =
+            db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_MONTHLY"), QStringLiteral("M_STRUCT_ID"));
 
-    QStringList monthCols, monthVals;
-    for (const char* m : kMonths) {
-        monthCols << QLatin1String(m);
-        monthVals << QStringLiteral(":") + QString::fromLatin1(m).toLower();
-    }
-    SqlQuery ins(m_db, QStringLiteral(
-                           "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, "
+        QStringList monthCols, monthVals;
+        for (const char* m : kMonths) {
+            monthCols << QLatin1String(m);
+            monthVals << QStringLiteral(":") + QString::fromLatin1(m).toLower();
+        }
+        SqlQuery ins(
+            m_db,
+            QStringLiteral("INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, "
                            "FINANCIAL_YR, ADMIT_TYPE, LEDGER_ID, %1, NEW_STUDENTS, LATE_FEE, TOTAL_HEAD, %2) "
                            "VALUES (:id, :course, :sec, :fy, :type, :ledger, %3, :newst, :late, :total, %4)")
-                           .arg(monthCols.join(QStringLiteral(", ")), kStampColumns,
-                                monthVals.join(QStringLiteral(", ")), kStampValues));
-    for (const auto& l : lines) {
-        ins.bind(QStringLiteral(":id"), id++).bind(QStringLiteral(":ledger"), l.ledgerId);
-        bindKey(ins, key);
-        for (int m = 0; m < 12; ++m)
-            ins.bind(monthVals[m], l.amounts.months[size_t(m)]);
-        ins.bind(QStringLiteral(":newst"), flagOrNo(l.newStudents))
-            .bind(QStringLiteral(":late"), flagOrNo(l.lateFee))
-            .bind(QStringLiteral(":total"), l.amounts.total());
-        bindStamp(ins);
-        ins.exec();
-    }
+                .arg(monthCols.join(QStringLiteral(", ")), kStampColumns,
+                     monthVals.join(QStringLiteral(", ")), kStampValues));
+        for (const auto& l : lines) {
+            ins.bind(QStringLiteral(":id"), id++).bind(QStringLiteral(":ledger"), l.ledgerId);
+            bindKey(ins, key);
+            for (int m = 0; m < 12; ++m)
+                ins.bind(monthVals[m], l.amounts.months[size_t(m)]);
+            ins.bind(QStringLiteral(":newst"), flagOrNo(l.newStudents))
+                .bind(QStringLiteral(":late"), flagOrNo(l.lateFee))
+                .bind(QStringLiteral(":total"), l.amounts.total());
+            bindStamp(ins);
+            ins.exec();
+        }
     });
 }
 
@@ -233,34 +235,35 @@ QVector<AnnualHeadLine> AnnualFeeStructure::load(const StructureKey& key) const 
 
 void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadLine>& lines) {
     db::withRetry(m_db, [&] {
-    checkStructureKey(m_db, key);
-    QVector<int> ids;
-    for (const auto& l : lines) {
-        ids.push_back(l.ledgerId);
-        if (l.amount.isNegative())
-            throw DbError(db::kGenericDbError, QStringLiteral("A fee amount cannot be negative"));
-    }
-    checkNoRepeats(ids);
-    checkHeadsExist(m_db, ids);
+        checkStructureKey(m_db, key);
+        QVector<int> ids;
+        for (const auto& l : lines) {
+            ids.push_back(l.ledgerId);
+            if (l.amount.isNegative())
+                throw DbError(db::kGenericDbError, QStringLiteral("A fee amount cannot be negative"));
+        }
+        checkNoRepeats(ids);
+        checkHeadsExist(m_db, ids);
 
-    SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_STRUCT WHERE ") + kKeyWhere);
-    bindKey(del, key);
-    del.exec();
-    qint64 id =
-        db::NumberAllocator::next(m_db, QStringLiteral("COURSE_FEE_STRUCT"), QStringLiteral("STRUCT_ID"));
-    SqlQuery ins(
-        m_db, QStringLiteral("INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, "
-                             "FINANCIAL_YR, ADMIT_TYPE, TUTION_FEE, %1) VALUES (:id, :course, :sec, :ledger, "
-                             ":fy, :type, :fee, %2)")
-                  .arg(kStampColumns, kStampValues));
-    for (const auto& l : lines) {
-        ins.bind(QStringLiteral(":id"), id++)
-            .bind(QStringLiteral(":ledger"), l.ledgerId)
-            .bind(QStringLiteral(":fee"), l.amount);
-        bindKey(ins, key);
-        bindStamp(ins);
-        ins.exec();
-    }
+        SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_STRUCT WHERE ") + kKeyWhere);
+        bindKey(del, key);
+        del.exec();
+        qint64 id =
+            db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_STRUCT"), QStringLiteral("STRUCT_ID"));
+        SqlQuery ins(
+            m_db,
+            QStringLiteral("INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, "
+                           "FINANCIAL_YR, ADMIT_TYPE, TUTION_FEE, %1) VALUES (:id, :course, :sec, :ledger, "
+                           ":fy, :type, :fee, %2)")
+                .arg(kStampColumns, kStampValues));
+        for (const auto& l : lines) {
+            ins.bind(QStringLiteral(":id"), id++)
+                .bind(QStringLiteral(":ledger"), l.ledgerId)
+                .bind(QStringLiteral(":fee"), l.amount);
+            bindKey(ins, key);
+            bindStamp(ins);
+            ins.exec();
+        }
     });
 }
 

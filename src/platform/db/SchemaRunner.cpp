@@ -1,5 +1,7 @@
 #include "platform/db/SchemaRunner.h"
 
+#include "platform/db/KeyAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/TextWidths.h"
 #include "platform/db/Transaction.h"
@@ -7,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <set>
 
@@ -42,6 +45,54 @@ QStringList SchemaRunner::splitStatements(const QString& text) {
     return out;
 }
 
+namespace {
+const QRegularExpression& addedReference() {
+    static const QRegularExpression alterRef(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+FOREIGN\\s+KEY\\s*\\(\\s*(\\w+)\\s*\\)\\s*"
+                       "REFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return alterRef;
+}
+} // namespace
+
+bool SchemaRunner::isAddedReference(const QString& sql) {
+    return addedReference().match(sql.trimmed()).hasMatch();
+}
+
+QStringList SchemaRunner::referenceStatements(const QString& sql) const {
+    const auto m = addedReference().match(sql.trimmed());
+    if (!m.hasMatch())
+        return {sql};
+    const QString table = m.captured(1), column = m.captured(2), parent = m.captured(3), key = m.captured(4);
+    if (m_db.dialect().isPostgres())
+        // Enforced from now on; rows an older version left pointing nowhere
+        // stay as they are and the start-up check reports them.
+        return {sql + QStringLiteral(" NOT VALID")};
+    // SQLite adds no foreign key to an existing table: the same rule as
+    // triggers, with SQLite's own foreign-key failure.
+    const QString name = QStringLiteral("TELVO_FK_%1_%2").arg(table, column);
+    // SQLite's own text, naming the reference for the log.
+    const QString fail =
+        QStringLiteral("SELECT RAISE(ABORT, 'FOREIGN KEY constraint failed: %1.%2 -> %3.%4')")
+            .arg(table, column, parent, key);
+    const QString missing =
+        QStringLiteral("NEW.%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%1)")
+            .arg(column, parent, key);
+    return {
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS %1_I BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4; END")
+            .arg(name, table, missing, fail),
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS %1_U BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5; END")
+            .arg(name, column, table, missing, fail),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_D BEFORE DELETE ON %2 FOR EACH ROW WHEN EXISTS "
+                       "(SELECT 1 FROM %3 WHERE %4 = OLD.%5) BEGIN %6; END")
+            .arg(name, parent, table, column, key, fail),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_K BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN "
+                       "NEW.%2 IS NOT OLD.%2 AND EXISTS (SELECT 1 FROM %4 WHERE %5 = OLD.%2) BEGIN %6; END")
+            .arg(name, key, parent, table, column, fail)};
+}
+
 QStringList SchemaRunner::statements(const QString& fileName) const {
     QFile f(QStringLiteral(":/schema/") + fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -50,7 +101,7 @@ QStringList SchemaRunner::statements(const QString& fileName) const {
     for (const QString& s : splitStatements(QString::fromUtf8(f.readAll()))) {
         const QString st = m_db.dialect().schemaStatement(s);
         if (!st.isEmpty())
-            out << st;
+            out << referenceStatements(st);
     }
     return out;
 }
@@ -84,6 +135,7 @@ QStringList SchemaRunner::migrate() {
         while (q.next())
             done.insert(q.value(0).toString());
     }
+    const bool upgrade = !done.empty();
     QStringList applied;
     m_held.clear();
     for (const QString& name : files()) {
@@ -106,6 +158,15 @@ QStringList SchemaRunner::migrate() {
             .exec();
         tx.commit();
         applied << name;
+    }
+    if (!applied.isEmpty()) {
+        Transaction tx(m_db);
+        KeyAllocator::declareSeries(m_db);
+        tx.commit();
+        // A database an older version wrote, met for the first time: rows it
+        // left pointing nowhere are reported once, and kept.
+        if (upgrade)
+            References::reportOrphans(m_db);
     }
     // Texts longer than their columns are refused on SQLite too.
     if (m_db.dialect().isSqlite() &&

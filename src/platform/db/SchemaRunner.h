@@ -31,6 +31,12 @@ public:
     static QStringList splitStatements(const QString& text);
     // Whether a statement of a file is its hold query (not a definition).
     static bool isHoldQuery(const QString& statement);
+    // A statement as the backend runs it: "ALTER TABLE t ADD FOREIGN KEY (c)
+    // REFERENCES p (k)" is a NOT VALID constraint on PostgreSQL (old rows are
+    // reported, not refused) and triggers of the same rule on SQLite.
+    QStringList referenceStatements(const QString& sql) const;
+    // True for "ALTER TABLE t ADD FOREIGN KEY ..." (a restore adds these after the rows).
+    static bool isAddedReference(const QString& sql);
 
 private:
     // The rows a file's hold query finds (none when it has no such query).

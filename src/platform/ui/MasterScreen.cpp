@@ -3,7 +3,9 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -601,10 +603,6 @@ void MasterScreen::load() {
     reloadList();
 }
 
-void MasterScreen::addReference(const QString& table, const QString& column) {
-    m_def.references << MasterReference{table, column};
-}
-
 QWidget* MasterScreen::field(const QString& name) const {
     for (QWidget* w : m_fieldWidgets)
         if (w->objectName() == name)
@@ -1126,7 +1124,7 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
                       .arg(def.table, sets.join(QStringLiteral(", ")), def.keyColumn);
         } else {
-            k = db::NumberAllocator::next(d, def.table, def.keyColumn);
+            k = db::KeyAllocator::next(d, def.table, def.keyColumn);
             QStringList params;
             for (int i = 0; i < cols.size(); ++i)
                 params << QStringLiteral(":v%1").arg(i);
@@ -1257,22 +1255,12 @@ void MasterScreen::refillKeepingPick(const MasterField& f) {
 // --- deleting ------------------------------------------------------------------
 
 void MasterScreen::checkReferences(qint64 key) {
-    db::Db& d = db::Db::main();
-    for (const MasterReference& r : m_def.references) {
-        // Tables of areas not installed yet, and columns they do not have, refer to nothing.
-        // PostgreSQL keeps unquoted names in lower case.
-        const QSqlRecord rec = d.handle().record(d.dialect().isPostgres() ? r.table.toLower() : r.table);
-        bool has = false;
-        for (int i = 0; i < rec.count() && !has; ++i)
-            has = rec.fieldName(i).compare(r.column, Qt::CaseInsensitive) == 0;
-        if (!has)
-            continue;
-        db::SqlQuery q(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :k").arg(r.table, r.column));
-        q.bind(QStringLiteral(":k"), key).exec();
-        if (q.next() && q.value(0).toLongLong() > 0)
-            throw db::DbError(
-                kEntryInUse, QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(r.table));
-    }
+    // An entry that another row names stays: the schema's references answer,
+    // and the message names the table that holds the use.
+    const QString user = db::References::usedBy(db::Db::main(), m_def.table, m_def.keyColumn, key);
+    if (!user.isEmpty())
+        throw db::DbError(kEntryInUse,
+                          QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(user));
 }
 
 void MasterScreen::deleteRow(qint64 key) {

@@ -222,12 +222,6 @@ struct MasterPhoto {
     QString lengthColumn; // e.g. "Photo_Len"
 };
 
-// A table whose rows refer to a master's entries: such an entry is not deleted.
-struct MasterReference {
-    QString table;
-    QString column;
-};
-
 struct MasterDefinition {
     QString windowName; // objectName of the screen, e.g. "frmCastMaster"
     QString caption;    // window caption, e.g. "Category Master..."
@@ -265,7 +259,6 @@ struct MasterDefinition {
     // Delete.
     QString deleteQuestion;
     MessageService::Icon deleteIcon = MessageService::Icon::None;
-    QList<MasterReference> references;
 
     // Failures.
     FailureReport saveFailure{FailureReport::Text::Description,
@@ -325,7 +318,6 @@ public:
 
     const MasterDefinition& definition() const { return m_def; }
     // A further table whose rows keep an entry from being deleted.
-    void addReference(const QString& table, const QString& column);
 
     // The buttons as the user presses them (with the rights configured).
     void clickAdd();

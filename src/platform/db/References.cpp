@@ -1,0 +1,221 @@
+#include "platform/db/References.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace telvo::db {
+
+namespace {
+
+bool isIntegerType(const QString& type) {
+    const QString t = type.toUpper();
+    return t == QLatin1String("INTEGER") || t == QLatin1String("BIGINT") || t == QLatin1String("SMALLINT");
+}
+
+struct Catalogue {
+    std::vector<Reference> refs;
+    QStringList keys;
+};
+
+Catalogue& catalogue() {
+    static Catalogue c = [] {
+        Catalogue out;
+        QString text;
+        for (const QString& name : SchemaRunner::files()) {
+            QFile f(QStringLiteral(":/schema/") + name);
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+        }
+        out.refs = References::parse(text, &out.keys);
+        return out;
+    }();
+    return c;
+}
+
+} // namespace
+
+std::vector<Reference> References::parse(const QString& schemaText, QStringList* keyColumns) {
+    std::vector<Reference> out;
+    static const QRegularExpression inlineRef(
+        QStringLiteral("^(\\w+)\\s+.*\\bREFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alterRef(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+FOREIGN\\s+KEY\\s*\\(\\s*(\\w+)\\s*\\)\\s*"
+                       "REFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTable(
+        QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inlineKey(QStringLiteral("^(\\w+)\\s+(\\w+)\\b.*\\bPRIMARY\\s+KEY\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tableKey(QStringLiteral("^PRIMARY\\s+KEY\\s*\\(([^)]*)\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropTable(QStringLiteral("^DROP\\s+TABLE\\s+(?:IF\\s+EXISTS\\s+)?(\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression renameTable(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+RENAME\\s+TO\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList keys;
+    const auto keyTable = [](const QString& k) { return k.section(QLatin1Char('.'), 0, 0); };
+    for (const QString& statement : SchemaRunner::splitStatements(schemaText)) {
+        QString st = statement.trimmed();
+        if (st.startsWith(QLatin1String("{POSTGRESQL}")))
+            continue;
+        // A table rebuilt under a new name and renamed back keeps its references.
+        if (const auto m = dropTable.match(st); m.hasMatch()) {
+            const QString t = m.captured(1).toUpper();
+            std::erase_if(out, [&](const Reference& r) { return r.table == t; });
+            keys.removeIf([&](const QString& k) { return keyTable(k) == t; });
+            continue;
+        }
+        if (const auto m = renameTable.match(st); m.hasMatch()) {
+            const QString from = m.captured(1).toUpper(), to = m.captured(2).toUpper();
+            for (Reference& r : out) {
+                if (r.table == from)
+                    r.table = to;
+                if (r.parent == from)
+                    r.parent = to;
+            }
+            for (QString& k : keys)
+                if (keyTable(k) == from)
+                    k = to + QLatin1Char('.') + k.section(QLatin1Char('.'), 1);
+            continue;
+        }
+        if (const auto m = alterRef.match(st); m.hasMatch()) {
+            out.push_back({m.captured(1).toUpper(), m.captured(2).toUpper(), m.captured(3).toUpper(),
+                           m.captured(4).toUpper()});
+            continue;
+        }
+        const auto ct = createTable.match(st);
+        if (!ct.hasMatch())
+            continue;
+        const QString table = ct.captured(1).toUpper();
+        const int open = st.indexOf(QLatin1Char('('));
+        const QStringList lines = st.mid(open + 1).split(QLatin1Char('\n'));
+        QMap<QString, QString> types;
+        QStringList pk;
+        for (QString line : lines) {
+            line = line.trimmed();
+            if (line.endsWith(QLatin1Char(',')))
+                line.chop(1);
+            if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+                continue;
+            if (const auto k = tableKey.match(line); k.hasMatch()) {
+                for (const QString& c : k.captured(1).split(QLatin1Char(',')))
+                    pk << c.trimmed().toUpper();
+                continue;
+            }
+            const QString first = line.section(QLatin1Char(' '), 0, 0).toUpper();
+            if (first == QLatin1String("UNIQUE") || first == QLatin1String("CONSTRAINT") ||
+                first == QLatin1String("CHECK") || first == QLatin1String("FOREIGN") ||
+                first == QLatin1String(")"))
+                continue;
+            types[first] = line.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
+            if (const auto k = inlineKey.match(line); k.hasMatch())
+                pk << k.captured(1).toUpper();
+            if (const auto r = inlineRef.match(line); r.hasMatch())
+                out.push_back(
+                    {table, r.captured(1).toUpper(), r.captured(2).toUpper(), r.captured(3).toUpper()});
+        }
+        if (pk.size() == 1 && isIntegerType(types.value(pk.first())))
+            keys << table + QLatin1Char('.') + pk.first();
+    }
+    if (keyColumns)
+        *keyColumns = keys;
+    return out;
+}
+
+const std::vector<Reference>& References::all() {
+    return catalogue().refs;
+}
+
+const QStringList& References::keyColumns() {
+    return catalogue().keys;
+}
+
+void References::declare(const Reference& r) {
+    catalogue().refs.push_back(
+        {r.table.toUpper(), r.column.toUpper(), r.parent.toUpper(), r.parentColumn.toUpper()});
+}
+
+void References::forget(const QString& table) {
+    std::erase_if(catalogue().refs,
+                  [&](const Reference& r) { return r.table.compare(table, Qt::CaseInsensitive) == 0; });
+}
+
+std::vector<Reference> References::to(const QString& parent, const QString& parentColumn) {
+    std::vector<Reference> out;
+    for (const Reference& r : all())
+        if (r.parent.compare(parent, Qt::CaseInsensitive) == 0 &&
+            (parentColumn.isEmpty() || r.parentColumn.compare(parentColumn, Qt::CaseInsensitive) == 0))
+            out.push_back(r);
+    return out;
+}
+
+QString References::usedBy(Db& db, const QString& parent, const QString& parentColumn, const QVariant& key,
+                           const QStringList& ignoring) {
+    for (const Reference& r : to(parent, parentColumn)) {
+        if (ignoring.contains(r.table, Qt::CaseInsensitive))
+            continue;
+        // A probe of the referencing column's index: one row is enough.
+        SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k LIMIT 1").arg(r.table, r.column));
+        q.bind(QStringLiteral(":k"), key);
+        q.exec();
+        if (q.next())
+            return r.table;
+    }
+    return {};
+}
+
+std::vector<Orphan> References::orphans(Db& db, int perReference) {
+    std::vector<Orphan> out;
+    for (const Reference& r : all()) {
+        SqlQuery q(db, QStringLiteral("SELECT c.%1 FROM %2 c WHERE c.%1 IS NOT NULL AND NOT EXISTS "
+                                      "(SELECT 1 FROM %3 p WHERE p.%4 = c.%1) ORDER BY c.%1 LIMIT %5")
+                           .arg(r.column, r.table, r.parent, r.parentColumn)
+                           .arg(perReference));
+        q.exec();
+        while (q.next())
+            out.push_back({r, q.value(0)});
+    }
+    return out;
+}
+
+QStringList References::brokenReferences(Db& db) {
+    QStringList parts;
+    for (const Reference& r : all())
+        parts << QStringLiteral(
+                     "SELECT '%1.%2' AS REF WHERE EXISTS (SELECT 1 FROM %1 c WHERE c.%2 IS NOT NULL AND "
+                     "NOT EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%2))")
+                     .arg(r.table, r.column, r.parent, r.parentColumn);
+    QStringList out;
+    if (!parts.isEmpty()) {
+        SqlQuery q(db, parts.join(QStringLiteral(" UNION ALL ")));
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    if (db.dialect().isSqlite()) {
+        SqlQuery q(db, QStringLiteral("PRAGMA foreign_key_check"));
+        q.exec();
+        while (q.next())
+            out << QStringLiteral("%1 (foreign_key_check)").arg(q.value(0).toString());
+    }
+    return out;
+}
+
+int References::reportOrphans(Db& db) {
+    const std::vector<Orphan> found = orphans(db);
+    for (const Orphan& o : found)
+        appendErrorLog(0,
+                       QStringLiteral("%1.%2 = %3 has no %4 row")
+                           .arg(o.reference.table, o.reference.column, o.key.toString(), o.reference.parent),
+                       QStringLiteral("Reference check"));
+    return int(found.size());
+}
+
+} // namespace telvo::db

@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace telvo::db {
+
+// One declared reference: `table.column` holds a key of `parent.parentColumn`.
+struct Reference {
+    QString table;
+    QString column;
+    QString parent;
+    QString parentColumn;
+};
+
+// A row whose reference points at no row of its parent.
+struct Orphan {
+    Reference reference;
+    QVariant key; // the value it holds
+};
+
+// The references between tables as the schema declares them (REFERENCES in a
+// table's definition, or ALTER TABLE ... ADD FOREIGN KEY), read from the
+// schema files compiled into the program. It is the one answer to "is this
+// row in use, and by which table" for every delete, on both backends and on
+// databases made by older versions alike; no area keeps its own list.
+class References {
+public:
+    static const std::vector<Reference>& all();
+    // The references to `parent` (to its column `parentColumn`, when given).
+    static std::vector<Reference> to(const QString& parent, const QString& parentColumn = {});
+    // Tables whose single integer column is their primary key: "TABLE.COLUMN".
+    static const QStringList& keyColumns();
+
+    // The first table (in the catalogue's order) holding a row that points at
+    // `key` of `parent.parentColumn`, leaving out the tables in `ignoring`
+    // (the rows the delete takes along); empty when nothing uses it.
+    static QString usedBy(Db& db, const QString& parent, const QString& parentColumn, const QVariant& key,
+                          const QStringList& ignoring = {});
+
+    // Every row that points nowhere, at most `perReference` of each reference.
+    static std::vector<Orphan> orphans(Db& db, int perReference = 50);
+    // The references ("TABLE.COLUMN") that have a row pointing nowhere, asked
+    // in one statement; on SQLite the database's own foreign_key_check too.
+    static QStringList brokenReferences(Db& db);
+    // Writes one record per orphan to catcherr.txt ("TABLE.COLUMN = key has no
+    // PARENT row"), changing nothing; returns how many were reported.
+    static int reportOrphans(Db& db);
+
+    // A table made outside the schema files (a test's probe table) declares
+    // its references here, and takes them back when it goes.
+    static void declare(const Reference& r);
+    static void forget(const QString& table);
+
+    // Parses schema text (exposed for tests).
+    static std::vector<Reference> parse(const QString& schemaText, QStringList* keyColumns = nullptr);
+};
+
+} // namespace telvo::db
