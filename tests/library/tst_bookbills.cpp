@@ -238,6 +238,9 @@ void TestBookBills::returnedLoanStillKeepsTheCopy() {
     BookBillWriter w(BillSeries::library(QStringLiteral("SCHOOL")));
     BookBill b = threeCopies(w);
     // 28-S was lent to a student and has come back: its loan is history.
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID, STUDENT_NAME) VALUES (1, 'ASHA')"));
+    db::SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID) VALUES (1, 1)"));
     db::SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID, ACCESSION_NO, "
                                      "DATE_ISSUE, DAYS_ISSUE, RETURN_DATE) VALUES (1, 1, 28, :i, 7, :r)"),
                       {{QStringLiteral(":i"), QDate(2024, 5, 1)}, {QStringLiteral(":r"), QDate(2024, 5, 9)}});
