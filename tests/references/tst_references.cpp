@@ -199,6 +199,58 @@ private slots:
                 spare);
     }
 
+    // Uses the database does not enforce (older rows may hold 0 there) are
+    // still asked on delete: a caste, language, session, section, employee,
+    // supplier or checklist entry named by a row is reported in use, while
+    // a value pointing nowhere is no orphan of the start-up check.
+    void unenforcedUsesAreAskedOnDelete_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("caste") << "CAST_MASTER"
+                               << "CAST_ID"
+                               << "STUDENT_MASTER"
+                               << "CAST_ID";
+        QTest::newRow("language") << "LANGUAGE_MASTER"
+                                  << "LANGUAGE_ID"
+                                  << "STUDENT_MASTER"
+                                  << "LANGUAGE_ID";
+        QTest::newRow("session") << "SESSION_MASTER"
+                                 << "SESSION_ID"
+                                 << "STUDENT_SEM_DETAILS"
+                                 << "SESSION_ID";
+        QTest::newRow("section") << "SEMESTER_MASTER"
+                                 << "SEMESTER_ID"
+                                 << "COURSE_FEE_MONTHLY"
+                                 << "SEMESTER_ID";
+        QTest::newRow("staff slip") << "EMPLOYEE_MASTER"
+                                    << "SNO"
+                                    << "GATE_PASS"
+                                    << "SNO";
+        QTest::newRow("book bill") << "VENDOR_MASTER"
+                                   << "VENDOR_ID"
+                                   << "BOOK_BILL_MASTER"
+                                   << "VENDER_ID";
+        QTest::newRow("checklist") << "CHECKLIST"
+                                   << "CLST_ID"
+                                   << "STUDENT_DOCS"
+                                   << "CLST_ID";
+    }
+    void unenforcedUsesAreAskedOnDelete() {
+        QFETCH(QString, parent);
+        QFETCH(QString, key);
+        QFETCH(QString, user);
+        QFETCH(QString, column);
+        test::TestDb t;
+        QStringList users;
+        for (const db::Reference& r : db::References::to(parent, key))
+            users << r.table + QLatin1Char('.') + r.column;
+        QVERIFY2(users.contains(user + QLatin1Char('.') + column), qPrintable(users.join(QLatin1Char(' '))));
+        for (const db::Reference& r : db::References::all())
+            QVERIFY(!(r.table == user && r.column == column && r.parent == parent));
+    }
+
     // Every key series: a key given (its row then deleted, or never written)
     // is not given again, and a key is always above every key present.
     void noKeyIsGivenTwice() {

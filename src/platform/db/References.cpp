@@ -18,8 +18,24 @@ bool isIntegerType(const QString& type) {
 
 struct Catalogue {
     std::vector<Reference> refs;
+    // Uses a delete asks about that the database does not enforce (schema
+    // lines "-- IN USE: T.C -> P.K"): older rows may point nowhere there.
+    std::vector<Reference> uses;
     QStringList keys;
 };
+
+std::vector<Reference> unenforcedUses(const QString& schemaText) {
+    static const QRegularExpression line(
+        QStringLiteral("^--\\s*IN USE:\\s*(\\w+)\\.(\\w+)\\s*->\\s*(\\w+)\\.(\\w+)\\s*$"),
+        QRegularExpression::MultilineOption);
+    std::vector<Reference> out;
+    for (auto it = line.globalMatch(schemaText); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(1).toUpper(), m.captured(2).toUpper(), m.captured(3).toUpper(),
+                       m.captured(4).toUpper()});
+    }
+    return out;
+}
 
 Catalogue& catalogue() {
     static Catalogue c = [] {
@@ -31,6 +47,7 @@ Catalogue& catalogue() {
                 text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
         }
         out.refs = References::parse(text, &out.keys);
+        out.uses = unenforcedUses(text);
         return out;
     }();
     return c;
@@ -149,10 +166,11 @@ void References::forget(const QString& table) {
 
 std::vector<Reference> References::to(const QString& parent, const QString& parentColumn) {
     std::vector<Reference> out;
-    for (const Reference& r : all())
-        if (r.parent.compare(parent, Qt::CaseInsensitive) == 0 &&
-            (parentColumn.isEmpty() || r.parentColumn.compare(parentColumn, Qt::CaseInsensitive) == 0))
-            out.push_back(r);
+    for (const auto* list : {&catalogue().refs, &catalogue().uses})
+        for (const Reference& r : *list)
+            if (r.parent.compare(parent, Qt::CaseInsensitive) == 0 &&
+                (parentColumn.isEmpty() || r.parentColumn.compare(parentColumn, Qt::CaseInsensitive) == 0))
+                out.push_back(r);
     return out;
 }
 

@@ -29,7 +29,8 @@ struct Orphan {
 class References {
 public:
     static const std::vector<Reference>& all();
-    // The references to `parent` (to its column `parentColumn`, when given).
+    // The references to `parent` (to its column `parentColumn`, when given),
+    // with the uses a delete asks about that the database does not enforce.
     static std::vector<Reference> to(const QString& parent, const QString& parentColumn = {});
     // Tables whose single integer column is their primary key: "TABLE.COLUMN".
     static const QStringList& keyColumns();
