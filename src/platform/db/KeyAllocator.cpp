@@ -9,12 +9,6 @@
 namespace telvo::db {
 
 namespace {
-void checkIdentifier(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!re.match(s).hasMatch())
-        throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
-}
-
 DbError undeclared(const QString& series) {
     return DbError(kGenericDbError, QStringLiteral("The key series %1 is not declared").arg(series));
 }
@@ -26,8 +20,8 @@ qint64 KeyAllocator::next(Db& db, const QString& table, const QString& column) {
 
 QList<qint64> KeyAllocator::next(Db& db, const QString& table, const QString& column, int count) {
     count = std::max(count, 1);
-    checkIdentifier(table);
-    checkIdentifier(column);
+    NumberAllocator::checkIdentifier(table);
+    NumberAllocator::checkIdentifier(column);
     if (db.transactionDepth() == 0)
         throw DbError(kGenericDbError, QStringLiteral("A key must be taken inside the saving transaction"));
     const QString series = NumberAllocator::series(table, column);
@@ -71,8 +65,8 @@ void KeyAllocator::declareSeries(Db& db) {
         if (declared.contains(s))
             continue;
         const QStringList parts = s.split(QLatin1Char('.'));
-        checkIdentifier(parts[0]);
-        checkIdentifier(parts[1]);
+        NumberAllocator::checkIdentifier(parts[0]);
+        NumberAllocator::checkIdentifier(parts[1]);
         const QString name = QStringLiteral(":s%1").arg(values.size());
         values << QStringLiteral("(%1, (SELECT COALESCE(MAX(%2), 0) FROM %3))").arg(name, parts[1], parts[0]);
         binds.insert(name, s);

@@ -6,13 +6,11 @@
 
 namespace telvo::db {
 
-namespace {
-void checkIdentifier(const QString& s) {
+void NumberAllocator::checkIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!re.match(s).hasMatch())
         throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
 }
-} // namespace
 
 QString NumberAllocator::series(const QString& table, const QString& column) {
     return QString(table + QLatin1Char('.') + column).toUpper();

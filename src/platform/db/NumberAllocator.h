@@ -14,6 +14,9 @@ public:
     // The name of a series' lock ("TABLE.COLUMN"): a save that takes several
     // numbers locks their series together first with Db::lockSeries.
     static QString series(const QString& table, const QString& column);
+    // Refuses a table or column name that is not a plain identifier (names
+    // are fixed in code, never typed; this guards against a slip).
+    static void checkIdentifier(const QString& s);
 
     // `where` is a condition such as "UNIVERSITY_ID = :firm AND FIN_YEAR = :year"
     // (empty for the whole table); `binds` gives its values.
