@@ -55,6 +55,11 @@ public:
                           : QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = "
                                            "pg_my_temp_schema() AND UPPER(relname) = UPPER(:name)");
     }
+    // The larger of two expressions (SQLite's two-argument MAX is a scalar).
+    QString greaterOf(const QString& a, const QString& b) const {
+        return QStringLiteral("%1(%2, %3)")
+            .arg(isSqlite() ? QStringLiteral("MAX") : QStringLiteral("GREATEST"), a, b);
+    }
     // Case-insensitive equality of two expressions.
     QString ciEquals(const QString& a, const QString& b) const {
         return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);

@@ -28,11 +28,10 @@ QList<qint64> KeyAllocator::next(Db& db, const QString& table, const QString& co
     // transaction already does. The mark is raised inside the saving
     // transaction, so a save that fails gives back nothing it took.
     db.lockSeries({series});
-    SqlQuery q(db, QStringLiteral("UPDATE TELVO_KEYS SET LAST_KEY = %1(LAST_KEY, "
-                                  "(SELECT COALESCE(MAX(%2), 0) FROM %3)) + :n "
-                                  "WHERE SERIES = :s RETURNING LAST_KEY")
-                       .arg(db.dialect().isSqlite() ? QStringLiteral("MAX") : QStringLiteral("GREATEST"),
-                            column, table));
+    const QString present = QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
+    SqlQuery q(db,
+               QStringLiteral("UPDATE TELVO_KEYS SET LAST_KEY = %1 + :n WHERE SERIES = :s RETURNING LAST_KEY")
+                   .arg(db.dialect().greaterOf(QStringLiteral("LAST_KEY"), present)));
     q.bind(QStringLiteral(":s"), series).bind(QStringLiteral(":n"), count);
     q.wholeResult();
     q.exec();
