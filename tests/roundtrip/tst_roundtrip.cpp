@@ -7,6 +7,7 @@
 #include "fees/collection/frmStudentFees.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fixtures/GridTyping.h"
+#include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/IssueSlips.h"
@@ -53,11 +54,7 @@ void run(const QString& sql, const QVariantMap& binds = {}) {
 }
 
 // The tables the documents write, with the line and posting keys a save takes anew.
-struct Table {
-    QString name;
-    QStringList newKey;
-};
-QList<Table> tables() {
+QList<test::SnapshotTable> tables() {
     return {{QStringLiteral("ORDER_MASTER"), QStringList()},
             {QStringLiteral("ORDER_DETAIL"), QStringList{series::orders().lineKey}},
             {QStringLiteral("STN_MASTER"), QStringList()},
@@ -87,29 +84,8 @@ QList<Table> tables() {
             {QStringLiteral("ALL_TRANS"), QStringList()}};
 }
 
-// Every row of every table as "TABLE COLUMN=value ...", sorted.
 QStringList snapshot() {
-    QStringList out;
-    for (const Table& t : tables()) {
-        db::SqlQuery q(QStringLiteral("SELECT * FROM ") + t.name);
-        q.exec();
-        while (q.next()) {
-            const QSqlRecord r = q.record();
-            QStringList cells{t.name};
-            for (int i = 0; i < r.count(); ++i) {
-                if (t.newKey.contains(r.fieldName(i), Qt::CaseInsensitive))
-                    continue;
-                // No text and an empty text are one to the screens.
-                const QVariant v = q.value(i);
-                const QString text = v.toString();
-                cells << r.fieldName(i).toUpper() + QLatin1Char('=') +
-                             (v.isNull() || text.isEmpty() ? QStringLiteral("''") : text);
-            }
-            out << cells.join(QLatin1Char(' '));
-        }
-    }
-    out.sort();
-    return out;
+    return test::snapshot(tables());
 }
 
 // Units PC (1) and BX (2); PEN (1) in pieces; INK (2) bought in boxes of 12
