@@ -213,7 +213,7 @@ private slots:
         auto& main = mdiTelvo::instance();
         const auto& reg = ui::ScreenRegistry::instance();
         QStringList built;
-        for (const QString kind : {QStringLiteral("SCHOOL"), QStringLiteral("COLLEGE")}) {
+        for (const QString& kind : {QStringLiteral("SCHOOL"), QStringLiteral("COLLEGE")}) {
             session().institutionKind = kind;
             main.refreshMenuStates();
             for (const auto& e : app::menuEntries()) {
