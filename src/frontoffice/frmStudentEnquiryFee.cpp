@@ -298,7 +298,9 @@ void frmStudentEnquiryFee::clickEdit() {
     if (m_shownId <= 0)
         return;
     setEditing(true);
-    m_amount->setText(FormFeeReceiptWriter::defaultFee().toString());
+    // A receipt already taken keeps its amount; a new one starts at the default fee.
+    if (m_chosenReceiptNo == 0 || m_paid->text().isEmpty())
+        m_amount->setText(FormFeeReceiptWriter::defaultFee().toString());
     m_receipt->setFocus();
 }
 

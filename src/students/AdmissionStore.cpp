@@ -257,9 +257,9 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const QString status =
         m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
     // Columns the screens do not show: a new student starts with them empty;
-    // an edit on the administrator's screen leaves them as other screens
-    // (the provisional admission's fees among them) stored them.
-    const bool writeUnshown = adding || m_screen == RecordsScreen::Admission;
+    // an edit leaves them as other screens (the provisional admission's or the
+    // re-admission's fees among them) stored them.
+    const bool writeUnshown = adding;
     if (writeUnshown || m_edition.marriedAndRemarkTyped)
         st << qMakePair(QStringLiteral("MARRIED"),
                         m_edition.marriedAndRemarkTyped ? text(f.married.trimmed()) : no);
@@ -499,8 +499,8 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.formNo = formNo.isNull() ? QStringLiteral("0") : numberText(formNo.toDouble());
     const QDate formDate = q.date(QStringLiteral("S_FORM_DATE"));
     f.admissionDate = formDate.isValid() ? formDate : placeholder;
-    const QDate sessionDate = q.date(QStringLiteral("SESSION_DATE"));
-    f.sessionDate = sessionDate.isValid() ? sessionDate : placeholder;
+    // An enrolment stored without a session date loads without one.
+    f.sessionDate = q.date(QStringLiteral("SESSION_DATE"));
     f.studentName = text("S_STUDENT_NAME");
     f.studentNameHindi = text("S_NAME_HINDI");
     f.fatherName = text("S_F_NAME");

@@ -244,6 +244,9 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     en.emplace_back(QStringLiteral("ADMIT_STATUS"), QStringLiteral("NEW"));
     en.emplace_back(QStringLiteral("TC_NUMBER"), f.tcNumber.trimmed());
     en.emplace_back(QStringLiteral("HOSTELAR"), f.admissionType);
+    // As a new admission stores it, so the admission screen shows what is stored.
+    en.emplace_back(QStringLiteral("SCHOOL_VEHICLE"),
+                    f.schoolVehicle.trimmed().isEmpty() ? QStringLiteral("No") : f.schoolVehicle.trimmed());
     db::insertRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), en);
     step(3);
 

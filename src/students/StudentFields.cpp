@@ -91,7 +91,7 @@ void showCommonFields(const StudentFields& s, const AdmissionForm& f, const Chos
     byKey("cboSemester", f.semesterId);
     set("txtFormNo", f.formNo);
     setDate("dtpAdmissionDate", f.admissionDate);
-    setDate("dtpSession", f.sessionDate);
+    s.dates.value(QStringLiteral("dtpSession"))->showStoredDate(f.sessionDate);
     set("txtStudentName", f.studentName);
     set("txtStudentNameHindi", f.studentNameHindi);
     set("txtFatherName", f.fatherName);

@@ -475,8 +475,7 @@ void frmStudentNew::FillFromCombo() {
     byKey(m_semester, f.semesterId);
     m_formNo->setText(f.formNo);
     m_admissionDate->setDate(f.admissionDate);
-    if (f.sessionDate.isValid())
-        m_sessionDate->setDate(f.sessionDate);
+    m_sessionDate->showStoredDate(f.sessionDate); // absent stays absent
     m_name->setText(f.studentName);
     m_father->setText(f.fatherName);
     m_sex->setCurrentIndex(m_sex->findText(f.sex));

@@ -424,9 +424,10 @@ void frmStudentTC::FillFromCombo() {
 }
 
 void frmStudentTC::showDetails(const TcDetails& d) {
-    setDateOr(m_dates[QStringLiteral("dtpRequest")], d.requestDate, kNoDate);
-    setDateOr(m_dates[QStringLiteral("dtpTC")], d.issueDate, kNoDate);
-    setDateOr(m_dates[QStringLiteral("dtpUpto")], d.duesPaidUpto, kNoDate);
+    // A certificate stored without one of its dates shows it empty and keeps it so.
+    m_dates[QStringLiteral("dtpRequest")]->showStoredDate(d.requestDate);
+    m_dates[QStringLiteral("dtpTC")]->showStoredDate(d.issueDate);
+    m_dates[QStringLiteral("dtpUpto")]->showStoredDate(d.duesPaidUpto);
     m_lines[QStringLiteral("txtBookNo")]->setText(d.bookNo);
     m_lines[QStringLiteral("txtTCNumber")]->setText(d.tcNumber);
     m_lines[QStringLiteral("txtFailTime")]->setText(d.failedTimes);
@@ -454,9 +455,9 @@ void frmStudentTC::emptyDetails() {
 
 TcDetails frmStudentTC::details() const {
     TcDetails d;
-    d.requestDate = m_dates[QStringLiteral("dtpRequest")]->date();
-    d.issueDate = m_dates[QStringLiteral("dtpTC")]->date();
-    d.duesPaidUpto = m_dates[QStringLiteral("dtpUpto")]->date();
+    d.requestDate = m_dates[QStringLiteral("dtpRequest")]->dateOrNull();
+    d.issueDate = m_dates[QStringLiteral("dtpTC")]->dateOrNull();
+    d.duesPaidUpto = m_dates[QStringLiteral("dtpUpto")]->dateOrNull();
     d.bookNo = m_lines[QStringLiteral("txtBookNo")]->text();
     d.tcNumber = m_lines[QStringLiteral("txtTCNumber")]->text().trimmed();
     d.failedTimes = m_lines[QStringLiteral("txtFailTime")]->text();

@@ -376,9 +376,10 @@ void TestReadmissionScreen::loadingKeepsNothingOfThePreviousStudent() {
     QCOMPARE(child<QComboBox>(s, "cboBloodGroup")->currentText(), QStringLiteral("*"));
     QCOMPARE(text(s, "txtFormNo"), QStringLiteral("0"));
     QVERIFY(child<ui::DateEdit>(s, "dtpBirthDate")->isEmpty());
-    // Dates Bina lacks are not Asha's: they read 01-Jan-2001 (Add makes both today).
+    // Dates Bina lacks are not Asha's: the admission date reads 01-Jan-2001 and
+    // the session date stays empty, as stored (Add makes both today).
     QCOMPARE(child<ui::DateEdit>(s, "dtpAdmissionDate")->dateOrNull(), QDate(2001, 1, 1));
-    QCOMPARE(child<ui::DateEdit>(s, "dtpSession")->dateOrNull(), QDate(2001, 1, 1));
+    QVERIFY(child<ui::DateEdit>(s, "dtpSession")->isEmpty());
     QCOMPARE(text(s, "txtStudentName"), QStringLiteral("BINA"));
 }
 
