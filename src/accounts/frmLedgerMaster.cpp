@@ -5,6 +5,7 @@
 #include "accounts/ScreenHelpers.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QFormLayout>
@@ -125,7 +126,9 @@ void frmLedgerMaster::writeLedger(std::optional<qint64> id) {
     r.address = m_address->text();
     r.itNo = m_itNo->text();
     r.stNo = m_stNo->text();
-    Ledgers().saveLedger(r, !id);
+    const int saved = Ledgers().saveLedger(r, !id);
+    // The lists beside a "+" or F2 that opened this screen offer the ledger at once.
+    ui::MasterNotices::entrySaved(QStringLiteral("LEDGER_MASTER"), saved);
 }
 
 } // namespace telvo::accounts

@@ -16,6 +16,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 
@@ -143,6 +144,13 @@ void frmVoucher::build() {
     m_ledger->installEventFilter(this);
     m_ledger->lineEdit()->installEventFilter(this);
     ledgerCell->addWidget(m_ledger, 1);
+    // A ledger saved in the ledger master opened from here is listed and chosen at once.
+    m_ledgerAdd = new ui::MasterAdd(
+        m_ledger, QStringLiteral("LEDGER_MASTER"), [this] { fillLedgerBox(); },
+        [] {
+            if (QWidget* w = accounts::openLedgerMaster())
+                w->setFocus();
+        });
     entry->addLayout(ledgerCell, 1, col++);
     if (twoSided) {
         m_debitBox = new QLineEdit(m_entry);
@@ -570,8 +578,7 @@ void frmVoucher::searchLedger() {
 
 void frmVoucher::openLedgerMaster() {
     m_reloadLedgers = true;
-    if (QWidget* w = accounts::openLedgerMaster())
-        w->setFocus();
+    m_ledgerAdd->add();
 }
 
 bool frmVoucher::eventFilter(QObject* watched, QEvent* event) {
@@ -617,7 +624,11 @@ void frmVoucher::changeEvent(QEvent* e) {
     // A ledger saved in the ledger master opened from here is offered on return.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_reloadLedgers) {
         m_reloadLedgers = false;
+        const bool chosen = ui::comboHasSelection(m_ledger);
+        const qint64 key = chosen ? ui::comboKey(m_ledger) : 0;
         fillLedgerBox();
+        if (chosen)
+            ui::selectComboItem(m_ledger, key);
         if (isEntering())
             m_ledger->setFocus();
     }

@@ -15,6 +15,7 @@ class QToolButton;
 namespace telvo::ui {
 class DateEdit;
 class EntryList;
+class MasterAdd;
 class PickList;
 } // namespace telvo::ui
 
@@ -98,6 +99,7 @@ private:
     QComboBox* m_side = nullptr;
     QComboBox* m_ledger = nullptr;
     ui::PickList* m_pick = nullptr;
+    ui::MasterAdd* m_ledgerAdd = nullptr; // "+", F2 and Ins of an unknown ledger: the new ledger chosen
     QLineEdit* m_debitBox = nullptr;
     QLineEdit* m_amountBox = nullptr;
     QPushButton* m_insert = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/db/Db.h"
 #include "platform/machine/Machine.h"
 #include "platform/report/Report.h"
+#include "platform/ui/FieldCaptions.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WidgetMessages.h"
@@ -94,6 +95,7 @@ int runProgram(int argc, char** argv) {
     settings().load();
     ui::installWidgetMessages();
     ui::installScreenFit();
+    ui::installFieldCaptionLookup();
     // Without a printer a direct print shows the report, so it can still be saved as PDF.
     report::setShowWhenNoPrinter(true);
     // A save waiting for another workstation's write lock shows the busy pointer.

@@ -3,6 +3,7 @@
 #include "platform/core/Session.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +31,7 @@ rptStudentMarksAnnual::rptStudentMarksAnnual(QWidget* parent)
     m_session->setMinimumContentsLength(12);
     g->addWidget(new QLabel(QStringLiteral("Students :"), f), 0, 0);
     g->addWidget(m_students, 1, 0);
-    g->addWidget(new QLabel(QStringLiteral("Class :"), f), 0, 1);
+    g->addWidget(new QLabel(ui::classCaption(), f), 0, 1);
     g->addWidget(m_classes, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Exam :"), f), 0, 2);
     g->addWidget(m_exams, 1, 2);

@@ -11,6 +11,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
@@ -59,7 +60,7 @@ void frmStudentFollowUp::buildUi() {
     m_filters = named(new QGroupBox(this), "fraControls");
     auto* f = new QGridLayout(m_filters);
     m_day = named(new ui::DateEdit(QDate::currentDate(), m_filters), "dtpFollowUp");
-    m_byCourse = named(new QCheckBox(QStringLiteral("Course"), m_filters), "chkCourse");
+    m_byCourse = named(new QCheckBox(ui::classWord(), m_filters), "chkCourse");
     m_course = named(new QComboBox(m_filters), "cboCourse");
     m_byAttended = named(new QCheckBox(QStringLiteral("Attended By"), m_filters), "chkAttendedBy");
     m_attended = named(new QComboBox(m_filters), "cboAttendedBy");

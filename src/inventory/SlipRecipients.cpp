@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "students/StudentSearch.h"
 #include "students/frmStudentSearch.h"
@@ -263,14 +264,11 @@ public:
         auto* search = smallButton("cmdName", f);
         search->setToolTip(QStringLiteral("Student Search"));
         m_pick = pickList(screen);
-        auto* courseLabel = new QLabel(session().institutionKind.toUpper() == QLatin1String("SCHOOL")
-                                           ? QStringLiteral("Class :")
-                                           : QStringLiteral("Course :"),
-                                       f);
+        auto* courseLabel = new QLabel(ui::classCaption(), f);
         courseLabel->setObjectName(QStringLiteral("lblCourse"));
         g->addWidget(courseLabel, row, 0);
         g->addWidget(m_course, row, 1, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Section :"), f), row, 3);
+        g->addWidget(new QLabel(ui::sectionCaption(), f), row, 3);
         g->addWidget(m_section, row, 4, 1, 2);
         g->addWidget(new QLabel(QStringLiteral("Name :"), f), row + 1, 0);
         g->addWidget(m_name, row + 1, 1, 1, 4);

@@ -10,6 +10,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FrozenColumnsView.h"
@@ -99,7 +100,7 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     m_number = box("txtVouchers", m_entry, 20);
     m_number->setMaximumWidth(120);
     m_number->setReadOnly(true);
-    auto* lblCourse = new QLabel(school ? QStringLiteral("Class :") : QStringLiteral("Course :"), m_entry);
+    auto* lblCourse = new QLabel(ui::classCaption(), m_entry);
     lblCourse->setObjectName(QStringLiteral("lblCourse"));
     auto* lblSem = new QLabel(school ? QStringLiteral("Sec:") : QStringLiteral("Sem :"), m_entry);
     lblSem->setObjectName(QStringLiteral("lblSem"));

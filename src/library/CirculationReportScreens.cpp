@@ -4,6 +4,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 
 #include <QButtonGroup>
@@ -100,10 +101,8 @@ LoanScopeScreen::LoanScopeScreen(const QString& windowName, const QString& capti
     QGroupBox* f = criteria();
     m_detail = option("optDetailed", QStringLiteral("Detail"), f, group);
     m_student = option("optStudent", QStringLiteral("Student"), f, group);
-    m_course =
-        option("optCourse", schoolEdition() ? QStringLiteral("Class") : QStringLiteral("Course"), f, group);
-    m_section = option("optSemester",
-                       schoolEdition() ? QStringLiteral("Section") : QStringLiteral("Semester"), f, group);
+    m_course = option("optCourse", ui::classWord(), f, group);
+    m_section = option("optSemester", ui::sectionWord(), f, group);
     m_students = list("cboStudent", f);
     m_courses = list("cboCourse", f);
     m_sections = list("cboSemester", f);
@@ -324,11 +323,8 @@ rptLibraryMembership::rptLibraryMembership(QWidget* parent)
     m_inactive = status.inactive;
     m_nonMember = status.nonMember;
     auto* scopeGroup = new QButtonGroup(this);
-    m_course = option("optCourse", schoolEdition() ? QStringLiteral("Class") : QStringLiteral("Course"), f,
-                      scopeGroup);
-    m_section =
-        option("optSemester", schoolEdition() ? QStringLiteral("Section") : QStringLiteral("Semester"), f,
-               scopeGroup);
+    m_course = option("optCourse", ui::classWord(), f, scopeGroup);
+    m_section = option("optSemester", ui::sectionWord(), f, scopeGroup);
     m_detail = option("optDetailed", QStringLiteral("Detail"), f, scopeGroup);
     m_courses = list("cboCourse", f);
     m_sections = list("cboSemester", f);
@@ -386,10 +382,8 @@ rptNoDues::rptNoDues(QWidget* parent)
     auto* g = new QGridLayout(f);
     auto* group = new QButtonGroup(this);
     m_detail = option("optDetailed", QStringLiteral("Detail"), f, group);
-    m_course =
-        option("optCourse", schoolEdition() ? QStringLiteral("Class") : QStringLiteral("Course"), f, group);
-    m_section = option("optSemester",
-                       schoolEdition() ? QStringLiteral("Section") : QStringLiteral("Semester"), f, group);
+    m_course = option("optCourse", ui::classWord(), f, group);
+    m_section = option("optSemester", ui::sectionWord(), f, group);
     m_courses = list("cboCourse", f);
     m_sections = list("cboSemester", f);
     m_from = new ui::DateEdit(QDate::currentDate(), f);

@@ -8,6 +8,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
@@ -47,7 +48,6 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     : QWidget(parent), m_kind(kind) {
     setObjectName(kind.objectName);
     setWindowTitle(kind.caption);
-    const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
     auto* root = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
@@ -78,8 +78,8 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     };
     row(QStringLiteral("Admission Date :"), m_admission);
     row(QStringLiteral("Session :"), m_session);
-    row(school ? QStringLiteral("Class :") : QStringLiteral("Course :"), m_course, "lblCourse");
-    row(QStringLiteral("Sem :"), m_semester, "lblSem");
+    row(ui::classCaption(), m_course, "lblCourse");
+    row(ui::sectionCaption(), m_semester, "lblSem");
     row(QStringLiteral("Student Name :"), m_name);
     if (kind.contacts) {
         m_hindi = box("txtStudentNameHindi", m_entry);

@@ -5,6 +5,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 
@@ -36,7 +37,7 @@ frmSearchStudent::frmSearchStudent(QWidget* parent) : QDialog(parent) {
     m_text->setMaxLength(100);
     auto* searchButton = new QPushButton(QStringLiteral("Search"), frame);
     searchButton->setObjectName(QStringLiteral("cmdSearch"));
-    m_check = new QCheckBox(school ? QStringLiteral("Section") : QStringLiteral("Semester"), frame);
+    m_check = new QCheckBox(ui::sectionWord(), frame);
     m_check->setObjectName(QStringLiteral("chkSemester"));
     m_sections = new QComboBox(frame);
     m_sections->setObjectName(QStringLiteral("cboSearchSem"));

@@ -9,6 +9,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
@@ -64,8 +65,7 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     setObjectName(staff() ? QStringLiteral("frmStaffBookIssue") : QStringLiteral("frmStudentBookIssue"));
     setWindowTitle(kCaption);
     const QString memberCaption = staff() ? QStringLiteral("Staff :") : QStringLiteral("Student :");
-    const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
-    const QString classCaption = school ? QStringLiteral("Class :") : QStringLiteral("Course :");
+    const QString classCaption = ui::classCaption();
     auto* root = new QVBoxLayout(this);
     if (staff()) {
         // The kind of copy, outside both frames: it can be changed at any time.
@@ -111,7 +111,7 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     m_days->setMaxLength(10);
     auto* lblCourse = new QLabel(classCaption, m_entry);
     lblCourse->setObjectName(QStringLiteral("lblCourse"));
-    auto* lblSem = new QLabel(school ? QStringLiteral("Sec :") : QStringLiteral("Sem :"), m_entry);
+    auto* lblSem = new QLabel(ui::sectionCaption(), m_entry);
     lblSem->setObjectName(QStringLiteral("lblSem"));
     ng->addWidget(lblCourse, 0, 0);
     ng->addWidget(m_course, 0, 1);

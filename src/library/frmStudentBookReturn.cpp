@@ -9,6 +9,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
@@ -42,7 +43,6 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     : QWidget(parent), m_borrower(borrower) {
     setObjectName(staff() ? QStringLiteral("frmStaffBookReturn") : QStringLiteral("frmStudentBookReturn"));
     setWindowTitle(staff() ? QStringLiteral("Book Return") : QStringLiteral("Book Return..."));
-    const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
     auto* root = new QVBoxLayout(this);
     if (staff()) {
         // The kind of copy, outside both frames; read when a member is picked and at the save.
@@ -58,7 +58,7 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     m_courseSearch = combo("cboCourseSearch", m_existing);
     m_semSearch = combo("cboSemSearch", m_existing);
     m_search = combo("cboSearch", m_existing);
-    auto* lblCourse = new QLabel(school ? QStringLiteral("Class :") : QStringLiteral("Course :"), m_existing);
+    auto* lblCourse = new QLabel(ui::classCaption(), m_existing);
     lblCourse->setObjectName(QStringLiteral("lblCourse"));
     eg->addWidget(lblCourse, 0, 0);
     eg->addWidget(m_courseSearch, 0, 1);

@@ -1,6 +1,7 @@
 #include "masters/frmSemester.h"
 
 #include "platform/core/Session.h"
+#include "platform/ui/EditionCaptions.h"
 
 namespace telvo::masters {
 
@@ -57,7 +58,7 @@ ui::MasterDefinition semesterDefinition() {
     ui::MasterField course;
     course.kind = ui::MasterField::Kind::List;
     course.name = QStringLiteral("cboCourse");
-    course.label = school ? QStringLiteral("Class :") : QStringLiteral("Course :");
+    course.label = ui::classCaption();
     course.column = QStringLiteral("COURSE_ID");
     course.store = ui::Store::Key;
     course.sql = QLatin1String(kClassQuery);

@@ -8,6 +8,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
@@ -104,10 +105,7 @@ frmRequisitionSearch::frmRequisitionSearch(const QString& windowName, const QStr
     root->addLayout(top);
     if (withSections) {
         auto* line = new QHBoxLayout;
-        m_chkSection =
-            new QCheckBox(session().institutionKind == QLatin1String("SCHOOL") ? QStringLiteral("Section")
-                                                                               : QStringLiteral("Semester"),
-                          this);
+        m_chkSection = new QCheckBox(ui::sectionWord(), this);
         m_chkSection->setObjectName(QStringLiteral("chkSemester"));
         m_sections = new QComboBox(this);
         m_sections->setObjectName(QStringLiteral("cboSearchSem"));
@@ -243,18 +241,14 @@ frmRequisition::frmRequisition(const RequisitionSubject& subject, QWidget* paren
         m_student ? QStringLiteral("Student Details...") : QStringLiteral("Staff Details..."), this);
     m_entry->setObjectName(QStringLiteral("fraentry"));
     auto* form = new QFormLayout(m_entry);
-    const bool school = session().institutionKind == QLatin1String("SCHOOL");
     const QList<QPair<QString, QString>> shown =
         m_student
             ? QList<QPair<QString, QString>>{{QStringLiteral("txtStudentName"),
                                               QStringLiteral("Student Name :")},
                                              {QStringLiteral("txtRegNo"),
                                               QStringLiteral("Registration No :")},
-                                             {QStringLiteral("cboCourse"), school
-                                                                               ? QStringLiteral("Class :")
-                                                                               : QStringLiteral("Course :")},
-                                             {QStringLiteral("cboSemester"),
-                                              school ? QStringLiteral("Sec :") : QStringLiteral("Sem :")},
+                                             {QStringLiteral("cboCourse"), ui::classCaption()},
+                                             {QStringLiteral("cboSemester"), ui::sectionCaption()},
                                              {QStringLiteral("cboSession"), QStringLiteral("Session :")},
                                              {QStringLiteral("dtpAdmissionDate"),
                                               QStringLiteral("Admission Date :")}}

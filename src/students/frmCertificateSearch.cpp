@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/WaitCursor.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "students/StudentReports.h"
@@ -107,7 +108,7 @@ CertificateSearch::CertificateSearch(CertificateKind kind, QWidget* parent) : QD
     top->addWidget(m_printHindi, 1, 4);
     top->addWidget(m_close, 1, 5);
     if (!tc) {
-        m_chkSemester = new QCheckBox(school ? QStringLiteral("Section") : QStringLiteral("Semester"), frame);
+        m_chkSemester = new QCheckBox(ui::sectionWord(), frame);
         m_chkSemester->setObjectName(QStringLiteral("chkSemester"));
         m_sections = new QComboBox(frame);
         m_sections->setObjectName(QStringLiteral("cboSearchSem"));

@@ -3,6 +3,7 @@
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ rptStudentBday::rptStudentBday(QWidget* parent)
     g->addWidget(m_day, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Sex :"), f), 1, 0);
     g->addWidget(m_sex, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Class :"), f), 0, 2);
+    g->addWidget(new QLabel(ui::classCaption(), f), 0, 2);
     g->addWidget(m_courses, 1, 2, 2, 1);
     g->addWidget(m_all, 0, 3);
     g->addWidget(m_byCity, 1, 3);

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/ReportCriteriaScreen.h"
 #include "students/StudentSearch.h"
@@ -37,12 +38,11 @@ rptStudentCard::rptStudentCard(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Student ID Card..."));
     auto* frame = new QGroupBox(this);
     auto* g = new QGridLayout(frame);
-    const bool school = session().institutionKind.compare(QLatin1String("COLLEGE"), Qt::CaseInsensitive) != 0;
-    m_optCourse = new QRadioButton(school ? QStringLiteral("Class") : QStringLiteral("Course"), frame);
+    m_optCourse = new QRadioButton(ui::classWord(), frame);
     m_optCourse->setObjectName(QStringLiteral("optCourse"));
     m_course = new QComboBox(frame);
     m_course->setObjectName(QStringLiteral("cboCourse"));
-    m_optSemester = new QRadioButton(school ? QStringLiteral("Section") : QStringLiteral("Semester"), frame);
+    m_optSemester = new QRadioButton(ui::sectionWord(), frame);
     m_optSemester->setObjectName(QStringLiteral("optSemester"));
     m_section = new QComboBox(frame);
     m_section->setObjectName(QStringLiteral("cboSemester"));

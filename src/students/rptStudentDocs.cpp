@@ -2,6 +2,7 @@
 
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "students/StudentSearch.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ rptStudentDocs::rptStudentDocs(QWidget* parent)
     m_docs->setObjectName(QStringLiteral("cboDocs"));
     m_docs->addItems({QStringLiteral("Pending"), QStringLiteral("Submitted"), QStringLiteral("All")});
     m_docs->setCurrentText(QStringLiteral("Submitted"));
-    m_bySection = new QRadioButton(QStringLiteral("Class"), f);
+    m_bySection = new QRadioButton(ui::classWord(), f);
     m_bySection->setObjectName(QStringLiteral("optSemester"));
     m_byStudent = new QRadioButton(QStringLiteral("Student"), f);
     m_byStudent->setObjectName(QStringLiteral("optStudent"));

@@ -4,6 +4,7 @@
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>
@@ -80,7 +81,7 @@ StudentListScreen::StudentListScreen(Kind kind, QWidget* parent)
     g->addWidget(m_to, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Sex :"), f), 2, 0);
     g->addWidget(m_sex, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Class :"), f), 0, 2);
+    g->addWidget(new QLabel(ui::classCaption(), f), 0, 2);
     g->addWidget(m_courses, 1, 2, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Mother Tongue :"), f), 0, 3);
     g->addWidget(m_languages, 1, 3, 3, 1);

@@ -4,6 +4,7 @@
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +43,7 @@ rptStudentRegister::rptStudentRegister(QWidget* parent)
     m_all = new QCheckBox(QStringLiteral("All Classes"), f);
     m_all->setObjectName(QStringLiteral("chkAll"));
     g->addWidget(m_docs, 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Class :"), f), 0, 1);
+    g->addWidget(new QLabel(ui::classCaption(), f), 0, 1);
     g->addWidget(m_semester, 0, 2);
     g->addWidget(m_all, 0, 3);
     g->addWidget(reportButton(), 0, 4);

@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QFormLayout>
@@ -52,7 +53,7 @@ frmBirthday::frmBirthday(QWidget* parent, const QDate& today) : QDialog(parent) 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Select Date :"), m_date);
     form->addRow(QStringLiteral("Name : "), m_name);
-    form->addRow(QStringLiteral("Class :"), m_class);
+    form->addRow(ui::classCaption(), m_class);
     form->addRow(QStringLiteral("Phone : "), m_phone);
     form->addRow(QStringLiteral("Address : "), m_address);
     auto* buttons = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "transport/Screens.h"
@@ -72,7 +73,7 @@ frmVehicleAssign::frmVehicleAssign(QWidget* parent) : QWidget(parent) {
     m_start->setObjectName(QStringLiteral("cmdStart"));
     auto* close = new QPushButton(QStringLiteral("&Close"), frame);
     close->setObjectName(QStringLiteral("cmdClose"));
-    top->addWidget(new QLabel(QStringLiteral("Class :"), frame));
+    top->addWidget(new QLabel(ui::classCaption(), frame));
     top->addWidget(m_section);
     top->addWidget(m_old);
     top->addWidget(m_oldDates);

@@ -4,6 +4,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/EditionCaptions.h"
 #include "transport/Transport.h"
 
 #include <QComboBox>
@@ -17,12 +18,11 @@ namespace telvo::transport {
 rptVehicleOptions::rptVehicleOptions(QWidget* parent)
     : ReportCriteriaScreen(QStringLiteral("rptVehicleOptions"), QStringLiteral("Student Vehicle Options..."),
                            QStringLiteral("dsrVehicleOptions"), parent) {
-    const bool school = session().institutionKind.compare(QLatin1String("COLLEGE"), Qt::CaseInsensitive) != 0;
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
-    m_byClass = new QRadioButton(school ? QStringLiteral("Class") : QStringLiteral("Course"), f);
+    m_byClass = new QRadioButton(ui::classWord(), f);
     m_byClass->setObjectName(QStringLiteral("optCourse"));
-    m_bySection = new QRadioButton(school ? QStringLiteral("Section") : QStringLiteral("Semester"), f);
+    m_bySection = new QRadioButton(ui::sectionWord(), f);
     m_bySection->setObjectName(QStringLiteral("optSemester"));
     m_detail = new QRadioButton(QStringLiteral("Detail"), f);
     m_detail->setObjectName(QStringLiteral("optDetailed"));

@@ -5,6 +5,7 @@
 // whose texts are all long, with the foot (total, signature) on the first page. Sheets of cards hold their
 // rows of cards on one sheet, each card within its own cell, and no layout's heading or label is cut short. A
 // layout joins this test by existing; registers and lists are named in the table below.
+#include "platform/core/Session.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 
@@ -160,6 +161,19 @@ void collectColumns(const Layout& l, QVariantMap& out) {
 // The static texts of the document's foot: the report footer's, or the first
 // group's footer when each group is a document of its own, or the record's own
 // band when each record is a page.
+// A static text as the edition prints it: a text naming the class or its
+// division takes the edition's word ("Class"/"Course", "Section"/"Semester").
+QString printedText(const Element& e) {
+    if (e.edition.isEmpty())
+        return e.text;
+    const bool school = session().institutionKind == QLatin1String("SCHOOL");
+    const bool section = e.edition == QLatin1String("section");
+    const QString word = section ? (school ? QStringLiteral("Section") : QStringLiteral("Semester"))
+                                 : (school ? QStringLiteral("Class") : QStringLiteral("Course"));
+    const qsizetype end = e.text.indexOf(QLatin1Char(' '));
+    return end < 0 ? word : word + e.text.mid(end);
+}
+
 QStringList footTexts(const Layout& l) {
     const Band& foot = l.detail.newPageAfter                         ? l.detail
                        : !l.groups.empty() && l.reportFooter.empty() ? l.groups.front().footer
@@ -167,7 +181,7 @@ QStringList footTexts(const Layout& l) {
     QStringList out;
     for (const Element& e : foot.elements)
         if (e.kind == ElementKind::Text && !e.text.trimmed().isEmpty())
-            out << e.text;
+            out << printedText(e);
     return out;
 }
 
@@ -218,6 +232,9 @@ void everyLayoutAsRows() {
 class TestDocumentsFit : public QObject {
     Q_OBJECT
 private slots:
+    // The program starts in the school edition.
+    void initTestCase() { session().institutionKind = QStringLiteral("SCHOOL"); }
+
     // Every layout the program names ("dsr..." in its source, and the
     // Report folder's own) is compiled in, and every compiled-in layout is
     // named somewhere: none is missing and none is left over.
@@ -432,6 +449,7 @@ private slots:
     // every static text of every layout, registers and cards included, prints
     // whole on a one-line document (texts of a list of lines excepted: they
     // are left out with their line).
+    // The edition's words print whole in both editions.
     void noStaticTextIsCut_data() { everyLayoutAsRows(); }
 
     void noStaticTextIsCut() {
@@ -440,18 +458,23 @@ private slots:
         const Layout& l = layout.layout();
         QVariantMap row;
         collectColumns(l, row);
-        Report r(layout);
-        r.setRows({row});
-        const QStringList printed = r.document()->texts();
         std::vector<const Band*> bands{&l.reportHeader, &l.pageHeader, &l.detail, &l.reportFooter,
                                        &l.pageFooter};
         for (const Group& g : l.groups)
             bands.insert(bands.end(), {&g.header, &g.footer});
-        for (const Band* b : bands)
-            for (const Element& e : b->elements)
-                if (e.kind == ElementKind::Text && e.list.isEmpty() && !e.text.trimmed().isEmpty())
-                    QVERIFY2(printed.contains(e.text),
-                             qPrintable(QStringLiteral("%1: \"%2\" does not print whole").arg(name, e.text)));
+        for (const QString& kind : {QStringLiteral("SCHOOL"), QStringLiteral("COLLEGE")}) {
+            session().institutionKind = kind;
+            Report r(layout);
+            r.setRows({row});
+            const QStringList printed = r.document()->texts();
+            for (const Band* b : bands)
+                for (const Element& e : b->elements)
+                    if (e.kind == ElementKind::Text && e.list.isEmpty() && !e.text.trimmed().isEmpty())
+                        QVERIFY2(printed.contains(printedText(e)),
+                                 qPrintable(QStringLiteral("%1 (%2): \"%3\" does not print whole")
+                                                .arg(name, kind, printedText(e))));
+        }
+        session().institutionKind = QStringLiteral("SCHOOL");
     }
 };
 

@@ -2,14 +2,20 @@
 // firm named, a class with its section and fee structure, two admissions
 // (one of a student type without a structure), a receipt, the fee cards, a
 // refund, an enquiry with its form-fee receipt, the staff masters added with
-// "+", an employee, the muster, the salary sheet and the pay slip. Every
-// printed page carries the firm's name, figures typed are the figures stored,
-// and no pay figure goes below zero.
+// "+", an employee, the muster, the salary sheet and the pay slip, an item, a
+// purchase and an issue slip, a vehicle, the library (a book bill, a
+// membership, an issue and its return) and a payment voucher. Every printed
+// page carries the firm's name, figures typed are the figures stored, and no
+// pay figure goes below zero.
+#include "accounts/VoucherKind.h"
+#include "accounts/VoucherPrint.h"
+#include "accounts/frmVoucher.h"
 #include "app/Firm.h"
 #include "feecards/FeeCardScreen.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/setup/frmFeeStructure.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "frontoffice/Edition.h"
 #include "frontoffice/FrontOfficeReports.h"
@@ -27,6 +33,13 @@
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmPurchaseEntry.h"
 #include "inventory/frmSupplierMaster.h"
+#include "library/BookEntryScreen.h"
+#include "library/LibraryMasters.h"
+#include "library/MemberSearchPanel.h"
+#include "library/PickList.h"
+#include "library/frmStudentBookIssue.h"
+#include "library/frmStudentBookReturn.h"
+#include "library/frmStudentLibReg.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -41,6 +54,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
+#include "platform/ui/RecordListScreen.h"
 #include "security/FirstUser.h"
 #include "setup/frmUniversityMaster.h"
 #include "students/frmStudentSchool.h"
@@ -49,12 +63,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace telvo;
@@ -574,11 +590,17 @@ void TestFirstDay::firstDay() {
         suppliers.clickAdd();
         QVERIFY2(msgs->shown.size() == before,
                  msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+        // The supplier list names the supplier, never its ledger's number alone.
+        auto* listed = suppliers.findChild<ui::EntryList*>();
+        QVERIFY(listed && listed->count() == 1);
+        QVERIFY2(listed->entryText(0).contains(QStringLiteral("PAPER MART")),
+                 qPrintable(listed->entryText(0)));
     }
     {
         inventory::frmStockPurchase bill;
         bill.clickAdd();
         bill.pickSupplier(value(QStringLiteral("SELECT VENDOR_ID FROM VENDOR_MASTER")).toLongLong());
+        QCOMPARE(child<QComboBox>(bill, "CboVender")->currentText(), QStringLiteral("PAPER MART"));
         child<QLineEdit>(bill, "txtInvoiceNo")->setText(QStringLiteral("PM/1"));
         bill.pickItem(value(QStringLiteral("SELECT ITEM_ID FROM ITEM_MASTER")).toLongLong());
         bill.setLineFields(QStringLiteral("abc"), QString(), QStringLiteral("12.50"), QString());
@@ -611,6 +633,202 @@ void TestFirstDay::firstDay() {
                              "t.VEHICLE_TYPE_ID = v.VEHICLE_TYPE_ID"))
             .toString(),
         QStringLiteral("BUS"));
+
+    // 16. The library: a subject, then a book bill of two copies from the
+    //     supplier, each copy numbered; the figures typed are the ones stored.
+    {
+        library::frmSubjectMaster subjects;
+        saveMaster(subjects, [&] {
+            subjects.textField(QStringLiteral("txtSubjectName"))->setText(QStringLiteral("mathematics"));
+        });
+    }
+    {
+        library::frmBookBillMaster bill;
+        bill.show();
+        bill.onAdd();
+        child<QLineEdit>(bill, "txtBillNo")->setText(QStringLiteral("PM/7"));
+        child<QComboBox>(bill, "CboVender")->setEditText(QStringLiteral("pap"));
+        QVERIFY(bill.searchVendor());
+        QTest::keyClick(child<QListWidget>(bill, "lstVendor"), Qt::Key_Return);
+        QCOMPARE(child<QComboBox>(bill, "CboVender")->currentText(), QStringLiteral("PAPER MART"));
+        QTableWidget* g = bill.grid();
+        using B = library::BookEntryScreen;
+        ui::setGridText(g, 0, B::ColBookName, QStringLiteral("algebra"));
+        ui::setGridText(g, 0, B::ColSubject, QStringLiteral("mat"));
+        g->setCurrentCell(0, B::ColSubject);
+        bill.enterInGrid();
+        QTest::keyClick(child<QListWidget>(bill, "lstSubject"), Qt::Key_Return);
+        QCOMPARE(ui::gridText(g, 0, B::ColSubject), QStringLiteral("MATHEMATICS"));
+        ui::setGridText(g, 0, B::ColQty, QStringLiteral("2"));
+        ui::setGridText(g, 0, B::ColAuthor, QStringLiteral("r d sharma"));
+        ui::setGridText(g, 0, B::ColPublication, QStringLiteral("dhanpat rai"));
+        ui::setGridText(g, 0, B::ColRate, QStringLiteral("125.50"));
+        ui::setGridText(g, 0, B::ColMedium, QStringLiteral("ENGLISH"));
+        g->setCurrentCell(0, B::ColRate);
+        bill.recalc();
+        QCOMPARE(child<QLineEdit>(bill, "txtBillAmount")->text(), QStringLiteral("251"));
+        QLineEdit* paid = child<QLineEdit>(bill, "TxtAmount");
+        QTest::mouseClick(paid, Qt::LeftButton);
+        QTest::keyClicks(paid, QStringLiteral("200.75"));
+        ui::selectComboItem(child<QComboBox>(bill, "CmbLedger"), 1); // paid in cash
+        QVERIFY2(bill.save(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+    }
+    QCOMPARE(
+        value(QStringLiteral("SELECT BILL_AMOUNT FROM BOOK_BILL_MASTER WHERE BILL_NO = 'PM/7'")).toLongLong(),
+        20075);
+    QCOMPARE(value(QStringLiteral("SELECT RATE_UNIT FROM BOOK_MASTER")).toLongLong(), 12550);
+    QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM BOOK_MASTER")).toLongLong(), 25100);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ACCESSION_MASTER")).toInt(), 2);
+
+    // 17. ASHA's library membership, numbered on the membership screen.
+    const qint64 asha =
+        value(QStringLiteral("SELECT d.SEM_ID FROM STUDENT_SEM_DETAILS d JOIN STUDENT_MASTER m ON "
+                             "m.STUDENT_ID = d.STUDENT_ID WHERE m.STUDENT_NAME = 'ASHA VERMA'"))
+            .toLongLong();
+    {
+        library::frmStudentLibReg members;
+        members.show();
+        QTableWidget* g = members.search()->grid();
+        int row = -1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (ui::gridText(g, r, 0).toLongLong() == asha)
+                row = r;
+        QVERIFY(row >= 0);
+        members.FillFromCombo(row);
+        QCOMPARE(child<QLineEdit>(members, "txtStudentName")->text(), QStringLiteral("ASHA VERMA"));
+        members.OnEdit();
+        child<QLineEdit>(members, "txtPrefix")->setText(QStringLiteral("L"));
+        child<QLineEdit>(members, "txtFormNo")->setText(QStringLiteral("1"));
+        child<QLineEdit>(members, "txtCourseAmt")->setText(QStringLiteral("50"));
+        QVERIFY2(members.OnSave(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+    }
+    QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM STUDENT_LIB_REG WHERE SEM_ID = :s"),
+                   {{QStringLiteral(":s"), asha}})
+                 .toString(),
+             QStringLiteral("L-1"));
+    QCOMPARE(value(QStringLiteral("SELECT MEMBERSHIP_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = :s"),
+                   {{QStringLiteral(":s"), asha}})
+                 .toLongLong(),
+             5000);
+
+    // 18. A copy issued to her for 7 days, and returned three days late with the fine typed.
+    {
+        library::frmStudentBookIssue issue;
+        issue.show();
+        issue.OnAdd();
+        child<QComboBox>(issue, "cboStudent")->setEditText(QStringLiteral("asha"));
+        QVERIFY(issue.searchMember(true));
+        QVERIFY(issue.memberList(true)->pickSelected());
+        child<QComboBox>(issue, "cboBook")->setEditText(QStringLiteral("alg"));
+        QVERIFY(issue.searchCopy());
+        QCOMPARE(issue.copyList()->count(), 2);
+        QVERIFY(issue.copyList()->pickSelected());
+        child<ui::DateEdit>(issue, "dtpDateIssue")->setDate(QDate(2024, 11, 4));
+        child<QLineEdit>(issue, "txtIssueDays")->setText(QStringLiteral("7"));
+        QVERIFY2(issue.Update(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+    }
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ACCESSION_MASTER WHERE STATUS_BOOK = 'I'")).toInt(),
+             1);
+    {
+        library::frmStudentBookReturn ret;
+        ret.show();
+        ret.pickMember(asha);
+        QCOMPARE(ret.grid()->rowCount(), 1);
+        ret.grid()->setCurrentCell(0, 0);
+        ret.showRow(0);
+        ret.OnAdd();
+        ret.returnDate()->setDate(QDate(2024, 11, 14));
+        QCOMPARE(ret.notice()->text(), QStringLiteral("This Book is 3 Days Late"));
+        ret.fine()->setText(QStringLiteral("7.50"));
+        QVERIFY2(ret.Update(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+    }
+    QCOMPARE(value(QStringLiteral("SELECT FINE_AMOUNT FROM STUDENT_BOOK_ISSUE")).toLongLong(), 750);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ACCESSION_MASTER WHERE STATUS_BOOK = 'A'")).toInt(),
+             2);
+
+    // 19. A payment voucher to the supplier: its status line tells how lines
+    //     are entered; the supplier's line is typed in the entry row and added
+    //     with Ins as a "Cr" line, the cash paying it chosen under "Payable
+    //     At :"; the voucher prints headed with the firm, and shown again it
+    //     has the cash as its "Dr" line.
+    QStringList vouchers;
+    accounts::setVoucherShowHook([&](report::Report& r, QWidget*) {
+        expectFirmOnEveryPage(r, "payment voucher");
+        vouchers << r.rows().value(0, QStringLiteral("VOUCHER_NO_TXT")).toString();
+    });
+    const qint64 supplierLedger = value(QStringLiteral("SELECT VENDOR_ID FROM VENDOR_MASTER")).toLongLong();
+    {
+        accounts::frmVoucher pv(accounts::VoucherKind::payment());
+        pv.show();
+        const QString hint = child<QLabel>(pv, "lblStatus")->text();
+        QVERIFY2(hint.contains(QStringLiteral("Ins")) && hint.contains(QStringLiteral("F2")) &&
+                     hint.contains(QStringLiteral("\"Payable At :\"")),
+                 qPrintable(hint));
+        QVERIFY(pv.onAdd());
+        auto* side = child<QComboBox>(pv, "CboDRCR");
+        QCOMPARE(side->count(), 1);
+        QCOMPARE(side->currentText(), QStringLiteral("Cr"));
+        auto* ledger = child<QComboBox>(pv, "cboItemCode");
+        ui::selectComboItem(ledger, supplierLedger);
+        QCOMPARE(ledger->currentText(), QStringLiteral("PAPER MART"));
+        QLineEdit* amount = child<QLineEdit>(pv, "TxtCredit");
+        QTest::mouseClick(amount, Qt::LeftButton);
+        QTest::keyClicks(amount, QStringLiteral("500"));
+        msgs->answers = {MessageService::Answer::No}; // "Any more Payments!!!"
+        child<QPushButton>(pv, "cmdInsert")->click();
+        QCOMPARE(pv.lineCount(), 1);
+        QCOMPARE(child<QLabel>(pv, "LblCredit")->text(), QStringLiteral("500.00"));
+        // "+" beside the ledger box: the ledger saved in the ledger master is listed and chosen at once.
+        child<QToolButton>(pv, "cmdNew")->click();
+        auto* ledgers = openScreen<ui::RecordListScreen>("frmLedgerMaster");
+        QVERIFY(ledgers);
+        ledgers->clickAdd();
+        child<QLineEdit>(*ledgers, "txtLedgerName")->setText(QStringLiteral("POSTAGE"));
+        QVERIFY(child<ui::EntryList>(*ledgers, "CboUnderGroup")->choose(18));
+        ledgers->clickAdd();
+        QVERIFY2(!ledgers->isEntering(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+        ledgers->close();
+        QCOMPARE(ledger->currentText().toUpper(), QStringLiteral("POSTAGE"));
+        test::screenShot(pv, "firstday-voucher-new-ledger-chosen");
+        QTest::mouseClick(amount, Qt::LeftButton);
+        QTest::keyClicks(amount, QStringLiteral("120.25"));
+        msgs->answers = {MessageService::Answer::No};
+        child<QPushButton>(pv, "cmdInsert")->click();
+        QCOMPARE(pv.lineCount(), 2);
+        QCOMPARE(child<QLabel>(pv, "LblCredit")->text(), QStringLiteral("620.25"));
+        ui::selectComboItem(child<QComboBox>(pv, "cboBank"), 1);
+        child<QLineEdit>(pv, "txtParty")->setText(QStringLiteral("PAPER MART"));
+        const size_t before = msgs->shown.size();
+        QVERIFY(pv.onSave());
+        QVERIFY2(msgs->shown.size() == before,
+                 msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+        QVERIFY(pv.showVoucher(pv.shownHolder()
+                                   ? pv.shownHolder()
+                                   : value(QStringLiteral("SELECT MAX(ALL_TRANSECTION) FROM "
+                                                          "TRANSECTION_MASTER WHERE VOUCHER_ID = 6"))
+                                         .toLongLong()));
+        QTableWidget* g = child<QTableWidget>(pv, "vsFlexDetails");
+        QStringList sides;
+        for (int r = 0; r < pv.lineCount(); ++r)
+            sides << ui::gridText(g, r, accounts::frmVoucher::ColSide);
+        sides.sort();
+        QCOMPARE(sides, (QStringList{QStringLiteral("Cr"), QStringLiteral("Cr"), QStringLiteral("Dr")}));
+    }
+    accounts::setVoucherShowHook({});
+    QCOMPARE(vouchers.size(), 1);
+    QCOMPARE(
+        value(QStringLiteral("SELECT CREDIT FROM TRANSECTION_MASTER WHERE VOUCHER_ID = 6 AND LEDGER_ID = :l"),
+              {{QStringLiteral(":l"), supplierLedger}})
+            .toLongLong(),
+        50000);
+    // The cash paying is the voucher's counter line: the total of its lines.
+    QCOMPARE(
+        value(QStringLiteral("SELECT DEBIT FROM TRANSECTION_MASTER WHERE LEDGER_ID = 1 AND ALL_TRANSECTION = "
+                             "(SELECT ALL_TRANSECTION FROM TRANSECTION_MASTER WHERE VOUCHER_ID = 6 AND "
+                             "LEDGER_ID = :l)"),
+              {{QStringLiteral(":l"), supplierLedger}})
+            .toLongLong(),
+        62025);
 
     setEndProgramHandler({});
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QCheckBox>
@@ -145,11 +146,11 @@ void CollectionReportScreen::build() {
         ++col;
         watchPeriod(m_from, m_to);
     }
-    const QString courseCaption = school ? QStringLiteral("Class") : QStringLiteral("Course");
+    const QString courseCaption = ui::classWord();
     switch (m_kind) {
     case K::DailySummary:
         put(option("optCourse", courseCaption), 0);
-        put(option("optSemester", school ? QStringLiteral("Section") : QStringLiteral("Semester")), 1);
+        put(option("optSemester", ui::sectionWord()), 1);
         put(option("optStudent", QStringLiteral("Student")), 2);
         m_optDetailed = option("optDetailed", QStringLiteral("Detail"));
         put(m_optDetailed, 3);
@@ -167,7 +168,7 @@ void CollectionReportScreen::build() {
         break;
     case K::DayBook:
         put(option("optCourse", courseCaption), 0);
-        put(option("optSemester", school ? QStringLiteral("Section") : QStringLiteral("Semester")), 1);
+        put(option("optSemester", ui::sectionWord()), 1);
         put(option("optCast", QStringLiteral("Cast")), 2);
         put(option("optCity", QStringLiteral("City")), 3);
         ++col;

@@ -5,6 +5,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditionCaptions.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,7 +82,6 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
-    const bool school = session().institutionKind.compare(QStringLiteral("SCHOOL"), Qt::CaseInsensitive) == 0;
     m_firms = multiList("lstUniversity", f);
     m_firms->setMaximumHeight(70);
     auto option = [f](const char* name, const QString& text) {
@@ -90,8 +90,8 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
         return o;
     };
     m_optDetailed = option("optDetailed", QStringLiteral("Detail"));
-    m_optCourse = option("optCourse", school ? QStringLiteral("Class") : QStringLiteral("Course"));
-    m_optSemester = option("optSemester", school ? QStringLiteral("Section") : QStringLiteral("Semester"));
+    m_optCourse = option("optCourse", ui::classWord());
+    m_optSemester = option("optSemester", ui::sectionWord());
     m_optStudent = option("optStudent", QStringLiteral("Student"));
     m_optDetailed->setChecked(true);
     auto combo = [f](const char* name) {

@@ -37,6 +37,11 @@ int widthIn(const QString& text) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+DbError::FieldCaptionLookup& captionLookup() {
+    static DbError::FieldCaptionLookup lookup;
+    return lookup;
+}
+
 } // namespace
 
 qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
@@ -85,7 +90,7 @@ qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
     return kGenericDbError;
 }
 
-QString DbError::userMessage(qint32 number, int maxLength) {
+QString DbError::userMessage(qint32 number, int maxLength, const QString& caption) {
     switch (number) {
     case kDbBusy:
     case kDbDeadlock:
@@ -98,6 +103,15 @@ QString DbError::userMessage(qint32 number, int maxLength) {
             "The database or its folder is read-only. Nothing was saved; ask the administrator "
             "to allow writing.");
     case kDbValueTooLong:
+        if (!caption.isEmpty())
+            return maxLength > 0
+                       ? QStringLiteral("The text of \"%1\" is longer than its field allows (at most %2 "
+                                        "characters). Please shorten it; nothing was saved.")
+                             .arg(caption)
+                             .arg(maxLength)
+                       : QStringLiteral("The text of \"%1\" is longer than its field allows. Please "
+                                        "shorten it; nothing was saved.")
+                             .arg(caption);
         return maxLength > 0
                    ? QStringLiteral(
                          "A text is longer than its field allows (at most %1 characters). Please shorten "
@@ -110,10 +124,31 @@ QString DbError::userMessage(qint32 number, int maxLength) {
     }
 }
 
-DbError DbError::tooLong(int maxLength, const QString& engineText) {
-    DbError e(kDbValueTooLong, userMessage(kDbValueTooLong, maxLength));
+DbError DbError::tooLong(int maxLength, const QString& engineText, const QString& caption) {
+    DbError e(kDbValueTooLong, userMessage(kDbValueTooLong, maxLength, caption));
     e.m_engineText = engineText;
+    e.m_maxLength = maxLength;
     return e;
+}
+
+void DbError::setFieldCaptionLookup(FieldCaptionLookup lookup) {
+    captionLookup() = std::move(lookup);
+}
+
+DbError DbError::namingField(const QStringList& boundTexts) const {
+    if (m_number != kDbValueTooLong || m_maxLength <= 0 || !captionLookup())
+        return *this;
+    for (const QString& text : boundTexts) {
+        if (text.size() <= m_maxLength)
+            continue;
+        const QString caption = captionLookup()(text);
+        if (caption.isEmpty())
+            continue;
+        DbError out = tooLong(m_maxLength, m_engineText, caption);
+        out.m_sql = m_sql;
+        return out;
+    }
+    return *this;
 }
 
 DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecting) {
@@ -121,11 +156,13 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
     if (d.isEmpty())
         d = e.driverText().trimmed();
     const qint32 number = mapError(e, whileConnecting);
-    const QString clear = userMessage(number, number == kDbValueTooLong ? widthIn(d) : 0);
+    const int width = number == kDbValueTooLong ? widthIn(d) : 0;
+    const QString clear = userMessage(number, width);
     if (clear.isEmpty())
         return DbError(number, d, sql);
     DbError out(number, clear, sql);
     out.m_engineText = d;
+    out.m_maxLength = width;
     // A deadlock is normally retried and never seen; the retry logs the last one.
     if (number != kDbDeadlock)
         appendErrorLog(number, d, sql.left(200));

@@ -3,6 +3,8 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace telvo::db {
@@ -42,16 +44,30 @@ public:
     // the user's message and the engine's text is written to catcherr.txt here.
     static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false);
 
-    // The user's message of a kDb* number; empty for the others.
-    static QString userMessage(qint32 number, int maxLength = 0);
+    // The user's message of a kDb* number; empty for the others. A too-long
+    // text names the field's caption when it is known.
+    static QString userMessage(qint32 number, int maxLength = 0, const QString& caption = {});
     // The clear error for a text over its column's width (both backends).
-    static DbError tooLong(int maxLength, const QString& engineText = {});
+    static DbError tooLong(int maxLength, const QString& engineText = {}, const QString& caption = {});
+    // The width a too-long refusal named (0 when unknown or another failure).
+    int maxLength() const { return m_maxLength; }
+
+    // Finds the caption of the entry field (the label the user sees) that holds
+    // a text; empty when no field holds it. The form layer installs it, so a
+    // too-long refusal tells the user which field to shorten.
+    using FieldCaptionLookup = std::function<QString(const QString& text)>;
+    static void setFieldCaptionLookup(FieldCaptionLookup lookup);
+    // A too-long refusal named after the field holding one of the statement's
+    // texts that exceeds the width (the texts it was run with); any other error
+    // comes back unchanged.
+    DbError namingField(const QStringList& boundTexts) const;
 
 private:
     qint32 m_number;
     QString m_description;
     QString m_sql;
     QString m_engineText;
+    int m_maxLength = 0;
 };
 
 } // namespace telvo::db

@@ -4,10 +4,10 @@
 #include "platform/db/PgStatement.h"
 
 #include <QSqlError>
-#include <QVarLengthArray>
-#include <algorithm>
 #include <QSqlField>
 #include <QTime>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace telvo::db {
@@ -95,6 +95,7 @@ void SqlQuery::release() {
     m_lastSlot = -1;
     m_lite.reset();
     m_loggedBinds.clear();
+    m_liteTexts.clear();
     m_reusable = m_prepared = false;
     m_stepped = m_pendingRow = m_onRow = m_atEnd = false;
     m_lastBound = 0;
@@ -118,6 +119,7 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
         m_lite = std::move(kept.lite);
         // A statement that ran before: its old values must not linger.
         sqlite3_clear_bindings(m_lite.get());
+        m_liteTexts.clear();
         m_lastBound = 0;
         m_prepared = m_reusable = true;
         return *this;
@@ -210,6 +212,13 @@ SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
         }
         if (const int rc = bindSqlite(st, at, v); rc != SQLITE_OK)
             failSqlite(rc);
+        if (v.typeId() == QMetaType::QString) {
+            if (m_liteTexts.size() < size_t(at))
+                m_liteTexts.resize(size_t(at));
+            m_liteTexts[size_t(at - 1)] = v.toString();
+        } else if (m_liteTexts.size() >= size_t(at)) {
+            m_liteTexts[size_t(at - 1)].clear();
+        }
         return *this;
     }
     if (!m_pg)
@@ -242,6 +251,30 @@ SqlQuery& SqlQuery::bindNull(const QString& name, QMetaType::Type type) {
 }
 
 SqlQuery& SqlQuery::exec() {
+    try {
+        return run();
+    } catch (const DbError& e) {
+        if (e.number() != kDbValueTooLong)
+            throw;
+        throw e.namingField(boundTexts());
+    }
+}
+
+QStringList SqlQuery::boundTexts() const {
+    QStringList out;
+    if (m_lite) {
+        for (const QString& t : m_liteTexts)
+            if (!t.isEmpty())
+                out << t;
+    } else {
+        for (const QVariant& v : m_pgValues)
+            if (v.typeId() == QMetaType::QString)
+                out << v.toString();
+    }
+    return out;
+}
+
+SqlQuery& SqlQuery::run() {
     m_columnsRead = false;
     if (!m_lite && !m_pg)
         throw DbError(kGenericDbError, QStringLiteral("No statement prepared"));
@@ -315,8 +348,8 @@ void SqlQuery::execPg() {
             m_streaming = true;
             return;
         }
-        PGresult* r = PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(),
-                                     formats.data(), 0);
+        PGresult* r =
+            PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
         m_res.reset(r);
         checkPg(r);
     } catch (const DbError&) {
@@ -488,7 +521,8 @@ int SqlQuery::column(const QString& name) const {
         } else if (m_res) {
             // The first of two columns of one name wins, as in a search by name.
             for (int k = 0; k < PQnfields(m_res.get()); ++k)
-                if (const QString n = QString::fromUtf8(PQfname(m_res.get(), k)).toUpper(); !m_columns.contains(n))
+                if (const QString n = QString::fromUtf8(PQfname(m_res.get(), k)).toUpper();
+                    !m_columns.contains(n))
                     m_columns.insert(n, k);
         }
         m_columnsRead = m_lite || m_res;
@@ -525,10 +559,16 @@ QString isoDate(const QDate& d) {
     int y = d.year(), m = d.month(), day = d.day();
     if (y < 0 || y > 9999)
         return d.toString(Qt::ISODate);
-    char16_t t[10] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                      char16_t(u'0' + y % 10),       u'-',
-                      char16_t(u'0' + m / 10),       char16_t(u'0' + m % 10),       u'-',
-                      char16_t(u'0' + day / 10),     char16_t(u'0' + day % 10)};
+    char16_t t[10] = {char16_t(u'0' + y / 1000),
+                      char16_t(u'0' + y / 100 % 10),
+                      char16_t(u'0' + y / 10 % 10),
+                      char16_t(u'0' + y % 10),
+                      u'-',
+                      char16_t(u'0' + m / 10),
+                      char16_t(u'0' + m % 10),
+                      u'-',
+                      char16_t(u'0' + day / 10),
+                      char16_t(u'0' + day % 10)};
     return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <utility>
@@ -52,6 +53,8 @@ public:
     // A null value of the given kind.
     SqlQuery& bindNull(const QString& name, QMetaType::Type type = QMetaType::QString);
 
+    // Runs the statement. A text too long for its column is refused naming the
+    // field that holds it (DbError::namingField).
     SqlQuery& exec();
     // The next row; false after the last. A read that fails throws DbError.
     bool next();
@@ -104,6 +107,9 @@ private:
     // Gives the statement back to the connection's cache (or releases it).
     void release();
     [[noreturn]] void failSqlite(int rc) const;
+    SqlQuery& run();
+    // The texts the statement runs with.
+    QStringList boundTexts() const;
     // PostgreSQL: throws DbError for a result that is not a success (or none).
     void checkPg(pg_result* r);
     void execPg();
@@ -121,6 +127,7 @@ private:
     int m_changes = 0;         // rows changed by the last run
     int m_lastBound = 0;       // the placeholder bound last (1-based)
     std::vector<std::pair<QString, QVariant>> m_loggedBinds; // kept while the statement log is on
+    std::vector<QString> m_liteTexts; // SQLite: the texts bound, by placeholder (a refusal names their field)
     // PostgreSQL: the statement, its values by placeholder name (not bound:
     // invalid, sent as NULL), its result and the row read.
     std::shared_ptr<PgPrepared> m_pg;
@@ -133,7 +140,7 @@ private:
     bool m_streaming = false; // row-by-row rows still to come from the server
     QSql::NumericalPrecisionPolicy m_precision = QSql::LowPrecisionDouble;
     QString m_sql;
-    bool m_reusable = false;  // prepared, ran without failing, not a schema change
+    bool m_reusable = false; // prepared, ran without failing, not a schema change
     bool m_prepared = false;
     // Upper-case column name -> position, built on the first look-up by name
     // after each run.

@@ -3,6 +3,7 @@
 #include "platform/core/Dates.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Format.h"
+#include "platform/ui/EditionCaptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,13 @@ namespace telvo::report {
 namespace {
 
 constexpr double kEps = 0.01; // mm
+
+// A static text naming the class or its division, its first word the edition's.
+QString editionText(const Element& e) {
+    const QString word = e.edition == QLatin1String("section") ? ui::sectionWord() : ui::classWord();
+    const qsizetype end = e.text.indexOf(QLatin1Char(' '));
+    return end < 0 ? word : word + e.text.mid(end);
+}
 
 // A value that leaves its detail line out: null, blank, or a number equal to zero.
 bool emptyValue(const QVariant& v) {
@@ -302,7 +310,7 @@ CBand Engine::compile(const Band& b) {
         c.isNumber = e.format == ValueFormat::Money || e.format == ValueFormat::Number;
         switch (e.kind) {
         case ElementKind::Text:
-            c.fixedText = e.text;
+            c.fixedText = e.edition.isEmpty() ? e.text : editionText(e);
             break;
         case ElementKind::TextObject:
             c.fixedText = m_b.texts.contains(e.name.toUpper()) ? m_b.texts.value(e.name.toUpper()) : e.text;

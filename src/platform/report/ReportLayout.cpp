@@ -360,6 +360,10 @@ private:
         if (tag == QLatin1String("text")) {
             e.kind = ElementKind::Text;
             textAttrs();
+            e.edition = take("edition").trimmed().toLower();
+            if (!e.edition.isEmpty() && e.edition != QLatin1String("class") &&
+                e.edition != QLatin1String("section"))
+                fail(QStringLiteral("unknown edition word \"%1\" (class, section)").arg(e.edition));
             e.text = has("text") ? take("text") : QString();
             done();
             const QString body = m_xml.readElementText();

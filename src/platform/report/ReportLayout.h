@@ -101,6 +101,10 @@ struct Element {
     // line (the list's elements at one height) whose fields are all zero or
     // empty is left out, and the list's lines below it close up.
     QString list;
+    // Static text that names the class or its division ("class", "section"):
+    // its first word becomes the edition's word when laid out ("Class :" is
+    // "Course :" in the college edition).
+    QString edition;
     bool keepAspect = true; // images
     SummaryFunc func = SummaryFunc::Sum;
     SummaryScope scope;

@@ -1,6 +1,7 @@
 #include "platform/ui/ColumnWidths.h"
 
 #include "platform/db/TextWidths.h"
+#include "platform/ui/FieldCaptions.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@ void limitToColumn(QWidget* field, const QString& table, const QString& column) 
         edit = c->lineEdit();
     if (!edit || !db::Db::hasMain())
         return;
+    installFieldCaptionLookup();
     int width = 0;
     try {
         width = db::TextWidths::width(db::Db::main(), table, column);

@@ -16,4 +16,12 @@ QString sectionCaption() {
     return schoolEdition() ? QStringLiteral("Sec :") : QStringLiteral("Sem :");
 }
 
+QString classWord() {
+    return schoolEdition() ? QStringLiteral("Class") : QStringLiteral("Course");
+}
+
+QString sectionWord() {
+    return schoolEdition() ? QStringLiteral("Section") : QStringLiteral("Semester");
+}
+
 } // namespace telvo::ui

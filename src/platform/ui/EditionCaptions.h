@@ -5,9 +5,11 @@ namespace telvo::ui {
 
 // The captions of the installation's edition for the class and its division:
 // the school edition names classes and sections, the college edition courses
-// and semesters. Every screen that names them takes them from here.
+// and semesters. Every screen and report that names them takes them from here.
 bool schoolEdition();
-QString classCaption();   // "Class :" or "Course :"
-QString sectionCaption(); // "Sec :" or "Sem :"
+QString classCaption();   // a field's label: "Class :" or "Course :"
+QString sectionCaption(); // a field's label: "Sec :" or "Sem :"
+QString classWord();      // an option, a column heading: "Class" or "Course"
+QString sectionWord();    // an option, a column heading: "Section" or "Semester"
 
 } // namespace telvo::ui

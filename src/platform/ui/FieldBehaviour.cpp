@@ -1,5 +1,7 @@
 #include "platform/ui/FieldBehaviour.h"
 
+#include "platform/ui/FieldCaptions.h"
+
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 
@@ -234,6 +236,8 @@ void installFocusColour(QWidget* field) {
 void installEntryBehaviour(QWidget* form) {
     if (!form)
         return;
+    // A refusal of a text too long for its column names this form's field.
+    installFieldCaptionLookup();
     for (QWidget* w : form->findChildren<QWidget*>())
         if (isInputField(w))
             installFieldBehaviour(w);
