@@ -41,6 +41,13 @@ public:
     static QString usedBy(Db& db, const QString& parent, const QString& parentColumn, const QVariant& key,
                           const QStringList& ignoring = {});
 
+    // The delete's refusal: when usedBy names a table, writes one record to
+    // catcherr.txt naming it and throws DbError(number, refusal), "%1" in
+    // the refusal standing for the table; returns when nothing uses the row.
+    static void refuseWhileUsed(Db& db, const QString& parent, const QString& parentColumn,
+                                const QVariant& key, qint32 number, const QString& refusal,
+                                const QStringList& ignoring = {});
+
     // Every row that points nowhere, at most `perReference` of each reference.
     static std::vector<Orphan> orphans(Db& db, int perReference = 50);
     // The references ("TABLE.COLUMN") that have a row pointing nowhere, asked
