@@ -6,11 +6,16 @@
 #include "exams/frmPaperMaster.h"
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
+#include "hr/HrMasters.h"
 #include "inventory/Items.h"
+#include "inventory/NameMasters.h"
 #include "inventory/Suppliers.h"
 #include "library/BookBillWriter.h"
+#include "library/LibraryMasters.h"
 #include "library/MembershipWriter.h"
+#include "masters/AddressMasters.h"
 #include "masters/ClassMasters.h"
+#include "masters/SingleNameMasters.h"
 #include "masters/frmSemester.h"
 #include "masters/frmSessionMaster.h"
 #include "platform/core/MessageService.h"
@@ -19,7 +24,9 @@
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "requisitions/Screens.h"
 #include "setup/FirmStore.h"
+#include "setup/frmCenterMaster.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentFixture.h"
 #include "tools/ToolsMasters.h"
@@ -254,6 +261,52 @@ const std::vector<DeleteCase>& deleteCases() {
          "STUDENT_ENQUIRY",
          split("INSERT INTO STUDENT_ENQUIRY (ENQUIRY_ID, SESSION_ID, UNIVERSITY_ID) VALUES (1, 6, 1)"),
          onScreenClass<masters::frmSessionMaster>()},
+        {"vehicle type", "VEHICLE_TYPE_MASTER", "VEHICLE_TYPE_ID", 1,
+         split("INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) VALUES (1, 'BUS')"),
+         "VEHICLE_MASTER",
+         split(
+             "INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, VEHICLE_TYPE_ID) VALUES (1, 'RJ14-1', 1)"),
+         onScreenClass<transport::frmVehicleTypes>()},
+        {"designation", "DESIGNATION_MASTER", "DESIG_ID", 2,
+         split("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (2, 'CLERK')"),
+         "EMPLOYEE_MASTER", split("UPDATE EMPLOYEE_MASTER SET DESIG_ID = 2 WHERE SNO = 5"),
+         onScreenClass<hr::frmDesignationMaster>()},
+        {"requisition head", "REQUISITION_MASTER", "REQ_ID", 1,
+         split(
+             "INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME, REQ_TYPE) VALUES (1, 'BONAFIDE', 'STUDENT')"),
+         "STUDENT_REQUISITION",
+         split("INSERT INTO STUDENT_REQUISITION (REQUISITION_ID, SEM_ID, REQ_ID) VALUES (1, :sem, 1)"),
+         onScreenClass<requisitions::frmRequisitionMaster>()},
+        {"media type", "MEDIA_TYPE_MASTER", "MEDIA_TYPE_ID", 1,
+         split("INSERT INTO MEDIA_TYPE_MASTER (MEDIA_TYPE_ID, MEDIA_TYPE_NAME) VALUES (1, 'PRESS')"),
+         "MEDIA_MANAGER",
+         split("INSERT INTO MEDIA_MANAGER (MEDIA_ID, MEDIA_TYPE_ID, MEDIA_NAME) VALUES (1, 1, 'DAILY NEWS')"),
+         onScreenClass<tools::frmMediaTypes>()},
+        {"subject", "SUBJECT_MASTER", "SUBJECT_ID", 1,
+         split("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) VALUES (1, 'SCIENCE', "
+               "'ENGLISH'); " +
+               kBill),
+         "BOOK_MASTER", split("UPDATE BOOK_MASTER SET SUBJECT_ID = 1 WHERE BOOK_BILL_ID = 1"),
+         onScreenClass<library::frmSubjectMaster>()},
+        {"caste", "CAST_MASTER", "CAST_ID", 9,
+         split("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (9, 'GEN')"), "STUDENT_MASTER",
+         split("UPDATE STUDENT_MASTER SET CAST_ID = 9"), onScreenClass<masters::frmCastMaster>()},
+        {"item unit", "ITEM_UNIT", "UNIT_ID", 1,
+         split("INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', 'PIECE')"),
+         "ITEM_MASTER", split("INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_NAME, UNIT_ID) VALUES (1, 'CHALK', 1)"),
+         onScreenClass<inventory::frmUnitMaster>()},
+        {"center", "CENTER_MASTER", "CENTER_ID", 9,
+         split("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE) VALUES (9, 'CITY', 'C9')"),
+         "STUDENT_SEM_DETAILS", split("UPDATE STUDENT_SEM_DETAILS SET CENTER_ID = 9"),
+         onScreenClass<setup::frmCenterMaster>()},
+        {"batch", "BATCH_MASTER", "BATCH_ID", 9,
+         split("INSERT INTO BATCH_MASTER (BATCH_ID, BATCH_NAME) VALUES (9, 'MORNING')"),
+         "STUDENT_SEM_DETAILS", split("UPDATE STUDENT_SEM_DETAILS SET BATCH_ID = 9"),
+         onScreenClass<masters::frmBatchMaster>()},
+        {"city", "CITY_MASTER", "CITY_ID", 32,
+         split("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES (32, 'AJMER', 3)"),
+         "STUDENT_MASTER", split("UPDATE STUDENT_MASTER SET CITY_ID = 32"),
+         onScreenClass<masters::frmCityMaster>()},
         {"firm", "UNIVERSITY_MASTER", "UNIVERSITY_ID", 3,
          split("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, FIRM_NAME) "
                "VALUES "
