@@ -111,6 +111,10 @@ const QString kLoan = QStringLiteral("INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE
                                      "DATE_ISSUE) VALUES (1, :sem, 1, '2026-07-01')");
 const QString kVehicle = QStringLiteral(
     "INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, UNIVERSITY_ID) VALUES (1, 'RJ14-1', 1)");
+const QString kSection = QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, "
+                                        "SEMESTER_CODE) VALUES (13, 10, 'C', 'C')");
+const QString kPaper = QStringLiteral(
+    "INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_NAME) VALUES (1, 10, 11, 'HINDI')");
 const QString kLedger = QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME, "
                                        "SHOW_PRESC) VALUES (100, 26, 'TUITION FEE', "
                                        "'FEE/RECOVERY HEAD')");
@@ -142,14 +146,15 @@ const std::vector<DeleteCase>& deleteCases() {
          split("INSERT INTO GATE_PASS_S (GATE_PASS_ID_S, SLIP_NO_S, UNIVERSITY_ID, SEM_ID) VALUES (1, 1, 1, "
                ":sem)"),
          [](const Admitted& a, qint64) { students::AdmissionStore().removeEnrolment(a.studentId, a.semId); }},
-        {"employee (library loan)",
-         "EMPLOYEE_MASTER",
-         "SNO",
-         5,
-         {},
+        {"employee (library loan)", "EMPLOYEE_MASTER", "SNO", 6,
+         split("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (9006, 'Staff'); "
+               "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
+               "EMP_GROUP_ID, "
+               "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (6, 1, 6, 9006, 1, 1, 1, 9, 30, 'ASHA', "
+               "'Yes')"),
          "EMPLOYEE_BOOK_ISSUE",
          split("INSERT INTO EMPLOYEE_BOOK_ISSUE (BOOK_ISSUE_ID, SNO, ACCESSION_NO, ISSUE_TYPE, DATE_ISSUE) "
-               "VALUES (1, 5, 1, 'Library Books', '2026-07-01')"),
+               "VALUES (1, 6, 1, 'Library Books', '2026-07-01')"),
          [](const Admitted&, qint64 id) { hr::EmployeeStore().remove(id); }},
         {"vehicle (assignment)", "VEHICLE_MASTER", "VEHICLE_ID", 1, split(kVehicle), "VEHICLE_STUDENT",
          split("INSERT INTO VEHICLE_STUDENT (VS_ID, SEM_ID, VEHICLE_ID_IN) VALUES (1, :sem, 1)"),
@@ -221,18 +226,13 @@ const std::vector<DeleteCase>& deleteCases() {
          "HOSTEL_MASTER", split("UPDATE HOSTEL_MASTER SET HOSTEL_TYPE_ID = 1 WHERE HOSTEL_ID = 4"),
          onScreenClass<tools::frmHostelTypes>()},
         {"exam", "EXAM_MASTER", "EXAM_ID", 1,
-         split("INSERT INTO EXAM_MASTER (EXAM_ID, EXAM_NAME) VALUES (1, 'HALF YEARLY'); "
-               "INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_NAME) VALUES (1, 10, 11, "
-               "'HINDI')"),
+         split("INSERT INTO EXAM_MASTER (EXAM_ID, EXAM_NAME) VALUES (1, 'HALF YEARLY'); " + kPaper),
          "STUDENT_MARKS",
          split("INSERT INTO STUDENT_MARKS (STUDENT_MARKS_ID, SEM_ID, PAPER_ID, SEMESTER_ID, SESSION_ID, "
                "EXAM_ID) "
                "VALUES (1, :sem, 1, 11, 5, 1)"),
          onScreenClass<exams::frmExamMaster>()},
-        {"paper", "PAPER_MASTER", "PAPER_ID", 1,
-         split("INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_NAME) VALUES (1, 10, 11, "
-               "'HINDI')"),
-         "MARKSHEET",
+        {"paper", "PAPER_MASTER", "PAPER_ID", 1, split(kPaper), "MARKSHEET",
          split("INSERT INTO MARKSHEET (MARKSHEET_ID, PAPER_ID, SEMESTER_ID, SEM_ID, ADMIT_TYPE) VALUES "
                "(1, 1, 11, :sem, 'DAY-BOARDERS')"),
          onScreenClass<exams::frmPaperMaster>()},
@@ -243,17 +243,12 @@ const std::vector<DeleteCase>& deleteCases() {
          split("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES "
                "(31, 30, 'A', 'A')"),
          onScreenClass<masters::frmCourseMaster>()},
-        {"section (paper)", "SEMESTER_MASTER", "SEMESTER_ID", 13,
-         split("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES "
-               "(13, 10, 'C', 'C')"),
-         "PAPER_MASTER",
+        {"section (paper)", "SEMESTER_MASTER", "SEMESTER_ID", 13, split(kSection), "PAPER_MASTER",
          split("INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_NAME) VALUES (1, 10, 13, "
                "'HINDI')"),
          onScreenClass<masters::frmSemester>()},
-        {"section (next section)", "SEMESTER_MASTER", "SEMESTER_ID", 13,
-         split("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES "
-               "(13, 10, 'C', 'C')"),
-         "SEMESTER_MASTER", split("UPDATE SEMESTER_MASTER SET NEXT_SEMESTER_ID = 13 WHERE SEMESTER_ID = 12"),
+        {"section (next section)", "SEMESTER_MASTER", "SEMESTER_ID", 13, split(kSection), "SEMESTER_MASTER",
+         split("UPDATE SEMESTER_MASTER SET NEXT_SEMESTER_ID = 13 WHERE SEMESTER_ID = 12"),
          onScreenClass<masters::frmSemester>()},
         {"session", "SESSION_MASTER", "SESSION_ID", 6,
          split("INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME, SESSION_FYR) VALUES (6, '2025-26', "
@@ -445,58 +440,65 @@ private slots:
     // row anywhere points at it.
     void deleteFollowsTheReferences_data() {
         QTest::addColumn<int>("index");
-        QTest::addColumn<bool>("used");
         for (int i = 0; i < int(deleteCases().size()); ++i)
-            for (bool used : {true, false})
-                QTest::newRow(qPrintable(QString::fromLatin1(deleteCases()[size_t(i)].name) +
-                                         (used ? QStringLiteral(", in use") : QStringLiteral(", unused"))))
-                    << i << used;
+            QTest::newRow(deleteCases()[size_t(i)].name) << i;
     }
     void deleteFollowsTheReferences() {
         QFETCH(int, index);
-        QFETCH(bool, used);
         const DeleteCase& c = deleteCases()[size_t(index)];
         test::TestDb t;
         ScriptedMessagesGuard messages;
         ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
         seedSchool();
         seedStaff();
-        const students::SaveResult r = students::AdmissionStore().save(sampleForm(), true);
-        const Admitted a{r.studentId, r.semId, r.holder};
-        const qint64 id = c.id != 0 ? c.id : (c.key == QLatin1String("STUDENT_ID") ? a.studentId : a.semId);
-        const QVariantMap binds{{QStringLiteral(":sem"), a.semId}, {QStringLiteral(":student"), a.studentId}};
-        const auto bound = [&](const QString& st) {
-            QVariantMap b;
-            for (auto it = binds.begin(); it != binds.end(); ++it)
-                if (st.contains(it.key()))
-                    b.insert(it.key(), it.value());
-            return b;
-        };
-        for (const QString& st : c.seed)
-            run(st, bound(st));
-        if (used)
-            for (const QString& st : c.use)
+        // Unused first, then (the row made again, on a new admission) in use:
+        // one database for both.
+        for (const bool used : {false, true}) {
+            const students::SaveResult r = students::AdmissionStore().save(
+                used ? sampleForm(QStringLiteral("bina")) : sampleForm(), true);
+            const Admitted a{r.studentId, r.semId, r.holder};
+            const qint64 id =
+                c.id != 0 ? c.id : (c.key == QLatin1String("STUDENT_ID") ? a.studentId : a.semId);
+            const auto bound = [&](const QString& st) {
+                QVariantMap b;
+                if (st.contains(QLatin1String(":sem")))
+                    b.insert(QStringLiteral(":sem"), a.semId);
+                return b;
+            };
+            for (const QString& st : c.seed) {
+                if (!used) {
+                    run(st, bound(st));
+                    continue;
+                }
+                // Made again: the rows the delete took along; the others stay.
+                try {
+                    run(st, bound(st));
+                } catch (const db::DbError&) {
+                }
+            }
+            for (const QString& st : used ? c.use : QStringList())
                 run(st, bound(st));
-        const QString where = c.key + QStringLiteral(" = %1").arg(id);
-        const int usersBefore = count(c.user);
-        QCOMPARE(count(c.parent, where), 1);
-        try {
-            c.remove(a, id);
-        } catch (const std::exception& e) {
-            QVERIFY2(used, e.what());
-        }
-        if (used) {
+            const QString where = c.key + QStringLiteral(" = %1").arg(id);
+            const int usersBefore = count(c.user);
             QCOMPARE(count(c.parent, where), 1);
-            QCOMPARE(count(c.user), usersBefore);
-            if (c.logged)
-                QVERIFY2(catcherr().contains(QStringLiteral(" is in use in %1 ").arg(c.user)),
-                         qPrintable(catcherr()));
-        } else {
-            QCOMPARE(count(c.parent, where), 0);
-            for (const db::Reference& ref : db::References::to(c.parent, c.key))
-                QCOMPARE(count(ref.table, ref.column + QStringLiteral(" = %1").arg(id)), 0);
+            try {
+                c.remove(a, id);
+            } catch (const std::exception& e) {
+                QVERIFY2(used, e.what());
+            }
+            if (used) {
+                QCOMPARE(count(c.parent, where), 1);
+                QCOMPARE(count(c.user), usersBefore);
+                if (c.logged)
+                    QVERIFY2(catcherr().contains(QStringLiteral(" is in use in %1 ").arg(c.user)),
+                             qPrintable(catcherr()));
+            } else {
+                QCOMPARE(count(c.parent, where), 0);
+                for (const db::Reference& ref : db::References::to(c.parent, c.key))
+                    QCOMPARE(count(ref.table, ref.column + QStringLiteral(" = %1").arg(id)), 0);
+            }
+            QCOMPARE(orphans(), QStringList());
         }
-        QCOMPARE(orphans(), QStringList());
         ui::MasterScreen::setRightsCheck({});
     }
 
@@ -632,7 +634,9 @@ private slots:
     void catalogueMatchesTheSchema() {
         test::TestDb t;
         QVERIFY(db::References::all().size() > 60);
-        for (const db::Reference& r : db::References::all()) {
+        std::vector<db::Reference> every = db::References::all();
+        every.insert(every.end(), db::References::unenforced().begin(), db::References::unenforced().end());
+        for (const db::Reference& r : every) {
             SqlQuery q(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(r.column, r.table));
             q.exec();
             SqlQuery p(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(r.parentColumn, r.parent));

@@ -150,6 +150,10 @@ const std::vector<Reference>& References::all() {
     return catalogue().refs;
 }
 
+const std::vector<Reference>& References::unenforced() {
+    return catalogue().uses;
+}
+
 const QStringList& References::keyColumns() {
     return catalogue().keys;
 }
@@ -184,8 +188,10 @@ QString References::usedBy(Db& db, const QString& parent, const QString& parentC
         const bool self = r.table.compare(parent, Qt::CaseInsensitive) == 0;
         SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k%3 LIMIT 1")
                            .arg(r.table, r.column,
-                                self ? QStringLiteral(" AND %1 <> :k").arg(r.parentColumn) : QString()));
+                                self ? QStringLiteral(" AND %1 <> :self").arg(r.parentColumn) : QString()));
         q.bind(QStringLiteral(":k"), key);
+        if (self)
+            q.bind(QStringLiteral(":self"), key);
         q.exec();
         if (q.next())
             return r.table;

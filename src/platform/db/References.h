@@ -29,6 +29,9 @@ struct Orphan {
 class References {
 public:
     static const std::vector<Reference>& all();
+    // The uses a delete asks about that the database does not enforce
+    // (schema lines "-- IN USE: T.C -> P.K").
+    static const std::vector<Reference>& unenforced();
     // The references to `parent` (to its column `parentColumn`, when given),
     // with the uses a delete asks about that the database does not enforce.
     static std::vector<Reference> to(const QString& parent, const QString& parentColumn = {});
