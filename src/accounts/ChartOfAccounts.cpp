@@ -4,13 +4,13 @@
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 namespace telvo::accounts {
 
@@ -23,8 +23,11 @@ DbError refusal(const QString& text) {
     return DbError(db::kGenericDbError, text);
 }
 
-DbError inUse() {
-    return DbError(ui::kEntryInUse, QStringLiteral("Shared Information Must not be Deleted"));
+// Refuses the delete of a group or ledger that a row still names; the log
+// names the table that holds the use.
+void refuseWhileUsed(db::Db& db, const QString& table, const QString& key, int id) {
+    db::References::refuseWhileUsed(db, table, key, id, ui::kEntryInUse,
+                                    QStringLiteral("Shared Information Must not be Deleted"));
 }
 
 QVector<NamedId> readNamed(SqlQuery& q, const QString& nameCol, const QString& idCol) {
@@ -41,10 +44,6 @@ bool anyRow(db::Db& db, const QString& table, const QString& column, int id) {
     SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id LIMIT 1").arg(table, column));
     q.bind(QStringLiteral(":id"), id).exec();
     return q.next();
-}
-
-bool hasTable(db::Db& db, const QString& name) {
-    return db.handle().tables(QSql::Tables).contains(name, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -136,14 +135,8 @@ void AccountGroups::remove(int groupId) {
                               QStringLiteral("GROUP_ID"))
                  .found())
             return; // deleted at another workstation meanwhile
-        SqlQuery child(
-            m_db, QStringLiteral(
-                      "SELECT 1 FROM GROUP_MASTER WHERE UNDER_GROUP_ID = :id AND GROUP_ID <> :self LIMIT 1"));
-        child.bind(QStringLiteral(":id"), groupId).bind(QStringLiteral(":self"), groupId).exec();
-        if (child.next() ||
-            anyRow(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("GROUP_ID"), groupId) ||
-            anyRow(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("GROUP_ID"), groupId))
-            throw inUse();
+        // Groups under it, its ledgers and posting rows keep it: the declared references answer.
+        refuseWhileUsed(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId);
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM GROUP_MASTER WHERE GROUP_ID = :id"),
                       {{QStringLiteral(":id"), groupId}});
     });
@@ -294,23 +287,9 @@ void Ledgers::remove(int ledgerId) {
                               QStringLiteral("LEDGER_ID"))
                  .found())
             return; // deleted at another workstation meanwhile
-        // Every table that names a ledger in a LEDGER_ID column (posting rows, fee
-        // structures, fee rows, vehicle rows ...), the firms' default bank ledger
-        // and the suppliers whose ledger this is.
-        for (const QString& table : m_db.handle().tables(QSql::Tables)) {
-            if (table.compare(QLatin1String("LEDGER_MASTER"), Qt::CaseInsensitive) == 0)
-                continue;
-            const QSqlRecord rec = m_db.handle().record(table);
-            for (int i = 0; i < rec.count(); ++i)
-                if (rec.fieldName(i).compare(QLatin1String("LEDGER_ID"), Qt::CaseInsensitive) == 0 &&
-                    anyRow(m_db, table, rec.fieldName(i), ledgerId))
-                    throw inUse();
-        }
-        if ((hasTable(m_db, QStringLiteral("UNIVERSITY_MASTER")) &&
-             anyRow(m_db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("GROUP_ID"), ledgerId)) ||
-            (hasTable(m_db, QStringLiteral("VENDOR_MASTER")) &&
-             anyRow(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"), ledgerId)))
-            throw inUse();
+        // Posting rows, fee structures and fee rows, employees, suppliers, a
+        // firm's default bank ...: the declared references answer.
+        refuseWhileUsed(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId);
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
                       {{QStringLiteral(":id"), ledgerId}});
     });

@@ -202,11 +202,9 @@ void EmployeeStore::remove(qint64 sno) {
     db::withRetry(m_db, [&] {
         lockEmployee(sno);
         // Whatever names the employee keeps it: the schema's references answer.
-        const QString user =
-            db::References::usedBy(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"), key(sno));
-        if (!user.isEmpty())
-            throw db::DbError(ui::kEntryInUse,
-                              QStringLiteral("The employee is named in %1 and cannot be deleted.").arg(user));
+        db::References::refuseWhileUsed(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
+                                        key(sno), ui::kEntryInUse,
+                                        QStringLiteral("The employee is named in %1 and cannot be deleted."));
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM EMPLOYEE_MASTER WHERE SNO = :s"),
                       {{QStringLiteral(":s"), key(sno)}});
     });

@@ -122,11 +122,9 @@ void Items::remove(qint64 itemId) {
                               QStringLiteral("The item is no longer there: another workstation deleted it."));
         // The opening rows and the lines of every stock document name their
         // item: the schema's references answer.
-        if (const QString user = db::References::usedBy(m_db, QStringLiteral("ITEM_MASTER"),
-                                                        QStringLiteral("ITEM_ID"), key(itemId));
-            !user.isEmpty())
-            throw db::DbError(ui::kEntryInUse,
-                              QStringLiteral("The item is in use in %1 and cannot be deleted.").arg(user));
+        db::References::refuseWhileUsed(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"),
+                                        key(itemId), ui::kEntryInUse,
+                                        QStringLiteral("The item is in use in %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
                           {{QStringLiteral(":id"), key(itemId)}});
     });

@@ -1,5 +1,6 @@
 #include "library/LoanTables.h"
 
+#include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QSqlDatabase>
@@ -33,14 +34,17 @@ QList<LoanTable> loanTables(db::Db& db, const BillSeries& series) {
 }
 
 bool everLent(db::Db& db, const BillSeries& series, qint64 accessionNo) {
-    for (const LoanTable& t : loanTables(db, series)) {
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACCESSION_NO = :n").arg(t.table);
-        if (!t.condition.isEmpty())
-            sql += QStringLiteral(" AND ") + t.condition;
-        if (db::SqlQuery::scalar(db, sql, {{QStringLiteral(":n"), accessionNo}}).toLongLong() > 0)
-            return true;
-    }
-    return false;
+    // Student and book-bank loans name a library copy: the declared references answer.
+    if (!db::References::usedBy(db, series.copyTable, series.copyKey, accessionNo).isEmpty())
+        return true;
+    // A staff loan names a library or a specimen copy as its issue type says,
+    // which a reference between two tables cannot.
+    return db::SqlQuery::scalar(
+               db,
+               QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_BOOK_ISSUE WHERE ACCESSION_NO = :n "
+                              "AND UPPER(ISSUE_TYPE) = UPPER(:t)"),
+               {{QStringLiteral(":n"), accessionNo}, {QStringLiteral(":t"), series.staffIssueType}})
+               .toLongLong() > 0;
 }
 
 } // namespace telvo::library

@@ -3,6 +3,7 @@
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -162,41 +163,16 @@ void FirmStore::update(db::Db& db, qint64 id, const FirmFields& f, const std::op
     });
 }
 
-QList<QPair<QString, QString>> FirmStore::references() {
-    static const char* tables[] = {"COURSE_MASTER",   "EMPLOYEE_MASTER",    "HR_MUSTER",
-                                   "USER_MASTER",     "STUDENT_ENQUIRY",    "STUDENT_ENQUIRY_FOLLOW",
-                                   "FEE_STRUCT",      "FEE_GROUP",          "LATE_FEE_SCHEDULE",
-                                   "FEE_CARD",        "TRANSECTION_MASTER", "ORDER_MASTER",
-                                   "STN_MASTER",      "ITEM_OPENING",       "BREAKAGE_MASTER",
-                                   "VRETURN",         "SANCTION_MASTER",    "GATE_PASS",
-                                   "GATE_PASS_O",     "GATE_PASS_S",        "VEHICLE_MASTER",
-                                   "VEHICLE_SCHEDULE"};
-    QList<QPair<QString, QString>> out;
-    for (const char* t : tables)
-        out.append({QString::fromLatin1(t), QStringLiteral("UNIVERSITY_ID")});
-    return out;
-}
-
 void FirmStore::remove(db::Db& db, qint64 id) {
     db::withRetry(db, [&] {
         if (!db::DocumentLock(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), id,
                               QStringLiteral("UNIVERSITY_ID"))
                  .found())
             return; // deleted on another workstation meanwhile
-        for (const auto& [table, column] : references()) {
-            // Tables of areas that are not installed refer to nothing. PostgreSQL
-            // keeps unquoted names in lower case.
-            const QSqlRecord rec = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
-            if (rec.indexOf(column) < 0 && rec.indexOf(column.toLower()) < 0)
-                continue;
-            const QVariant used = db::SqlQuery::scalar(
-                db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id LIMIT 1").arg(table, column),
-                {{QStringLiteral(":id"), id}});
-            if (used.isValid())
-                throw db::DbError(
-                    ui::kEntryInUse,
-                    QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(table));
-        }
+        // Whatever still carries the firm keeps it: the declared references answer.
+        db::References::refuseWhileUsed(db, QStringLiteral("UNIVERSITY_MASTER"),
+                                        QStringLiteral("UNIVERSITY_ID"), id, ui::kEntryInUse,
+                                        QStringLiteral("The entry is in use in %1 and cannot be deleted."));
         db::SqlQuery::run(db, QStringLiteral("DELETE FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
                           {{QStringLiteral(":id"), id}});
     });

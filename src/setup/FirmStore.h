@@ -67,8 +67,6 @@ public:
     // Deletes a firm. A firm that other records still carry is refused with
     // DbError (ui::kEntryInUse) and stays.
     static void remove(db::Db& db, qint64 id);
-    // The tables (and their firm column) whose rows keep a firm from being deleted.
-    static QList<QPair<QString, QString>> references();
 };
 
 } // namespace telvo::setup

@@ -113,10 +113,10 @@ QStringList enrolmentTables() {
     return out;
 }
 
-// The first table, other than the enrolment's own, whose rows name it.
-QString enrolmentUser(db::Db& db, qint64 semId) {
-    return db::References::usedBy(db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"), semId,
-                                  enrolmentTables());
+// Refuses while a table, other than the enrolment's own, has rows naming it.
+void refuseWhileEnrolmentUsed(db::Db& db, qint64 semId, qint32 number, const QString& refusal) {
+    db::References::refuseWhileUsed(db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"),
+                                    semId, number, refusal, enrolmentTables());
 }
 // True when a student of the form number series' scope (the firm's students,
 // or all, as the numbering flag says) holds the form number.
@@ -599,15 +599,13 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
                 sems << q.value(0).toLongLong();
     }
     for (qint64 sem : sems)
-        if (const QString user = enrolmentUser(m_db, sem); !user.isEmpty())
-            throw DbError(kStudentInUse,
-                          QStringLiteral("Rows of %1 still refer to this student's enrolments.").arg(user));
-    if (const QString user = db::References::usedBy(
-            m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId,
-            enrolmentTables() << QStringLiteral("STUDENT_SEM_DETAILS") << QStringLiteral("STUDENT_DOCS")
-                              << QStringLiteral("STUDENT_IMG"));
-        !user.isEmpty())
-        throw DbError(kStudentInUse, QStringLiteral("Rows of %1 still refer to this student.").arg(user));
+        refuseWhileEnrolmentUsed(m_db, sem, kStudentInUse,
+                                 QStringLiteral("Rows of %1 still refer to this student's enrolments."));
+    db::References::refuseWhileUsed(
+        m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId, kStudentInUse,
+        QStringLiteral("Rows of %1 still refer to this student."),
+        enrolmentTables() << QStringLiteral("STUDENT_SEM_DETAILS") << QStringLiteral("STUDENT_DOCS")
+                          << QStringLiteral("STUDENT_IMG"));
     for (const char* t : kEnrolmentTables) {
         const QString table = QLatin1String(t);
         if (!tableExists(m_db, table))
@@ -637,9 +635,8 @@ void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
         throw DbError(db::kGenericDbError,
                       QStringLiteral("The enrolment is no longer there: another workstation deleted it."));
     const QVariantMap enrolment{{QStringLiteral(":sem"), id(semId)}};
-    if (const QString user = enrolmentUser(m_db, semId); !user.isEmpty())
-        throw DbError(db::kGenericDbError,
-                      QStringLiteral("Rows of %1 still refer to this enrolment.").arg(user));
+    refuseWhileEnrolmentUsed(m_db, semId, db::kGenericDbError,
+                             QStringLiteral("Rows of %1 still refer to this enrolment."));
     for (const char* t : kEnrolmentTables) {
         const QString table = QLatin1String(t);
         if (tableExists(m_db, table))

@@ -1,18 +1,41 @@
 // One reference rule for every delete: a row still named elsewhere is kept,
 // the rows that belong to a deleted document alone go with it, and a key once
 // given is never given again. Runs on both backends.
+#include "accounts/ChartOfAccounts.h"
+#include "exams/frmExamMaster.h"
+#include "exams/frmPaperMaster.h"
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
+#include "hr/HrMasters.h"
+#include "inventory/Items.h"
+#include "inventory/NameMasters.h"
+#include "inventory/Suppliers.h"
+#include "library/BookBillWriter.h"
+#include "library/LibraryMasters.h"
+#include "library/MembershipWriter.h"
+#include "masters/AddressMasters.h"
+#include "masters/ClassMasters.h"
+#include "masters/SingleNameMasters.h"
+#include "masters/frmSemester.h"
+#include "masters/frmSessionMaster.h"
+#include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "requisitions/Screens.h"
+#include "setup/FirmStore.h"
+#include "setup/frmCenterMaster.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentFixture.h"
+#include "tools/ToolsMasters.h"
+#include "transport/Screens.h"
 
 #include <QFile>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 using namespace telvo;
 using namespace telvo::test::students;
@@ -43,6 +66,251 @@ void seedStaff() {
     run(QStringLiteral("INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
                        "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) "
                        "VALUES (5, 1, 5, 7005, 1, 1, 1, 9, 30, 'MEERA', 'Yes')"));
+}
+
+// The keys of the sample admission a case's statements bind (:sem, :student).
+struct Admitted {
+    qint64 studentId = 0, semId = 0, holder = 0;
+};
+
+// One delete the program offers: the row it deletes (parent.key = id), the
+// statements that make that row, a row of another table that uses it, and the
+// program's own delete path. `logged`: the refusal writes the using table to
+// catcherr.txt (the library's own loan rules answer in their message instead).
+struct DeleteCase {
+    const char* name;
+    QString parent, key;
+    qint64 id; // 0: the admission's student or enrolment, as `key` says
+    QStringList seed;
+    QString user;
+    QStringList use;
+    std::function<void(const Admitted&, qint64)> remove;
+    bool logged = true;
+};
+
+// A master screen's delete: the entry chosen from its list, then Delete,
+// answered Yes; a refusal is reported by the screen and the row stays.
+template <class Screen> std::function<void(const Admitted&, qint64)> onScreen(std::function<Screen*()> make) {
+    return [make](const Admitted&, qint64 id) {
+        std::unique_ptr<ui::MasterScreen> s(make());
+        if (!s->chooseEntry(id))
+            throw std::runtime_error("the entry is not in the screen's list");
+        s->onDelete();
+    };
+}
+template <class Screen> std::function<void(const Admitted&, qint64)> onScreenClass() {
+    return onScreen<Screen>([] { return new Screen; });
+}
+
+const QString kBill = QStringLiteral(
+    "INSERT INTO BOOK_BILL_MASTER (BOOK_BILL_ID, VOUCHER_NO_NUM) VALUES (1, 1); "
+    "INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID) VALUES (1, 1); "
+    "INSERT INTO ACCESSION_MASTER (ACCESSION_NO, BOOK_BILL_ID, BOOK_ID, STATUS_BOOK, ACCESSION_CODE, "
+    "ACCESSION_NUM, WITHDRAW_NO, BANK_STATUS) VALUES (1, 1, 1, 'A', 'A1', 1, '1', 'A')");
+const QString kLoan = QStringLiteral("INSERT INTO STUDENT_BOOK_ISSUE (BOOK_ISSUE_ID, SEM_ID, ACCESSION_NO, "
+                                     "DATE_ISSUE) VALUES (1, :sem, 1, '2026-07-01')");
+const QString kVehicle = QStringLiteral(
+    "INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, UNIVERSITY_ID) VALUES (1, 'RJ14-1', 1)");
+const QString kSection = QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, "
+                                        "SEMESTER_CODE) VALUES (13, 10, 'C', 'C')");
+const QString kPaper = QStringLiteral(
+    "INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_NAME) VALUES (1, 10, 11, 'HINDI')");
+const QString kLedger = QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME, "
+                                       "SHOW_PRESC) VALUES (100, 26, 'TUITION FEE', "
+                                       "'FEE/RECOVERY HEAD')");
+
+QStringList split(const QString& statements) {
+    return statements.isEmpty() ? QStringList() : statements.split(QStringLiteral("; "));
+}
+
+const std::vector<DeleteCase>& deleteCases() {
+    using accounts::AccountGroups;
+    using accounts::Ledgers;
+    static const std::vector<DeleteCase> cases{
+        {"student (admission)",
+         "STUDENT_MASTER",
+         "STUDENT_ID",
+         0,
+         {},
+         "NO_DUES",
+         split("INSERT INTO NO_DUES (DUE_ID, SEM_ID) VALUES (1, :sem)"),
+         [](const Admitted& a, qint64) {
+             students::AdmissionStore().remove(a.studentId, a.semId, a.holder);
+         }},
+        {"enrolment (administrator)",
+         "STUDENT_SEM_DETAILS",
+         "SEM_ID",
+         0,
+         {},
+         "GATE_PASS_S",
+         split("INSERT INTO GATE_PASS_S (GATE_PASS_ID_S, SLIP_NO_S, UNIVERSITY_ID, SEM_ID) VALUES (1, 1, 1, "
+               ":sem)"),
+         [](const Admitted& a, qint64) { students::AdmissionStore().removeEnrolment(a.studentId, a.semId); }},
+        {"employee (library loan)", "EMPLOYEE_MASTER", "SNO", 6,
+         split("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (9006, 'Staff'); "
+               "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, "
+               "EMP_GROUP_ID, "
+               "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (6, 1, 6, 9006, 1, 1, 1, 9, 30, 'ASHA', "
+               "'Yes')"),
+         "EMPLOYEE_BOOK_ISSUE",
+         split("INSERT INTO EMPLOYEE_BOOK_ISSUE (BOOK_ISSUE_ID, SNO, ACCESSION_NO, ISSUE_TYPE, DATE_ISSUE) "
+               "VALUES (1, 6, 1, 'Library Books', '2026-07-01')"),
+         [](const Admitted&, qint64 id) { hr::EmployeeStore().remove(id); }},
+        {"vehicle (assignment)", "VEHICLE_MASTER", "VEHICLE_ID", 1, split(kVehicle), "VEHICLE_STUDENT",
+         split("INSERT INTO VEHICLE_STUDENT (VS_ID, SEM_ID, VEHICLE_ID_IN) VALUES (1, :sem, 1)"),
+         onScreenClass<transport::frmVehicleMaster>()},
+        {"vehicle (enrolment)", "VEHICLE_MASTER", "VEHICLE_ID", 1, split(kVehicle), "STUDENT_SEM_DETAILS",
+         split("UPDATE STUDENT_SEM_DETAILS SET VEHICLE_ID_OUT = 1 WHERE SEM_ID = :sem"),
+         onScreenClass<transport::frmVehicleMaster>()},
+        {"driver", "DRIVER_MASTER", "DRIVER_ID", 1,
+         split(kVehicle + "; INSERT INTO DRIVER_MASTER (DRIVER_ID, DRIVER_NAME) VALUES (1, 'RAMU')"),
+         "VEHICLE_SCHEDULE",
+         split("INSERT INTO VEHICLE_SCHEDULE (SCHEDULE_ID, UNIVERSITY_ID, SCHEDULE_DATE, VEHICLE_ID, "
+               "DRIVER_ID) "
+               "VALUES (1, 1, '2026-07-01', 1, 1)"),
+         onScreenClass<transport::frmDriverMaster>()},
+        {"item", "ITEM_MASTER", "ITEM_ID", 1,
+         split("INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_NAME) VALUES (1, 'CHALK')"), "ORDER_DETAIL",
+         split("INSERT INTO ORDER_MASTER (ORD_ID, UNIVERSITY_ID, ORD_NUMBER) VALUES (1, 1, 1); "
+               "INSERT INTO ORDER_DETAIL (ORD_DETAIL_ID, ORD_ID, ITEM_ID) VALUES (1, 1, 1)"),
+         [](const Admitted&, qint64 id) { inventory::Items().remove(id); }},
+        {"supplier", "VENDOR_MASTER", "VENDOR_ID", 101,
+         split("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (101, 22, 'BOOK HOUSE'); "
+               "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_NAME) VALUES (101, 'BOOK HOUSE')"),
+         "ORDER_MASTER",
+         split(
+             "INSERT INTO ORDER_MASTER (ORD_ID, UNIVERSITY_ID, ORD_NUMBER, VENDER_ID) VALUES (1, 1, 1, 101)"),
+         [](const Admitted&, qint64 id) { inventory::Suppliers().remove(id); }},
+        {"book bill and its copies", "BOOK_BILL_MASTER", "BOOK_BILL_ID", 1, split(kBill),
+         "STUDENT_BOOK_ISSUE", split(kLoan),
+         [](const Admitted&, qint64 id) {
+             library::BookBillWriter(library::BillSeries::library(QStringLiteral("SCHOOL"))).remove(id);
+         },
+         false},
+        {"library member", "STUDENT_LIB_REG", "SEM_ID", 0, split(kBill), "STUDENT_BOOK_ISSUE", split(kLoan),
+         [](const Admitted& a, qint64) { library::MembershipWriter().remove(a.semId); }, false},
+        {"fee head", "LEDGER_MASTER", "LEDGER_ID", 100, split(kLedger), "STUDENT_FEES_DTL",
+         split(
+             "INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID) VALUES (1, :sem); "
+             "INSERT INTO STUDENT_FEES_DTL (FEES_DTL_ID, FEES_ID, SEM_ID, LEDGER_ID, FEES_COLLECTED) VALUES "
+             "(1, 1, :sem, 100, 0)"),
+         [](const Admitted&, qint64 id) { Ledgers().remove(int(id)); }},
+        {"ledger (posting)", "LEDGER_MASTER", "LEDGER_ID", 100, split(kLedger), "TRANSECTION_MASTER",
+         split("INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, UNIVERSITY_ID, VOUCHER_ID, "
+               "VOUCHER_NO, "
+               "VOUCHER_DATE, LEDGER_ID, DEBIT, CREDIT, NARRATION2) VALUES (1, 1, 1, 2, 1, '2026-07-01', "
+               "100, 0, "
+               "0, 'Receipt')"),
+         [](const Admitted&, qint64 id) { Ledgers().remove(int(id)); }},
+        {"ledger (firm's bank)", "LEDGER_MASTER", "LEDGER_ID", 100, split(kLedger), "UNIVERSITY_MASTER",
+         split("UPDATE UNIVERSITY_MASTER SET GROUP_ID = 100 WHERE UNIVERSITY_ID = 2"),
+         [](const Admitted&, qint64 id) { Ledgers().remove(int(id)); }},
+        {"group (ledger)", "GROUP_MASTER", "GROUP_ID", 40,
+         split("INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID) VALUES (40, 'FUNDS', 5)"),
+         "LEDGER_MASTER",
+         split("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (102, 40, 'BUILDING "
+               "FUND')"),
+         [](const Admitted&, qint64 id) { AccountGroups().remove(int(id)); }},
+        {"group (group under it)", "GROUP_MASTER", "GROUP_ID", 40,
+         split("INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID) VALUES (40, 'FUNDS', 40)"),
+         "GROUP_MASTER",
+         split(
+             "INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID) VALUES (41, 'SUB FUNDS', 40)"),
+         [](const Admitted&, qint64 id) { AccountGroups().remove(int(id)); }},
+        {"hostel", "HOSTEL_MASTER", "HOSTEL_ID", 9,
+         split("INSERT INTO HOSTEL_MASTER (HOSTEL_ID, HOSTEL_NAME) VALUES (9, 'SOUTH WING')"),
+         "STUDENT_SEM_DETAILS", split("UPDATE STUDENT_SEM_DETAILS SET HOSTEL_ID = 9 WHERE SEM_ID = :sem"),
+         onScreenClass<tools::frmHostelMaster>()},
+        {"hostel type", "HOSTEL_TYPE_MASTER", "HOSTEL_TYPE_ID", 1,
+         split("INSERT INTO HOSTEL_TYPE_MASTER (HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME) VALUES (1, 'BOYS')"),
+         "HOSTEL_MASTER", split("UPDATE HOSTEL_MASTER SET HOSTEL_TYPE_ID = 1 WHERE HOSTEL_ID = 4"),
+         onScreenClass<tools::frmHostelTypes>()},
+        {"exam", "EXAM_MASTER", "EXAM_ID", 1,
+         split("INSERT INTO EXAM_MASTER (EXAM_ID, EXAM_NAME) VALUES (1, 'HALF YEARLY'); " + kPaper),
+         "STUDENT_MARKS",
+         split("INSERT INTO STUDENT_MARKS (STUDENT_MARKS_ID, SEM_ID, PAPER_ID, SEMESTER_ID, SESSION_ID, "
+               "EXAM_ID) "
+               "VALUES (1, :sem, 1, 11, 5, 1)"),
+         onScreenClass<exams::frmExamMaster>()},
+        {"paper", "PAPER_MASTER", "PAPER_ID", 1, split(kPaper), "MARKSHEET",
+         split("INSERT INTO MARKSHEET (MARKSHEET_ID, PAPER_ID, SEMESTER_ID, SEM_ID, ADMIT_TYPE) VALUES "
+               "(1, 1, 11, :sem, 'DAY-BOARDERS')"),
+         onScreenClass<exams::frmPaperMaster>()},
+        {"class", "COURSE_MASTER", "COURSE_ID", 30,
+         split("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, COURSE_CODE, UNIVERSITY_ID) VALUES "
+               "(30, 'THIRD', 'III', 1)"),
+         "SEMESTER_MASTER",
+         split("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES "
+               "(31, 30, 'A', 'A')"),
+         onScreenClass<masters::frmCourseMaster>()},
+        {"section (paper)", "SEMESTER_MASTER", "SEMESTER_ID", 13, split(kSection), "PAPER_MASTER",
+         split("INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_NAME) VALUES (1, 10, 13, "
+               "'HINDI')"),
+         onScreenClass<masters::frmSemester>()},
+        {"section (next section)", "SEMESTER_MASTER", "SEMESTER_ID", 13, split(kSection), "SEMESTER_MASTER",
+         split("UPDATE SEMESTER_MASTER SET NEXT_SEMESTER_ID = 13 WHERE SEMESTER_ID = 12"),
+         onScreenClass<masters::frmSemester>()},
+        {"session", "SESSION_MASTER", "SESSION_ID", 6,
+         split("INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME, SESSION_FYR) VALUES (6, '2025-26', "
+               "'2025-2026')"),
+         "STUDENT_ENQUIRY",
+         split("INSERT INTO STUDENT_ENQUIRY (ENQUIRY_ID, SESSION_ID, UNIVERSITY_ID) VALUES (1, 6, 1)"),
+         onScreenClass<masters::frmSessionMaster>()},
+        {"vehicle type", "VEHICLE_TYPE_MASTER", "VEHICLE_TYPE_ID", 1,
+         split("INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) VALUES (1, 'BUS')"),
+         "VEHICLE_MASTER",
+         split(
+             "INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, VEHICLE_TYPE_ID) VALUES (1, 'RJ14-1', 1)"),
+         onScreenClass<transport::frmVehicleTypes>()},
+        {"designation", "DESIGNATION_MASTER", "DESIG_ID", 2,
+         split("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (2, 'CLERK')"),
+         "EMPLOYEE_MASTER", split("UPDATE EMPLOYEE_MASTER SET DESIG_ID = 2 WHERE SNO = 5"),
+         onScreenClass<hr::frmDesignationMaster>()},
+        {"requisition head", "REQUISITION_MASTER", "REQ_ID", 1,
+         split(
+             "INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME, REQ_TYPE) VALUES (1, 'BONAFIDE', 'STUDENT')"),
+         "STUDENT_REQUISITION",
+         split("INSERT INTO STUDENT_REQUISITION (REQUISITION_ID, SEM_ID, REQ_ID) VALUES (1, :sem, 1)"),
+         onScreenClass<requisitions::frmRequisitionMaster>()},
+        {"media type", "MEDIA_TYPE_MASTER", "MEDIA_TYPE_ID", 1,
+         split("INSERT INTO MEDIA_TYPE_MASTER (MEDIA_TYPE_ID, MEDIA_TYPE_NAME) VALUES (1, 'PRESS')"),
+         "MEDIA_MANAGER",
+         split("INSERT INTO MEDIA_MANAGER (MEDIA_ID, MEDIA_TYPE_ID, MEDIA_NAME) VALUES (1, 1, 'DAILY NEWS')"),
+         onScreenClass<tools::frmMediaTypes>()},
+        {"subject", "SUBJECT_MASTER", "SUBJECT_ID", 1,
+         split("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) VALUES (1, 'SCIENCE', "
+               "'ENGLISH'); " +
+               kBill),
+         "BOOK_MASTER", split("UPDATE BOOK_MASTER SET SUBJECT_ID = 1 WHERE BOOK_BILL_ID = 1"),
+         onScreenClass<library::frmSubjectMaster>()},
+        {"caste", "CAST_MASTER", "CAST_ID", 9,
+         split("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (9, 'GEN')"), "STUDENT_MASTER",
+         split("UPDATE STUDENT_MASTER SET CAST_ID = 9"), onScreenClass<masters::frmCastMaster>()},
+        {"item unit", "ITEM_UNIT", "UNIT_ID", 1,
+         split("INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', 'PIECE')"),
+         "ITEM_MASTER", split("INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_NAME, UNIT_ID) VALUES (1, 'CHALK', 1)"),
+         onScreenClass<inventory::frmUnitMaster>()},
+        {"center", "CENTER_MASTER", "CENTER_ID", 9,
+         split("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE) VALUES (9, 'CITY', 'C9')"),
+         "STUDENT_SEM_DETAILS", split("UPDATE STUDENT_SEM_DETAILS SET CENTER_ID = 9"),
+         onScreenClass<setup::frmCenterMaster>()},
+        {"batch", "BATCH_MASTER", "BATCH_ID", 9,
+         split("INSERT INTO BATCH_MASTER (BATCH_ID, BATCH_NAME) VALUES (9, 'MORNING')"),
+         "STUDENT_SEM_DETAILS", split("UPDATE STUDENT_SEM_DETAILS SET BATCH_ID = 9"),
+         onScreenClass<masters::frmBatchMaster>()},
+        {"city", "CITY_MASTER", "CITY_ID", 32,
+         split("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES (32, 'AJMER', 3)"),
+         "STUDENT_MASTER", split("UPDATE STUDENT_MASTER SET CITY_ID = 32"),
+         onScreenClass<masters::frmCityMaster>()},
+        {"firm", "UNIVERSITY_MASTER", "UNIVERSITY_ID", 3,
+         split("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, FIRM_NAME) "
+               "VALUES "
+               "(3, 'THR', 'THIRD BOARD', 'THIRD SCHOOL')"),
+         "VEHICLE_MASTER",
+         split("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, UNIVERSITY_ID) VALUES (2, 'RJ14-2', 3)"),
+         [](const Admitted&, qint64 id) { setup::FirmStore::remove(db::Db::main(), id); }},
+    };
+    return cases;
 }
 
 QString catcherr() {
@@ -164,6 +432,74 @@ private slots:
         QCOMPARE(refused, !table.isEmpty());
         QCOMPARE(count(QStringLiteral("EMPLOYEE_MASTER")), table.isEmpty() ? 0 : 1);
         QCOMPARE(orphans(), QStringList());
+    }
+
+    // Every master and document with a delete, through the program's own
+    // delete path: a row of another table that uses it keeps it (nothing
+    // changes, and the log names that table); without one it goes, and no
+    // row anywhere points at it.
+    void deleteFollowsTheReferences_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(deleteCases().size()); ++i)
+            QTest::newRow(deleteCases()[size_t(i)].name) << i;
+    }
+    void deleteFollowsTheReferences() {
+        QFETCH(int, index);
+        const DeleteCase& c = deleteCases()[size_t(index)];
+        test::TestDb t;
+        ScriptedMessagesGuard messages;
+        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        seedSchool();
+        seedStaff();
+        // Unused first, then (the row made again, on a new admission) in use:
+        // one database for both.
+        for (const bool used : {false, true}) {
+            const students::SaveResult r = students::AdmissionStore().save(
+                used ? sampleForm(QStringLiteral("bina")) : sampleForm(), true);
+            const Admitted a{r.studentId, r.semId, r.holder};
+            const qint64 id =
+                c.id != 0 ? c.id : (c.key == QLatin1String("STUDENT_ID") ? a.studentId : a.semId);
+            const auto bound = [&](const QString& st) {
+                QVariantMap b;
+                if (st.contains(QLatin1String(":sem")))
+                    b.insert(QStringLiteral(":sem"), a.semId);
+                return b;
+            };
+            for (const QString& st : c.seed) {
+                if (!used) {
+                    run(st, bound(st));
+                    continue;
+                }
+                // Made again: the rows the delete took along; the others stay.
+                try {
+                    run(st, bound(st));
+                } catch (const db::DbError&) {
+                }
+            }
+            for (const QString& st : used ? c.use : QStringList())
+                run(st, bound(st));
+            const QString where = c.key + QStringLiteral(" = %1").arg(id);
+            const int usersBefore = count(c.user);
+            QCOMPARE(count(c.parent, where), 1);
+            try {
+                c.remove(a, id);
+            } catch (const std::exception& e) {
+                QVERIFY2(used, e.what());
+            }
+            if (used) {
+                QCOMPARE(count(c.parent, where), 1);
+                QCOMPARE(count(c.user), usersBefore);
+                if (c.logged)
+                    QVERIFY2(catcherr().contains(QStringLiteral(" is in use in %1 ").arg(c.user)),
+                             qPrintable(catcherr()));
+            } else {
+                QCOMPARE(count(c.parent, where), 0);
+                for (const db::Reference& ref : db::References::to(c.parent, c.key))
+                    QCOMPARE(count(ref.table, ref.column + QStringLiteral(" = %1").arg(id)), 0);
+            }
+            QCOMPARE(orphans(), QStringList());
+        }
+        ui::MasterScreen::setRightsCheck({});
     }
 
     // A vehicle named by an enrolment's assignment is kept; the highest
@@ -298,7 +634,9 @@ private slots:
     void catalogueMatchesTheSchema() {
         test::TestDb t;
         QVERIFY(db::References::all().size() > 60);
-        for (const db::Reference& r : db::References::all()) {
+        std::vector<db::Reference> every = db::References::all();
+        every.insert(every.end(), db::References::unenforced().begin(), db::References::unenforced().end());
+        for (const db::Reference& r : every) {
             SqlQuery q(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(r.column, r.table));
             q.exec();
             SqlQuery p(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(r.parentColumn, r.parent));

@@ -150,6 +150,10 @@ const std::vector<Reference>& References::all() {
     return catalogue().refs;
 }
 
+const std::vector<Reference>& References::unenforced() {
+    return catalogue().uses;
+}
+
 const QStringList& References::keyColumns() {
     return catalogue().keys;
 }
@@ -179,14 +183,33 @@ QString References::usedBy(Db& db, const QString& parent, const QString& parentC
     for (const Reference& r : to(parent, parentColumn)) {
         if (ignoring.contains(r.table, Qt::CaseInsensitive))
             continue;
-        // A probe of the referencing column's index: one row is enough.
-        SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k LIMIT 1").arg(r.table, r.column));
+        // A probe of the referencing column's index: one row is enough. A row
+        // that names itself (a group under itself) does not keep itself.
+        const bool self = r.table.compare(parent, Qt::CaseInsensitive) == 0;
+        SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k%3 LIMIT 1")
+                           .arg(r.table, r.column,
+                                self ? QStringLiteral(" AND %1 <> :self").arg(r.parentColumn) : QString()));
         q.bind(QStringLiteral(":k"), key);
+        if (self)
+            q.bind(QStringLiteral(":self"), key);
         q.exec();
         if (q.next())
             return r.table;
     }
     return {};
+}
+
+void References::refuseWhileUsed(Db& db, const QString& parent, const QString& parentColumn,
+                                 const QVariant& key, qint32 number, const QString& refusal,
+                                 const QStringList& ignoring) {
+    const QString user = usedBy(db, parent, parentColumn, key, ignoring);
+    if (user.isEmpty())
+        return;
+    appendErrorLog(number,
+                   QStringLiteral("%1 %2 = %3 is in use in %4 and was not deleted")
+                       .arg(parent, parentColumn, key.toString(), user),
+                   QStringLiteral("Reference check"));
+    throw DbError(number, refusal.contains(QLatin1String("%1")) ? refusal.arg(user) : refusal);
 }
 
 std::vector<Orphan> References::orphans(Db& db, int perReference) {

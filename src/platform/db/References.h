@@ -29,6 +29,9 @@ struct Orphan {
 class References {
 public:
     static const std::vector<Reference>& all();
+    // The uses a delete asks about that the database does not enforce
+    // (schema lines "-- IN USE: T.C -> P.K").
+    static const std::vector<Reference>& unenforced();
     // The references to `parent` (to its column `parentColumn`, when given),
     // with the uses a delete asks about that the database does not enforce.
     static std::vector<Reference> to(const QString& parent, const QString& parentColumn = {});
@@ -40,6 +43,13 @@ public:
     // (the rows the delete takes along); empty when nothing uses it.
     static QString usedBy(Db& db, const QString& parent, const QString& parentColumn, const QVariant& key,
                           const QStringList& ignoring = {});
+
+    // The delete's refusal: when usedBy names a table, writes one record to
+    // catcherr.txt naming it and throws DbError(number, refusal), "%1" in
+    // the refusal standing for the table; returns when nothing uses the row.
+    static void refuseWhileUsed(Db& db, const QString& parent, const QString& parentColumn,
+                                const QVariant& key, qint32 number, const QString& refusal,
+                                const QStringList& ignoring = {});
 
     // Every row that points nowhere, at most `perReference` of each reference.
     static std::vector<Orphan> orphans(Db& db, int perReference = 50);

@@ -1257,10 +1257,8 @@ void MasterScreen::refillKeepingPick(const MasterField& f) {
 void MasterScreen::checkReferences(qint64 key) {
     // An entry that another row names stays: the schema's references answer,
     // and the message names the table that holds the use.
-    const QString user = db::References::usedBy(db::Db::main(), m_def.table, m_def.keyColumn, key);
-    if (!user.isEmpty())
-        throw db::DbError(kEntryInUse,
-                          QStringLiteral("The entry is in use in %1 and cannot be deleted.").arg(user));
+    db::References::refuseWhileUsed(db::Db::main(), m_def.table, m_def.keyColumn, key, kEntryInUse,
+                                    QStringLiteral("The entry is in use in %1 and cannot be deleted."));
 }
 
 void MasterScreen::deleteRow(qint64 key) {

@@ -317,7 +317,6 @@ public:
     ~MasterScreen() override;
 
     const MasterDefinition& definition() const { return m_def; }
-    // A further table whose rows keep an entry from being deleted.
 
     // The buttons as the user presses them (with the rights configured).
     void clickAdd();
