@@ -461,7 +461,11 @@ QMap<QString, Document> documents() {
         }};
     d[QStringLiteral("student requisition")] = {
         only(QStringLiteral("STUDENT_REQUISITION")),
-        [] { storeRequisition(requisitions::RequisitionSubject::student(), 11); },
+        [] {
+            // Left without a date by an older version.
+            storeRequisition(requisitions::RequisitionSubject::student(), 11);
+            run(QStringLiteral("UPDATE STUDENT_REQUISITION SET REQUISITION_DATE = NULL"));
+        },
         [] { resaveRequisition(requisitions::RequisitionSubject::student()); }};
     d[QStringLiteral("staff requisition")] = {
         only(QStringLiteral("STAFF_REQUISITION")),
