@@ -377,7 +377,11 @@ QMap<QString, Document> documents() {
     QMap<QString, Document> d;
     d[QStringLiteral("employee")] = {
         {{QStringLiteral("EMPLOYEE_MASTER"), {}}, {QStringLiteral("ALL_TRANS"), {}}},
-        [] { storeEmployee(); },
+        [] {
+            // Left without appointment and joining dates by an older version.
+            storeEmployee();
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET DATE_OF_APP = NULL, DATE_OF_JOIN = NULL"));
+        },
         [] {
             hr::frmEmployeeMaster s;
             QVERIFY(s.chooseEmployee(firstEmployee()));
