@@ -90,6 +90,9 @@ void seed() {
     for (const char* sql : {
              "UPDATE UNIVERSITY_MASTER SET UNIVERSITY_PFX1 = 'SCH', FIRM_NAME = 'CITY SCHOOL' WHERE "
              "UNIVERSITY_ID = 1",
+             "INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, "
+             "UNIVERSITY_PFX1, "
+             "FIRM_NAME) VALUES (2, 'SEC', 'SECOND BOARD', 'SEC', 'SECOND SCHOOL')",
              "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (3, 'RAJASTHAN')",
              "INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES (30, 'JAIPUR', 3)",
              "INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'CLERK')",
@@ -154,13 +157,16 @@ qint64 storeEmployee() {
     return hr::EmployeeStore().add(r).sno;
 }
 
-// The December 2026 muster of the academic department: present, Sundays
-// worked, absent, blanks, and overtime of 1.5 and 2 hours.
-void storeMuster(qint64 sno) {
+void storeCodes() {
     hr::MusterSettingsStore s(db::Db::main());
     s.addCode(QStringLiteral("P"), QStringLiteral("8"), true, QStringLiteral("Present"));
     s.addCode(QStringLiteral("A"), QStringLiteral("0"), false, QStringLiteral("Absent"));
     s.addCode(QStringLiteral("SUN"), QStringLiteral("16"), true, QStringLiteral("Sunday worked"));
+}
+
+// The December 2026 muster of a department (the academic one unless named):
+// present, Sundays worked, absent, blanks, and overtime of 1.5 and 2 hours.
+void storeMuster(qint64 sno, qint64 department = 1) {
     QStringList codes, overtime;
     for (int d = 0; d < 31; ++d) {
         codes << (d < 17   ? QStringLiteral("P")
@@ -170,7 +176,7 @@ void storeMuster(qint64 sno) {
         overtime << (d == 2 ? QStringLiteral("1.5") : d == 5 ? QStringLiteral("2") : QString());
     }
     hr::MusterStore(db::Db::main())
-        .save(hr::MusterKey{1, 1, QStringLiteral("December"), 2026}, 31,
+        .save(hr::MusterKey{1, department, QStringLiteral("December"), 2026}, 31,
               {hr::MusterLine{sno, codes, overtime}});
 }
 
@@ -216,12 +222,14 @@ qint64 storeItem() {
     return id;
 }
 
-// The item's opening stock: 2.5 boxes in the main store, 0.75 in the lab.
+// The item's opening stock: 2.5 boxes in the main store, 0.75 in the lab;
+// the second firm's 4 boxes in the lab are its own.
 qint64 storeOpening() {
     const qint64 item = storeItem();
     inventory::OpeningStock().save(item, 1,
                                    {{1, QStringLiteral("MAIN STORE"), QStringLiteral("2.5")},
                                     {3, QStringLiteral("LAB"), QStringLiteral("0.75")}});
+    inventory::OpeningStock().save(item, 2, {{3, QStringLiteral("LAB"), QStringLiteral("4")}});
     return item;
 }
 
@@ -390,23 +398,33 @@ QMap<QString, Document> documents() {
             s.clickAdd();
             QCOMPARE(s.state(), hr::frmEmployeeMaster::State::Idle);
         }};
-    d[QStringLiteral("muster")] = {{{QStringLiteral("HR_MUSTER"), {}}, {QStringLiteral("HR_MUSTER_OT"), {}}},
-                                   [] { storeMuster(storeEmployee()); },
-                                   [] {
-                                       hr::frmMuster s;
-                                       ui::selectComboItem(child<QComboBox>(s, "cboDepartment"), 1);
-                                       chooseText(child<QComboBox>(s, "cboMonths"),
-                                                  QStringLiteral("December"));
-                                       chooseText(child<QComboBox>(s, "cboYear"), QStringLiteral("2026"));
-                                       QVERIFY(s.loadMuster());
-                                       QVERIFY(s.saveMuster());
-                                   }};
+    d[QStringLiteral("muster")] = {
+        {{QStringLiteral("HR_MUSTER"), {}}, {QStringLiteral("HR_MUSTER_OT"), {}}},
+        [] {
+            // The office's muster of the month is another department's own.
+            storeCodes();
+            const qint64 academic = storeEmployee();
+            const qint64 office = storeEmployee();
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET EMP_GROUP_ID = 2 WHERE SNO = :s"),
+                {{QStringLiteral(":s"), office}});
+            storeMuster(office, 2);
+            storeMuster(academic);
+        },
+        [] {
+            hr::frmMuster s;
+            ui::selectComboItem(child<QComboBox>(s, "cboDepartment"), 1);
+            chooseText(child<QComboBox>(s, "cboMonths"), QStringLiteral("December"));
+            chooseText(child<QComboBox>(s, "cboYear"), QStringLiteral("2026"));
+            QVERIFY(s.loadMuster());
+            QVERIFY(s.saveMuster());
+        }};
     d[QStringLiteral("salary sheet")] = {
         {{QStringLiteral("MONTHLY_DETAIL"), {}},
          {QStringLiteral("TRANSECTION_MASTER"), {QStringLiteral("TRANS_ID"), QStringLiteral("MONTH")}},
          {QStringLiteral("PAYMENTS"), {}}},
         [] {
             const qint64 sno = storeEmployee();
+            storeCodes();
             storeMuster(sno);
             storeAdvance(sno);
             hr::PayrollStore p(db::Db::main());
