@@ -1,3 +1,4 @@
+#include "fixtures/Shots.h"
 #include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
@@ -353,6 +354,7 @@ QList<test::SnapshotTable> only(const QString& table, const QStringList& newKey 
 template <class Screen> void resaveStock(qint64 key) {
     Screen s;
     QVERIFY(s.chooseDocument(key));
+    test::screenShot(s, "office-stock-document");
     s.clickEdit();
     QCOMPARE(s.mode(), inventory::StockDocumentFrame::Mode::Editing);
     s.clickAdd();
@@ -363,6 +365,7 @@ template <class Screen> void resaveStock(qint64 key) {
 template <class Screen> void resaveMaster(qint64 key) {
     Screen s;
     QVERIFY(s.chooseEntry(key));
+    test::screenShot(s, qPrintable(s.objectName()));
     s.clickEdit();
     QCOMPARE(s.state(), ui::MasterScreen::State::Editing);
     s.clickAdd();
@@ -373,6 +376,7 @@ void resaveRequisition(const requisitions::RequisitionSubject& subject) {
     const qint64 id = value(QStringLiteral("SELECT MAX(REQUISITION_ID) FROM ") + subject.table).toLongLong();
     requisitions::frmRequisition s(subject);
     QVERIFY(s.showRequisition(id));
+    test::screenShot(s, qPrintable(subject.windowName));
     s.onEdit();
     QVERIFY(s.onSave());
 }
@@ -393,6 +397,7 @@ QMap<QString, Document> documents() {
         [] {
             hr::frmEmployeeMaster s;
             QVERIFY(s.chooseEmployee(firstEmployee()));
+            test::screenShot(s, "frmEmployeeMaster");
             s.clickEdit();
             QCOMPARE(s.state(), hr::frmEmployeeMaster::State::Editing);
             s.clickAdd();
@@ -455,6 +460,7 @@ QMap<QString, Document> documents() {
         [] {
             inventory::frmItemMaster s;
             QVERIFY(s.chooseItem(value(QStringLiteral("SELECT MAX(ITEM_ID) FROM ITEM_MASTER")).toLongLong()));
+            test::screenShot(s, "frmItemMaster");
             s.clickEdit();
             QCOMPARE(s.state(), inventory::frmItemMaster::State::Editing);
             s.clickAdd();
