@@ -429,8 +429,8 @@ void frmEmployeeMaster::OnLoad() {
         m_add->setFocus();
     m_photoPath.clear();
     showPicture({});
-    m_dates[QStringLiteral("DTPJoinDate")]->setDate(QDate::currentDate());
-    m_dates[QStringLiteral("dtpAppDate")]->setDate(QDate::currentDate());
+    m_dates[QStringLiteral("DTPJoinDate")]->showStoredDate(QDate::currentDate());
+    m_dates[QStringLiteral("dtpAppDate")]->showStoredDate(QDate::currentDate());
     m_dates[QStringLiteral("dtpBirthDate")]->clearDate();
     m_dates[QStringLiteral("DTPRetireMent")]->clearDate();
     m_dates[QStringLiteral("dtpNextIncrement")]->clearDate();
@@ -447,6 +447,11 @@ void frmEmployeeMaster::OnAdd() {
     m_addMode = true;
     m_photoPath.clear();
     showPicture({});
+    // A new employee has both dates: an empty box left by one stored without is today.
+    for (const char* picker : {"dtpAppDate", "DTPJoinDate"}) {
+        ui::DateEdit* p = m_dates[QLatin1String(picker)];
+        p->showStoredDate(p->isEmpty() ? QDate::currentDate() : p->date());
+    }
     if (isVisible())
         m_lines[QStringLiteral("txtEmployeeName")]->setFocus();
 }
@@ -557,8 +562,11 @@ void frmEmployeeMaster::showEmployee(qint64 sno) {
             p->clearDate();
     };
     setDate("dtpBirthDate", r.birth);
-    setDate("dtpAppDate", r.appointment);
-    setDate("DTPJoinDate", r.joining);
+    // The appointment and joining dates take no empty choice of their own; an
+    // employee stored without one (an older version, an import) shows an
+    // empty box and keeps it absent.
+    m_dates[QStringLiteral("dtpAppDate")]->showStoredDate(r.appointment);
+    m_dates[QStringLiteral("DTPJoinDate")]->showStoredDate(r.joining);
     setDate("DTPRetireMent", r.retirement);
     setDate("dtpNextIncrement", r.nextIncrement);
     auto fixed = [this](const char* list, const QString& v, const QString& whenEmpty) {

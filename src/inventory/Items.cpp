@@ -77,7 +77,7 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
                 "ST_GR_ID = :grp, UNIT_ID = :unit, ISSUE_UNIT_ID = :iunit, TAG_ID = :tag, EXPIRY_DATE = "
                 ":exp, "
                 "REORDER = :reorder, MIN_QTY = :minq, ITEM_RT = :rate, VAT_PER = :vatp, ST_PER = :stp, "
-                "VAT_RS = :vatr, ST_RS = :str, MEASUREMENT = :meas, USER_ID = :user WHERE ITEM_ID = :id");
+                "VAT_RS = :vatr, ST_RS = :str, USER_ID = :user WHERE ITEM_ID = :id");
         } else {
             id = db::KeyAllocator::next(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"));
             sql = QStringLiteral(
@@ -106,9 +106,12 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
             .bind(QStringLiteral(":stp"), r.stPer.toVariant())
             .bind(QStringLiteral(":vatr"), r.vatRs.toVariant())
             .bind(QStringLiteral(":str"), r.stRs.toVariant())
-            .bind(QStringLiteral(":meas"), Decimal4::fromInt(1).toVariant())
-            .bind(QStringLiteral(":user"), session().currentUserId)
-            .exec();
+            .bind(QStringLiteral(":user"), session().currentUserId);
+        // A new item holds one issue unit to the purchase unit; a change keeps
+        // the stored ratio, which the screen shows but does not take.
+        if (!itemId)
+            q.bind(QStringLiteral(":meas"), Decimal4::fromInt(1).toVariant());
+        q.exec();
         return id;
     });
 }

@@ -17,7 +17,7 @@ struct ItemRecord {
     QDate expiry; // null: none
     Decimal4 reorder, minQty, rate, vatPer, stPer;
     Money vatRs, stRs;
-    Decimal4 measurement = Decimal4::fromInt(1); // read back; every save writes 1
+    Decimal4 measurement = Decimal4::fromInt(1); // read back; an addition writes 1, a change keeps it
     Decimal4 code;                               // read back: ITEM_CODE
 };
 
@@ -33,8 +33,9 @@ public:
     // Whether some item already has this code (a warning only).
     bool codeTaken(Decimal4 code) const;
     std::optional<ItemRecord> load(qint64 itemId) const;
-    // Adds (nullopt) or changes an item; returns its ITEM_ID. MEASUREMENT is
-    // written as 1; USER_ID is the session's user. Throws DbError.
+    // Adds (nullopt) or changes an item; returns its ITEM_ID. A new item's
+    // MEASUREMENT is 1, a change keeps the stored one; USER_ID is the
+    // session's user. Throws DbError.
     qint64 save(std::optional<qint64> itemId, const ItemRecord& r);
     // Deletes an item; refuses (DbError numbered ui::kEntryInUse) while opening
     // rows or stock documents name it, so no later item inherits them.

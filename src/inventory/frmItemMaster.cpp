@@ -237,7 +237,11 @@ bool frmItemMaster::chooseItem(qint64 itemId) {
     if (m_list->chosenKey() != itemId)
         m_list->choose(itemId);
     m_shown = itemId;
-    m_code->setText(r->code.toString());
+    // The code as it was typed ("12:B"), which is what a save writes back;
+    // the number alone for a row whose text does not begin with its code.
+    m_code->setText(Decimal4::leading(r->codeText) == r->code && !r->codeText.trimmed().isEmpty()
+                        ? r->codeText
+                        : r->code.toString());
     m_name->setText(r->name);
     m_ratio->setText(r->measurement.toString());
     m_reorder->setText(r->reorder.toString());

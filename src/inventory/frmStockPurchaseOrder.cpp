@@ -148,8 +148,8 @@ void frmStockPurchaseOrder::clearEntry() {
     m_vendor->setEditText(QString());
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
-    m_requestDate->setDate(QDate::currentDate());
-    m_receivedDate->setDate(QDate::currentDate());
+    m_requestDate->showStoredDate(QDate::currentDate());
+    m_receivedDate->showStoredDate(QDate::currentDate());
     m_grid->setRowCount(0);
     m_vendorAhead->list()->hide();
     m_itemAhead->list()->hide();
@@ -158,8 +158,8 @@ void frmStockPurchaseOrder::clearEntry() {
 
 void frmStockPurchaseOrder::entryOpened() {
     if (mode() == Mode::Adding) {
-        m_requestDate->setDate(QDate::currentDate());
-        m_receivedDate->setDate(QDate::currentDate());
+        m_requestDate->showStoredDate(QDate::currentDate());
+        m_receivedDate->showStoredDate(QDate::currentDate());
     }
     m_vendor->setFocus();
 }
@@ -192,8 +192,9 @@ bool frmStockPurchaseOrder::loadDocument(qint64 key) {
     m_requestNo->setText(o->requestNo);
     m_receivedBy->setText(o->receivedBy);
     m_remark->setText(o->remark);
-    m_requestDate->setDate(o->requestDate.isValid() ? o->requestDate : QDate::currentDate());
-    m_receivedDate->setDate(o->receivedDate.isValid() ? o->receivedDate : QDate::currentDate());
+    // An order stored without a date shows none and is saved without one.
+    m_requestDate->showStoredDate(o->requestDate);
+    m_receivedDate->showStoredDate(o->receivedDate);
     for (const OrderLine& l : o->lines)
         addGridLine(l);
     return true;
@@ -257,9 +258,9 @@ bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
     PurchaseOrder o;
     o.vendorId = ui::comboKey(m_vendor);
     o.requestNo = m_requestNo->text().trimmed().toUpper();
-    o.requestDate = m_requestDate->date();
+    o.requestDate = m_requestDate->dateOrNull();
     o.receivedBy = m_receivedBy->text();
-    o.receivedDate = m_receivedDate->date();
+    o.receivedDate = m_receivedDate->dateOrNull();
     o.remark = m_remark->text();
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         OrderLine l;

@@ -71,7 +71,9 @@ void RequisitionWriter::check(const Requisition& r) const {
         throw RequisitionRefused(QStringLiteral("Requisition Form No. Can't be blank..."), title);
     if (r.headId <= 0 || r.status.trimmed().isEmpty())
         throw RequisitionRefused(QStringLiteral("Can't be blank..."), title);
-    if (!r.date.isValid())
+    // A new requisition needs its date; one stored without a date (an older
+    // version, an import) may be changed and stays without one.
+    if (!r.date.isValid() && r.id == 0)
         throw RequisitionRefused(QStringLiteral("Please enter the requisition date."), title);
 }
 
@@ -82,7 +84,8 @@ qint64 RequisitionWriter::save(const Requisition& r) {
                          {QStringLiteral("REQ_ID"), r.headId},
                          {QStringLiteral("REQUISITION_NO"), formNumberValue(r.formNo)},
                          {QStringLiteral("REQUISITION_NO_TXT"), r.formNo.trimmed()},
-                         {QStringLiteral("REQUISITION_DATE"), r.date},
+                         {QStringLiteral("REQUISITION_DATE"),
+                          r.date.isValid() ? QVariant(r.date) : QVariant(QMetaType(QMetaType::QDate))},
                          {QStringLiteral("REASON"), db::textOrNull(r.headName)},
                          {QStringLiteral("DESCRIPTION"), db::textOrNull(r.description.trimmed())},
                          {QStringLiteral("STATUS"), r.status},
@@ -139,9 +142,7 @@ std::optional<Requisition> RequisitionWriter::load(qint64 id) const {
         r.headName = q.text(QStringLiteral("HEAD_NAME"));
     }
     r.formNo = q.text(QStringLiteral("REQUISITION_NO_TXT"));
-    r.date = q.date(QStringLiteral("REQUISITION_DATE"));
-    if (!r.date.isValid())
-        r.date = QDate(2001, 1, 1);
+    r.date = q.date(QStringLiteral("REQUISITION_DATE")); // null when none is stored
     r.description = q.text(QStringLiteral("DESCRIPTION"));
     r.status = q.text(QStringLiteral("STATUS"));
     r.checkedBy = q.text(QStringLiteral("CHECKED_BY"));

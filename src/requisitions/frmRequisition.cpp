@@ -392,7 +392,7 @@ void frmRequisition::clearFields() {
     m_head->setEditText(QString());
     m_status->setCurrentIndex(-1);
     m_status->setEditText(QString());
-    m_date->setDate(QDate::currentDate());
+    m_date->showStoredDate(QDate::currentDate());
     if (m_dues) {
         m_dues->hide();
         m_toolbar->setEnabled(true);
@@ -494,7 +494,7 @@ bool frmRequisition::onSave() {
         r.headName = m_head->itemText(index);
     }
     r.formNo = m_formNo->text();
-    r.date = m_date->date();
+    r.date = m_date->dateOrNull();
     r.description = m_detail->toPlainText();
     r.status = m_status->currentText();
     r.checkedBy = m_checkedBy->text();
@@ -534,7 +534,7 @@ bool frmRequisition::showRequisition(qint64 id) {
     m_subjectId = r->subjectId;
     if (r->headId > 0)
         ui::selectComboItem(m_head, r->headId);
-    m_date->setDate(r->date);
+    m_date->showStoredDate(r->date); // none stored: an empty box, saved empty
     m_formNo->setText(r->formNo);
     m_detail->setPlainText(r->description);
     m_status->setEditText(r->status);

@@ -693,6 +693,7 @@ void MasterScreen::setEntering(bool entering) {
 }
 
 void MasterScreen::clearEntry(bool includeList) {
+    m_storedNull.clear();
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const MasterField& f = m_def.fields[i];
         QWidget* w = m_fieldWidgets[i];
@@ -868,6 +869,7 @@ void MasterScreen::showChosen(qint64 key) {
 }
 
 void MasterScreen::showRow(db::SqlQuery& row) {
+    m_storedNull.clear();
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const MasterField& f = m_def.fields[i];
         if (f.column.isEmpty())
@@ -883,9 +885,11 @@ void MasterScreen::showRow(db::SqlQuery& row) {
             continue;
         }
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (v.isNull())
+            if (v.isNull()) {
                 e->setText(m_def.nullText);
-            else if (f.store == Store::Hundredths)
+                if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
+                    m_storedNull.insert(f.name);
+            } else if (f.store == Store::Hundredths)
                 e->setText(hundredthsText(v.toLongLong()));
             else if (f.store == Store::Real || f.store == Store::Integer)
                 e->setText(leadingNumberText(QString::number(v.toDouble(), 'f', 6)));
@@ -950,7 +954,7 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     if (auto* e = qobject_cast<QLineEdit*>(w);
         e && e->isVisibleTo(this) &&
         (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths) &&
-        !(f.noNumberIsZero && !startsWithNumber(e->text()))) {
+        !(f.noNumberIsZero && !startsWithNumber(e->text())) && !showsStoredNull(f)) {
         QString what = f.label;
         what.remove(QLatin1Char('&'));
         what = what.trimmed();
@@ -1005,8 +1009,9 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
             break;
         case Leave::NumberText:
             // A text that is not a number stays as typed, for the save to refuse
-            // it, unless such a text counts 0.
-            if (startsWithNumber(e->text()) || f.noNumberIsZero)
+            // it, unless such a text counts 0. A count the row never held,
+            // passed over, stays absent.
+            if ((startsWithNumber(e->text()) || f.noNumberIsZero) && !showsStoredNull(f))
                 e->setText(leadingNumberText(e->text()));
             break;
         case Leave::None:
@@ -1067,9 +1072,16 @@ void MasterScreen::afterLookup() {
 
 // --- saving --------------------------------------------------------------------
 
+bool MasterScreen::showsStoredNull(const MasterField& f) const {
+    return m_storedNull.contains(f.name) && fieldText(f.name) == m_def.nullText;
+}
+
 QVariant MasterScreen::valueOf(const MasterField& f) const {
     QWidget* w = field(f.name);
     const QString text = fieldText(f.name);
+    // A count or amount the row never held, shown as such and left alone, stays absent.
+    if (showsStoredNull(f))
+        return QVariant(QMetaType(f.store == Store::Real ? QMetaType::Double : QMetaType::LongLong));
     switch (f.store) {
     case Store::UpperTrim:
     case Store::ListTextUpper:

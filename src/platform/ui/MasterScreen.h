@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -406,6 +407,8 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void onTypedOver();
     void noEntryChosen(const QString& what);
+    // A number field that still shows the null text its empty column gave it.
+    bool showsStoredNull(const MasterField& f) const;
 
     MasterDefinition m_def;
     State m_state = State::Idle;
@@ -425,6 +428,7 @@ private:
     void showPicture(const QByteArray& bytes);
     void clearPicture();
     QList<QWidget*> m_fieldWidgets; // in the order of m_def.fields
+    QSet<QString> m_storedNull;     // number fields whose column held no value when shown
     QMetaObject::Connection m_focusConn;
 };
 
