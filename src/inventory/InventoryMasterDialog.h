@@ -63,8 +63,8 @@ protected:
     InventoryMasterDialog(InventoryMasterDefinition definition, QWidget* parent);
 
     // Makes the entry frame (fraentry) captioned `caption`, the "Search..."
-    // frame (fraexisting) and the "Actions..." frame
-    // (fratoolbar, the four buttons in a column, wired to the clicks).
+    // frame (fraexisting) and the "Actions..." frame (fratoolbar, the four
+    // buttons in a column, wired to the clicks).
     QGroupBox* buildEntryFrame(const QString& caption);
     QGroupBox* buildSearchFrame();
     QGroupBox* buildActionFrame();
@@ -83,10 +83,11 @@ protected:
     // Sets the buttons' captions and states for the state and record shown.
     void showState();
 
-    // What each screen supplies: the record chosen in the list, shown through
-    // showChosen (also what a click in the list does); its fields emptied (for a new record and the
-    // empty screen), and what it does besides.
+    // What each screen supplies. The record chosen in the list (also what a
+    // click in the list does), shown through showChosen.
     virtual bool chooseRecord(qint64 key) = 0;
+    // Its fields emptied, for a new record and for the empty screen; and what
+    // the empty screen clears besides.
     virtual void clearEntry() = 0;
     virtual void emptied() {}
     // A new record or an edit opened (the state and buttons already set).
@@ -100,8 +101,6 @@ protected:
     virtual void removeRecord(qint64 key) = 0;
     // The shown record let go (a cancel or a delete), before the screen empties.
     virtual void dropShown() {}
-
-    const InventoryMasterDefinition& definition() const { return m_def; }
 
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
