@@ -232,17 +232,13 @@ std::optional<PurchaseEntry> PurchaseEntries::load(qint64 entryId) const {
               {QStringLiteral("QUANTITY"), QStringLiteral("QUANTITY_FREE"), QStringLiteral("ISSUE"),
                QStringLiteral("ISSUE_FREE"), QStringLiteral("RATE"), QStringLiteral("VAT_PER")},
               [&](const LineItemText& item, const QVariantList& v) {
-                  PurchaseLine x;
-                  x.itemId = item.itemId;
+                  auto x = item.line<PurchaseLine>();
                   x.quantity = Decimal4::fromVariant(v[0]);
                   x.free = Decimal4::fromVariant(v[1]);
                   x.issue = Decimal4::fromVariant(v[2]);
                   x.issueFree = Decimal4::fromVariant(v[3]);
                   x.rate = Decimal4::fromVariant(v[4]);
                   x.vatPer = Decimal4::fromVariant(v[5]);
-                  x.code = item.code;
-                  x.name = item.name;
-                  x.unit = item.unit;
                   e.lines << x;
               });
     return e;

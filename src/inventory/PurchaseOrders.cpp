@@ -89,13 +89,9 @@ std::optional<PurchaseOrder> PurchaseOrders::load(qint64 orderId) const {
     o.firmId = h.value(8).toInt();
     readLines(m_db, series::orders(), orderId, {QStringLiteral("QUANTITY"), QStringLiteral("RATE")},
               [&](const LineItemText& item, const QVariantList& v) {
-                  OrderLine x;
-                  x.itemId = item.itemId;
+                  auto x = item.line<OrderLine>();
                   x.quantity = Decimal4::fromVariant(v[0]);
                   x.rate = Decimal4::fromVariant(v[1]);
-                  x.code = item.code;
-                  x.name = item.name;
-                  x.unit = item.unit;
                   o.lines << x;
               });
     return o;

@@ -60,6 +60,15 @@ QVariant date(const QDate& d);
 struct LineItemText {
     qint64 itemId = 0;
     QString code, name, unit;
+    // A line of the document's kind with its item and the item's texts set.
+    template <class Line> Line line() const {
+        Line x;
+        x.itemId = itemId;
+        x.code = code;
+        x.name = name;
+        x.unit = unit;
+        return x;
+    }
 };
 void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& columns,
                const std::function<void(const LineItemText& item, const QVariantList& values)>& take);
