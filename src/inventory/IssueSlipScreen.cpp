@@ -75,13 +75,9 @@ constexpr int kAsStored = Qt::UserRole + 3;
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     : StockDocumentFrame(windowNameOf(kind), captionOf(kind), QStringLiteral("Gate Pass..."), parent),
       m_kind(kind), m_recipient(makeRecipient(kind)) {
-    QGroupBox* f = entryFrame();
-    auto* g = new QGridLayout(f);
-    auto label = [f](const QString& text) { return new QLabel(text, f); };
-    m_date = new ui::DateEdit(QDate::currentDate(), f);
-    m_date->setObjectName(QStringLiteral("DTPicker1"));
-    g->addWidget(label(QStringLiteral("Date :")), 0, 0);
-    g->addWidget(m_date, 0, 1, 1, 2);
+    auto* g = new QGridLayout(entryFrame());
+    auto label = [this](const QString& text) { return entryLabel(text); };
+    m_date = dateRow(g);
     int row = 1 + m_recipient->build(this, g, 1);
     m_truck = entryLine("txtTruckNo", 50);
     m_requestedBy = entryLine("txtRequestrdBy", 100);
@@ -101,12 +97,12 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addWidget(label(QStringLiteral("Remark :")), row, 0);
     g->addWidget(m_remark, row, 1, 1, 7);
     ++row;
-    auto* newItem = smallButton("cmdNew", QStringLiteral("+"), QStringLiteral("Add new Item"));
-    m_item = entryCombo("cboItem", 26);
-    m_stock = stockFigureLabel();
+    const ItemChoice item = itemChoice();
+    m_item = item.list;
+    m_stock = item.stock;
     auto* itemHead = new QHBoxLayout;
     itemHead->addWidget(label(QStringLiteral("Item :")));
-    itemHead->addWidget(newItem);
+    itemHead->addWidget(item.add);
     g->addLayout(itemHead, row, 0);
     g->addWidget(m_item, row, 1, 1, 4);
     g->addWidget(m_stock, row, 5, 1, 3);
@@ -193,15 +189,12 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     for (QLineEdit* e : {m_total, m_disc, m_st, m_billVat})
         connect(e, &QLineEdit::textChanged, this, [this] { recomputeNet(); });
 
-    m_itemAhead = TypeAheadPick::items(m_item, this, QStringLiteral("lstItem"), {420, 200, 380, 240});
-    m_itemPick = m_itemAhead->list();
-    m_itemPick->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
-    m_itemAhead->onPicked = [this](qint64 itemId) {
-        pickItem(itemId);
-        m_qty->setFocus();
-    };
+    m_itemPick = itemTypeAhead(m_item, [this](qint64 itemId) {
+                     pickItem(itemId);
+                     m_qty->setFocus();
+                 })->list();
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
-    connect(newItem, &QPushButton::clicked, this, [this] { openItemMaster(); });
+    connect(item.add, &QPushButton::clicked, this, [this] { openItemMaster(); });
 
     finishLayout();
     resize(1240, 700);
@@ -261,23 +254,13 @@ void IssueSlipScreen::clearEntry() {
 
 void IssueSlipScreen::entryOpened() {
     m_editing->setEnabled(true);
-    if (mode() == Mode::Adding)
-        m_date->showStoredDate(QDate::currentDate());
-    m_date->setFocus();
+    StockDocumentFrame::entryOpened();
 }
 
-std::optional<EditedDocument> IssueSlipScreen::edited() const {
-    if (const std::optional<qint64> key = editedKey())
-        return EditedDocument{IssueSlips::stockKind(m_kind), *key};
-    return std::nullopt;
-}
-
-Decimal4 IssueSlipScreen::gridNetOf(qint64 itemId) const {
-    Decimal4 sum;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (ui::gridText(m_grid, r, ColItem).toLongLong() == itemId)
-            sum += Decimal4::leading(ui::gridText(m_grid, r, ColNet));
-    return sum;
+Decimal4 IssueSlipScreen::inHandBeside(qint64 itemId) const {
+    // Every movement of every firm, less the lines of this slip on the grid.
+    return StockFigure::inHand(db::Db::main(), itemId, edited(IssueSlips::stockKind(m_kind))) -
+           linesSumOf(itemId, ColNet);
 }
 
 void IssueSlipScreen::openItemMaster() {
@@ -286,26 +269,9 @@ void IssueSlipScreen::openItemMaster() {
 }
 
 void IssueSlipScreen::pickItem(qint64 itemId) {
-    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
-        m_lists.fill(m_item);
-    ui::selectComboItem(m_item, itemId);
-    m_itemPick->hide();
-    try {
-        const QVariant rate =
-            db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
-                                 {{QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)}});
-        if (!rate.isNull())
-            m_rate->setText(Decimal4::fromVariant(rate).toString());
-        // Every movement of every firm, less the lines of this slip on the grid.
-        const Decimal4 figure = StockFigure::inHand(db::Db::main(), itemId, edited()) - gridNetOf(itemId);
-        m_stock->setText(figure.toString());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, caption());
-    }
-}
-
-QString IssueSlipScreen::stockText() const {
-    return m_stock->text();
+    showPickedItem(
+        itemId, m_item, [this] { m_lists.fill(m_item); }, m_itemPick, m_rate, m_stock,
+        [&] { return inHandBeside(itemId); });
 }
 
 void IssueSlipScreen::setLineFields(const QString& qty, const QString& free, const QString& units,
@@ -318,9 +284,7 @@ void IssueSlipScreen::setLineFields(const QString& qty, const QString& free, con
 }
 
 void IssueSlipScreen::addRow(const IssueLine& l) {
-    const int r = m_grid->rowCount();
-    m_grid->setRowCount(r + 1);
-    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    const int r = appendLine();
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
     ui::setGridText(m_grid, r, ColName, l.name);
     ui::setGridText(m_grid, r, ColUnit, l.unit);
@@ -418,17 +382,14 @@ bool IssueSlipScreen::insertLine() {
     l.itemId = ui::comboKey(m_item);
     bool added = false;
     try {
-        db::SqlQuery q(
-            QStringLiteral("SELECT i.ITEM_NAME, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN ITEM_UNIT u ON "
-                           "u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
-        q.bind(QStringLiteral(":i"), l.itemId).exec();
-        if (!q.next()) {
+        const std::optional<LineItem> item = lineItem(l.itemId);
+        if (!item) {
             if (!askNewItem())
                 return false;
             openItemMaster();
         } else {
-            l.name = q.value(0).toString();
-            l.unit = q.value(1).toString();
+            l.name = item->name;
+            l.unit = item->unit;
             l.units = Decimal4::leading(m_units->text());
             l.quantity = Decimal4::leading(m_qty->text());
             l.free = Decimal4::leading(m_free->text());
@@ -442,8 +403,7 @@ bool IssueSlipScreen::insertLine() {
                 return false;
             }
             // The stock left once this line and the slip's other lines of the item are out.
-            l.remaining =
-                StockFigure::inHand(db::Db::main(), l.itemId, edited()) - gridNetOf(l.itemId) - l.net();
+            l.remaining = inHandBeside(l.itemId) - l.net();
             addRow(l);
             added = true;
         }
@@ -531,15 +491,8 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
 }
 
 bool IssueSlipScreen::printReceipt(qint64 slipId) {
-    return printStraight(
-        [&] {
-            report::Report r(report::ReportLayout::load(IssueReports::receiptDesign(m_kind)));
-            const report::ReportQuery q = IssueReports::receiptRows(m_kind, slipId);
-            r.setQuery(q.sql, q.binds);
-            r.setText(QStringLiteral("txtFirmName"), session().firmName);
-            return r;
-        },
-        QStringLiteral("The slip is saved; its receipt was not printed."));
+    return printRows(IssueReports::receiptDesign(m_kind), IssueReports::receiptRows(m_kind, slipId),
+                     QStringLiteral("The slip is saved; its receipt was not printed."));
 }
 
 bool IssueSlipScreen::deleteDocument(qint64 key) {

@@ -82,8 +82,6 @@ public:
     void setLineFields(const QString& qty, const QString& free, const QString& units, const QString& rate,
                        const QString& vat);
     bool insertLine();
-    // The stock figure shown beside the item (lblQty).
-    QString stockText() const;
     // Leaving the grid: the total from the lines' AMT and the net.
     void gridLeft();
     // Leaving a cell: the row's NET, AMT and V AMT worked out again.
@@ -115,8 +113,8 @@ protected:
 private:
     void addRow(const IssueLine& l);
     IssueLine rowLine(int row) const;
-    Decimal4 gridNetOf(qint64 itemId) const;
-    std::optional<EditedDocument> edited() const;
+    // The stock of an item in hand besides the slip's lines of it.
+    Decimal4 inHandBeside(qint64 itemId) const;
     BillFigures figures() const;
     void recomputeNet();
     void openItemMaster();
@@ -130,7 +128,6 @@ private:
     // opened from it, keeping the item chosen.
     ListRefresh m_lists;
     QListWidget* m_itemPick = nullptr;
-    TypeAheadPick* m_itemAhead = nullptr;
     QLabel* m_stock = nullptr;
     QLineEdit *m_qty = nullptr, *m_free = nullptr, *m_units = nullptr, *m_rate = nullptr, *m_vat = nullptr;
     QLineEdit *m_total = nullptr, *m_disc = nullptr, *m_st = nullptr, *m_billVat = nullptr, *m_net = nullptr;

@@ -8,12 +8,8 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-QVariant date(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
+using bind::date;
+using bind::key;
 const Decimal4 kOne = Decimal4::fromInt(1);
 } // namespace
 

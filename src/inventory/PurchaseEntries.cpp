@@ -11,12 +11,8 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-QVariant date(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
+using bind::date;
+using bind::key;
 const QString kOrderGone = QStringLiteral("The ORDER is no longer there: another workstation deleted it.");
 
 // Refuses a receipt when an order line it took over is no longer open: another
@@ -26,8 +22,7 @@ void requireOpenLines(db::Db& db, qint64 orderId, const QList<PurchaseLine>& tak
         if (l.orderLineId <= 0)
             continue;
         const QVariant status = db::SqlQuery::scalar(
-            db,
-            QStringLiteral("SELECT STATUS FROM ORDER_DETAIL WHERE ORD_DETAIL_ID = :d AND ORD_ID = :o"),
+            db, QStringLiteral("SELECT STATUS FROM ORDER_DETAIL WHERE ORD_DETAIL_ID = :d AND ORD_ID = :o"),
             {{QStringLiteral(":d"), key(l.orderLineId)}, {QStringLiteral(":o"), key(orderId)}});
         if (status.toString().trimmed().toUpper() != QLatin1String("N"))
             throw Refusal(QStringLiteral("%1 of this ORDER was received or changed at another workstation "
@@ -233,27 +228,19 @@ std::optional<PurchaseEntry> PurchaseEntries::load(qint64 entryId) const {
     e.number = h.value(15).toString();
     e.orderCode = h.value(16).toString();
     e.firmId = h.value(17).toInt();
-    // Outer joins: a line whose item is gone keeps its id, and an edit keeps it.
-    db::SqlQuery l(
-        m_db, QStringLiteral("SELECT d.ITEM_ID, d.QUANTITY, d.QUANTITY_FREE, d.ISSUE, d.ISSUE_FREE, d.RATE, "
-                             "d.VAT_PER, i.ITEM_CODE, i.ITEM_NAME, u.UNIT_CODE FROM STN_DETAIL d LEFT JOIN "
-                             "ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = "
-                             "i.UNIT_ID WHERE d.STN_ID = :k ORDER BY d.STN_DETAIL_ID"));
-    l.bind(QStringLiteral(":k"), key(entryId)).exec();
-    while (l.next()) {
-        PurchaseLine x;
-        x.itemId = l.value(0).toLongLong();
-        x.quantity = Decimal4::fromVariant(l.value(1));
-        x.free = Decimal4::fromVariant(l.value(2));
-        x.issue = Decimal4::fromVariant(l.value(3));
-        x.issueFree = Decimal4::fromVariant(l.value(4));
-        x.rate = Decimal4::fromVariant(l.value(5));
-        x.vatPer = Decimal4::fromVariant(l.value(6));
-        x.code = l.value(7).isNull() ? QString() : Decimal4::fromVariant(l.value(7)).toString();
-        x.name = l.value(8).isNull() ? QStringLiteral("(item %1)").arg(x.itemId) : l.value(8).toString();
-        x.unit = l.value(9).toString();
-        e.lines << x;
-    }
+    readLines(m_db, series::purchases(), entryId,
+              {QStringLiteral("QUANTITY"), QStringLiteral("QUANTITY_FREE"), QStringLiteral("ISSUE"),
+               QStringLiteral("ISSUE_FREE"), QStringLiteral("RATE"), QStringLiteral("VAT_PER")},
+              [&](const LineItemText& item, const QVariantList& v) {
+                  auto x = item.line<PurchaseLine>();
+                  x.quantity = Decimal4::fromVariant(v[0]);
+                  x.free = Decimal4::fromVariant(v[1]);
+                  x.issue = Decimal4::fromVariant(v[2]);
+                  x.issueFree = Decimal4::fromVariant(v[3]);
+                  x.rate = Decimal4::fromVariant(v[4]);
+                  x.vatPer = Decimal4::fromVariant(v[5]);
+                  e.lines << x;
+              });
     return e;
 }
 

@@ -8,12 +8,8 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-QVariant date(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
+using bind::date;
+using bind::key;
 const QString kReceived = QStringLiteral("This ORDER is already received: it can not be Modified...");
 
 // Refuses an order that is no longer open (its header is locked by the writer).
@@ -91,23 +87,13 @@ std::optional<PurchaseOrder> PurchaseOrders::load(qint64 orderId) const {
     o.code = h.value(6).toString();
     o.status = h.value(7).toString();
     o.firmId = h.value(8).toInt();
-    // Outer joins: a line whose item is gone still shows its id, and an edit keeps it.
-    db::SqlQuery l(
-        m_db, QStringLiteral("SELECT d.ITEM_ID, d.QUANTITY, d.RATE, i.ITEM_CODE, i.ITEM_NAME, u.UNIT_CODE "
-                             "FROM ORDER_DETAIL d LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID "
-                             "LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID WHERE d.ORD_ID = :k "
-                             "ORDER BY d.ORD_DETAIL_ID"));
-    l.bind(QStringLiteral(":k"), key(orderId)).exec();
-    while (l.next()) {
-        OrderLine x;
-        x.itemId = l.value(0).toLongLong();
-        x.quantity = Decimal4::fromVariant(l.value(1));
-        x.rate = Decimal4::fromVariant(l.value(2));
-        x.code = l.value(3).isNull() ? QString() : Decimal4::fromVariant(l.value(3)).toString();
-        x.name = l.value(4).isNull() ? QStringLiteral("(item %1)").arg(x.itemId) : l.value(4).toString();
-        x.unit = l.value(5).toString();
-        o.lines << x;
-    }
+    readLines(m_db, series::orders(), orderId, {QStringLiteral("QUANTITY"), QStringLiteral("RATE")},
+              [&](const LineItemText& item, const QVariantList& v) {
+                  auto x = item.line<OrderLine>();
+                  x.quantity = Decimal4::fromVariant(v[0]);
+                  x.rate = Decimal4::fromVariant(v[1]);
+                  o.lines << x;
+              });
     return o;
 }
 

@@ -5,9 +5,13 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportQuery.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
@@ -259,6 +263,69 @@ QPushButton* StockDocumentFrame::insertButton() {
     return b;
 }
 
+QLabel* StockDocumentFrame::entryLabel(const QString& text) {
+    return new QLabel(text, m_entry);
+}
+
+ui::DateEdit* StockDocumentFrame::dateRow(QGridLayout* g) {
+    m_date = new ui::DateEdit(QDate::currentDate(), m_entry);
+    m_date->setObjectName(QStringLiteral("DTPicker1"));
+    g->addWidget(entryLabel(QStringLiteral("Date :")), 0, 0);
+    g->addWidget(m_date, 0, 1, 1, 2);
+    return m_date;
+}
+
+void StockDocumentFrame::entryOpened() {
+    if (!m_date)
+        return;
+    if (m_mode == Mode::Adding)
+        m_date->showStoredDate(QDate::currentDate());
+    m_date->setFocus();
+}
+
+StockDocumentFrame::ItemChoice StockDocumentFrame::itemChoice() {
+    ItemChoice c;
+    c.add = smallButton("cmdNew", QStringLiteral("+"), QStringLiteral("Add new Item"));
+    c.list = entryCombo("cboItem", 26);
+    c.stock = m_stockFigure = stockFigureLabel();
+    return c;
+}
+
+TypeAheadPick* StockDocumentFrame::itemTypeAhead(QComboBox* item, std::function<void(qint64)> picked) {
+    TypeAheadPick* ahead = TypeAheadPick::items(item, this, QStringLiteral("lstItem"), {420, 200, 380, 240});
+    ahead->list()->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
+    ahead->onPicked = std::move(picked);
+    return ahead;
+}
+
+void StockDocumentFrame::showPickedItem(qint64 itemId, QComboBox* item, const std::function<void()>& refill,
+                                        QListWidget* pick, QLineEdit* rate, QLabel* stock,
+                                        const std::function<Decimal4()>& figure) {
+    if (item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+        refill();
+    ui::selectComboItem(item, itemId);
+    pick->hide();
+    try {
+        const QVariant r =
+            db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
+                                 {{QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)}});
+        if (!r.isNull())
+            rate->setText(Decimal4::fromVariant(r).toString());
+        stock->setText(figure().toString());
+    } catch (const db::DbError& e) {
+        reportInPlace(e, m_caption);
+    }
+}
+
+std::optional<StockDocumentFrame::LineItem> StockDocumentFrame::lineItem(qint64 itemId) {
+    db::SqlQuery q(QStringLiteral("SELECT i.ITEM_NAME, i.ITEM_CODE_TXT, u.UNIT_CODE FROM ITEM_MASTER i LEFT "
+                                  "JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
+    q.bind(QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)).exec();
+    if (!q.next())
+        return std::nullopt;
+    return LineItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
 QLabel* StockDocumentFrame::stockFigureLabel() {
     auto* l = new QLabel(QStringLiteral("Qty"), m_entry);
     l->setObjectName(QStringLiteral("lblQty"));
@@ -284,6 +351,17 @@ void StockDocumentFrame::setLinesGrid(QTableWidget* grid, int numberColumn, int 
     m_keyColumn = keyColumn;
     m_questionIcon = questionIcon;
     grid->installEventFilter(this);
+}
+
+QString StockDocumentFrame::stockText() const {
+    return m_stockFigure ? m_stockFigure->text() : QString();
+}
+
+int StockDocumentFrame::appendLine() {
+    const int r = m_lines->rowCount();
+    m_lines->setRowCount(r + 1);
+    ui::setGridText(m_lines, r, m_numberColumn, QString::number(r + 1));
+    return r;
 }
 
 int StockDocumentFrame::lineCount() const {
@@ -333,6 +411,20 @@ bool StockDocumentFrame::askMoreItems(const QString& title) {
 
 std::optional<qint64> StockDocumentFrame::editedKey() const {
     return m_mode == Mode::Editing ? m_loaded : std::nullopt;
+}
+
+std::optional<EditedDocument> StockDocumentFrame::edited(StockKind kind) const {
+    if (const std::optional<qint64> key = editedKey())
+        return EditedDocument{kind, *key};
+    return std::nullopt;
+}
+
+Decimal4 StockDocumentFrame::linesSumOf(qint64 itemId, int column) const {
+    Decimal4 sum;
+    for (int r = 0; m_lines && r < m_lines->rowCount(); ++r)
+        if (ui::gridText(m_lines, r, m_keyColumn).toLongLong() == itemId)
+            sum += Decimal4::leading(ui::gridText(m_lines, r, column));
+    return sum;
 }
 
 bool StockDocumentFrame::firmScoped() {
@@ -403,6 +495,18 @@ bool StockDocumentFrame::printStraight(const std::function<report::Report()>& bu
     if (!printed)
         messages().show(failText, m_caption, MessageService::Icon::Warning);
     return printed;
+}
+
+bool StockDocumentFrame::printRows(const QString& layout, const report::ReportQuery& rows,
+                                   const QString& failText) {
+    return printStraight(
+        [&] {
+            report::Report r(report::ReportLayout::load(layout));
+            r.setQuery(rows.sql, rows.binds);
+            r.setText(QStringLiteral("txtFirmName"), session().firmName);
+            return r;
+        },
+        failText);
 }
 
 } // namespace telvo::inventory

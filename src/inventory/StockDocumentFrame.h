@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/Decimal4.h"
+#include "inventory/StockFigure.h"
 #include "platform/core/MessageService.h"
 
 #include <QDialog>
@@ -8,20 +9,26 @@
 #include <optional>
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
 namespace telvo::ui {
+class DateEdit;
 class EntryList;
-}
+} // namespace telvo::ui
 namespace telvo::report {
 class Report;
-}
+struct ReportQuery;
+} // namespace telvo::report
 
 namespace telvo::inventory {
+
+class TypeAheadPick;
 
 // The frame every stock document screen stands on: the list of stored
 // documents (fraExisting), the toolbar (fratoolbar: Print, Edit, Delete,
@@ -55,6 +62,8 @@ public:
     // and the removal of one after asking, the rest renumbered.
     int lineCount() const;
     bool deleteLine(int row);
+    // The stock figure shown beside the item of a line (lblQty, of itemChoice).
+    QString stockText() const;
 
 protected:
     QGroupBox* entryFrame() const { return m_entry; }
@@ -79,8 +88,10 @@ protected:
     virtual void printDocument(qint64 key) { (void)key; }
     virtual void printFromList(qint64 key) { printDocument(key); }
     virtual QString noDocumentToPrint() const { return QStringLiteral("No VOUCHER Selected for Printing"); }
-    // After Add and Edit have opened the entry (the first field takes the focus).
-    virtual void entryOpened() {}
+    // After Add and Edit have opened the entry (the first field takes the
+    // focus): by default the document's date (dateRow) takes it, today's date
+    // put in for a new document.
+    virtual void entryOpened();
     // Whether Add may open a new document (it says why not).
     virtual bool canAdd() { return true; }
 
@@ -91,6 +102,32 @@ protected:
     QComboBox* entryCombo(const char* name, int minimumChars);
     QPushButton* smallButton(const char* name, const QString& text, const QString& tip = {});
     QPushButton* insertButton();
+    QLabel* entryLabel(const QString& text);
+    // The document's date (DTPicker1, today's) captioned "Date :" in the first
+    // row of the entry frame's grid `g`.
+    ui::DateEdit* dateRow(QGridLayout* g);
+    // The item of a line: its "+" (cmdNew), its list (cboItem) and its stock
+    // figure (lblQty), and the type-ahead under them (lstItem, yellow) whose
+    // pick shows the item (`picked`).
+    struct ItemChoice {
+        QPushButton* add;
+        QComboBox* list;
+        QLabel* stock;
+    };
+    ItemChoice itemChoice();
+    TypeAheadPick* itemTypeAhead(QComboBox* item, std::function<void(qint64)> picked);
+    // An item picked for a line, shown: chosen in `item` (after `refill` when
+    // the list lacks it), the pick list hidden, its rate in `rate` and the
+    // stock `figure` gives in `stock`. A database failure is reported.
+    void showPickedItem(qint64 itemId, QComboBox* item, const std::function<void()>& refill,
+                        QListWidget* pick, QLineEdit* rate, QLabel* stock,
+                        const std::function<Decimal4()>& figure);
+    // The item a line is inserted with (its name, code text and unit of
+    // issue); nullopt when it is there no more.
+    struct LineItem {
+        QString name, code, unit;
+    };
+    static std::optional<LineItem> lineItem(qint64 itemId);
     // The item's stock figure beside its list (lblQty), in red.
     QLabel* stockFigureLabel();
     // The lines grid (vsFlexDetails) of `columns`, its item-key column hidden
@@ -103,6 +140,8 @@ protected:
     // while entering removes the current line.
     void setLinesGrid(QTableWidget* grid, int numberColumn, int keyColumn,
                       MessageService::Icon questionIcon = MessageService::Icon::None);
+    // A new last row of the lines, numbered; its row.
+    int appendLine();
     // The questions of a line's insertion. Whether `item` holds a chosen item
     // (and, where a quantity is given, one above nought); when not, asks to
     // correct: Yes goes back to the item, No to `onNo` when given.
@@ -116,8 +155,12 @@ protected:
     virtual void lineRemoving() {}
     virtual void linesChanged() {}
 
-    // The key of the document being changed, while Editing.
+    // The key of the document being changed, while Editing, and the document
+    // of `kind` the stock figures leave out for it.
     std::optional<qint64> editedKey() const;
+    std::optional<EditedDocument> edited(StockKind kind) const;
+    // The sum of the lines' `column` for one item (the key column's).
+    Decimal4 linesSumOf(qint64 itemId, int column) const;
     // Whether the lists keep to the current firm, and the ":firm" bind when they do.
     static bool firmScoped();
     static QVariantMap firmBinds(bool scoped);
@@ -133,6 +176,8 @@ protected:
     // Prints the report `build` makes straight to the printer; when it could
     // not, the failure is logged and `failText` said. True when printed.
     bool printStraight(const std::function<report::Report()>& build, const QString& failText);
+    // Prints `layout` over the rows of `rows`, the firm's name in txtFirmName, as printStraight.
+    bool printRows(const QString& layout, const report::ReportQuery& rows, const QString& failText);
 
     // Back to Browse with the list read again (after a save or delete).
     void reloadAndBrowse();
@@ -154,6 +199,8 @@ private:
     QString m_caption;
     std::optional<qint64> m_loaded;
     QTableWidget* m_lines = nullptr;
+    ui::DateEdit* m_date = nullptr;
+    QLabel* m_stockFigure = nullptr;
     int m_numberColumn = 0, m_keyColumn = 0;
     MessageService::Icon m_questionIcon = MessageService::Icon::None;
     QGroupBox *m_entry = nullptr, *m_existing = nullptr, *m_toolbar = nullptr;

@@ -1,5 +1,6 @@
 #include "inventory/StockDocuments.h"
 
+#include "inventory/Decimal4.h"
 #include "inventory/Refusal.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -116,10 +117,42 @@ const StockSeries& breakages() {
 
 } // namespace series
 
-namespace {
-QVariant key(qint64 v) {
+QVariant bind::key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
+
+QVariant bind::date(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& columns,
+               const std::function<void(const LineItemText& item, const QVariantList& values)>& take) {
+    QStringList selected;
+    for (const QString& c : columns)
+        selected << QStringLiteral("d.") + c;
+    db::SqlQuery l(db,
+                   QStringLiteral("SELECT d.ITEM_ID, %1, i.ITEM_CODE, i.ITEM_NAME, u.UNIT_CODE FROM %2 d "
+                                  "LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u "
+                                  "ON u.UNIT_ID = i.UNIT_ID WHERE d.%3 = :k ORDER BY d.%4")
+                       .arg(selected.join(QStringLiteral(", ")), s.lines, s.link, s.lineKey));
+    l.bind(QStringLiteral(":k"), bind::key(key)).exec();
+    const int n = int(columns.size());
+    while (l.next()) {
+        LineItemText item;
+        item.itemId = l.value(0).toLongLong();
+        QVariantList values;
+        for (int c = 1; c <= n; ++c)
+            values << l.value(c);
+        item.code = l.value(n + 1).isNull() ? QString() : Decimal4::fromVariant(l.value(n + 1)).toString();
+        item.name = l.value(n + 2).isNull() ? QStringLiteral("(item %1)").arg(item.itemId)
+                                            : l.value(n + 2).toString();
+        item.unit = l.value(n + 3).toString();
+        take(item, values);
+    }
+}
+
+namespace {
+using bind::key;
 } // namespace
 
 QString StockDocumentWriter::codeOf(qint64 k) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -43,6 +44,34 @@ struct StockSeries {
     // the hooks' series.
     QStringList seriesOfSave(bool isNew) const;
 };
+
+// The values the stock writers bind: a key as a 64-bit integer, and a date
+// (an empty one as a typed null).
+namespace bind {
+QVariant key(qint64 v);
+QVariant date(const QDate& d);
+} // namespace bind
+
+// A stored document's lines read back for its grid, in their order: each
+// line's item and `columns` (handed to `take` with the line's values of
+// `columns`, in order), with the item's code, name and purchase unit
+// outer-joined, so a line whose item is gone still shows its id (and an edit
+// keeps it).
+struct LineItemText {
+    qint64 itemId = 0;
+    QString code, name, unit;
+    // A line of the document's kind with its item and the item's texts set.
+    template <class Line> Line line() const {
+        Line x;
+        x.itemId = itemId;
+        x.code = code;
+        x.name = name;
+        x.unit = unit;
+        return x;
+    }
+};
+void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& columns,
+               const std::function<void(const LineItemText& item, const QVariantList& values)>& take);
 
 // The lock of the stock in hand: a save that checks the stock takes it, so two
 // saves never both take the last of an item.

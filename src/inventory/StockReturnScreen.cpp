@@ -120,21 +120,9 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
                          QStringLiteral("Existing..."), parent),
       m_kind(kind) {
     const Kind& k = kindOf(kind);
-    QGroupBox* f = entryFrame();
-    auto* g = new QGridLayout(f);
-    auto label = [f](const QString& text) { return new QLabel(text, f); };
-    auto pickList = [this](const char* name, int y) {
-        auto* l = new QListWidget(this);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(420, y, 380, 240);
-        l->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
-        l->hide();
-        return l;
-    };
-    m_date = new ui::DateEdit(QDate::currentDate(), f);
-    m_date->setObjectName(QStringLiteral("DTPicker1"));
-    g->addWidget(label(QStringLiteral("Date :")), 0, 0);
-    g->addWidget(m_date, 0, 1, 1, 2);
+    auto* g = new QGridLayout(entryFrame());
+    auto label = [this](const QString& text) { return entryLabel(text); };
+    m_date = dateRow(g);
     int row = 1;
     if (k.partyCombo) {
         m_party = entryCombo(k.partyCombo, 30);
@@ -143,7 +131,10 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         g->addWidget(m_party, row, 1, 1, 4);
         g->addWidget(master, row, 5);
         ++row;
-        m_partyPick = pickList(k.partyList, 90);
+        m_partyPick = new QListWidget(this);
+        m_partyPick->setObjectName(QLatin1String(k.partyList));
+        m_partyPick->setGeometry(420, 90, 380, 240);
+        m_partyPick->setStyleSheet(QStringLiteral("background: rgb(255,255,192)"));
         m_partyAhead = new TypeAheadPick(m_party, m_partyPick, QString(), QLatin1String(k.partyText),
                                          QLatin1String(k.partyKey), QLatin1String(k.partyNotFound), this);
         const Kind* kd = &k; // a static of kindOf
@@ -170,9 +161,9 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     g->addWidget(m_remark, row, 1, 1, 7);
     ++row;
 
-    auto* newItem = smallButton("cmdNew", QStringLiteral("+"), QStringLiteral("Add new Item"));
-    m_item = entryCombo("cboItem", 26);
-    m_stock = stockFigureLabel();
+    const ItemChoice item = itemChoice();
+    m_item = item.list;
+    m_stock = item.stock;
     m_qty = entryLine("txtQty");
     m_rate = entryLine("txtRate");
     numberBox(m_qty);
@@ -182,7 +173,7 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         numberBox(m_rate);
     auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(newItem);
+    lineRow->addWidget(item.add);
     lineRow->addWidget(label(QStringLiteral("Item :")));
     lineRow->addWidget(m_item, 3);
     lineRow->addWidget(m_stock, 1);
@@ -204,19 +195,12 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_grid->setMinimumHeight(220);
     g->addWidget(m_grid, row, 0, 1, 8);
 
-    m_itemPick = pickList("lstItem", 200);
-    m_itemAhead = new TypeAheadPick(
-        m_item, m_itemPick,
-        QStringLiteral(
-            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME"),
-        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), this);
-    m_itemAhead->onPicked = [this](qint64 itemId) {
-        pickItem(itemId);
-        m_qty->setFocus();
-    };
+    m_itemPick = itemTypeAhead(m_item, [this](qint64 itemId) {
+                     pickItem(itemId);
+                     m_qty->setFocus();
+                 })->list();
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
-    connect(newItem, &QPushButton::clicked, this, [this] {
+    connect(item.add, &QPushButton::clicked, this, [this] {
         m_refillItems = true;
         ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
     });
@@ -282,28 +266,14 @@ void StockReturnScreen::clearEntry() {
     m_stock->setText(QStringLiteral("Qty")); // no item picked for the new document yet
 }
 
-void StockReturnScreen::entryOpened() {
-    if (mode() == Mode::Adding)
-        m_date->showStoredDate(QDate::currentDate());
-    m_date->setFocus();
-}
-
-std::optional<EditedDocument> StockReturnScreen::edited() const {
-    if (const std::optional<qint64> key = editedKey())
-        return EditedDocument{StockReturns::stockKind(m_kind), *key};
-    return std::nullopt;
-}
-
 qint64 StockReturnScreen::partyKey() const {
     return m_party && ui::comboHasSelection(m_party) ? ui::comboKey(m_party) : 0;
 }
 
-Decimal4 StockReturnScreen::gridQtyOf(qint64 itemId) const {
-    Decimal4 sum;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (ui::gridText(m_grid, r, ColItem).toLongLong() == itemId)
-            sum += Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-    return sum;
+Decimal4 StockReturnScreen::availableBeside(qint64 itemId) const {
+    return StockReturns::available(db::Db::main(), m_kind, partyKey(), itemId,
+                                   edited(StockReturns::stockKind(m_kind))) -
+           linesSumOf(itemId, ColQty);
 }
 
 bool StockReturnScreen::pickParty(qint64 k) {
@@ -329,26 +299,9 @@ bool StockReturnScreen::pickParty(qint64 k) {
 }
 
 void StockReturnScreen::pickItem(qint64 itemId) {
-    if (m_item->findData(key(itemId)) < 0)
-        fillItems();
-    ui::selectComboItem(m_item, itemId);
-    m_itemPick->hide();
-    try {
-        const QVariant rate =
-            db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
-                                 {{QStringLiteral(":i"), key(itemId)}});
-        if (!rate.isNull())
-            m_rate->setText(Decimal4::fromVariant(rate).toString());
-        const Decimal4 figure =
-            StockReturns::available(db::Db::main(), m_kind, partyKey(), itemId, edited()) - gridQtyOf(itemId);
-        m_stock->setText(figure.toString());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, caption());
-    }
-}
-
-QString StockReturnScreen::stockText() const {
-    return m_stock->text();
+    showPickedItem(
+        itemId, m_item, [this] { fillItems(); }, m_itemPick, m_rate, m_stock,
+        [&] { return availableBeside(itemId); });
 }
 
 void StockReturnScreen::setLineFields(const QString& qty, const QString& rate) {
@@ -357,9 +310,7 @@ void StockReturnScreen::setLineFields(const QString& qty, const QString& rate) {
 }
 
 void StockReturnScreen::addRow(const ReturnLine& l) {
-    const int r = m_grid->rowCount();
-    m_grid->setRowCount(r + 1);
-    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    const int r = appendLine();
     ui::setGridText(m_grid, r, ColCode, l.code);
     ui::setGridText(m_grid, r, ColName, l.name);
     ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
@@ -378,23 +329,18 @@ bool StockReturnScreen::insertLine() {
     l.itemId = ui::comboKey(m_item);
     bool added = false;
     try {
-        db::SqlQuery q(
-            QStringLiteral("SELECT i.ITEM_NAME, i.ITEM_CODE_TXT, u.UNIT_CODE FROM ITEM_MASTER i LEFT JOIN "
-                           "ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
-        q.bind(QStringLiteral(":i"), key(l.itemId)).exec();
-        if (!q.next()) {
+        const std::optional<LineItem> item = lineItem(l.itemId);
+        if (!item) {
             if (askNewItem())
                 ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
             return false;
         }
-        l.name = q.value(0).toString();
-        l.code = q.value(1).toString();
-        l.unit = q.value(2).toString().trimmed();
+        l.name = item->name;
+        l.code = item->code;
+        l.unit = item->unit.trimmed();
         // Held against the item actually chosen, worked out now, less the
         // grid's lines of it; an equal quantity passes.
-        const Decimal4 left =
-            StockReturns::available(db::Db::main(), m_kind, partyKey(), l.itemId, edited()) -
-            gridQtyOf(l.itemId);
+        const Decimal4 left = availableBeside(l.itemId);
         if (quantity > left) {
             m_stock->setText(left.toString());
             messages().show(StockReturns::tooMuchText(m_kind), StockReturns::tooMuchTitle(),
@@ -487,15 +433,8 @@ void StockReturnScreen::printDocument(qint64 k) {
 }
 
 bool StockReturnScreen::printSlip(qint64 k) {
-    return printStraight(
-        [&] {
-            report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockReturn")));
-            const report::ReportQuery q = StockReturnReports::rows(k);
-            r.setQuery(q.sql, q.binds);
-            r.setText(QStringLiteral("txtFirmName"), session().firmName);
-            return r;
-        },
-        QStringLiteral("The return is saved; its slip was not printed."));
+    return printRows(QStringLiteral("dsrStockReturn"), StockReturnReports::rows(k),
+                     QStringLiteral("The return is saved; its slip was not printed."));
 }
 
 void StockReturnScreen::askNewMaster(bool item) {

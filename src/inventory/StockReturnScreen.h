@@ -49,7 +49,6 @@ public:
     bool pickParty(qint64 key);
     void setLineFields(const QString& qty, const QString& rate);
     bool insertLine();
-    QString stockText() const;
     QTableWidget* grid() const { return m_grid; }
     // Prints a stored return to a supplier straight to the printer.
     bool printSlip(qint64 key);
@@ -62,7 +61,6 @@ protected:
     bool deleteDocument(qint64 key) override;
     void printDocument(qint64 key) override;
     QString noDocumentToPrint() const override;
-    void entryOpened() override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,8 +71,8 @@ private:
     void fillParties();
     void fillItems();
     void addRow(const ReturnLine& l);
-    Decimal4 gridQtyOf(qint64 itemId) const;
-    std::optional<EditedDocument> edited() const;
+    // What may be returned of an item besides the document's lines of it.
+    Decimal4 availableBeside(qint64 itemId) const;
     qint64 partyKey() const;
 
     ReturnKind m_kind;
@@ -85,7 +83,6 @@ private:
     QLineEdit *m_remark = nullptr, *m_qty = nullptr, *m_rate = nullptr;
     QComboBox* m_item = nullptr;
     QListWidget* m_itemPick = nullptr;
-    TypeAheadPick* m_itemAhead = nullptr;
     QLabel* m_stock = nullptr;
     QTableWidget* m_grid = nullptr;
     bool m_refillParties = false, m_refillItems = false;

@@ -11,12 +11,8 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-QVariant date(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
+using bind::date;
+using bind::key;
 
 // The columns that differ between the three documents.
 struct Columns {

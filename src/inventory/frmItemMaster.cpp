@@ -56,9 +56,33 @@ void numberBox(QLineEdit* box) {
     ui::installNumberBox(box);
 }
 
-frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
-    setObjectName(QStringLiteral("frmItemMaster"));
-    setWindowTitle(kCaption);
+InventoryMasterDefinition itemsMaster(const QString& windowName, const QString& module,
+                                      const QString& caption) {
+    InventoryMasterDefinition d;
+    d.windowName = windowName;
+    d.module = module;
+    d.caption = caption;
+    d.checkCaption = QStringLiteral("Namewise List");
+    d.listName = QStringLiteral("cboItem");
+    d.table = QStringLiteral("ITEM_MASTER");
+    d.keyColumn = QStringLiteral("ITEM_ID");
+    d.nameColumn = QStringLiteral("ITEM_NAME");
+    d.codeColumn = QStringLiteral("ITEM_CODE");
+    d.codeText = [](const QVariant& code, const QString&) { return Decimal4::fromVariant(code).toString(); };
+    d.goneText = QStringLiteral("This item is no longer there: another workstation deleted it.");
+    d.deleteWhat = QStringLiteral("Entry");
+    return d;
+}
+
+namespace {
+InventoryMasterDefinition itemMasterDefinition() {
+    InventoryMasterDefinition d = itemsMaster(QStringLiteral("frmItemMaster"), kModule, kCaption);
+    d.emptyWhenGone = false; // the item shown before stays shown
+    return d;
+}
+} // namespace
+
+frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(itemMasterDefinition(), parent) {
     buildUi();
     m_lists.add(m_unit, kUnits, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
     m_lists.add(m_altUnit, kUnits, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
@@ -67,14 +91,13 @@ frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(kModule, p
     m_lists.add(m_group, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"),
                 QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     m_lists.fillAll();
-    fillItems();
-    onLoad();
+    fillList();
+    showEmpty();
 }
 
 void frmItemMaster::buildUi() {
     auto* top = new QGridLayout(this);
-    m_entry = new QGroupBox(QStringLiteral("Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
+    m_entry = buildEntryFrame(QStringLiteral("Details..."));
     auto* g = new QGridLayout(m_entry);
     m_code = textBox("txtCode", m_entry, 20);
     m_name = textBox("txtItemName", m_entry, 100);
@@ -138,7 +161,7 @@ void frmItemMaster::buildUi() {
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 
-    buildSearchFrame(QStringLiteral("Namewise List"), QStringLiteral("cboItem"));
+    buildSearchFrame();
 
     QGroupBox* bar = buildActionFrame();
     top->addWidget(m_entry, 0, 0);
@@ -152,8 +175,6 @@ void frmItemMaster::buildUi() {
     for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag})
         c->lineEdit()->installEventFilter(this);
 
-    connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
-    connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
     // Each "+" opens its master; what the master saves is listed at once and chosen.
     auto plus = [this](QPushButton* button, QComboBox* list, const char* table, std::function<void()> open) {
         auto* add = new ui::MasterAdd(
@@ -168,75 +189,26 @@ void frmItemMaster::buildUi() {
          [] { ui::openOnce<frmGroupsMaster>(QStringLiteral("frmGroupsMaster")); });
 }
 
-void frmItemMaster::fillItems() {
-    const bool byName = m_byName->isChecked();
-    m_list->clear();
-    db::SqlQuery q(
-        byName ? QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_NAME")
-               : QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_CODE"));
-    try {
-        q.exec();
-        while (q.next())
-            m_list->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
-                             q.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-    }
-}
-
-void frmItemMaster::clearFields() {
+void frmItemMaster::clearEntry() {
     for (QLineEdit* e : m_entry->findChildren<QLineEdit*>())
         e->clear();
     for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag}) {
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
-    m_list->setText(QString());
 }
 
-void frmItemMaster::setEntering(bool entering) {
-    m_add->setText(entering ? QStringLiteral("&Save") : QStringLiteral("&Add"));
-    m_close->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
-    m_entry->setEnabled(entering);
-    m_existing->setEnabled(!entering);
-    m_add->setEnabled(true);
-    m_close->setEnabled(true);
-    m_edit->setEnabled(!entering && m_shown.has_value());
-    m_delete->setEnabled(!entering && m_shown.has_value());
-}
-
-void frmItemMaster::onLoad() {
-    clearFields();
-    m_state = State::Idle;
-    m_shown.reset();
+void frmItemMaster::emptied() {
     m_loadedExpiry = QDate();
     m_expiry->setDate(QDate::currentDate());
     m_expiry->clearDate();
     m_lists.clearMarks();
-    setEntering(false);
-    if (isVisible())
-        m_add->setFocus();
 }
 
-bool frmItemMaster::chooseItem(qint64 itemId) {
-    if (m_state != State::Idle)
-        return false;
+bool frmItemMaster::chooseRecord(qint64 itemId) {
     std::optional<ItemRecord> r;
-    try {
-        r = Items().load(itemId);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
+    if (!showChosen(itemId, [&] { return (r = Items().load(itemId)).has_value(); }))
         return false;
-    }
-    if (!r) {
-        messages().show(QStringLiteral("This item is no longer there: another workstation deleted it."),
-                        QApplication::applicationName(), MessageService::Icon::Information);
-        fillItems();
-        return false;
-    }
-    if (m_list->chosenKey() != itemId)
-        m_list->choose(itemId);
-    m_shown = itemId;
     // The code as it was typed ("12:B"), which is what a save writes back;
     // the number alone for a row whose text does not begin with its code.
     m_code->setText(Decimal4::leading(r->codeText) == r->code && !r->codeText.trimmed().isEmpty()
@@ -260,16 +232,11 @@ bool frmItemMaster::chooseItem(qint64 itemId) {
         m_expiry->setDate(r->expiry);
     else
         m_expiry->clearDate();
-    setEntering(false);
     return true;
 }
 
-void frmItemMaster::onAdd() {
-    clearFields();
-    m_state = State::Adding;
-    m_shown.reset();
+void frmItemMaster::addOpened() {
     m_loadedExpiry = QDate();
-    setEntering(true);
     for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag})
         if (c->count() > 0)
             c->setCurrentIndex(0);
@@ -281,29 +248,8 @@ void frmItemMaster::onAdd() {
     m_code->setFocus();
 }
 
-void frmItemMaster::onEdit() {
-    if (!m_shown)
-        return;
-    m_state = State::Editing;
-    setEntering(true);
+void frmItemMaster::editOpened() {
     m_code->setFocus();
-}
-
-void frmItemMaster::clickAdd() {
-    if (m_state == State::Idle) {
-        onAdd();
-        return;
-    }
-    if (!ui::MasterScreen::checkRight(kModule, 1))
-        return;
-    if (m_state == State::Editing && !ui::MasterScreen::checkRight(kModule, 2))
-        return;
-    onSave();
-}
-
-void frmItemMaster::clickEdit() {
-    if (m_state == State::Idle)
-        onEdit();
 }
 
 bool frmItemMaster::warnRepeatedCode() {
@@ -386,29 +332,11 @@ bool frmItemMaster::onSave() {
     r.stPer = Decimal4::leading(m_stPer->text());
     r.vatRs = Money::fromPaise(ui::leadingHundredths(m_vatRs->text()));
     r.stRs = Money::fromPaise(ui::leadingHundredths(m_stRs->text()));
-    try {
-        Items().save(m_state == State::Editing ? m_shown : std::nullopt, r);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-        return false;
-    }
-    fillItems();
-    onLoad();
-    return true;
+    return saveEntry([&] { Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 
-bool frmItemMaster::onDelete() {
-    if (!confirmDelete(QStringLiteral("Entry")))
-        return false;
-    try {
-        Items().remove(*m_shown);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption, QStringLiteral("Shared Information Must not be Deleted"));
-        return false;
-    }
-    fillItems();
-    onLoad();
-    return true;
+void frmItemMaster::removeRecord(qint64 itemId) {
+    Items().remove(itemId);
 }
 
 void frmItemMaster::lookup(QComboBox* list) {

@@ -3,10 +3,11 @@
 #include "inventory/Items.h"
 #include "inventory/ListRefresh.h"
 
+#include <QDate>
+#include <QGroupBox>
 #include <optional>
 
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 
 namespace telvo::ui {
@@ -15,18 +16,20 @@ class DateEdit;
 
 namespace telvo::inventory {
 
+// The stock items as a master's list shows them: ITEM_MASTER by name or by
+// code (the code as a number), "Namewise List", the messages of an item.
+InventoryMasterDefinition itemsMaster(const QString& windowName, const QString& module,
+                                      const QString& caption);
+
 // "Item Master...": the catalogue of stock items with units, group, tag, rate,
 // taxes, reorder level, minimum stock and expiry. Save asks add (and edit for
 // a stored item), Delete asks delete, for the module "ITEM MASTER".
 class frmItemMaster : public InventoryMasterDialog {
     Q_OBJECT
 public:
-    enum class State { Idle, Adding, Editing };
     explicit frmItemMaster(QWidget* parent = nullptr);
 
-    void clickAdd() override;
-    void clickEdit() override;
-    bool chooseItem(qint64 itemId);
+    bool chooseItem(qint64 itemId) { return chooseRecord(itemId); }
     // F2 on one of the four lists: asks, marks the list and opens its master.
     void lookup(QComboBox* list);
     // The refill on activation (also run by the activation event).
@@ -34,33 +37,26 @@ public:
     // The code check when the code field is left while adding (a warning only).
     bool warnRepeatedCode();
 
-    State state() const { return m_state; }
-    std::optional<qint64> shownItem() const { return m_shown; }
+    std::optional<qint64> shownItem() const { return shownRecord(); }
 
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool canDelete() const override { return m_state == State::Idle && m_shown.has_value(); }
-    bool entering() const override { return m_state != State::Idle; }
-    void cancelEntry() override { onLoad(); }
-    void forgetEntry() override { m_state = State::Idle; }
+    bool chooseRecord(qint64 itemId) override;
+    void clearEntry() override;
+    void emptied() override;
+    void addOpened() override;
+    void editOpened() override;
+    void entryShown(bool entering) override { m_entry->setEnabled(entering); }
+    bool onSave() override;
+    void removeRecord(qint64 itemId) override;
 
 private:
     void buildUi();
-    void onLoad();
-    void onAdd();
-    void onEdit();
-    bool onSave();
-    bool onDelete() override;
-    void fillItems();
     bool checkFields();
     bool checkList(QComboBox* list);
-    void setEntering(bool entering);
-    void clearFields();
 
-    State m_state = State::Idle;
-    std::optional<qint64> m_shown; // the item the screen loaded and acts on
-    QDate m_loadedExpiry;          // the expiry stored with the shown item
+    QDate m_loadedExpiry; // the expiry stored with the shown item
     ListRefresh m_lists;
     QGroupBox* m_entry = nullptr;
     QLineEdit *m_code = nullptr, *m_name = nullptr, *m_ratio = nullptr, *m_reorder = nullptr,

@@ -2,6 +2,7 @@
 
 #include "inventory/Items.h"
 #include "inventory/Refusal.h"
+#include "inventory/frmItemMaster.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -30,11 +31,15 @@ namespace {
 const QString kModule = QStringLiteral("OPENING STOCK MASTER");
 const QString kCaption = QStringLiteral("Opening Balance Storewise...");
 enum Column { ColNo, ColStoreId, ColStore, ColQty };
+
+InventoryMasterDefinition openingDefinition() {
+    InventoryMasterDefinition d = itemsMaster(QStringLiteral("frmItemOpening"), kModule, kCaption);
+    d.adds = false; // items are made in the item master: Add starts nothing here
+    return d;
+}
 } // namespace
 
-frmItemOpening::frmItemOpening(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
-    setObjectName(QStringLiteral("frmItemOpening"));
-    setWindowTitle(kCaption);
+frmItemOpening::frmItemOpening(QWidget* parent) : InventoryMasterDialog(openingDefinition(), parent) {
     buildUi();
     const QString units = QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME");
     ui::fillCombo(m_unit, units, {}, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
@@ -42,22 +47,13 @@ frmItemOpening::frmItemOpening(QWidget* parent) : InventoryMasterDialog(kModule,
     ui::fillCombo(m_group, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"), {},
                   QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     // The list opens in name order; after a save or delete the box decides.
-    m_list->clear();
-    try {
-        db::SqlQuery q(QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"));
-        q.exec();
-        while (q.next())
-            m_list->addEntry(q.value(1).toString(), q.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-    }
-    onLoad();
+    fillList(true);
+    showEmpty();
 }
 
 void frmItemOpening::buildUi() {
     auto* top = new QGridLayout(this);
-    m_entry = new QGroupBox(QStringLiteral("Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
+    m_entry = buildEntryFrame(QStringLiteral("Details..."));
     auto* g = new QGridLayout(m_entry);
     auto text = [this](const char* name) {
         auto* e = new QLineEdit(m_entry);
@@ -102,7 +98,7 @@ void frmItemOpening::buildUi() {
     m_grid->horizontalHeader()->setSectionResizeMode(ColStore, QHeaderView::Stretch);
     g->addWidget(m_grid, r, 0, 1, 4);
 
-    buildSearchFrame(QStringLiteral("Namewise List"), QStringLiteral("cboItem"));
+    buildSearchFrame();
 
     QGroupBox* bar = buildActionFrame();
     top->addWidget(m_entry, 0, 0);
@@ -110,51 +106,18 @@ void frmItemOpening::buildUi() {
     top->addWidget(bar, 0, 2);
     resize(980, 520);
     ui::installEntryBehaviour(this);
-
-    connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseItem(key); });
-    connect(m_byName, &QCheckBox::clicked, this, [this] { fillItems(); });
 }
 
-void frmItemOpening::fillItems() {
-    const bool byName = m_byName->isChecked();
-    m_list->clear();
-    try {
-        db::SqlQuery q(
-            byName
-                ? QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_NAME")
-                : QStringLiteral("SELECT ITEM_ID, ITEM_NAME, ITEM_CODE FROM ITEM_MASTER ORDER BY ITEM_CODE"));
-        q.exec();
-        while (q.next())
-            m_list->addEntry(byName ? q.value(1).toString() : Decimal4::fromVariant(q.value(2)).toString(),
-                             q.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-    }
+void frmItemOpening::entryShown(bool entering) {
+    m_grid->setEditTriggers(entering ? QAbstractItemView::AllEditTriggers
+                                     : QAbstractItemView::NoEditTriggers);
 }
 
-void frmItemOpening::setButtons() {
-    const bool editing = m_state == State::Editing;
-    m_add->setText(editing ? QStringLiteral("&Save") : QStringLiteral("&Add"));
-    m_close->setText(editing ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
-    m_add->setEnabled(true);
-    m_close->setEnabled(true);
-    m_edit->setEnabled(m_state == State::Shown);
-    m_delete->setEnabled(m_state == State::Shown);
-    m_existing->setEnabled(!editing);
-    m_grid->setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-}
-
-void frmItemOpening::onLoad() {
+void frmItemOpening::clearEntry() {
     for (QLineEdit* e : {m_code, m_name, m_measure})
         e->clear();
     for (QComboBox* c : {m_unit, m_issueUnit, m_group})
         c->setCurrentIndex(-1);
-    m_list->setText(QString());
-    m_shown.reset();
-    m_state = State::Idle;
-    setButtons();
-    if (isVisible())
-        m_add->setFocus();
 }
 
 void frmItemOpening::fillGrid(qint64 itemId) {
@@ -171,29 +134,17 @@ void frmItemOpening::fillGrid(qint64 itemId) {
     }
 }
 
-bool frmItemOpening::chooseItem(qint64 itemId) {
-    if (m_state == State::Editing)
-        return false;
-    m_grid->setRowCount(0);
+bool frmItemOpening::chooseRecord(qint64 itemId) {
     std::optional<ItemRecord> r;
-    try {
+    const bool shown = showChosen(itemId, [&] {
+        m_grid->setRowCount(0);
         r = Items().load(itemId);
         if (r)
             fillGrid(itemId);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
+        return r.has_value();
+    });
+    if (!shown)
         return false;
-    }
-    if (!r) {
-        messages().show(QStringLiteral("This item is no longer there: another workstation deleted it."),
-                        QApplication::applicationName(), MessageService::Icon::Information);
-        fillItems();
-        onLoad();
-        return false;
-    }
-    if (m_list->chosenKey() != itemId)
-        m_list->choose(itemId);
-    m_shown = itemId;
     m_code->setText(r->code.toString());
     m_name->setText(r->name);
     ui::selectComboItem(m_unit, r->unitId);
@@ -202,8 +153,6 @@ bool frmItemOpening::chooseItem(qint64 itemId) {
     m_measure->setText(r->measurement.toString());
     m_purchaseLabel->setText(QStringLiteral("1 ") + m_unit->currentText());
     m_issueLabel->setText(m_issueUnit->currentText());
-    m_state = State::Shown;
-    setButtons();
     return true;
 }
 
@@ -213,26 +162,12 @@ void frmItemOpening::setQuantity(const QString& store, const QString& qty) {
             ui::setGridText(m_grid, i, ColQty, qty);
 }
 
-void frmItemOpening::clickAdd() {
-    // Items are made in the item master: Add starts nothing here.
-    if (m_state != State::Editing)
-        return;
-    if (!ui::MasterScreen::checkRight(kModule, 1) || !ui::MasterScreen::checkRight(kModule, 2))
-        return;
-    onSave();
-}
-
-void frmItemOpening::clickEdit() {
-    if (m_state != State::Shown)
-        return;
-    m_state = State::Editing;
-    setButtons();
+void frmItemOpening::editOpened() {
     m_grid->setFocus();
 }
 
-void frmItemOpening::cancelEntry() {
+void frmItemOpening::dropShown() {
     m_grid->setRowCount(0);
-    onLoad();
 }
 
 bool frmItemOpening::onSave() {
@@ -240,33 +175,11 @@ bool frmItemOpening::onSave() {
     for (int i = 0; i < m_grid->rowCount(); ++i)
         lines.append(OpeningLine{ui::gridText(m_grid, i, ColStoreId).toLongLong(),
                                  ui::gridText(m_grid, i, ColStore), ui::gridText(m_grid, i, ColQty)});
-    try {
-        OpeningStock().save(*m_shown, session().currentFirmId, lines);
-    } catch (const Refusal& r) {
-        showRefusal(r);
-        return false;
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-        return false;
-    }
-    fillItems();
-    onLoad();
-    return true;
+    return saveEntry([&] { OpeningStock().save(*m_shown, session().currentFirmId, lines); });
 }
 
-bool frmItemOpening::onDelete() {
-    if (!confirmDelete(QStringLiteral("Entry")))
-        return false;
-    try {
-        Items().remove(*m_shown);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption, QStringLiteral("Shared Information Must not be Deleted"));
-        return false;
-    }
-    m_grid->setRowCount(0);
-    fillItems();
-    onLoad();
-    return true;
+void frmItemOpening::removeRecord(qint64 itemId) {
+    Items().remove(itemId);
 }
 
 } // namespace telvo::inventory

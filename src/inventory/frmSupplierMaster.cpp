@@ -30,11 +30,32 @@ namespace telvo::inventory {
 namespace {
 const QString kModule = QStringLiteral("SUPPLIER MASTER");
 const QString kCaption = QStringLiteral("Supplier Master...");
+
+InventoryMasterDefinition supplierMasterDefinition() {
+    InventoryMasterDefinition d;
+    d.windowName = QStringLiteral("frmSupplierMaster");
+    d.module = kModule;
+    d.caption = kCaption;
+    d.checkCaption = QStringLiteral("Name/Code wise");
+    d.listName = QStringLiteral("cboSupplier");
+    d.table = QStringLiteral("VENDOR_MASTER");
+    d.keyColumn = QStringLiteral("VENDOR_ID");
+    d.nameColumn = QStringLiteral("VENDOR_NAME");
+    d.codeColumn = QStringLiteral("VENDOR_CODE");
+    // In code order the code leads, but the supplier is still named: a bare
+    // number (the ledger's) says nothing to the clerk.
+    d.codeText = [](const QVariant& code, const QString& name) {
+        return code.toString() + QStringLiteral("  ") + name;
+    };
+    d.goneText = QStringLiteral("This supplier is no longer there: another workstation deleted it.");
+    d.deleteWhat = QStringLiteral("Supplier");
+    d.deleteFailureIsSysError = true;
+    return d;
+}
 } // namespace
 
-frmSupplierMaster::frmSupplierMaster(QWidget* parent) : InventoryMasterDialog(kModule, parent) {
-    setObjectName(QStringLiteral("frmSupplierMaster"));
-    setWindowTitle(kCaption);
+frmSupplierMaster::frmSupplierMaster(QWidget* parent)
+    : InventoryMasterDialog(supplierMasterDefinition(), parent) {
     buildUi();
     const auto fillGroups = [this] {
         ui::fillCombo(m_group,
@@ -47,14 +68,13 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent) : InventoryMasterDialog(kM
     ui::fillCombo(m_station, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"),
                   {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     m_status->addItems({QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE")});
-    fillSuppliers();
-    onLoad();
+    fillList();
+    showEmpty();
 }
 
 void frmSupplierMaster::buildUi() {
     auto* top = new QGridLayout(this);
-    m_entry = new QGroupBox(QStringLiteral("General Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
+    m_entry = buildEntryFrame(QStringLiteral("General Details..."));
     auto* g = new QGridLayout(m_entry);
     auto line = [this](const char* name, int max) {
         auto* e = new QLineEdit(m_entry);
@@ -114,7 +134,7 @@ void frmSupplierMaster::buildUi() {
     p->addWidget(m_image);
     p->addWidget(m_photoButton);
 
-    buildSearchFrame(QStringLiteral("Name/Code wise"), QStringLiteral("cboSupplier"));
+    buildSearchFrame();
 
     QGroupBox* bar = buildActionFrame();
     top->addWidget(m_entry, 0, 0, 2, 1);
@@ -124,8 +144,6 @@ void frmSupplierMaster::buildUi() {
     resize(1020, 560);
     ui::installEntryBehaviour(this);
 
-    connect(m_list, &ui::EntryList::chosen, this, [this](qint64 key) { chooseSupplier(key); });
-    connect(m_byName, &QCheckBox::clicked, this, [this] { fillSuppliers(); });
     connect(m_photoButton, &QPushButton::clicked, this, [this] {
         const QString path =
             QFileDialog::getOpenFileName(this, QString(), QString(), ui::pictureFileFilter());
@@ -134,45 +152,18 @@ void frmSupplierMaster::buildUi() {
     });
 }
 
-void frmSupplierMaster::fillSuppliers() {
-    const bool byName = m_byName->isChecked();
-    m_list->clear();
-    try {
-        db::SqlQuery q(byName
-                           ? QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
-                                            "ORDER BY VENDOR_NAME")
-                           : QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME, VENDOR_CODE FROM VENDOR_MASTER "
-                                            "ORDER BY VENDOR_CODE"));
-        q.exec();
-        // In code order the code leads, but the supplier is still named: a
-        // bare number (the ledger's) says nothing to the clerk.
-        while (q.next())
-            m_list->addEntry(byName ? q.value(1).toString()
-                                    : q.value(2).toString() + QStringLiteral("  ") + q.value(1).toString(),
-                             q.value(0).toLongLong());
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
-    }
-}
-
-void frmSupplierMaster::clearFields() {
+void frmSupplierMaster::clearEntry() {
     for (QLineEdit* e : {m_name, m_code, m_tin, m_phone})
         e->clear();
     for (QPlainTextEdit* e : {m_ad1, m_ad2, m_detail})
         e->clear();
     for (QComboBox* c : {m_group, m_station, m_status})
         c->setCurrentIndex(-1);
-    m_list->setText(QString());
 }
 
-void frmSupplierMaster::setEntering(bool entering) {
-    m_add->setText(entering ? QStringLiteral("&Save") : QStringLiteral("&Add"));
-    m_close->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
+void frmSupplierMaster::entryShown(bool entering) {
     m_entry->setEnabled(entering);
     m_photo->setEnabled(entering);
-    m_existing->setEnabled(!entering);
-    m_edit->setEnabled(!entering && m_shown.has_value());
-    m_delete->setEnabled(!entering && m_shown.has_value());
 }
 
 void frmSupplierMaster::showPicture(const QByteArray& bytes) {
@@ -180,38 +171,16 @@ void frmSupplierMaster::showPicture(const QByteArray& bytes) {
     m_image->setPixmap(QPixmap::fromImage(m_picture));
 }
 
-void frmSupplierMaster::onLoad() {
-    clearFields();
-    m_state = State::Idle;
-    m_shown.reset();
+void frmSupplierMaster::emptied() {
     m_newPhoto.reset();
     m_picture = QImage();
     m_image->clear();
-    setEntering(false);
-    if (isVisible())
-        m_add->setFocus();
 }
 
-bool frmSupplierMaster::chooseSupplier(qint64 vendorId) {
-    if (m_state != State::Idle)
-        return false;
+bool frmSupplierMaster::chooseRecord(qint64 vendorId) {
     std::optional<SupplierRecord> r;
-    try {
-        r = Suppliers().load(vendorId);
-    } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
+    if (!showChosen(vendorId, [&] { return (r = Suppliers().load(vendorId)).has_value(); }))
         return false;
-    }
-    if (!r) {
-        messages().show(QStringLiteral("This supplier is no longer there: another workstation deleted it."),
-                        QApplication::applicationName(), MessageService::Icon::Information);
-        fillSuppliers();
-        onLoad();
-        return false;
-    }
-    if (m_list->chosenKey() != vendorId)
-        m_list->choose(vendorId);
-    m_shown = vendorId;
     m_name->setText(r->name);
     m_code->setText(QString::number(r->id));
     m_ad1->setPlainText(r->address1);
@@ -225,7 +194,6 @@ bool frmSupplierMaster::chooseSupplier(qint64 vendorId) {
     ui::selectComboItem(m_station, r->cityId);
     ui::selectComboItem(m_group, r->groupId);
     showPicture(r->storedPhoto);
-    setEntering(false);
     return true;
 }
 
@@ -241,34 +209,18 @@ bool frmSupplierMaster::takePhoto(const QString& path) {
     return true;
 }
 
-void frmSupplierMaster::clickAdd() {
-    if (m_state == State::Idle) {
-        clearFields();
-        m_state = State::Adding;
-        m_shown.reset();
-        m_newPhoto.reset();
-        m_image->clear();
-        setEntering(true);
-        try {
-            m_code->setText(QString::number(Suppliers().proposedId()));
-        } catch (const db::DbError&) {
-        }
-        m_name->setFocus();
-        return;
+void frmSupplierMaster::addOpened() {
+    m_newPhoto.reset();
+    m_image->clear();
+    try {
+        m_code->setText(QString::number(Suppliers().proposedId()));
+    } catch (const db::DbError&) {
     }
-    if (!ui::MasterScreen::checkRight(kModule, 1))
-        return;
-    if (m_state == State::Editing && !ui::MasterScreen::checkRight(kModule, 2))
-        return;
-    onSave();
+    m_name->setFocus();
 }
 
-void frmSupplierMaster::clickEdit() {
-    if (m_state != State::Idle || !m_shown)
-        return;
-    m_state = State::Editing;
+void frmSupplierMaster::editOpened() {
     m_newPhoto.reset();
-    setEntering(true);
     m_name->setFocus();
 }
 
@@ -307,40 +259,11 @@ bool frmSupplierMaster::onSave() {
     r.groupText = m_group->currentText();
     r.active = m_status->currentText() == QLatin1String("ACTIVE");
     r.photo = m_newPhoto;
-    try {
-        Suppliers().save(m_state == State::Editing ? m_shown : std::nullopt, r);
-    } catch (const Refusal& x) {
-        showRefusal(x);
-        return false;
-    } catch (const db::DbError& e) {
-        // Reported, rolled back; the entry stays for the user to mend.
-        reportInPlace(e, kCaption);
-        return false;
-    }
-    fillSuppliers();
-    onLoad();
-    return true;
+    return saveEntry([&] { Suppliers().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 
-bool frmSupplierMaster::onDelete() {
-    if (!confirmDelete(QStringLiteral("Supplier")))
-        return false;
-    try {
-        Suppliers().remove(*m_shown);
-    } catch (const Refusal& x) {
-        showRefusal(x);
-        fillSuppliers();
-        onLoad();
-        return false;
-    } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), kCaption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
-        return false;
-    }
-    fillSuppliers();
-    onLoad();
-    return true;
+void frmSupplierMaster::removeRecord(qint64 vendorId) {
+    Suppliers().remove(vendorId);
 }
 
 } // namespace telvo::inventory

@@ -20,38 +20,30 @@ namespace telvo::inventory {
 class frmSupplierMaster : public InventoryMasterDialog {
     Q_OBJECT
 public:
-    enum class State { Idle, Adding, Editing };
     explicit frmSupplierMaster(QWidget* parent = nullptr);
 
-    void clickAdd() override;
-    void clickEdit() override;
-    bool chooseSupplier(qint64 vendorId);
+    bool chooseSupplier(qint64 vendorId) { return chooseRecord(vendorId); }
     // The picture chosen for the entry (the file dialog's pick).
     bool takePhoto(const QString& path);
 
-    State state() const { return m_state; }
-    std::optional<qint64> shownSupplier() const { return m_shown; }
+    std::optional<qint64> shownSupplier() const { return shownRecord(); }
     const QImage& shownPicture() const { return m_picture; }
 
 protected:
-    bool canDelete() const override { return m_state == State::Idle && m_shown.has_value(); }
-    bool entering() const override { return m_state != State::Idle; }
-    void cancelEntry() override { onLoad(); }
-    void forgetEntry() override { m_state = State::Idle; }
+    bool chooseRecord(qint64 vendorId) override;
+    void clearEntry() override;
+    void emptied() override;
+    void addOpened() override;
+    void editOpened() override;
+    void entryShown(bool entering) override;
+    bool onSave() override;
+    void removeRecord(qint64 vendorId) override;
 
 private:
     void buildUi();
-    void onLoad();
-    bool onSave();
-    bool onDelete() override;
-    void fillSuppliers();
-    void clearFields();
-    void setEntering(bool entering);
     bool checkFields();
     void showPicture(const QByteArray& bytes);
 
-    State m_state = State::Idle;
-    std::optional<qint64> m_shown;
     std::optional<QByteArray> m_newPhoto;
     QImage m_picture;
     QGroupBox *m_entry = nullptr, *m_photo = nullptr;

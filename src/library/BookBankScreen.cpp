@@ -1,6 +1,7 @@
 #include "library/BookBankScreen.h"
 
 #include "library/CloseScreen.h"
+#include "library/LoanScreenParts.h"
 #include "library/PickList.h"
 #include "library/StudentCirculation.h"
 #include "library/frmSearchStudent.h"
@@ -218,16 +219,8 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     m_bookList->setGeometry(20, 170, 620, 240);
     connect(m_studentList, &PickList::picked, this, [this](const QString&, qint64 k) { pickStudent(k); });
     connect(m_bookList, &PickList::picked, this, [this](const QString&, qint64 k) { pickCopy(k); });
-    connect(m_course, qOverload<int>(&QComboBox::activated), this, [this] {
-        ui::fillCombo(
-            m_sem,
-            QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
-                           "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-                           "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
-            {{QStringLiteral(":c"), ui::comboKey(m_course)}}, QStringLiteral("C_S"),
-            QStringLiteral("SEMESTER_ID"));
-        m_sem->setCurrentIndex(-1);
-    });
+    connect(m_course, qOverload<int>(&QComboBox::activated), this,
+            [this] { loanscreen::fillSections(m_course, m_sem); });
     // Leaving the charge or the extra sets the deposit to price plus extra.
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
@@ -260,19 +253,14 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
         if (id > 0)
             loadVoucher(id);
     });
-    ui::fillCombo(
-        m_course,
-        QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                       "ORDER BY COURSE_NAME"),
-        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
-        QStringLiteral("COURSE_ID"));
-    m_course->setCurrentIndex(-1);
+    loanscreen::fillClasses(m_course);
     ui::installEntryBehaviour(this);
     for (QComboBox* c : {m_student, m_book}) {
         c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
     }
     m_grid->installEventFilter(this);
+    loanscreen::closeOnEscape(this, [this] { OnClose(); });
     setTabOrder();
     fillGrid(); // the grid shows its headings from the start
     OnLoad();
@@ -586,15 +574,7 @@ bool BookBankScreen::searchStudent() {
 }
 
 void BookBankScreen::pickStudent(qint64 semId) {
-    const QString name =
-        db::SqlQuery::scalar(
-            QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
-                           "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
-            {{QStringLiteral(":s"), semId}})
-            .toString();
-    m_student->clear();
-    m_student->addItem(name, semId);
-    ui::selectComboItem(m_student, semId);
+    loanscreen::holdOne(m_student, loanscreen::memberName(false, semId), semId);
     m_semId = semId;
     const QString caption = circulation::memberCaption(semId, circulation::CaptionFor::BookBank);
     setWindowTitle(caption.isEmpty() ? windowTitle() : caption);
@@ -742,14 +722,6 @@ bool BookBankScreen::eventFilter(QObject* o, QEvent* e) {
             addEmptyRow();
     }
     return QWidget::eventFilter(o, e);
-}
-
-void BookBankScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        OnClose();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 } // namespace telvo::library

@@ -1,6 +1,7 @@
 #include "library/frmStudentBookIssue.h"
 
 #include "library/CloseScreen.h"
+#include "library/LoanScreenParts.h"
 #include "library/PickList.h"
 #include "library/StudentCirculation.h"
 #include "library/StudentLoanWriter.h"
@@ -32,28 +33,9 @@ namespace telvo::library {
 namespace {
 const QString kModule = QStringLiteral("STUDENT BOOK ISSUE");
 const QString kCaption = QStringLiteral("Book Issue...");
-const QString kLibraryBooks = QStringLiteral("Library Books");
-const QString kSpecimenBooks = QStringLiteral("Specimen Books");
-
-QComboBox* combo(const char* name, QWidget* parent, bool dropDown = true) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    if (!dropDown)
-        c->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    return c;
-}
+using loanscreen::searchBox;
 PickList* popup(const char* name, QWidget* parent) {
-    auto* l = new PickList(QLatin1String(name), parent);
-    l->setStyleSheet(QStringLiteral("background-color: rgb(255,255,192); color: black;"));
-    l->setGeometry(20, 120, 620, 260);
-    return l;
-}
-void holdOne(QComboBox* box, const QString& text, qint64 key) {
-    box->clear();
-    box->addItem(text, key);
-    ui::selectComboItem(box, key);
+    return loanscreen::pickPopup(name, parent, QRect(20, 120, 620, 260));
 }
 } // namespace
 
@@ -67,43 +49,16 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     const QString memberCaption = staff() ? QStringLiteral("Staff :") : QStringLiteral("Student :");
     const QString classCaption = ui::classCaption();
     auto* root = new QVBoxLayout(this);
-    if (staff()) {
-        // The kind of copy, outside both frames: it can be changed at any time.
-        m_type = new QComboBox(this);
-        m_type->setObjectName(QStringLiteral("cboType"));
-        m_type->addItems({kLibraryBooks, kSpecimenBooks});
-        root->addWidget(m_type, 0, Qt::AlignLeft);
-    }
-
-    m_existing = new QGroupBox(QStringLiteral("Existing Books"), this);
-    m_existing->setObjectName(QStringLiteral("fraExisting"));
-    auto* eg = new QGridLayout(m_existing);
-    m_courseSearch = combo("cboCourseSearch", m_existing);
-    m_semSearch = combo("cboSemSearch", m_existing);
-    m_search = combo("cboSearch", m_existing, false);
-    auto* lblCourseSearch = new QLabel(classCaption, m_existing);
-    lblCourseSearch->setObjectName(QStringLiteral("lblCourseSearch"));
-    eg->addWidget(lblCourseSearch, 0, 0);
-    eg->addWidget(m_courseSearch, 0, 1);
-    eg->addWidget(m_semSearch, 0, 2);
-    eg->addWidget(new QLabel(memberCaption, m_existing), 0, 3);
-    eg->addWidget(m_search, 0, 4);
-    eg->setColumnStretch(4, 1);
-    m_grid = new QTableWidget(m_existing);
-    m_grid->setObjectName(QStringLiteral("flexBook"));
-    ui::makeListGrid(m_grid);
-    m_grid->verticalHeader()->hide();
-    circulation::fillLoanGrid(m_grid, {}, QStringLiteral("ANO"), 60);
-    eg->addWidget(m_grid, 1, 0, 1, 5);
-    root->addWidget(m_existing, 1);
+    m_loans = loanscreen::loansTop(this, root, m_type,
+                                   {staff(), "lblCourseSearch", false, QStringLiteral("ANO"), 60});
 
     m_entry = new QGroupBox(QStringLiteral("Book Issue Entry"), this);
     m_entry->setObjectName(QStringLiteral("fraEntry"));
     auto* ng = new QGridLayout(m_entry);
-    m_course = combo("cboCourse", m_entry);
-    m_sem = combo("cboSem", m_entry);
-    m_student = combo("cboStudent", m_entry, false);
-    m_book = combo("cboBook", m_entry, false);
+    m_course = searchBox("cboCourse", m_entry);
+    m_sem = searchBox("cboSem", m_entry);
+    m_student = searchBox("cboStudent", m_entry, false);
+    m_book = searchBox("cboBook", m_entry, false);
     m_date = new ui::DateEdit(QDate::currentDate(), m_entry);
     m_date->setObjectName(QStringLiteral("dtpDateIssue"));
     m_days = new QLineEdit(QStringLiteral("7"), m_entry);
@@ -122,10 +77,8 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     ng->addWidget(new QLabel(staff() ? QStringLiteral("Book :") : QStringLiteral("Book Name :"), m_entry), 2,
                   0);
     if (staff()) // staff are found by name or membership number alone
-        for (QWidget* w :
-             {static_cast<QWidget*>(m_courseSearch), static_cast<QWidget*>(m_semSearch),
-              static_cast<QWidget*>(lblCourseSearch), static_cast<QWidget*>(m_course),
-              static_cast<QWidget*>(m_sem), static_cast<QWidget*>(lblCourse), static_cast<QWidget*>(lblSem)})
+        for (QWidget* w : {static_cast<QWidget*>(m_course), static_cast<QWidget*>(m_sem),
+                           static_cast<QWidget*>(lblCourse), static_cast<QWidget*>(lblSem)})
             w->hide();
     ng->addWidget(m_book, 2, 1, 1, 3);
     ng->addWidget(new QLabel(QStringLiteral("Date :"), m_entry), 3, 0);
@@ -148,12 +101,13 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     connect(m_studentList, &PickList::picked, this,
             [this](const QString&, qint64 key) { pickMember(key, true); });
     connect(m_bookList, &PickList::picked, this, [this](const QString&, qint64 key) { pickCopy(key); });
-    connect(m_courseSearch, qOverload<int>(&QComboBox::activated), this,
-            [this] { fillSections(m_courseSearch, m_semSearch); });
-    connect(m_course, qOverload<int>(&QComboBox::activated), this, [this] { fillSections(m_course, m_sem); });
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { loadRow(row, false); });
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->rowCount() > 0)
+    connect(m_loans.course, qOverload<int>(&QComboBox::activated), this,
+            [this] { loanscreen::fillSections(m_loans.course, m_loans.section); });
+    connect(m_course, qOverload<int>(&QComboBox::activated), this,
+            [this] { loanscreen::fillSections(m_course, m_sem); });
+    connect(m_loans.grid, &QTableWidget::cellClicked, this, [this](int row, int) { loadRow(row, false); });
+    connect(m_loans.grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && m_loans.grid->rowCount() > 0)
             ui::setButtonsEnabled(this, true);
     });
     ui::installFilterKey(m_days);
@@ -178,64 +132,33 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
         connect(m_type, qOverload<int>(&QComboBox::activated), this, [this] {
             m_book->clear();
             m_book->setEditText(QString());
-            if (ui::comboHasSelection(m_search))
-                fillMemberGrid(ui::comboKey(m_search), false);
+            if (ui::comboHasSelection(m_loans.member))
+                fillMemberGrid(ui::comboKey(m_loans.member), false);
         });
     connect(toolbar->closeButton(), &QPushButton::clicked, this, [this] { OnClose(); });
 
-    const QString classes = QStringLiteral(
-        "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm ORDER BY COURSE_NAME");
-    for (QComboBox* c : {m_courseSearch, m_course}) {
-        ui::fillCombo(c, classes, {{QStringLiteral(":firm"), session().currentFirmId}},
-                      QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
-        c->setCurrentIndex(-1);
-    }
+    for (QComboBox* c : {m_loans.course, m_course})
+        loanscreen::fillClasses(c);
     ui::installEntryBehaviour(this);
     // After the entry behaviour, so Enter in a search box searches instead of moving on.
-    for (QComboBox* c : {m_search, m_student, m_book}) {
+    for (QComboBox* c : {m_loans.member, m_student, m_book}) {
         c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
     }
-    m_grid->installEventFilter(this);
+    m_loans.grid->installEventFilter(this);
+    loanscreen::closeOnEscape(this, [this] { OnClose(); });
     OnLoad();
     ui::centerForm(this);
 }
 
-void BookIssueScreen::fillSections(QComboBox* course, QComboBox* section) {
-    ui::fillCombo(
-        section,
-        QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
-                       "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-                       "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
-        {{QStringLiteral(":c"), ui::comboKey(course)}}, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
-    section->setCurrentIndex(-1);
-}
-
 bool BookIssueScreen::specimen() const {
-    return m_type && m_type->currentText() == kSpecimenBooks;
+    return loanscreen::specimenChosen(m_type);
 }
 
 bool BookIssueScreen::searchMember(bool entryFrame) {
-    QComboBox* box = entryFrame ? m_student : m_search;
-    PickList* list = memberList(entryFrame);
-    if (staff()) {
-        if (list->search(circulation::staffMemberSearchSql(false), box->currentText(),
-                         QStringLiteral("LISTDATA"), QStringLiteral("SNO"),
-                         QStringLiteral("No such Staff...")))
-            return true;
-        box->setFocus();
-        return false;
-    }
-    QComboBox* course = entryFrame ? m_course : m_courseSearch;
-    QComboBox* section = entryFrame ? m_sem : m_semSearch;
-    const circulation::Search s =
-        circulation::memberSearch(true, ui::comboHasSelection(course) ? ui::comboKey(course) : 0,
-                                  ui::comboHasSelection(section) ? ui::comboKey(section) : 0);
-    if (list->search(s.sql, box->currentText(), QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"),
-                     QStringLiteral("No such Student..."), s.binds))
-        return true;
-    box->setFocus();
-    return false;
+    return loanscreen::searchMember(memberList(entryFrame), entryFrame ? m_student : m_loans.member, staff(),
+                                    true, entryFrame ? m_course : m_loans.course,
+                                    entryFrame ? m_sem : m_loans.section);
 }
 
 bool BookIssueScreen::searchCopy() {
@@ -250,15 +173,9 @@ bool BookIssueScreen::searchCopy() {
 }
 
 void BookIssueScreen::pickMember(qint64 member, bool entryFrame) {
-    const QString name =
-        db::SqlQuery::scalar(
-            staff() ? QStringLiteral("SELECT NAME FROM EMPLOYEE_MASTER WHERE SNO = :s")
-                    : QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
-                                     "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
-            {{QStringLiteral(":s"), member}})
-            .toString();
-    holdOne(m_student, name, member);
-    holdOne(m_search, name, member);
+    const QString name = loanscreen::memberName(staff(), member);
+    loanscreen::holdOne(m_student, name, member);
+    loanscreen::holdOne(m_loans.member, name, member);
     setWindowTitle(staff()
                        ? (entryFrame ? QStringLiteral("ISSUE for : ") : QStringLiteral("ISSUE for ")) + name
                        : circulation::memberCaption(member, circulation::CaptionFor::Issue));
@@ -270,7 +187,7 @@ void BookIssueScreen::pickMember(qint64 member, bool entryFrame) {
 // The member's loans: staff see the open loans of the chosen kind; a student
 // picked in the entry all his loans, in the frame the open ones.
 void BookIssueScreen::fillMemberGrid(qint64 member, bool allLoans) {
-    circulation::fillLoanGrid(m_grid,
+    circulation::fillLoanGrid(m_loans.grid,
                               staff() ? circulation::staffLoans(member, specimen(), true)
                                       : circulation::memberLoans(member, !allLoans),
                               QStringLiteral("ANO"), 60);
@@ -297,7 +214,7 @@ void BookIssueScreen::OnLoad() {
     ui::setEntryCaptions(this, false);
     ui::setToolbarState(this, true);
     m_entry->setEnabled(false);
-    m_existing->setEnabled(true);
+    m_loans.frame->setEnabled(true);
     for (PickList* l : {m_searchList, m_studentList, m_bookList})
         l->hide();
     m_date->setDate(QDate::currentDate());
@@ -310,7 +227,7 @@ void BookIssueScreen::OnAdd() {
     ui::setEntryCaptions(this, true);
     ui::setToolbarState(this, true);
     m_entry->setEnabled(true);
-    m_existing->setEnabled(false);
+    m_loans.frame->setEnabled(false);
     m_adding = true;
     m_loanId = 0;
     clearEntries();
@@ -319,12 +236,12 @@ void BookIssueScreen::OnAdd() {
 }
 
 void BookIssueScreen::loadRow(int row, bool anyLoan) {
-    if (row < 0 || row >= m_grid->rowCount())
+    if (row < 0 || row >= m_loans.grid->rowCount())
         return;
-    const qint64 accessionNo = ui::gridText(m_grid, row, 5).toLongLong();
+    const qint64 accessionNo = ui::gridText(m_loans.grid, row, 5).toLongLong();
     pickCopy(accessionNo);
     m_book->setCurrentIndex(-1);
-    const qint64 loanId = ui::gridRowData(m_grid, row);
+    const qint64 loanId = ui::gridRowData(m_loans.grid, row);
     db::SqlQuery q(staff() ? QStringLiteral("SELECT SNO AS MEMBER, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, "
                                             "RETURN_DATE FROM EMPLOYEE_BOOK_ISSUE WHERE BOOK_ISSUE_ID = :id")
                            : QStringLiteral("SELECT SEM_ID AS MEMBER, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, "
@@ -347,7 +264,7 @@ void BookIssueScreen::OnEdit() {
     ui::setEntryCaptions(this, true);
     ui::setToolbarState(this, true);
     m_entry->setEnabled(true);
-    m_existing->setEnabled(false);
+    m_loans.frame->setEnabled(false);
     m_date->setFocus();
     m_adding = false;
 }
@@ -367,22 +284,19 @@ bool BookIssueScreen::Update() {
     loan.accessionNo = ui::comboHasSelection(m_book) ? ui::comboKey(m_book) : 0;
     loan.issued = m_date->date();
     loan.days = ui::leadingNumber(m_days->text());
-    try {
-        LoanWriter writer(staff() ? Borrowers::staff() : Borrowers::students());
-        if (m_adding)
-            writer.issue(loan);
-        else if (m_loanId > 0)
-            writer.change(m_loanId, loan);
-        else
-            throw LoanRefused(QStringLiteral("Choose the loan to change in the grid first."));
-    } catch (const LoanRefused& e) {
-        messages().show(e.message(), QString(), MessageService::Icon::Critical);
+    const bool written = loanscreen::writeLoan(
+        [&] {
+            LoanWriter writer(staff() ? Borrowers::staff() : Borrowers::students());
+            if (m_adding)
+                writer.issue(loan);
+            else if (m_loanId > 0)
+                writer.change(m_loanId, loan);
+            else
+                throw LoanRefused(QStringLiteral("Choose the loan to change in the grid first."));
+        },
+        QString());
+    if (!written)
         return false;
-    } catch (const db::DbError&) {
-        messages().show(QStringLiteral("Error in saving data"), QStringLiteral("Error Prompt"),
-                        MessageService::Icon::Critical);
-        return false;
-    }
     clearEntries();
     OnLoad();
     return true;
@@ -394,15 +308,15 @@ bool BookIssueScreen::OnDelete() {
         if (!security::checkUserPrivilege(kModule, security::Delete))
             return false;
     }
-    const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_grid->rowCount())
+    const int row = m_loans.grid->currentRow();
+    if (row < 0 || row >= m_loans.grid->rowCount())
         return false;
     if (messages().show(
-            QStringLiteral("Are you sure to Delete '%1'").arg(ui::gridText(m_grid, row, 0).trimmed()),
+            QStringLiteral("Are you sure to Delete '%1'").arg(ui::gridText(m_loans.grid, row, 0).trimmed()),
             QStringLiteral("Delete Prompt"), MessageService::Icon::Question,
             MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
-    const qint64 loanId = ui::gridRowData(m_grid, row);
+    const qint64 loanId = ui::gridRowData(m_loans.grid, row);
     try {
         LoanWriter(staff() ? Borrowers::staff() : Borrowers::students()).remove(loanId);
     } catch (const LoanRefused& e) {
@@ -412,7 +326,7 @@ bool BookIssueScreen::OnDelete() {
         messages().show(e.description(), QString(), MessageService::Icon::Critical);
         return false;
     }
-    m_grid->removeRow(row);
+    m_loans.grid->removeRow(row);
     if (m_loanId == loanId)
         m_loanId = 0;
     OnLoad();
@@ -433,30 +347,22 @@ bool BookIssueScreen::eventFilter(QObject* o, QEvent* e) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         auto is = [o](QComboBox* c) { return o == c || o == c->lineEdit(); };
-        if (enter && is(m_search))
+        if (enter && is(m_loans.member))
             return searchMember(false), true;
         if (enter && is(m_student))
             return searchMember(true), true;
         if (enter && is(m_book))
             return searchCopy(), true;
-        if (o == m_grid && enter) {
-            loadRow(m_grid->currentRow(), true);
+        if (o == m_loans.grid && enter) {
+            loadRow(m_loans.grid->currentRow(), true);
             return true;
         }
-        if (o == m_grid && key == Qt::Key_Delete) {
+        if (o == m_loans.grid && key == Qt::Key_Delete) {
             OnDelete();
             return true;
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-void BookIssueScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        OnClose();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 } // namespace telvo::library

@@ -1,4 +1,5 @@
 #pragma once
+#include "library/LoanScreenParts.h"
 #include "library/PickList.h"
 #include <QWidget>
 
@@ -44,28 +45,26 @@ public:
     bool OnDelete();
     void OnClose();
 
-    QTableWidget* grid() const { return m_grid; }
+    QTableWidget* grid() const { return m_loans.grid; }
     PickList* memberList(bool entryFrame) const { return entryFrame ? m_studentList : m_searchList; }
     PickList* copyList() const { return m_bookList; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool staff() const { return m_borrower == Borrower::Staff; }
     bool specimen() const;
     void fillMemberGrid(qint64 member, bool allLoans);
     void clearEntries();
-    void fillSections(QComboBox* course, QComboBox* section);
-    QGroupBox *m_existing, *m_entry;
-    QComboBox *m_courseSearch, *m_semSearch, *m_search;
+    // The loans frame (fraExisting) with the member search and the grid.
+    loanscreen::LoansFrame m_loans;
+    QGroupBox* m_entry;
     QComboBox *m_course, *m_sem, *m_student, *m_book;
     QComboBox* m_type = nullptr; // staff: "Library Books" or "Specimen Books"
     Borrower m_borrower;
     ui::DateEdit* m_date;
     QLineEdit* m_days;
-    QTableWidget* m_grid;
     PickList *m_searchList, *m_studentList, *m_bookList;
     bool m_adding = true;
     qint64 m_loanId = 0; // the loan loaded from the grid, edited by Save

@@ -1,6 +1,7 @@
 #include "library/frmStudentBookReturn.h"
 
 #include "library/CloseScreen.h"
+#include "library/LoanScreenParts.h"
 #include "library/PickList.h"
 #include "library/StudentCirculation.h"
 #include "library/StudentLoanWriter.h"
@@ -30,13 +31,7 @@
 namespace telvo::library {
 
 namespace {
-QComboBox* combo(const char* name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
+using loanscreen::searchBox;
 } // namespace
 
 BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
@@ -44,40 +39,7 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     setObjectName(staff() ? QStringLiteral("frmStaffBookReturn") : QStringLiteral("frmStudentBookReturn"));
     setWindowTitle(staff() ? QStringLiteral("Book Return") : QStringLiteral("Book Return..."));
     auto* root = new QVBoxLayout(this);
-    if (staff()) {
-        // The kind of copy, outside both frames; read when a member is picked and at the save.
-        m_type = new QComboBox(this);
-        m_type->setObjectName(QStringLiteral("cboType"));
-        m_type->addItems({QStringLiteral("Library Books"), QStringLiteral("Specimen Books")});
-        root->addWidget(m_type, 0, Qt::AlignLeft);
-    }
-
-    m_existing = new QGroupBox(QStringLiteral("Existing Books"), this);
-    m_existing->setObjectName(QStringLiteral("fraExisting"));
-    auto* eg = new QGridLayout(m_existing);
-    m_courseSearch = combo("cboCourseSearch", m_existing);
-    m_semSearch = combo("cboSemSearch", m_existing);
-    m_search = combo("cboSearch", m_existing);
-    auto* lblCourse = new QLabel(ui::classCaption(), m_existing);
-    lblCourse->setObjectName(QStringLiteral("lblCourse"));
-    eg->addWidget(lblCourse, 0, 0);
-    eg->addWidget(m_courseSearch, 0, 1);
-    eg->addWidget(m_semSearch, 0, 2);
-    eg->addWidget(new QLabel(staff() ? QStringLiteral("Staff :") : QStringLiteral("Student :"), m_existing),
-                  0, 3);
-    if (staff())
-        for (QWidget* w : {static_cast<QWidget*>(m_courseSearch), static_cast<QWidget*>(m_semSearch),
-                           static_cast<QWidget*>(lblCourse)})
-            w->hide();
-    eg->addWidget(m_search, 0, 4);
-    eg->setColumnStretch(4, 1);
-    m_grid = new QTableWidget(m_existing);
-    m_grid->setObjectName(QStringLiteral("flexBook"));
-    ui::makeListGrid(m_grid);
-    m_grid->verticalHeader()->hide();
-    circulation::fillLoanGrid(m_grid, {}, QString(), 100);
-    eg->addWidget(m_grid, 1, 0, 1, 5);
-    root->addWidget(m_existing, 1);
+    m_loans = loanscreen::loansTop(this, root, m_type, {staff(), "lblCourse", true, QString(), 100});
 
     m_entry = new QGroupBox(QStringLiteral("Book Return Entry"), this);
     m_entry->setObjectName(QStringLiteral("fraEntry"));
@@ -92,9 +54,9 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     m_days = new QLineEdit(m_entry);
     m_days->setObjectName(QStringLiteral("txtDaysIssue"));
     m_days->setReadOnly(true);
-    m_student = combo("cboStudent", m_entry);
+    m_student = searchBox("cboStudent", m_entry);
     m_student->setEnabled(false);
-    m_book = combo("cboBook", m_entry);
+    m_book = searchBox("cboBook", m_entry);
     m_book->setEnabled(false);
     m_return = new ui::DateEdit(QDate::currentDate(), m_entry);
     m_return->setObjectName(QStringLiteral("dtpDate"));
@@ -131,22 +93,12 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     // Wide enough for the loan grid's columns and the pick list laid over it.
     resize(720, 600);
 
-    m_list = new PickList(QStringLiteral("lstSearch"), this);
-    m_list->setStyleSheet(QStringLiteral("background-color: rgb(255,255,192); color: black;"));
-    m_list->setGeometry(20, 60, 620, 260);
+    m_list = loanscreen::pickPopup("lstSearch", this, QRect(20, 60, 620, 260));
     connect(m_list, &PickList::picked, this, [this](const QString&, qint64 key) { pickMember(key); });
-    connect(m_courseSearch, qOverload<int>(&QComboBox::activated), this, [this] {
-        ui::fillCombo(
-            m_semSearch,
-            QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
-                           "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-                           "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
-            {{QStringLiteral(":c"), ui::comboKey(m_courseSearch)}}, QStringLiteral("C_S"),
-            QStringLiteral("SEMESTER_ID"));
-        m_semSearch->setCurrentIndex(-1);
-    });
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { showRow(row); });
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { loadRow(row); });
+    connect(m_loans.course, qOverload<int>(&QComboBox::activated), this,
+            [this] { loanscreen::fillSections(m_loans.course, m_loans.section); });
+    connect(m_loans.grid, &QTableWidget::currentCellChanged, this, [this](int row) { showRow(row); });
+    connect(m_loans.grid, &QTableWidget::cellClicked, this, [this](int row, int) { loadRow(row); });
     connect(m_return, &QDateEdit::dateChanged, this, [this] { showNotice(); });
     ui::installFilterKey(m_fine);
     connect(m_returnButton, &QPushButton::clicked, this, [this] {
@@ -157,17 +109,12 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { OnClose(); });
 
-    ui::fillCombo(
-        m_courseSearch,
-        QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                       "ORDER BY COURSE_NAME"),
-        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
-        QStringLiteral("COURSE_ID"));
-    m_courseSearch->setCurrentIndex(-1);
+    loanscreen::fillClasses(m_loans.course);
     ui::installEntryBehaviour(this);
-    m_search->installEventFilter(this);
-    m_search->lineEdit()->installEventFilter(this);
-    m_grid->installEventFilter(this);
+    m_loans.member->installEventFilter(this);
+    m_loans.member->lineEdit()->installEventFilter(this);
+    m_loans.grid->installEventFilter(this);
+    loanscreen::closeOnEscape(this, [this] { OnClose(); });
     OnLoad();
     m_return->setDate(QDate::currentDate());
     m_returnButton->setEnabled(false);
@@ -175,46 +122,22 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
 }
 
 bool BookReturnScreen::specimen() const {
-    return m_type && m_type->currentText() == QLatin1String("Specimen Books");
+    return loanscreen::specimenChosen(m_type);
 }
 
 bool BookReturnScreen::searchMember() {
-    if (staff()) {
-        if (m_list->search(circulation::staffMemberSearchSql(true), m_search->currentText(),
-                           QStringLiteral("LISTDATA"), QStringLiteral("SNO"),
-                           QStringLiteral("No such Staff...")))
-            return true;
-        m_search->setFocus();
-        return false;
-    }
-    const circulation::Search s = circulation::memberSearch(
-        false, ui::comboHasSelection(m_courseSearch) ? ui::comboKey(m_courseSearch) : 0,
-        ui::comboHasSelection(m_semSearch) ? ui::comboKey(m_semSearch) : 0);
-    if (m_list->search(s.sql, m_search->currentText(), QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"),
-                       QStringLiteral("No such Student..."), s.binds))
-        return true;
-    m_search->setFocus();
-    return false;
+    return loanscreen::searchMember(m_list, m_loans.member, staff(), false, m_loans.course, m_loans.section);
 }
 
 void BookReturnScreen::pickMember(qint64 member) {
-    const QString name =
-        db::SqlQuery::scalar(
-            staff() ? QStringLiteral("SELECT NAME FROM EMPLOYEE_MASTER WHERE SNO = :s")
-                    : QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
-                                     "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
-            {{QStringLiteral(":s"), member}})
-            .toString();
-    for (QComboBox* c : {m_student, m_search}) {
-        c->clear();
-        c->addItem(name, member);
-        ui::selectComboItem(c, member);
-    }
+    const QString name = loanscreen::memberName(staff(), member);
+    for (QComboBox* c : {m_student, m_loans.member})
+        loanscreen::holdOne(c, name, member);
     setWindowTitle(staff() ? QStringLiteral("ISSUE for ") + name
                            : circulation::memberCaption(member, circulation::CaptionFor::Return));
     const QList<circulation::LoanLine> loans =
         staff() ? circulation::staffLoans(member, specimen(), true) : circulation::memberLoans(member, true);
-    circulation::fillLoanGrid(m_grid, loans, QString(), 100);
+    circulation::fillLoanGrid(m_loans.grid, loans, QString(), 100);
     m_loanId = 0;
     if (loans.isEmpty()) {
         m_returnButton->setEnabled(false);
@@ -223,25 +146,26 @@ void BookReturnScreen::pickMember(qint64 member) {
 }
 
 void BookReturnScreen::showRow(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
+    if (row < 0 || row >= m_loans.grid->rowCount())
         return;
     m_info->hide();
     m_book->clear();
-    m_book->addItem(ui::gridText(m_grid, row, 0), ui::gridText(m_grid, row, 5).toLongLong());
+    m_book->addItem(ui::gridText(m_loans.grid, row, 0), ui::gridText(m_loans.grid, row, 5).toLongLong());
     m_book->setCurrentIndex(0);
-    m_issued->setDateText(ui::gridText(m_grid, row, 1));
-    m_days->setText(ui::gridText(m_grid, row, 2).trimmed());
-    m_loanId = ui::gridRowData(m_grid, row);
+    m_issued->setDateText(ui::gridText(m_loans.grid, row, 1));
+    m_days->setText(ui::gridText(m_loans.grid, row, 2).trimmed());
+    m_loanId = ui::gridRowData(m_loans.grid, row);
     m_returnButton->setEnabled(true);
 }
 
 void BookReturnScreen::loadRow(int row) {
-    if (row < 0 || row >= m_grid->rowCount())
+    if (row < 0 || row >= m_loans.grid->rowCount())
         return;
-    const qint64 loanId = ui::gridRowData(m_grid, row);
+    const qint64 loanId = ui::gridRowData(m_loans.grid, row);
     const bool s = specimen();
     ui::fillCombo(m_book, s ? circulation::specimenCopySql() : circulation::copySql(),
-                  {{QStringLiteral(":n"), ui::gridText(m_grid, row, 5).toLongLong()}}, QStringLiteral("AB"),
+                  {{QStringLiteral(":n"), ui::gridText(m_loans.grid, row, 5).toLongLong()}},
+                  QStringLiteral("AB"),
                   s ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"));
     db::SqlQuery q(
         QStringLiteral("SELECT %1 AS MEMBER, ACCESSION_NO, DATE_ISSUE, DAYS_ISSUE, FINE_AMOUNT FROM %2 "
@@ -278,7 +202,7 @@ void BookReturnScreen::OnLoad() {
     m_returnButton->setText(QStringLiteral("&Return"));
     m_closeButton->setText(QStringLiteral("&Close"));
     m_entry->setEnabled(false);
-    m_existing->setEnabled(true);
+    m_loans.frame->setEnabled(true);
     m_list->hide();
     if (isVisible() && m_returnButton->isEnabled())
         m_returnButton->setFocus();
@@ -288,7 +212,7 @@ void BookReturnScreen::OnAdd() {
     m_returnButton->setText(QStringLiteral("&Save"));
     m_closeButton->setText(QStringLiteral("&Cancel"));
     m_entry->setEnabled(true);
-    m_existing->setEnabled(false);
+    m_loans.frame->setEnabled(false);
     m_fine->clear();
     // No return before the issue date; a later date than today may be chosen.
     m_return->setMinimumDate(m_issued->date());
@@ -312,21 +236,19 @@ bool BookReturnScreen::Update() {
                         QStringLiteral("Confirmation"), MessageService::Icon::None,
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
-    try {
-        if (m_loanId <= 0)
-            throw LoanRefused(QStringLiteral("Error in saving data"));
-        LoanWriter(staff() ? Borrowers::staff() : Borrowers::students())
-            .giveBack(m_loanId, m_return->date(), Money::fromPaise(ui::leadingHundredths(m_fine->text())));
-    } catch (const LoanRefused& e) {
-        messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
+    const bool written = loanscreen::writeLoan(
+        [&] {
+            if (m_loanId <= 0)
+                throw LoanRefused(QStringLiteral("Error in saving data"));
+            LoanWriter(staff() ? Borrowers::staff() : Borrowers::students())
+                .giveBack(m_loanId, m_return->date(),
+                          Money::fromPaise(ui::leadingHundredths(m_fine->text())));
+        },
+        QStringLiteral("Error Prompt"));
+    if (!written)
         return false;
-    } catch (const db::DbError&) {
-        messages().show(QStringLiteral("Error in saving data"), QStringLiteral("Error Prompt"),
-                        MessageService::Icon::Critical);
-        return false;
-    }
     clearEntries();
-    circulation::fillLoanGrid(m_grid, {}, QString(), 100);
+    circulation::fillLoanGrid(m_loans.grid, {}, QString(), 100);
     m_loanId = 0;
     m_returnButton->setEnabled(false);
     m_return->setMinimumDate(QDate(1900, 1, 1));
@@ -349,22 +271,14 @@ bool BookReturnScreen::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter && (o == m_search || o == m_search->lineEdit()))
+        if (enter && (o == m_loans.member || o == m_loans.member->lineEdit()))
             return searchMember(), true;
-        if (enter && o == m_grid) {
-            loadRow(m_grid->currentRow());
+        if (enter && o == m_loans.grid) {
+            loadRow(m_loans.grid->currentRow());
             return true;
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-void BookReturnScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        OnClose();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 } // namespace telvo::library

@@ -1,4 +1,5 @@
 #pragma once
+#include "library/LoanScreenParts.h"
 #include "library/PickList.h"
 #include <QWidget>
 
@@ -42,7 +43,7 @@ public:
     // The days-late notice for the dates on the screen.
     void showNotice();
 
-    QTableWidget* grid() const { return m_grid; }
+    QTableWidget* grid() const { return m_loans.grid; }
     PickList* memberList() const { return m_list; }
     ui::DateEdit* returnDate() const { return m_return; }
     QLineEdit* fine() const { return m_fine; }
@@ -50,18 +51,18 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool staff() const { return m_borrower == Borrower::Staff; }
     bool specimen() const;
     void clearEntries();
-    QGroupBox *m_existing, *m_entry;
-    QComboBox *m_courseSearch, *m_semSearch, *m_search, *m_student, *m_book;
+    // The loans frame (fraExisting) with the member search and the grid.
+    loanscreen::LoansFrame m_loans;
+    QGroupBox* m_entry;
+    QComboBox *m_student, *m_book;
     ui::DateEdit *m_issued, *m_return;
     QLineEdit *m_days, *m_fine;
     QLabel* m_info;
-    QTableWidget* m_grid;
     PickList* m_list;
     QPushButton *m_returnButton, *m_closeButton;
     qint64 m_loanId = 0;

@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/IssueReportScreens.h"
 #include "inventory/IssueReports.h"
@@ -261,6 +262,7 @@ void TestIssueScreens::figureOnEveryScreenBeforeAndAfterSave() {
             QCOMPARE(figure(other), QString::number(stock));
         // Editing the slip counts its line once.
         QVERIFY(s->chooseDocument(s->documents()->entryKey(0)));
+        test::screenShot(*s, qPrintable(s->objectName()));
         s->clickEdit();
         s->pickItem(1);
         QCOMPARE(s->stockText(), QString::number(stock));

@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/Decimal4.h"
 #include "inventory/NameMasters.h"
@@ -270,6 +271,7 @@ void TestInventoryMasters::itemExpiry() {
     db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET EXPIRY_DATE = :d"),
                       {{QStringLiteral(":d"), QDate::currentDate().addDays(-30)}});
     QVERIFY(s.chooseItem(1));
+    test::screenShot(s, "frmItemMaster");
     s.clickEdit();
     edit(&s, "txtRate")->setText(QStringLiteral("20"));
     msgs->shown.clear();

@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 #include "fixtures/Concurrency.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/OpeningStock.h"
 #include "inventory/Refusal.h"
@@ -100,6 +101,7 @@ void TestOpeningStock::screenSavesAndRefuses() {
     session().currentFirmId = 1;
     frmItemOpening s;
     QVERIFY(s.chooseItem(7));
+    test::screenShot(s, "frmItemOpening");
     QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtItemName"))->text(), QStringLiteral("PEN"));
     QVERIFY(s.findChild<QLineEdit*>(QStringLiteral("txtItemName"))->isReadOnly());
     s.clickEdit();

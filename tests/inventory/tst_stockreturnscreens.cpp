@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/IssueSlips.h"
 #include "inventory/StockRegisterScreens.h"
@@ -143,6 +144,7 @@ void TestStockReturnScreens::breakageLinesHeldAgainstTheChosenItem() {
     // Loaded and edited: its own lines do not count against it.
     QCOMPARE(s.documents()->entryText(0), QStringLiteral("BRK-1"));
     QVERIFY(s.chooseDocument(s.documents()->entryKey(0)));
+    test::screenShot(s, "frmBreakageExpiry");
     QCOMPARE(s.lineCount(), 2);
     s.clickEdit();
     s.pickItem(1);
@@ -245,6 +247,7 @@ void TestStockReturnScreens::staffReturnBoundedByWhatTheEmployeeHolds() {
     db::SqlQuery::run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No' WHERE SNO = 21"));
     frmItemReturn again;
     QVERIFY(again.chooseDocument(again.documents()->entryKey(0)));
+    test::screenShot(again, "frmItemReturn");
     QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cboDeptName"))->currentText(),
              QStringLiteral("RAJ"));
     // Deleted after a question.
@@ -271,6 +274,8 @@ void TestStockReturnScreens::supplierReturnSavedAndReported() {
     QCOMPARE(value(QStringLiteral("SELECT VRETURN_CODE || '|' || VENDOR_ID FROM VRETURN")).toString(),
              QStringLiteral("VRTN-1|57"));
     QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QStringLiteral("8"));
+    QVERIFY(s.chooseDocument(s.documents()->entryKey(0)));
+    test::screenShot(s, "frmReturnToVendor");
 
     // The slip as printed: the supplier, the line and its amount. The item is
     // bought in boxes and issued in pieces: the quantity, kept in pieces, is

@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 #include "fixtures/Concurrency.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/Refusal.h"
 #include "inventory/Suppliers.h"
@@ -145,6 +146,7 @@ void TestSuppliers::screenChecksAndActsOnItsSupplier() {
     s.clickClose();
     // Edit acts on the supplier loaded, even after the list was filled again.
     QVERIFY(s.chooseSupplier(36));
+    test::screenShot(s, "frmSupplierMaster");
     s.clickEdit();
     s.findChild<QCheckBox*>(QStringLiteral("chkName"))->click();
     name->setText(QStringLiteral("paper world"));

@@ -307,6 +307,7 @@ private slots:
 
         // Grid Delete then Cancel: the line stays stored, its copy out.
         QVERIFY(issue.loadVoucher(id));
+        test::screenShot(issue, "frmBookBankIssue");
         issue.OnEdit();
         msgs->answers = {MessageService::Answer::Yes};
         QVERIFY(issue.deleteLine(1));
@@ -334,6 +335,7 @@ private slots:
         // the row after its questions; the totals split the deposits by the refund.
         frmBookBankReturn ret;
         QVERIFY(ret.loadVoucher(id));
+        test::screenShot(ret, "frmBookBankReturn");
         QCOMPARE(ret.grid()->rowCount(), 4);
         ret.OnEdit();
         auto* refund = ret.findChild<QLineEdit*>(QStringLiteral("txtRefund"));

@@ -14,10 +14,12 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -158,6 +160,26 @@ private slots:
         QVERIFY(s.search()->search());
         QCOMPARE(s.search()->enrolmentRows(), 1);
         QCOMPARE(ui::gridText(g, 0, 3), QStringLiteral("FIRST-A"));
+    }
+
+    // Escape is the Close button: an entry in progress is dropped and the
+    // screen stays open.
+    void escapeDropsTheEntry() {
+        test::TestDb t;
+        seed();
+        ScriptedMessagesGuard msgs;
+        frmStudentBookIssue issue;
+        issue.OnAdd();
+        QVERIFY(child<QGroupBox>(&issue, "fraEntry")->isEnabled());
+        QTest::keyClick(&issue, Qt::Key_Escape);
+        QVERIFY(!child<QGroupBox>(&issue, "fraEntry")->isEnabled());
+        QCOMPARE(child<QPushButton>(&issue, "cmdadd")->text(), QStringLiteral("&Add"));
+        frmStudentBookReturn ret;
+        ret.OnAdd();
+        QVERIFY(child<QGroupBox>(&ret, "fraEntry")->isEnabled());
+        QTest::keyClick(&ret, Qt::Key_Escape);
+        QVERIFY(!child<QGroupBox>(&ret, "fraEntry")->isEnabled());
+        QCOMPARE(child<QPushButton>(&ret, "cmdadd")->text(), QStringLiteral("&Return"));
     }
 
     // Issue: an active member and an available copy are picked, the loan is
