@@ -8,6 +8,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
+#include "security/RoleManager.h"
 #include "students/StudentFields.h"
 
 #include <QCloseEvent>
@@ -120,6 +121,26 @@ bool StudentEntryScreen::isEntering() const {
 
 void StudentEntryScreen::forgetSelection() {
     session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+}
+
+namespace {
+void nameRecord(const QWidget* screen) {
+    session().activeModuleName =
+        screen->findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text().trimmed() + QLatin1Char('-') +
+        screen->findChild<QComboBox*>(QStringLiteral("cboCourse"))->currentText();
+}
+} // namespace
+
+bool StudentEntryScreen::saveAllowed(const QString& module, bool askEdit) {
+    nameRecord(this);
+    if (!security::checkUserPrivilege(module, security::Add))
+        return false;
+    return !askEdit || security::checkUserPrivilege(module, security::Edit);
+}
+
+bool StudentEntryScreen::deleteAllowed(const QString& module) {
+    nameRecord(this);
+    return security::checkUserPrivilege(module, security::Delete);
 }
 
 QLineEdit* StudentEntryScreen::line(const char* name, QWidget* parent, int maxLength) {

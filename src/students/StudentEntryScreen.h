@@ -75,6 +75,11 @@ protected:
     void setEntering(bool entering);
     // The search hand-over values back to nothing.
     static void forgetSelection();
+    // The rights of the toolbar, asked of `module` with the student's name and
+    // class named for the rights log: a save asks the add right and, when
+    // `askEdit`, the edit right too; a delete asks the delete right.
+    bool saveAllowed(const QString& module, bool askEdit);
+    bool deleteAllowed(const QString& module);
 
     // The field makers: each control takes its name and is kept by it.
     // A line of `maxLength` characters (0: as the column limits set later).

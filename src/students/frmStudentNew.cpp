@@ -429,12 +429,8 @@ void frmStudentNew::cmdaddClick() {
         OnAdd();
         return;
     }
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Add))
-        return;
-    if (!m_isNewRecord && !security::checkUserPrivilege(kModule, security::Edit))
-        return;
-    OnSave();
+    if (saveAllowed(kModule, !m_isNewRecord))
+        OnSave();
 }
 
 void frmStudentNew::cmdeditClick() {
@@ -443,8 +439,7 @@ void frmStudentNew::cmdeditClick() {
 
 void frmStudentNew::cmddeleteClick() {
     // The delete of a provisional admission asks its right and goes no further.
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    security::checkUserPrivilege(kModule, security::Delete);
+    deleteAllowed(kModule);
 }
 
 void frmStudentNew::cmdLoadClick() {

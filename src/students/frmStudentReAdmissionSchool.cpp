@@ -524,14 +524,9 @@ void frmStudentReAdmissionSchool::cmdaddClick() {
             ->setFocus();
         return;
     }
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
     // Every save makes a new student: both rights are asked each time.
-    if (!security::checkUserPrivilege(kModule, security::Add))
-        return;
-    if (!security::checkUserPrivilege(kModule, security::Edit))
-        return;
-    OnSave();
+    if (saveAllowed(kModule, true))
+        OnSave();
 }
 
 void frmStudentReAdmissionSchool::cmdeditClick() {
@@ -542,9 +537,7 @@ void frmStudentReAdmissionSchool::cmdeditClick() {
 
 void frmStudentReAdmissionSchool::cmddeleteClick() {
     // The delete asks its right and goes no further: a re-admission deletes nothing.
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
-    security::checkUserPrivilege(kModule, security::Delete);
+    deleteAllowed(kModule);
 }
 
 void frmStudentReAdmissionSchool::cmdLoadClick() {

@@ -890,13 +890,8 @@ void frmStudentSchool::cmdaddClick() {
         OnAdd();
         return;
     }
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Add))
-        return;
-    if (!m_isNewRecord && !security::checkUserPrivilege(kModule, security::Edit))
-        return;
-    OnSave();
+    if (saveAllowed(kModule, !m_isNewRecord))
+        OnSave();
 }
 
 void frmStudentSchool::cmdeditClick() {
@@ -904,11 +899,8 @@ void frmStudentSchool::cmdeditClick() {
 }
 
 void frmStudentSchool::cmddeleteClick() {
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Delete))
-        return;
-    OnDelete();
+    if (deleteAllowed(kModule))
+        OnDelete();
 }
 
 void frmStudentSchool::cmdLoadClick() {
