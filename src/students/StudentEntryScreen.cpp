@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace telvo::students {
 
@@ -106,6 +108,30 @@ QGroupBox* StudentEntryScreen::buildToolbar() {
     m_load = button("cmdLoad", "&Load");
     tb->addStretch(1);
     return toolbar;
+}
+
+QTabWidget* StudentEntryScreen::buildTabbedEntry() {
+    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    auto* tabs = new QTabWidget(m_entry);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    auto* entryLayout = new QVBoxLayout(m_entry);
+    entryLayout->addWidget(tabs);
+    return tabs;
+}
+
+void StudentEntryScreen::clearNamedFields() {
+    for (QLineEdit* e : m_lines)
+        e->clear();
+    for (QPlainTextEdit* t : m_texts)
+        t->clear();
+    for (QComboBox* c : m_combos) {
+        removeShownTexts(c);
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->clearEditText();
+    }
 }
 
 void StudentEntryScreen::setEntering(bool entering) {

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace telvo::ui {
 class DateEdit;
@@ -80,6 +81,11 @@ protected:
     // `askEdit`, the edit right too; a delete asks the delete right.
     bool saveAllowed(const QString& module, bool askEdit);
     bool deleteAllowed(const QString& module);
+
+    // The "Student Details..." group (fraentry) holding the tab pages (SSTab1).
+    QTabWidget* buildTabbedEntry();
+    // Empties the lines, boxes and lists kept by name; no list keeps an entry chosen.
+    void clearNamedFields();
 
     // The field makers: each control takes its name and is kept by it.
     // A line of `maxLength` characters (0: as the column limits set later).

@@ -148,12 +148,7 @@ void frmStudentReAdmissionSchool::build() {
     });
     connect(m_load, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdLoadClick);
 
-    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
-    m_tabs = new QTabWidget(m_entry);
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto* entryLayout = new QVBoxLayout(m_entry);
-    entryLayout->addWidget(m_tabs);
+    m_tabs = buildTabbedEntry();
     m_tabs->addTab(buildFirstTab(), QStringLiteral("&1"));
     m_tabs->addTab(buildSecondTab(), QStringLiteral("&2"));
     m_tabs->addTab(buildThirdTab(), QStringLiteral("&3"));
@@ -434,17 +429,7 @@ void frmStudentReAdmissionSchool::fillLists() {
 }
 
 void frmStudentReAdmissionSchool::clearFields() {
-    for (QLineEdit* e : m_lines)
-        e->clear();
-    for (QPlainTextEdit* t : m_texts)
-        t->clear();
-    for (QComboBox* c : m_combos) {
-        removeShownTexts(c);
-        QSignalBlocker block(c);
-        c->setCurrentIndex(-1);
-        if (c->isEditable())
-            c->clearEditText();
-    }
+    clearNamedFields();
     for (QCheckBox* c : {m_old, m_relative, m_merge})
         c->setChecked(false);
     // The dates that cannot be empty show today until a record gives its own.

@@ -222,12 +222,7 @@ void frmStudentSchool::build() {
     connect(m_close, &QPushButton::clicked, this, &frmStudentSchool::OnClose);
     connect(m_load, &QPushButton::clicked, this, &frmStudentSchool::cmdLoadClick);
 
-    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
-    m_tabs = new QTabWidget(m_entry);
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto* entryLayout = new QVBoxLayout(m_entry);
-    entryLayout->addWidget(m_tabs);
+    m_tabs = buildTabbedEntry();
 
     // First tab: enrolment and personal data.
     auto* p1 = new QWidget;
@@ -580,15 +575,7 @@ void frmStudentSchool::openMaster(QComboBox* combo) {
 }
 
 void frmStudentSchool::clearFields() {
-    for (QLineEdit* e : m_lines)
-        e->clear();
-    for (QPlainTextEdit* t : m_texts)
-        t->clear();
-    for (QComboBox* c : m_combos) {
-        removeShownTexts(c);
-        QSignalBlocker block(c);
-        c->setCurrentIndex(-1);
-    }
+    clearNamedFields();
     clearDocumentGrid(m_docs);
     m_chart.clear();
     if (auto* chart = findChild<QTableWidget*>(QStringLiteral("vsInstallments")))
