@@ -49,7 +49,8 @@ std::optional<qint64> chosen(const QComboBox* c) {
 
 } // namespace
 
-frmStudentNew::frmStudentNew(QWidget* parent) : QWidget(parent) {
+frmStudentNew::frmStudentNew(QWidget* parent) : StudentEntryScreen(parent) {
+    m_forgetsOnCloseBox = false; // only Close hands the search values back
     setObjectName(QStringLiteral("frmStudentNew"));
     setWindowTitle(QStringLiteral("Student Admission..."));
     build();
@@ -62,21 +63,9 @@ frmStudentNew::frmStudentNew(QWidget* parent) : QWidget(parent) {
     m_status->addItems(provisionalStatusEntries());
     m_sex->setCurrentIndex(-1);
     m_status->setCurrentIndex(-1);
-    ui::fillCombo(
-        m_course,
-        QStringLiteral("SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
-                       "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = "
-                       "UNIVERSITY_MASTER.UNIVERSITY_ID WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-                       "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME"),
-        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
-        QStringLiteral("COURSE_ID"));
-    ui::fillCombo(
-        m_session,
-        QStringLiteral("SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC"), {},
-        QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
-    m_course->setCurrentIndex(-1);
-    m_session->setCurrentIndex(-1);
-    chooseFirstClass();
+    fillFromSource(m_course, sourceOf("cboCourse"), kClassesByFirmAndName);
+    fillFromSource(m_session, sourceOf("cboSession"));
+    chooseFirstClass(m_course);
     ui::centerForm(this);
     // The fields' own checks when they are left, in the order of entry.
     m_checks = new LeaveChecks(this, findChild<QWidget*>(QStringLiteral("fratoolbar")),
@@ -104,23 +93,7 @@ QString frmStudentNew::caption() const {
 }
 
 void frmStudentNew::build() {
-    auto* toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
-    toolbar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* tb = new QHBoxLayout(toolbar);
-    auto button = [this, toolbar, tb](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), toolbar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        tb->addWidget(b);
-        Q_UNUSED(this);
-        return b;
-    };
-    m_add = button("cmdadd", "&Add");
-    m_edit = button("cmdedit", "&Edit");
-    m_delete = button("cmddelete", "&Delete");
-    m_close = button("cmdclose", "&Close");
-    m_load = button("cmdLoad", "&Load");
-    tb->addStretch(1);
+    QGroupBox* toolbar = buildToolbar();
     connect(m_add, &QPushButton::clicked, this, &frmStudentNew::cmdaddClick);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentNew::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentNew::cmddeleteClick);
@@ -260,7 +233,8 @@ void frmStudentNew::build() {
     installTrimUpperOnLeave(m_name);
     installTrimUpperOnLeave(m_father);
     ui::installEntryBehaviour(m_entry);
-    connect(m_course, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
+    connect(m_course, &QComboBox::currentIndexChanged, this,
+            [this] { fillSectionsOf(m_semester, chosen(m_course)); });
     const QList<QWidget*> order{
         m_add,         m_edit,    m_delete,      m_close,           m_course,  m_semester,
         m_formNo,      m_session, m_sessionDate, m_admissionDate,   m_name,    m_father,
@@ -271,40 +245,6 @@ void frmStudentNew::build() {
     showChart({});
 }
 
-void frmStudentNew::fillSections() {
-    QSignalBlocker block(m_semester);
-    m_semester->clear();
-    if (const auto c = chosen(m_course))
-        ui::fillCombo(
-            m_semester,
-            QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                           "ORDER BY SEMESTER_NAME"),
-            {{QStringLiteral(":c"), QVariant::fromValue<qlonglong>(*c)}}, QStringLiteral("SEMESTER_NAME"),
-            QStringLiteral("SEMESTER_ID"));
-    m_semester->setCurrentIndex(-1);
-}
-
-void frmStudentNew::chooseFirstClass() {
-    if (m_course->count() > 0) {
-        m_course->setCurrentIndex(-1);
-        m_course->setCurrentIndex(0);
-        return;
-    }
-    messages().show(QStringLiteral("Please Update Courses for this Organizations"),
-                    QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
-}
-
-void frmStudentNew::setEntering(bool entering) {
-    ui::setEntryCaptions(this, entering);
-    m_entry->setEnabled(entering);
-    m_load->setEnabled(!entering);
-    ui::setToolbarState(this, true);
-}
-
-bool frmStudentNew::isEntering() const {
-    return m_add->text() == QLatin1String("&Save");
-}
-
 void frmStudentNew::OnLoad() {
     ui::clearForm(this);
     for (QComboBox* c : {m_course, m_semester, m_session, m_sex}) {
@@ -312,7 +252,7 @@ void frmStudentNew::OnLoad() {
         c->setCurrentIndex(-1);
     }
     m_studentId = m_semId = 0;
-    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    forgetSelection();
     setEntering(false);
     const QDate today = QDate::currentDate();
     for (ui::DateEdit* d : {m_admissionDate, m_birthDate, m_sessionDate, m_firstInstalment})
@@ -327,7 +267,7 @@ void frmStudentNew::OnAdd() {
         QSignalBlocker block(c);
         c->setCurrentIndex(-1);
     }
-    fillSections();
+    fillSectionsOf(m_semester, chosen(m_course));
     try {
         m_formNo->setText(QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId)));
     } catch (const db::DbError& e) {
@@ -348,10 +288,10 @@ void frmStudentNew::OnEdit() {
 void frmStudentNew::OnClose() {
     if (m_close->text() != QLatin1String("&Close")) {
         OnLoad();
-        chooseFirstClass();
+        chooseFirstClass(m_course);
         return;
     }
-    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    forgetSelection();
     close();
 }
 
@@ -384,21 +324,13 @@ void frmStudentNew::showChart(const QVector<ChartRow>& rows) {
 
 bool frmStudentNew::cmdOkClick() {
     const ProvisionalForm f = gatherForm();
-    std::optional<ExamDates> exam;
-    try {
-        if (f.courseId && f.semesterId)
-            exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(caption()));
+    const auto plan = feePlan(
+        f.courseId, f.semesterId,
+        [&f](const std::optional<ExamDates>& exam) { return chartInputOf(f, exam); },
+        [this] { m_instalments->setFocus(); });
+    if (!plan)
         return false;
-    }
-    const InstalmentChart::Result chart = InstalmentChart::build(chartInputOf(f, exam));
-    if (!chart.ok()) {
-        messages().show(chart.refusal, kTitle, Icon::Warning, Buttons::Ok);
-        m_instalments->setFocus();
-        return false;
-    }
-    showChart(chart.rows);
+    showChart(*plan);
     return true;
 }
 
@@ -496,12 +428,8 @@ void frmStudentNew::cmdaddClick() {
         OnAdd();
         return;
     }
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Add))
-        return;
-    if (!m_isNewRecord && !security::checkUserPrivilege(kModule, security::Edit))
-        return;
-    OnSave();
+    if (saveAllowed(kModule, !m_isNewRecord))
+        OnSave();
 }
 
 void frmStudentNew::cmdeditClick() {
@@ -510,8 +438,7 @@ void frmStudentNew::cmdeditClick() {
 
 void frmStudentNew::cmddeleteClick() {
     // The delete of a provisional admission asks its right and goes no further.
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    security::checkUserPrivilege(kModule, security::Delete);
+    deleteAllowed(kModule);
 }
 
 void frmStudentNew::cmdLoadClick() {
@@ -527,14 +454,6 @@ void frmStudentNew::cmdLoadClick() {
     }
     if (m_semId > 0)
         FillFromCombo();
-}
-
-void frmStudentNew::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        m_close->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 bool frmStudentNew::eventFilter(QObject* obj, QEvent* ev) {

@@ -1,20 +1,9 @@
 #pragma once
 #include "students/ProvisionalAdmission.h"
-
-#include <QMap>
-#include <QWidget>
+#include "students/StudentEntryScreen.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTableWidget;
-
-namespace telvo::ui {
-class DateEdit;
-}
 
 namespace telvo::students {
 
@@ -24,7 +13,7 @@ class LeaveChecks;
 // applicant with the status "A/F" and a fee instalment plan, and shows and
 // corrects a provisional admission found with the student search. The save
 // and load are ProvisionalAdmissionStore's, the plan InstalmentChart's.
-class frmStudentNew : public QWidget {
+class frmStudentNew : public StudentEntryScreen {
     Q_OBJECT
 public:
     explicit frmStudentNew(QWidget* parent = nullptr);
@@ -47,23 +36,17 @@ public:
     void removeChartRow();
 
     ProvisionalForm gatherForm() const;
-    bool isEntering() const;
     qint64 loadedSemId() const { return m_semId; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void build();
-    void fillSections();
-    void setEntering(bool entering);
     void showChart(const QVector<ChartRow>& rows);
-    void chooseFirstClass();
     QString caption() const;
 
-    QGroupBox* m_entry = nullptr;
-    QPushButton *m_add, *m_edit, *m_delete, *m_close, *m_load, *m_ok;
+    QPushButton* m_ok;
     QComboBox *m_course, *m_semester, *m_session, *m_sex, *m_status;
     QLineEdit *m_formNo, *m_name, *m_father, *m_regNo;
     QLineEdit *m_regFee, *m_tuition, *m_instalments, *m_examFee;

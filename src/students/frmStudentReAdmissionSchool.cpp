@@ -51,7 +51,6 @@ using Answer = MessageService::Answer;
 
 const QString kModule = QStringLiteral("STUDENT RE ADMISSION");
 const QString kTitle = QStringLiteral("Student Master");
-const QColor kRed(255, 0, 0);
 
 // The checks of the fields, in their order of entry.
 std::vector<FieldCheck> checksOf(const ReadmissionEdition& e) {
@@ -90,40 +89,13 @@ QVariant keyValue(qint64 k) {
     return QVariant::fromValue<qlonglong>(k);
 }
 
-// The field makers of the screen's pages: each control takes its name and is
-// kept in the screen's map of its kind.
-QLabel* fieldCaption(const QString& text, bool red, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    if (red) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, kRed);
-        l->setPalette(pal);
-    }
-    return l;
-}
-
-template <class W> W* named(const char* name, QWidget* parent, QMap<QString, W*>& kept) {
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    kept[QLatin1String(name)] = w;
-    return w;
-}
-
-QComboBox* listField(const char* name, bool editable, QWidget* parent, QMap<QString, QComboBox*>& kept) {
-    QComboBox* c = named(name, parent, kept);
-    c->setEditable(editable);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(150);
-    return c;
-}
-
 } // namespace
 
 frmStudentReAdmissionSchool::frmStudentReAdmissionSchool(QWidget* parent)
     : frmStudentReAdmissionSchool(ReadmissionEdition::school(), parent) {}
 
 frmStudentReAdmissionSchool::frmStudentReAdmissionSchool(ReadmissionEdition edition, QWidget* parent)
-    : QWidget(parent), m_edition(std::move(edition)) {
+    : StudentEntryScreen(parent, {true, 150, 48, 255, true}), m_edition(std::move(edition)) {
     setObjectName(m_edition.windowName);
     setWindowTitle(QStringLiteral("Student's Re - Admission..."));
     build();
@@ -171,17 +143,12 @@ void frmStudentReAdmissionSchool::build() {
     connect(m_edit, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmddeleteClick);
     connect(m_close, &QPushButton::clicked, this, [this] {
-        session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+        forgetSelection();
         OnClose();
     });
     connect(m_load, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdLoadClick);
 
-    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
-    m_tabs = new QTabWidget(m_entry);
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto* entryLayout = new QVBoxLayout(m_entry);
-    entryLayout->addWidget(m_tabs);
+    m_tabs = buildTabbedEntry();
     m_tabs->addTab(buildFirstTab(), QStringLiteral("&1"));
     m_tabs->addTab(buildSecondTab(), QStringLiteral("&2"));
     m_tabs->addTab(buildThirdTab(), QStringLiteral("&3"));
@@ -202,92 +169,9 @@ void frmStudentReAdmissionSchool::build() {
 QWidget* frmStudentReAdmissionSchool::buildFirstTab() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
-    auto label = [p](const QString& text, bool red) { return fieldCaption(text, red, p); };
-    auto combo = [this, p](const char* name, bool editable = true) {
-        return listField(name, editable, p, m_combos);
-    };
-    auto line = [this, p](const char* name) {
-        QLineEdit* e = named(name, p, m_lines);
-        e->setMaxLength(255);
-        return e;
-    };
-    auto text = [this, p](const char* name) {
-        QPlainTextEdit* e = named(name, p, m_texts);
-        e->setTabChangesFocus(true);
-        e->setMaximumHeight(48);
-        return e;
-    };
-    auto date = [this, p](const char* name, bool allowEmpty) {
-        ui::DateEdit* d = named(name, p, m_dates);
-        d->setAllowEmpty(allowEmpty);
-        return d;
-    };
-    int r = 0;
-    auto* lblCourse = label(m_edition.courseLabel, true);
-    lblCourse->setObjectName(QStringLiteral("lblCourse"));
-    auto* lblSem = label(m_edition.semesterLabel, true);
-    lblSem->setObjectName(QStringLiteral("lblSem"));
-    g->addWidget(lblCourse, r, 0);
-    g->addWidget(combo("cboCourse"), r, 1);
-    g->addWidget(lblSem, r, 2);
-    g->addWidget(combo("cboSemester"), r++, 3);
-    g->addWidget(label(QStringLiteral("Form No :"), true), r, 0);
-    g->addWidget(line("txtFormNo"), r, 1);
-    g->addWidget(label(QStringLiteral("Session :"), true), r, 2);
-    auto* sessionBox = new QHBoxLayout;
-    sessionBox->addWidget(combo("cboSession"), 1);
-    auto* year = date("dtpSession", false);
-    year->setDisplayFormat(QStringLiteral("yyyy"));
-    sessionBox->addWidget(year);
-    g->addLayout(sessionBox, r++, 3);
-    g->addWidget(label(QStringLiteral("Admission Date :"), true), r, 0);
-    g->addWidget(date("dtpAdmissionDate", false), r++, 1);
-    g->addWidget(label(QStringLiteral("Student Name :"), true), r, 0);
-    g->addWidget(line("txtStudentName"), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("In Hindi :"), false), r, 0);
-    auto* hindi = line("txtStudentNameHindi");
-    QFont devanagari(QStringLiteral("Noto Sans Devanagari"));
-    devanagari.setPointSizeF(15.75);
-    devanagari.setBold(true);
-    hindi->setFont(devanagari);
-    g->addWidget(hindi, r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Father / Husband :"), true), r, 0);
-    g->addWidget(line("txtFatherName"), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Mother's Name :"), true), r, 0);
-    g->addWidget(line("txtMotherName"), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Date of Birth  :"), false), r, 0);
-    auto* birth = new QHBoxLayout;
-    birth->addWidget(date("dtpBirthDate", true));
-    for (const char* n : {"txtYr", "txtMonth"}) {
-        QLineEdit* e = line(n);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setMaximumWidth(40);
-        birth->addWidget(e);
-    }
-    g->addLayout(birth, r, 1);
-    g->addWidget(label(QStringLiteral("Sex :"), true), r, 2);
-    g->addWidget(combo("cboSex"), r++, 3);
-    g->addWidget(label(QStringLiteral("Monthly Income :"), false), r, 0);
-    g->addWidget(line("txtMonthlyIncome"), r, 1);
-    g->addWidget(label(QStringLiteral("Occupation :"), false), r, 2);
-    g->addWidget(line("txtOccupation"), r++, 3);
-    g->addWidget(label(QStringLiteral("Permanent Add :"), true), r, 0);
-    g->addWidget(text("txtAddress1"), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Local Address :"), false), r, 0);
-    g->addWidget(text("txtAddress2"), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Phone :"), false), r, 0);
-    g->addWidget(line("txtphone"), r, 1);
-    g->addWidget(label(QStringLiteral("Phone :"), false), r, 2);
-    g->addWidget(line("txtPhone2"), r++, 3);
-    g->addWidget(label(QStringLiteral("E Mail ID :"), false), r, 0);
-    g->addWidget(line("txtMailID"), r++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Native State :"), true), r, 0);
-    g->addWidget(combo("cboState"), r, 1);
-    g->addWidget(label(QStringLiteral("City :"), true), r, 2);
-    g->addWidget(combo("cboCity"), r++, 3);
-    g->addWidget(label(QStringLiteral("Nationality :"), true), r, 0);
-    g->addWidget(combo("cboNationality"), r++, 1);
+    const int r = addPersonRows(g, p,
+                                {m_edition.courseLabel, m_edition.semesterLabel, QStringLiteral("In Hindi :"),
+                                 QStringLiteral("Father / Husband :")});
     g->setRowStretch(r, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -297,28 +181,23 @@ QWidget* frmStudentReAdmissionSchool::buildFirstTab() {
 QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
-    auto label = [](const QString& text, bool red, QWidget* parent) {
-        return fieldCaption(text, red, parent);
+    auto label = [this](const QString& text, bool red, QWidget* parent) {
+        return fieldCaption(text, parent, red);
     };
-    auto combo = [this, p](const char* name) { return listField(name, true, p, m_combos); };
-    auto line = [this](const char* name, QWidget* parent) { return named(name, parent, m_lines); };
     int r = 0;
     g->addWidget(label(QStringLiteral("Mother Tongue :"), true, p), r, 0);
-    g->addWidget(combo("cboTongue"), r, 1);
+    g->addWidget(combo("cboTongue", p), r, 1);
     g->addWidget(label(QStringLiteral("Married :"), true, p), r, 2);
-    g->addWidget(combo("cboMerried"), r++, 3);
+    g->addWidget(combo("cboMerried", p), r++, 3);
     // The caste master's rows are captioned "Category", the religions "Caste".
     g->addWidget(label(QStringLiteral("Category :"), true, p), r, 0);
-    g->addWidget(combo("cboCaste"), r, 1);
+    g->addWidget(combo("cboCaste", p), r, 1);
     g->addWidget(label(QStringLiteral("Caste :"), true, p), r, 2);
-    g->addWidget(combo("cboCategory"), r++, 3);
+    g->addWidget(combo("cboCategory", p), r++, 3);
     g->addWidget(label(QStringLiteral("Local Guardian :"), false, p), r, 0);
     g->addWidget(line("txtLocalGuardian", p), r++, 1, 1, 3);
     g->addWidget(label(QStringLiteral("L G Address :"), false, p), r, 0);
-    QPlainTextEdit* lgAddress = named("txtLGAddress", p, m_texts);
-    lgAddress->setTabChangesFocus(true);
-    lgAddress->setMaximumHeight(48);
-    g->addWidget(lgAddress, r++, 1, 1, 3);
+    g->addWidget(text("txtLGAddress", p), r++, 1, 1, 3);
     g->addWidget(label(QStringLiteral("L G Phone :"), false, p), r, 0);
     g->addWidget(line("txtLGPhone", p), r++, 1);
 
@@ -326,12 +205,8 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
     m_fees = new QGroupBox(QStringLiteral("Fee Details..."), p);
     m_fees->setObjectName(QStringLiteral("Frame2"));
     auto* fg = new QGridLayout(m_fees);
-    auto feeLine = [this, &line](const char* name) {
-        QLineEdit* e = line(name, m_fees);
-        e->setMaxLength(15);
-        return e;
-    };
-    ui::DateEdit* firstDate = named("dtpInstDate", m_fees, m_dates);
+    auto feeLine = [this](const char* name) { return line(name, m_fees, 15); };
+    ui::DateEdit* firstDate = date("dtpInstDate", m_fees, false);
     m_merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), m_fees);
     m_merge->setObjectName(QStringLiteral("chkMergeRegFee"));
     m_ok = new QPushButton(QStringLiteral("&Ok"), m_fees);
@@ -371,12 +246,8 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
 QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
-    auto line = [this](const char* name, QWidget* parent) { return named(name, parent, m_lines); };
-    auto combo = [this](const char* name, bool editable, QWidget* parent) {
-        return listField(name, editable, parent, m_combos);
-    };
     int r = 0;
-    g->addWidget(fieldCaption(QStringLiteral("Documents/Certificates Checklist..."), true, p), r++, 0, 1, 4);
+    g->addWidget(fieldCaption(QStringLiteral("Documents/Certificates Checklist..."), p, true), r++, 0, 1, 4);
     m_docs = new QTableWidget(p);
     m_docs->setObjectName(QStringLiteral("vsCertificates"));
     setupDocumentGrid(m_docs);
@@ -404,9 +275,7 @@ QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
     go->addWidget(new QLabel(QStringLiteral("Reg No :"), office), 0, 0);
     go->addWidget(line("txtEnrollmentNo", office), 0, 1);
     go->addWidget(new QLabel(QStringLiteral("TC Date :"), office), 0, 2);
-    ui::DateEdit* tc = named("dtpTC", office, m_dates);
-    tc->setAllowEmpty(true);
-    go->addWidget(tc, 0, 3);
+    go->addWidget(date("dtpTC", office, true), 0, 3);
     go->addWidget(new QLabel(QStringLiteral("TC Number :"), office), 0, 4);
     go->addWidget(line("txtTCNumber", office), 0, 5);
     g->addWidget(office, r++, 0, 1, 4);
@@ -417,17 +286,17 @@ QWidget* frmStudentReAdmissionSchool::buildThirdTab() {
     m_relative->setObjectName(QStringLiteral("chkRelative"));
     g->addWidget(m_relative, r++, 2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("ID :"), p), r, 0);
-    g->addWidget(combo("cboRegOld", true, p), r, 1);
+    g->addWidget(combo("cboRegOld", p, true), r, 1);
     g->addWidget(new QLabel(QStringLiteral("ID :"), p), r, 2);
-    g->addWidget(combo("cboRegRelative", true, p), r++, 3);
+    g->addWidget(combo("cboRegRelative", p, true), r++, 3);
     auto* statusLabel = new QLabel(QStringLiteral("Present Status of Student"), p);
     g->addWidget(statusLabel, r, 0);
-    QComboBox* status = combo("cboStatus", false, p);
+    QComboBox* status = combo("cboStatus", p, false);
     g->addWidget(status, r, 1);
     g->addWidget(new QLabel(QStringLiteral("Blood Group"), p), r, 2);
-    g->addWidget(combo("cboBloodGroup", false, p), r++, 3);
+    g->addWidget(combo("cboBloodGroup", p, false), r++, 3);
     // The admission type is kept from the former enrolment and never shown.
-    QComboBox* type = combo("cboAdmissionType", false, p);
+    QComboBox* type = combo("cboAdmissionType", p, false);
     type->hide();
     if (m_edition.statusShown) {
         status->setEnabled(false); // shown, not the user's to change
@@ -517,121 +386,50 @@ void frmStudentReAdmissionSchool::installFieldRules() {
         c->installEventFilter(this);
     connect(m_combos[QStringLiteral("cboCourse")], &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            fillSections();
+            fillSectionsOf(m_combos[QStringLiteral("cboSemester")],
+                           chosen(m_combos[QStringLiteral("cboCourse")]));
     });
     connect(m_combos[QStringLiteral("cboState")], &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            fillCitiesOfState();
+            fillCitiesOf(m_combos[QStringLiteral("cboCity")], chosen(m_combos[QStringLiteral("cboState")]),
+                         false);
     });
 }
 
 void frmStudentReAdmissionSchool::fillLists() {
-    struct Source {
-        const char* list;
-        const char* sql;
-        const char* text;
-        const char* key;
-    };
     // The classes are the working firm's: the search offers only its students,
     // and a list of every firm's classes by name alone would show two firms'
     // namesake classes as one, taking the student back into a class (with its
     // fee structure, receipts and reports) of a firm the user is not working in.
-    const Source sources[] = {
-        {"cboCourse",
-         "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
-         "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
-         "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME",
-         "COURSE_NAME", "COURSE_ID"},
-        {"cboSession", "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC",
-         "SESSION_NAME", "SESSION_ID"},
-        {"cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME", "CITY_ID"},
-        {"cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_NAME",
-         "STATE_ID"},
-        {"cboNationality",
-         "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME",
-         "NATIONALITY_NAME", "NATIONALITY_ID"},
-        {"cboTongue", "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME",
-         "LANGUAGE_NAME", "LANGUAGE_ID"},
-        {"cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME", "CAST_NAME", "CAST_ID"},
-        {"cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
-         "RELIGION_NAME", "RELIGION_ID"},
-        {"cboRegOld",
-         "SELECT SEM_ID, REG_NO FROM STUDENT_SEM_DETAILS WHERE REG_NO IS NOT NULL ORDER BY REG_NO", "REG_NO",
-         "SEM_ID"},
-        {"cboRegRelative",
-         "SELECT SEM_ID, REG_NO FROM STUDENT_SEM_DETAILS WHERE REG_NO IS NOT NULL ORDER BY REG_NO", "REG_NO",
-         "SEM_ID"},
-    };
-    const QVariantMap firm{{QStringLiteral(":firm"), session().currentFirmId}};
-    for (const Source& s : sources) {
-        QComboBox* c = m_combos[QLatin1String(s.list)];
-        QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query
-        const QString sql = QLatin1String(s.sql);
-        ui::fillCombo(c, sql, sql.contains(QLatin1String(":firm")) ? firm : QVariantMap{},
-                      QLatin1String(s.text), QLatin1String(s.key));
-        c->setCurrentIndex(-1);
-    }
+    const char* const classesByName =
+        "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
+        "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
+        "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME";
+    fillFromSource(m_combos[QStringLiteral("cboCourse")], sourceOf("cboCourse"), classesByName);
+    for (const char* list :
+         {"cboSession", "cboCity", "cboState", "cboNationality", "cboTongue", "cboCaste", "cboCategory"})
+        fillFromSource(m_combos[QLatin1String(list)], sourceOf(list));
+    // The registration numbers of the enrolments, for the earlier study and the relative.
+    const ListSource regNos{"",
+                            "",
+                            "SELECT SEM_ID, REG_NO FROM STUDENT_SEM_DETAILS WHERE REG_NO IS NOT NULL "
+                            "ORDER BY REG_NO",
+                            "REG_NO",
+                            "SEM_ID",
+                            ""};
+    for (const char* list : {"cboRegOld", "cboRegRelative"})
+        fillFromSource(m_combos[QLatin1String(list)], regNos);
     QComboBox* type = m_combos[QStringLiteral("cboAdmissionType")];
-    ui::fillCombo(type, QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME"), {},
-                  QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
-    type->setCurrentIndex(-1);
+    fillFromSource(type, sourceOf("cboAdmissionType"));
     if (type->count() == 0) {
         messages().show(QStringLiteral("Please update Admission Types"), QString(), Icon::None, Buttons::Ok);
         return; // no class chosen
     }
-    chooseFirstClass();
-}
-
-void frmStudentReAdmissionSchool::chooseFirstClass() {
-    QComboBox* course = m_combos[QStringLiteral("cboCourse")];
-    if (course->count() == 0) {
-        messages().show(QStringLiteral("Please Update Courses for this Organizations"),
-                        QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
-        return;
-    }
-    course->setCurrentIndex(-1);
-    course->setCurrentIndex(0);
-}
-
-void frmStudentReAdmissionSchool::fillSections() {
-    QComboBox* sem = m_combos[QStringLiteral("cboSemester")];
-    QSignalBlocker block(sem);
-    sem->clear();
-    if (const auto c = chosen(m_combos[QStringLiteral("cboCourse")]))
-        ui::fillCombo(
-            sem,
-            QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                           "ORDER BY SEMESTER_NAME"),
-            {{QStringLiteral(":c"), keyValue(*c)}}, QStringLiteral("SEMESTER_NAME"),
-            QStringLiteral("SEMESTER_ID"));
-    sem->setCurrentIndex(-1);
-}
-
-void frmStudentReAdmissionSchool::fillCitiesOfState() {
-    QComboBox* city = m_combos[QStringLiteral("cboCity")];
-    QSignalBlocker block(city);
-    city->clear();
-    if (const auto s = chosen(m_combos[QStringLiteral("cboState")]))
-        ui::fillCombo(
-            city,
-            QStringLiteral(
-                "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME"),
-            {{QStringLiteral(":s"), keyValue(*s)}}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
-    city->setCurrentIndex(-1);
+    chooseFirstClass(m_combos[QStringLiteral("cboCourse")]);
 }
 
 void frmStudentReAdmissionSchool::clearFields() {
-    for (QLineEdit* e : m_lines)
-        e->clear();
-    for (QPlainTextEdit* t : m_texts)
-        t->clear();
-    for (QComboBox* c : m_combos) {
-        removeShownTexts(c);
-        QSignalBlocker block(c);
-        c->setCurrentIndex(-1);
-        if (c->isEditable())
-            c->clearEditText();
-    }
+    clearNamedFields();
     for (QCheckBox* c : {m_old, m_relative, m_merge})
         c->setChecked(false);
     // The dates that cannot be empty show today until a record gives its own.
@@ -649,19 +447,8 @@ void frmStudentReAdmissionSchool::clearFields() {
     showChart({});
 }
 
-void frmStudentReAdmissionSchool::setEntering(bool entering) {
-    ui::setEntryCaptions(this, entering);
-    m_entry->setEnabled(entering);
-    m_load->setEnabled(!entering);
-    ui::setToolbarState(this, true);
-}
-
-bool frmStudentReAdmissionSchool::isEntering() const {
-    return m_add->text() == QLatin1String("&Save");
-}
-
 void frmStudentReAdmissionSchool::OnLoad() {
-    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+    forgetSelection();
     m_loaded = {};
     m_tabs->setCurrentIndex(0);
     clearFields();
@@ -697,12 +484,12 @@ void frmStudentReAdmissionSchool::OnEdit() {
 void frmStudentReAdmissionSchool::OnClose() {
     if (m_close->text() == QLatin1String("&Close")) {
         m_closing = true;
-        session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+        forgetSelection();
         close();
         return;
     }
     OnLoad();
-    chooseFirstClass();
+    chooseFirstClass(m_combos[QStringLiteral("cboCourse")]);
 }
 
 void frmStudentReAdmissionSchool::cmdaddClick() {
@@ -722,14 +509,9 @@ void frmStudentReAdmissionSchool::cmdaddClick() {
             ->setFocus();
         return;
     }
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
     // Every save makes a new student: both rights are asked each time.
-    if (!security::checkUserPrivilege(kModule, security::Add))
-        return;
-    if (!security::checkUserPrivilege(kModule, security::Edit))
-        return;
-    OnSave();
+    if (saveAllowed(kModule, true))
+        OnSave();
 }
 
 void frmStudentReAdmissionSchool::cmdeditClick() {
@@ -740,9 +522,7 @@ void frmStudentReAdmissionSchool::cmdeditClick() {
 
 void frmStudentReAdmissionSchool::cmddeleteClick() {
     // The delete asks its right and goes no further: a re-admission deletes nothing.
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
-    security::checkUserPrivilege(kModule, security::Delete);
+    deleteAllowed(kModule);
 }
 
 void frmStudentReAdmissionSchool::cmdLoadClick() {
@@ -876,21 +656,15 @@ bool frmStudentReAdmissionSchool::cmdOkClick() {
     boxes.instalments = m_lines[QStringLiteral("txtInstallment")]->text();
     boxes.firstInstalment = m_dates[QStringLiteral("dtpInstDate")]->dateOrNull();
     boxes.merge = m_merge->checkState() != Qt::Unchecked;
-    std::optional<ExamDates> exam;
-    try {
-        exam = examDatesOf(db::Db::main(), *course, *section);
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(caption()));
+    const auto plan = feePlan(
+        course, section, [&boxes](const std::optional<ExamDates>& exam) { return chartInputOf(boxes, exam); },
+        [this] {
+            m_tabs->setCurrentIndex(1);
+            m_lines[QStringLiteral("txtInstallment")]->setFocus();
+        });
+    if (!plan)
         return false;
-    }
-    const InstalmentChart::Result chart = InstalmentChart::build(chartInputOf(boxes, exam));
-    if (!chart.ok()) {
-        messages().show(chart.refusal, kTitle, Icon::Warning, Buttons::Ok);
-        m_tabs->setCurrentIndex(1);
-        m_lines[QStringLiteral("txtInstallment")]->setFocus();
-        return false;
-    }
-    m_chart = chart.rows;
+    m_chart = *plan;
     m_chartBuilt = true;
     showChart(m_chart);
     return true;
@@ -924,14 +698,6 @@ void frmStudentReAdmissionSchool::lookUpFees() {
     if (students::lookUpFees(FeeSchedule::Annual, *course, *section, courseList->currentText(),
                              sectionList->currentText(), boxes, caption()) == FeeLookup::Cancel)
         OnClose();
-}
-
-void frmStudentReAdmissionSchool::showAge() {
-    showAgeBeside(fields(), QDate::currentDate());
-}
-
-StudentFields frmStudentReAdmissionSchool::fields() const {
-    return {m_lines, m_texts, m_combos, m_dates};
 }
 
 void frmStudentReAdmissionSchool::OnSave() {
@@ -994,14 +760,6 @@ void frmStudentReAdmissionSchool::fieldLeft(QWidget* field, QWidget* now) {
     }
 }
 
-void frmStudentReAdmissionSchool::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        m_close->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 bool frmStudentReAdmissionSchool::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == m_chartGrid && ev->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
@@ -1019,13 +777,6 @@ bool frmStudentReAdmissionSchool::eventFilter(QObject* obj, QEvent* ev) {
         }
     }
     return QWidget::eventFilter(obj, ev);
-}
-
-void frmStudentReAdmissionSchool::closeEvent(QCloseEvent* e) {
-    // The window's close box ends the screen as Close does.
-    m_closing = true;
-    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
-    QWidget::closeEvent(e);
 }
 
 } // namespace telvo::students

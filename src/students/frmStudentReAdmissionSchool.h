@@ -1,28 +1,15 @@
 #pragma once
 #include "students/Readmission.h"
-
-#include <QMap>
-#include <QWidget>
+#include "students/StudentEntryScreen.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QTableWidget;
-
-namespace telvo::ui {
-class DateEdit;
-}
 
 namespace telvo::students {
 
 class DocumentGridEditor;
 class LeaveChecks;
-struct StudentFields;
 
 // The re-admission screen ("Student's Re - Admission..."): takes back a former
 // student. Load picks the former enrolment in the re-admission search and
@@ -35,7 +22,7 @@ struct StudentFields;
 // (frmStudentReAdmissionSchool) and, given the college edition, the college
 // re-admission screen (frmStudentReAdmission). The differences are data
 // (ReadmissionEdition).
-class frmStudentReAdmissionSchool : public QWidget {
+class frmStudentReAdmissionSchool : public StudentEntryScreen {
     Q_OBJECT
 public:
     explicit frmStudentReAdmissionSchool(QWidget* parent = nullptr);
@@ -65,7 +52,6 @@ public:
 
     // What the fields hold.
     ReadmissionForm gatherForm() const;
-    bool isEntering() const;
     // The keys of the former enrolment on view, the screen's own copy.
     qint64 loadedStudentId() const { return m_loaded.studentId; }
     qint64 loadedSemId() const { return m_loaded.semId; }
@@ -74,9 +60,7 @@ public:
     double loadedRegNoNum() const { return m_loaded.regNoNum; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build();
@@ -86,15 +70,9 @@ private:
     void setTabOrder();
     void installFieldRules();
     void fillLists();
-    void chooseFirstClass();
-    void fillSections();
-    void fillCitiesOfState();
     void clearFields();
     void showFormer(const LoadedReadmission& l);
     void showChart(const QVector<ChartRow>& rows);
-    void showAge();
-    StudentFields fields() const;
-    void setEntering(bool entering);
     // The leaving steps of a field whose check passed.
     void fieldLeft(QWidget* field, QWidget* now);
     bool formerRetiredMeanwhile() const;
@@ -103,11 +81,9 @@ private:
     ReadmissionEdition m_edition;
 
     QWidget* m_toolbar = nullptr;
-    QGroupBox* m_entry = nullptr;
     QGroupBox* m_fees = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr,
-                *m_load = nullptr, *m_ok = nullptr;
+    QPushButton* m_ok = nullptr;
     QCheckBox *m_old = nullptr, *m_relative = nullptr, *m_merge = nullptr;
     QTableWidget* m_chartGrid = nullptr;
     QTableWidget* m_docs = nullptr;
@@ -116,10 +92,6 @@ private:
     DocumentGridEditor* m_docEditor = nullptr;
     LeaveChecks* m_checks = nullptr;
     QLabel* m_pending = nullptr;
-    QMap<QString, QLineEdit*> m_lines;
-    QMap<QString, QPlainTextEdit*> m_texts;
-    QMap<QString, QComboBox*> m_combos;
-    QMap<QString, ui::DateEdit*> m_dates;
 
     // The former enrolment on view: its keys and registration number.
     struct Loaded {
@@ -130,7 +102,6 @@ private:
     // The plan the grid shows; built by Ok during this entry when m_chartBuilt.
     QVector<ChartRow> m_chart;
     bool m_chartBuilt = false;
-    bool m_closing = false;
 };
 
 } // namespace telvo::students

@@ -66,62 +66,6 @@ const MasterOfList kMasters[] = {
     {"cboBatch", "frmBatchMaster", "BATCH"},        {"cboCenter", "frmCenterMaster", "CENTER"},
 };
 
-// The lists filled from a table: tag, list, query, shown column, key column.
-struct ListSource {
-    const char* tag;
-    const char* list;
-    const char* sql;
-    const char* text;
-    const char* key;
-    const char* table; // a table that may not exist yet leaves its list empty
-};
-// The firm's courses by the firm's initials, then name (the F2 refill, and the
-// college list at opening).
-const char* const kCoursesByFirmAndName =
-    "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER INNER JOIN "
-    "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "
-    "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, "
-    "COURSE_MASTER.COURSE_NAME";
-
-const ListSource kSources[] = {
-    {"COURSE", "cboCourse",
-     "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm ORDER BY COURSE_ID",
-     "COURSE_NAME", "COURSE_ID", "COURSE_MASTER"},
-    {"SESSION", "cboSession", "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC",
-     "SESSION_NAME", "SESSION_ID", "SESSION_MASTER"},
-    {"AREA", "cboArea", "SELECT AREA_ID, AREA_NAME FROM AREA_MASTER ORDER BY AREA_NAME", "AREA_NAME",
-     "AREA_ID", "AREA_MASTER"},
-    {"HOUSE", "cboHouse", "SELECT HOUSE_ID, HOUSE_NAME FROM HOUSE_MASTER ORDER BY HOUSE_NAME", "HOUSE_NAME",
-     "HOUSE_ID", "HOUSE_MASTER"},
-    {"HOSTEL", "cboHostel", "SELECT HOSTEL_ID, HOSTEL_NAME FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME",
-     "HOSTEL_NAME", "HOSTEL_ID", "HOSTEL_MASTER"},
-    {"BUSIN", "cboBusFrom", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
-     "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
-    {"BUSOUT", "cboBusTo", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
-     "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
-    {"CITY", "cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME",
-     "CITY_ID", "CITY_MASTER"},
-    {"STATE", "cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_NAME",
-     "STATE_ID", "STATE_MASTER"},
-    {"NATIONALITY", "cboNationality",
-     "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME",
-     "NATIONALITY_NAME", "NATIONALITY_ID", "NATIONALITY_MASTER"},
-    {"LANGUAGE", "cboTongue", "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME",
-     "LANGUAGE_NAME", "LANGUAGE_ID", "LANGUAGE_MASTER"},
-    {"TYPE", "cboAdmissionType", "SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME",
-     "TYPE_NAME", "TYPE_ID", "STUDENT_TYPE"},
-    {"CATEGORY", "cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME", "CAST_NAME",
-     "CAST_ID", "CAST_MASTER"},
-    {"CAST", "cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
-     "RELIGION_NAME", "RELIGION_ID", "RELIGION_MASTER"},
-    {"BATCH", "cboBatch", "SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME", "BATCH_NAME",
-     "BATCH_ID", "BATCH_MASTER"},
-    {"CENTER", "cboCenter",
-     "SELECT CENTER_ID, CENTER_NAME || ' (' || CENTER_CODE || ')' AS NC FROM CENTER_MASTER "
-     "ORDER BY CENTER_CODE_NUM",
-     "NC", "CENTER_ID", "CENTER_MASTER"},
-};
-
 // What opening does when a list's table is empty: the message, and the master
 // screen to open ("" opens none). Lists not named here may stay empty.
 struct Required {
@@ -217,7 +161,7 @@ frmStudentSchool::frmStudentSchool(AdmissionEdition edition, QWidget* parent)
           parent) {}
 
 frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* parent)
-    : QWidget(parent), m_policy(policy), m_edition(policy.edition) {
+    : StudentEntryScreen(parent), m_policy(policy), m_edition(policy.edition) {
     setObjectName(policy.windowName);
     setWindowTitle(QStringLiteral("Student Detail Management..."));
     build();
@@ -259,36 +203,7 @@ QString frmStudentSchool::caption() const {
 }
 
 void frmStudentSchool::build() {
-    auto line = [this](const char* name, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        m_lines[QLatin1String(name)] = e;
-        return e;
-    };
-    auto text = [this](const char* name, QWidget* parent) {
-        auto* e = new QPlainTextEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        e->setTabChangesFocus(true);
-        e->setMaximumHeight(54);
-        m_texts[QLatin1String(name)] = e;
-        return e;
-    };
-    auto combo = [this](const char* name, QWidget* parent) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
-        c->setEditable(false);
-        c->setMinimumWidth(140);
-        m_combos[QLatin1String(name)] = c;
-        return c;
-    };
-    auto date = [this](const char* name, QWidget* parent, bool allowEmpty) {
-        auto* d = new ui::DateEdit(parent);
-        d->setObjectName(QLatin1String(name));
-        d->setAllowEmpty(allowEmpty);
-        m_dates[QLatin1String(name)] = d;
-        return d;
-    };
-    auto label = [](const QString& t, QWidget* parent) { return new QLabel(t, parent); };
+    auto label = [this](const QString& t, QWidget* parent) { return fieldCaption(t, parent); };
     // Fields of one edition only: the other edition hides them (see the end).
     auto schoolOnly = [](QWidget* w) {
         w->setProperty("telvoEdition", QStringLiteral("school"));
@@ -300,113 +215,21 @@ void frmStudentSchool::build() {
     };
 
     // The toolbar.
-    m_toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
-    m_toolbar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* tb = new QHBoxLayout(m_toolbar);
-    auto button = [this, tb](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), m_toolbar);
-        b->setObjectName(QLatin1String(name));
-        tb->addWidget(b);
-        return b;
-    };
-    m_add = button("cmdadd", "&Add");
-    m_edit = button("cmdedit", "&Edit");
-    m_delete = button("cmddelete", "&Delete");
-    m_close = button("cmdclose", "&Close");
-    m_load = button("cmdLoad", "&Load");
-    tb->addStretch(1);
+    m_toolbar = buildToolbar();
     connect(m_add, &QPushButton::clicked, this, &frmStudentSchool::cmdaddClick);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentSchool::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentSchool::cmddeleteClick);
     connect(m_close, &QPushButton::clicked, this, &frmStudentSchool::OnClose);
     connect(m_load, &QPushButton::clicked, this, &frmStudentSchool::cmdLoadClick);
 
-    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
-    m_entry->setObjectName(QStringLiteral("fraentry"));
-    m_tabs = new QTabWidget(m_entry);
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto* entryLayout = new QVBoxLayout(m_entry);
-    entryLayout->addWidget(m_tabs);
+    m_tabs = buildTabbedEntry();
 
     // First tab: enrolment and personal data.
     auto* p1 = new QWidget;
     auto* g1 = new QGridLayout(p1);
-    int r = 0;
-    g1->addWidget(label(m_edition.courseLabel, p1), r, 0);
-    g1->addWidget(combo("cboCourse", p1), r, 1);
-    g1->addWidget(label(m_edition.semesterLabel, p1), r, 2);
-    g1->addWidget(combo("cboSemester", p1), r, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Form No :"), p1), r, 0);
-    g1->addWidget(line("txtFormNo", p1), r, 1);
-    g1->addWidget(label(QStringLiteral("Session :"), p1), r, 2);
-    auto* sessionBox = new QHBoxLayout;
-    sessionBox->addWidget(combo("cboSession", p1), 1);
-    auto* dtpSession = date("dtpSession", p1, false);
-    dtpSession->setDisplayFormat(QStringLiteral("yyyy"));
-    sessionBox->addWidget(dtpSession);
-    g1->addLayout(sessionBox, r, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Admission Date :"), p1), r, 0);
-    g1->addWidget(date("dtpAdmissionDate", p1, false), r, 1);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Student Name :"), p1), r, 0);
-    g1->addWidget(line("txtStudentName", p1), r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(m_edition.hindiLabel, p1), r, 0);
-    auto* hindi = line("txtStudentNameHindi", p1);
-    QFont devanagari(QStringLiteral("Noto Sans Devanagari"));
-    devanagari.setPointSizeF(15.75);
-    devanagari.setBold(true);
-    hindi->setFont(devanagari);
-    g1->addWidget(hindi, r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(m_edition.fatherLabel, p1), r, 0);
-    g1->addWidget(line("txtFatherName", p1), r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Mother's Name :"), p1), r, 0);
-    g1->addWidget(line("txtMotherName", p1), r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Date of Birth  :"), p1), r, 0);
-    auto* birth = new QHBoxLayout;
-    birth->addWidget(date("dtpBirthDate", p1, true));
-    for (const char* n : {"txtYr", "txtMonth"}) {
-        auto* e = line(n, p1);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setMaximumWidth(40);
-        birth->addWidget(e);
-    }
-    g1->addLayout(birth, r, 1);
-    g1->addWidget(label(QStringLiteral("Sex :"), p1), r, 2);
-    g1->addWidget(combo("cboSex", p1), r, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Monthly Income :"), p1), r, 0);
-    g1->addWidget(line("txtMonthlyIncome", p1), r, 1);
-    g1->addWidget(label(QStringLiteral("Occupation :"), p1), r, 2);
-    g1->addWidget(line("txtOccupation", p1), r, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Permanent Add :"), p1), r, 0);
-    g1->addWidget(text("txtAddress1", p1), r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Local Address :"), p1), r, 0);
-    g1->addWidget(text("txtAddress2", p1), r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Phone :"), p1), r, 0);
-    g1->addWidget(line("txtphone", p1), r, 1);
-    g1->addWidget(label(QStringLiteral("Phone :"), p1), r, 2);
-    g1->addWidget(line("txtPhone2", p1), r, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("E Mail ID :"), p1), r, 0);
-    g1->addWidget(line("txtMailID", p1), r, 1, 1, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Native State :"), p1), r, 0);
-    g1->addWidget(combo("cboState", p1), r, 1);
-    g1->addWidget(label(QStringLiteral("City :"), p1), r, 2);
-    g1->addWidget(combo("cboCity", p1), r, 3);
-    ++r;
-    g1->addWidget(label(QStringLiteral("Nationality :"), p1), r, 0);
-    g1->addWidget(combo("cboNationality", p1), r, 1);
+    int r = addPersonRows(
+        g1, p1,
+        {m_edition.courseLabel, m_edition.semesterLabel, m_edition.hindiLabel, m_edition.fatherLabel});
     // The student's photo, kept in the first picture slot.
     m_photo = new QLabel(p1);
     m_photo->setObjectName(QStringLiteral("imgStudent"));
@@ -424,7 +247,7 @@ void frmStudentSchool::build() {
     schoolOnly(m_photo);
     schoolOnly(m_photoButton);
     g1->addLayout(photoBox, 0, 4, 8, 1);
-    g1->setRowStretch(r + 1, 1);
+    g1->setRowStretch(r, 1);
     m_tabs->addTab(p1, QStringLiteral("&1"));
 
     // Second tab: category, guardian, documents.
@@ -660,7 +483,9 @@ void frmStudentSchool::build() {
     });
     connect(m_combos[QStringLiteral("cboState")], &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            fillCitiesOfState();
+            fillCitiesOf(m_combos[QStringLiteral("cboCity")],
+                         ui::comboKey(m_combos[QStringLiteral("cboState")]),
+                         true); // a failure leaves the list as far as it got
     });
 }
 
@@ -675,18 +500,13 @@ bool frmStudentSchool::isMine(const QWidget* w) const {
 
 bool frmStudentSchool::fillLists() {
     db::Db& db = db::Db::main();
-    for (const ListSource& s : kSources) {
+    for (const ListSource& s : studentListSources()) {
         QComboBox* c = m_combos[QLatin1String(s.list)];
         if (!tableExists(db, QLatin1String(s.table)) || !isMine(c))
             continue;
         const bool byFirmAndName =
             m_edition.coursesByFirmAndName && QLatin1String(s.tag) == QLatin1String("COURSE");
-        auto fill = [&] {
-            QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query meanwhile
-            return ui::fillCombo(c, QLatin1String(byFirmAndName ? kCoursesByFirmAndName : s.sql),
-                                 {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
-                                 QLatin1String(s.key));
-        };
+        auto fill = [&] { return fillFromSource(c, s, byFirmAndName ? kClassesByFirmAndName : nullptr); };
         if (fill() != 0)
             continue;
         const auto required = m_edition.college ? std::span<const Required>(kRequiredCollege)
@@ -706,30 +526,8 @@ bool frmStudentSchool::fillLists() {
 }
 
 void frmStudentSchool::fillSections() {
-    QSignalBlocker block(m_combos[QStringLiteral("cboSemester")]);
-    ui::fillCombo(
-        m_combos[QStringLiteral("cboSemester")],
-        QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                       "ORDER BY SEMESTER_NAME"),
-        {{QStringLiteral(":c"), ui::comboKey(m_combos[QStringLiteral("cboCourse")])}},
-        QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
-}
-
-void frmStudentSchool::fillCitiesOfState() {
-    // Errors here are passed over: the city list stays as far as it got.
-    QComboBox* city = m_combos[QStringLiteral("cboCity")];
-    QSignalBlocker block(city);
-    city->clear();
-    try {
-        db::SqlQuery q(QStringLiteral(
-            "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME"));
-        q.bind(QStringLiteral(":s"), ui::comboKey(m_combos[QStringLiteral("cboState")])).exec();
-        while (q.next())
-            city->addItem(q.text(QStringLiteral("CITY_NAME")),
-                          QVariant::fromValue<qlonglong>(q.integer(QStringLiteral("CITY_ID"))));
-    } catch (const db::DbError&) {
-    }
-    city->setCurrentIndex(-1);
+    fillSectionsOf(m_combos[QStringLiteral("cboSemester")],
+                   ui::comboKey(m_combos[QStringLiteral("cboCourse")]));
 }
 
 void frmStudentSchool::refillList(const QString& tag) {
@@ -741,24 +539,18 @@ void frmStudentSchool::refillList(const QString& tag) {
     };
     if (tag == QLatin1String("COURSE")) {
         remember("cboCourse");
-        QSignalBlocker block(c); // the sections stay as they are
-        ui::fillCombo(c, QLatin1String(kCoursesByFirmAndName),
-                      {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
-                      QStringLiteral("COURSE_ID"));
+        fillFromSource(c, sourceOf("cboCourse"), kClassesByFirmAndName); // the sections stay as they are
     } else if (tag == QLatin1String("SEMESTER")) {
         remember("cboSemester");
         if (!chosenKey(m_combos[QStringLiteral("cboCourse")]))
             return;
         fillSections();
     } else {
-        for (const ListSource& s : kSources)
+        for (const ListSource& s : studentListSources())
             if (QLatin1String(s.tag) == tag) {
                 remember(s.list);
-                QSignalBlocker block(c);
                 if (tableExists(db::Db::main(), QLatin1String(s.table)))
-                    ui::fillCombo(c, QLatin1String(s.sql),
-                                  {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
-                                  QLatin1String(s.key));
+                    fillFromSource(c, s);
             }
     }
     // The choice made before stays when its entry is still there; otherwise
@@ -783,15 +575,7 @@ void frmStudentSchool::openMaster(QComboBox* combo) {
 }
 
 void frmStudentSchool::clearFields() {
-    for (QLineEdit* e : m_lines)
-        e->clear();
-    for (QPlainTextEdit* t : m_texts)
-        t->clear();
-    for (QComboBox* c : m_combos) {
-        removeShownTexts(c);
-        QSignalBlocker block(c);
-        c->setCurrentIndex(-1);
-    }
+    clearNamedFields();
     clearDocumentGrid(m_docs);
     m_chart.clear();
     if (auto* chart = findChild<QTableWidget*>(QStringLiteral("vsInstallments")))
@@ -801,21 +585,8 @@ void frmStudentSchool::clearFields() {
     m_chosenPhoto.clear();
 }
 
-void frmStudentSchool::setEntering(bool entering) {
-    ui::setEntryCaptions(this, entering);
-    m_entry->setEnabled(entering);
-    m_load->setEnabled(!entering);
-    ui::setToolbarState(this, true);
-}
-
-bool frmStudentSchool::isEntering() const {
-    return m_add->text() == QLatin1String("&Save");
-}
-
 void frmStudentSchool::OnLoad() {
-    session().selectedSemId = 0;
-    session().selectedStudentId = 0;
-    session().selectedAllTransection = 0;
+    forgetSelection();
     m_loadedHolder = 0;
     m_loadedStudentId = 0;
     m_loadedSemId = 0;
@@ -1011,31 +782,13 @@ void frmStudentSchool::choosePhoto() {
     setChosenPhoto(*bytes);
 }
 
-void frmStudentSchool::showAge() {
-    showAgeBeside(fields(), QDate::currentDate());
-}
-
-StudentFields frmStudentSchool::fields() const {
-    return {m_lines, m_texts, m_combos, m_dates};
-}
-
 bool frmStudentSchool::cmdOkClick() {
     const AdmissionForm f = gatherForm();
-    std::optional<ExamDates> exam;
-    try {
-        // Without a course and semester there is no structure to read: no exam rows.
-        if (f.courseId && f.semesterId)
-            exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(caption()));
+    const auto plan = feePlan(f.courseId, f.semesterId,
+                              [&f](const std::optional<ExamDates>& exam) { return chartInputOf(f, exam); });
+    if (!plan)
         return false;
-    }
-    const InstalmentChart::Result chart = InstalmentChart::build(chartInputOf(f, exam));
-    if (!chart.ok()) {
-        messages().show(chart.refusal, kTitle, Icon::Warning, Buttons::Ok);
-        return false;
-    }
-    m_chart = chart.rows;
+    m_chart = *plan;
     showChartGrid(findChild<QTableWidget*>(QStringLiteral("vsInstallments")), m_chart);
     return true;
 }
@@ -1109,22 +862,13 @@ void frmStudentSchool::OnDelete() {
 void frmStudentSchool::OnClose() {
     if (m_close->text() != QLatin1String("&Close")) {
         OnLoad();
-        QComboBox* course = m_combos[QStringLiteral("cboCourse")];
-        if (course->count() > 0) {
-            course->setCurrentIndex(-1);
-            course->setCurrentIndex(0);
-        } else {
-            // Cancel words it the same way on every edition and screen; only the
-            // opening's message differs between the school and college editions.
-            messages().show(QStringLiteral("Please Update Courses for this Organizations"),
-                            QStringLiteral("Courses not Updated..."), Icon::Information, Buttons::Ok);
-        }
+        // Cancel words a firm without classes the same way on every edition and
+        // screen; only the opening's message differs between the editions.
+        chooseFirstClass(m_combos[QStringLiteral("cboCourse")]);
         return;
     }
     m_closing = true;
-    session().selectedSemId = 0;
-    session().selectedStudentId = 0;
-    session().selectedAllTransection = 0;
+    forgetSelection();
     close();
 }
 
@@ -1133,13 +877,8 @@ void frmStudentSchool::cmdaddClick() {
         OnAdd();
         return;
     }
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Add))
-        return;
-    if (!m_isNewRecord && !security::checkUserPrivilege(kModule, security::Edit))
-        return;
-    OnSave();
+    if (saveAllowed(kModule, !m_isNewRecord))
+        OnSave();
 }
 
 void frmStudentSchool::cmdeditClick() {
@@ -1147,11 +886,8 @@ void frmStudentSchool::cmdeditClick() {
 }
 
 void frmStudentSchool::cmddeleteClick() {
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QLatin1Char('-') + m_combos[QStringLiteral("cboCourse")]->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Delete))
-        return;
-    OnDelete();
+    if (deleteAllowed(kModule))
+        OnDelete();
 }
 
 void frmStudentSchool::cmdLoadClick() {
@@ -1245,14 +981,6 @@ bool frmStudentSchool::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void frmStudentSchool::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        m_close->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 bool frmStudentSchool::eventFilter(QObject* obj, QEvent* ev) {
     // The college's remark is the last field of the second tab: Tab (or
     // Enter, which sends one) goes on to the batch on the third tab.
@@ -1270,15 +998,6 @@ bool frmStudentSchool::eventFilter(QObject* obj, QEvent* ev) {
             return true;
         }
     return QWidget::eventFilter(obj, ev);
-}
-
-void frmStudentSchool::closeEvent(QCloseEvent* e) {
-    // The window's close box ends the screen as Close does.
-    m_closing = true;
-    session().selectedSemId = 0;
-    session().selectedStudentId = 0;
-    session().selectedAllTransection = 0;
-    QWidget::closeEvent(e);
 }
 
 } // namespace telvo::students

@@ -2,29 +2,17 @@
 #include "students/Admission.h"
 #include "students/AdmissionEdition.h"
 #include "students/AdmissionStore.h"
+#include "students/StudentEntryScreen.h"
 #include "students/StudentSearch.h"
 
 #include <QByteArray>
-#include <QMap>
-#include <QWidget>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QTableWidget;
-
-namespace telvo::ui {
-class DateEdit;
-}
 
 namespace telvo::students {
 
 class DocumentGridEditor;
-struct StudentFields;
 
 // What sets the admission screen and the administrator's student records
 // screen apart: the window name, the search Load opens, what the store keeps
@@ -40,12 +28,6 @@ struct StudentScreenPolicy {
     static StudentScreenPolicy administrator();
 };
 
-// The admission screen of the school edition ("Student Detail Management..."):
-// admits a student (personal data, enrolment in a class, section and session,
-// documents, transport, hostel, house, medical chart, previous school, a
-// photo) and looks up, corrects or deletes an admitted student. The save,
-// load and delete are AdmissionStore's; the screen gathers, checks and shows.
-
 // The admission screen ("Student Detail Management..."): admits a student
 // (personal data, enrolment in a class, section and session, documents,
 // transport, hostel, house, medical chart, previous school, a photo) and looks
@@ -57,7 +39,7 @@ struct StudentScreenPolicy {
 // which shows course, semester, batch, study centre, marital status, remark
 // and the fee details in place of the school's area, house, transport, hostel,
 // previous school and photo. The differences are data (AdmissionEdition).
-class frmStudentSchool : public QWidget {
+class frmStudentSchool : public StudentEntryScreen {
     Q_OBJECT
 public:
     explicit frmStudentSchool(QWidget* parent = nullptr);
@@ -87,7 +69,6 @@ public:
     // What the fields hold, and filling them.
     AdmissionForm gatherForm() const;
     void showForm(const AdmissionForm& f);
-    bool isEntering() const;
     bool isNewRecord() const { return m_isNewRecord; }
     qint64 loadedAllTransection() const { return m_loadedHolder; }
     // The keys of the enrolment on view, the screen's own copy: Edit, Save
@@ -104,20 +85,14 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build();
     bool fillLists();
     void fillSections();
-    void fillCitiesOfState();
     void showPhoto(const QByteArray& bytes);
     void choosePhoto();
-    void showAge();
-    StudentFields fields() const;
-    void setEntering(bool entering);
     void onFocusChanged(QWidget* old, QWidget* now);
     bool checkList(QComboBox* combo, bool showMessage);
     void clearFields();
@@ -129,10 +104,7 @@ private:
     bool isMine(const QWidget* w) const;
 
     QGroupBox* m_toolbar = nullptr;
-    QGroupBox* m_entry = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_close = nullptr,
-                *m_load = nullptr;
     QPushButton* m_photoButton = nullptr;
     QLabel* m_photo = nullptr;
     QLabel* m_pending = nullptr;
@@ -142,10 +114,6 @@ private:
     QLineEdit* m_position = nullptr;
     QLineEdit* m_content = nullptr;
     DocumentGridEditor* m_docEditor = nullptr;
-    QMap<QString, QLineEdit*> m_lines;
-    QMap<QString, QPlainTextEdit*> m_texts;
-    QMap<QString, QComboBox*> m_combos;
-    QMap<QString, ui::DateEdit*> m_dates;
 
     StudentScreenPolicy m_policy;
     AdmissionEdition m_edition;
@@ -158,7 +126,6 @@ private:
     QString m_lookupTag;
     QVector<ChartRow> m_chart; // the chart vsInstallments shows
     bool m_inCheck = false;
-    bool m_closing = false;
 };
 
 // The administrator's student records screen ("Student Detail Management..."):

@@ -1,0 +1,392 @@
+#include "students/StudentEntryScreen.h"
+
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
+#include "security/RoleManager.h"
+#include "students/StudentFields.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace telvo::students {
+
+const char* const kClassesByFirmAndName =
+    "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER INNER JOIN "
+    "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "
+    "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, "
+    "COURSE_MASTER.COURSE_NAME";
+
+namespace {
+
+const ListSource kSources[] = {
+    {"COURSE", "cboCourse",
+     "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm ORDER BY COURSE_ID",
+     "COURSE_NAME", "COURSE_ID", "COURSE_MASTER"},
+    {"SESSION", "cboSession", "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC",
+     "SESSION_NAME", "SESSION_ID", "SESSION_MASTER"},
+    {"AREA", "cboArea", "SELECT AREA_ID, AREA_NAME FROM AREA_MASTER ORDER BY AREA_NAME", "AREA_NAME",
+     "AREA_ID", "AREA_MASTER"},
+    {"HOUSE", "cboHouse", "SELECT HOUSE_ID, HOUSE_NAME FROM HOUSE_MASTER ORDER BY HOUSE_NAME", "HOUSE_NAME",
+     "HOUSE_ID", "HOUSE_MASTER"},
+    {"HOSTEL", "cboHostel", "SELECT HOSTEL_ID, HOSTEL_NAME FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME",
+     "HOSTEL_NAME", "HOSTEL_ID", "HOSTEL_MASTER"},
+    {"BUSIN", "cboBusFrom", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
+     "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
+    {"BUSOUT", "cboBusTo", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
+     "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
+    {"CITY", "cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME",
+     "CITY_ID", "CITY_MASTER"},
+    {"STATE", "cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_NAME",
+     "STATE_ID", "STATE_MASTER"},
+    {"NATIONALITY", "cboNationality",
+     "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME",
+     "NATIONALITY_NAME", "NATIONALITY_ID", "NATIONALITY_MASTER"},
+    {"LANGUAGE", "cboTongue", "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME",
+     "LANGUAGE_NAME", "LANGUAGE_ID", "LANGUAGE_MASTER"},
+    {"TYPE", "cboAdmissionType", "SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME",
+     "TYPE_NAME", "TYPE_ID", "STUDENT_TYPE"},
+    {"CATEGORY", "cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME", "CAST_NAME",
+     "CAST_ID", "CAST_MASTER"},
+    {"CAST", "cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
+     "RELIGION_NAME", "RELIGION_ID", "RELIGION_MASTER"},
+    {"BATCH", "cboBatch", "SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME", "BATCH_NAME",
+     "BATCH_ID", "BATCH_MASTER"},
+    {"CENTER", "cboCenter",
+     "SELECT CENTER_ID, CENTER_NAME || ' (' || CENTER_CODE || ')' AS NC FROM CENTER_MASTER "
+     "ORDER BY CENTER_CODE_NUM",
+     "NC", "CENTER_ID", "CENTER_MASTER"},
+};
+
+const QColor kRed(255, 0, 0);
+
+} // namespace
+
+std::span<const ListSource> studentListSources() {
+    return kSources;
+}
+
+const ListSource& StudentEntryScreen::sourceOf(const char* list) {
+    for (const ListSource& s : kSources)
+        if (qstrcmp(s.list, list) == 0)
+            return s;
+    qFatal("no source for the list %s", list);
+}
+
+StudentEntryScreen::StudentEntryScreen(QWidget* parent, FieldStyle style) : QWidget(parent), m_style(style) {}
+
+QGroupBox* StudentEntryScreen::buildToolbar() {
+    auto* toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
+    toolbar->setObjectName(QStringLiteral("fratoolbar"));
+    auto* tb = new QHBoxLayout(toolbar);
+    auto button = [toolbar, tb](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), toolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        tb->addWidget(b);
+        return b;
+    };
+    m_add = button("cmdadd", "&Add");
+    m_edit = button("cmdedit", "&Edit");
+    m_delete = button("cmddelete", "&Delete");
+    m_close = button("cmdclose", "&Close");
+    m_load = button("cmdLoad", "&Load");
+    tb->addStretch(1);
+    return toolbar;
+}
+
+QTabWidget* StudentEntryScreen::buildTabbedEntry() {
+    m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
+    m_entry->setObjectName(QStringLiteral("fraentry"));
+    auto* tabs = new QTabWidget(m_entry);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    auto* entryLayout = new QVBoxLayout(m_entry);
+    entryLayout->addWidget(tabs);
+    return tabs;
+}
+
+void StudentEntryScreen::clearNamedFields() {
+    for (QLineEdit* e : m_lines)
+        e->clear();
+    for (QPlainTextEdit* t : m_texts)
+        t->clear();
+    for (QComboBox* c : m_combos) {
+        removeShownTexts(c);
+        QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->clearEditText();
+    }
+}
+
+void StudentEntryScreen::setEntering(bool entering) {
+    ui::setEntryCaptions(this, entering);
+    m_entry->setEnabled(entering);
+    m_load->setEnabled(!entering);
+    ui::setToolbarState(this, true);
+}
+
+bool StudentEntryScreen::isEntering() const {
+    return m_add->text() == QLatin1String("&Save");
+}
+
+void StudentEntryScreen::forgetSelection() {
+    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
+}
+
+namespace {
+void nameRecord(const QWidget* screen) {
+    session().activeModuleName =
+        screen->findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text().trimmed() + QLatin1Char('-') +
+        screen->findChild<QComboBox*>(QStringLiteral("cboCourse"))->currentText();
+}
+} // namespace
+
+bool StudentEntryScreen::saveAllowed(const QString& module, bool askEdit) {
+    nameRecord(this);
+    if (!security::checkUserPrivilege(module, security::Add))
+        return false;
+    return !askEdit || security::checkUserPrivilege(module, security::Edit);
+}
+
+bool StudentEntryScreen::deleteAllowed(const QString& module) {
+    nameRecord(this);
+    return security::checkUserPrivilege(module, security::Delete);
+}
+
+QLineEdit* StudentEntryScreen::line(const char* name, QWidget* parent, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    m_lines[QLatin1String(name)] = e;
+    return e;
+}
+
+QPlainTextEdit* StudentEntryScreen::text(const char* name, QWidget* parent) {
+    auto* e = new QPlainTextEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setTabChangesFocus(true);
+    e->setMaximumHeight(m_style.textHeight);
+    m_texts[QLatin1String(name)] = e;
+    return e;
+}
+
+QComboBox* StudentEntryScreen::combo(const char* name, QWidget* parent, std::optional<bool> editable) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable.value_or(m_style.editableLists));
+    if (m_style.editableLists)
+        c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(m_style.listMinWidth);
+    m_combos[QLatin1String(name)] = c;
+    return c;
+}
+
+ui::DateEdit* StudentEntryScreen::date(const char* name, QWidget* parent, bool allowEmpty) {
+    auto* d = new ui::DateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setAllowEmpty(allowEmpty);
+    m_dates[QLatin1String(name)] = d;
+    return d;
+}
+
+QLabel* StudentEntryScreen::fieldCaption(const QString& text, QWidget* parent, bool required) {
+    auto* l = new QLabel(text, parent);
+    if (required && m_style.redRequired) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, kRed);
+        l->setPalette(pal);
+    }
+    return l;
+}
+
+int StudentEntryScreen::addPersonRows(QGridLayout* g, QWidget* p, const PersonCaptions& captions) {
+    auto label = [this, p](const QString& t, bool required = false) { return fieldCaption(t, p, required); };
+    auto line = [this, p](const char* name, QWidget*) {
+        return StudentEntryScreen::line(name, p, m_style.lineMaxLength);
+    };
+    int r = 0;
+    auto* lblCourse = label(captions.course, true);
+    lblCourse->setObjectName(QStringLiteral("lblCourse"));
+    auto* lblSem = label(captions.semester, true);
+    lblSem->setObjectName(QStringLiteral("lblSem"));
+    g->addWidget(lblCourse, r, 0);
+    g->addWidget(combo("cboCourse", p), r, 1);
+    g->addWidget(lblSem, r, 2);
+    g->addWidget(combo("cboSemester", p), r++, 3);
+    g->addWidget(label(QStringLiteral("Form No :"), true), r, 0);
+    g->addWidget(line("txtFormNo", p), r, 1);
+    g->addWidget(label(QStringLiteral("Session :"), true), r, 2);
+    auto* sessionBox = new QHBoxLayout;
+    sessionBox->addWidget(combo("cboSession", p), 1);
+    auto* year = date("dtpSession", p, false);
+    year->setDisplayFormat(QStringLiteral("yyyy"));
+    sessionBox->addWidget(year);
+    g->addLayout(sessionBox, r++, 3);
+    g->addWidget(label(QStringLiteral("Admission Date :"), true), r, 0);
+    g->addWidget(date("dtpAdmissionDate", p, false), r++, 1);
+    g->addWidget(label(QStringLiteral("Student Name :"), true), r, 0);
+    g->addWidget(line("txtStudentName", p), r++, 1, 1, 3);
+    g->addWidget(label(captions.hindi), r, 0);
+    auto* hindi = line("txtStudentNameHindi", p);
+    QFont devanagari(QStringLiteral("Noto Sans Devanagari"));
+    devanagari.setPointSizeF(15.75);
+    devanagari.setBold(true);
+    hindi->setFont(devanagari);
+    g->addWidget(hindi, r++, 1, 1, 3);
+    g->addWidget(label(captions.father, true), r, 0);
+    g->addWidget(line("txtFatherName", p), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Mother's Name :"), true), r, 0);
+    g->addWidget(line("txtMotherName", p), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Date of Birth  :")), r, 0);
+    auto* birth = new QHBoxLayout;
+    birth->addWidget(date("dtpBirthDate", p, true));
+    for (const char* n : {"txtYr", "txtMonth"}) {
+        QLineEdit* e = line(n, p);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setMaximumWidth(40);
+        birth->addWidget(e);
+    }
+    g->addLayout(birth, r, 1);
+    g->addWidget(label(QStringLiteral("Sex :"), true), r, 2);
+    g->addWidget(combo("cboSex", p), r++, 3);
+    g->addWidget(label(QStringLiteral("Monthly Income :")), r, 0);
+    g->addWidget(line("txtMonthlyIncome", p), r, 1);
+    g->addWidget(label(QStringLiteral("Occupation :")), r, 2);
+    g->addWidget(line("txtOccupation", p), r++, 3);
+    g->addWidget(label(QStringLiteral("Permanent Add :"), true), r, 0);
+    g->addWidget(text("txtAddress1", p), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Local Address :")), r, 0);
+    g->addWidget(text("txtAddress2", p), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Phone :")), r, 0);
+    g->addWidget(line("txtphone", p), r, 1);
+    g->addWidget(label(QStringLiteral("Phone :")), r, 2);
+    g->addWidget(line("txtPhone2", p), r++, 3);
+    g->addWidget(label(QStringLiteral("E Mail ID :")), r, 0);
+    g->addWidget(line("txtMailID", p), r++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Native State :"), true), r, 0);
+    g->addWidget(combo("cboState", p), r, 1);
+    g->addWidget(label(QStringLiteral("City :"), true), r, 2);
+    g->addWidget(combo("cboCity", p), r++, 3);
+    g->addWidget(label(QStringLiteral("Nationality :"), true), r, 0);
+    g->addWidget(combo("cboNationality", p), r++, 1);
+    return r;
+}
+
+StudentFields StudentEntryScreen::fields() const {
+    return {m_lines, m_texts, m_combos, m_dates};
+}
+
+void StudentEntryScreen::showAge() {
+    showAgeBeside(fields(), QDate::currentDate());
+}
+
+int StudentEntryScreen::fillFromSource(QComboBox* c, const ListSource& s, const char* sql) {
+    QSignalBlocker block(c); // a fill chooses nothing and runs no dependent query meanwhile
+    return ui::fillCombo(c, QLatin1String(sql ? sql : s.sql),
+                         {{QStringLiteral(":firm"), session().currentFirmId}}, QLatin1String(s.text),
+                         QLatin1String(s.key));
+}
+
+void StudentEntryScreen::fillSectionsOf(QComboBox* sections, std::optional<qint64> course) {
+    QSignalBlocker block(sections);
+    sections->clear();
+    if (course)
+        ui::fillCombo(
+            sections,
+            QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
+                           "ORDER BY SEMESTER_NAME"),
+            {{QStringLiteral(":c"), QVariant::fromValue<qlonglong>(*course)}},
+            QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
+    sections->setCurrentIndex(-1);
+}
+
+void StudentEntryScreen::fillCitiesOf(QComboBox* city, std::optional<qint64> state, bool quiet) {
+    QSignalBlocker block(city);
+    city->clear();
+    const QString sql =
+        QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME");
+    if (state && !quiet) {
+        ui::fillCombo(city, sql, {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(*state)}},
+                      QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+    } else if (state) {
+        try {
+            db::SqlQuery q(sql);
+            q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(*state)).exec();
+            while (q.next())
+                city->addItem(q.text(QStringLiteral("CITY_NAME")),
+                              QVariant::fromValue<qlonglong>(q.integer(QStringLiteral("CITY_ID"))));
+        } catch (const db::DbError&) {
+        }
+    }
+    city->setCurrentIndex(-1);
+}
+
+void StudentEntryScreen::chooseFirstClass(QComboBox* course) {
+    if (course->count() == 0) {
+        messages().show(QStringLiteral("Please Update Courses for this Organizations"),
+                        QStringLiteral("Courses not Updated..."), MessageService::Icon::Information,
+                        MessageService::Buttons::Ok);
+        return;
+    }
+    course->setCurrentIndex(-1);
+    course->setCurrentIndex(0);
+}
+
+std::optional<QVector<ChartRow>>
+StudentEntryScreen::feePlan(std::optional<qint64> course, std::optional<qint64> section,
+                            const std::function<ChartInput(const std::optional<ExamDates>&)>& input,
+                            const std::function<void()>& refused) {
+    std::optional<ExamDates> exam;
+    try {
+        // Without a class and section there is no structure to read: no exam rows.
+        if (course && section)
+            exam = examDatesOf(db::Db::main(), *course, *section);
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(windowTitle()));
+        return std::nullopt;
+    }
+    const InstalmentChart::Result chart = InstalmentChart::build(input(exam));
+    if (!chart.ok()) {
+        messages().show(chart.refusal, QStringLiteral("Student Master"), MessageService::Icon::Warning,
+                        MessageService::Buttons::Ok);
+        if (refused)
+            refused();
+        return std::nullopt;
+    }
+    return chart.rows;
+}
+
+void StudentEntryScreen::closeEvent(QCloseEvent* e) {
+    m_closing = true;
+    if (m_forgetsOnCloseBox)
+        forgetSelection();
+    QWidget::closeEvent(e);
+}
+
+void StudentEntryScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        m_close->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace telvo::students
