@@ -870,9 +870,11 @@ void MasterScreen::showChosen(qint64 key) {
 void MasterScreen::showRow(db::SqlQuery& row) {
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const MasterField& f = m_def.fields[i];
+        QWidget* w = m_fieldWidgets[i];
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && f.showsKey)
+            e->setText(row.text(m_def.keyColumn));
         if (f.column.isEmpty())
             continue;
-        QWidget* w = m_fieldWidgets[i];
         const QVariant v = row.value(f.column);
         if (auto* d = qobject_cast<DateEdit*>(w)) {
             const QDate date = db::toDate(v);
@@ -894,6 +896,8 @@ void MasterScreen::showRow(db::SqlQuery& row) {
             continue;
         }
         auto* c = qobject_cast<QComboBox*>(w);
+        if (c && v.isNull() && !f.nullChoice.isEmpty())
+            c->setCurrentIndex(c->findText(f.nullChoice));
         if (!c || v.isNull())
             continue; // a list keeps what it shows when the column holds nothing
         if (f.store == Store::Key) {
@@ -969,6 +973,24 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
             }
             return false;
         }
+    }
+    return true;
+}
+
+bool MasterScreen::passesFirstChecks() {
+    if (m_state == State::Editing && !chosenKey() && !m_def.noChoiceOnEdit.isEmpty()) {
+        messages().show(m_def.noChoiceOnEdit, QString(), MessageService::Icon::None);
+        return false;
+    }
+    for (const MasterCheck& c : m_def.checksFirst) {
+        MasterField f;
+        f.name = c.field;
+        f.rule = c.rule;
+        f.message = c.message;
+        f.title = c.title;
+        f.icon = c.icon;
+        if (!validateField(f, true))
+            return false;
     }
     return true;
 }
@@ -1199,7 +1221,7 @@ bool MasterScreen::takePhoto(const QString& path) {
 bool MasterScreen::onSave() {
     if (m_state == State::Idle)
         return false;
-    if (!checkBeforeSave())
+    if (!checkBeforeSave() || !passesFirstChecks())
         return false;
     if (!validateAll())
         return false;
