@@ -79,17 +79,13 @@ ui::MasterDefinition recruitmentDefinition() {
     return d;
 }
 
-frmDesignationMaster::frmDesignationMaster(QWidget* parent) : MasterScreen(designationDefinition(), parent) {
-    load();
-}
+frmDesignationMaster::frmDesignationMaster(QWidget* parent)
+    : MasterScreen(designationDefinition(), parent, Loaded{}) {}
 
-frmEmpGroupMaster::frmEmpGroupMaster(QWidget* parent) : MasterScreen(departmentDefinition(), parent) {
-    load();
-}
+frmEmpGroupMaster::frmEmpGroupMaster(QWidget* parent)
+    : MasterScreen(departmentDefinition(), parent, Loaded{}) {}
 
 frmRecruitementMaster::frmRecruitementMaster(QWidget* parent)
-    : MasterScreen(recruitmentDefinition(), parent) {
-    load();
-}
+    : MasterScreen(recruitmentDefinition(), parent, Loaded{}) {}
 
 } // namespace telvo::hr

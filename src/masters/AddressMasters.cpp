@@ -107,17 +107,10 @@ ui::MasterDefinition sessionDefinition() {
     return ui::definitionOf(kMasters, "frmSessionMaster", {});
 }
 
-frmCityMaster::frmCityMaster(QWidget* parent) : MasterScreen(cityDefinition(), parent) {
-    load();
-}
-frmAreaMaster::frmAreaMaster(QWidget* parent) : MasterScreen(actionsMaster("frmAreaMaster"), parent) {
-    load();
-}
-frmHouseMaster::frmHouseMaster(QWidget* parent) : MasterScreen(houseDefinition(), parent) {
-    load();
-}
-frmCheckList::frmCheckList(QWidget* parent) : MasterScreen(actionsMaster("frmCheckList"), parent) {
-    load();
-}
+frmCityMaster::frmCityMaster(QWidget* parent) : MasterScreen(cityDefinition(), parent, Loaded{}) {}
+frmAreaMaster::frmAreaMaster(QWidget* parent)
+    : MasterScreen(actionsMaster("frmAreaMaster"), parent, Loaded{}) {}
+frmHouseMaster::frmHouseMaster(QWidget* parent) : MasterScreen(houseDefinition(), parent, Loaded{}) {}
+frmCheckList::frmCheckList(QWidget* parent) : MasterScreen(actionsMaster("frmCheckList"), parent, Loaded{}) {}
 
 } // namespace telvo::masters

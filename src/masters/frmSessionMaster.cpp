@@ -4,8 +4,6 @@
 
 namespace telvo::masters {
 
-frmSessionMaster::frmSessionMaster(QWidget* parent) : MasterScreen(sessionDefinition(), parent) {
-    load();
-}
+frmSessionMaster::frmSessionMaster(QWidget* parent) : MasterScreen(sessionDefinition(), parent, Loaded{}) {}
 
 } // namespace telvo::masters

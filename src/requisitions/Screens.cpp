@@ -34,9 +34,7 @@ ui::MasterDefinition requisitionMasterDefinition() {
 }
 
 frmRequisitionMaster::frmRequisitionMaster(QWidget* parent)
-    : MasterScreen(requisitionMasterDefinition(), parent) {
-    load();
-}
+    : MasterScreen(requisitionMasterDefinition(), parent, Loaded{}) {}
 
 void registerScreens() {
     ui::ScreenRegistry::instance().add(

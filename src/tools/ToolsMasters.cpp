@@ -113,20 +113,13 @@ ui::MasterDefinition mediaManagerDefinition() {
     return toolsMaster("frmMediaManager");
 }
 
-frmHostelTypes::frmHostelTypes(QWidget* parent) : MasterScreen(hostelTypeDefinition(), parent) {
-    load();
-}
+frmHostelTypes::frmHostelTypes(QWidget* parent) : MasterScreen(hostelTypeDefinition(), parent, Loaded{}) {}
 
-frmHostelMaster::frmHostelMaster(QWidget* parent) : MasterScreen(hostelDefinition(), parent) {
-    load();
-}
+frmHostelMaster::frmHostelMaster(QWidget* parent) : MasterScreen(hostelDefinition(), parent, Loaded{}) {}
 
-frmMediaTypes::frmMediaTypes(QWidget* parent) : MasterScreen(mediaTypeDefinition(), parent) {
-    load();
-}
+frmMediaTypes::frmMediaTypes(QWidget* parent) : MasterScreen(mediaTypeDefinition(), parent, Loaded{}) {}
 
-frmMediaManager::frmMediaManager(QWidget* parent) : MasterScreen(mediaManagerDefinition(), parent) {
-    load();
-}
+frmMediaManager::frmMediaManager(QWidget* parent)
+    : MasterScreen(mediaManagerDefinition(), parent, Loaded{}) {}
 
 } // namespace telvo::tools

@@ -134,17 +134,14 @@ ui::MasterDefinition vehicleMasterDefinition() {
     return d;
 }
 
-frmVehicleMaster::frmVehicleMaster(QWidget* parent) : MasterScreen(vehicleMasterDefinition(), parent) {
-    load();
-}
+frmVehicleMaster::frmVehicleMaster(QWidget* parent)
+    : MasterScreen(vehicleMasterDefinition(), parent, Loaded{}) {}
 
-frmVehicleTypes::frmVehicleTypes(QWidget* parent) : MasterScreen(vehicleTypesDefinition(), parent) {
-    load();
-}
+frmVehicleTypes::frmVehicleTypes(QWidget* parent)
+    : MasterScreen(vehicleTypesDefinition(), parent, Loaded{}) {}
 
-frmDriverMaster::frmDriverMaster(QWidget* parent) : MasterScreen(driverMasterDefinition(), parent) {
-    load();
-}
+frmDriverMaster::frmDriverMaster(QWidget* parent)
+    : MasterScreen(driverMasterDefinition(), parent, Loaded{}) {}
 
 void registerScreens() {
     auto& r = ui::ScreenRegistry::instance();

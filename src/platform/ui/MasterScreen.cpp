@@ -450,6 +450,11 @@ MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
     });
 }
 
+MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent, Loaded)
+    : MasterScreen(std::move(definition), parent) {
+    load();
+}
+
 MasterScreen::~MasterScreen() {
     disconnect(m_focusConn);
 }

@@ -331,6 +331,10 @@ public:
     enum class State { Idle, Adding, Editing };
 
     explicit MasterScreen(MasterDefinition definition, QWidget* parent = nullptr);
+    // A screen that is its definition alone (it overrides nothing): its lists
+    // are read at once, as load() would.
+    struct Loaded {};
+    MasterScreen(MasterDefinition definition, QWidget* parent, Loaded);
     ~MasterScreen() override;
 
     const MasterDefinition& definition() const { return m_def; }
