@@ -36,10 +36,6 @@ class frmRecruitementMaster : public ui::MasterScreen {
     Q_OBJECT
 public:
     explicit frmRecruitementMaster(QWidget* parent = nullptr);
-
-protected:
-    bool checkBeforeSave() override;
-    void afterShow(db::SqlQuery& row) override;
 };
 
 } // namespace telvo::hr

@@ -3,16 +3,16 @@
 
 namespace telvo::masters {
 
+// The cities, areas, houses, checklist and sessions are one table of masters
+// (AddressMasters.cpp); the session master's definition is read from it.
+ui::MasterDefinition sessionDefinition();
+
 // Cities, each with its state. F2 on the state list opens the state master;
 // the list is read again (and left unpicked) when it returns.
 class frmCityMaster : public ui::MasterScreen {
     Q_OBJECT
 public:
     explicit frmCityMaster(QWidget* parent = nullptr);
-
-protected:
-    // A city needs its state before anything else is checked.
-    bool checkBeforeSave() override;
 };
 
 // Residential areas with a detail, a distance in kilometres and a charge in rupees.

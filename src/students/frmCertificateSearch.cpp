@@ -67,7 +67,8 @@ void CertificateSearch::setShower(Shower s) {
     shower() = std::move(s);
 }
 
-CertificateSearch::CertificateSearch(CertificateKind kind, QWidget* parent) : QDialog(parent), m_kind(kind) {
+CertificateSearch::CertificateSearch(CertificateKind kind, QWidget* parent)
+    : EnrolmentSearchDialog(parent), m_kind(kind) {
     const bool tc = kind == CertificateKind::Transfer;
     const bool school = isSchool();
     setObjectName(tc ? QStringLiteral("frmStudentSearchTC") : QStringLiteral("frmStudentSearchCC"));
@@ -85,67 +86,64 @@ CertificateSearch::CertificateSearch(CertificateKind kind, QWidget* parent) : QD
                   : school
                       ? QStringLiteral("Type Few Characters of Name/Reg No/Class/Sec/Session to Search...")
                       : QStringLiteral("Type Few Characters of Name/Reg No/Course/Sem/Session to Search..."));
-    m_text = new QLineEdit(frame);
-    m_text->setObjectName(QStringLiteral("txtSearch"));
-    m_search =
+    auto* text = new QLineEdit(frame);
+    text->setObjectName(QStringLiteral("txtSearch"));
+    auto* searchButton =
         button(frame, "cmdSearch", tc ? QStringLiteral("      &Search") : QStringLiteral("     &Search"));
     const QString what = tc ? QStringLiteral("TC") : QStringLiteral("CC");
-    m_print = button(frame, "cmdPrint", QStringLiteral("   Print &%1 (English)").arg(what),
-                     QStringLiteral("rgb(255,255,128)"));
-    m_printHindi = button(frame, "cmdPrintTChin", QStringLiteral("   &Print &%1 (Regional Font)").arg(what),
-                          QStringLiteral("rgb(255,255,128)"));
+    auto* printButton = button(frame, "cmdPrint", QStringLiteral("   Print &%1 (English)").arg(what),
+                               QStringLiteral("rgb(255,255,128)"));
+    auto* printHindi =
+        button(frame, "cmdPrintTChin", QStringLiteral("   &Print &%1 (Regional Font)").arg(what),
+               QStringLiteral("rgb(255,255,128)"));
     const QString tip = tc ? QStringLiteral("Print Transfer Certificate...")
                            : QStringLiteral("Print Character Certificate...");
-    m_print->setToolTip(tip);
-    m_printHindi->setToolTip(tip);
-    m_close = button(frame, "cmdClose", QStringLiteral("&X"), QStringLiteral("rgb(255,0,0)"));
+    printButton->setToolTip(tip);
+    printHindi->setToolTip(tip);
+    auto* close = button(frame, "cmdClose", QStringLiteral("&X"), QStringLiteral("rgb(255,0,0)"));
 
     auto* top = new QGridLayout(frame);
     top->addWidget(hint, 0, 0, 1, 6);
-    top->addWidget(m_text, 1, 0, 1, 2);
-    top->addWidget(m_search, 1, 2);
-    top->addWidget(m_print, 1, 3);
-    top->addWidget(m_printHindi, 1, 4);
-    top->addWidget(m_close, 1, 5);
+    top->addWidget(text, 1, 0, 1, 2);
+    top->addWidget(searchButton, 1, 2);
+    top->addWidget(printButton, 1, 3);
+    top->addWidget(printHindi, 1, 4);
+    top->addWidget(close, 1, 5);
+    QCheckBox* sectionOnly = nullptr;
+    QComboBox* sections = nullptr;
     if (!tc) {
-        m_chkSemester = new QCheckBox(ui::sectionWord(), frame);
-        m_chkSemester->setObjectName(QStringLiteral("chkSemester"));
-        m_sections = new QComboBox(frame);
-        m_sections->setObjectName(QStringLiteral("cboSearchSem"));
-        m_sections->setEditable(true);
-        m_sections->setInsertPolicy(QComboBox::NoInsert);
-        m_sections->setMinimumWidth(200);
-        m_new = button(frame, "cmdNew", QStringLiteral("New Students"), QStringLiteral("rgb(255,192,255)"));
-        top->addWidget(m_chkSemester, 2, 0);
-        top->addWidget(m_sections, 2, 1, 1, 2);
-        top->addWidget(m_new, 2, 3);
-        connect(m_new, &QPushButton::clicked, this, &CertificateSearch::newStudents);
+        sectionOnly = new QCheckBox(ui::sectionWord(), frame);
+        sectionOnly->setObjectName(QStringLiteral("chkSemester"));
+        sections = new QComboBox(frame);
+        sections->setObjectName(QStringLiteral("cboSearchSem"));
+        sections->setEditable(true);
+        sections->setInsertPolicy(QComboBox::NoInsert);
+        sections->setMinimumWidth(200);
+        auto* newButton =
+            button(frame, "cmdNew", QStringLiteral("New Students"), QStringLiteral("rgb(255,192,255)"));
+        top->addWidget(sectionOnly, 2, 0);
+        top->addWidget(sections, 2, 1, 1, 2);
+        top->addWidget(newButton, 2, 3);
+        connect(newButton, &QPushButton::clicked, this, &CertificateSearch::newStudents);
     }
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("vsCombo"));
-    ui::makeListGrid(m_grid);
-    m_grid->verticalHeader()->setVisible(false);
+    auto* grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("vsCombo"));
+    ui::makeListGrid(grid);
+    grid->verticalHeader()->setVisible(false);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(frame);
-    v->addWidget(m_grid, 1);
+    v->addWidget(grid, 1);
 
-    ui::installFieldBehaviour(m_text);
-    m_text->installEventFilter(this);
-    m_grid->installEventFilter(this);
-    connect(m_text, &QLineEdit::editingFinished, this, [this] { m_text->setText(m_text->text().trimmed()); });
-    connect(m_search, &QPushButton::clicked, this, &CertificateSearch::search);
-    connect(m_print, &QPushButton::clicked, this, [this] { print(false); });
-    connect(m_printHindi, &QPushButton::clicked, this, [this] { print(true); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { pick(); });
+    attach(text, sectionOnly, sections, grid, false, true);
+    connect(searchButton, &QPushButton::clicked, this, &CertificateSearch::search);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(false); });
+    connect(printHindi, &QPushButton::clicked, this, [this] { print(true); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
-        if (m_sections) {
-            for (const SectionEntry& s : searchSections(db::Db::main()))
-                m_sections->addItem(s.text, QVariant::fromValue<qlonglong>(s.semesterId));
-            m_sections->setCurrentIndex(-1);
-        }
+        if (m_sections)
+            fillSections(false);
         FillGridOnLoad();
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
@@ -178,77 +176,17 @@ void CertificateSearch::fillCertificates(const QVector<FoundCertificate>& rows) 
     m_grid->setCurrentCell(-1, -1);
 }
 
-void CertificateSearch::fillStudents(const QVector<FoundEnrolment>& rows, bool newStudentsList) {
-    const bool school = isSchool();
-    m_grid->setRowCount(0);
-    ui::setGridHeaders(m_grid,
-                       {QString(), QString(), QString(), QStringLiteral("STUDENT NAME"),
-                        QStringLiteral("REG NO"), school ? QStringLiteral("CLASS") : QStringLiteral("COURSE"),
-                        school ? QStringLiteral("SEC") : QStringLiteral("SEM/YR"), QStringLiteral("SESSION")},
-                       newStudentsList ? QList<int>{0, 0, 0, 45, 10, 10, 6, 8}
-                                       : QList<int>{0, 0, 0, 40, 8, 8, 5, school ? 8 : 7});
-    for (int c = 0; c < 3; ++c)
-        m_grid->setColumnHidden(c, true);
-    m_grid->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        const FoundEnrolment& e = rows[r];
-        const QStringList cells{QString::number(e.studentId),
-                                QString::number(e.semId),
-                                QString::number(e.holder),
-                                e.studentName,
-                                e.regNo,
-                                e.className,
-                                e.section,
-                                e.session};
-        for (int c = 0; c < cells.size(); ++c)
-            ui::setGridText(m_grid, r, c, cells[c]);
-    }
-    m_grid->setCurrentCell(-1, -1);
-}
-
 void CertificateSearch::FillGridOnLoad() {
-    WaitCursor wait;
-    if (m_kind == CertificateKind::Transfer)
-        fillCertificates(searchCertificates(db::Db::main(), m_text->text(), session().currentFirmId));
-    else
-        fillStudents(searchCharacterStudents(db::Db::main(), m_text->text(), session().currentFirmId), false);
-}
-
-void CertificateSearch::FillGridOnLoadChk() {
-    WaitCursor wait;
-    fillStudents(searchCharacterStudents(db::Db::main(), m_text->text(), session().currentFirmId,
-                                         m_sections->currentData().toLongLong()),
-                 false);
-}
-
-void CertificateSearch::search() {
-    try {
-        if (!m_chkSemester || !m_chkSemester->isChecked()) {
-            FillGridOnLoad();
-            return;
-        }
-        if (m_sections->currentIndex() < 0) {
-            messages().show(QStringLiteral("Select Section/Sem..."), QString(), Icon::None, Buttons::Ok);
-            return;
-        }
-        FillGridOnLoadChk();
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
+    if (m_kind != CertificateKind::Transfer) {
+        EnrolmentSearchDialog::FillGridOnLoad();
+        return;
     }
+    WaitCursor wait;
+    fillCertificates(searchCertificates(db::Db::main(), m_text->text(), session().currentFirmId));
 }
 
-void CertificateSearch::newStudents() {
-    try {
-        WaitCursor wait;
-        fillStudents(newStudentEnrolments(db::Db::main(), session().currentFirmId), true);
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-    }
-}
-
-qint64 CertificateSearch::keyOfCurrentRow(int column) const {
-    const int row = m_grid->currentRow();
-    return row < 0 ? 0 : ui::gridText(m_grid, row, column).toLongLong();
+QVector<FoundEnrolment> CertificateSearch::findStudents(std::optional<qint64> section) {
+    return searchCharacterStudents(db::Db::main(), m_text->text(), session().currentFirmId, section);
 }
 
 void CertificateSearch::pick() {
@@ -315,25 +253,6 @@ void CertificateSearch::print(bool hindi) {
         appendErrorLog(0, e.message(), windowTitle());
         messages().show(e.message(), title, Icon::Critical, Buttons::Ok);
     }
-}
-
-bool CertificateSearch::eventFilter(QObject* obj, QEvent* ev) {
-    if (ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (obj == m_text && k->key() == Qt::Key_Down) {
-            m_grid->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (obj == m_text && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            focusNextChild();
-            return true;
-        }
-        if (obj == m_grid && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            pick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(obj, ev);
 }
 
 std::optional<FoundCertificate> frmStudentSearchTC::pickCertificate(QWidget* owner) {

@@ -1,16 +1,9 @@
 #pragma once
 #include "students/CertificateQueries.h"
+#include "students/EnrolmentSearchDialog.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 namespace telvo::report {
 class Report;
@@ -34,21 +27,18 @@ report::Report certificateReport(CertificateKind kind, bool hindi, qint64 key);
 // firm's students (by section too, and the new students) and prints a
 // character certificate for the enrolment of the current row. Picks are values
 // of the dialog; it writes no program-wide hand-over value.
-class CertificateSearch : public QDialog {
+class CertificateSearch : public EnrolmentSearchDialog {
     Q_OBJECT
 public:
     CertificateSearch(CertificateKind kind, QWidget* parent = nullptr);
     CertificateKind kind() const { return m_kind; }
 
-    // The lists.
-    void FillGridOnLoad();
-    void FillGridOnLoadChk();
-    void search();      // the Search button
-    void newStudents(); // "New Students" (character certificates)
+    // The list on opening and after Search: the certificates, or the students.
+    void FillGridOnLoad() override;
     // A double-click or Enter on the list: the transfer certificate search
     // keeps the row's certificate and closes; the character certificate search
     // keeps the row's enrolment and stays open.
-    void pick();
+    void pick() override;
     // The print buttons.
     void print(bool hindi);
 
@@ -60,23 +50,12 @@ public:
     static void setShower(Shower s);
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
+    QVector<FoundEnrolment> findStudents(std::optional<qint64> section) override;
 
 private:
     void fillCertificates(const QVector<FoundCertificate>& rows);
-    void fillStudents(const QVector<FoundEnrolment>& rows, bool newStudentsList);
-    qint64 keyOfCurrentRow(int column) const;
 
     CertificateKind m_kind;
-    QLineEdit* m_text = nullptr;
-    QPushButton* m_search = nullptr;
-    QCheckBox* m_chkSemester = nullptr;
-    QComboBox* m_sections = nullptr;
-    QPushButton* m_new = nullptr;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_printHindi = nullptr;
-    QPushButton* m_close = nullptr;
-    QTableWidget* m_grid = nullptr;
     std::optional<FoundCertificate> m_pickedTc;
     std::optional<FoundEnrolment> m_pickedStudent;
 };

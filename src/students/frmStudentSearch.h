@@ -1,15 +1,7 @@
 #pragma once
-#include "students/StudentSearch.h"
+#include "students/EnrolmentSearchDialog.h"
 
-#include <QDialog>
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 namespace telvo::students {
 
@@ -21,7 +13,7 @@ namespace telvo::students {
 // the dialog and hands the enrolment back as a value; it also writes the
 // session's SelectedStudentId, SelectedSemId and SelectedAllTransection for
 // the screens that still read them. Closing it otherwise picks nothing.
-class frmStudentSearch : public QDialog {
+class frmStudentSearch : public EnrolmentSearchDialog {
     Q_OBJECT
 public:
     explicit frmStudentSearch(QWidget* parent = nullptr,
@@ -31,13 +23,7 @@ public:
     // pick on an empty list gives an enrolment of keys 0.
     const std::optional<FoundEnrolment>& picked() const { return m_picked; }
 
-    // The search over all sections, and within the section chosen.
-    void FillGridOnLoad();
-    void FillGridOnLoadChk();
-    // The Search button, the "New Students" button and a pick on the current row.
-    void search();
-    void newStudents();
-    void pick();
+    void pick() override;
 
     // Shows the dialog modally, the way every caller shows it, and gives back
     // the pick. Tests replace the runner to answer as a user would.
@@ -48,22 +34,11 @@ public:
     static void setRunner(Runner r);
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
+    QVector<FoundEnrolment> findStudents(std::optional<qint64> section) override;
 
 private:
-    void fill(const QVector<FoundEnrolment>& rows, bool newStudentsList);
-
     StudentSearchPolicy m_policy;
     std::optional<FoundEnrolment> m_picked;
-
-    QLineEdit* m_text;
-    QPushButton* m_search;
-    QCheckBox* m_chkSemester;
-    QComboBox* m_sections;
-    QPushButton* m_new;
-    QPushButton* m_close;
-    QLabel* m_hint;
-    QTableWidget* m_grid;
 };
 
 } // namespace telvo::students

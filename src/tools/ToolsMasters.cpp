@@ -1,226 +1,125 @@
 #include "tools/ToolsMasters.h"
 
-#include <QComboBox>
-#include <QLineEdit>
+#include "platform/ui/MasterTable.h"
 
 namespace telvo::tools {
 
 namespace {
 
-ui::MasterField textField(const char* name, const char* label, const char* column, ui::Store store,
-                          ui::Leave leave, int maxLength) {
-    ui::MasterField f;
-    f.name = QLatin1String(name);
-    f.label = QLatin1String(label);
-    f.column = QLatin1String(column);
-    f.store = store;
-    f.leave = leave;
-    f.maxLength = maxLength;
-    return f;
-}
-
-ui::MasterField required(ui::MasterField f, const char* message) {
-    f.rule = ui::Rule::NotEmpty;
-    f.message = QLatin1String(message);
-    f.title = QStringLiteral("SYS Error 1005");
-    f.icon = MessageService::Icon::Warning;
-    return f;
-}
-
-ui::MasterField upperName(const char* name, const char* label, const char* column, int maxLength) {
-    return textField(name, label, column, ui::Store::UpperTrim, ui::Leave::UpperTrim, maxLength);
-}
-
+using namespace ui::table;
+constexpr const char* kHostelTypes =
+    "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER BY HOSTEL_TYPE_NAME";
+constexpr const char* kMediaTypes =
+    "SELECT MEDIA_TYPE_ID, MEDIA_TYPE_NAME FROM MEDIA_TYPE_MASTER ORDER BY MEDIA_TYPE_NAME";
 // A count takes any key and shows, once left, the number it reads as ("12
 // rooms" shows 12, an empty box 0); a text without a number counts 0.
-ui::MasterField count(const char* name, const char* label, const char* column) {
-    ui::MasterField f = textField(name, label, column, ui::Store::Real, ui::Leave::NumberText, 12);
-    f.noNumberIsZero = true;
-    return f;
-}
+constexpr unsigned kCount = FieldFlag::NoNumberIsZero;
+
+const ui::FieldRow kHostelTypeFields[] = {
+    {K::Text, "txtTypeName", "Type Name :", "HOSTEL_TYPE_NAME", S::UpperTrim, L::UpperTrim, 100, 0,
+     R::NotEmpty, "Please Enter Hostel Type Name"},
+};
+// An enrolment keeps the hostel's id: a hostel still named there stays.
+const ui::FieldRow kHostelFields[] = {
+    {K::EditableList, "cboHostelType", "Hostel Type :", "HOSTEL_TYPE_ID", S::Key, L::None, 0, 0, R::Chosen,
+     "Please Enter Hostel Type", kSys1005, kWarning, kHostelTypes, "HOSTEL_TYPE_ID", "HOSTEL_TYPE_NAME"},
+    {K::Text, "txtHostelName", "Hostel Name :", "HOSTEL_NAME", S::UpperTrim, L::UpperTrim, 100, 0,
+     R::NotEmpty, "Please Enter Hostel Name"},
+    {K::Text, "txtRooms", "Total Rooms :", "ROOM_NO", S::Real, L::NumberText, 12, kCount},
+    {K::Text, "txtBed", "Total Beds :", "BED_CAPACITY", S::Real, L::NumberText, 12, kCount},
+    {K::Text, "txtTable", "Total Tables :", "TABLE_NO", S::Real, L::NumberText, 12, kCount},
+    {K::Text, "txtChair", "Total Chairs :", "CHAIR_NO", S::Real, L::NumberText, 12, kCount},
+    {K::Text, "txtFan", "Total Fans :", "FAN_NO", S::Real, L::NumberText, 12, kCount},
+    {K::Text, "txtTubelights", "Total Tubelights :", "TUBELIGHT_NO", S::Real, L::NumberText, 12, kCount},
+    {K::Text, "txtAC", "Total A/C :", "AC_NO", S::Real, L::NumberText, 12, kCount},
+};
+const ui::FieldRow kMediaTypeFields[] = {
+    {K::Text, "txtTypeName", "Media Type :", "MEDIA_TYPE_NAME", S::UpperTrim, L::UpperTrim, 100, 0,
+     R::NotEmpty, "Please Enter Media Type Name"},
+};
+const ui::FieldRow kMediaManagerFields[] = {
+    {K::EditableList, "cboMediaType", "Media Type :", "MEDIA_TYPE_ID", S::Key, L::None, 0, 0, R::Chosen,
+     "Please Select Media Type", kSys1005, kWarning, kMediaTypes, "MEDIA_TYPE_ID", "MEDIA_TYPE_NAME"},
+    {K::Text, "txtMediaCode", "Media Code :", "MEDIA_CODE", S::UpperTrim, L::UpperTrim, 50},
+    {K::Text, "txtMediaName", "Media Name :", "MEDIA_NAME", S::UpperTrim, L::UpperTrim, 44, 0, R::NotEmpty,
+     "Please Enter Media Name"},
+    {K::Text, "txtContact1", "Contact Person 1 :", "CONTACT_PERSON1", S::UpperTrim, L::UpperTrim, 44, 0,
+     R::NotEmpty, "Please Enter Contact Person Name"},
+    {K::Text, "txtPhone1", "Phone 1 :", "PHONE1", S::Trim, L::Trim, 50},
+    {K::Text, "txtMobile1", "Mobile 1 :", "MOBILE1", S::Trim, L::Trim, 50},
+    {K::Text, "txtAddress1", "Address 1 :", "ADDRESS1", S::Trim, L::Trim, 255},
+    {K::Text, "txtContact2", "Contact Person 2 :", "CONTACT_PERSON2", S::UpperTrim, L::UpperTrim, 44},
+    {K::Text, "txtPhone2", "Phone 2 :", "PHONE2", S::Trim, L::Trim, 50},
+    {K::Text, "txtMobile2", "Mobile 2 :", "MOBILE2", S::Trim, L::Trim, 50},
+    {K::Text, "txtAddress2", "Address 2 :", "ADDRESS2", S::Trim, L::Trim, 255},
+};
+// With a type chosen, the first contact person is asked for before the media's name.
+const ui::MasterCheck kMediaManagerChecks[] = {
+    {QStringLiteral("cboMediaType"), R::Chosen, QStringLiteral("Please Select Media Type"),
+     QLatin1String(kSys1005), kWarning},
+    {QStringLiteral("txtContact1"), R::NotEmpty, QStringLiteral("Please Enter Contact Person Name"),
+     QLatin1String(kSys1005), kWarning},
+};
+
+// window, caption, table, key, list, its text and order, rights module, delete
+// question, fields, list flags, frames (entry, its caption, list, its
+// caption), first field, message of an edit with nothing chosen, first checks.
+const ui::MasterRow kToolsMasters[] = {
+    {"frmHostelTypes", "Hostel Types...", "HOSTEL_TYPE_MASTER", "HOSTEL_TYPE_ID", "cboHostelType",
+     "HOSTEL_TYPE_NAME", "HOSTEL_TYPE_NAME", "", "Are you sure to Delete this Hostel Type", kHostelTypeFields,
+     0, "fraEntry", "Entry...", "fraexisting", "List..."},
+    {"frmHostelMaster", "Hostel Master...", "HOSTEL_MASTER", "HOSTEL_ID", "cboHostel", "HOSTEL_NAME",
+     "HOSTEL_NAME", "", "Are you sure to Delete this Hostel", kHostelFields, ListFlag::FocusColour,
+     "fraentry", "General Details...", "fraexisting", "Search..."},
+    {"frmMediaTypes", "Media Types...", "MEDIA_TYPE_MASTER", "MEDIA_TYPE_ID", "cboMediaType",
+     "MEDIA_TYPE_NAME", "MEDIA_TYPE_NAME", "", "Are you sure to Delete this Media type", kMediaTypeFields,
+     ListFlag::FocusColour, "fraEntry", "Entry...", "fraexisting", "List..."},
+    {"frmMediaManager", "Media Managers...", "MEDIA_MANAGER", "MEDIA_ID", "cboMediaManager", "MEDIA_NAME",
+     "MEDIA_NAME", "", "Are you sure to Delete this Media", kMediaManagerFields, ListFlag::FocusColour,
+     "fraentry", "General Details...", "fraexisting", "Search...", "cboMediaType",
+     "No work saved due to Improper selection of Media...", kMediaManagerChecks},
+};
 
 // What the four screens share: the "Actions..." toolbar with lower-case
 // button names, no rights, failed saves and deletes logged to catcherr.txt;
 // a failed save shows its description titled "Error Prompt=" with the error
 // number; a refused delete "Shared Information Must not be Deleted" titled
 // "SYS Error 1003". A duplicate never ends the program.
-ui::MasterDefinition toolsMaster() {
+ui::MasterDefinition toolsMaster(const char* window) {
     ui::MasterDefinition d = ui::actionsFamilyDefinition();
     d.module.clear();
     d.saveRights = ui::SaveRights::None;
     d.deleteIcon = MessageService::Icon::Question;
     d.duplicateEndsProgram = false;
     d.nullText = QStringLiteral(" ");
-    d.listSorted = true;
-    return d;
-}
-
-ui::MasterField typeList(const char* name, const char* label, const char* sql, const char* keyColumn,
-                         const char* textColumn, const char* message) {
-    ui::MasterField f;
-    f.kind = ui::MasterField::Kind::EditableList;
-    f.name = QLatin1String(name);
-    f.label = QLatin1String(label);
-    f.column = QLatin1String(keyColumn);
-    f.store = ui::Store::Key;
-    f.sql = QLatin1String(sql);
-    f.keyColumn = QLatin1String(keyColumn);
-    f.textColumn = QLatin1String(textColumn);
-    f.rule = ui::Rule::Chosen;
-    f.message = QLatin1String(message);
-    f.title = QStringLiteral("SYS Error 1005");
-    f.icon = MessageService::Icon::Warning;
-    return f;
+    return ui::definitionOf(kToolsMasters, window, d);
 }
 
 } // namespace
 
 ui::MasterDefinition hostelTypeDefinition() {
-    ui::MasterDefinition d = toolsMaster();
-    d.windowName = QStringLiteral("frmHostelTypes");
-    d.caption = QStringLiteral("Hostel Types...");
-    d.table = QStringLiteral("HOSTEL_TYPE_MASTER");
-    d.keyColumn = QStringLiteral("HOSTEL_TYPE_ID");
-    d.entryFrame = QStringLiteral("fraEntry");
-    d.entryCaption = QStringLiteral("Entry...");
-    d.existingFrame = QStringLiteral("fraexisting");
-    d.existingCaption = QStringLiteral("List...");
-    d.listName = QStringLiteral("cboHostelType");
-    d.listSql = QStringLiteral(
-        "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER BY HOSTEL_TYPE_NAME");
-    d.listText = QStringLiteral("HOSTEL_TYPE_NAME");
-    d.listKey = QStringLiteral("HOSTEL_TYPE_ID");
-    d.deleteQuestion = QStringLiteral("Are you sure to Delete this Hostel Type");
-    d.fields << required(upperName("txtTypeName", "Type Name :", "HOSTEL_TYPE_NAME", 100),
-                         "Please Enter Hostel Type Name");
-    return d;
+    return toolsMaster("frmHostelTypes");
 }
 
 ui::MasterDefinition hostelDefinition() {
-    ui::MasterDefinition d = toolsMaster();
-    d.windowName = QStringLiteral("frmHostelMaster");
-    d.caption = QStringLiteral("Hostel Master...");
-    d.table = QStringLiteral("HOSTEL_MASTER");
-    d.keyColumn = QStringLiteral("HOSTEL_ID");
-    d.entryFrame = QStringLiteral("fraentry");
-    d.entryCaption = QStringLiteral("General Details...");
-    d.existingFrame = QStringLiteral("fraexisting");
-    d.existingCaption = QStringLiteral("Search...");
-    d.listName = QStringLiteral("cboHostel");
-    d.listSql = QStringLiteral("SELECT HOSTEL_NAME, HOSTEL_ID FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME");
-    d.listText = QStringLiteral("HOSTEL_NAME");
-    d.listKey = QStringLiteral("HOSTEL_ID");
-    d.listFocusColour = true;
-    d.deleteQuestion = QStringLiteral("Are you sure to Delete this Hostel");
-    // An enrolment keeps the hostel's id: a hostel still named there stays.
-    d.fields << typeList("cboHostelType", "Hostel Type :",
-                         "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER BY "
-                         "HOSTEL_TYPE_NAME",
-                         "HOSTEL_TYPE_ID", "HOSTEL_TYPE_NAME", "Please Enter Hostel Type");
-    d.fields << required(upperName("txtHostelName", "Hostel Name :", "HOSTEL_NAME", 100),
-                         "Please Enter Hostel Name");
-    d.fields << count("txtRooms", "Total Rooms :", "ROOM_NO")
-             << count("txtBed", "Total Beds :", "BED_CAPACITY")
-             << count("txtTable", "Total Tables :", "TABLE_NO")
-             << count("txtChair", "Total Chairs :", "CHAIR_NO") << count("txtFan", "Total Fans :", "FAN_NO")
-             << count("txtTubelights", "Total Tubelights :", "TUBELIGHT_NO")
-             << count("txtAC", "Total A/C :", "AC_NO");
-    return d;
+    return toolsMaster("frmHostelMaster");
 }
 
 ui::MasterDefinition mediaTypeDefinition() {
-    ui::MasterDefinition d = toolsMaster();
-    d.windowName = QStringLiteral("frmMediaTypes");
-    d.caption = QStringLiteral("Media Types...");
-    d.table = QStringLiteral("MEDIA_TYPE_MASTER");
-    d.keyColumn = QStringLiteral("MEDIA_TYPE_ID");
-    d.entryFrame = QStringLiteral("fraEntry");
-    d.entryCaption = QStringLiteral("Entry...");
-    d.existingFrame = QStringLiteral("fraexisting");
-    d.existingCaption = QStringLiteral("List...");
-    d.listName = QStringLiteral("cboMediaType");
-    d.listSql = QStringLiteral(
-        "SELECT MEDIA_TYPE_ID, MEDIA_TYPE_NAME FROM MEDIA_TYPE_MASTER ORDER BY MEDIA_TYPE_NAME");
-    d.listText = QStringLiteral("MEDIA_TYPE_NAME");
-    d.listKey = QStringLiteral("MEDIA_TYPE_ID");
-    d.listFocusColour = true;
-    d.deleteQuestion = QStringLiteral("Are you sure to Delete this Media type");
-    d.fields << required(upperName("txtTypeName", "Media Type :", "MEDIA_TYPE_NAME", 100),
-                         "Please Enter Media Type Name");
-    return d;
+    return toolsMaster("frmMediaTypes");
 }
 
 ui::MasterDefinition mediaManagerDefinition() {
-    ui::MasterDefinition d = toolsMaster();
-    d.windowName = QStringLiteral("frmMediaManager");
-    d.caption = QStringLiteral("Media Managers...");
-    d.table = QStringLiteral("MEDIA_MANAGER");
-    d.keyColumn = QStringLiteral("MEDIA_ID");
-    d.entryFrame = QStringLiteral("fraentry");
-    d.entryCaption = QStringLiteral("General Details...");
-    d.existingFrame = QStringLiteral("fraexisting");
-    d.existingCaption = QStringLiteral("Search...");
-    d.listName = QStringLiteral("cboMediaManager");
-    d.listSql = QStringLiteral("SELECT MEDIA_NAME, MEDIA_ID FROM MEDIA_MANAGER ORDER BY MEDIA_NAME");
-    d.listText = QStringLiteral("MEDIA_NAME");
-    d.listKey = QStringLiteral("MEDIA_ID");
-    d.listFocusColour = true;
-    d.deleteQuestion = QStringLiteral("Are you sure to Delete this Media");
-    d.firstField = QStringLiteral("cboMediaType");
-    using S = ui::Store;
-    using L = ui::Leave;
-    d.fields << typeList(
-        "cboMediaType", "Media Type :",
-        "SELECT MEDIA_TYPE_ID, MEDIA_TYPE_NAME FROM MEDIA_TYPE_MASTER ORDER BY MEDIA_TYPE_NAME",
-        "MEDIA_TYPE_ID", "MEDIA_TYPE_NAME", "Please Select Media Type");
-    d.fields << upperName("txtMediaCode", "Media Code :", "MEDIA_CODE", 50);
-    d.fields << required(upperName("txtMediaName", "Media Name :", "MEDIA_NAME", 44),
-                         "Please Enter Media Name");
-    d.fields << required(upperName("txtContact1", "Contact Person 1 :", "CONTACT_PERSON1", 44),
-                         "Please Enter Contact Person Name");
-    d.fields << textField("txtPhone1", "Phone 1 :", "PHONE1", S::Trim, L::Trim, 50)
-             << textField("txtMobile1", "Mobile 1 :", "MOBILE1", S::Trim, L::Trim, 50)
-             << textField("txtAddress1", "Address 1 :", "ADDRESS1", S::Trim, L::Trim, 255);
-    d.fields << upperName("txtContact2", "Contact Person 2 :", "CONTACT_PERSON2", 44);
-    d.fields << textField("txtPhone2", "Phone 2 :", "PHONE2", S::Trim, L::Trim, 50)
-             << textField("txtMobile2", "Mobile 2 :", "MOBILE2", S::Trim, L::Trim, 50)
-             << textField("txtAddress2", "Address 2 :", "ADDRESS2", S::Trim, L::Trim, 255);
-    return d;
+    return toolsMaster("frmMediaManager");
 }
 
-frmHostelTypes::frmHostelTypes(QWidget* parent) : MasterScreen(hostelTypeDefinition(), parent) {
-    load();
-}
+frmHostelTypes::frmHostelTypes(QWidget* parent) : MasterScreen(hostelTypeDefinition(), parent, Loaded{}) {}
 
-frmHostelMaster::frmHostelMaster(QWidget* parent) : MasterScreen(hostelDefinition(), parent) {
-    load();
-}
+frmHostelMaster::frmHostelMaster(QWidget* parent) : MasterScreen(hostelDefinition(), parent, Loaded{}) {}
 
-frmMediaTypes::frmMediaTypes(QWidget* parent) : MasterScreen(mediaTypeDefinition(), parent) {
-    load();
-}
+frmMediaTypes::frmMediaTypes(QWidget* parent) : MasterScreen(mediaTypeDefinition(), parent, Loaded{}) {}
 
-frmMediaManager::frmMediaManager(QWidget* parent) : MasterScreen(mediaManagerDefinition(), parent) {
-    load();
-}
-
-// An edit needs a chosen contact; with a type chosen, the first contact person
-// is asked for before the media's name.
-bool frmMediaManager::checkBeforeSave() {
-    if (state() == State::Editing && !chosenKey()) {
-        messages().show(QStringLiteral("No work saved due to Improper selection of Media..."), QString(),
-                        MessageService::Icon::None);
-        return false;
-    }
-    const QComboBox* type = comboField(QStringLiteral("cboMediaType"));
-    const QLineEdit* contact = textField(QStringLiteral("txtContact1"));
-    if (type && type->currentIndex() >= 0 && contact && contact->text().trimmed().isEmpty()) {
-        messages().show(QStringLiteral("Please Enter Contact Person Name"), QStringLiteral("SYS Error 1005"),
-                        MessageService::Icon::Warning);
-        const_cast<QLineEdit*>(contact)->setFocus();
-        return false;
-    }
-    return true;
-}
+frmMediaManager::frmMediaManager(QWidget* parent)
+    : MasterScreen(mediaManagerDefinition(), parent, Loaded{}) {}
 
 } // namespace telvo::tools

@@ -40,9 +40,6 @@ class frmMediaManager : public ui::MasterScreen {
     Q_OBJECT
 public:
     explicit frmMediaManager(QWidget* parent = nullptr);
-
-protected:
-    bool checkBeforeSave() override;
 };
 
 } // namespace telvo::tools

@@ -22,9 +22,6 @@ class frmVehicleMaster : public ui::MasterScreen {
     Q_OBJECT
 public:
     explicit frmVehicleMaster(QWidget* parent = nullptr);
-
-protected:
-    void afterShow(db::SqlQuery& row) override;
 };
 
 // "Vehicle Types...": the kinds of vehicle, common to all firms; a type that

@@ -450,6 +450,11 @@ MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
     });
 }
 
+MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent, Loaded)
+    : MasterScreen(std::move(definition), parent) {
+    load();
+}
+
 MasterScreen::~MasterScreen() {
     disconnect(m_focusConn);
 }
@@ -872,9 +877,11 @@ void MasterScreen::showRow(db::SqlQuery& row) {
     m_storedNull.clear();
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const MasterField& f = m_def.fields[i];
+        QWidget* w = m_fieldWidgets[i];
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && f.showsKey)
+            e->setText(row.text(m_def.keyColumn));
         if (f.column.isEmpty())
             continue;
-        QWidget* w = m_fieldWidgets[i];
         const QVariant v = row.value(f.column);
         if (auto* d = qobject_cast<DateEdit*>(w)) {
             const QDate date = db::toDate(v);
@@ -898,6 +905,8 @@ void MasterScreen::showRow(db::SqlQuery& row) {
             continue;
         }
         auto* c = qobject_cast<QComboBox*>(w);
+        if (c && v.isNull() && !f.nullChoice.isEmpty())
+            c->setCurrentIndex(c->findText(f.nullChoice));
         if (!c || v.isNull())
             continue; // a list keeps what it shows when the column holds nothing
         if (f.store == Store::Key) {
@@ -973,6 +982,24 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
             }
             return false;
         }
+    }
+    return true;
+}
+
+bool MasterScreen::passesFirstChecks() {
+    if (m_state == State::Editing && !chosenKey() && !m_def.noChoiceOnEdit.isEmpty()) {
+        messages().show(m_def.noChoiceOnEdit, QString(), MessageService::Icon::None);
+        return false;
+    }
+    for (const MasterCheck& c : m_def.checksFirst) {
+        MasterField f;
+        f.name = c.field;
+        f.rule = c.rule;
+        f.message = c.message;
+        f.title = c.title;
+        f.icon = c.icon;
+        if (!validateField(f, true))
+            return false;
     }
     return true;
 }
@@ -1211,7 +1238,7 @@ bool MasterScreen::takePhoto(const QString& path) {
 bool MasterScreen::onSave() {
     if (m_state == State::Idle)
         return false;
-    if (!checkBeforeSave())
+    if (!checkBeforeSave() || !passesFirstChecks())
         return false;
     if (!validateAll())
         return false;

@@ -193,6 +193,18 @@ struct MasterField {
     Rule rule = Rule::None;
     QString message, title;
     MessageService::Icon icon = MessageService::Icon::Warning;
+
+    bool showsKey = false; // a read-only text box that shows the chosen entry's key (column empty)
+    QString nullChoice;    // a list whose column holds no value shows this entry
+};
+
+// A check the save makes before the fields' own checks, in the order given:
+// the field's rule, and the message shown (the focus then goes to the field).
+struct MasterCheck {
+    QString field;
+    Rule rule = Rule::None;
+    QString message, title;
+    MessageService::Icon icon = MessageService::Icon::Warning;
 };
 
 // How a failed save or delete is reported.
@@ -277,6 +289,11 @@ struct MasterDefinition {
     // Columns written only into a new entry (e.g. the firm that created it).
     std::function<QVariantMap()> insertValues;
     MasterPhoto photo;
+
+    // Checks made first when saving: while editing with nothing chosen from the
+    // list, this message (untitled, no icon) when it is set; then checksFirst.
+    QString noChoiceOnEdit;
+    QList<MasterCheck> checksFirst;
 };
 
 // The class master family (classes, batches, centers): idle captions "Add" and
@@ -315,6 +332,10 @@ public:
     enum class State { Idle, Adding, Editing };
 
     explicit MasterScreen(MasterDefinition definition, QWidget* parent = nullptr);
+    // A screen that is its definition alone (it overrides nothing): its lists
+    // are read at once, as load() would.
+    struct Loaded {};
+    MasterScreen(MasterDefinition definition, QWidget* parent, Loaded);
     ~MasterScreen() override;
 
     const MasterDefinition& definition() const { return m_def; }
@@ -397,6 +418,7 @@ private:
     void applyLeave(const MasterField& f, QWidget* w);
     bool validateField(const MasterField& f, bool report);
     bool validateAll();
+    bool passesFirstChecks();
     QVariant valueOf(const MasterField& f) const;
     qint64 write(std::optional<qint64> key);
     void deleteRow(qint64 key);
