@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
+#include "platform/db/SqlQuery.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -351,33 +352,9 @@ qint64 BulkWriter::runSqlite(const QString& text, const QByteArray& rows,
         }
     }
     sqlite3_stmt* q = st.lite.get();
-    // The texts bound stay alive until the statement has run.
-    std::vector<QByteArray> texts;
-    texts.reserve(common.size());
     int rc = sqlite3_bind_text(q, 1, rows.constData(), int(rows.size()), SQLITE_STATIC);
-    for (size_t i = 0; rc == SQLITE_OK && i < common.size(); ++i) {
-        const QVariant& v = common[i];
-        const int at = int(i) + 2;
-        if (boundAsNull(v)) {
-            rc = sqlite3_bind_null(q, at);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(q, at, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(q, at, v.toDouble());
-            break;
-        default:
-            texts.push_back(v.toString().toUtf8());
-            rc = sqlite3_bind_text(q, at, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
-        }
-    }
+    for (size_t i = 0; rc == SQLITE_OK && i < common.size(); ++i)
+        rc = bindSqliteValue(q, int(i) + 2, common[i]);
     if (rc == SQLITE_OK)
         while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
         }

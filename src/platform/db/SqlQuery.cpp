@@ -4,10 +4,10 @@
 #include "platform/db/PgStatement.h"
 
 #include <QSqlError>
-#include <QVarLengthArray>
-#include <algorithm>
 #include <QSqlField>
 #include <QTime>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace telvo::db {
@@ -25,7 +25,9 @@ bool sameName(const char* name, const QString& key) {
     return !name[i] && i == key.size();
 }
 
-int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
+} // namespace
+
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v) {
     if (boundAsNull(v))
         return sqlite3_bind_null(st, at);
     const auto text = [&](const QString& t) {
@@ -55,8 +57,6 @@ int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
         return text(v.toString());
     }
 }
-
-} // namespace
 
 void PgResultClear::operator()(pg_result* r) const {
     PQclear(r);
@@ -208,7 +208,7 @@ SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
                 m_loggedBinds.resize(size_t(sqlite3_bind_parameter_count(st)));
             m_loggedBinds[size_t(at - 1)] = {key, v};
         }
-        if (const int rc = bindSqlite(st, at, v); rc != SQLITE_OK)
+        if (const int rc = bindSqliteValue(st, at, v); rc != SQLITE_OK)
             failSqlite(rc);
         return *this;
     }
@@ -315,8 +315,8 @@ void SqlQuery::execPg() {
             m_streaming = true;
             return;
         }
-        PGresult* r = PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(),
-                                     formats.data(), 0);
+        PGresult* r =
+            PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
         m_res.reset(r);
         checkPg(r);
     } catch (const DbError&) {
@@ -488,7 +488,8 @@ int SqlQuery::column(const QString& name) const {
         } else if (m_res) {
             // The first of two columns of one name wins, as in a search by name.
             for (int k = 0; k < PQnfields(m_res.get()); ++k)
-                if (const QString n = QString::fromUtf8(PQfname(m_res.get(), k)).toUpper(); !m_columns.contains(n))
+                if (const QString n = QString::fromUtf8(PQfname(m_res.get(), k)).toUpper();
+                    !m_columns.contains(n))
                     m_columns.insert(n, k);
         }
         m_columnsRead = m_lite || m_res;
@@ -525,10 +526,16 @@ QString isoDate(const QDate& d) {
     int y = d.year(), m = d.month(), day = d.day();
     if (y < 0 || y > 9999)
         return d.toString(Qt::ISODate);
-    char16_t t[10] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                      char16_t(u'0' + y % 10),       u'-',
-                      char16_t(u'0' + m / 10),       char16_t(u'0' + m % 10),       u'-',
-                      char16_t(u'0' + day / 10),     char16_t(u'0' + day % 10)};
+    char16_t t[10] = {char16_t(u'0' + y / 1000),
+                      char16_t(u'0' + y / 100 % 10),
+                      char16_t(u'0' + y / 10 % 10),
+                      char16_t(u'0' + y % 10),
+                      u'-',
+                      char16_t(u'0' + m / 10),
+                      char16_t(u'0' + m % 10),
+                      u'-',
+                      char16_t(u'0' + day / 10),
+                      char16_t(u'0' + day % 10)};
     return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 

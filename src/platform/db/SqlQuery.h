@@ -12,8 +12,14 @@
 #include <vector>
 
 struct pg_result;
+struct sqlite3_stmt;
 
 namespace telvo::db {
+
+// Binds a value at a SQLite statement's position `at` as SqlQuery binds it
+// (NULL, integer, real, blob, or UTF-8 text; a telvo::Money as its paise);
+// returns SQLite's result code.
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v);
 
 struct PgResultClear {
     void operator()(pg_result* r) const;
@@ -133,7 +139,7 @@ private:
     bool m_streaming = false; // row-by-row rows still to come from the server
     QSql::NumericalPrecisionPolicy m_precision = QSql::LowPrecisionDouble;
     QString m_sql;
-    bool m_reusable = false;  // prepared, ran without failing, not a schema change
+    bool m_reusable = false; // prepared, ran without failing, not a schema change
     bool m_prepared = false;
     // Upper-case column name -> position, built on the first look-up by name
     // after each run.
