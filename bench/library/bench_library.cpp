@@ -73,13 +73,17 @@ void typeEverything(QList<StaffMemberRow>& rows, int round) {
     }
 }
 
+// Every employee a member (the grid's usual state), unless one is already.
+void everyoneAMember() {
+    QList<StaffMemberRow> rows = StaffMembershipWriter().load();
+    if (!rows.isEmpty() && rows.first().regId != 0)
+        return;
+    typeEverything(rows, 0);
+    StaffMembershipWriter().save(rows);
+}
+
 void BM_MembershipGridLoad(benchmark::State& state) {
-    // Every employee a member first.
-    {
-        QList<StaffMemberRow> rows = StaffMembershipWriter().load();
-        typeEverything(rows, 0);
-        StaffMembershipWriter().save(rows);
-    }
+    everyoneAMember();
     measure(state, "GridLoad", [] { return qint64(StaffMembershipWriter().load().size()); });
 }
 
@@ -102,6 +106,7 @@ void BM_MembershipGridFirstSave(benchmark::State& state) {
 
 // A save with every row of a loaded grid typed over.
 void BM_MembershipGridSaveAllEdited(benchmark::State& state) {
+    everyoneAMember();
     QList<StaffMemberRow> rows;
     int round = 0;
     measure(
@@ -111,6 +116,11 @@ void BM_MembershipGridSaveAllEdited(benchmark::State& state) {
             return qint64(rows.size());
         },
         [&] {
+            // The memberships as they stood before the edit: the program and
+            // the raw statements then both change every row.
+            db::Db::main().exec(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET LIB_REG_NO = SNO, LIB_REG_NO_TXT "
+                                               "= 'L-' || %1")
+                                    .arg(db::Db::main().dialect().castText(QStringLiteral("SNO"))));
             rows = StaffMembershipWriter().load();
             typeEverything(rows, ++round);
         });

@@ -106,6 +106,16 @@ RowSet ledgerRows(const LedgerQuery& q, db::Db& db) {
     return RowSet::fromQuery(db, q.sql, q.binds);
 }
 
+namespace {
+// The cell of the read at (row, column), or NULL when the read has no such column.
+void copyOrNull(report::RowSetBuilder& out, const RowSet& rows, int row, int column) {
+    if (column < 0)
+        out.append(QVariant());
+    else
+        out.copy(row, column);
+}
+} // namespace
+
 RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
     struct Ledger {
         QString groupName, ledgerName;
@@ -138,7 +148,16 @@ RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
         return n != 0 ? n < 0 : a->ledgerId < b->ledgerId;
     });
 
-    QList<QVariantMap> out;
+    QStringList cols = rows.columns();
+    cols << QStringLiteral("LEDGER_KEY") << QStringLiteral("LEDGER_HEAD") << QStringLiteral("CLOSING_TEXT")
+         << QStringLiteral("LINE_DATE") << QStringLiteral("LINE_NO") << QStringLiteral("LINE_PARTY")
+         << QStringLiteral("LINE_NARRATION") << QStringLiteral("LINE_CHEQUE") << QStringLiteral("DR_AMT")
+         << QStringLiteral("CR_AMT") << QStringLiteral("BALANCE_TEXT");
+    report::RowSetBuilder out(rows, cols);
+    const int cNumber = rows.columnIndex(QStringLiteral("VOUCHER_NO_TXT"));
+    const int cParty = rows.columnIndex(QStringLiteral("PARTY_NAME"));
+    const int cNarration = rows.columnIndex(QStringLiteral("NARRATION1"));
+    const int cCheque = rows.columnIndex(QStringLiteral("CHEQUE_NO"));
     int key = 0;
     for (const Ledger* l : order) {
         ++key;
@@ -164,54 +183,36 @@ RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
             closing += paiseOf(rows.value(r, QStringLiteral("OPEN_AMT_DEBIT"))) -
                        paiseOf(rows.value(r, QStringLiteral("OPEN_AMT_CREDIT")));
 
+        // The read's columns of the row, then the ledger's own.
         auto base = [&](int r) {
-            QVariantMap m;
-            for (const QString& c : rows.columns())
-                m.insert(c, rows.value(r, c));
-            m.insert(QStringLiteral("LEDGER_KEY"), key);
-            m.insert(QStringLiteral("LEDGER_HEAD"), l->groupName + QStringLiteral(" : ") + l->ledgerName);
-            m.insert(QStringLiteral("CLOSING_TEXT"), balanceText(closing));
-            return m;
+            out.copyRow(r);
+            out.append(key);
+            out.append(l->groupName + QStringLiteral(" : ") + l->ledgerName);
+            out.append(balanceText(closing));
         };
-        QVariantMap open = base(source);
-        open.insert(QStringLiteral("LINE_DATE"), from);
-        open.insert(QStringLiteral("LINE_NO"), QStringLiteral("OPENING"));
-        open.insert(QStringLiteral("LINE_PARTY"), QString());
-        open.insert(QStringLiteral("LINE_NARRATION"), QStringLiteral("Opening Balance"));
-        open.insert(QStringLiteral("LINE_CHEQUE"), QString());
-        open.insert(QStringLiteral("DR_AMT"), QVariant::fromValue<qlonglong>(balance > 0 ? balance : 0));
-        open.insert(QStringLiteral("CR_AMT"), QVariant::fromValue<qlonglong>(balance < 0 ? -balance : 0));
-        open.insert(QStringLiteral("BALANCE_TEXT"), balanceText(balance));
-        out << open;
+        base(source);
+        out.append(from);
+        out.append(QStringLiteral("OPENING"));
+        out.append(QString());
+        out.append(QStringLiteral("Opening Balance"));
+        out.append(QString());
+        out.append(QVariant::fromValue<qlonglong>(balance > 0 ? balance : 0));
+        out.append(QVariant::fromValue<qlonglong>(balance < 0 ? -balance : 0));
+        out.append(balanceText(balance));
         for (int r : period) {
-            QVariantMap m = base(r);
+            base(r);
             const qint64 dr = paiseOf(rows.value(r, QStringLiteral("OPEN_AMT_DEBIT")));
             const qint64 cr = paiseOf(rows.value(r, QStringLiteral("OPEN_AMT_CREDIT")));
             balance += dr - cr;
-            m.insert(QStringLiteral("LINE_DATE"), db::toDate(rows.value(r, QStringLiteral("VOUCHER_DATE"))));
-            m.insert(QStringLiteral("LINE_NO"), rows.value(r, QStringLiteral("VOUCHER_NO_TXT")));
-            m.insert(QStringLiteral("LINE_PARTY"), rows.value(r, QStringLiteral("PARTY_NAME")));
-            m.insert(QStringLiteral("LINE_NARRATION"), rows.value(r, QStringLiteral("NARRATION1")));
-            m.insert(QStringLiteral("LINE_CHEQUE"), rows.value(r, QStringLiteral("CHEQUE_NO")));
-            m.insert(QStringLiteral("DR_AMT"), QVariant::fromValue<qlonglong>(dr));
-            m.insert(QStringLiteral("CR_AMT"), QVariant::fromValue<qlonglong>(cr));
-            m.insert(QStringLiteral("BALANCE_TEXT"), balanceText(balance));
-            out << m;
+            out.append(db::toDate(rows.value(r, QStringLiteral("VOUCHER_DATE"))));
+            for (const int c : {cNumber, cParty, cNarration, cCheque})
+                copyOrNull(out, rows, r, c);
+            out.append(QVariant::fromValue<qlonglong>(dr));
+            out.append(QVariant::fromValue<qlonglong>(cr));
+            out.append(balanceText(balance));
         }
     }
-    if (out.isEmpty()) {
-        // No rows: the headings still show.
-        QStringList cols = rows.columns();
-        cols << QStringLiteral("LEDGER_KEY") << QStringLiteral("LEDGER_HEAD")
-             << QStringLiteral("CLOSING_TEXT") << QStringLiteral("LINE_DATE") << QStringLiteral("LINE_NO")
-             << QStringLiteral("LINE_PARTY") << QStringLiteral("LINE_NARRATION")
-             << QStringLiteral("LINE_CHEQUE") << QStringLiteral("DR_AMT") << QStringLiteral("CR_AMT")
-             << QStringLiteral("BALANCE_TEXT");
-        for (QString& c : cols)
-            c = c.toUpper();
-        return RowSet(cols, {});
-    }
-    return RowSet::fromMaps(out);
+    return out.take();
 }
 
 QString trialBalanceSql() {
@@ -244,13 +245,14 @@ RowSet trialBalanceDisplayRows(const RowSet& rows) {
                    .toString()
                    .compare(rows.value(b, QStringLiteral("LEDGER_NAME")).toString(), Qt::CaseInsensitive) < 0;
     });
-    QList<QVariantMap> out;
+    QStringList cols = rows.columns();
+    cols << QStringLiteral("GROUP_KEY") << QStringLiteral("OPENING_TEXT") << QStringLiteral("CLOSING_DR")
+         << QStringLiteral("CLOSING_CR");
+    report::RowSetBuilder out(rows, cols);
     int groupKey = 0;
     QVariant lastGroup;
     for (int r : order) {
-        QVariantMap m;
-        for (const QString& c : rows.columns())
-            m.insert(c, rows.value(r, c));
+        out.copyRow(r);
         if (!report::sameValue(lastGroup, rows.value(r, QStringLiteral("GROUP_ID"))) || groupKey == 0) {
             ++groupKey;
             lastGroup = rows.value(r, QStringLiteral("GROUP_ID"));
@@ -260,23 +262,13 @@ RowSet trialBalanceDisplayRows(const RowSet& rows) {
         const qint64 closing = opening + paiseOf(rows.value(r, QStringLiteral("SUM_DR"))) -
                                paiseOf(rows.value(r, QStringLiteral("SUM_CR")));
         const QString sideText = side.toString().trimmed();
-        m.insert(QStringLiteral("GROUP_KEY"), groupKey);
-        m.insert(QStringLiteral("OPENING_TEXT"),
-                 Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toString() +
-                     (sideText.isEmpty() ? QString() : QStringLiteral(" ") + sideText));
-        m.insert(QStringLiteral("CLOSING_DR"), QVariant::fromValue<qlonglong>(closing > 0 ? closing : 0));
-        m.insert(QStringLiteral("CLOSING_CR"), QVariant::fromValue<qlonglong>(closing < 0 ? -closing : 0));
-        out << m;
+        out.append(groupKey);
+        out.append(Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toString() +
+                   (sideText.isEmpty() ? QString() : QStringLiteral(" ") + sideText));
+        out.append(QVariant::fromValue<qlonglong>(closing > 0 ? closing : 0));
+        out.append(QVariant::fromValue<qlonglong>(closing < 0 ? -closing : 0));
     }
-    if (out.isEmpty()) {
-        QStringList cols = rows.columns();
-        cols << QStringLiteral("GROUP_KEY") << QStringLiteral("OPENING_TEXT") << QStringLiteral("CLOSING_DR")
-             << QStringLiteral("CLOSING_CR");
-        for (QString& c : cols)
-            c = c.toUpper();
-        return RowSet(cols, {});
-    }
-    return RowSet::fromMaps(out);
+    return out.take();
 }
 
 QString firmAddressLine() {

@@ -298,6 +298,29 @@ private slots:
         QCOMPARE(picked.value(4).toString(), QStringLiteral("NEW"));
         QCOMPARE(r.cells.value(1).toString(), QStringLiteral("SAME"));
         QCOMPARE(r.cells.size(), size_t(8));
+
+        // Cells copied from a read into rows worked out in code: each cell
+        // as it was read (a text shared, not made again), the code's own
+        // values beside them, and a cell of another table by its value; the
+        // read is left as it was.
+        CellTable worked = CellTable::takingTextsOf(r.cells);
+        worked.appendCellOf(r.cells, 1);
+        worked.appendText(QStringLiteral("OWN"));
+        worked.appendCellOf(r.cells, 3);
+        worked.appendCellOf(r.cells, 5);
+        worked.appendCellOf(r.cells, 6);
+        worked.appendCellOf(cells, 12);
+        worked.appendCellOf(bytes, 0);
+        QCOMPARE(worked.size(), size_t(7));
+        QCOMPARE(worked.value(0).toString(), QStringLiteral("SAME"));
+        QCOMPARE(worked.value(1).toString(), QStringLiteral("OWN"));
+        QVERIFY(worked.sameStored(0, 2));
+        QVERIFY(worked.value(3).isNull());
+        QCOMPARE(worked.value(4).toLongLong(), 4);
+        QCOMPARE(worked.value(5), values[12]);
+        QCOMPARE(worked.value(6).toString(), QString::fromUtf8(hindi));
+        QCOMPARE(r.cells.size(), size_t(8));
+        QCOMPARE(r.cells.value(7).toString(), QStringLiteral("SAME"));
     }
 
     // Rows handed one by one: the same cells readAllRows gives (texts repeated

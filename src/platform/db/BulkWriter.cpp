@@ -3,10 +3,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
+#include "platform/db/SqlQuery.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace telvo::db {
 
@@ -26,6 +29,15 @@ QString withoutNul(const QString& s) {
 // element of a PostgreSQL array literal.
 void appendQuoted(QByteArray& out, const QByteArray& s, bool json) {
     out += '"';
+    // Most texts need no escape: appended whole.
+    const bool plain = std::none_of(s.begin(), s.end(), [json](char c) {
+        return c == '"' || c == '\\' || (json && static_cast<unsigned char>(c) < 0x20);
+    });
+    if (plain) {
+        out += s;
+        out += '"';
+        return;
+    }
     for (const char c : s) {
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -283,24 +295,34 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
         json += ']';
         lists.push_back(std::move(json));
     }
-    std::vector<QVariant> values;
-    values.reserve(lists.size() + m_common.size());
-    for (const QByteArray& l : lists)
-        values.push_back(QString::fromUtf8(l));
+    std::vector<QVariant> common;
+    common.reserve(m_common.size());
     for (const auto& c : m_common)
-        values.push_back(bindable(d, c.second));
+        common.push_back(bindable(d, c.second));
+    // The lists as text values, made only for the log or the driver.
+    const auto asValues = [&] {
+        std::vector<QVariant> values;
+        values.reserve(lists.size() + common.size());
+        for (const QByteArray& l : lists)
+            values.push_back(QString::fromUtf8(l));
+        values.insert(values.end(), common.begin(), common.end());
+        return values;
+    };
     if (auto* log = m_db.statementLog()) {
+        const std::vector<QVariant> values = asValues();
         LoggedStatement logged{text, {}};
         for (size_t i = 0; i < values.size(); ++i)
             logged.binds.emplace_back(m_names[qsizetype(i)], values[i]);
         log->push_back(std::move(logged));
     }
     ++m_db.countsForUpdate().executed;
+    if (m_db.sqliteHandle())
+        return runSqlite(text, lists.front(), common);
     if (d.isPostgres()) {
-        std::vector<QByteArray> texts = std::move(lists);
-        for (size_t i = texts.size(); i < values.size(); ++i) {
+        std::vector<QByteArray> texts = lists;
+        for (const QVariant& c : common) {
             QByteArray t;
-            if (!postgresText(values[i], t))
+            if (!postgresText(c, t))
                 throw DbError(kGenericDbError, QStringLiteral("A common value is not text"), text);
             texts.push_back(t);
         }
@@ -308,7 +330,44 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
         if (done >= 0)
             return done;
     }
-    return runDriver(text, values);
+    return runDriver(text, asValues());
+}
+
+// SQLite: the statement kept prepared on the connection's own handle, the
+// rows bound as their UTF-8 JSON as it was written (the driver would bind a
+// UTF-16 copy, which SQLite turns back into UTF-8 to read it).
+qint64 BulkWriter::runSqlite(const QString& text, const QByteArray& rows,
+                             const std::vector<QVariant>& common) {
+    sqlite3* h = m_db.sqliteHandle();
+    PreparedStatement st = m_db.takeStatement(text);
+    if (!st.lite) {
+        const QByteArray sqlText = text.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        ++m_db.countsForUpdate().prepared;
+        const int rc = sqlite3_prepare_v2(h, sqlText.constData(), int(sqlText.size()), &raw, nullptr);
+        st.lite.reset(raw);
+        if (rc != SQLITE_OK) {
+            ++m_db.countsForUpdate().released;
+            throw sqliteError(h, rc, text);
+        }
+    }
+    sqlite3_stmt* q = st.lite.get();
+    int rc = sqlite3_bind_text(q, 1, rows.constData(), int(rows.size()), SQLITE_STATIC);
+    for (size_t i = 0; rc == SQLITE_OK && i < common.size(); ++i)
+        rc = bindSqliteValue(q, int(i) + 2, common[i]);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+        }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        // A failed statement is not kept: the next save prepares it afresh.
+        const DbError e = sqliteError(h, rc, text);
+        ++m_db.countsForUpdate().released;
+        throw e;
+    }
+    const qint64 changed = sqlite3_changes64(h);
+    sqlite3_clear_bindings(q);
+    m_db.giveBackStatement(text, std::move(st));
+    return changed;
 }
 
 qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& values) {

@@ -46,6 +46,7 @@ private:
     // when the connection is busy). `values` in placeholder order.
     qint64 runDriver(const QString& text, const std::vector<QVariant>& values);
     qint64 runPostgres(bool insert, const std::vector<QByteArray>& values);
+    qint64 runSqlite(const QString& text, const QByteArray& rows, const std::vector<QVariant>& common);
 
     Db& m_db;
     QString m_table, m_keyColumn;

@@ -135,4 +135,40 @@ CellTable CellTable::rowsOf(size_t width, const std::vector<int>& rows) const {
     return out;
 }
 
+CellTable CellTable::takingTextsOf(const CellTable& source) {
+    CellTable out;
+    out.m_pool = source.m_pool;
+    out.m_source = source.m_pool;
+    out.m_sourceTexts = source.m_pool->texts.size();
+    out.m_sourceOthers = source.m_pool->others.size();
+    return out;
+}
+
+void CellTable::appendCellOf(const CellTable& source, size_t i) {
+    const Kind k = source.kind(i);
+    const qint64 d = source.m_data[i];
+    // A text or other value lies at the same place of this table's pool when
+    // the pool was taken from `source` (or copied from it since, which keeps
+    // the places).
+    const bool samePlaces = source.m_pool == m_source || source.m_pool == m_pool;
+    switch (k) {
+    case Kind::Text:
+        if (samePlaces && size_t(d) < m_sourceTexts) {
+            push(k, d);
+            return;
+        }
+        break;
+    case Kind::Other:
+        if (samePlaces && size_t(d) < m_sourceOthers) {
+            push(k, d);
+            return;
+        }
+        break;
+    default:
+        push(k, d);
+        return;
+    }
+    append(source.value(i));
+}
+
 } // namespace telvo::db

@@ -59,6 +59,13 @@ public:
     // The rows `rows` (of `width` cells each) in that order; the texts are shared.
     CellTable rowsOf(size_t width, const std::vector<int>& rows) const;
 
+    // An empty table that takes the texts of `source`: appendCellOf then copies
+    // a cell of `source` by kind, a text without making or copying it.
+    static CellTable takingTextsOf(const CellTable& source);
+    // One more cell holding what cell `i` of `source` holds (made from its
+    // value when `source` is not the table this one takes its texts from).
+    void appendCellOf(const CellTable& source, size_t i);
+
 private:
     // The texts: each one's bytes in `utf8` (size -1 when it came as a
     // QString), and the QStrings made so far. The cells are only read after
@@ -82,6 +89,10 @@ private:
     std::vector<std::uint8_t> m_kinds;
     std::vector<qint64> m_data; // the number, the real's bits, the day, or the index in the pool
     std::shared_ptr<Pool> m_pool = std::make_shared<Pool>();
+    // takingTextsOf: the pool of the source and how many of its texts and
+    // other values this table's pool holds at the same places.
+    std::shared_ptr<const Pool> m_source;
+    size_t m_sourceTexts = 0, m_sourceOthers = 0;
 };
 
 } // namespace telvo::db

@@ -25,7 +25,9 @@ bool sameName(const char* name, const QString& key) {
     return !name[i] && i == key.size();
 }
 
-int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
+} // namespace
+
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v) {
     if (boundAsNull(v))
         return sqlite3_bind_null(st, at);
     const auto text = [&](const QString& t) {
@@ -55,8 +57,6 @@ int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v) {
         return text(v.toString());
     }
 }
-
-} // namespace
 
 void PgResultClear::operator()(pg_result* r) const {
     PQclear(r);
@@ -210,7 +210,7 @@ SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {
                 m_loggedBinds.resize(size_t(sqlite3_bind_parameter_count(st)));
             m_loggedBinds[size_t(at - 1)] = {key, v};
         }
-        if (const int rc = bindSqlite(st, at, v); rc != SQLITE_OK)
+        if (const int rc = bindSqliteValue(st, at, v); rc != SQLITE_OK)
             failSqlite(rc);
         if (v.typeId() == QMetaType::QString) {
             if (m_liteTexts.size() < size_t(at))

@@ -13,8 +13,14 @@
 #include <vector>
 
 struct pg_result;
+struct sqlite3_stmt;
 
 namespace telvo::db {
+
+// Binds a value at a SQLite statement's position `at` as SqlQuery binds it
+// (NULL, integer, real, blob, or UTF-8 text; a telvo::Money as its paise);
+// returns SQLite's result code.
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v);
 
 struct PgResultClear {
     void operator()(pg_result* r) const;

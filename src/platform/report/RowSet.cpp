@@ -48,6 +48,14 @@ RowSet RowSet::fromMaps(const QList<QVariantMap>& rows) {
     return RowSet(columns, std::move(cells));
 }
 
+RowSetBuilder::RowSetBuilder(const RowSet& source, QStringList columns)
+    : m_source(source), m_columns(std::move(columns)), m_cells(db::CellTable::takingTextsOf(source.m_cells)) {
+}
+
+RowSet RowSetBuilder::take() {
+    return RowSet::fromCells(std::move(m_columns), std::move(m_cells));
+}
+
 int RowSet::columnIndex(const QString& name) const {
     const QString key = name.trimmed();
     for (int i = 0; i < m_columns.size(); ++i)

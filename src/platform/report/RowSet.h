@@ -49,7 +49,32 @@ public:
     bool sameCells(int rowA, int rowB, int column) const { return compareCells(rowA, rowB, column) == 0; }
 
 private:
+    friend class RowSetBuilder;
     size_t cell(int row, int column) const { return size_t(row) * size_t(m_columns.size()) + size_t(column); }
+    QStringList m_columns;
+    db::CellTable m_cells;
+};
+
+// Rows worked out in code from the rows of a read (a ledger with its running
+// balance, a trial balance with its closing sides): the read's cells are
+// copied by kind, a text without being made again, and only the values worked
+// out here are given as QVariants. Each row is given cell by cell, in the
+// order of the columns.
+class RowSetBuilder {
+public:
+    RowSetBuilder(const RowSet& source, QStringList columns);
+    // The cell of `source` at (row, column).
+    void copy(int row, int column) { m_cells.appendCellOf(m_source.m_cells, m_source.cell(row, column)); }
+    // Every cell of the source's row, in the source's column order.
+    void copyRow(int row) {
+        for (int c = 0; c < m_source.columnCount(); ++c)
+            copy(row, c);
+    }
+    void append(const QVariant& v) { m_cells.append(v); }
+    RowSet take();
+
+private:
+    const RowSet& m_source;
     QStringList m_columns;
     db::CellTable m_cells;
 };
