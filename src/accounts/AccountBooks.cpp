@@ -108,7 +108,7 @@ RowSet ledgerRows(const LedgerQuery& q, db::Db& db) {
 
 namespace {
 // The cell of the read at (row, column), or NULL when the read has no such column.
-void copyOrNull(report::RowSetBuilder& out, const RowSet& rows, int row, int column) {
+void copyOrNull(report::RowSetBuilder& out, int row, int column) {
     if (column < 0)
         out.append(QVariant());
     else
@@ -206,7 +206,7 @@ RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
             balance += dr - cr;
             out.append(db::toDate(rows.value(r, QStringLiteral("VOUCHER_DATE"))));
             for (const int c : {cNumber, cParty, cNarration, cCheque})
-                copyOrNull(out, rows, r, c);
+                copyOrNull(out, r, c);
             out.append(QVariant::fromValue<qlonglong>(dr));
             out.append(QVariant::fromValue<qlonglong>(cr));
             out.append(balanceText(balance));

@@ -26,7 +26,6 @@ namespace telvo::library {
 frmSearchStudent::frmSearchStudent(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSearchStudent"));
     setWindowTitle(QStringLiteral("Search Student..."));
-    const bool school = session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
     auto* root = new QVBoxLayout(this);
     auto* frame = new QGroupBox(QStringLiteral("Search By..."), this);
     auto* g = new QGridLayout(frame);

@@ -12,13 +12,6 @@ QVariant big(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
-QVariantMap keyBinds(const MusterKey& k) {
-    return {{QStringLiteral(":firm"), k.firmId},
-            {QStringLiteral(":grp"), big(k.groupId)},
-            {QStringLiteral(":month"), k.month},
-            {QStringLiteral(":year"), k.year}};
-}
-
 QString dayColumns(const QString& alias, const QString& prefix, int days) {
     QStringList cols;
     for (int d = 1; d <= days; ++d)
