@@ -717,8 +717,8 @@ private slots:
         shot(screen, "rptLibraryMembershipStaff");
     }
 
-    // Two workstations saving the membership grid at once: the first saves of
-    // fresh grids give each employee one row; two saves editing one employee
+    // Workstations saving the membership grid at once: fresh grids each give
+    // the employee typed in one row of its own; two saves editing one employee
     // from grids loaded together: one stands, the other is refused by name.
     void gridSavesAtOnce() {
         test::TestDb t;
@@ -734,12 +734,17 @@ private slots:
                 w.save(grid);
             });
         QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join(QLatin1Char('\n'))));
-        // Each employee one row; a grid that found its employee written meanwhile keeps what stands.
-        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 8);
+        // Each grid writes the one employee typed in, under a key of its own; the others get no row.
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 4);
         QCOMPARE(test::integrity::duplicateNumbers(t.db(), QStringLiteral("EMPLOYEE_LIB_REG"),
                                                    QStringLiteral("STAFF_LIB_REG_ID")),
                  QStringList());
-        QCOMPARE(first.succeeded + first.refusals.size(), 4);
+        QCOMPARE(first.succeeded, 4);
+        for (int worker = 0; worker < 4; ++worker)
+            QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = :s"),
+                           {{QStringLiteral(":s"), 3 + worker}})
+                         .toDouble(),
+                     20.0 + worker);
 
         for (int round = 0; round < 3; ++round) {
             StaffMembershipWriter main;
