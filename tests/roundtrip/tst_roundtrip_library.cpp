@@ -48,24 +48,6 @@ QList<test::SnapshotTable> libraryTables() {
     return t;
 }
 
-// The rows before and after an untouched save are the same; the rows that
-// differ are shown.
-void expectSame(const QStringList& before, const QStringList& after) {
-    QStringList gone, came;
-    for (const QString& r : before)
-        if (!after.contains(r))
-            gone << r;
-    for (const QString& r : after)
-        if (!before.contains(r))
-            came << r;
-    for (const QString& r : gone)
-        qInfo("was: %s", qPrintable(r));
-    for (const QString& r : came)
-        qInfo("now: %s", qPrintable(r));
-    QVERIFY2(gone.isEmpty() && came.isEmpty(), "an untouched save changed the rows above");
-    QCOMPARE(after.size(), before.size());
-}
-
 // Nothing the user must answer was shown (a refusal or an error would be).
 void expectNoMessage(ScriptedMessagesGuard& msgs) {
     QVERIFY2(msgs->shown.empty(), msgs->shown.empty() ? "" : qPrintable(msgs->shown.back().text));
@@ -109,7 +91,7 @@ void studentMembership(ScriptedMessagesGuard& msgs) {
     frmStudentLibReg s;
     resaveMembership(s, 1, msgs);
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 
 // The no-dues screen corrects the membership the same way; the clearance of
@@ -125,7 +107,7 @@ void noDues(ScriptedMessagesGuard& msgs) {
     frmNoDues s;
     resaveMembership(s, 1, msgs);
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 
 // The staff grid saved untouched: a member with fractional fees and no date
@@ -141,7 +123,7 @@ void staffMembership(ScriptedMessagesGuard& msgs) {
     QVERIFY(s.SaveData());
     QVERIFY(msgs->sawText(QStringLiteral("Data Saved...")));
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 
 // A member's loans: copy 41 came back 4.5 days late with a fine of 12.50,
@@ -164,7 +146,7 @@ template <class Writer, class Screen> void openLoan(ScriptedMessagesGuard& msgs,
     QVERIFY(s.Update());
     expectNoMessage(msgs);
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 void studentLoan(ScriptedMessagesGuard& msgs) {
     addMember(1, 1);
@@ -195,7 +177,7 @@ void studentReturn(ScriptedMessagesGuard& msgs) {
     QVERIFY(!s.Update());
     QVERIFY(msgs->sawText(QStringLiteral("A returned loan cannot be changed.")));
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 
 BankLine bankLine(qint64 copy, qint64 mrpPaise, qint64 extraPaise) {
@@ -238,7 +220,7 @@ void bookBank(ScriptedMessagesGuard& msgs, BookBankScreen::Mode mode) {
     QVERIFY(s.OnSave());
     expectNoMessage(msgs);
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 void bookBankVoucher(ScriptedMessagesGuard& msgs) {
     bookBank(msgs, BookBankScreen::Mode::Issue);
@@ -272,7 +254,7 @@ void bookBill(ScriptedMessagesGuard& msgs) {
     QVERIFY(s.save());
     expectNoMessage(msgs);
     if (!QTest::currentTestFailed())
-        expectSame(before, test::snapshot(libraryTables()));
+        test::expectSame(before, test::snapshot(libraryTables()));
 }
 
 } // namespace
@@ -329,7 +311,7 @@ private slots:
         QCOMPARE(f.state(), exams::frmStudentMarks::State::Started);
         f.clickSave();
         QVERIFY(msgs->sawText(QStringLiteral("Result Saved...")));
-        expectSame(before, test::snapshot(tables));
+        test::expectSame(before, test::snapshot(tables));
     }
 };
 
