@@ -178,11 +178,22 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
             number = now.number;
             numberText = now.numberText;
             QHash<qint64, qint64> openLines; // line key -> copy
+            // The returned lines stay on the voucher, and in its copies and deposits.
+            qint64 qty = open.size();
+            Money total = amount;
             for (const BankLine& l : now.lines)
                 if (!l.returned.isValid()) {
                     wasOpen.insert(l.accessionNo);
                     openLines.insert(l.lineId, l.accessionNo);
+                } else {
+                    ++qty;
+                    total = total + l.deposit;
                 }
+            for (auto& [column, value] : h)
+                if (column == QLatin1String("Qty"))
+                    value = key(qty);
+                else if (column == QLatin1String("AMOUNT"))
+                    value = total.toVariant();
             // A line loaded as open that is no longer an open line of this copy was returned or
             // rewritten by another workstation since (line keys are reused after a rewrite): saving
             // the screen's copy would lend a returned copy again.

@@ -71,7 +71,8 @@ public:
     // are replaced by `open` and its returned lines stay. Each copy newly
     // lent must still be on the shelf, or the save is refused naming it; a
     // copy twice on the voucher is refused; a copy dropped from the voucher
-    // goes back on the shelf. Qty and AMOUNT count the open lines saved.
+    // goes back on the shelf. Qty and AMOUNT count the open lines saved and
+    // the returned lines kept.
     // An existing voucher is saved only as it was loaded: `loadedStamp` is
     // the stamp of the load the screen shows (a new voucher has none; an
     // edit without one is refused), and a voucher saved, returned

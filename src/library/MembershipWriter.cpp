@@ -98,23 +98,29 @@ qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QStrin
     });
 }
 
-qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renumber) {
+qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renumber, const QString& status) {
     const std::optional<Membership> stored = read(semId);
     if (!stored)
         return replace(semId, m);
-    if (!renumber)
+    const bool restatus = !status.isEmpty() && stored->status != status;
+    if (!renumber && !restatus)
         return stored->id;
     return db::withRetry(m_db, [&] {
         db::DocumentLock row(m_db, kTable, kKey, stored->id, kKey);
         if (!row.found())
             return replace(semId, m);
-        SqlQuery::run(m_db,
-                      QStringLiteral("UPDATE STUDENT_LIB_REG SET LIB_PFX = :p, LIB_REG_NO = :n, "
-                                     "LIB_REG_NO_TXT = :t WHERE LIB_REG_ID = :id"),
-                      {{QStringLiteral(":p"), text(m.prefix)},
-                       {QStringLiteral(":n"), QVariant(m.number)},
-                       {QStringLiteral(":t"), text(m.numberText)},
-                       {QStringLiteral(":id"), key(stored->id)}});
+        if (renumber)
+            SqlQuery::run(m_db,
+                          QStringLiteral("UPDATE STUDENT_LIB_REG SET LIB_PFX = :p, LIB_REG_NO = :n, "
+                                         "LIB_REG_NO_TXT = :t WHERE LIB_REG_ID = :id"),
+                          {{QStringLiteral(":p"), text(m.prefix)},
+                           {QStringLiteral(":n"), QVariant(m.number)},
+                           {QStringLiteral(":t"), text(m.numberText)},
+                           {QStringLiteral(":id"), key(stored->id)}});
+        if (restatus)
+            SqlQuery::run(
+                m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :st WHERE LIB_REG_ID = :id"),
+                {{QStringLiteral(":st"), status}, {QStringLiteral(":id"), key(stored->id)}});
         return stored->id;
     });
 }

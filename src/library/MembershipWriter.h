@@ -78,7 +78,10 @@ public:
     // date); when `renumber` (the registration number was changed) only its
     // prefix, number and number text take `m`'s. An enrolment without one
     // gets `m` as replace() writes it. Returns the membership's LIB_REG_ID.
-    qint64 keepOnEdit(qint64 semId, const Membership& m, bool renumber);
+    // With `status` (the membership and no-dues screens saving a membership
+    // whose shown values were not changed, which makes it "Active"), the kept
+    // row takes that status too.
+    qint64 keepOnEdit(qint64 semId, const Membership& m, bool renumber, const QString& status = {});
 
     // Class upgrade: the new enrolment gets a copy of the old enrolment's row
     // (prefix, number, number text, date and membership fee kept, form fee 0,

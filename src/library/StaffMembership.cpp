@@ -196,7 +196,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     QList<QDate> typedDates(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const StaffMemberRow& r = rows[i];
-        if (!r.edited && r.regId != 0)
+        if (!r.edited)
             continue;
         const QString d = r.date.trimmed();
         typedDates[i] = parseDate(d);
@@ -223,7 +223,9 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         std::vector<db::BulkWriter::Row> inserts, updates;
         for (int i = 0; i < rows.size(); ++i) {
             const StaffMemberRow& r = rows[i];
-            if (!r.edited && r.regId != 0)
+            // Only what was typed is written: an employee nobody typed for
+            // keeps what he has, a membership row or none.
+            if (!r.edited)
                 continue;
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
@@ -231,17 +233,12 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             const std::optional<StoredMembership> now =
                 it == stored.cend() ? std::nullopt : std::optional(it->values);
             const bool same = now == r.loaded;
-            if (!same || (r.regId != 0 && id != r.regId)) {
-                if (r.edited)
-                    throw StaffMembershipRefused(
-                        QStringLiteral("The membership of %1 has been changed on another computer since the "
-                                       "grid was loaded. Refresh and try again; nothing was saved.")
-                            .arg(r.name),
-                        QStringLiteral("Save"));
-                // Not edited here: the row written elsewhere stands.
-                out << Written{i, id};
-                continue;
-            }
+            if (!same || (r.regId != 0 && id != r.regId))
+                throw StaffMembershipRefused(
+                    QStringLiteral("The membership of %1 has been changed on another computer since the "
+                                   "grid was loaded. Refresh and try again; nothing was saved.")
+                        .arg(r.name),
+                    QStringLiteral("Save"));
             const double number = ui::leadingNumber(r.number);
             const bool active = number > 0;
             const QDate date =

@@ -69,12 +69,13 @@ public:
     // ordered by department and then name.
     QList<StaffMemberRow> load() const;
 
-    // Writes, in one transaction, the rows edited since the load and the
-    // employees without a membership row (found again by key or by employee);
-    // the new keys and the stored rows are written back into `rows`, so a
-    // second save adds no row. Refused whole, naming the employee, when a date
-    // is not a date ("Error!!!") or when a row edited here was changed
-    // elsewhere since the load.
+    // Writes, in one transaction, the rows edited since the load (found again
+    // by key or by employee); a row nobody typed in is left as it is stored,
+    // and an employee without a membership gets none. The new keys and the
+    // stored rows are written back into `rows`, so a second save adds no row.
+    // Refused whole, naming the employee, when a date is not a date
+    // ("Error!!!") or when a row edited here was changed elsewhere since the
+    // load.
     void save(QList<StaffMemberRow>& rows);
 
     // The membership text of a typed number: "" when inactive.

@@ -168,9 +168,9 @@ void LoanWriter::change(qint64 loanId, const Loan& loan) {
             releaseCopy(oldSpecimen, oldCopy);
             takeCopy(loan);
         }
+        // The change writes what the screen shows; the loan's session stays as issued.
         db::Columns c{{m_borrowers.memberColumn, key(loan.member)},
                       {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
-                      {QStringLiteral("SESSION_ID"), QVariant(1)},
                       {QStringLiteral("DATE_ISSUE"), loan.issued},
                       {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}};
         if (m_borrowers.typed)

@@ -184,6 +184,26 @@ void StudentMembershipScreen::fillSections() {
     fillSectionsOf(m_course, m_semester);
 }
 
+Membership StudentMembershipScreen::shownMembership() const {
+    Membership m;
+    m.prefix = m_prefix->text().trimmed();
+    m.number = ui::leadingNumber(m_number->text());
+    m.numberText = membershipNumberText(m.prefix, m_number->text());
+    m.date = m_date->date();
+    m.status = membership::kActive; // a save always stores "Active"
+    m.membershipFee = Money::fromPaise(ui::leadingHundredths(m_membershipFee->text()));
+    m.formFee = Money::fromPaise(ui::leadingHundredths(m_formFee->text()));
+    return m;
+}
+
+namespace {
+// The values the membership fields show are the same.
+bool sameShown(const Membership& a, const Membership& b) {
+    return a.prefix == b.prefix && a.number == b.number && a.numberText == b.numberText && a.date == b.date &&
+           a.membershipFee == b.membershipFee && a.formFee == b.formFee;
+}
+} // namespace
+
 QString StudentMembershipScreen::studentName() const {
     return m_name->text().trimmed();
 }
@@ -214,6 +234,7 @@ void StudentMembershipScreen::FillFromCombo(int row) {
     ui::setButtonsEnabled(this, true);
     m_semId = m_search->semIdAt(row);
     m_studentId = m_search->studentIdAt(row);
+    m_loadedMembership.reset();
     try {
         db::SqlQuery q(QStringLiteral(
             "SELECT D.COURSE_ID, D.SESSION_ID, D.SEMESTER_ID, D.PERMANENT_ADD, D.PHONE1, D.PHONE2, "
@@ -250,6 +271,8 @@ void StudentMembershipScreen::FillFromCombo(int row) {
         m_formFee->setText(member ? ui::hundredthsText(q.integer(QStringLiteral("FORM_FEE"))) : QString());
         const QString status = q.text(QStringLiteral("REG_STATUS"));
         m_status->setCurrentText(status.isEmpty() ? membership::kActive : status);
+        if (member)
+            m_loadedMembership = shownMembership();
     } catch (const db::DbError&) {
         // A row that cannot be read leaves the fields as they were.
     }
@@ -270,18 +293,17 @@ bool StudentMembershipScreen::OnSave() {
         return false;
     if (!ui::validateForm(this))
         return false;
-    Membership m;
-    m.prefix = m_prefix->text().trimmed();
-    m.number = ui::leadingNumber(m_number->text());
-    m.numberText = membershipNumberText(m.prefix, m_number->text());
-    m.date = m_date->date();
-    m.status = membership::kActive; // a save always stores "Active"
-    m.membershipFee = Money::fromPaise(ui::leadingHundredths(m_membershipFee->text()));
-    m.formFee = Money::fromPaise(ui::leadingHundredths(m_formFee->text()));
+    const Membership m = shownMembership();
     try {
-        MembershipWriter().replace(
-            m_semId, m,
-            m_kind.refuseDuplicate ? m.prefix + QLatin1Char('-') + m_number->text().trimmed() : QString());
+        // A membership saved as it was loaded keeps its stored row (its key,
+        // an absent date, its stamp) and only becomes "Active".
+        if (m_loadedMembership && sameShown(m, *m_loadedMembership))
+            MembershipWriter().keepOnEdit(m_semId, m, false, membership::kActive);
+        else
+            MembershipWriter().replace(m_semId, m,
+                                       m_kind.refuseDuplicate
+                                           ? m.prefix + QLatin1Char('-') + m_number->text().trimmed()
+                                           : QString());
     } catch (const MembershipRefused& e) {
         messages().show(e.message(), QStringLiteral("Error"), MessageService::Icon::Critical);
         return false;

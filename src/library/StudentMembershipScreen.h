@@ -1,7 +1,9 @@
 #pragma once
 #include "library/MemberSearchPanel.h"
+#include "library/MembershipWriter.h"
 
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QGridLayout;
@@ -63,6 +65,11 @@ protected:
 
 private:
     void fillSections();
+    // The membership the fields show, as a save stores it ("Active").
+    Membership shownMembership() const;
+    // What the fields showed after the load, to tell an untouched save; none
+    // when the enrolment had no membership.
+    std::optional<Membership> m_loadedMembership;
     Kind m_kind;
     QGroupBox *m_existing, *m_entry;
     QGridLayout* m_entryLayout;

@@ -212,12 +212,13 @@ private slots:
             }
         }
 
-        // Edit adding 104: the open 102 and the new 104 are the voucher's open lines.
+        // Edit adding 104: the open 102 and the new 104 are the voucher's open lines; the copies and
+        // deposits count the returned 101 and 103 too.
         BankLine open102 = v->lines[1];
         w.saveIssue(id, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {open102, line(104, 12000)}, v->stamp);
         v = w.load(id);
-        QCOMPARE(v->qty, 2);
-        QCOMPARE(v->amount, Money::fromPaise(33300 + 5000 + 12000));
+        QCOMPARE(v->qty, 4);
+        QCOMPARE(v->amount, Money::fromPaise(25000 + 10000 + 33300 + 5000 + 12000));
         QCOMPARE(v->numberText, QStringLiteral("SCH-1"));
         QCOMPARE(v->lines.size(), 4);
         QCOMPARE(bank(104), QStringLiteral("I"));

@@ -153,7 +153,7 @@ private slots:
             1250);
     }
 
-    // The grid: the first save gives every employee a row, a second adds none;
+    // The grid: a save writes the rows typed in, a second adds none;
     // a bad date fails the whole save; a row changed on another computer since
     // the load is refused by name.
     void membershipGrid() {
@@ -166,11 +166,9 @@ private slots:
         rowOf(grid, 1).number = QStringLiteral("3");
         rowOf(grid, 1).edited = true;
         w.save(grid);
-        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 2);
-        QVERIFY(rowOf(grid, 2).regId > 0);
-        QCOMPARE(status(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("SNO"), 2,
-                        QStringLiteral("REG_STATUS")),
-                 QStringLiteral("Inactive"));
+        // The employee nobody typed for gets no membership.
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 1);
+        QCOMPARE(rowOf(grid, 2).regId, 0);
         rowOf(grid, 2).number = QStringLiteral("4");
         rowOf(grid, 2).edited = true;
         w.save(grid);
@@ -335,7 +333,7 @@ private slots:
             QStringLiteral("L-12"));
         QVERIFY(!screen.grid()->item(raj, 6)->text().isEmpty()); // the new key is on the row
         QVERIFY(screen.SaveData());
-        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 2);
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 1); // nobody typed for the other employee
     }
 
     // Days late: a 7-day loan of the 1st returned on the 10th, 5th, 8th, 1st.
@@ -719,8 +717,8 @@ private slots:
         shot(screen, "rptLibraryMembershipStaff");
     }
 
-    // Two workstations saving the membership grid at once: the first saves of
-    // fresh grids give each employee one row; two saves editing one employee
+    // Workstations saving the membership grid at once: fresh grids each give
+    // the employee typed in one row of its own; two saves editing one employee
     // from grids loaded together: one stands, the other is refused by name.
     void gridSavesAtOnce() {
         test::TestDb t;
@@ -736,12 +734,17 @@ private slots:
                 w.save(grid);
             });
         QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join(QLatin1Char('\n'))));
-        // Each employee one row; a grid that found its employee written meanwhile keeps what stands.
-        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 8);
+        // Each grid writes the one employee typed in, under a key of its own; the others get no row.
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 4);
         QCOMPARE(test::integrity::duplicateNumbers(t.db(), QStringLiteral("EMPLOYEE_LIB_REG"),
                                                    QStringLiteral("STAFF_LIB_REG_ID")),
                  QStringList());
-        QCOMPARE(first.succeeded + first.refusals.size(), 4);
+        QCOMPARE(first.succeeded, 4);
+        for (int worker = 0; worker < 4; ++worker)
+            QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = :s"),
+                           {{QStringLiteral(":s"), 3 + worker}})
+                         .toDouble(),
+                     20.0 + worker);
 
         for (int round = 0; round < 3; ++round) {
             StaffMembershipWriter main;
