@@ -8,21 +8,28 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
+#include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
+#include "students/ChartGrid.h"
+#include "students/ProvisionalAdmission.h"
 #include "students/StudentFields.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace telvo::students {
 
@@ -208,7 +215,9 @@ ui::DateEdit* StudentEntryScreen::date(const char* name, QWidget* parent, bool a
 
 QLabel* StudentEntryScreen::fieldCaption(const QString& text, QWidget* parent, bool required) {
     auto* l = new QLabel(text, parent);
-    if (required && m_style.redRequired) {
+    if (required && m_style.redRequired && m_style.redBySheet) {
+        l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
+    } else if (required && m_style.redRequired) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, kRed);
         l->setPalette(pal);
@@ -387,6 +396,105 @@ void StudentEntryScreen::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+QGroupBox* StudentEntryScreen::buildFeeFrame(QWidget* parent, const FeeFrameStyle& style) {
+    m_feeStyle = style;
+    auto* fees = new QGroupBox(QStringLiteral("Fee Details..."), parent);
+    fees->setObjectName(QStringLiteral("Frame2"));
+    auto* fg = new QGridLayout(fees);
+    // A fee box is made once, up front or as its row is laid out.
+    auto box = [this, fees](QLineEdit*& e, const char* name) {
+        if (!e)
+            e = line(name, fees, 15);
+        return e;
+    };
+    const bool upFront = !style.boxesBesideCaptions;
+    if (upFront)
+        box(m_fee.registration, "txtCourseAmt");
+    m_fee.first = date("dtpInstDate", fees, false);
+    if (upFront)
+        box(m_fee.tuition, "txtAmtToPay");
+    m_fee.merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), fees);
+    m_fee.merge->setObjectName(QStringLiteral("chkMergeRegFee"));
+    if (upFront) {
+        box(m_fee.instalments, "txtInstallment");
+        box(m_fee.exam, "txtExamFee");
+    }
+    m_fee.ok = new QPushButton(QStringLiteral("&Ok"), fees);
+    m_fee.ok->setObjectName(QStringLiteral("cmdOk"));
+    m_fee.ok->setAutoDefault(false);
+    m_fee.grid = new QTableWidget(fees);
+    m_fee.grid->setObjectName(QStringLiteral("vsInstallments"));
+    ui::makeListGrid(m_fee.grid);
+    m_fee.grid->verticalHeader()->setVisible(false);
+    if (style.gridPassesTab)
+        m_fee.grid->setTabKeyNavigation(false);
+    m_fee.grid->installEventFilter(this);
+    int f = 0;
+    fg->addWidget(fieldCaption(QStringLiteral("Registration Fee :"), fees), f, 0);
+    fg->addWidget(box(m_fee.registration, "txtCourseAmt"), f++, 1);
+    fg->addWidget(fieldCaption(QStringLiteral("First Installment :"), fees, true), f, 0);
+    fg->addWidget(m_fee.first, f++, 1);
+    fg->addWidget(fieldCaption(QStringLiteral("Tution Fee :"), fees, true), f, 0);
+    fg->addWidget(box(m_fee.tuition, "txtAmtToPay"), f++, 1);
+    fg->addWidget(m_fee.merge, f++, 0, 1, 2);
+    fg->addWidget(fieldCaption(QStringLiteral("Total Installments :"), fees), f, 0);
+    fg->addWidget(box(m_fee.instalments, "txtInstallment"), f++, 1);
+    fg->addWidget(fieldCaption(QStringLiteral("Exam Fee :"), fees), f, 0);
+    fg->addWidget(box(m_fee.exam, "txtExamFee"), f++, 1);
+    fg->addWidget(m_fee.ok, f++, 1);
+    if (style.spaceBelowOk)
+        fg->setRowStretch(f++, 1);
+    fg->addWidget(m_fee.grid, 0, 2, f, 1);
+    fg->setColumnStretch(2, 1);
+    return fees;
+}
+
+void StudentEntryScreen::readFeeBoxes(ProvisionalForm& f) const {
+    f.registrationFee = m_fee.registration->text();
+    f.tuitionFee = m_fee.tuition->text();
+    f.instalments = m_fee.instalments->text();
+    f.examFee = m_fee.exam->text();
+    f.firstInstalment = m_fee.first->dateOrNull();
+    f.merge = m_fee.merge->checkState() != Qt::Unchecked;
+}
+
+bool StudentEntryScreen::feeLookUpDropsEntry(const QComboBox* courseList, std::optional<qint64> course,
+                                             const QComboBox* sectionList, std::optional<qint64> section) {
+    if (!course || !section)
+        return false;
+    return lookUpFees(m_feeStyle.schedule, *course, *section, courseList->currentText(),
+                      sectionList->currentText(), {m_fee.registration, m_fee.tuition, m_fee.exam},
+                      windowTitle()) == FeeLookup::Cancel;
+}
+
+void StudentEntryScreen::removeChartRow() {
+    const int row = m_fee.grid->currentRow();
+    const int rows = m_feeStyle.keepsPlan ? int(m_chart.size()) : m_fee.grid->rowCount();
+    if (row < 0 || row >= rows)
+        return;
+    if (messages().show(QStringLiteral("Delete this Record!!!"), QString(), MessageService::Icon::None,
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes ||
+        rows < 2)
+        return;
+    if (!m_feeStyle.keepsPlan) {
+        m_fee.grid->removeRow(row);
+        return;
+    }
+    m_chart.removeAt(row);
+    m_chartBuilt = true;
+    showChartGrid(m_fee.grid, m_chart);
+    m_fee.grid->setCurrentCell(std::min(row, int(m_chart.size()) - 1), 1);
+}
+
+bool StudentEntryScreen::eventFilter(QObject* obj, QEvent* ev) {
+    if (m_fee.grid && obj == m_fee.grid && ev->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
+        removeChartRow();
+        return true;
+    }
+    return QWidget::eventFilter(obj, ev);
 }
 
 } // namespace telvo::students

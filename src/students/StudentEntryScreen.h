@@ -1,4 +1,5 @@
 #pragma once
+#include "students/FeeFrame.h"
 #include "students/InstalmentChart.h"
 
 #include <QMap>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <span>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -16,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 
 namespace telvo::ui {
 class DateEdit;
@@ -23,6 +26,7 @@ class DateEdit;
 
 namespace telvo::students {
 
+struct ProvisionalForm;
 struct StudentFields;
 
 // A list of the student entry screens filled from a table: the tag a refill
@@ -43,14 +47,30 @@ extern const char* const kClassesByFirmAndName;
 
 // How a screen's fields look: whether its lists take typing, their least
 // width, the height of the address boxes, the length of the person rows'
-// lines (0: as the column limits set later) and whether required fields have
-// red captions.
+// lines (0: as the column limits set later), whether required fields have
+// red captions and whether a style sheet rather than the palette colours them.
 struct FieldStyle {
     bool editableLists = false;
     int listMinWidth = 140;
     int textHeight = 54;
     int lineMaxLength = 0;
     bool redRequired = false;
+    bool redBySheet = false;
+};
+
+// How a screen's "Fee Details..." frame differs: the fee structure its
+// look-up asks, whether the chart grid passes Tab on to the next field and
+// the frame's spare height goes below Ok, whether a removed chart row leaves
+// the plan the screen keeps (m_chart, the grid drawn again from it) or only
+// the grid, and whether the fee boxes are made after the grid, each beside
+// its caption, rather than with the other fields (the screen's order of
+// making its controls stays as it was).
+struct FeeFrameStyle {
+    FeeSchedule schedule = FeeSchedule::Monthly;
+    bool gridPassesTab = false;
+    bool spaceBelowOk = false;
+    bool keepsPlan = false;
+    bool boxesBesideCaptions = false;
 };
 
 // The captions of the person rows that differ between screens and editions.
@@ -67,6 +87,9 @@ class StudentEntryScreen : public QWidget {
     Q_OBJECT
 public:
     bool isEntering() const;
+    // Removes the chart grid's current row (Delete key) after the question;
+    // the last row stays. The rows below keep their numbers.
+    void removeChartRow();
 
 protected:
     explicit StudentEntryScreen(QWidget* parent, FieldStyle style = {});
@@ -124,6 +147,19 @@ protected:
             const std::function<ChartInput(const std::optional<ExamDates>&)>& input,
             const std::function<void()>& refused = {});
 
+    // The "Fee Details..." frame (Frame2) in `parent`: the fee boxes, the
+    // first instalment date, the merge box, Ok and the chart grid
+    // (vsInstallments), kept in m_fee. Ok is the screen's to connect.
+    QGroupBox* buildFeeFrame(QWidget* parent, const FeeFrameStyle& style);
+    // The fee boxes, first instalment date and merge box into `f`.
+    void readFeeBoxes(ProvisionalForm& f) const;
+    // The fee look-up of the chosen class and section (both needed) into the
+    // fee boxes by the frame's fee structure; true when the user chose to
+    // drop the entry.
+    bool feeLookUpDropsEntry(const QComboBox* courseList, std::optional<qint64> course,
+                             const QComboBox* sectionList, std::optional<qint64> section);
+
+    bool eventFilter(QObject* obj, QEvent* ev) override;
     void keyPressEvent(QKeyEvent* e) override;
     // The window's close box ends the screen as Close does: the field checks
     // stop and, where `m_forgetsOnCloseBox`, the search hand-over values go.
@@ -137,6 +173,18 @@ protected:
     QMap<QString, QPlainTextEdit*> m_texts;
     QMap<QString, QComboBox*> m_combos;
     QMap<QString, ui::DateEdit*> m_dates;
+    struct FeeFrameFields {
+        QLineEdit *registration = nullptr, *tuition = nullptr, *instalments = nullptr, *exam = nullptr;
+        ui::DateEdit* first = nullptr;
+        QCheckBox* merge = nullptr;
+        QPushButton* ok = nullptr;
+        QTableWidget* grid = nullptr;
+    } m_fee;
+    FeeFrameStyle m_feeStyle;
+    // The plan the chart grid shows where the screen keeps it; m_chartBuilt
+    // once built or cut during this entry.
+    QVector<ChartRow> m_chart;
+    bool m_chartBuilt = false;
     bool m_closing = false;
     bool m_forgetsOnCloseBox = true;
 };

@@ -36,7 +36,6 @@ namespace {
 
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
-using Answer = MessageService::Answer;
 
 const QString kModule = QStringLiteral("PROVISIONAL ADMISSION");
 const QString kTitle = QStringLiteral("Student Master");
@@ -49,7 +48,8 @@ std::optional<qint64> chosen(const QComboBox* c) {
 
 } // namespace
 
-frmStudentNew::frmStudentNew(QWidget* parent) : StudentEntryScreen(parent) {
+frmStudentNew::frmStudentNew(QWidget* parent)
+    : StudentEntryScreen(parent, {.redRequired = true, .redBySheet = true}) {
     m_forgetsOnCloseBox = false; // only Close hands the search values back
     setObjectName(QStringLiteral("frmStudentNew"));
     setWindowTitle(QStringLiteral("Student Admission..."));
@@ -103,12 +103,7 @@ void frmStudentNew::build() {
     m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
     m_entry->setObjectName(QStringLiteral("fraentry"));
     auto* g = new QGridLayout(m_entry);
-    auto label = [this](const QString& text, bool red) {
-        auto* l = new QLabel(text, m_entry);
-        if (red)
-            l->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-        return l;
-    };
+    auto label = [this](const QString& text, bool red) { return fieldCaption(text, m_entry, red); };
     auto combo = [this](const char* name, bool editable) {
         auto* c = new QComboBox(m_entry);
         c->setObjectName(QLatin1String(name));
@@ -169,52 +164,12 @@ void frmStudentNew::build() {
     g->addWidget(label(QStringLiteral("Sex :"), true), r, 2);
     g->addWidget(m_sex, r++, 3);
 
-    auto* fees = new QGroupBox(QStringLiteral("Fee Details..."), m_entry);
-    fees->setObjectName(QStringLiteral("Frame2"));
-    auto* fg = new QGridLayout(fees);
-    auto feeLine = [fees](const char* name) {
-        auto* e = new QLineEdit(fees);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(15);
+    QGroupBox* fees = buildFeeFrame(m_entry, {FeeSchedule::Monthly});
+    for (QLineEdit* e : {m_fee.registration, m_fee.tuition, m_fee.instalments, m_fee.exam}) {
         installNumberFilter(e);
         installNumberOnLeave(e);
-        return e;
-    };
-    m_regFee = feeLine("txtCourseAmt");
-    m_firstInstalment = new ui::DateEdit(fees);
-    m_firstInstalment->setObjectName(QStringLiteral("dtpInstDate"));
-    m_tuition = feeLine("txtAmtToPay");
-    m_merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), fees);
-    m_merge->setObjectName(QStringLiteral("chkMergeRegFee"));
-    m_instalments = feeLine("txtInstallment");
-    m_examFee = feeLine("txtExamFee");
-    m_ok = new QPushButton(QStringLiteral("&Ok"), fees);
-    m_ok->setObjectName(QStringLiteral("cmdOk"));
-    m_ok->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    m_chart = new QTableWidget(fees);
-    m_chart->setObjectName(QStringLiteral("vsInstallments"));
-    ui::makeListGrid(m_chart);
-    m_chart->verticalHeader()->setVisible(false);
-    m_chart->installEventFilter(this);
-    fg->addWidget(new QLabel(QStringLiteral("Registration Fee :"), fees), 0, 0);
-    fg->addWidget(m_regFee, 0, 1);
-    auto* firstLabel = new QLabel(QStringLiteral("First Installment :"), fees);
-    firstLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-    fg->addWidget(firstLabel, 1, 0);
-    fg->addWidget(m_firstInstalment, 1, 1);
-    auto* tuitionLabel = new QLabel(QStringLiteral("Tution Fee :"), fees);
-    tuitionLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
-    fg->addWidget(tuitionLabel, 2, 0);
-    fg->addWidget(m_tuition, 2, 1);
-    fg->addWidget(m_merge, 3, 0, 1, 2);
-    fg->addWidget(new QLabel(QStringLiteral("Total Installments :"), fees), 4, 0);
-    fg->addWidget(m_instalments, 4, 1);
-    fg->addWidget(new QLabel(QStringLiteral("Exam Fee :"), fees), 5, 0);
-    fg->addWidget(m_examFee, 5, 1);
-    fg->addWidget(m_ok, 6, 1);
-    fg->addWidget(m_chart, 0, 2, 7, 1);
-    fg->setColumnStretch(2, 1);
+    }
+    connect(m_fee.ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     g->addWidget(fees, r++, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Present Status of Student"), m_entry), r, 0);
     g->addWidget(m_status, r++, 1);
@@ -235,11 +190,30 @@ void frmStudentNew::build() {
     ui::installEntryBehaviour(m_entry);
     connect(m_course, &QComboBox::currentIndexChanged, this,
             [this] { fillSectionsOf(m_semester, chosen(m_course)); });
-    const QList<QWidget*> order{
-        m_add,         m_edit,    m_delete,      m_close,           m_course,  m_semester,
-        m_formNo,      m_session, m_sessionDate, m_admissionDate,   m_name,    m_father,
-        m_birthDate,   m_sex,     m_regFee,      m_firstInstalment, m_tuition, m_merge,
-        m_instalments, m_examFee, m_ok,          m_status,          m_load,    m_regNo};
+    const QList<QWidget*> order{m_add,
+                                m_edit,
+                                m_delete,
+                                m_close,
+                                m_course,
+                                m_semester,
+                                m_formNo,
+                                m_session,
+                                m_sessionDate,
+                                m_admissionDate,
+                                m_name,
+                                m_father,
+                                m_birthDate,
+                                m_sex,
+                                m_fee.registration,
+                                m_fee.first,
+                                m_fee.tuition,
+                                m_fee.merge,
+                                m_fee.instalments,
+                                m_fee.exam,
+                                m_fee.ok,
+                                m_status,
+                                m_load,
+                                m_regNo};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     showChart({});
@@ -255,7 +229,7 @@ void frmStudentNew::OnLoad() {
     forgetSelection();
     setEntering(false);
     const QDate today = QDate::currentDate();
-    for (ui::DateEdit* d : {m_admissionDate, m_birthDate, m_sessionDate, m_firstInstalment})
+    for (ui::DateEdit* d : {m_admissionDate, m_birthDate, m_sessionDate, m_fee.first})
         d->setDate(today);
     if (isVisible())
         m_add->setFocus();
@@ -309,17 +283,12 @@ ProvisionalForm frmStudentNew::gatherForm() const {
     f.admissionDate = m_admissionDate->dateOrNull();
     f.sessionDate = m_sessionDate->dateOrNull();
     f.birthDate = m_birthDate->dateOrNull();
-    f.registrationFee = m_regFee->text();
-    f.tuitionFee = m_tuition->text();
-    f.instalments = m_instalments->text();
-    f.examFee = m_examFee->text();
-    f.firstInstalment = m_firstInstalment->dateOrNull();
-    f.merge = m_merge->checkState() != Qt::Unchecked;
+    readFeeBoxes(f);
     return f;
 }
 
 void frmStudentNew::showChart(const QVector<ChartRow>& rows) {
-    showChartGrid(m_chart, rows);
+    showChartGrid(m_fee.grid, rows);
 }
 
 bool frmStudentNew::cmdOkClick() {
@@ -327,7 +296,7 @@ bool frmStudentNew::cmdOkClick() {
     const auto plan = feePlan(
         f.courseId, f.semesterId,
         [&f](const std::optional<ExamDates>& exam) { return chartInputOf(f, exam); },
-        [this] { m_instalments->setFocus(); });
+        [this] { m_fee.instalments->setFocus(); });
     if (!plan)
         return false;
     showChart(*plan);
@@ -337,24 +306,8 @@ bool frmStudentNew::cmdOkClick() {
 void frmStudentNew::lookUpFees() {
     if (!m_isNewRecord || !isEntering())
         return;
-    const auto course = chosen(m_course), section = chosen(m_semester);
-    if (!course || !section)
-        return;
-    if (students::lookUpFees(FeeSchedule::Monthly, *course, *section, m_course->currentText(),
-                             m_semester->currentText(), {m_regFee, m_tuition, m_examFee},
-                             caption()) == FeeLookup::Cancel)
+    if (feeLookUpDropsEntry(m_course, chosen(m_course), m_semester, chosen(m_semester)))
         OnClose();
-}
-
-void frmStudentNew::removeChartRow() {
-    const int row = m_chart->currentRow();
-    if (row < 0)
-        return;
-    if (messages().show(QStringLiteral("Delete this Record!!!"), QString(), Icon::None, Buttons::YesNo) !=
-        Answer::Yes)
-        return;
-    if (m_chart->rowCount() > 1)
-        m_chart->removeRow(row);
 }
 
 void frmStudentNew::OnSave() {
@@ -415,9 +368,9 @@ void frmStudentNew::FillFromCombo() {
         m_birthDate->setDate(f.birthDate);
     else
         m_birthDate->clearDate();
-    m_regFee->setText(f.registrationFee);
-    m_tuition->setText(f.tuitionFee);
-    m_instalments->setText(f.instalments);
+    m_fee.registration->setText(f.registrationFee);
+    m_fee.tuition->setText(f.tuitionFee);
+    m_fee.instalments->setText(f.instalments);
     m_regNo->setText(f.regNo);
     m_status->setCurrentIndex(m_status->findText(f.status));
     showChart(l->chart);
@@ -454,15 +407,6 @@ void frmStudentNew::cmdLoadClick() {
     }
     if (m_semId > 0)
         FillFromCombo();
-}
-
-bool frmStudentNew::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == m_chart && ev->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
-        removeChartRow();
-        return true;
-    }
-    return QWidget::eventFilter(obj, ev);
 }
 
 } // namespace telvo::students

@@ -2,9 +2,6 @@
 #include "students/ProvisionalAdmission.h"
 #include "students/StudentEntryScreen.h"
 
-class QCheckBox;
-class QTableWidget;
-
 namespace telvo::students {
 
 class LeaveChecks;
@@ -32,27 +29,18 @@ public:
     void lookUpFees();
     // Builds the chart from the fee boxes into the grid; false when refused.
     bool cmdOkClick();
-    // Removes the grid's current chart row (Delete key), after the question.
-    void removeChartRow();
 
     ProvisionalForm gatherForm() const;
     qint64 loadedSemId() const { return m_semId; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
     void build();
     void showChart(const QVector<ChartRow>& rows);
     QString caption() const;
 
-    QPushButton* m_ok;
     QComboBox *m_course, *m_semester, *m_session, *m_sex, *m_status;
     QLineEdit *m_formNo, *m_name, *m_father, *m_regNo;
-    QLineEdit *m_regFee, *m_tuition, *m_instalments, *m_examFee;
-    QCheckBox* m_merge;
-    ui::DateEdit *m_sessionDate, *m_admissionDate, *m_birthDate, *m_firstInstalment;
-    QTableWidget* m_chart;
+    ui::DateEdit *m_sessionDate, *m_admissionDate, *m_birthDate;
     QLabel *m_lblCourse, *m_lblSem;
     LeaveChecks* m_checks = nullptr;
 

@@ -47,7 +47,6 @@ namespace {
 
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
-using Answer = MessageService::Answer;
 
 const QString kModule = QStringLiteral("STUDENT RE ADMISSION");
 const QString kTitle = QStringLiteral("Student Master");
@@ -202,39 +201,8 @@ QWidget* frmStudentReAdmissionSchool::buildSecondTab() {
     g->addWidget(line("txtLGPhone", p), r++, 1);
 
     // The fee details and the instalment plan.
-    m_fees = new QGroupBox(QStringLiteral("Fee Details..."), p);
-    m_fees->setObjectName(QStringLiteral("Frame2"));
-    auto* fg = new QGridLayout(m_fees);
-    auto feeLine = [this](const char* name) { return line(name, m_fees, 15); };
-    ui::DateEdit* firstDate = date("dtpInstDate", m_fees, false);
-    m_merge = new QCheckBox(QStringLiteral("Merge Reg Fee in Tution Fees"), m_fees);
-    m_merge->setObjectName(QStringLiteral("chkMergeRegFee"));
-    m_ok = new QPushButton(QStringLiteral("&Ok"), m_fees);
-    m_ok->setObjectName(QStringLiteral("cmdOk"));
-    m_ok->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    m_chartGrid = new QTableWidget(m_fees);
-    m_chartGrid->setObjectName(QStringLiteral("vsInstallments"));
-    ui::makeListGrid(m_chartGrid);
-    m_chartGrid->verticalHeader()->setVisible(false);
-    m_chartGrid->setTabKeyNavigation(false);
-    m_chartGrid->installEventFilter(this);
-    int f = 0;
-    fg->addWidget(label(QStringLiteral("Registration Fee :"), false, m_fees), f, 0);
-    fg->addWidget(feeLine("txtCourseAmt"), f++, 1);
-    fg->addWidget(label(QStringLiteral("First Installment :"), true, m_fees), f, 0);
-    fg->addWidget(firstDate, f++, 1);
-    fg->addWidget(label(QStringLiteral("Tution Fee :"), true, m_fees), f, 0);
-    fg->addWidget(feeLine("txtAmtToPay"), f++, 1);
-    fg->addWidget(m_merge, f++, 0, 1, 2);
-    fg->addWidget(label(QStringLiteral("Total Installments :"), false, m_fees), f, 0);
-    fg->addWidget(feeLine("txtInstallment"), f++, 1);
-    fg->addWidget(label(QStringLiteral("Exam Fee :"), false, m_fees), f, 0);
-    fg->addWidget(feeLine("txtExamFee"), f++, 1);
-    fg->addWidget(m_ok, f++, 1);
-    fg->setRowStretch(f, 1);
-    fg->addWidget(m_chartGrid, 0, 2, f + 1, 1);
-    fg->setColumnStretch(2, 1);
+    m_fees = buildFeeFrame(p, {FeeSchedule::Annual, true, true, true, true});
+    connect(m_fee.ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     g->addWidget(m_fees, r++, 0, 1, 4);
     g->setRowStretch(r - 1, 1);
     g->setColumnStretch(1, 1);
@@ -382,7 +350,7 @@ void frmStudentReAdmissionSchool::installFieldRules() {
     // Installed after the shared behaviour so the grid's edit box sees its keys first.
     m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
     m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
-    for (QCheckBox* c : {m_old, m_relative, m_merge})
+    for (QCheckBox* c : {m_old, m_relative, m_fee.merge})
         c->installEventFilter(this);
     connect(m_combos[QStringLiteral("cboCourse")], &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
@@ -430,7 +398,7 @@ void frmStudentReAdmissionSchool::fillLists() {
 
 void frmStudentReAdmissionSchool::clearFields() {
     clearNamedFields();
-    for (QCheckBox* c : {m_old, m_relative, m_merge})
+    for (QCheckBox* c : {m_old, m_relative, m_fee.merge})
         c->setChecked(false);
     // The dates that cannot be empty show today until a record gives its own.
     for (ui::DateEdit* d : m_dates) {
@@ -636,7 +604,7 @@ ReadmissionForm frmStudentReAdmissionSchool::gatherForm() const {
 }
 
 void frmStudentReAdmissionSchool::showChart(const QVector<ChartRow>& rows) {
-    showChartGrid(m_chartGrid, rows);
+    showChartGrid(m_fee.grid, rows);
 }
 
 bool frmStudentReAdmissionSchool::cmdOkClick() {
@@ -650,12 +618,7 @@ bool frmStudentReAdmissionSchool::cmdOkClick() {
         return false;
     }
     ProvisionalForm boxes;
-    boxes.registrationFee = m_lines[QStringLiteral("txtCourseAmt")]->text();
-    boxes.tuitionFee = m_lines[QStringLiteral("txtAmtToPay")]->text();
-    boxes.examFee = m_lines[QStringLiteral("txtExamFee")]->text();
-    boxes.instalments = m_lines[QStringLiteral("txtInstallment")]->text();
-    boxes.firstInstalment = m_dates[QStringLiteral("dtpInstDate")]->dateOrNull();
-    boxes.merge = m_merge->checkState() != Qt::Unchecked;
+    readFeeBoxes(boxes);
     const auto plan = feePlan(
         course, section, [&boxes](const std::optional<ExamDates>& exam) { return chartInputOf(boxes, exam); },
         [this] {
@@ -670,33 +633,12 @@ bool frmStudentReAdmissionSchool::cmdOkClick() {
     return true;
 }
 
-void frmStudentReAdmissionSchool::removeChartRow() {
-    const int row = m_chartGrid->currentRow();
-    if (row < 0 || row >= m_chart.size())
-        return;
-    const Answer a =
-        messages().show(QStringLiteral("Delete this Record!!!"), QString(), Icon::None, Buttons::YesNo);
-    if (a != Answer::Yes || m_chart.size() < 2)
-        return;
-    // The rows below move up with their numbers as they are.
-    m_chart.removeAt(row);
-    m_chartBuilt = true;
-    showChart(m_chart);
-    m_chartGrid->setCurrentCell(std::min(row, int(m_chart.size()) - 1), 1);
-}
-
 void frmStudentReAdmissionSchool::lookUpFees() {
     if (!isEntering())
         return;
     QComboBox* courseList = m_combos[QStringLiteral("cboCourse")];
     QComboBox* sectionList = m_combos[QStringLiteral("cboSemester")];
-    const auto course = chosen(courseList), section = chosen(sectionList);
-    if (!course || !section)
-        return;
-    const FeeBoxes boxes{m_lines[QStringLiteral("txtCourseAmt")], m_lines[QStringLiteral("txtAmtToPay")],
-                         m_lines[QStringLiteral("txtExamFee")]};
-    if (students::lookUpFees(FeeSchedule::Annual, *course, *section, courseList->currentText(),
-                             sectionList->currentText(), boxes, caption()) == FeeLookup::Cancel)
+    if (feeLookUpDropsEntry(courseList, chosen(courseList), sectionList, chosen(sectionList)))
         OnClose();
 }
 
@@ -754,18 +696,13 @@ void frmStudentReAdmissionSchool::fieldLeft(QWidget* field, QWidget* now) {
         m_combos[QStringLiteral("cboTongue")]->setFocus();
     } else if (name == QLatin1String("cboBloodGroup") || name == QLatin1String("cboStatus")) {
         m_add->setFocus();
-    } else if (field == m_chartGrid && !m_fees->isAncestorOf(now)) {
+    } else if (field == m_fee.grid && !m_fees->isAncestorOf(now)) {
         m_tabs->setCurrentIndex(2);
         m_docs->setFocus();
     }
 }
 
 bool frmStudentReAdmissionSchool::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == m_chartGrid && ev->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Delete) {
-        removeChartRow();
-        return true;
-    }
     if (obj == m_dates.value(QStringLiteral("dtpBirthDate")) && ev->type() == QEvent::FocusOut)
         showAge();
     // Enter on a check box moves on as on every other field.
@@ -776,7 +713,7 @@ bool frmStudentReAdmissionSchool::eventFilter(QObject* obj, QEvent* ev) {
             return true;
         }
     }
-    return QWidget::eventFilter(obj, ev);
+    return StudentEntryScreen::eventFilter(obj, ev);
 }
 
 } // namespace telvo::students

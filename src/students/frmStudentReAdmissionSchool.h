@@ -47,8 +47,6 @@ public:
     void lookUpFees();
     // Builds the plan from the fee boxes into the grid; false when refused.
     bool cmdOkClick();
-    // Removes the plan's current row (Delete key), after the question.
-    void removeChartRow();
 
     // What the fields hold.
     ReadmissionForm gatherForm() const;
@@ -83,9 +81,7 @@ private:
     QWidget* m_toolbar = nullptr;
     QGroupBox* m_fees = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QPushButton* m_ok = nullptr;
-    QCheckBox *m_old = nullptr, *m_relative = nullptr, *m_merge = nullptr;
-    QTableWidget* m_chartGrid = nullptr;
+    QCheckBox *m_old = nullptr, *m_relative = nullptr;
     QTableWidget* m_docs = nullptr;
     QLineEdit* m_position = nullptr;
     QLineEdit* m_content = nullptr;
@@ -99,9 +95,6 @@ private:
         QString regNo;
         double regNoNum = 0;
     } m_loaded;
-    // The plan the grid shows; built by Ok during this entry when m_chartBuilt.
-    QVector<ChartRow> m_chart;
-    bool m_chartBuilt = false;
 };
 
 } // namespace telvo::students
