@@ -11,19 +11,10 @@ ALTER TABLE STUDENT_FEES_EXEMPT_DTL ADD FOREIGN KEY (LEDGER_ID) REFERENCES LEDGE
 -- (and some current ones) hold 0, an empty value or a party of another kind
 -- there. A staff loan's ACCESSION_NO names a library or a specimen copy by
 -- its ISSUE_TYPE, so it is neither.
--- The lines of a receipt, refund or exemption and a receipt's notes, a bill's title lines and copies, and the copy
--- of a student or book-bank loan: the program writes each only with its
--- header or copy, but the fee-card, circulation and catalogue test fixtures
--- still write them alone; asked on delete, enforced once those write their
--- headers too.
--- IN USE: STUDENT_FEES_DTL.FEES_ID -> STUDENT_FEES.FEES_ID
--- IN USE: FEES_CURRENCY.FEES_ID -> STUDENT_FEES.FEES_ID
--- IN USE: STUDENT_FEES_EXEMPT_DTL.EXEMPT_ID -> STUDENT_FEES_EXEMPT.EXEMPT_ID
--- IN USE: STUDENT_FEES_REFUND_DTL.REFUND_ID -> STUDENT_FEES_REFUND.REFUND_ID
--- IN USE: BOOK_MASTER.BOOK_BILL_ID -> BOOK_BILL_MASTER.BOOK_BILL_ID
--- IN USE: ACCESSION_MASTER.BOOK_BILL_ID -> BOOK_BILL_MASTER.BOOK_BILL_ID
--- IN USE: SPECIMAN_BOOK_MASTER.S_BOOK_BILL_ID -> SPECIMAN_BOOK_BILL_MASTER.S_BOOK_BILL_ID
--- IN USE: ACCESSION_MASTER_S.S_BOOK_BILL_ID -> SPECIMAN_BOOK_BILL_MASTER.S_BOOK_BILL_ID
+-- The copy of a student or book-bank loan: the program writes each loan only
+-- for a copy on file, but the circulation test fixtures still write loans of
+-- copies they never catalogued; asked on delete, enforced once those write
+-- their copies too. (A document's lines name their header in 227_line_references.sql.)
 -- IN USE: STUDENT_BOOK_ISSUE.ACCESSION_NO -> ACCESSION_MASTER.ACCESSION_NO
 -- IN USE: BOOK_BANK_ISSUE_DTL.ACCESSION_NO -> ACCESSION_MASTER.ACCESSION_NO
 -- The firm a record belongs to.

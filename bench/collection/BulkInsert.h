@@ -55,9 +55,15 @@ public:
         if (m_copy.size() > (1 << 20))
             flush();
     }
+    // Rows that name rows of `parent` (lines naming their header): the
+    // parent's rows waiting as COPY data go first, so every row finds the row
+    // it names.
+    void after(BulkInsert& parent) { m_parent = &parent; }
     void flush() {
         if (!m_pg || m_copy.isEmpty())
             return;
+        if (m_parent)
+            m_parent->flush();
         const QByteArray sql =
             QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_table, m_columns.join(QLatin1Char(','))).toUtf8();
         PGresult* r = PQexec(m_pg, sql.constData());
@@ -120,6 +126,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     PGconn* m_pg = nullptr;
     QByteArray m_copy;
+    BulkInsert* m_parent = nullptr;
 };
 
 inline QString properMonth(int m) {

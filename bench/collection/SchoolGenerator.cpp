@@ -208,6 +208,8 @@ GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
                      QStringList{"CURRENCY_ID", "FEES_ID", "SEM_ID", "DENOMINATION_ID", "COLLECTION_DATE",
                                  "CURRENCY_QTY", "CURRENCY_VALUE", "CURRENCY_NO"} +
                          stamp);
+    lines.after(headers);
+    notes.after(headers);
     BulkInsert posts(
         db, QStringLiteral("TRANSECTION_MASTER"),
         QStringList{"TRANS_ID",          "UNIVERSITY_ID", "ALL_TRANSECTION", "VOUCHER_TYPE_ID", "VOUCHER_NO",
@@ -337,6 +339,7 @@ GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
     BulkInsert refundLines(db, QStringLiteral("STUDENT_FEES_REFUND_DTL"),
                            {"REFUND_DTL_ID", "REFUND_ID", "SEM_ID", "LEDGER_ID", "FEE_MONTH",
                             "FEES_COLLECTED", "COLLECTION_DATE"});
+    refundLines.after(refunds);
     for (int r = 1; r <= size.refunds; ++r) {
         const int s = 1 + int(rnd.bounded(size.students));
         const int m = 1 + int(rnd.bounded(12));
@@ -353,6 +356,7 @@ GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
     BulkInsert exemptLines(
         db, QStringLiteral("STUDENT_FEES_EXEMPT_DTL"),
         {"EXEMPT_DTL_ID", "EXEMPT_ID", "SEM_ID", "LEDGER_ID", "FEE_MONTH", "FEES_COLLECTED"});
+    exemptLines.after(exempts);
     for (int e = 1; e <= size.exemptions; ++e) {
         const int s = 1 + int(rnd.bounded(size.students));
         const int m = 1 + int(rnd.bounded(12));

@@ -120,13 +120,17 @@ struct FeeCardFixture {
                 {{":amt", paise}, {":id", id}});
     }
 
-    // A detail line of a receipt, refund or exemption.
+    // A detail line of a receipt, refund or exemption, each on a document of
+    // its own whose header is written first.
     void line(const char* table, qint64 sem, qint64 ledger, const char* month, qint64 paise) {
         const QString t = QString::fromLatin1(table);
         const QString key = t == QLatin1String("STUDENT_FEES_DTL")          ? QStringLiteral("FEES")
                             : t == QLatin1String("STUDENT_FEES_REFUND_DTL") ? QStringLiteral("REFUND")
                                                                             : QStringLiteral("EXEMPT");
         ++m_lineId;
+        db::SqlQuery::run(
+            QStringLiteral("INSERT INTO %1 (%2_ID, SEM_ID) VALUES (:doc, :sem)").arg(t.chopped(4), key),
+            {{":doc", m_lineId}, {":sem", sem}});
         db::SqlQuery::run(QStringLiteral("INSERT INTO %1 (%2_DTL_ID, %2_ID, SEM_ID, LEDGER_ID, FEE_MONTH, "
                                          "FEES_COLLECTED) VALUES (:id, :doc, :sem, :l, :m, :amt)")
                               .arg(t, key),

@@ -20,6 +20,13 @@ void addLine(const char* kind, qint64 ledger, const QString& month, qint64 rupee
                         : table == QLatin1String("STUDENT_FEES_REFUND_DTL")
                             ? QStringLiteral("REFUND_DTL_ID, REFUND_ID")
                             : QStringLiteral("EXEMPT_DTL_ID, EXEMPT_ID");
+    // Every line is on document 1 of its kind, whose header goes first.
+    const QString header = table.chopped(4), headerKey = key.section(QStringLiteral(", "), 1);
+    if (db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1").arg(header, headerKey))
+            .toInt() == 0)
+        db::SqlQuery::run(
+            QStringLiteral("INSERT INTO %1 (%2, SEM_ID) VALUES (1, :sem)").arg(header, headerKey),
+            {{QStringLiteral(":sem"), Fx::kSem}});
     db::SqlQuery::run(QStringLiteral("INSERT INTO %1 (%2, SEM_ID, LEDGER_ID, FEE_MONTH, FEES_COLLECTED) "
                                      "VALUES (:id, 1, :sem, :l, :m, :amt)")
                           .arg(table, key),

@@ -2,6 +2,7 @@
 // A small school for the circulation tests: one firm with a class and a
 // section, a session, a city, students with one enrolment each, and English
 // copies on the shelf.
+#include "BillHeader.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 
@@ -84,8 +85,9 @@ inline void addMember(qint64 semId, qint64 number, const QString& status = QStri
          {":st", status}});
 }
 
-// An English copy on the shelf, with its title line.
+// An English copy on the shelf, with its bill and title line.
 inline void addCopy(qint64 accessionNo, const QString& title = QStringLiteral("ALGEBRA")) {
+    putBillHeader(900);
     run(QStringLiteral("INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID, BOOK_NAME, SUBJECT_ID, NO_OF_BOOKS) "
                        "VALUES (900, :b, :t, 1, 1)"),
         {{":b", accessionNo}, {":t", title}});
@@ -97,6 +99,7 @@ inline void addCopy(qint64 accessionNo, const QString& title = QStringLiteral("A
 
 // A specimen copy on the shelf; its number may be a library copy's too.
 inline void addSpecimenCopy(qint64 number, const QString& title = QStringLiteral("SPECIMEN ALGEBRA")) {
+    putBillHeader(1, true);
     run(QStringLiteral("INSERT INTO ACCESSION_MASTER_S (S_ACCESSION_NO, UNIVERSITY_ID, ACCESSION_NUM, "
                        "ACCESSION_CODE, S_BOOK_BILL_ID, S_BOOK_ID, BOOK_NAME, STATUS_BOOK, BANK_STATUS) "
                        "VALUES (:n, 1, :n, :c, 1, 1, :t, 'A', 'A')"),

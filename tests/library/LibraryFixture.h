@@ -1,4 +1,5 @@
 #pragma once
+#include "BillHeader.h"
 #include "library/BillSeries.h"
 #include "library/BookBill.h"
 #include "platform/db/SqlQuery.h"
@@ -57,9 +58,14 @@ inline BookBill bill(QList<BookLine> lines, const QString& billNo = QStringLiter
     return b;
 }
 
-// A copy written directly (the state another era of the catalogue left).
-inline void putCopy(qint64 accessionNo, const QString& series, qint64 seriesNo, qint64 billId = 900,
+// The bill of the copies written directly; a bill the writer saves after it takes the next key and voucher.
+constexpr qint64 kOldBill = 900;
+
+// A copy written directly (the state another era of the catalogue left), on
+// its bill.
+inline void putCopy(qint64 accessionNo, const QString& series, qint64 seriesNo, qint64 billId = kOldBill,
                     qint64 lineNo = 1) {
+    putBillHeader(billId);
     const QString code = QString::number(seriesNo) +
                          (series == QLatin1String("1") ? QStringLiteral("-S") : QStringLiteral("-C"));
     db::SqlQuery::run(

@@ -44,9 +44,9 @@ void TestBookBills::numbersFollowTheSeries() {
     BookBill b =
         bill({line(1, QStringLiteral(" algebra "), 3), line(2, QStringLiteral("optics"), 2, 12550, 2)});
     w.save(b, 7);
-    QCOMPARE(*b.billId, 1);
-    QCOMPARE(b.voucherNo, 1);
-    const QList<BookCopy> copies = w.copies(1);
+    QCOMPARE(*b.billId, kOldBill + 1);
+    QCOMPARE(b.voucherNo, kOldBill + 1);
+    const QList<BookCopy> copies = w.copies(*b.billId);
     QCOMPARE(copies.size(), 5);
     const QStringList codes{"26-S", "27-S", "28-S", "29-S", "30-S"};
     for (int i = 0; i < 5; ++i) {
@@ -71,8 +71,10 @@ void TestBookBills::numbersFollowTheSeries() {
     QCOMPARE(count("ACCESSION_MASTER", "ACCESSION_NO > 40 AND UNIVERSITY_ID = 7 AND STATUS_BOOK = 'A' AND "
                                        "BANK_STATUS = 'A' AND WITHDRAW_NO = '1' AND ACCESSION_REMARK = ''"),
              5);
-    QCOMPARE(value("SELECT SHOP_NAME FROM BOOK_BILL_MASTER").toString(), QStringLiteral("new stock"));
-    QVERIFY(value("SELECT ORDER_DATE FROM BOOK_BILL_MASTER").isNull());
+    const QVariantMap newBill{{QStringLiteral(":b"), *b.billId}};
+    QCOMPARE(value("SELECT SHOP_NAME FROM BOOK_BILL_MASTER WHERE BOOK_BILL_ID = :b", newBill).toString(),
+             QStringLiteral("new stock"));
+    QVERIFY(value("SELECT ORDER_DATE FROM BOOK_BILL_MASTER WHERE BOOK_BILL_ID = :b", newBill).isNull());
 }
 
 void TestBookBills::firstCollegeCopy() {
@@ -146,8 +148,8 @@ void TestBookBills::safeEditAddsAndRefuses() {
     b.lines[0].quantity = 4;
     w.save(b, 1);
     QCOMPARE(codesOf(w, *b.billId), (QStringList{"26-S", "27-S", "28-S", "29-S"}));
-    QCOMPARE(*b.billId, 1);
-    QCOMPARE(b.voucherNo, 1);
+    QCOMPARE(*b.billId, kOldBill + 1);
+    QCOMPARE(b.voucherNo, kOldBill + 1);
     QCOMPARE(value("SELECT LOCATION FROM ACCESSION_MASTER WHERE ACCESSION_NO = 26").toString(),
              QStringLiteral("R-4"));
     QCOMPARE(value("SELECT STATUS_BOOK FROM ACCESSION_MASTER WHERE ACCESSION_NO = 27").toString(),
@@ -163,7 +165,8 @@ void TestBookBills::safeEditAddsAndRefuses() {
     }
     QCOMPARE(codesOf(w, *b.billId), (QStringList{"26-S", "27-S", "28-S", "29-S"}));
     QCOMPARE(value("SELECT NO_OF_BOOKS FROM BOOK_MASTER").toLongLong(), 4);
-    QCOMPARE(value("SELECT BILL_NO FROM BOOK_BILL_MASTER").toString(), QStringLiteral("B-1"));
+    QCOMPARE(value("SELECT BILL_NO FROM BOOK_BILL_MASTER WHERE BOOK_BILL_ID = 901").toString(),
+             QStringLiteral("B-1"));
 
     try {
         w.remove(*b.billId);
@@ -171,15 +174,16 @@ void TestBookBills::safeEditAddsAndRefuses() {
     } catch (const BillRefused& e) {
         QVERIFY(e.message().contains(QStringLiteral("'27-S'")));
     }
-    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 1"), 4);
-    QCOMPARE(count("BOOK_BILL_MASTER"), 1);
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 901"), 4);
+    QCOMPARE(count("BOOK_BILL_MASTER"), 2);
 
     // Returned, the copies may go.
     QVERIFY(CopyStatus(w.series()).apply(CopyStatus::Change::Return, 27));
     w.remove(*b.billId);
-    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 1"), 0);
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 901"), 0);
     QCOMPARE(count("BOOK_MASTER"), 0);
-    QCOMPARE(count("BOOK_BILL_MASTER"), 0);
+    QCOMPARE(count("BOOK_BILL_MASTER", "BOOK_BILL_ID = 901"), 0);
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 900"), 25);
 }
 
 void TestBookBills::fewerCopiesDropTheHighest() {
@@ -204,11 +208,11 @@ void TestBookBills::linesAddedAndRemoved() {
     BookBill b = threeCopies(w);
     b.lines << line(2, QStringLiteral("optics"), 2);
     w.save(b, 1);
-    QCOMPARE(codesOf(w, 1), (QStringList{"26-S", "27-S", "28-S", "29-S", "30-S"}));
+    QCOMPARE(codesOf(w, *b.billId), (QStringList{"26-S", "27-S", "28-S", "29-S", "30-S"}));
     // Taking the first line off removes its copies and keeps the second's.
     b.lines.removeFirst();
     w.save(b, 1);
-    QCOMPARE(codesOf(w, 1), (QStringList{"29-S", "30-S"}));
+    QCOMPARE(codesOf(w, *b.billId), (QStringList{"29-S", "30-S"}));
     QCOMPARE(count("BOOK_MASTER"), 1);
     // A line number given twice is refused before anything is written.
     b.lines << line(2, QStringLiteral("dup"), 1);
@@ -265,7 +269,7 @@ void TestBookBills::vanishedBillIsRefused() {
     b.lines[0].quantity = 5;
     QVERIFY_THROWS_EXCEPTION(BillRefused, w.save(b, 1));
     QVERIFY_THROWS_EXCEPTION(BillRefused, w.load(*b.billId));
-    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 1"), 0);
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 901"), 0);
 }
 
 void TestBookBills::damageAndRepair() {

@@ -54,6 +54,7 @@ void TestLibraryMasters::subjects() {
     QVERIFY(msgs->sawText(QStringLiteral("Please Enter subject Name")));
     s.clickClose();
     // A subject that title lines name is not deleted.
+    test::putBillHeader(1);
     db::SqlQuery::run(
         QStringLiteral("INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID, SUBJECT_ID) VALUES (1, 1, 5)"));
     QVERIFY(s.chooseEntry(5));

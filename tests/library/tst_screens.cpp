@@ -114,24 +114,26 @@ void TestLibraryScreens::billEnteredPickedAndSaved() {
     QVERIFY2(s.save(), qPrintable(msgs->last() ? msgs->last()->text : QString()));
     QCOMPARE(s.mode(), BookEntryScreen::Mode::Idle);
     QCOMPARE(s.lastLabel(), QStringLiteral("Last Accession No. = 30"));
-    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 1"), 5);
-    QCOMPARE(value("SELECT BILL_NO FROM BOOK_BILL_MASTER").toString(), QStringLiteral("INV-9"));
-    // The bill list offers it; showing it fills the amount.
+    // The bill takes the key and voucher after the bill of the copies on file.
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 901"), 5);
+    QCOMPARE(value("SELECT BILL_NO FROM BOOK_BILL_MASTER WHERE BOOK_BILL_ID = 901").toString(),
+             QStringLiteral("INV-9"));
+    // The bill list offers it, newest first; showing it fills the amount.
     auto* bills = s.findChild<QComboBox*>(QStringLiteral("cboExisting"));
-    QCOMPARE(bills->count(), 1);
-    QCOMPARE(bills->itemText(0), QStringLiteral("1/INV-9"));
-    QVERIFY(s.showBill(1));
+    QCOMPARE(bills->count(), 2);
+    QCOMPARE(bills->itemText(0), QStringLiteral("901/INV-9"));
+    QVERIFY(s.showBill(901));
     QCOMPARE(s.mode(), BookEntryScreen::Mode::Showing);
     QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillAmount"))->text(), QStringLiteral("576.5"));
     QCOMPARE(s.grid()->rowCount(), 2);
     // Delete asks twice; No leaves the bill.
     msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::No};
     QVERIFY(!s.onDelete());
-    QCOMPARE(count("BOOK_BILL_MASTER"), 1);
+    QCOMPARE(count("BOOK_BILL_MASTER", "BOOK_BILL_ID = 901"), 1);
     msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::Yes};
     QVERIFY(s.onDelete());
-    QCOMPARE(count("BOOK_BILL_MASTER"), 0);
-    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 1"), 0);
+    QCOMPARE(count("BOOK_BILL_MASTER", "BOOK_BILL_ID = 901"), 0);
+    QCOMPARE(count("ACCESSION_MASTER", "BOOK_BILL_ID = 901"), 0);
 }
 
 void TestLibraryScreens::specimenBillNeedsItsNumber() {

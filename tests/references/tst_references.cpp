@@ -651,6 +651,102 @@ private slots:
                               "STUDENT_MARKS", "STUDENT_FEES"})
             QVERIFY2(tables.contains(QLatin1String(t)), t);
     }
+
+    // A document's lines and copies name their header on both backends: a
+    // line without its header is refused, and the header goes only after its
+    // lines.
+    void linesNeedTheirHeader_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("headerTable");
+        QTest::addColumn<QString>("lineTable");
+        QTest::addColumn<QString>("key");
+        const QString receipt = QStringLiteral("INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID) VALUES (7, :sem)");
+        const QString bill =
+            QStringLiteral("INSERT INTO BOOK_BILL_MASTER (BOOK_BILL_ID, VOUCHER_NO_NUM) VALUES (7, 7)");
+        const QString specimenBill = QStringLiteral(
+            "INSERT INTO SPECIMAN_BOOK_BILL_MASTER (S_BOOK_BILL_ID, VOUCHER_NO_NUM) VALUES (7, 7)");
+        QTest::newRow("receipt line")
+            << receipt
+            << "INSERT INTO STUDENT_FEES_DTL (FEES_DTL_ID, FEES_ID, SEM_ID, LEDGER_ID, FEES_COLLECTED) "
+               "VALUES (1, 7, :sem, 100, 500)"
+            << "STUDENT_FEES"
+            << "STUDENT_FEES_DTL"
+            << "FEES_ID";
+        QTest::newRow("receipt notes")
+            << receipt
+            << "INSERT INTO FEES_CURRENCY (CURRENCY_ID, FEES_ID, SEM_ID, DENOMINATION_ID, CURRENCY_QTY, "
+               "CURRENCY_VALUE) VALUES (1, 7, :sem, 11, 1, 50000)"
+            << "STUDENT_FEES"
+            << "FEES_CURRENCY"
+            << "FEES_ID";
+        QTest::newRow("refund line")
+            << "INSERT INTO STUDENT_FEES_REFUND (REFUND_ID, SEM_ID) VALUES (7, :sem)"
+            << "INSERT INTO STUDENT_FEES_REFUND_DTL (REFUND_DTL_ID, REFUND_ID, SEM_ID, LEDGER_ID, "
+               "FEES_COLLECTED) VALUES (1, 7, :sem, 100, 500)"
+            << "STUDENT_FEES_REFUND"
+            << "STUDENT_FEES_REFUND_DTL"
+            << "REFUND_ID";
+        QTest::newRow("exemption line")
+            << "INSERT INTO STUDENT_FEES_EXEMPT (EXEMPT_ID, SEM_ID) VALUES (7, :sem)"
+            << "INSERT INTO STUDENT_FEES_EXEMPT_DTL (EXEMPT_DTL_ID, EXEMPT_ID, SEM_ID, LEDGER_ID, "
+               "FEES_COLLECTED) VALUES (1, 7, :sem, 100, 500)"
+            << "STUDENT_FEES_EXEMPT"
+            << "STUDENT_FEES_EXEMPT_DTL"
+            << "EXEMPT_ID";
+        QTest::newRow("bill title line")
+            << bill << "INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID) VALUES (7, 1)"
+            << "BOOK_BILL_MASTER"
+            << "BOOK_MASTER"
+            << "BOOK_BILL_ID";
+        QTest::newRow("bill copy")
+            << bill
+            << "INSERT INTO ACCESSION_MASTER (ACCESSION_NO, BOOK_BILL_ID, BOOK_ID, STATUS_BOOK, "
+               "ACCESSION_CODE, ACCESSION_NUM, WITHDRAW_NO, BANK_STATUS) VALUES (1, 7, 1, 'A', 'A1', 1, '1', "
+               "'A')"
+            << "BOOK_BILL_MASTER"
+            << "ACCESSION_MASTER"
+            << "BOOK_BILL_ID";
+        QTest::newRow("specimen title line")
+            << specimenBill << "INSERT INTO SPECIMAN_BOOK_MASTER (S_BOOK_BILL_ID, S_BOOK_ID) VALUES (7, 1)"
+            << "SPECIMAN_BOOK_BILL_MASTER"
+            << "SPECIMAN_BOOK_MASTER"
+            << "S_BOOK_BILL_ID";
+        QTest::newRow("specimen copy")
+            << specimenBill
+            << "INSERT INTO ACCESSION_MASTER_S (S_ACCESSION_NO, ACCESSION_NUM, ACCESSION_CODE, "
+               "S_BOOK_BILL_ID, S_BOOK_ID, STATUS_BOOK, BANK_STATUS) VALUES (1, 1, 'S-1', 7, 1, 'A', 'A')"
+            << "SPECIMAN_BOOK_BILL_MASTER"
+            << "ACCESSION_MASTER_S"
+            << "S_BOOK_BILL_ID";
+    }
+    void linesNeedTheirHeader() {
+        QFETCH(QString, header);
+        QFETCH(QString, line);
+        QFETCH(QString, headerTable);
+        QFETCH(QString, lineTable);
+        QFETCH(QString, key);
+        test::TestDb t;
+        seedSchool();
+        run(kLedger);
+        const qint64 sem = students::AdmissionStore().save(sampleForm(), true).semId;
+        const QVariantMap b{{QStringLiteral(":sem"), sem}};
+        const QString mine = key + QStringLiteral(" = 7");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, run(line, b));
+        QCOMPARE(count(lineTable), 0);
+        run(header, b);
+        run(line, b);
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(headerTable, mine)));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, run(QStringLiteral("UPDATE %1 SET %2 = 8 WHERE %3").arg(headerTable, key, mine)));
+        QCOMPARE(count(headerTable, mine), 1);
+        QCOMPARE(count(lineTable, mine), 1);
+        run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(lineTable, mine));
+        run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(headerTable, mine));
+        QCOMPARE(count(headerTable, mine), 0);
+        QCOMPARE(orphans(), QStringList());
+    }
 };
 
 QTEST_MAIN(TestReferences)
