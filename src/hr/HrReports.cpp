@@ -82,23 +82,21 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
     const int length = raw.columnIndex(QStringLiteral("PHOTO_LEN"));
     const int ret = raw.columnIndex(QStringLiteral("RETIREMENT_DATE"));
     const int sex = raw.columnIndex(QStringLiteral("SEX"));
-    std::vector<QVariant> cells;
+    report::RowSetBuilder out(raw, columns);
     for (int r = 0; r < raw.rowCount(); ++r) {
         for (int c = 0; c < raw.columnCount(); ++c) {
-            QVariant v = raw.at(r, c);
-            if (c == photo) {
-                const QByteArray bytes = ui::storedPicture(v, raw.at(r, length));
-                v = bytes.isEmpty() ? QVariant() : QVariant(bytes);
-            }
-            cells.push_back(v);
+            if (c == photo)
+                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
+            else
+                out.copy(r, c);
         }
         const QDate end = db::toDate(raw.at(r, ret));
-        cells.push_back(end.isValid() ? QLocale(QLocale::English).toString(end, QStringLiteral("dd-MMM-yyyy"))
-                                      : QStringLiteral("this date"));
-        cells.push_back(raw.at(r, sex).toString() == QLatin1String("Female") ? QStringLiteral("D/o")
-                                                                             : QStringLiteral("S/o"));
+        out.append(end.isValid() ? QLocale(QLocale::English).toString(end, QStringLiteral("dd-MMM-yyyy"))
+                                 : QStringLiteral("this date"));
+        out.append(raw.at(r, sex).toString() == QLatin1String("Female") ? QStringLiteral("D/o")
+                                                                        : QStringLiteral("S/o"));
     }
-    return report::RowSet(columns, std::move(cells));
+    return out.take();
 }
 
 report::Report experienceCertificate(db::Db& db, qint64 sno, std::optional<int> firmId,

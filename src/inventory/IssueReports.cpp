@@ -1,5 +1,6 @@
 #include "inventory/IssueReports.h"
 
+#include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QLocale>
@@ -178,48 +179,44 @@ QStringList IssueReports::monthHeads(const QDate& from, const QDate& to) {
 
 report::RowSet IssueReports::monthlyTable(const report::RowSet& issues, const QDate& from) {
     struct Cell {
-        QString name, item, unit;
+        int firstRow = 0; // the row whose name, item and unit the line prints
         qint64 months[12] = {};
     };
     // Keyed by staff member and item, in the order first met (the rows come by name).
     std::map<std::pair<QString, QString>, int> index;
-    QList<Cell> cells;
+    std::vector<Cell> cells;
     const int cName = issues.columnIndex(QStringLiteral("NAME"));
     const int cItem = issues.columnIndex(QStringLiteral("ITEM_NAME"));
     const int cUnit = issues.columnIndex(QStringLiteral("UNIT_CODE"));
     const int cDate = issues.columnIndex(QStringLiteral("GATE_PASS_DATE"));
     const int cQty = issues.columnIndex(QStringLiteral("ISSUED_UNITS"));
     for (int r = 0; r < issues.rowCount(); ++r) {
-        const QString name = issues.at(r, cName).toString(), item = issues.at(r, cItem).toString();
-        auto [it, fresh] = index.try_emplace({name, item}, int(cells.size()));
+        auto [it, fresh] = index.try_emplace({issues.at(r, cName).toString(), issues.at(r, cItem).toString()},
+                                             int(cells.size()));
         if (fresh)
-            cells.append(Cell{name, item, issues.at(r, cUnit).toString(), {}});
-        const QDate d = issues.at(r, cDate).toDate();
+            cells.push_back(Cell{r, {}});
+        const QDate d = db::toDate(issues.at(r, cDate));
         const int month = std::clamp((d.year() - from.year()) * 12 + d.month() - from.month(), 0, 11);
-        cells[it->second].months[month] += issues.at(r, cQty).toLongLong();
+        cells[size_t(it->second)].months[month] += issues.at(r, cQty).toLongLong();
     }
-    QList<QVariantMap> rows;
+    QStringList cols{QStringLiteral("NAME"), QStringLiteral("ITEM_NAME"), QStringLiteral("UNIT_CODE")};
+    for (int m = 1; m <= 12; ++m)
+        cols << QStringLiteral("M%1").arg(m);
+    cols << QStringLiteral("TOTAL");
+    // The name, item and unit copied from the read; the months and the total
+    // worked out here. With no rows the columns still come, so the headings print.
+    report::RowSetBuilder out(issues, cols);
     for (const Cell& c : cells) {
-        QVariantMap row{{QStringLiteral("NAME"), c.name},
-                        {QStringLiteral("ITEM_NAME"), c.item},
-                        {QStringLiteral("UNIT_CODE"), c.unit}};
+        for (const int column : {cName, cItem, cUnit})
+            out.copy(c.firstRow, column);
         qint64 total = 0;
-        for (int m = 0; m < 12; ++m) {
-            row[QStringLiteral("M%1").arg(m + 1)] = double(c.months[m]) / Decimal4::kScale;
-            total += c.months[m];
+        for (const qint64 units : c.months) {
+            out.append(double(units) / Decimal4::kScale);
+            total += units;
         }
-        row[QStringLiteral("TOTAL")] = double(total) / Decimal4::kScale;
-        rows << row;
+        out.append(double(total) / Decimal4::kScale);
     }
-    if (rows.isEmpty()) {
-        // The columns still, so the headings print.
-        QStringList cols{QStringLiteral("NAME"), QStringLiteral("ITEM_NAME"), QStringLiteral("UNIT_CODE"),
-                         QStringLiteral("TOTAL")};
-        for (int m = 1; m <= 12; ++m)
-            cols << QStringLiteral("M%1").arg(m);
-        return report::RowSet(cols, {});
-    }
-    return report::RowSet::fromMaps(rows);
+    return out.take();
 }
 
 } // namespace telvo::inventory

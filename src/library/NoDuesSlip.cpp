@@ -16,18 +16,16 @@ report::RowSet rowsWithLogo(const report::ReportQuery& q) {
               logoLen = raw.columnIndex(QStringLiteral("LOGO_LEN1"));
     const int photo = raw.columnIndex(QStringLiteral("PHOTO1")),
               photoLen = raw.columnIndex(QStringLiteral("PHOTO_LEN1"));
-    std::vector<QVariant> cells;
+    report::RowSetBuilder out(raw, columns);
     for (int r = 0; r < raw.rowCount(); ++r)
         for (int c = 0; c < columns.size(); ++c) {
-            QVariant v = raw.at(r, c);
             if ((c == logo && logo >= 0) || (c == photo && photo >= 0)) {
                 const int len = c == logo ? logoLen : photoLen;
-                const QByteArray bytes = ui::storedPicture(v, len >= 0 ? raw.at(r, len) : QVariant());
-                v = bytes.isEmpty() ? QVariant() : QVariant(bytes);
-            }
-            cells.push_back(v);
+                out.append(ui::pictureCell(raw.at(r, c), len >= 0 ? raw.at(r, len) : QVariant()));
+            } else
+                out.copy(r, c);
         }
-    return report::RowSet(columns, std::move(cells));
+    return out.take();
 }
 
 report::ReportQuery noDuesSlipQuery(const QList<qint64>& semIds) {

@@ -340,8 +340,8 @@ ReportQuery photoQuery() {
 report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
     const report::RowSet raw = report::RowSet::fromQuery(db, q.sql, q.binds);
     QStringList columns = raw.columns();
-    // The picture columns and the length column each is cut by.
-    std::vector<std::pair<int, int>> pictures;
+    // The length column each picture column is cut by (-1: not a picture).
+    std::vector<int> lengthOf(size_t(columns.size()), -1);
     for (int i = 0; i < columns.size(); ++i) {
         const QString c = columns[i].toUpper();
         QString len;
@@ -349,25 +349,19 @@ report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
             len = QStringLiteral("LOGO_LEN1");
         else if (c.startsWith(QLatin1String("PHOTO")) && !c.startsWith(QLatin1String("PHOTO_LEN")))
             len = QStringLiteral("PHOTO_LEN") + c.mid(5);
-        if (len.isEmpty())
-            continue;
-        const int li = raw.columnIndex(len);
-        if (li >= 0)
-            pictures.emplace_back(i, li);
+        if (!len.isEmpty())
+            lengthOf[size_t(i)] = raw.columnIndex(len);
     }
-    std::vector<QVariant> cells;
-    cells.reserve(size_t(raw.rowCount()) * size_t(columns.size()));
+    // The pictures cut to their lengths; every other cell copied from the read.
+    report::RowSetBuilder out(raw, columns);
     for (int r = 0; r < raw.rowCount(); ++r)
         for (int c = 0; c < columns.size(); ++c) {
-            QVariant v = raw.at(r, c);
-            for (const auto& [pi, li] : pictures)
-                if (pi == c) {
-                    const QByteArray bytes = storedPicture(v, raw.at(r, li));
-                    v = bytes.isEmpty() ? QVariant() : QVariant(bytes);
-                }
-            cells.push_back(v);
+            if (lengthOf[size_t(c)] >= 0)
+                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, lengthOf[size_t(c)])));
+            else
+                out.copy(r, c);
         }
-    return report::RowSet(columns, std::move(cells));
+    return out.take();
 }
 
 } // namespace telvo::students

@@ -48,19 +48,18 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
         isFigure.push_back(figure.match(c).hasMatch());
     const int photo = raw.columnIndex(QStringLiteral("PHOTO1"));
     const int length = raw.columnIndex(QStringLiteral("PHOTO_LEN1"));
-    std::vector<QVariant> cells;
+    report::RowSetBuilder out(raw, raw.columns());
     for (int r = 0; r < raw.rowCount(); ++r)
         for (int c = 0; c < raw.columnCount(); ++c) {
-            QVariant v = raw.at(r, c);
-            if (isFigure[size_t(c)] && !v.isNull())
-                v = double(v.toLongLong()) / double(kMillion);
-            else if (c == photo) {
-                const QByteArray bytes = ui::storedPicture(v, raw.at(r, length));
-                v = bytes.isEmpty() ? QVariant() : QVariant(bytes);
-            }
-            cells.push_back(v);
+            if (isFigure[size_t(c)]) {
+                const QVariant v = raw.at(r, c);
+                out.append(v.isNull() ? v : QVariant(double(v.toLongLong()) / double(kMillion)));
+            } else if (c == photo)
+                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
+            else
+                out.copy(r, c);
         }
-    return report::RowSet(raw.columns(), std::move(cells));
+    return out.take();
 }
 
 report::Report musterReport(db::Db& db, const MusterKey& key) {

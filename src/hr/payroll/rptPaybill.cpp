@@ -81,10 +81,9 @@ report::Report paybillReport(const QString& layout, const report::ReportQuery& q
     QStringList columns = raw.columns();
     columns << QStringLiteral("DAYS_PAID");
     const int paid = raw.columnIndex(QStringLiteral("ABSENT_NEW"));
-    std::vector<QVariant> cells;
+    report::RowSetBuilder out(raw, columns);
     for (int row = 0; row < raw.rowCount(); ++row) {
-        for (int c = 0; c < raw.columnCount(); ++c)
-            cells.push_back(raw.at(row, c));
+        out.copyRow(row);
         const qint64 m = raw.at(row, paid).toLongLong();
         QString t = QString::number(m / 1000000);
         if (m % 1000000) {
@@ -93,9 +92,9 @@ report::Report paybillReport(const QString& layout, const report::ReportQuery& q
                 f.chop(1);
             t += QLatin1Char('.') + f;
         }
-        cells.push_back(t);
+        out.append(t);
     }
-    r.setRows(report::RowSet(columns, std::move(cells)));
+    r.setRows(out.take());
     return r;
 }
 

@@ -18,6 +18,11 @@ QByteArray storedPicture(const QVariant& bytes, const QVariant& length) {
     return all.left(int(std::min<qint64>(n, all.size())));
 }
 
+QVariant pictureCell(const QVariant& bytes, const QVariant& length) {
+    const QByteArray picture = storedPicture(bytes, length);
+    return picture.isEmpty() ? QVariant() : QVariant(picture);
+}
+
 QImage decodePicture(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {};

@@ -14,6 +14,8 @@ namespace telvo::ui {
 // The stored bytes: as many bytes from the start of the image column as the
 // length column gives; empty when the length is null or below 1.
 QByteArray storedPicture(const QVariant& bytes, const QVariant& length);
+// The stored picture as the cell a report prints: null when there is none.
+QVariant pictureCell(const QVariant& bytes, const QVariant& length);
 
 // Decodes picture bytes (bitmap, icon, JPEG, GIF, PNG ...), the format read
 // from the bytes themselves; a null image when they are not a picture.
