@@ -85,7 +85,8 @@ private:
     QListWidget* m_itemPick = nullptr;
     QLabel* m_stock = nullptr;
     QTableWidget* m_grid = nullptr;
-    bool m_refillParties = false, m_refillItems = false;
+    bool m_refillParties = false; // the staff list, read again once back from the employee master
+    ui::MasterAdd *m_partyAdd = nullptr, *m_itemAdd = nullptr;
 };
 
 class frmItemReturn : public StockReturnScreen {

@@ -72,7 +72,6 @@ protected:
     bool canAdd() override;
     void linesChanged() override { gridLeft(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* e) override;
 
 private:
     // A cell of a line typed over: the issue quantities follow a new quantity,
@@ -109,6 +108,7 @@ private:
     QTableWidget* m_grid = nullptr;
     ui::GridCellEditing* m_editing = nullptr;
     ListRefresh m_lists;
+    ui::MasterAdd *m_supplierAdd = nullptr, *m_itemAdd = nullptr;
     bool m_recomputing = false;
 };
 

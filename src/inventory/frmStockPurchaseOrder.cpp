@@ -15,6 +15,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -106,10 +107,11 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     m_item->installEventFilter(this);
 
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
-    connect(supplierButton, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")); });
-    connect(newItem, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    // The entry saved in the master a "+" or F2 opened is listed and chosen.
+    auto* supplierAdd = masterAdd(m_vendor, MasterOf::Suppliers, [this] { fillAllSuppliers(); });
+    m_itemAdd = masterAdd(m_item, MasterOf::Items, [this] { fillAllItems(); });
+    connect(supplierButton, &QPushButton::clicked, supplierAdd, &ui::MasterAdd::add);
+    connect(newItem, &QPushButton::clicked, m_itemAdd, &ui::MasterAdd::add);
     for (QLineEdit* e : {m_requestNo, m_receivedBy, m_remark})
         connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
     for (QLineEdit* e : {m_qty, m_rate})
@@ -153,7 +155,6 @@ void frmStockPurchaseOrder::clearEntry() {
     m_grid->setRowCount(0);
     m_vendorAhead->list()->hide();
     m_itemAhead->list()->hide();
-    m_itemMarked = false;
 }
 
 void frmStockPurchaseOrder::entryOpened() {
@@ -225,7 +226,7 @@ bool frmStockPurchaseOrder::insertLine() {
         q.bind(QStringLiteral(":i"), itemId).exec();
         if (!q.next()) {
             if (askNewItem())
-                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+                m_itemAdd->add();
             return false;
         }
         l.code = Decimal4::fromVariant(q.value(0)).toString();
@@ -309,17 +310,6 @@ bool frmStockPurchaseOrder::deleteDocument(qint64 key) {
                           [&] { PurchaseOrders().remove(key); });
 }
 
-bool frmStockPurchaseOrder::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && m_itemMarked) {
-        const bool chosen = ui::comboHasSelection(m_item);
-        const qint64 key = ui::comboKey(m_item);
-        fillAllItems();
-        if (chosen)
-            ui::selectComboItem(m_item, key);
-    }
-    return StockDocumentFrame::event(e);
-}
-
 bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
@@ -327,8 +317,7 @@ bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
             if (messages().show(QStringLiteral("Do you want to Add New ITEM!!!"),
                                 QApplication::applicationName(), MessageService::Icon::Question,
                                 MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
-                m_itemMarked = true;
-                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+                m_itemAdd->add();
             }
             return true;
         }

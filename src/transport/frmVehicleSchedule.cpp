@@ -10,6 +10,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -247,10 +248,15 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     connect(m_delete, &QPushButton::clicked, this, [this] { onDelete(); });
     connect(m_close, &QPushButton::clicked, this, [this] { onClose(); });
     connect(insert, &QPushButton::clicked, this, [this] { insertTrip(); });
-    connect(newVehicle, &QPushButton::clicked, this,
-            [this] { openMaster(QStringLiteral("frmVehicleMaster")); });
-    connect(newDriver, &QPushButton::clicked, this,
-            [this] { openMaster(QStringLiteral("frmDriverMaster")); });
+    // The vehicle or driver saved in the master "+" or F2 opened is listed and chosen.
+    m_vehicleAdd = new ui::MasterAdd(
+        m_vehicle, QStringLiteral("VEHICLE_MASTER"), [this] { fillVehicles(); },
+        [this] { openMaster(QStringLiteral("frmVehicleMaster")); });
+    m_driverAdd = new ui::MasterAdd(
+        m_driver, QStringLiteral("DRIVER_MASTER"), [this] { fillDrivers(); },
+        [this] { openMaster(QStringLiteral("frmDriverMaster")); });
+    connect(newVehicle, &QPushButton::clicked, m_vehicleAdd, &ui::MasterAdd::add);
+    connect(newDriver, &QPushButton::clicked, m_driverAdd, &ui::MasterAdd::add);
 
     ui::centerForm(this);
     onLoad();
@@ -367,7 +373,6 @@ void frmVehicleSchedule::onLoad() {
     m_date->setDate(QDate::currentDate());
     m_search->setDate(QDate::currentDate());
     resetTimes();
-    m_reload.clear();
     m_loaded.reset();
     clearGrid();
     setMode(Mode::Idle);
@@ -588,10 +593,8 @@ bool frmVehicleSchedule::eventFilter(QObject* watched, QEvent* event) {
     if ((inVehicle || inDriver) && isF2(event)) {
         if (messages().show(inVehicle ? QStringLiteral("Do you want to Add New Vehicle!!!")
                                       : QStringLiteral("Do you want to Add New Driver!!!"),
-                            QString(), Icon::None, Buttons::YesNo) == Answer::Yes) {
-            m_reload = inVehicle ? QStringLiteral("Vehicle") : QStringLiteral("Driver");
-            openMaster(inVehicle ? QStringLiteral("frmVehicleMaster") : QStringLiteral("frmDriverMaster"));
-        }
+                            QString(), Icon::None, Buttons::YesNo) == Answer::Yes)
+            (inVehicle ? m_vehicleAdd : m_driverAdd)->add();
         return true;
     }
     if (event->type() == QEvent::FocusOut) {
@@ -601,17 +604,6 @@ bool frmVehicleSchedule::eventFilter(QObject* watched, QEvent* event) {
             m_actualArrival->setTime(m_arrival->time());
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmVehicleSchedule::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    // Back from a master opened with F2: that field's list is read again.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (m_reload == QLatin1String("Driver"))
-            fillDrivers();
-        else if (m_reload == QLatin1String("Vehicle"))
-            fillVehicles();
-    }
 }
 
 void frmVehicleSchedule::keyPressEvent(QKeyEvent* e) {

@@ -13,6 +13,7 @@ class QTimeEdit;
 
 namespace telvo::ui {
 class DateEdit;
+class MasterAdd;
 class PickList;
 } // namespace telvo::ui
 
@@ -49,7 +50,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -63,8 +63,8 @@ private:
     void openMaster(const QString& windowName);
 
     Mode m_mode = Mode::Idle;
-    std::optional<ScheduleDay> m_loaded; // the day shown, as read
-    QString m_reload;                    // "Vehicle" / "Driver": refilled on activation
+    std::optional<ScheduleDay> m_loaded;                           // the day shown, as read
+    ui::MasterAdd *m_vehicleAdd = nullptr, *m_driverAdd = nullptr; // "+" and F2 beside the lists
 
     QGroupBox* m_existing = nullptr;
     QGroupBox* m_entry = nullptr;
