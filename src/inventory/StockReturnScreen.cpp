@@ -152,7 +152,10 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         if (kind == ReturnKind::ToSupplier) {
             // The supplier saved in the master "+" or F2 opened is listed and chosen.
             m_partyAdd = masterAdd(m_party, MasterOf::Suppliers, [this] { fillParties(); });
-            connect(master, &QPushButton::clicked, m_partyAdd, &ui::MasterAdd::add);
+            connect(master, &QPushButton::clicked, this, [this] {
+                m_refillParties = true;
+                m_partyAdd->add();
+            });
         } else {
             connect(master, &QPushButton::clicked, this, [this, kd] {
                 // The master adds a missing party; the list is read again once back.
@@ -208,7 +211,10 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
                  })->list();
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
     m_itemAdd = masterAdd(m_item, MasterOf::Items, [this] { fillItems(); });
-    connect(item.add, &QPushButton::clicked, m_itemAdd, &ui::MasterAdd::add);
+    connect(item.add, &QPushButton::clicked, this, [this] {
+        m_refillItems = true;
+        m_itemAdd->add();
+    });
 
     if (kind == ReturnKind::ToSupplier)
         for (QComboBox* c : {m_item, m_party})
@@ -448,6 +454,7 @@ void StockReturnScreen::askNewMaster(bool item) {
                         QApplication::applicationName(), MessageService::Icon::None,
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return;
+    (item ? m_refillItems : m_refillParties) = true;
     (item ? m_itemAdd : m_partyAdd)->add();
 }
 
@@ -471,7 +478,13 @@ bool StockReturnScreen::event(QEvent* e) {
             if (chosen)
                 pickParty(chosen);
         }
-        m_refillParties = false;
+        if (m_refillItems) {
+            const qint64 chosen = ui::comboHasSelection(m_item) ? ui::comboKey(m_item) : 0;
+            fillItems();
+            if (chosen)
+                ui::selectComboItem(m_item, chosen);
+        }
+        m_refillParties = m_refillItems = false;
     }
     return StockDocumentFrame::event(e);
 }

@@ -85,7 +85,7 @@ private:
     QListWidget* m_itemPick = nullptr;
     QLabel* m_stock = nullptr;
     QTableWidget* m_grid = nullptr;
-    bool m_refillParties = false; // the staff list, read again once back from the employee master
+    bool m_refillParties = false, m_refillItems = false;
     ui::MasterAdd *m_partyAdd = nullptr, *m_itemAdd = nullptr;
 };
 

@@ -369,6 +369,7 @@ bool PurchaseEntryScreen::canAdd() {
 }
 
 void PurchaseEntryScreen::entryOpened() {
+    m_lists.clearMarks();
     if (mode() == Mode::Adding && m_policy.fromOrder && ui::comboHasSelection(m_pending)) {
         // The order's lines not yet received, each waiting for its take mark.
         try {
@@ -759,7 +760,14 @@ void PurchaseEntryScreen::askNewMaster(QComboBox* list) {
                         QApplication::applicationName(), MessageService::Icon::Question,
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return;
+    m_lists.mark(list);
     (supplier ? m_supplierAdd : m_itemAdd)->add();
+}
+
+bool PurchaseEntryScreen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        m_lists.refillMarked();
+    return StockDocumentFrame::event(e);
 }
 
 bool PurchaseEntryScreen::eventFilter(QObject* watched, QEvent* event) {

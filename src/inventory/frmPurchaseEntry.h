@@ -72,6 +72,7 @@ protected:
     bool canAdd() override;
     void linesChanged() override { gridLeft(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
     // A cell of a line typed over: the issue quantities follow a new quantity,

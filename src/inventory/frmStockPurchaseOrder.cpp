@@ -155,6 +155,7 @@ void frmStockPurchaseOrder::clearEntry() {
     m_grid->setRowCount(0);
     m_vendorAhead->list()->hide();
     m_itemAhead->list()->hide();
+    m_itemMarked = false;
 }
 
 void frmStockPurchaseOrder::entryOpened() {
@@ -310,6 +311,17 @@ bool frmStockPurchaseOrder::deleteDocument(qint64 key) {
                           [&] { PurchaseOrders().remove(key); });
 }
 
+bool frmStockPurchaseOrder::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && m_itemMarked) {
+        const bool chosen = ui::comboHasSelection(m_item);
+        const qint64 key = ui::comboKey(m_item);
+        fillAllItems();
+        if (chosen)
+            ui::selectComboItem(m_item, key);
+    }
+    return StockDocumentFrame::event(e);
+}
+
 bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
@@ -317,6 +329,7 @@ bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
             if (messages().show(QStringLiteral("Do you want to Add New ITEM!!!"),
                                 QApplication::applicationName(), MessageService::Icon::Question,
                                 MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
+                m_itemMarked = true;
                 m_itemAdd->add();
             }
             return true;

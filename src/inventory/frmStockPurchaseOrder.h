@@ -52,6 +52,7 @@ protected:
         return QStringLiteral("No ORDER FORM Selected for Printing");
     }
     void entryOpened() override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -65,6 +66,7 @@ private:
               *m_rate = nullptr, *m_vendorCode = nullptr;
     ui::DateEdit *m_requestDate = nullptr, *m_receivedDate = nullptr;
     QTableWidget* m_grid = nullptr;
+    bool m_itemMarked = false;
     ui::MasterAdd* m_itemAdd = nullptr;
 };
 

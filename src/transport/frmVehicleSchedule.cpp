@@ -373,6 +373,7 @@ void frmVehicleSchedule::onLoad() {
     m_date->setDate(QDate::currentDate());
     m_search->setDate(QDate::currentDate());
     resetTimes();
+    m_reload.clear();
     m_loaded.reset();
     clearGrid();
     setMode(Mode::Idle);
@@ -593,8 +594,10 @@ bool frmVehicleSchedule::eventFilter(QObject* watched, QEvent* event) {
     if ((inVehicle || inDriver) && isF2(event)) {
         if (messages().show(inVehicle ? QStringLiteral("Do you want to Add New Vehicle!!!")
                                       : QStringLiteral("Do you want to Add New Driver!!!"),
-                            QString(), Icon::None, Buttons::YesNo) == Answer::Yes)
+                            QString(), Icon::None, Buttons::YesNo) == Answer::Yes) {
+            m_reload = inVehicle ? QStringLiteral("Vehicle") : QStringLiteral("Driver");
             (inVehicle ? m_vehicleAdd : m_driverAdd)->add();
+        }
         return true;
     }
     if (event->type() == QEvent::FocusOut) {
@@ -604,6 +607,23 @@ bool frmVehicleSchedule::eventFilter(QObject* watched, QEvent* event) {
             m_actualArrival->setTime(m_arrival->time());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmVehicleSchedule::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Back from a master opened with F2: that field's list is read again, keeping its choice.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QComboBox* list = m_reload == QLatin1String("Driver")    ? m_driver
+                          : m_reload == QLatin1String("Vehicle") ? m_vehicle
+                                                                 : nullptr;
+        if (!list)
+            return;
+        const std::optional<qint64> chosen =
+            ui::comboHasSelection(list) ? std::optional<qint64>(ui::comboKey(list)) : std::nullopt;
+        list == m_driver ? fillDrivers() : fillVehicles();
+        if (chosen)
+            ui::selectComboItem(list, *chosen);
+    }
 }
 
 void frmVehicleSchedule::keyPressEvent(QKeyEvent* e) {

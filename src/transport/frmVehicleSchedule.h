@@ -50,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -63,7 +64,8 @@ private:
     void openMaster(const QString& windowName);
 
     Mode m_mode = Mode::Idle;
-    std::optional<ScheduleDay> m_loaded;                           // the day shown, as read
+    std::optional<ScheduleDay> m_loaded; // the day shown, as read
+    QString m_reload;                    // "Vehicle" / "Driver": refilled on activation
     ui::MasterAdd *m_vehicleAdd = nullptr, *m_driverAdd = nullptr; // "+" and F2 beside the lists
 
     QGroupBox* m_existing = nullptr;
