@@ -5,6 +5,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -166,6 +167,14 @@ bool InventoryMasterDialog::saveEntry(const std::function<void()>& write) {
         return false;
     fillList();
     showEmpty();
+    return true;
+}
+
+bool InventoryMasterDialog::saveRecord(const std::function<qint64()>& write) {
+    qint64 saved = 0;
+    if (!saveEntry([&] { saved = write(); }))
+        return false;
+    ui::MasterNotices::entrySaved(m_def.table, saved);
     return true;
 }
 

@@ -80,6 +80,10 @@ protected:
     // Saves through `write`; a refusal or database failure is said and the
     // entry stays. Saved: the list read again and the screen emptied.
     bool saveEntry(const std::function<void()>& write);
+    // Saves a record of the master's own table through `write`, which answers
+    // its key; once saved, the lists of other screens that offer this table's
+    // entries follow (the program-wide notice of a saved master entry).
+    bool saveRecord(const std::function<qint64()>& write);
     // Sets the buttons' captions and states for the state and record shown.
     void showState();
 

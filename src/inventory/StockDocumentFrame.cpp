@@ -2,6 +2,8 @@
 
 #include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
+#include "inventory/frmItemMaster.h"
+#include "inventory/frmSupplierMaster.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -15,7 +17,9 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -402,6 +406,14 @@ bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<Decimal4>
 bool StockDocumentFrame::askNewItem() {
     return messages().show(QStringLiteral("Do you want to Add New"), QStringLiteral("Item not Available"),
                            m_questionIcon, MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+}
+
+ui::MasterAdd* StockDocumentFrame::masterAdd(QComboBox* list, MasterOf of, std::function<void()> refill) {
+    if (of == MasterOf::Items)
+        return new ui::MasterAdd(list, QStringLiteral("ITEM_MASTER"), std::move(refill),
+                                 [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    return new ui::MasterAdd(list, QStringLiteral("VENDOR_MASTER"), std::move(refill),
+                             [] { ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")); });
 }
 
 bool StockDocumentFrame::askMoreItems(const QString& title) {

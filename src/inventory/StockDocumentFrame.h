@@ -19,6 +19,7 @@ class QTableWidget;
 
 namespace telvo::ui {
 class DateEdit;
+class MasterAdd;
 class EntryList;
 } // namespace telvo::ui
 namespace telvo::report {
@@ -149,6 +150,10 @@ protected:
                         QWidget* onNo = nullptr);
     // An item that is there no more: whether to open the item master.
     bool askNewItem();
+    // The "+" and F2 road of a list of items or of suppliers: add() opens
+    // their master, and the entry saved there is listed by `refill` and chosen.
+    enum class MasterOf { Items, Suppliers };
+    ui::MasterAdd* masterAdd(QComboBox* list, MasterOf of, std::function<void()> refill);
     // After an insertion: whether more lines follow.
     bool askMoreItems(const QString& title);
     // Before a line is removed, and after (the totals worked out again).

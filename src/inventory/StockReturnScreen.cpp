@@ -14,6 +14,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -148,11 +149,20 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
             pickParty(key);
             m_remark->setFocus();
         };
-        connect(master, &QPushButton::clicked, this, [this, kd] {
-            // The master adds a missing party; the list is read again once back.
-            m_refillParties = true;
-            ui::ScreenRegistry::instance().open(QLatin1String(kd->partyMaster), window());
-        });
+        if (kind == ReturnKind::ToSupplier) {
+            // The supplier saved in the master "+" or F2 opened is listed and chosen.
+            m_partyAdd = masterAdd(m_party, MasterOf::Suppliers, [this] { fillParties(); });
+            connect(master, &QPushButton::clicked, this, [this] {
+                m_refillParties = true;
+                m_partyAdd->add();
+            });
+        } else {
+            connect(master, &QPushButton::clicked, this, [this, kd] {
+                // The master adds a missing party; the list is read again once back.
+                m_refillParties = true;
+                ui::ScreenRegistry::instance().open(QLatin1String(kd->partyMaster), window());
+            });
+        }
     }
     m_remark = entryLine("txtRemark", 255);
     connect(m_remark, &QLineEdit::editingFinished, m_remark,
@@ -200,9 +210,10 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
                      m_qty->setFocus();
                  })->list();
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
+    m_itemAdd = masterAdd(m_item, MasterOf::Items, [this] { fillItems(); });
     connect(item.add, &QPushButton::clicked, this, [this] {
         m_refillItems = true;
-        ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+        m_itemAdd->add();
     });
 
     if (kind == ReturnKind::ToSupplier)
@@ -332,7 +343,7 @@ bool StockReturnScreen::insertLine() {
         const std::optional<LineItem> item = lineItem(l.itemId);
         if (!item) {
             if (askNewItem())
-                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+                m_itemAdd->add();
             return false;
         }
         l.name = item->name;
@@ -444,10 +455,7 @@ void StockReturnScreen::askNewMaster(bool item) {
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return;
     (item ? m_refillItems : m_refillParties) = true;
-    if (item)
-        ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
-    else
-        ui::ScreenRegistry::instance().open(QLatin1String(kindOf(m_kind).partyMaster), window());
+    (item ? m_itemAdd : m_partyAdd)->add();
 }
 
 bool StockReturnScreen::eventFilter(QObject* watched, QEvent* event) {

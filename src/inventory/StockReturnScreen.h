@@ -86,6 +86,7 @@ private:
     QLabel* m_stock = nullptr;
     QTableWidget* m_grid = nullptr;
     bool m_refillParties = false, m_refillItems = false;
+    ui::MasterAdd *m_partyAdd = nullptr, *m_itemAdd = nullptr;
 };
 
 class frmItemReturn : public StockReturnScreen {

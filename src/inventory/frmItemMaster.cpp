@@ -332,7 +332,7 @@ bool frmItemMaster::onSave() {
     r.stPer = Decimal4::leading(m_stPer->text());
     r.vatRs = Money::fromPaise(ui::leadingHundredths(m_vatRs->text()));
     r.stRs = Money::fromPaise(ui::leadingHundredths(m_stRs->text()));
-    return saveEntry([&] { Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
+    return saveRecord([&] { return Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 
 void frmItemMaster::removeRecord(qint64 itemId) {

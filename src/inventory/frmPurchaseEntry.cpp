@@ -19,6 +19,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -218,10 +219,11 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
         ui::showNumberWhenLeft(e);
 
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
-    connect(supplierButton, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")); });
-    connect(newItem, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    // The entry saved in the master a "+" or F2 opened is listed and chosen.
+    m_supplierAdd = masterAdd(m_vendor, MasterOf::Suppliers, [this] { m_lists.fill(m_vendor); });
+    m_itemAdd = masterAdd(m_item, MasterOf::Items, [this] { m_lists.fill(m_item); });
+    connect(supplierButton, &QPushButton::clicked, m_supplierAdd, &ui::MasterAdd::add);
+    connect(newItem, &QPushButton::clicked, m_itemAdd, &ui::MasterAdd::add);
     connect(fillButton, &QPushButton::clicked, this, [this] { fill(); });
     connect(m_numberSearch, &QLineEdit::textEdited, this, [this](const QString& t) { searchNumber(t); });
     connect(m_invoiceSearch, &QLineEdit::textEdited, this, [this](const QString& t) { searchInvoice(t); });
@@ -557,7 +559,7 @@ bool PurchaseEntryScreen::insertLine() {
         if (!q.next()) {
             if (!askNewItem())
                 return false;
-            ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+            m_itemAdd->add();
             askForMoreLines();
             return false;
         }
@@ -759,10 +761,7 @@ void PurchaseEntryScreen::askNewMaster(QComboBox* list) {
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return;
     m_lists.mark(list);
-    if (supplier)
-        ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster"));
-    else
-        ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+    (supplier ? m_supplierAdd : m_itemAdd)->add();
 }
 
 bool PurchaseEntryScreen::event(QEvent* e) {

@@ -109,6 +109,7 @@ private:
     QTableWidget* m_grid = nullptr;
     ui::GridCellEditing* m_editing = nullptr;
     ListRefresh m_lists;
+    ui::MasterAdd *m_supplierAdd = nullptr, *m_itemAdd = nullptr;
     bool m_recomputing = false;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -106,10 +107,11 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     m_item->installEventFilter(this);
 
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
-    connect(supplierButton, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmSupplierMaster>(QStringLiteral("frmSupplierMaster")); });
-    connect(newItem, &QPushButton::clicked, this,
-            [] { ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster")); });
+    // The entry saved in the master a "+" or F2 opened is listed and chosen.
+    auto* supplierAdd = masterAdd(m_vendor, MasterOf::Suppliers, [this] { fillAllSuppliers(); });
+    m_itemAdd = masterAdd(m_item, MasterOf::Items, [this] { fillAllItems(); });
+    connect(supplierButton, &QPushButton::clicked, supplierAdd, &ui::MasterAdd::add);
+    connect(newItem, &QPushButton::clicked, m_itemAdd, &ui::MasterAdd::add);
     for (QLineEdit* e : {m_requestNo, m_receivedBy, m_remark})
         connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
     for (QLineEdit* e : {m_qty, m_rate})
@@ -225,7 +227,7 @@ bool frmStockPurchaseOrder::insertLine() {
         q.bind(QStringLiteral(":i"), itemId).exec();
         if (!q.next()) {
             if (askNewItem())
-                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+                m_itemAdd->add();
             return false;
         }
         l.code = Decimal4::fromVariant(q.value(0)).toString();
@@ -328,7 +330,7 @@ bool frmStockPurchaseOrder::eventFilter(QObject* watched, QEvent* event) {
                                 QApplication::applicationName(), MessageService::Icon::Question,
                                 MessageService::Buttons::YesNo) == MessageService::Answer::Yes) {
                 m_itemMarked = true;
-                ui::openOnce<frmItemMaster>(QStringLiteral("frmItemMaster"));
+                m_itemAdd->add();
             }
             return true;
         }

@@ -67,6 +67,7 @@ private:
     ui::DateEdit *m_requestDate = nullptr, *m_receivedDate = nullptr;
     QTableWidget* m_grid = nullptr;
     bool m_itemMarked = false;
+    ui::MasterAdd* m_itemAdd = nullptr;
 };
 
 } // namespace telvo::inventory

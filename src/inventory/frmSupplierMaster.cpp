@@ -259,7 +259,8 @@ bool frmSupplierMaster::onSave() {
     r.groupText = m_group->currentText();
     r.active = m_status->currentText() == QLatin1String("ACTIVE");
     r.photo = m_newPhoto;
-    return saveEntry([&] { Suppliers().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
+    return saveRecord(
+        [&] { return Suppliers().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 
 void frmSupplierMaster::removeRecord(qint64 vendorId) {

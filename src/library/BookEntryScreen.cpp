@@ -11,6 +11,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -276,6 +277,16 @@ void BookEntryScreen::buildUi() {
         recalc();
     });
     m_vendor->installEventFilter(this);
+    m_vendorAdd = new ui::MasterAdd(
+        m_vendor, QStringLiteral("VENDOR_MASTER"),
+        [this] {
+            ui::fillCombo(
+                m_vendor,
+                QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"), {},
+                QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+            m_vendor->setCurrentIndex(-1);
+        },
+        [this] { ui::ScreenRegistry::instance().open(QStringLiteral("frmSupplierMaster"), window()); });
     m_bills->installEventFilter(this);
     connect(m_billNo, &QLineEdit::editingFinished, this,
             [this] { m_billNo->setText(m_billNo->text().trimmed()); });
@@ -813,9 +824,9 @@ bool BookEntryScreen::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (k->key() == Qt::Key_F2) {
-            // The supplier master opens beside this screen; a supplier added
-            // there is found by the next search.
-            ui::ScreenRegistry::instance().open(QStringLiteral("frmSupplierMaster"), window());
+            // The supplier master opens beside this screen; the supplier saved
+            // there is listed and chosen.
+            m_vendorAdd->add();
             return true;
         }
     }

@@ -15,7 +15,8 @@ class QTableWidget;
 
 namespace telvo::ui {
 class DateEdit;
-}
+class MasterAdd;
+} // namespace telvo::ui
 
 namespace telvo::library {
 
@@ -117,6 +118,7 @@ private:
     QLineEdit* m_billNo = nullptr;
     ui::DateEdit* m_billDate = nullptr;
     QComboBox* m_vendor = nullptr;
+    ui::MasterAdd* m_vendorAdd = nullptr; // F2 in the supplier box
     QLineEdit* m_orderNo = nullptr;
     ui::DateEdit* m_orderDate = nullptr;
     QLineEdit* m_remark = nullptr;

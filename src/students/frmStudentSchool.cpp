@@ -10,6 +10,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterAdd.h"
 #include "security/RoleManager.h"
 #include "students/AdmissionStore.h"
 #include "students/ChartGrid.h"
@@ -50,20 +51,29 @@ using Answer = MessageService::Answer;
 const QString kModule = QStringLiteral("STUDENT ADMISSION");
 const QString kTitle = QStringLiteral("Student Master");
 
-// The lists whose master screen F2 opens, with the tag the refill goes by.
+// The lists whose master screen F2 opens, with the tag the refill goes by and
+// the table the master saves in.
 struct MasterOfList {
     const char* list;
     const char* window;
     const char* tag;
+    const char* table;
 };
 const MasterOfList kMasters[] = {
-    {"cboCourse", "frmCourseMaster", "COURSE"},     {"cboSemester", "frmSemester", "SEMESTER"},
-    {"cboSession", "frmSessionMaster", "SESSION"},  {"cboCity", "frmCityMaster", "CITY"},
-    {"cboState", "frmStateMaster", "STATE"},        {"cboNationality", "frmNationalityMaster", "NATIONALITY"},
-    {"cboTongue", "frmLanguageMaster", "LANGUAGE"}, {"cboArea", "frmAreaMaster", "AREA"},
-    {"cboCaste", "frmCastMaster", "CATEGORY"},      {"cboCategory", "frmReligionMaster", "CAST"},
-    {"cboHostel", "frmHostelMaster", "HOSTEL"},     {"cboHouse", "frmHouseMaster", "HOUSE"},
-    {"cboBatch", "frmBatchMaster", "BATCH"},        {"cboCenter", "frmCenterMaster", "CENTER"},
+    {"cboCourse", "frmCourseMaster", "COURSE", "COURSE_MASTER"},
+    {"cboSemester", "frmSemester", "SEMESTER", "SEMESTER_MASTER"},
+    {"cboSession", "frmSessionMaster", "SESSION", "SESSION_MASTER"},
+    {"cboCity", "frmCityMaster", "CITY", "CITY_MASTER"},
+    {"cboState", "frmStateMaster", "STATE", "STATE_MASTER"},
+    {"cboNationality", "frmNationalityMaster", "NATIONALITY", "NATIONALITY_MASTER"},
+    {"cboTongue", "frmLanguageMaster", "LANGUAGE", "LANGUAGE_MASTER"},
+    {"cboArea", "frmAreaMaster", "AREA", "AREA_MASTER"},
+    {"cboCaste", "frmCastMaster", "CATEGORY", "CAST_MASTER"},
+    {"cboCategory", "frmReligionMaster", "CAST", "RELIGION_MASTER"},
+    {"cboHostel", "frmHostelMaster", "HOSTEL", "HOSTEL_MASTER"},
+    {"cboHouse", "frmHouseMaster", "HOUSE", "HOUSE_MASTER"},
+    {"cboBatch", "frmBatchMaster", "BATCH", "BATCH_MASTER"},
+    {"cboCenter", "frmCenterMaster", "CENTER", "CENTER_MASTER"},
 };
 
 // What opening does when a list's table is empty: the message, and the master
@@ -568,8 +578,17 @@ void frmStudentSchool::openMaster(QComboBox* combo) {
         if (combo->objectName() == QLatin1String(m.list)) {
             // The list is marked: every later activation of the screen fills it again.
             m_lookupTag = QLatin1String(m.tag);
-            if (masters::openMasterForList(QLatin1String(m.window), this))
-                refillList(QLatin1String(m.tag));
+            // The entry saved in the master is listed and chosen at once.
+            ui::MasterAdd*& add = m_masterAdds[combo];
+            const MasterOfList* of = &m; // an entry of the static table
+            if (!add)
+                add = new ui::MasterAdd(
+                    combo, QLatin1String(of->table), [this, of] { refillList(QLatin1String(of->tag)); },
+                    [this, of] {
+                        if (masters::openMasterForList(QLatin1String(of->window), this))
+                            refillList(QLatin1String(of->tag));
+                    });
+            add->add();
             return;
         }
 }

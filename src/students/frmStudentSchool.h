@@ -6,9 +6,14 @@
 #include "students/StudentSearch.h"
 
 #include <QByteArray>
+#include <QHash>
 
 class QTabWidget;
 class QTableWidget;
+
+namespace telvo::ui {
+class MasterAdd;
+}
 
 namespace telvo::students {
 
@@ -124,7 +129,8 @@ private:
     QByteArray m_chosenPhoto;
     QString m_proposedFormNo; // what Add put into txtFormNo
     QString m_lookupTag;
-    QVector<ChartRow> m_chart; // the chart vsInstallments shows
+    QHash<QComboBox*, ui::MasterAdd*> m_masterAdds; // F2's road to each list's master
+    QVector<ChartRow> m_chart;                      // the chart vsInstallments shows
     bool m_inCheck = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -247,10 +248,15 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     connect(m_delete, &QPushButton::clicked, this, [this] { onDelete(); });
     connect(m_close, &QPushButton::clicked, this, [this] { onClose(); });
     connect(insert, &QPushButton::clicked, this, [this] { insertTrip(); });
-    connect(newVehicle, &QPushButton::clicked, this,
-            [this] { openMaster(QStringLiteral("frmVehicleMaster")); });
-    connect(newDriver, &QPushButton::clicked, this,
-            [this] { openMaster(QStringLiteral("frmDriverMaster")); });
+    // The vehicle or driver saved in the master "+" or F2 opened is listed and chosen.
+    m_vehicleAdd = new ui::MasterAdd(
+        m_vehicle, QStringLiteral("VEHICLE_MASTER"), [this] { fillVehicles(); },
+        [this] { openMaster(QStringLiteral("frmVehicleMaster")); });
+    m_driverAdd = new ui::MasterAdd(
+        m_driver, QStringLiteral("DRIVER_MASTER"), [this] { fillDrivers(); },
+        [this] { openMaster(QStringLiteral("frmDriverMaster")); });
+    connect(newVehicle, &QPushButton::clicked, m_vehicleAdd, &ui::MasterAdd::add);
+    connect(newDriver, &QPushButton::clicked, m_driverAdd, &ui::MasterAdd::add);
 
     ui::centerForm(this);
     onLoad();
@@ -590,7 +596,7 @@ bool frmVehicleSchedule::eventFilter(QObject* watched, QEvent* event) {
                                       : QStringLiteral("Do you want to Add New Driver!!!"),
                             QString(), Icon::None, Buttons::YesNo) == Answer::Yes) {
             m_reload = inVehicle ? QStringLiteral("Vehicle") : QStringLiteral("Driver");
-            openMaster(inVehicle ? QStringLiteral("frmVehicleMaster") : QStringLiteral("frmDriverMaster"));
+            (inVehicle ? m_vehicleAdd : m_driverAdd)->add();
         }
         return true;
     }
@@ -605,12 +611,18 @@ bool frmVehicleSchedule::eventFilter(QObject* watched, QEvent* event) {
 
 void frmVehicleSchedule::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    // Back from a master opened with F2: that field's list is read again.
+    // Back from a master opened with F2: that field's list is read again, keeping its choice.
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (m_reload == QLatin1String("Driver"))
-            fillDrivers();
-        else if (m_reload == QLatin1String("Vehicle"))
-            fillVehicles();
+        QComboBox* list = m_reload == QLatin1String("Driver")    ? m_driver
+                          : m_reload == QLatin1String("Vehicle") ? m_vehicle
+                                                                 : nullptr;
+        if (!list)
+            return;
+        const std::optional<qint64> chosen =
+            ui::comboHasSelection(list) ? std::optional<qint64>(ui::comboKey(list)) : std::nullopt;
+        list == m_driver ? fillDrivers() : fillVehicles();
+        if (chosen)
+            ui::selectComboItem(list, *chosen);
     }
 }
 

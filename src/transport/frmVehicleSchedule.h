@@ -13,6 +13,7 @@ class QTimeEdit;
 
 namespace telvo::ui {
 class DateEdit;
+class MasterAdd;
 class PickList;
 } // namespace telvo::ui
 
@@ -65,6 +66,7 @@ private:
     Mode m_mode = Mode::Idle;
     std::optional<ScheduleDay> m_loaded; // the day shown, as read
     QString m_reload;                    // "Vehicle" / "Driver": refilled on activation
+    ui::MasterAdd *m_vehicleAdd = nullptr, *m_driverAdd = nullptr; // "+" and F2 beside the lists
 
     QGroupBox* m_existing = nullptr;
     QGroupBox* m_entry = nullptr;
