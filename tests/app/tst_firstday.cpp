@@ -7,6 +7,7 @@
 // membership, an issue and its return) and a payment voucher. Every printed
 // page carries the firm's name, figures typed are the figures stored, and no
 // pay figure goes below zero.
+#include "AdminSession.h"
 #include "accounts/VoucherKind.h"
 #include "accounts/VoucherPrint.h"
 #include "accounts/frmVoucher.h"
@@ -161,16 +162,8 @@ void TestFirstDay::firstDay() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
-    settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("first-day"));
-    security::prepareNewDatabase(t.db());
+    test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
     SessionState& s = session();
-    s.institutionKind = QStringLiteral("SCHOOL");
-    s.firmScopeMode = 1;
-    s.currentUserId = QStringLiteral("1");
-    s.currentUserName = QStringLiteral("ADMIN");
-    s.financialYearText = QStringLiteral("2024-2025");
-    s.financialYearStart = QDate(2024, 7, 1);
-    s.financialYearEnd = QDate(2025, 6, 30);
     masters::registerScreens();
     hr::registerScreens();
     frontoffice::registerScreens();

@@ -3,6 +3,7 @@
 // chosen and shown by its name (the book bill, the purchase order, the
 // purchase entry, the return to supplier, the admission and the vehicle
 // schedule).
+#include "AdminSession.h"
 #include "app/Firm.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
@@ -170,16 +171,8 @@ private:
 void TestPlusRefill::initTestCase() {
     m_db = std::make_unique<test::TestDb>();
     m_msgs = std::make_unique<ScriptedMessagesGuard>();
-    settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("plus-refill"));
-    security::prepareNewDatabase(m_db->db());
+    test::logInAsAdmin(m_db->db(), QStringLiteral("plus-refill"));
     SessionState& s = session();
-    s.institutionKind = QStringLiteral("SCHOOL");
-    s.firmScopeMode = 1;
-    s.currentUserId = QStringLiteral("1");
-    s.currentUserName = QStringLiteral("ADMIN");
-    s.financialYearText = QStringLiteral("2024-2025");
-    s.financialYearStart = QDate(2024, 7, 1);
-    s.financialYearEnd = QDate(2025, 6, 30);
     app::applyFirmRules();
     masters::registerScreens();
     inventory::registerScreens();

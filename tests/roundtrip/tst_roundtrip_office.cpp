@@ -542,23 +542,7 @@ QMap<QString, Document> documents() {
     return d;
 }
 
-// The rows before and after an untouched save are the same; the rows that
-// differ are shown.
-void expectSame(const QStringList& before, const QStringList& after) {
-    QStringList gone, came;
-    for (const QString& r : before)
-        if (!after.contains(r))
-            gone << r;
-    for (const QString& r : after)
-        if (!before.contains(r))
-            came << r;
-    for (const QString& r : gone)
-        qInfo("was: %s", qPrintable(r));
-    for (const QString& r : came)
-        qInfo("now: %s", qPrintable(r));
-    QVERIFY2(gone.isEmpty() && came.isEmpty(), "an untouched save changed the rows above");
-    QCOMPARE(after.size(), before.size());
-}
+using test::expectSame;
 
 } // namespace
 
