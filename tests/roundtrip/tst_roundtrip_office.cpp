@@ -2,6 +2,7 @@
 #include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
+#include "hr/HrFixture.h"
 #include "hr/frmEmployeeMaster.h"
 #include "hr/muster/MusterSettings.h"
 #include "hr/muster/MusterStore.h"
@@ -128,33 +129,10 @@ void seed() {
 // RAM PRASAD of the academic staff, permanent, basic 12500.50 of 18000.00,
 // with no retirement or increment date stored.
 qint64 storeEmployee() {
-    hr::EmployeeRecord r;
-    r.firmId = 1;
-    r.cityId = 30;
-    r.ledgerId = 2;
-    r.desigId = 1;
-    r.groupId = 1;
-    r.recrId = 1;
-    r.name = QStringLiteral("RAM PRASAD");
-    r.fatherName = QStringLiteral("SHYAM PRASAD");
-    r.address = QStringLiteral("12 MALL ROAD\nJAIPUR");
-    r.phone = QStringLiteral("0141-222333");
-    r.minScale = Money::fromRupees(1000);
+    hr::EmployeeRecord r = test::hr::sampleRecord();
     r.midScale = Money::fromPaise(150050);
-    r.maxScale = Money::fromRupees(2000);
     r.payScale = QStringLiteral("1000-1500.5-2000");
-    r.basic = Money::fromPaise(1250050);
-    r.total = Money::fromRupees(18000);
-    r.groupName = QStringLiteral("ACADEMIC");
-    r.sex = QStringLiteral("Male");
-    r.quarter = QStringLiteral("No");
-    r.uniform = QStringLiteral("Yes");
-    r.convence = QStringLiteral("No");
-    r.status = QStringLiteral("Yes");
     r.remark = QStringLiteral("ON PROBATION");
-    r.birth = QDate(1980, 5, 17);
-    r.appointment = QDate(2010, 6, 1);
-    r.joining = QDate(2010, 7, 1);
     return hr::EmployeeStore().add(r).sno;
 }
 
