@@ -1,6 +1,6 @@
 // Times the staff library membership grid on a staff of 2,000 employees:
 //   - the grid's load (every employee with his membership, one join);
-//   - the first save, which gives every employee his membership row;
+//   - the first save, every employee typed a membership: a row is written for each;
 //   - a save with every row of the grid edited;
 // each against the same statements sent raw through the client library on the
 // same database in the same run (RawSql.h). The figures are the mean times of
@@ -87,8 +87,8 @@ void BM_MembershipGridLoad(benchmark::State& state) {
     measure(state, "GridLoad", [] { return qint64(StaffMembershipWriter().load().size()); });
 }
 
-// The first save of a grid whose employees have no membership row yet: a row
-// is written for each.
+// The first save of a grid whose employees have no membership row yet, every
+// employee typed a membership: a row is written for each.
 void BM_MembershipGridFirstSave(benchmark::State& state) {
     QList<StaffMemberRow> rows;
     measure(
@@ -100,6 +100,7 @@ void BM_MembershipGridFirstSave(benchmark::State& state) {
         [&] {
             clearMemberships();
             rows = StaffMembershipWriter().load();
+            typeEverything(rows, 0);
         },
         clearMemberships);
 }

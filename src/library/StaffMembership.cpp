@@ -159,17 +159,17 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
     Repeated<QDate> dates{[](const QDate& d) { return formatDate(d); }};
     Repeated<std::optional<qint64>> formFees{feeCell}, regFees{feeCell};
     StoredReader reader;
-    db::forEachRow(
-        m_db,
+    static const QString sql =
         QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
                        "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
                        "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
                        "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
                        "ORDER BY E.\"group\", E.NAME, E.SNO")
-            .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R."))),
-        {},
+            .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R.")));
+    db::forEachRow(
+        m_db, sql, {},
         [&](const db::RowCursor& c) {
-            StaffMemberRow row;
+            StaffMemberRow& row = rows.emplace_back();
             row.sno = c.integer(Sno);
             row.holder = c.value(Holder);
             row.group = c.text(Dept);
@@ -185,7 +185,6 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
                 row.formFee = formFees.text(stored.formFee);
                 row.regFee = regFees.text(stored.regFee);
             }
-            rows.push_back(std::move(row));
         },
         true);
     return rows;
@@ -193,21 +192,33 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
 
 void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     // Every typed date is checked before anything is written.
+    // A date typed alike on many rows (members joining on one day) is read once.
     QList<QDate> typedDates(rows.size());
+    QString lastTyped;
+    QDate lastDate;
+    bool haveLast = false;
     for (int i = 0; i < rows.size(); ++i) {
         const StaffMemberRow& r = rows[i];
         if (!r.edited)
             continue;
         const QString d = r.date.trimmed();
-        typedDates[i] = parseDate(d);
+        if (!haveLast || d != lastTyped) {
+            haveLast = true;
+            lastTyped = d;
+            lastDate = parseDate(d);
+        }
+        typedDates[i] = lastDate;
         if (!d.isEmpty() && !typedDates[i].isValid())
             throw StaffMembershipRefused(
                 QStringLiteral("'%1' is not a date (%2). Nothing was saved.").arg(d, r.name),
                 QStringLiteral("Error!!!"));
     }
+    // A typed row as it now stands in the table: its key and the values written
+    // (or found already stored).
     struct Written {
         int row;
         qint64 id;
+        StoredMembership values;
     };
     db::Columns stamp;
     db::appendStamp(stamp);
@@ -253,7 +264,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                      active ? membership::kActive : membership::kInactive,
                                      ui::leadingHundredths(r.formFee),
                                      ui::leadingHundredths(r.regFee)};
-            out << Written{i, isNew ? ++lastId : id};
+            out << Written{i, isNew ? ++lastId : id, w};
             // A row typed back to what is stored is not written again.
             if (!isNew && holder == it->holder && w == it->values)
                 continue;
@@ -268,15 +279,13 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         write.update(updates);
         return out;
     });
-    if (written.isEmpty())
-        return;
-    // The keys and the rows as stored now, so the next save updates them and sees later changes.
-    const QHash<qint64, Stored> now = storedRows(m_db, false);
+    // The keys and the rows as they now stand, so the next save updates them and
+    // sees later changes. What was written reads back as written (every column
+    // keeps its value exactly), so no second read is needed.
     for (const Written& w : written) {
         StaffMemberRow& r = rows[w.row];
-        const auto it = now.constFind(r.sno);
-        r.regId = it == now.cend() ? 0 : it->id;
-        r.loaded = it == now.cend() ? std::nullopt : std::optional(it->values);
+        r.regId = w.id;
+        r.loaded = w.values;
         r.edited = false;
     }
 }

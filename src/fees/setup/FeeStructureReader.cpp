@@ -51,10 +51,11 @@ void bindSingle(SqlQuery& q, const FeeEnrolment& e, const QString& fy) {
         .bind(QStringLiteral(":yes_ok"), p.yesHeads ? 1 : 0);
 }
 
-MonthAmounts readMonths(const SqlQuery& q) {
+// The twelve month sums from column `first` on (January first), read by place.
+MonthAmounts readMonths(const SqlQuery& q, int first) {
     MonthAmounts a;
     for (int m = 0; m < 12; ++m)
-        a.months[size_t(m)] = q.money(QLatin1String(kMonthColumns[m]));
+        a.months[size_t(m)] = Money::fromVariant(q.value(first + m));
     return a;
 }
 
@@ -97,14 +98,16 @@ Money FeeStructureReader::yearTotal(const FeeEnrolment& e, const QString& financ
 }
 
 QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString& financialYear) const {
-    SqlQuery q(m_db, QStringLiteral("SELECT LEDGER_ID, ") + monthSums(QString()) +
-                         QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere +
-                         QStringLiteral(" GROUP BY LEDGER_ID ORDER BY LEDGER_ID"));
+    // Read for every receipt and every dues look-up: the text is made once.
+    static const QString sql = QStringLiteral("SELECT LEDGER_ID, ") + monthSums(QString()) +
+                               QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere +
+                               QStringLiteral(" GROUP BY LEDGER_ID ORDER BY LEDGER_ID");
+    SqlQuery q(m_db, sql);
     bindSingle(q, e, financialYear);
     q.exec();
     QVector<HeadDue> out;
     while (q.next())
-        out.push_back(HeadDue{QVariant(), int(q.integer(QStringLiteral("LEDGER_ID"))), readMonths(q)});
+        out.push_back(HeadDue{QVariant(), int(q.value(0).toLongLong()), readMonths(q, 1)});
     return out;
 }
 
@@ -164,9 +167,9 @@ QVector<HeadDue> FeeStructureReader::dues(const EnrolmentSource& source, const Q
     q.bind(QStringLiteral(":due_fy"), financialYear);
     q.exec();
     QVector<HeadDue> out;
+    // ENROL_KEY, LEDGER_ID, then the twelve months (duesSql's order).
     while (q.next())
-        out.push_back(HeadDue{q.value(QStringLiteral("ENROL_KEY")),
-                              int(q.integer(QStringLiteral("LEDGER_ID"))), readMonths(q)});
+        out.push_back(HeadDue{q.value(0), int(q.value(1).toLongLong()), readMonths(q, 2)});
     return out;
 }
 

@@ -54,6 +54,26 @@ void appendQuoted(QByteArray& out, const QByteArray& s, bool json) {
     out += '"';
 }
 
+// A text as a JSON string. Plain ASCII (most texts: no quote, backslash or
+// control character) is copied across as it is, with no UTF-8 copy made first.
+void appendJsonText(QByteArray& out, const QString& s) {
+    const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
+    });
+    if (!plain) {
+        appendQuoted(out, withoutNul(s).toUtf8(), true);
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + s.size() + 2);
+    char* p = out.data() + at;
+    *p++ = '"';
+    for (const QChar c : s)
+        *p++ = char(c.unicode());
+    *p = '"';
+}
+
 // A date as "yyyy-MM-dd" written by hand (a save writes one per row; the
 // library's formatting is slower than the statement's own work).
 void appendIsoDate(QByteArray& out, const QDate& day) {
@@ -127,6 +147,9 @@ void appendJson(QByteArray& out, const QVariant& v, const QString& sql) {
     case QMetaType::QDateTime:
         throw DbError(kGenericDbError,
                       QStringLiteral("A value of type %1 is not written in bulk").arg(v.typeName()), sql);
+    case QMetaType::QString:
+        appendJsonText(out, *static_cast<const QString*>(v.constData()));
+        return;
     default:
         appendQuoted(out, withoutNul(v.toString()).toUtf8(), true);
     }

@@ -76,7 +76,8 @@ void Db::open(const ConnectionSettings& s) {
                        : nullptr;
         if (m_sqlite)
             setUpSqliteConnection(m_sqlite);
-        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        else
+            exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             makePrivateFile(s.sqliteFile + QLatin1String(suffix), false);

@@ -28,16 +28,32 @@ public:
     SqliteStatement(Db& db, const QString& sql) : m_db(db), m_sql(sql), m_handle(db.sqliteHandle()) {
         if (!m_handle)
             throw DbError(kGenericDbError, QStringLiteral("No SQLite connection"), sql);
+        // A statement read before is kept prepared on the connection (a list
+        // loaded again and again is not planned again each time).
+        PreparedStatement kept = db.takeStatement(sql);
+        if (kept.lite) {
+            m_stmt = kept.lite.release();
+            // Its old values must not linger.
+            sqlite3_clear_bindings(m_stmt);
+            return;
+        }
         const QByteArray text = sql.toUtf8();
         ++db.countsForUpdate().prepared;
         if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
             fail();
     }
     ~SqliteStatement() {
-        if (m_stmt) {
-            sqlite3_finalize(m_stmt);
-            ++m_db.countsForUpdate().released;
+        if (!m_stmt)
+            return;
+        // Read to the end: kept for the next read. Failed or cut short: let go.
+        if (m_done && !Db::changesSchema(m_sql)) {
+            PreparedStatement st;
+            st.lite.reset(m_stmt);
+            m_db.giveBackStatement(m_sql, std::move(st));
+            return;
         }
+        sqlite3_finalize(m_stmt);
+        ++m_db.countsForUpdate().released;
     }
 
     void bind(const QString& name, const QVariant& value) {
@@ -128,6 +144,7 @@ public:
             row(cursor);
         if (rc != SQLITE_DONE)
             fail();
+        m_done = true;
     }
 
     CellRows readAll() {
@@ -177,6 +194,7 @@ public:
         }
         if (rc != SQLITE_DONE)
             fail();
+        m_done = true;
         return out;
     }
 
@@ -191,6 +209,7 @@ private:
     QString m_sql;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_done = false; // read to the end without a fault
 };
 
 // PostgreSQL: the statement sent with its values as one request on the

@@ -105,6 +105,8 @@ void addSqliteFunctions(sqlite3* db) {
 } // namespace
 
 void setUpSqliteConnection(sqlite3* db) {
+    // Declared references are enforced on every connection of the program.
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     addSqliteFunctions(db);
     sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);

@@ -6,6 +6,8 @@ namespace telvo::db {
 
 // What every SQLite connection of the program gets when it opens.
 //
+// The declared references enforced (foreign keys on).
+//
 // Two functions. MONTH_SUMS(month, amount) is an aggregate: it adds up a
 // group's amounts by the month each line names (an English month name in any
 // case, the match of "= 'JANUARY' COLLATE NOCASE"; a line naming no month is
