@@ -26,6 +26,13 @@ public:
     // A database value (ten-thousandths); null reads as 0.
     static Decimal4 fromVariant(const QVariant& v) { return Decimal4(v.isNull() ? 0 : v.toLongLong()); }
 
+    // An SQL expression in ten-thousandths (a stored column, a sum) as a real
+    // number of whole units, for a report: a double on both databases
+    // (PostgreSQL would make a numeric of "x / 10000.0", sent as a long text).
+    static QString sqlUnits(const QString& expression) {
+        return QStringLiteral("CAST(%1 AS DOUBLE PRECISION) / 10000").arg(expression);
+    }
+
     constexpr qint64 units() const { return m_units; }
     QVariant toVariant() const { return QVariant::fromValue<qlonglong>(m_units); }
     // "12.5", "0", "-3", "1.0833": no needless zeros.

@@ -1,5 +1,6 @@
 #include "inventory/StockRegister.h"
 
+#include "inventory/Decimal4.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLayout.h"
@@ -61,6 +62,14 @@ QString tableSql(const db::Dialect& d) {
 
 QVariant dateValue(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+// "units(x.A) AS A, units(x.B) AS B, ...": the stock status's sums in whole units.
+QString units(const QStringList& columns) {
+    QStringList out;
+    for (const QString& c : columns)
+        out << Decimal4::sqlUnits(QStringLiteral("x.") + c) + QStringLiteral(" AS ") + c;
+    return out.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -186,12 +195,14 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
     // Quantities and the rate in whole units for the design.
     for (const QString& c : QStringList{QStringLiteral("OPENING"), QStringLiteral("ITEM_RT")} +
                                 movementColumns() + QStringList{QStringLiteral("CLOSING_STOCK")})
-        cols << QStringLiteral("%1 / 10000.0 AS %1").arg(c);
+        cols << Decimal4::sqlUnits(c) + QStringLiteral(" AS ") + c;
     // What stood at the From day, and what stands at the To day at the item's rate.
-    cols << QStringLiteral(
-                "(OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK) / "
-                "10000.0 AS OPENING_STOCK")
-         << QStringLiteral("(CLOSING_STOCK / 10000.0) * (ITEM_RT / 10000.0) AS CLOSING_VALUE");
+    cols << Decimal4::sqlUnits(QStringLiteral(
+                "OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK")) +
+                QStringLiteral(" AS OPENING_STOCK")
+         << QStringLiteral("(%1) * (%2) AS CLOSING_VALUE")
+                .arg(Decimal4::sqlUnits(QStringLiteral("CLOSING_STOCK")),
+                     Decimal4::sqlUnits(QStringLiteral("ITEM_RT")));
     report::ReportQuery q;
     q.sql =
         QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM STOCK_LEDGER");
@@ -224,11 +235,11 @@ report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool e
         q.binds[QLatin1String(n)] = dateValue(QLatin1String(n).startsWith(QLatin1String(":f")) ? from : to);
     // Each side summed on its own, then set one under the other: a purchase
     // row carries no issue and an issue row no purchase.
-    q.sql = QStringLiteral(
-                "SELECT i.ITEM_ID, i.ITEM_CODE, i.ITEM_CODE_TXT, i.ITEM_NAME, u.UNIT_NAME, "
-                "x.SUM_QTY / 10000.0 AS SUM_QTY, x.SUM_FREE / 10000.0 AS SUM_FREE, "
-                "x.PURCHASE_RATE / 10000.0 AS PURCHASE_RATE, x.SUM_ISSUE / 10000.0 AS SUM_ISSUE, "
-                "x.SALE_RATE / 10000.0 AS SALE_RATE, x.STN_DATE, x.GATE_PASS_DATE "
+    q.sql = QStringLiteral("SELECT i.ITEM_ID, i.ITEM_CODE, i.ITEM_CODE_TXT, i.ITEM_NAME, u.UNIT_NAME, ") +
+            units({QStringLiteral("SUM_QTY"), QStringLiteral("SUM_FREE"), QStringLiteral("PURCHASE_RATE"),
+                   QStringLiteral("SUM_ISSUE"), QStringLiteral("SALE_RATE")}) +
+            QStringLiteral(
+                ", x.STN_DATE, x.GATE_PASS_DATE "
                 "FROM (SELECT p.ITEM_ID, SUM(COALESCE(p.QUANTITY, 0)) AS SUM_QTY, "
                 "SUM(COALESCE(p.QUANTITY_FREE, 0)) AS SUM_FREE, p.RATE AS PURCHASE_RATE, 0 AS SUM_ISSUE, "
                 "NULL AS SALE_RATE, h.PO_DATE AS STN_DATE, NULL AS GATE_PASS_DATE "

@@ -5,11 +5,15 @@
 #include "platform/db/BulkWriter.h"
 #include "platform/db/LockOrder.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PgDirect.h"
 #include "platform/db/RowReader.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
 #include <QtTest>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 using namespace telvo;
@@ -360,7 +364,7 @@ private slots:
             QCOMPARE(names, QStringList({QStringLiteral("SAME"), QStringLiteral("SAME"), QString(),
                                          QStringLiteral("SAME")}));
             QVERIFY(names[2].isNull());
-            if (round == 1 && t.db().dialect().isPostgres())
+            if (round == 1)
                 QCOMPARE(t.db().counts().prepared, prepared); // prepared in the first round only
         }
         if (t.db().dialect().isPostgres())
@@ -368,6 +372,63 @@ private slots:
                                                      "WHERE name LIKE 'telvo_read_%'"))
                          .toInt(),
                      1);
+    }
+
+    // Real numbers (a quotient, a float, on PostgreSQL a numeric) read alike by
+    // every road, with the special values and a numeric past a double's range.
+    void realsReadAlike() {
+        test::TestDb t;
+        const bool pg = t.db().dialect().isPostgres();
+        QString sql = QStringLiteral("SELECT 125000 / 10000.0, -7.25, 1 / 3.0, 0.1");
+        QList<double> expected{12.5, -7.25, 1 / 3.0, 0.1};
+        if (pg) {
+            sql += QStringLiteral(", CAST('NaN' AS DOUBLE PRECISION), CAST('Infinity' AS NUMERIC), "
+                                  "CAST('-Infinity' AS DOUBLE PRECISION), CAST('1e400' AS NUMERIC), "
+                                  "CAST(2.5 AS REAL)");
+            const double inf = std::numeric_limits<double>::infinity();
+            expected << std::numeric_limits<double>::quiet_NaN() << inf << -inf << inf << 2.5;
+        }
+        const auto same = [](double got, double want) {
+            return std::isnan(want) ? std::isnan(got) : got == want;
+        };
+        const ResultRows all = readAllRows(t.db(), sql);
+        const CellRows cells = readAllCells(t.db(), sql);
+        QList<QVariant> seen;
+        forEachRow(t.db(), sql, {}, [&](const RowCursor& c) {
+            for (int i = 0; i < expected.size(); ++i)
+                seen << c.value(i);
+        });
+        SqlQuery q(t.db(), sql);
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(seen.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(same(all.cells[size_t(i)].toDouble(), expected[i]), qPrintable(QString::number(i)));
+            QVERIFY2(same(cells.cells.value(size_t(i)).toDouble(), expected[i]),
+                     qPrintable(QString::number(i)));
+            QVERIFY2(same(seen[i].toDouble(), expected[i]), qPrintable(QString::number(i)));
+            QVERIFY2(same(q.value(i).toDouble(), expected[i]), qPrintable(QString::number(i)));
+        }
+    }
+
+    // A number's text as the server sends it reads as the C library reads it,
+    // a real to the last bit: short decimals, long ones, exponents and the
+    // special values; integers to the ends of 64 bits.
+    void realTextsReadExactly() {
+        for (const char* text :
+             {"12.5", "-0.75", "0.1", "100.", "-0", "0.000001", "123456789012345", "1234567890.12345",
+              "1234567890123456", "9007199254740993", "12.5000000000000000", "0.33333333333333333333", "1e3",
+              "-2.5E-7", "NaN", "Infinity", "-Infinity", "1e400", "-1e-400"}) {
+            const double want = std::strtod(text, nullptr);
+            const double got = postgresReal(text, int(std::strlen(text)));
+            if (std::isnan(want))
+                QVERIFY2(std::isnan(got), text);
+            else
+                QVERIFY2(std::memcmp(&got, &want, sizeof got) == 0, text);
+        }
+        for (const char* text :
+             {"0", "42", "-7", "9223372036854775807", "-9223372036854775808", "4294967295"})
+            QCOMPARE(postgresInteger(text, int(std::strlen(text))), qint64(std::strtoll(text, nullptr, 10)));
     }
 
     // Rows written in one statement of each kind, whatever their number (the

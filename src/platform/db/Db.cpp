@@ -16,13 +16,32 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sqlite3.h>
 
 namespace telvo::db {
 
 namespace {
 QAtomicInt g_counter;
+
+// A register's read takes blocks of megabytes and lets them go again. By
+// default the C library hands such blocks back to the system at once, so the
+// next read faults every page of them in afresh (a tenth of a register's
+// time): blocks up to 32 MB, and up to 64 MB freed at the heap's top, are
+// kept for the next read instead.
+void keepLargeBlocksForReuse() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
 }
+} // namespace
 
 void makePrivateFile(const QString& path, bool create) {
     if (path.isEmpty() || path == QLatin1String(":memory:"))
@@ -45,6 +64,7 @@ void Db::open(const ConnectionSettings& s) {
     m_settings = s;
     m_dialect = Dialect(s.backend);
     m_name = QStringLiteral("telvo_%1").arg(g_counter.fetchAndAddOrdered(1));
+    keepLargeBlocksForReuse();
     if (s.backend == Backend::SQLite) {
         configureSqliteLibrary();
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);

@@ -10,6 +10,9 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace telvo::db {
@@ -19,6 +22,50 @@ PGconn* freePostgresConnection(Db& db) {
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
         return nullptr;
     return conn;
+}
+
+double postgresReal(const char* v, int len) {
+    // The usual "-123.45" of at most 15 digits: the digits as a whole number
+    // and the power of ten are both exact in a double, so the one division
+    // rounds as the text reads (the quick road of every exact decimal reader).
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = v;
+    const char* const last = v + len;
+    const bool negative = p < last && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = -1;
+    for (; p < last && digits <= 15; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            whole = whole * 10 + std::uint64_t(*p - '0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == last && digits > 0 && digits <= 15) {
+        const double d = decimals > 0 ? double(whole) / kPowersOfTen[decimals] : double(whole);
+        return negative ? -d : d;
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(v, v + len, d);
+    // Beyond what a double holds (a huge numeric): infinity, or 0 for a tiny one.
+    if (error == std::errc::result_out_of_range)
+        return std::strtod(v, nullptr);
+    return d;
+}
+
+qint64 postgresInteger(const char* v, int len) {
+    qint64 n = 0;
+    if (std::from_chars(v, v + len, n).ec != std::errc())
+        return std::strtoll(v, nullptr, 10);
+    return n;
 }
 
 bool postgresText(const QVariant& v, QByteArray& out) {

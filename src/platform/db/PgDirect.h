@@ -21,6 +21,13 @@ PGconn* freePostgresConnection(Db& db);
 // form (bytes, date-times).
 bool postgresText(const QVariant& value, QByteArray& out);
 
+// A float4, float8 or numeric cell of a result (its text as the server sends
+// it, "NaN" and "Infinity" included) as a double. Read the same whatever the
+// program's locale, and quickly: registers read such cells by the hundred thousand.
+double postgresReal(const char* v, int len);
+// An int2, int4, int8 or oid cell of a result as a number.
+qint64 postgresInteger(const char* v, int len);
+
 // Throws DbError, with the server's state code, when `r` is not a success;
 // `r` is then cleared.
 void checkPostgresResult(PGresult* r, const QString& sql);
@@ -41,7 +48,8 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings();
 QByteArray preparedName(const char* prefix, const QByteArray& sql);
 // Prepares `sql` under `name` for the rest of the session; `shown` is the
 // statement as the error names it.
-void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql, const QString& shown);
+void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteArray& sql,
+                     const QString& shown);
 // Whether the server holds a statement prepared under `name` for this session.
 // The server's list is read once per session; what this program prepares after
 // that is remembered for the session, so a statement's use costs no look-up.

@@ -1,6 +1,7 @@
 #include "platform/db/PgStatement.h"
 
 #include "platform/core/Money.h"
+#include "platform/db/PgDirect.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -198,28 +199,20 @@ QVariant postgresCell(const PGresult* r, int row, int column, QSql::NumericalPre
     case 16:
         return v[0] == 't';
     case 20:
-        return QVariant::fromValue<qlonglong>(std::strtoll(v, nullptr, 10));
+        return QVariant::fromValue<qlonglong>(postgresInteger(v, len));
     case 21:
     case 23:
     case 24:
     case 26:
     case 28:
     case 29:
-        return int(std::strtol(v, nullptr, 10));
+        return int(postgresInteger(v, len));
     case 700:
     case 701:
     case 1700: {
         if (type == 1700 && precision == QSql::HighPrecision)
             return QString::fromLatin1(v, len);
-        double d = 0;
-        if (qstrcmp(v, "NaN") == 0)
-            d = std::nan("");
-        else if (qstrcmp(v, "Infinity") == 0)
-            d = HUGE_VAL;
-        else if (qstrcmp(v, "-Infinity") == 0)
-            d = -HUGE_VAL;
-        else
-            d = std::strtod(v, nullptr);
+        const double d = postgresReal(v, len);
         if (type == 1700 && precision == QSql::LowPrecisionInt64)
             return QVariant::fromValue<qlonglong>(qlonglong(d));
         if (type == 1700 && precision == QSql::LowPrecisionInt32)
@@ -239,7 +232,8 @@ QVariant postgresCell(const PGresult* r, int row, int column, QSql::NumericalPre
         if (t.size() > 10 && t.at(10) == QLatin1Char(' '))
             t[10] = QLatin1Char('T');
         // The server writes a whole-hour offset as "+05": ISO wants "+05:00".
-        if (t.size() > 3 && (t.at(t.size() - 3) == QLatin1Char('+') || t.at(t.size() - 3) == QLatin1Char('-')))
+        if (t.size() > 3 &&
+            (t.at(t.size() - 3) == QLatin1Char('+') || t.at(t.size() - 3) == QLatin1Char('-')))
             t += QLatin1String(":00");
         const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
         return type == 1184 ? dt.toLocalTime() : dt;

@@ -304,13 +304,13 @@ QVariant postgresValue(const char* v, int len, Oid type) {
     case 21: // int2
     case 23: // int4
     case 26: // oid
-        return QVariant::fromValue<qlonglong>(std::strtoll(v, nullptr, 10));
+        return QVariant::fromValue<qlonglong>(postgresInteger(v, len));
     case 16: // bool
         return v[0] == 't';
     case 700:  // float4
     case 701:  // float8
     case 1700: // numeric
-        return std::strtod(v, nullptr);
+        return postgresReal(v, len);
     case 17: { // bytea
         size_t size = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &size);
@@ -355,7 +355,7 @@ void appendPostgres(CellTable& cells, const char* v, int len, Oid type) {
     case 21: // int2
     case 23: // int4
     case 26: // oid
-        cells.appendInteger(std::strtoll(v, nullptr, 10));
+        cells.appendInteger(postgresInteger(v, len));
         return;
     case 16: // bool
         cells.appendFlag(v[0] == 't');
@@ -363,7 +363,7 @@ void appendPostgres(CellTable& cells, const char* v, int len, Oid type) {
     case 700:  // float4
     case 701:  // float8
     case 1700: // numeric
-        cells.appendReal(std::strtod(v, nullptr));
+        cells.appendReal(postgresReal(v, len));
         return;
     case 1082: // date
         if (len == 10) {
@@ -531,22 +531,27 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
             std::vector<Oid> types;
             bool isNull(int c) const override { return PQgetisnull(r, at, c); }
             qint64 integer(int c) const override {
-                return isNull(c) ? 0 : std::strtoll(PQgetvalue(r, at, c), nullptr, 10);
+                return isNull(c) ? 0 : postgresInteger(PQgetvalue(r, at, c), PQgetlength(r, at, c));
             }
             // The text of each column in the row before, shared when repeated.
-            mutable std::vector<std::pair<QByteArray, QString>> last;
+            struct LastText {
+                std::string bytes;
+                QString text;
+                bool set = false;
+            };
+            mutable std::vector<LastText> last;
             QString text(int c) const override {
                 if (isNull(c))
                     return QString();
                 const char* v = PQgetvalue(r, at, c);
-                const int len = PQgetlength(r, at, c);
-                auto& [bytes, text] = last[size_t(c)];
-                if (bytes.isNull() || bytes.size() != len ||
-                    std::memcmp(bytes.constData(), v, size_t(len)) != 0) {
-                    bytes = QByteArray(v, len);
-                    text = QString::fromUtf8(v, len);
+                const size_t len = size_t(PQgetlength(r, at, c));
+                LastText& l = last[size_t(c)];
+                if (!l.set || l.bytes.size() != len || std::memcmp(l.bytes.data(), v, len) != 0) {
+                    l.bytes.assign(v, len);
+                    l.text = QString::fromUtf8(v, qsizetype(len));
+                    l.set = true;
                 }
-                return text;
+                return l.text;
             }
             QVariant value(int c) const override {
                 if (isNull(c))
