@@ -120,6 +120,8 @@ GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
                     {"M_STRUCT_ID", "COURSE_ID", "SEMESTER_ID", "FINANCIAL_YR", "ADMIT_TYPE", "LEDGER_ID",
                      "NEW_STUDENTS", "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
                      "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"});
+    secs.after(courses);
+    fees.after(secs);
     int courseId = 0, sectionId = 0, structId = 0;
     for (int f = 1; f <= size.firms; ++f)
         for (int c = 1; c <= size.classesPerFirm; ++c) {
@@ -163,6 +165,8 @@ GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size) {
                           {"SEM_ID", "STUDENT_ID", "ALL_TRANSECTION", "REG_NO", "REG_NO_NUM", "COURSE_ID",
                            "SEMESTER_ID", "SESSION_ID", "CITY_ID", "HOSTELAR", "ADMIT_STATUS",
                            "STUDENT_STATUS"});
+    masters.after(holders);
+    enrolments.after(masters);
     std::vector<int> sectionOf(size_t(size.students) + 1);
     std::vector<bool> isNew(size_t(size.students) + 1);
     for (int s = 1; s <= size.students; ++s) {

@@ -51,6 +51,7 @@ GeneratedStaff generateStaff(db::Db& db, const StaffSize& size) {
                          {"SNO", "UNIVERSITY_ID", "EMP_ID", "ALL_TRANSECTION", "DESIG_ID", "EMP_GROUP_ID",
                           "RECR_ID", "LEDGER_ID", "CITY_ID", "NAME", "FATHER_NAME", "ADDRESS", "BASIC_ACTUAL",
                           "TOTAL_ACTUAL", "STATUS", "BANK_ACCOUNT"});
+    employees.after(holders);
     for (int i = 1; i <= size.employees; ++i) {
         Employee e{i,
                    1 + i % size.firms,
