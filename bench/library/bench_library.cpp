@@ -3,9 +3,9 @@
 //   - the first save, every employee typed a membership: a row is written for each;
 //   - a save with every row of the grid edited;
 // each against the same statements sent raw through the client library on the
-// same database in the same run (RawSql.h). The figures are the mean times of
-// both and their ratio.
-//   bench_library [--backend=sqlite|postgresql] [--employees=N] [benchmark options]
+// same database in the same run (RawSql.h), by turns (five per repeat). The
+// figures are the medians of both over the turns and of their ratios.
+//   bench_library [--backend=sqlite|postgresql] [--employees=N] [--repeats=N] [benchmark options]
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); a throwaway database
 // is created and dropped.
@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -82,8 +83,16 @@ void everyoneAMember() {
     StaffMembershipWriter().save(rows);
 }
 
+// The statistics of the grid's table as it now stands, as the server's own
+// analysis soon gathers them: a plan made while the table stood empty (in the
+// case before) is made again, as it would be a minute later on a school's server.
+void settled() {
+    db::Db::main().exec(QStringLiteral("ANALYZE EMPLOYEE_LIB_REG"));
+}
+
 void BM_MembershipGridLoad(benchmark::State& state) {
     everyoneAMember();
+    settled();
     measure(state, "GridLoad", [] { return qint64(StaffMembershipWriter().load().size()); });
 }
 
@@ -108,6 +117,7 @@ void BM_MembershipGridFirstSave(benchmark::State& state) {
 // A save with every row of a loaded grid typed over.
 void BM_MembershipGridSaveAllEdited(benchmark::State& state) {
     everyoneAMember();
+    settled();
     QList<StaffMemberRow> rows;
     int round = 0;
     measure(
@@ -205,10 +215,11 @@ int main(int argc, char** argv) {
     for (auto [name, fn] : {std::pair{"BM_MembershipGridFirstSave", &BM_MembershipGridFirstSave},
                             {"BM_MembershipGridLoad", &BM_MembershipGridLoad},
                             {"BM_MembershipGridSaveAllEdited", &BM_MembershipGridSaveAllEdited}})
+        // A case of a few milliseconds: five turns per repeat.
         benchmark::RegisterBenchmark(name, fn)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(args.repeats() > 0 ? args.repeats() : 5);
+            ->Iterations(5 * std::max(args.repeats(), 1));
     {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

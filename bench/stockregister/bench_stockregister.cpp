@@ -194,10 +194,11 @@ int main(int argc, char** argv) {
     const bool postgres = args.postgres();
     benchmark::Initialize(args.count(), args.values());
     openStore(postgres);
-    auto reg = [&](const char* name, void (*fn)(benchmark::State&)) {
+    // The report read back (a few milliseconds) takes five turns per repeat.
+    auto reg = [&](const char* name, void (*fn)(benchmark::State&), int perRepeat = 1) {
         bench::setTurns(
             benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond),
-            args.repeats());
+            args.repeats(), perRepeat);
     };
     if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN")) {
         // The plan of the year's build, as SQLite chose it (PostgreSQL
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
     }
     reg("BM_StockRegisterYear", BM_StockRegisterYear);
     reg("BM_StockRegisterMonth", BM_StockRegisterMonth);
-    reg("BM_StockRegisterReport", BM_StockRegisterReport);
+    reg("BM_StockRegisterReport", BM_StockRegisterReport, 5);
     reg("BM_StockStatusYear", BM_StockStatusYear);
     {
         benchmark::ConsoleReporter reporter;

@@ -54,15 +54,16 @@ void appendQuoted(QByteArray& out, const QByteArray& s, bool json) {
     out += '"';
 }
 
-// A text as a JSON string. Plain ASCII (most texts: no quote, backslash or
-// control character) is copied across as it is, with no UTF-8 copy made first.
-void appendJsonText(QByteArray& out, const QString& s) {
+// A text appended as a quoted string, as appendQuoted does. Plain ASCII (most
+// texts: no quote, backslash or control character) is copied across as it
+// is, with no UTF-8 copy made first.
+void appendText(QByteArray& out, const QString& s, bool json) {
     const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
         const char16_t u = c.unicode();
         return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
     });
     if (!plain) {
-        appendQuoted(out, withoutNul(s).toUtf8(), true);
+        appendQuoted(out, withoutNul(s).toUtf8(), json);
         return;
     }
     const qsizetype at = out.size();
@@ -148,7 +149,7 @@ void appendJson(QByteArray& out, const QVariant& v, const QString& sql) {
         throw DbError(kGenericDbError,
                       QStringLiteral("A value of type %1 is not written in bulk").arg(v.typeName()), sql);
     case QMetaType::QString:
-        appendJsonText(out, *static_cast<const QString*>(v.constData()));
+        appendText(out, *static_cast<const QString*>(v.constData()), true);
         return;
     default:
         appendQuoted(out, withoutNul(v.toString()).toUtf8(), true);
@@ -178,9 +179,12 @@ void appendElement(QByteArray& out, const QVariant& v, const QString& sql) {
         appendReal(out, v.toDouble());
         return;
     }
+    if (v.typeId() == QMetaType::QString) {
+        appendText(out, *static_cast<const QString*>(v.constData()), false);
+        return;
+    }
     QByteArray text;
-    const QVariant value = v.typeId() == QMetaType::QString ? QVariant(withoutNul(v.toString())) : v;
-    if (!postgresText(value, text))
+    if (!postgresText(v, text))
         throw DbError(kGenericDbError,
                       QStringLiteral("A value of type %1 is not written in bulk").arg(v.typeName()), sql);
     if (text.isNull())

@@ -404,12 +404,14 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, CellRows
     std::vector<Last> last{size_t(n)};
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < n; ++c) {
-            if (PQgetisnull(r, row, c)) {
+            // Only an empty cell can be NULL: the length tells most cells apart
+            // without asking.
+            const int len = PQgetlength(r, row, c);
+            if (len == 0 && PQgetisnull(r, row, c)) {
                 out.cells.appendNull();
                 continue;
             }
             const char* v = PQgetvalue(r, row, c);
-            const int len = PQgetlength(r, row, c);
             const Oid type = types[size_t(c)];
             if (!sharedByBytes(type)) {
                 appendPostgres(out.cells, v, len, type);
@@ -530,8 +532,15 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
             int at = 0;
             std::vector<Oid> types;
             bool isNull(int c) const override { return PQgetisnull(r, at, c); }
+            // Only an empty cell can be NULL: the length tells most cells apart without asking.
+            bool nullOrEmpty(int c, int& len) const {
+                len = PQgetlength(r, at, c);
+                return len == 0 && PQgetisnull(r, at, c);
+            }
             qint64 integer(int c) const override {
-                return isNull(c) ? 0 : postgresInteger(PQgetvalue(r, at, c), PQgetlength(r, at, c));
+                // NULL (no digits) reads as 0.
+                const int len = PQgetlength(r, at, c);
+                return len == 0 ? 0 : postgresInteger(PQgetvalue(r, at, c), len);
             }
             // The text of each column in the row before, shared when repeated.
             struct LastText {
@@ -541,10 +550,11 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
             };
             mutable std::vector<LastText> last;
             QString text(int c) const override {
-                if (isNull(c))
+                int length = 0;
+                if (nullOrEmpty(c, length))
                     return QString();
                 const char* v = PQgetvalue(r, at, c);
-                const size_t len = size_t(PQgetlength(r, at, c));
+                const size_t len = size_t(length);
                 LastText& l = last[size_t(c)];
                 if (!l.set || l.bytes.size() != len || std::memcmp(l.bytes.data(), v, len) != 0) {
                     l.bytes.assign(v, len);
@@ -554,12 +564,13 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
                 return l.text;
             }
             QVariant value(int c) const override {
-                if (isNull(c))
+                int len = 0;
+                if (nullOrEmpty(c, len))
                     return QVariant();
                 const Oid type = types[size_t(c)];
                 if (type == 25 || type == 1043 || type == 1042) // text, varchar, char
                     return text(c);
-                return postgresValue(PQgetvalue(r, at, c), PQgetlength(r, at, c), type);
+                return postgresValue(PQgetvalue(r, at, c), len, type);
             }
         } cursor;
         cursor.r = r;
