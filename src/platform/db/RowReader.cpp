@@ -15,6 +15,22 @@ namespace telvo::db {
 
 namespace {
 
+// The text of a column in the row before, for a read row by row: a name
+// repeated row after row is shared, not made again.
+struct LastText {
+    std::string bytes;
+    QString text;
+    bool set = false;
+    QString of(const char* v, size_t len) {
+        if (!set || bytes.size() != len || std::memcmp(bytes.data(), v, len) != 0) {
+            bytes.assign(v, len);
+            text = QString::fromUtf8(v, qsizetype(len));
+            set = true;
+        }
+        return text;
+    }
+};
+
 QVariant plainValue(const QVariant& v) {
     if (v.userType() == qMetaTypeId<Money>())
         return v.value<Money>().toVariant();
@@ -99,14 +115,7 @@ public:
         ++m_db.countsForUpdate().executed;
         struct Cursor final : RowCursor {
             sqlite3_stmt* st;
-            // The text of each column in the row before: a name repeated row
-            // after row is shared, not made again.
-            struct LastText {
-                std::string bytes;
-                QString text;
-                bool set = false;
-            };
-            mutable std::vector<LastText> last;
+            mutable std::vector<LastText> last; // by column
             explicit Cursor(sqlite3_stmt* s) : st(s), last(size_t(sqlite3_column_count(s))) {}
             bool isNull(int c) const override { return sqlite3_column_type(st, c) == SQLITE_NULL; }
             qint64 integer(int c) const override { return sqlite3_column_int64(st, c); }
@@ -114,14 +123,7 @@ public:
                 if (sqlite3_column_type(st, c) == SQLITE_NULL)
                     return QString();
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                const size_t bytes = size_t(sqlite3_column_bytes(st, c));
-                LastText& l = last[size_t(c)];
-                if (!l.set || l.bytes.size() != bytes || std::memcmp(l.bytes.data(), t, bytes) != 0) {
-                    l.bytes.assign(t, bytes);
-                    l.text = QString::fromUtf8(t, qsizetype(bytes));
-                    l.set = true;
-                }
-                return l.text;
+                return last[size_t(c)].of(t, size_t(sqlite3_column_bytes(st, c)));
             }
             QVariant value(int c) const override {
                 switch (sqlite3_column_type(st, c)) {
@@ -542,26 +544,12 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
                 const int len = PQgetlength(r, at, c);
                 return len == 0 ? 0 : postgresInteger(PQgetvalue(r, at, c), len);
             }
-            // The text of each column in the row before, shared when repeated.
-            struct LastText {
-                std::string bytes;
-                QString text;
-                bool set = false;
-            };
-            mutable std::vector<LastText> last;
+            mutable std::vector<LastText> last; // by column
             QString text(int c) const override {
                 int length = 0;
                 if (nullOrEmpty(c, length))
                     return QString();
-                const char* v = PQgetvalue(r, at, c);
-                const size_t len = size_t(length);
-                LastText& l = last[size_t(c)];
-                if (!l.set || l.bytes.size() != len || std::memcmp(l.bytes.data(), v, len) != 0) {
-                    l.bytes.assign(v, len);
-                    l.text = QString::fromUtf8(v, qsizetype(len));
-                    l.set = true;
-                }
-                return l.text;
+                return last[size_t(c)].of(PQgetvalue(r, at, c), size_t(length));
             }
             QVariant value(int c) const override {
                 int len = 0;
