@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QtTest>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -429,6 +430,27 @@ private slots:
         for (const char* text :
              {"0", "42", "-7", "9223372036854775807", "-9223372036854775808", "4294967295"})
             QCOMPARE(postgresInteger(text, int(std::strlen(text))), qint64(std::strtoll(text, nullptr, 10)));
+
+        // On a desktop whose numbers take a decimal comma (the program takes
+        // the desktop's locale), the server's texts still read as they are.
+        QTemporaryDir locales;
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("localedef"),
+                              {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))}),
+            0);
+        qputenv("LOCPATH", locales.path().toLocal8Bit());
+        struct BackToC {
+            ~BackToC() {
+                std::setlocale(LC_NUMERIC, "C");
+                qunsetenv("LOCPATH");
+            }
+        } backToC;
+        QVERIFY(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+        QCOMPARE(std::strtod("12.5", nullptr), 12.0); // the C library follows the locale
+        QCOMPARE(postgresReal("12.5", 4), 12.5);
+        QCOMPARE(postgresReal("1234567890123456.5", 18), 1234567890123456.5);
+        QCOMPARE(postgresReal("1.5e400", 7), std::numeric_limits<double>::infinity());
     }
 
     // Rows written in one statement of each kind, whatever their number (the

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <locale.h>
 #include <vector>
 
 namespace telvo::db {
@@ -55,9 +57,12 @@ double postgresReal(const char* v, int len) {
     }
     double d = 0;
     const auto [end, error] = std::from_chars(v, v + len, d);
-    // Beyond what a double holds (a huge numeric): infinity, or 0 for a tiny one.
-    if (error == std::errc::result_out_of_range)
-        return std::strtod(v, nullptr);
+    // Beyond what a double holds (a huge numeric): infinity, or 0 for a tiny
+    // one, as the C library reads it in its own "C" locale.
+    if (error == std::errc::result_out_of_range) {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return strtod_l(v, nullptr, c);
+    }
     return d;
 }
 
