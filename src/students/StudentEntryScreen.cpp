@@ -97,24 +97,35 @@ const ListSource& StudentEntryScreen::sourceOf(const char* list) {
 
 StudentEntryScreen::StudentEntryScreen(QWidget* parent, FieldStyle style) : QWidget(parent), m_style(style) {}
 
-QGroupBox* StudentEntryScreen::buildToolbar() {
-    auto* toolbar = new QGroupBox(QStringLiteral("Actions..."), this);
-    toolbar->setObjectName(QStringLiteral("fratoolbar"));
-    auto* tb = new QHBoxLayout(toolbar);
-    auto button = [toolbar, tb](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), toolbar);
+StudentActions buildStudentActions(QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("Actions..."), parent);
+    frame->setObjectName(QStringLiteral("fratoolbar"));
+    auto* row = new QHBoxLayout(frame);
+    auto button = [frame, row](const char* name, const char* text) {
+        auto* b = new QPushButton(QLatin1String(text), frame);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        tb->addWidget(b);
+        row->addWidget(b);
         return b;
     };
-    m_add = button("cmdadd", "&Add");
-    m_edit = button("cmdedit", "&Edit");
-    m_delete = button("cmddelete", "&Delete");
-    m_close = button("cmdclose", "&Close");
-    m_load = button("cmdLoad", "&Load");
-    tb->addStretch(1);
-    return toolbar;
+    StudentActions a{frame,
+                     button("cmdadd", "&Add"),
+                     button("cmdedit", "&Edit"),
+                     button("cmddelete", "&Delete"),
+                     button("cmdclose", "&Close"),
+                     button("cmdLoad", "&Load")};
+    row->addStretch(1);
+    return a;
+}
+
+QGroupBox* StudentEntryScreen::buildToolbar() {
+    const StudentActions a = buildStudentActions(this);
+    m_add = a.add;
+    m_edit = a.edit;
+    m_delete = a.remove;
+    m_close = a.close;
+    m_load = a.load;
+    return a.frame;
 }
 
 QTabWidget* StudentEntryScreen::buildTabbedEntry() {

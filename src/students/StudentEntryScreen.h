@@ -78,6 +78,14 @@ struct PersonCaptions {
     QString course, semester, hindi, father;
 };
 
+// The "Actions..." frame (fratoolbar) of a student screen: Add, Edit, Delete,
+// Close and Load in a row.
+struct StudentActions {
+    QGroupBox* frame;
+    QPushButton *add, *edit, *remove, *close, *load;
+};
+StudentActions buildStudentActions(QWidget* parent);
+
 // What the student entry screens (the admission screen, the provisional
 // admission and the re-admission) share: the toolbar with Load, the entry's
 // open and closed states, Esc, the fields kept by name with their makers, the

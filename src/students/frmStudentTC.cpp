@@ -9,6 +9,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "security/RoleManager.h"
 #include "students/FieldRules.h"
+#include "students/StudentEntryScreen.h"
 #include "students/frmCertificateSearch.h"
 #include "students/frmStudentSearch.h"
 
@@ -117,21 +118,13 @@ frmStudentTC::frmStudentTC(QWidget* parent) : QWidget(parent) {
 
 void frmStudentTC::build() {
     auto* v = new QVBoxLayout(this);
-    m_actions = new QGroupBox(QStringLiteral("Actions..."), this);
-    auto* bar = new QHBoxLayout(m_actions);
-    auto button = [this, bar](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), m_actions);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
-    m_add = button("cmdadd", "&Add");
-    m_edit = button("cmdedit", "&Edit");
-    m_delete = button("cmddelete", "&Delete");
-    m_close = button("cmdclose", "&Close");
-    m_load = button("cmdLoad", "&Load");
-    bar->addStretch();
+    const StudentActions actions = buildStudentActions(this);
+    m_actions = actions.frame;
+    m_add = actions.add;
+    m_edit = actions.edit;
+    m_delete = actions.remove;
+    m_close = actions.close;
+    m_load = actions.load;
     v->addWidget(m_actions);
 
     m_entry = new QGroupBox(QStringLiteral("Student Details..."), this);
