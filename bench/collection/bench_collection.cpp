@@ -251,12 +251,13 @@ void registerCases(bool all, const std::string& suffix) {
 }
 
 void printSummary(bool tenfold) {
-    std::printf("\n%-26s %6s %12s %12s %8s %8s %8s %6s   (medians over the turns)\n", "case", "scale",
-                "program ms", "raw SQL ms", "ratio", "stmts", "trips", "turns");
+    std::printf("\n%-26s %6s %12s %12s %8s %-12s %8s %8s %6s   (medians over the turns)\n", "case", "scale",
+                "program ms", "raw SQL ms", "ratio", "plans", "stmts", "trips", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-26s %6s %12.3f %12.3f %8.2f %8.1f %8.1f %6zu\n", key.substr(0, key.find('/')).c_str(),
-                    key.substr(key.find('/') + 1).c_str(), f.progMs(), f.rawMs(), f.ratio(),
-                    f.medianStatements(), f.medianRoundTrips(), f.turns());
+        std::printf("%-26s %6s %12.3f %12.3f %8.2f %-12s %8.1f %8.1f %6zu\n",
+                    key.substr(0, key.find('/')).c_str(), key.substr(key.find('/') + 1).c_str(), f.progMs(),
+                    f.rawMs(), f.ratio(), f.plansNote().c_str(), f.medianStatements(), f.medianRoundTrips(),
+                    f.turns());
     if (!tenfold)
         return;
     std::printf("\n%-26s %12s %12s %8s\n", "case at 10x", "1x ms", "10x ms", "growth");

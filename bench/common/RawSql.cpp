@@ -2,12 +2,14 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgDirect.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/SqliteFunctions.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <map>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -61,6 +63,100 @@ const QVariant& valueOf(const db::LoggedStatement& st, const QString& name, size
         if (b.first == name)
             return b.second;
     return none;
+}
+
+// A plan's nodes as EXPLAIN lays them out (the first line and each "->"
+// line, indented as in the tree), without their costs: two plans with the same
+// nodes over the same tables and indexes read the same.
+QStringList planNodes(const QStringList& plan) {
+    QStringList out;
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const QString& line = plan[i];
+        if (i > 0 && !line.trimmed().startsWith(QLatin1String("->")))
+            continue;
+        const qsizetype cost = line.indexOf(QLatin1String("  (cost="));
+        out << (cost < 0 ? line : line.left(cost));
+    }
+    return out;
+}
+
+// How a side planned a named statement in the turn: the server's counts of
+// the custom and generic plans it made for each statement of the session.
+struct PlanCounts {
+    qint64 generic = 0, custom = 0;
+};
+using PreparedPlans = std::unordered_map<std::string, PlanCounts>;
+
+PreparedPlans preparedPlans(PGconn* conn) {
+    PreparedPlans out;
+    PGresult* r = PQexec(conn, "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        for (int row = 0; row < PQntuples(r); ++row)
+            out[PQgetvalue(r, row, 0)] = {std::atoll(PQgetvalue(r, row, 1)), std::atoll(PQgetvalue(r, row, 2))};
+    PQclear(r);
+    return out;
+}
+
+// Whether a statement prepared as `text` ran with its generic plan in the
+// turn between the two counts: its generic plans grew, or none of its plans
+// did and it had gone generic before. A statement not prepared under a name
+// ran unnamed, planned for its values each time.
+bool ranGeneric(const PreparedPlans& now, const PreparedPlans& before, const std::string& text) {
+    const auto it = now.find(text);
+    if (it == now.end())
+        return false;
+    const auto was = before.find(text);
+    const PlanCounts old = was == before.end() ? PlanCounts{} : was->second;
+    if (it->second.generic > old.generic)
+        return true;
+    if (it->second.custom > old.custom)
+        return false;
+    return it->second.generic > 0;
+}
+
+QStringList resultLines(PGresult* r) {
+    QStringList out;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        for (int row = 0; row < PQntuples(r); ++row)
+            out << QString::fromUtf8(PQgetvalue(r, row, 0));
+    PQclear(r);
+    return out;
+}
+
+// The plan `conn` runs `text` with: made for the given values, or the generic
+// one, which depends on no value (made here under a name of its own, executed
+// with NULLs only to be explained, and let go). Empty when the server cannot
+// explain the statement (a work table of the run gone since).
+QStringList planOn(PGconn* conn, const std::string& text, const std::vector<const char*>& values,
+                   bool generic) {
+    if (!generic) {
+        const std::string sql = "EXPLAIN " + text;
+        return resultLines(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
+                                        nullptr, 0));
+    }
+    const QStringList was = resultLines(PQexec(conn, "SELECT current_setting('plan_cache_mode')"));
+    PQclear(PQexec(conn, "SET plan_cache_mode = force_generic_plan"));
+    QStringList out;
+    PGresult* prepared = PQprepare(conn, "bench_generic_plan", text.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+    PQclear(prepared);
+    if (ok) {
+        PGresult* d = PQdescribePrepared(conn, "bench_generic_plan");
+        const int n = PQnparams(d);
+        PQclear(d);
+        std::string sql = "EXPLAIN EXECUTE bench_generic_plan";
+        for (int i = 0; i < n; ++i)
+            sql += i == 0 ? "(NULL" : ", NULL";
+        if (n > 0)
+            sql += ")";
+        out = resultLines(PQexec(conn, sql.c_str()));
+        PQclear(PQexec(conn, "DEALLOCATE bench_generic_plan"));
+    }
+    const QByteArray setting = was.value(0, QStringLiteral("auto")).toUtf8();
+    const char* value = setting.constData();
+    PQclear(PQexecParams(conn, "SELECT set_config('plan_cache_mode', $1, false)", 1, nullptr, &value, nullptr,
+                         nullptr, 0));
+    return out;
 }
 
 class SqliteConnection final : public RawConnection {
@@ -184,6 +280,63 @@ public:
     }
     ~PostgresConnection() override { PQfinish(m_conn); }
 
+    PlanCheck comparePlans(db::Db& program, const std::vector<db::LoggedStatement>& log) override {
+        PlanCheck check;
+        PGconn* own = program.postgresHandle();
+        if (!own || PQtransactionStatus(own) != PQTRANS_IDLE)
+            return check;
+        check.statements = 0;
+        const PreparedPlans programNow = preparedPlans(own), rawNow = preparedPlans(m_conn);
+        std::unordered_map<QString, bool, TextHash> seen;
+        for (const db::LoggedStatement& st : log) {
+            if (db::Db::changesSchema(st.sql) || !seen.emplace(st.sql, true).second)
+                continue;
+            const auto it = m_statements.find(st.sql);
+            if (it == m_statements.end())
+                continue;
+            const Prepared& p = it->second;
+            // The program's statement as it prepared it: SqlQuery numbers each
+            // placeholder where it stands, the whole-result reads each name once.
+            db::PgPrepared numbered;
+            std::string programText = db::postgresPositional(st.sql, numbered).toStdString();
+            if (!programNow.contains(programText))
+                programText = p.positional.sql;
+            const bool programGeneric = ranGeneric(programNow, m_programPlans, programText);
+            const bool rawGeneric = ranGeneric(rawNow, m_rawPlans, p.positional.sql);
+            const QString key = st.sql + QLatin1Char(programGeneric ? 'g' : 'c') + QLatin1Char(rawGeneric ? 'g' : 'c');
+            auto known = m_sameByModes.find(key);
+            if (known == m_sameByModes.end()) {
+                std::vector<std::string> texts;
+                const std::vector<const char*> values = params(p.positional, st, texts);
+                // Made for the values: the same text and values on both connections.
+                const QStringList ours = programGeneric ? planOn(own, programText, {}, true)
+                                                        : planOn(own, p.positional.sql, values, false);
+                const QStringList theirs = planOn(m_conn, p.positional.sql, values, rawGeneric);
+                if (ours.isEmpty() || theirs.isEmpty())
+                    continue;
+                const bool same = planNodes(ours) == planNodes(theirs);
+                known = m_sameByModes.emplace(key, same).first;
+                const bool print = qEnvironmentVariableIsSet("TELVO_BENCH_EXPLAIN");
+                if (!same || print) {
+                    std::printf("%s (program %s, raw %s): %s\n", same ? "same plan" : "PLANS DIFFER",
+                                programGeneric ? "generic" : "custom", rawGeneric ? "generic" : "custom",
+                                qPrintable(st.sql.simplified().left(print ? 100000 : 160)));
+                    if (print) {
+                        std::printf("-- program:\n%s\n-- raw:\n%s\n", qPrintable(ours.join(QLatin1Char('\n'))),
+                                    qPrintable(theirs.join(QLatin1Char('\n'))));
+                    }
+                    std::fflush(stdout);
+                }
+            }
+            ++check.statements;
+            if (!known->second)
+                ++check.differ;
+        }
+        m_programPlans = programNow;
+        m_rawPlans = rawNow;
+        return check;
+    }
+
     QStringList plan(const db::LoggedStatement& log) override {
         const PositionalSql positional = toPositional(log.sql, true);
         const std::string sql = "EXPLAIN (ANALYZE, BUFFERS) " + positional.sql;
@@ -264,9 +417,17 @@ private:
     PGconn* m_conn = nullptr;
     std::unordered_map<QString, Prepared, TextHash> m_statements;
     qint64 m_sink = 0;
+    // The plan counts of both sessions after the last comparison, and what
+    // each statement's comparison found for the kinds of plan the sides had.
+    PreparedPlans m_programPlans, m_rawPlans;
+    std::unordered_map<QString, bool, TextHash> m_sameByModes;
 };
 
 } // namespace
+
+PlanCheck RawConnection::comparePlans(db::Db&, const std::vector<db::LoggedStatement>&) {
+    return {};
+}
 
 PositionalSql toPositional(const QString& sql, bool postgres) {
     PositionalSql out;

@@ -9,6 +9,17 @@
 
 namespace telvo::bench {
 
+// How the plans of a turn's statements compared on the two sides. Each side
+// ran a statement with a plan made for its values (custom) or, once a named
+// statement has run five times and the server judged its plan for any values
+// no dearer, with that one (generic); the plan each side had in the turn is
+// made again with EXPLAIN on its own connection, and the two compared node by
+// node (costs and conditions aside).
+struct PlanCheck {
+    int statements = -1; // compared; -1 when nothing was (SQLite)
+    int differ = 0;      // of which the two sides' plans differ
+};
+
 // The anchor of every benchmark: the same SQL sent straight through the
 // database's own client library (the SQLite C API, libpq), with statements
 // prepared once and every cell of the result read, on the same database in
@@ -31,6 +42,11 @@ public:
     virtual QStringList plan(const db::LoggedStatement& st) = 0;
     // TELVO_BENCH_EXPLAIN set: every statement of the log printed with its plan.
     void explain(const std::vector<db::LoggedStatement>& log);
+
+    // PostgreSQL: whether the program and the raw side ran the statements of
+    // the log with the same plans in the turn just taken (see PlanCheck);
+    // `program` is the program's connection. SQLite: nothing compared.
+    virtual PlanCheck comparePlans(db::Db& program, const std::vector<db::LoggedStatement>& log);
 };
 
 // ":name" placeholders turned into numbered ones ("?1" for SQLite, "$1" for

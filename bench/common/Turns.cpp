@@ -33,6 +33,22 @@ double Figures::ratio() const {
     return median(std::move(ratios));
 }
 
+std::string Figures::plansNote() const {
+    size_t compared = 0, differ = 0;
+    for (const PlanCheck& p : plans) {
+        if (p.statements < 0)
+            continue;
+        ++compared;
+        if (p.differ > 0)
+            ++differ;
+    }
+    if (compared == 0)
+        return "-";
+    if (differ == 0)
+        return "same";
+    return "differ " + std::to_string(differ) + "/" + std::to_string(compared);
+}
+
 void Figures::count(benchmark::State& state) const {
     state.counters["prog_ms"] = progMs();
     state.counters["raw_ms"] = rawMs();
@@ -96,6 +112,8 @@ void takeTurn(Figures& f, RawConnection& raw, const Case& c, std::vector<db::Log
     f.roundTrips.push_back(double(to.roundTrips() - from.roundTrips()));
     if (f.turns() == 1)
         raw.explain(log);
+    if (db.dialect().isPostgres())
+        f.plans.push_back(raw.comparePlans(db, log));
 }
 
 void setTurns(benchmark::internal::Benchmark* b, int repeats, int perRepeat) {

@@ -20,6 +20,7 @@ struct Figures {
     std::vector<double> prog, raw;              // seconds, one per turn
     std::vector<double> statements, roundTrips; // of the program's logged run, one per turn
     qint64 rows = 0;                            // of the last turn
+    std::vector<PlanCheck> plans;               // PostgreSQL: one per turn
 
     size_t turns() const { return prog.size(); }
     double progMs() const { return 1000.0 * median(prog); }
@@ -28,6 +29,9 @@ struct Figures {
     double ratio() const;
     double medianStatements() const { return median(statements); }
     double medianRoundTrips() const { return median(roundTrips); }
+    // Whether both sides ran the same plans: "same", "differ k/n" (in k of
+    // the n turns some statement's plans differed), or "-" when not compared.
+    std::string plansNote() const;
     // prog_ms, raw_ms and ratio as the benchmark library's counters.
     void count(benchmark::State& state) const;
 };
@@ -51,7 +55,8 @@ struct Case {
 // learnt ones) and then run the program, so neither always finds the caches
 // the other warmed. `log` carries the statements from turn to turn. With
 // TELVO_BENCH_EXPLAIN set, the first turn's statements are printed with their
-// plans.
+// plans. On PostgreSQL each turn ends (untimed) with the comparison of both
+// sides' plans; a statement whose plans differ is printed when first found.
 void takeTurn(Figures& f, RawConnection& raw, const Case& c, std::vector<db::LoggedStatement>& log);
 
 // How many turns a case takes: `--repeats=N` times `perRepeat` (a case of

@@ -344,11 +344,11 @@ int main(int argc, char** argv) {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-24s %12s %12s %8s %8s %6s   (medians over the turns)\n", "case", "program ms",
-                "raw SQL ms", "ratio", "rows", "turns");
+    std::printf("\n%-24s %12s %12s %8s %-12s %8s %6s   (medians over the turns)\n", "case", "program ms",
+                "raw SQL ms", "ratio", "plans", "rows", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(), f.ratio(),
-                    f.rows, f.turns());
+        std::printf("%-24s %12.1f %12.1f %8.2f %-12s %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(),
+                    f.ratio(), f.plansNote().c_str(), f.rows, f.turns());
     const auto sec = g_figures.find("FeeCardSection");
     if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.turns() > 0)
         std::printf("per-row reference on one section: %.1f ms, %lld cells, equal to the builder: %s, "

@@ -224,11 +224,11 @@ int main(int argc, char** argv) {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-20s %12s %12s %8s %8s %8s %6s   (medians over the turns)\n", "case", "program ms",
-                "raw SQL ms", "ratio", "stmts", "rows", "turns");
+    std::printf("\n%-20s %12s %12s %8s %-12s %8s %8s %6s   (medians over the turns)\n", "case",
+                "program ms", "raw SQL ms", "ratio", "plans", "stmts", "rows", "turns");
     for (const auto& [key, f] : g_figures)
-        std::printf("%-20s %12.1f %12.1f %8.2f %8.0f %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(),
-                    f.ratio(), f.medianStatements(), f.rows, f.turns());
+        std::printf("%-20s %12.1f %12.1f %8.2f %-12s %8.0f %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(),
+                    f.ratio(), f.plansNote().c_str(), f.medianStatements(), f.rows, f.turns());
     closeDatabase();
     benchmark::Shutdown();
     return 0;

@@ -139,11 +139,12 @@ int main(int argc, char** argv) {
     QStringList perSave;
     for (qint64 n : g_statementsPerSave)
         perSave << QString::number(n);
-    std::printf("\n%-24s %12s %12s %8s %8s %8s %8s %16s %6s   (medians over the turns)\n", "case",
-                "program ms", "raw SQL ms", "ratio", "rows", "stmts", "trips", "stmts per save", "turns");
+    std::printf("\n%-24s %12s %12s %8s %-12s %8s %8s %8s %16s %6s   (medians over the turns)\n", "case",
+                "program ms", "raw SQL ms", "ratio", "plans", "rows", "stmts", "trips", "stmts per save",
+                "turns");
     if (g_month.turns() > 0)
-        std::printf("%-24s %12.1f %12.1f %8.2f %8lld %8.1f %8.1f %16s %6zu\n", "PayrollMonthForAll",
-                    g_month.progMs(), g_month.rawMs(), g_month.ratio(), g_month.rows,
+        std::printf("%-24s %12.1f %12.1f %8.2f %-12s %8lld %8.1f %8.1f %16s %6zu\n", "PayrollMonthForAll",
+                    g_month.progMs(), g_month.rawMs(), g_month.ratio(), g_month.plansNote().c_str(), g_month.rows,
                     g_month.medianStatements(), g_month.medianRoundTrips(),
                     qPrintable(perSave.join(QLatin1Char('/'))), g_month.turns());
     closeStaff();
