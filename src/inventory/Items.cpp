@@ -127,7 +127,7 @@ void Items::remove(qint64 itemId) {
         // item: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"),
                                         key(itemId), ui::kEntryInUse,
-                                        QStringLiteral("The item is in use in %1 and cannot be deleted."));
+                                        QStringLiteral("The item is used by %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
                           {{QStringLiteral(":id"), key(itemId)}});
     });

@@ -131,9 +131,9 @@ void Suppliers::remove(qint64 vendorId) {
             throw Refusal(kGone, QStringLiteral("Supplier Master..."));
         // Orders, stock receipts, book bills and vendor returns name their
         // supplier: the schema's references answer.
-        db::References::refuseWhileUsed(
-            m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"), key(vendorId),
-            ui::kEntryInUse, QStringLiteral("The supplier is in use in %1 and cannot be deleted."));
+        db::References::refuseWhileUsed(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"),
+                                        key(vendorId), ui::kEntryInUse,
+                                        QStringLiteral("The supplier is used by %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM VENDOR_MASTER WHERE VENDOR_ID = :id"),
                           {{QStringLiteral(":id"), key(vendorId)}});
     });

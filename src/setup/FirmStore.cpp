@@ -172,7 +172,7 @@ void FirmStore::remove(db::Db& db, qint64 id) {
         // Whatever still carries the firm keeps it: the declared references answer.
         db::References::refuseWhileUsed(db, QStringLiteral("UNIVERSITY_MASTER"),
                                         QStringLiteral("UNIVERSITY_ID"), id, ui::kEntryInUse,
-                                        QStringLiteral("The entry is in use in %1 and cannot be deleted."));
+                                        QStringLiteral("The entry is used by %1 and cannot be deleted."));
         db::SqlQuery::run(db, QStringLiteral("DELETE FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
                           {{QStringLiteral(":id"), id}});
     });

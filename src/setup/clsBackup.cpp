@@ -176,6 +176,13 @@ bool clsBackup::restore() {
                             .arg(m_fileName));
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
     } catch (const db::DbError& e) {
+        // A number beyond its column comes from a backup damaged in a way its
+        // first-format file (no checksum) could not show; the database being
+        // loaded is gone again.
+        if (e.number() == db::kDbOutOfRange)
+            return fail(QStringLiteral("The backup file %1 holds a number too large for its field, so it "
+                                       "may be damaged: nothing was restored.")
+                            .arg(m_fileName));
         return fail(e.description());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));

@@ -600,10 +600,10 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
     }
     for (qint64 sem : sems)
         refuseWhileEnrolmentUsed(m_db, sem, kStudentInUse,
-                                 QStringLiteral("Rows of %1 still refer to this student's enrolments."));
+                                 QStringLiteral("The student's enrolment is still named in %1."));
     db::References::refuseWhileUsed(
         m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId, kStudentInUse,
-        QStringLiteral("Rows of %1 still refer to this student."),
+        QStringLiteral("The student is still named in %1."),
         enrolmentTables() << QStringLiteral("STUDENT_SEM_DETAILS") << QStringLiteral("STUDENT_DOCS")
                           << QStringLiteral("STUDENT_IMG"));
     for (const char* t : kEnrolmentTables) {
@@ -636,7 +636,7 @@ void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
                       QStringLiteral("The enrolment is no longer there: another workstation deleted it."));
     const QVariantMap enrolment{{QStringLiteral(":sem"), id(semId)}};
     refuseWhileEnrolmentUsed(m_db, semId, db::kGenericDbError,
-                             QStringLiteral("Rows of %1 still refer to this enrolment."));
+                             QStringLiteral("The enrolment is still named in %1."));
     for (const char* t : kEnrolmentTables) {
         const QString table = QLatin1String(t);
         if (tableExists(m_db, table))

@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(fx.shown().shown[0].text, question);
         QCOMPARE(fx.shown().shown[0].title, QStringLiteral("Delete Prompt"));
         const db::DbError inUse(ui::kEntryInUse,
-                                QStringLiteral("The entry is in use in REF_PROBE and cannot be deleted."));
+                                QStringLiteral("The entry is used by another record and cannot be deleted."));
         QCOMPARE(fx.shown().shown[1].text, fill(text, inUse));
         QCOMPARE(fx.shown().shown[1].title, title);
         QCOMPARE(int(fx.shown().shown[1].icon), icon);

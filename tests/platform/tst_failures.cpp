@@ -1,9 +1,12 @@
 #include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TableWords.h"
 #include "platform/db/TextWidths.h"
 
 #include <QElapsedTimer>
@@ -66,7 +69,13 @@ private slots:
                "shorten it; nothing was saved.";
         QTest::newRow("pg duplicate") << "23505"
                                       << "duplicate key value violates unique constraint" << err::DuplicateKey
-                                      << "duplicate key value violates unique constraint";
+                                      << "The number is already taken by another record; nothing was saved.";
+        QTest::newRow("pg out of range") << "22003"
+                                         << "value \"34359743699\" is out of range for type integer"
+                                         << kDbOutOfRange << DbError::userMessage(kDbOutOfRange);
+        QTest::newRow("sqlite sum overflow")
+            << "1"
+            << "integer overflow" << kDbOutOfRange << DbError::userMessage(kDbOutOfRange);
     }
     void engineErrorsMapped() {
         QFETCH(QString, native);
@@ -83,6 +92,119 @@ private slots:
             // A deadlock is retried and logged only when the retries give up.
             QCOMPARE(errorLog().contains(text), number != kDbDeadlock);
         }
+    }
+
+    // A reference or a unique key the database refuses reads, on both
+    // backends, as what is missing, taken or still in use, in the user's
+    // words; the engine's own words go to catcherr.txt, once. The trigger
+    // cases are the references SQLite keeps as triggers (added to a table
+    // after it was made); the engine cases those it keeps itself.
+    void refusedRowsSpeakInWords_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("pgSql"); // when PostgreSQL needs another statement
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sqliteMessage"); // when SQLite can say less
+        const QString gone = QStringLiteral(" no longer exists; nothing was saved.");
+        QTest::newRow("missing parent, trigger")
+            << "INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES (9002, 'X', 999999)"
+            << "" << err::RowInsertion << "The state" + gone << "";
+        QTest::newRow("missing parent, engine")
+            << "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (9002, 999999, 'X')"
+            << "" << err::RowInsertion << "The account group" + gone << "";
+        QTest::newRow("missing parent on update, trigger")
+            << "UPDATE CITY_MASTER SET STATE_ID = 999999 WHERE CITY_ID = 9001"
+            << "" << err::RowInsertion << "The state" + gone << "";
+        QTest::newRow("row in use, trigger")
+            << "DELETE FROM STATE_MASTER WHERE STATE_ID = 9001"
+            << "" << err::RowInsertion << "The state is still used by a city and was not deleted."
+            << "";
+        QTest::newRow("row in use, engine")
+            << "DELETE FROM GROUP_MASTER WHERE GROUP_ID = 9001"
+            << "" << err::RowInsertion << "The account group is still used by a ledger and was not deleted."
+            << "The account group is still used by other records and was not deleted.";
+        QTest::newRow("key taken") << "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (9001, 'Y')"
+                                   << "" << err::DuplicateKey
+                                   << "The number is already taken by another state; nothing was saved."
+                                   << "";
+        QTest::newRow("name taken")
+            << "UPDATE SUB_MENU_MASTER SET SUB_MENU_NAME = (SELECT MIN(SUB_MENU_NAME) FROM SUB_MENU_MASTER "
+               "WHERE SUB_MENU_ID <> (SELECT MIN(SUB_MENU_ID) FROM SUB_MENU_MASTER)) WHERE SUB_MENU_ID = "
+               "(SELECT MIN(SUB_MENU_ID) FROM SUB_MENU_MASTER)"
+            << "" << err::DuplicateKey << "The name is already taken by another menu item; nothing was saved."
+            << "";
+        QTest::newRow("number out of range")
+            << "SELECT SUM(v) FROM (SELECT 9223372036854775807 AS v UNION ALL SELECT 1 AS v) s"
+            << "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (34359743699, 'Z')" << kDbOutOfRange
+            << DbError::userMessage(kDbOutOfRange) << "";
+    }
+    void refusedRowsSpeakInWords() {
+        QFETCH(QString, sql);
+        QFETCH(QString, pgSql);
+        QFETCH(qint32, number);
+        QFETCH(QString, message);
+        QFETCH(QString, sqliteMessage);
+        test::TestDb t;
+        for (const char* seed :
+             {"INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (9001, 'Rajasthan')",
+              "INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES (9001, 'Jaipur', 9001)",
+              "INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME) VALUES (9001, 'Fees')",
+              "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (9001, 9001, 'Tuition')"})
+            SqlQuery::run(t.db(), QLatin1String(seed));
+        const bool pg = t.db().dialect().isPostgres();
+        try {
+            SqlQuery::run(t.db(), pg && !pgSql.isEmpty() ? pgSql : sql);
+            QFAIL("the statement was not refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), number);
+            QCOMPARE(e.description(), !pg && !sqliteMessage.isEmpty() ? sqliteMessage : message);
+            QVERIFY2(engineWordIn(e.description()).isEmpty(), qPrintable(e.description()));
+            for (const char* table :
+                 {"STATE_MASTER", "CITY_MASTER", "GROUP_MASTER", "LEDGER_MASTER", "SUB_MENU_MASTER"})
+                QVERIFY2(!e.description().contains(QLatin1String(table), Qt::CaseInsensitive),
+                         qPrintable(e.description()));
+            QVERIFY(!e.engineText().isEmpty());
+            QCOMPARE(errorLog().count(e.engineText()), 1);
+        }
+    }
+
+    // A delete refused while the row is in use names the user in words, and
+    // the table in catcherr.txt only.
+    void refusalNamesTheUserInWords() {
+        test::TestDb t;
+        SqlQuery::run(t.db(),
+                      QStringLiteral("INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (9001, 'Goa')"));
+        SqlQuery::run(t.db(), QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES "
+                                             "(9001, 'Panaji', 9001)"));
+        try {
+            References::refuseWhileUsed(t.db(), QStringLiteral("STATE_MASTER"), QStringLiteral("STATE_ID"),
+                                        9001, kGenericDbError,
+                                        QStringLiteral("The entry is used by %1 and cannot be deleted."));
+            QFAIL("the delete was not refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description(), QStringLiteral("The entry is used by a city and cannot be deleted."));
+        }
+        QVERIFY2(errorLog().contains(QStringLiteral("STATE_MASTER STATE_ID = 9001 is in use in CITY_MASTER")),
+                 qPrintable(errorLog()));
+    }
+
+    // Every table a declared reference names has words for the messages.
+    void everyReferencedTableHasWords() {
+        QStringList missing;
+        for (const auto* list : {&References::all(), &References::unenforced()})
+            for (const Reference& r : *list)
+                for (const QString& table : {r.table, r.parent})
+                    if (!TableWords::has(table) && !missing.contains(table))
+                        missing << table;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    // The test programs fail a test whose messages carry the engine's words.
+    void engineWordsInAMessageFailTheTest() {
+        ScriptedMessagesGuard shown;
+        QEXPECT_FAIL("", "a message with the engine's words is a failure", Continue);
+        messages().show(QStringLiteral("FOREIGN KEY constraint failed: A.B -> C.D"), QStringLiteral("Error"));
+        QCOMPARE(int(shown->shown.size()), 1);
     }
 
     // A deadlock reruns the whole transaction; nothing of a failed run stays.

@@ -137,6 +137,26 @@ void addRows(Db& d) {
 
 } // namespace
 
+// A backup as the first format wrote it: version 1, and no digest at the end.
+QByteArray asFirstFormat(QByteArray bytes) {
+    bytes[7] = 1;
+    bytes.chop(32);
+    return bytes;
+}
+
+bool rewrite(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A whole number as a backup holds it: its kind, then 64 bits.
+QByteArray wholeNumber(qint64 n) {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << quint8(1) << n;
+    return out;
+}
+
 class TestBackup : public QObject {
     Q_OBJECT
 private slots:
@@ -329,16 +349,9 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.bkf"));
-        QByteArray bytes = backUp(t, file);
+        const QByteArray bytes = backUp(t, file);
         QVERIFY(!bytes.isEmpty());
-        // The first format: version 1, and no digest at the end.
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        bytes[7] = 1;
-        bytes.chop(32);
-        f.resize(0);
-        f.write(bytes);
-        f.close();
+        QVERIFY(rewrite(file, asFirstFormat(bytes)));
 
         const auto before = allRows(t.db());
         Target target(t);
@@ -363,6 +376,52 @@ private slots:
                 QCOMPARE(allRows(*target.open()), before);
             }
         }
+    }
+
+    // A first-format backup (no checksum) damaged in a number: restored after
+    // Yes, PostgreSQL refuses the number for its integer column; the user
+    // reads a clear refusal and no database is left behind. SQLite's integer
+    // columns hold 64 bits, so there the number fits and is restored as read.
+    void damagedOldBackupIsRefusedWhole() {
+        test::TestDb t;
+        addRows(t.db());
+        SqlQuery::run(
+            t.db(), QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 7654321 WHERE CENTER_ID = 2"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("old.bkf"));
+        QByteArray bytes = asFirstFormat(backUp(t, file));
+        const qsizetype at = bytes.indexOf(wholeNumber(7654321));
+        QVERIFY(at > 0);
+        const qint64 damaged = 34359743699;
+        bytes.replace(at, 9, wholeNumber(damaged));
+        QVERIFY(rewrite(file, bytes));
+
+        Target target(t);
+        ScriptedMessagesGuard msgs;
+        msgs->answers = {MessageService::Answer::Yes};
+        clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(target.name);
+        r.setFileName(file);
+        const bool restored = r.restore();
+        if (t.backend() == Backend::SQLite) {
+            QVERIFY2(restored, qPrintable(r.lastError()));
+            QCOMPARE(SqlQuery::scalar(
+                         *target.open(),
+                         QStringLiteral("SELECT CENTER_CODE_NUM FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                         .toLongLong(),
+                     damaged);
+            return;
+        }
+        QVERIFY(!restored);
+        QCOMPARE(r.lastError(),
+                 QStringLiteral("The backup file %1 holds a number too large for its field, so it "
+                                "may be damaged: nothing was restored.")
+                     .arg(file));
+        QVERIFY(!target.exists());
+        QVERIFY(!SqlQuery::scalar(t.db(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname LIKE :n"),
+                                  {{QStringLiteral(":n"), target.name.left(40) + QStringLiteral("%")}})
+                     .isValid());
     }
 
     // The names are checked after the server is reached; the database name first.

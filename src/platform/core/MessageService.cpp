@@ -9,20 +9,54 @@ namespace {
 // installed) messages go to standard error and questions take their default.
 class ConsoleMessages : public MessageService {
 public:
-    Answer show(const QString& text, const QString& title, Icon, Buttons buttons) override {
+protected:
+    Answer present(const QString& text, const QString& title, Icon, Buttons buttons) override {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
     }
-    bool askText(const QString&, const QString&, QString&, bool) override { return false; }
+    bool ask(const QString&, const QString&, QString&, bool) override { return false; }
 };
 
 std::unique_ptr<MessageService>& slot() {
     static std::unique_ptr<MessageService> s = std::make_unique<ConsoleMessages>();
     return s;
 }
+
+ShownCheck& shownCheck() {
+    static ShownCheck check;
+    return check;
+}
 } // namespace
 
-MessageService& messages() { return *slot(); }
+MessageService::Answer MessageService::show(const QString& text, const QString& title, Icon icon,
+                                            Buttons buttons) {
+    if (shownCheck())
+        shownCheck()(text, title);
+    return present(text, title, icon, buttons);
+}
+
+bool MessageService::askText(const QString& prompt, const QString& title, QString& value, bool secret) {
+    if (shownCheck())
+        shownCheck()(prompt, title);
+    return ask(prompt, title, value, secret);
+}
+
+void setShownCheck(ShownCheck check) {
+    shownCheck() = std::move(check);
+}
+
+QString engineWordIn(const QString& text) {
+    static const char* const words[] = {"constraint",    "FOREIGN KEY", "UNIQUE",
+                                        "duplicate key", "violates",    "out of range"};
+    for (const char* w : words)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return QLatin1String(w);
+    return {};
+}
+
+MessageService& messages() {
+    return *slot();
+}
 
 std::unique_ptr<MessageService> installMessageService(std::unique_ptr<MessageService> svc) {
     auto prev = std::move(slot());
@@ -30,8 +64,8 @@ std::unique_ptr<MessageService> installMessageService(std::unique_ptr<MessageSer
     return prev;
 }
 
-MessageService::Answer ScriptedMessages::show(const QString& text, const QString& title, Icon icon,
-                                              Buttons buttons) {
+MessageService::Answer ScriptedMessages::present(const QString& text, const QString& title, Icon icon,
+                                                 Buttons buttons) {
     shown.push_back({text, title, icon, buttons});
     if (!answers.empty()) {
         const Answer a = answers.front();
@@ -41,7 +75,7 @@ MessageService::Answer ScriptedMessages::show(const QString& text, const QString
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
 }
 
-bool ScriptedMessages::askText(const QString& prompt, const QString& title, QString& value, bool) {
+bool ScriptedMessages::ask(const QString& prompt, const QString& title, QString& value, bool) {
     shown.push_back({prompt, title, Icon::Question, Buttons::OkCancel});
     if (textAnswers.isEmpty())
         return false;
@@ -62,6 +96,8 @@ ScriptedMessagesGuard::ScriptedMessagesGuard() {
     m_prev = installMessageService(std::move(svc));
 }
 
-ScriptedMessagesGuard::~ScriptedMessagesGuard() { installMessageService(std::move(m_prev)); }
+ScriptedMessagesGuard::~ScriptedMessagesGuard() {
+    installMessageService(std::move(m_prev));
+}
 
 } // namespace telvo

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,27 @@ public:
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
     virtual ~MessageService() = default;
-    virtual Answer show(const QString& text, const QString& title, Icon icon = Icon::Information,
-                        Buttons buttons = Buttons::Ok) = 0;
+    // Shows a message (after the installed check has seen it) and returns the answer.
+    Answer show(const QString& text, const QString& title, Icon icon = Icon::Information,
+                Buttons buttons = Buttons::Ok);
     // Asks for one line of text; returns false when cancelled. `secret` masks the typing.
-    virtual bool askText(const QString& prompt, const QString& title, QString& value, bool secret = false) = 0;
+    bool askText(const QString& prompt, const QString& title, QString& value, bool secret = false);
+
+protected:
+    // What each service does to show a message or ask for a line.
+    virtual Answer present(const QString& text, const QString& title, Icon icon, Buttons buttons) = 0;
+    virtual bool ask(const QString& prompt, const QString& title, QString& value, bool secret) = 0;
 };
+
+// Sees every text and title any service shows or asks with, whichever service
+// is installed (the test programs install one that fails a test on engine text).
+using ShownCheck = std::function<void(const QString& text, const QString& title)>;
+void setShownCheck(ShownCheck check);
+
+// The words of a database engine's own failure texts ("constraint", "FOREIGN
+// KEY", "duplicate key"...), which no message a user reads may carry; the first
+// one found in `text`, or empty.
+QString engineWordIn(const QString& text);
 
 // The service in use; the widget program installs the dialog-box one at start-up.
 MessageService& messages();
@@ -39,11 +56,12 @@ public:
     std::vector<Answer> answers;
     QStringList textAnswers; // answers of askText, in order; empty = cancelled
 
-    Answer show(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
-    bool askText(const QString& prompt, const QString& title, QString& value, bool secret) override;
-
     bool sawText(const QString& text) const;
     const Shown* last() const { return shown.empty() ? nullptr : &shown.back(); }
+
+protected:
+    Answer present(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    bool ask(const QString& prompt, const QString& title, QString& value, bool secret) override;
 };
 
 // Installs a ScriptedMessages for the life of the guard and restores the previous service.

@@ -1,5 +1,8 @@
 #include "platform/db/DbError.h"
 
+#include "platform/db/References.h"
+#include "platform/db/TableWords.h"
+
 #include <QRegularExpression>
 
 namespace telvo::db {
@@ -37,6 +40,118 @@ int widthIn(const QString& text) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The statement's verb and the table it writes ("INSERT INTO T", "UPDATE T",
+// "DELETE FROM T"); empty when it is none of them.
+struct Target {
+    QString verb;
+    QString table;
+};
+
+Target targetOf(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)(?:\\s+OR\\s+\\w+)?(?:\\s+INTO|\\s+FROM)?\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toUpper(), m.captured(2).toUpper()};
+}
+
+QString missingParent(const QString& parent) {
+    if (parent.isEmpty())
+        return QStringLiteral("A record this entry names no longer exists; nothing was saved.");
+    return capitalised(TableWords::the(parent)) + QStringLiteral(" no longer exists; nothing was saved.");
+}
+
+QString stillUsed(const QString& parent, const QString& child, const Target& target) {
+    const QString user = child.isEmpty() ? QStringLiteral("other records") : TableWords::of(child);
+    const QString ending = target.verb == QLatin1String("DELETE") ? QStringLiteral(" and was not deleted.")
+                                                                  : QStringLiteral("; nothing was saved.");
+    const QString what = parent.isEmpty() ? QStringLiteral("the entry") : TableWords::the(parent);
+    return capitalised(what) + QStringLiteral(" is still used by ") + user + ending;
+}
+
+// The parent a row of `table` names that is missing, when the statement
+// leaves one reference to blame (only the references whose column it names).
+QString soleParent(const QString& table, const QString& sql) {
+    QStringList parents;
+    for (const Reference& r : References::all()) {
+        if (r.table != table)
+            continue;
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(r.column),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (word.match(sql).hasMatch() && !parents.contains(r.parent))
+            parents << r.parent;
+    }
+    return parents.size() == 1 ? parents.first() : QString();
+}
+
+// A reference refused: what is missing, or what still uses the row.
+QString referenceRefused(const QString& text, const Target& target, const QString& sql) {
+    // SQLite's references kept as triggers name the reference.
+    static const QRegularExpression trigger(
+        QStringLiteral("FOREIGN KEY constraint failed: (\\w+)\\.(\\w+) -> (\\w+)\\.(\\w+)"));
+    if (const auto m = trigger.match(text); m.hasMatch()) {
+        const QString child = m.captured(1).toUpper(), parent = m.captured(3).toUpper();
+        const bool parentSide =
+            target.verb == QLatin1String("DELETE") || (target.table == parent && target.table != child);
+        return parentSide ? stillUsed(parent, child, target) : missingParent(parent);
+    }
+    // PostgreSQL names both tables.
+    static const QRegularExpression notPresent(QStringLiteral("is not present in table \"(\\w+)\""));
+    if (const auto m = notPresent.match(text); m.hasMatch())
+        return missingParent(m.captured(1).toUpper());
+    static const QRegularExpression stillReferenced(
+        QStringLiteral("on table \"(\\w+)\" violates foreign key constraint \"\\w+\" on table \"(\\w+)\""));
+    if (const auto m = stillReferenced.match(text); m.hasMatch())
+        return stillUsed(m.captured(1).toUpper(), m.captured(2).toUpper(), target);
+    // SQLite's own foreign keys name nothing: the statement tells the side.
+    if (target.verb == QLatin1String("DELETE"))
+        return stillUsed(target.table, {}, target);
+    return missingParent(soleParent(target.table, sql));
+}
+
+// A unique key refused: what is taken, in the user's words.
+QString keyTaken(const QString& text, const Target& target) {
+    QString table = target.table;
+    QStringList columns;
+    static const QRegularExpression sqlite(QStringLiteral("UNIQUE constraint failed: ([\\w., ]+)"));
+    static const QRegularExpression postgres(QStringLiteral("Key \\(([^)]*)\\)="));
+    if (const auto m = sqlite.match(text); m.hasMatch()) {
+        for (const QString& c : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            table = c.trimmed().section(QLatin1Char('.'), 0, 0).toUpper();
+            columns << c.trimmed().section(QLatin1Char('.'), 1);
+        }
+    } else if (const auto k = postgres.match(text); k.hasMatch()) {
+        for (const QString& c : k.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            columns << c.trimmed();
+    }
+    QString what = QStringLiteral("number");
+    for (const QString& c : columns)
+        if (TableWords::column(c) == QLatin1String("name") ||
+            (TableWords::column(c) == QLatin1String("code") && what == QLatin1String("number")))
+            what = TableWords::column(c);
+    return QStringLiteral("The %1 is already taken by another %2; nothing was saved.")
+        .arg(what, TableWords::noun(table));
+}
+
+// A row refused for another reason (a value missing or not allowed).
+QString rowRefused(const QString& text, const Target& target) {
+    static const QRegularExpression sqliteNull(QStringLiteral("NOT NULL constraint failed: (\\w+)\\."));
+    static const QRegularExpression postgresNull(
+        QStringLiteral("null value in column \"\\w+\" of relation \"(\\w+)\""));
+    QString table;
+    if (const auto m = sqliteNull.match(text); m.hasMatch())
+        table = m.captured(1);
+    else if (const auto p = postgresNull.match(text); p.hasMatch())
+        table = p.captured(1);
+    if (!table.isEmpty())
+        return QStringLiteral("A value %1 needs is missing; nothing was saved.")
+            .arg(TableWords::the(table.toUpper()));
+    return QStringLiteral("A value of %1 is not allowed; nothing was saved.")
+        .arg(target.table.isEmpty() ? QStringLiteral("the entry") : TableWords::the(target.table));
+}
+
 DbError::FieldCaptionLookup& captionLookup() {
     static DbError::FieldCaptionLookup lookup;
     return lookup;
@@ -55,6 +170,12 @@ qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
     if (text.contains(QLatin1String("telvo_too_long")) || native == QLatin1String("22001") ||
         text.contains(QLatin1String("value too long")))
         return kDbValueTooLong;
+    // A number beyond its column's type (PostgreSQL), or a sum beyond 64 bits (SQLite).
+    if (native == QLatin1String("22003") || text.contains(QLatin1String("out of range for type")) ||
+        text.contains(QLatin1String("integer out of range")) ||
+        text.contains(QLatin1String("numeric field overflow")) ||
+        text.contains(QLatin1String("integer overflow")))
+        return kDbOutOfRange;
     // Constraint failures first: SQLite reports every failed statement as a
     // connection-type error, so the type alone says nothing.
     if (native == QLatin1String("23505") || native == QLatin1String("2067") ||
@@ -119,6 +240,8 @@ QString DbError::userMessage(qint32 number, int maxLength, const QString& captio
                          .arg(maxLength)
                    : QStringLiteral(
                          "A text is longer than its field allows. Please shorten it; nothing was saved.");
+    case kDbOutOfRange:
+        return QStringLiteral("A number is larger than its field can hold; nothing was saved.");
     default:
         return {};
     }
@@ -157,7 +280,18 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
         d = e.driverText().trimmed();
     const qint32 number = mapError(e, whileConnecting);
     const int width = number == kDbValueTooLong ? widthIn(d) : 0;
-    const QString clear = userMessage(number, width);
+    QString clear = userMessage(number, width);
+    if (number == err::DuplicateKey || number == err::RowInsertion) {
+        const Target target = targetOf(sql);
+        const QString native = e.nativeErrorCode();
+        if (number == err::DuplicateKey)
+            clear = keyTaken(d, target);
+        else if (native == QLatin1String("23503") || native == QLatin1String("787") ||
+                 d.contains(QLatin1String("FOREIGN KEY constraint failed")))
+            clear = referenceRefused(d, target, sql);
+        else
+            clear = rowRefused(d, target);
+    }
     if (clear.isEmpty())
         return DbError(number, d, sql);
     DbError out(number, clear, sql);

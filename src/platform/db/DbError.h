@@ -19,6 +19,7 @@ constexpr qint32 kDbDeadlock =
 constexpr qint32 kDbDiskFull = qint32(0x80040E33u);     // no room left for the database
 constexpr qint32 kDbReadOnly = qint32(0x80040E34u);     // read-only database file or folder
 constexpr qint32 kDbValueTooLong = qint32(0x80040E35u); // a text longer than its column
+constexpr qint32 kDbOutOfRange = qint32(0x80040E36u);   // a number beyond its column's type
 
 // A database failure mapped onto the error numbers the program tells apart:
 // err::CannotConnect, err::LoginRefused, err::DuplicateKey, err::RowInsertion,
@@ -40,8 +41,11 @@ public:
 
     // Maps a driver error onto the program's numbers.
     static qint32 mapError(const QSqlError& e, bool whileConnecting = false);
-    // The error for a driver failure. For the kDb* failures the description is
-    // the user's message and the engine's text is written to catcherr.txt here.
+    // The error for a driver failure. For the kDb* failures, a reference or a
+    // unique key refused and the other refused rows the description is the
+    // user's message (naming what is missing, taken or still in use in the
+    // user's words, never a table) and the engine's text is written to
+    // catcherr.txt here.
     static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false);
 
     // The user's message of a kDb* number; empty for the others. A too-long

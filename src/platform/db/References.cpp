@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TableWords.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -209,7 +210,9 @@ void References::refuseWhileUsed(Db& db, const QString& parent, const QString& p
                    QStringLiteral("%1 %2 = %3 is in use in %4 and was not deleted")
                        .arg(parent, parentColumn, key.toString(), user),
                    QStringLiteral("Reference check"));
-    throw DbError(number, refusal.contains(QLatin1String("%1")) ? refusal.arg(user) : refusal);
+    // The user reads what uses the row in words ("a section"); the log keeps the table.
+    throw DbError(number,
+                  refusal.contains(QLatin1String("%1")) ? refusal.arg(TableWords::of(user)) : refusal);
 }
 
 std::vector<Orphan> References::orphans(Db& db, int perReference) {

@@ -46,7 +46,8 @@ public:
 
     // The delete's refusal: when usedBy names a table, writes one record to
     // catcherr.txt naming it and throws DbError(number, refusal), "%1" in
-    // the refusal standing for the table; returns when nothing uses the row.
+    // the refusal standing for what uses the row in the user's words ("a
+    // section", TableWords); returns when nothing uses the row.
     static void refuseWhileUsed(Db& db, const QString& parent, const QString& parentColumn,
                                 const QVariant& key, qint32 number, const QString& refusal,
                                 const QStringList& ignoring = {});

@@ -1297,7 +1297,7 @@ void MasterScreen::checkReferences(qint64 key) {
     // An entry that another row names stays: the schema's references answer,
     // and the message names the table that holds the use.
     db::References::refuseWhileUsed(db::Db::main(), m_def.table, m_def.keyColumn, key, kEntryInUse,
-                                    QStringLiteral("The entry is in use in %1 and cannot be deleted."));
+                                    QStringLiteral("The entry is used by %1 and cannot be deleted."));
 }
 
 void MasterScreen::deleteRow(qint64 key) {

@@ -12,8 +12,8 @@ QString applicationTitle() {
     return name.isEmpty() ? QStringLiteral("Telvo") : name;
 }
 
-MessageService::Answer WidgetMessages::show(const QString& text, const QString& title, Icon icon,
-                                            Buttons buttons) {
+MessageService::Answer WidgetMessages::present(const QString& text, const QString& title, Icon icon,
+                                               Buttons buttons) {
     QMessageBox box(QApplication::activeWindow());
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
@@ -87,7 +87,7 @@ private:
 };
 } // namespace
 
-bool WidgetMessages::askText(const QString& prompt, const QString& title, QString& value, bool secret) {
+bool WidgetMessages::ask(const QString& prompt, const QString& title, QString& value, bool secret) {
     TextPrompt dlg(QApplication::activeWindow(), secret);
     dlg.setObjectName(QStringLiteral("textPrompt"));
     dlg.setWindowTitle(title.isEmpty() ? applicationTitle() : title);

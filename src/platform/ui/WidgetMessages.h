@@ -9,10 +9,9 @@ namespace telvo::ui {
 // `secret`) is never empty: OK on an empty one is refused with a message and
 // the input dialog stays open.
 class WidgetMessages : public MessageService {
-public:
-    Answer show(const QString& text, const QString& title, Icon icon = Icon::Information,
-                Buttons buttons = Buttons::Ok) override;
-    bool askText(const QString& prompt, const QString& title, QString& value, bool secret = false) override;
+protected:
+    Answer present(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    bool ask(const QString& prompt, const QString& title, QString& value, bool secret) override;
 };
 
 // Installs WidgetMessages as the program's message service (called once at start).
