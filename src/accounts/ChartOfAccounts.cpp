@@ -23,11 +23,12 @@ DbError refusal(const QString& text) {
     return DbError(db::kGenericDbError, text);
 }
 
-// Refuses the delete of a group or ledger that a row still names; the log
-// names the table that holds the use.
-void refuseWhileUsed(db::Db& db, const QString& table, const QString& key, int id) {
-    db::References::refuseWhileUsed(db, table, key, id, ui::kEntryInUse,
-                                    QStringLiteral("Shared Information Must not be Deleted"));
+// Deletes a group or ledger unless a row still names it (the log names the
+// table that holds the use); one deleted at another workstation meanwhile is
+// left as it is.
+void removeUnlessUsed(db::Db& db, const QString& table, const QString& key, int id) {
+    db::References::removeUnlessUsed(db, table, key, id, ui::kEntryInUse,
+                                     QStringLiteral("Shared Information Must not be Deleted"));
 }
 
 QVector<NamedId> readNamed(SqlQuery& q, const QString& nameCol, const QString& idCol) {
@@ -131,14 +132,8 @@ void AccountGroups::remove(int groupId) {
     if (group::isMain(groupId))
         throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
     db::withRetry(m_db, [&] {
-        if (!db::DocumentLock(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId,
-                              QStringLiteral("GROUP_ID"))
-                 .found())
-            return; // deleted at another workstation meanwhile
         // Groups under it, its ledgers and posting rows keep it: the declared references answer.
-        refuseWhileUsed(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId);
-        SqlQuery::run(m_db, QStringLiteral("DELETE FROM GROUP_MASTER WHERE GROUP_ID = :id"),
-                      {{QStringLiteral(":id"), groupId}});
+        removeUnlessUsed(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId);
     });
 }
 
@@ -283,15 +278,9 @@ void Ledgers::remove(int ledgerId) {
     if (ledger::isProtected(ledgerId))
         throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
     db::withRetry(m_db, [&] {
-        if (!db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
-                              QStringLiteral("LEDGER_ID"))
-                 .found())
-            return; // deleted at another workstation meanwhile
         // Posting rows, fee structures and fee rows, employees, suppliers, a
         // firm's default bank ...: the declared references answer.
-        refuseWhileUsed(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId);
-        SqlQuery::run(m_db, QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
-                      {{QStringLiteral(":id"), ledgerId}});
+        removeUnlessUsed(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -128,10 +129,30 @@ SavedVoucher VoucherWriter::save(const VoucherDraft& draft) {
     return db::withRetry(m_db, [&] { return write(draft); });
 }
 
+void VoucherWriter::holdLedgers(const VoucherDraft& draft) {
+    // Every ledger the voucher names is held until it is saved, in ascending
+    // order: one deleted meanwhile refuses the save before anything is written.
+    QList<int> ids;
+    for (const VoucherLine& l : draft.lines)
+        ids << l.ledgerId;
+    if (m_kind.counter == CounterLedger::Chosen && draft.counterLedgerId > 0)
+        ids << draft.counterLedgerId;
+    else if (m_kind.counter == CounterLedger::Cash)
+        ids << ledger::Cash;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int id : ids)
+        if (!db::MasterHold::tryHold(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), id))
+            throw VoucherRefused(
+                QStringLiteral("A ledger of this voucher no longer exists. Please choose it again."),
+                QStringLiteral("Ledger not Available"));
+}
+
 SavedVoucher VoucherWriter::write(const VoucherDraft& draft) {
     PostingWriter postings(m_db);
     SavedVoucher saved;
     if (draft.holder <= 0) {
+        holdLedgers(draft);
         // The number: one series per kind over all firms and years, past every
         // live voucher's holder row and every posted row of the kind. The
         // series are locked together, in the one fixed order.
@@ -153,6 +174,7 @@ SavedVoucher VoucherWriter::write(const VoucherDraft& draft) {
                              draft.holder, QStringLiteral("ALL_TRANSECTION_DSC, VOUCHER_NO"));
         if (!doc.found() || doc.text(QStringLiteral("ALL_TRANSECTION_DSC")) != m_kind.postingKind)
             throw VoucherRefused::gone();
+        holdLedgers(draft);
         saved.holder = draft.holder;
         if (!doc.isNull(QStringLiteral("VOUCHER_NO"))) {
             saved.number = doc.integer(QStringLiteral("VOUCHER_NO"));

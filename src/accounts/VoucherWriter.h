@@ -115,6 +115,7 @@ public:
 private:
     void check(const VoucherDraft& draft) const;
     SavedVoucher write(const VoucherDraft& draft);
+    void holdLedgers(const VoucherDraft& draft);
     const VoucherKind& m_kind;
     db::Db& m_db;
 };

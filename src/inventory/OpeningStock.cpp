@@ -2,6 +2,7 @@
 
 #include "inventory/Refusal.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -42,6 +43,13 @@ void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& l
         // follow each other, the later one replacing the earlier's rows.
         m_db.lockSeries(
             {db::NumberAllocator::series(QStringLiteral("ITEM_OPENING"), QStringLiteral("OPENING_ID"))});
+        // The item and the stores named are held until the stock is saved.
+        QList<QVariantMap> named;
+        for (int i = 0; i < lines.size(); ++i)
+            if (!qty[i].isZero())
+                named << QVariantMap{{QStringLiteral("ITEM_ID"), key(itemId)},
+                                     {QStringLiteral("STORE_ID"), key(lines[i].storeId)}};
+        db::MasterHold::holdNamed(m_db, QStringLiteral("ITEM_OPENING"), named);
         db::SqlQuery::run(
             m_db, QStringLiteral("DELETE FROM ITEM_OPENING WHERE ITEM_ID = :item AND UNIVERSITY_ID = :firm"),
             {{QStringLiteral(":item"), key(itemId)}, {QStringLiteral(":firm"), firmId}});

@@ -4,6 +4,7 @@
 #include "inventory/Refusal.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -189,6 +190,14 @@ void StockDocumentWriter::insertLines(const SavedDocument& d, const QVariantMap&
     }
 }
 
+void StockDocumentWriter::holdMasters(const QVariantMap& header, const QList<QVariantMap>& lines) {
+    // The employee, supplier, enrolment and items the document names are held
+    // until it is saved: deleted meanwhile, the save is refused before any row
+    // is written.
+    db::MasterHold::holdNamed(m_db, m_s.header, header);
+    db::MasterHold::holdNamed(m_db, m_s.lines, lines);
+}
+
 SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firmId, const QVariantMap& header,
                                         const QList<QVariantMap>& lines, const Hook& within) {
     return db::withRetry(m_db, [&]() -> SavedDocument {
@@ -204,9 +213,11 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
             d.number = lock.integer(m_s.numberColumn());
             d.code = lock.text(m_s.code);
             d.firmId = int(lock.integer(QStringLiteral("UNIVERSITY_ID")));
+            holdMasters(header, lines);
             m_db.lockSeries(m_s.seriesOfSave(false));
         } else {
             d.firmId = firmId;
+            holdMasters(header, lines);
             m_db.lockSeries(m_s.seriesOfSave(true));
             d.isNew = true;
             d.key = db::KeyAllocator::next(m_db, m_s.header, m_s.key);

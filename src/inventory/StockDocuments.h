@@ -120,6 +120,7 @@ public:
     QString codeOf(qint64 key) const;
 
 private:
+    void holdMasters(const QVariantMap& header, const QList<QVariantMap>& lines);
     void insertLines(const SavedDocument& d, const QVariantMap& header, const QList<QVariantMap>& lines);
     const StockSeries& m_s;
     db::Db& m_db;

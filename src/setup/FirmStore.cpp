@@ -165,16 +165,12 @@ void FirmStore::update(db::Db& db, qint64 id, const FirmFields& f, const std::op
 
 void FirmStore::remove(db::Db& db, qint64 id) {
     db::withRetry(db, [&] {
-        if (!db::DocumentLock(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), id,
-                              QStringLiteral("UNIVERSITY_ID"))
-                 .found())
-            return; // deleted on another workstation meanwhile
-        // Whatever still carries the firm keeps it: the declared references answer.
-        db::References::refuseWhileUsed(db, QStringLiteral("UNIVERSITY_MASTER"),
-                                        QStringLiteral("UNIVERSITY_ID"), id, ui::kEntryInUse,
-                                        QStringLiteral("The entry is used by %1 and cannot be deleted."));
-        db::SqlQuery::run(db, QStringLiteral("DELETE FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
-                          {{QStringLiteral(":id"), id}});
+        // Whatever still carries the firm keeps it: the declared references
+        // answer. One deleted on another workstation meanwhile is left so.
+        db::References::removeUnlessUsed(db, QStringLiteral("UNIVERSITY_MASTER"),
+                                         QStringLiteral("UNIVERSITY_ID"), QVariant::fromValue<qlonglong>(id),
+                                         ui::kEntryInUse,
+                                         QStringLiteral("The entry is used by %1 and cannot be deleted."));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
@@ -91,6 +92,35 @@ void updateRow(db::Db& db, const QString& table, const QString& keyColumn, qint6
                       QStringLiteral("The record to change no longer exists (%1 %2).").arg(table).arg(key));
 }
 
+// Holds the masters the form names (class, section, session, buses, hostel...)
+// until the admission is saved, before the number series: one deleted
+// meanwhile refuses the save with a clear message before anything is written.
+void holdChosenMasters(db::Db& db, const AdmissionForm& f, const AdmissionEdition& edition) {
+    QVariantMap student{{QStringLiteral("COURSE_ID"), keyValue(f.courseId)},
+                        {QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId)},
+                        {QStringLiteral("SESSION_ID"), keyValue(f.sessionId)},
+                        {QStringLiteral("CITY_ID"), keyValue(f.cityId)},
+                        {QStringLiteral("STATE_ID"), keyValue(f.stateId)},
+                        {QStringLiteral("NATIONALITY_ID"), keyValue(f.nationalityId)},
+                        {QStringLiteral("LANGUAGE_ID"), keyValue(f.languageId)},
+                        {QStringLiteral("CAST_ID"), keyValue(f.castId)},
+                        {QStringLiteral("RELIGION_ID"), keyValue(f.religionId)}};
+    QVariantMap enrolment = student;
+    enrolment.insert(QStringLiteral("HOSTEL_ID"), keyValue(f.hostelId));
+    enrolment.insert(QStringLiteral("VEHICLE_ID_IN"), keyValue(f.busInId));
+    enrolment.insert(QStringLiteral("VEHICLE_ID_OUT"), keyValue(f.busOutId));
+    if (edition.batchAndCentreTyped) {
+        enrolment.insert(QStringLiteral("BATCH_ID"), keyValue(f.batchId));
+        enrolment.insert(QStringLiteral("CENTER_ID"), keyValue(f.centerId));
+    }
+    if (!edition.enrolmentDefaultsOnInsert) {
+        enrolment.insert(QStringLiteral("HOUSE_ID"), keyValue(f.houseId));
+        enrolment.insert(QStringLiteral("AREA_ID"), keyValue(f.areaId));
+    }
+    db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_MASTER"), student);
+    db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_SEM_DETAILS"), enrolment);
+}
+
 QString boardRegNo(const QString& typed) {
     // An empty field stores "N/R"; a field holding only blanks stores them trimmed away.
     return typed.isEmpty() ? QStringLiteral("N/R") : typed.trimmed();
@@ -171,6 +201,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     QVariant storedAgeYear, storedAgeMonth, storedBirthDay;
     double storedRegNum = 0;
     if (adding) {
+        holdChosenMasters(m_db, f, m_edition);
         m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
@@ -186,6 +217,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
             throw DbError(
                 db::kGenericDbError,
                 QStringLiteral("The student to change no longer exists (STUDENT_MASTER %1).").arg(studentId));
+        holdChosenMasters(m_db, f, m_edition);
         m_db.lockSeries(admissionSeries());
         res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Dates.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -111,6 +112,12 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
                                    "Please load it again.")
                         .arg(formatDate(loaded->date)));
         }
+        // The vehicles and drivers the trips name are held until the day is saved.
+        QList<QVariantMap> named;
+        for (const Trip& t : trips)
+            named << QVariantMap{{QStringLiteral("VEHICLE_ID"), id(t.vehicleId)},
+                                 {QStringLiteral("DRIVER_ID"), id(t.driverId)}};
+        db::MasterHold::holdNamed(m_db, QStringLiteral("VEHICLE_SCHEDULE"), named);
         const bool sameDay = loaded && loaded->date == date;
         if (!sameDay && !read(date).ids.isEmpty())
             throw TransportRefused(QStringLiteral("The schedule of %1 is already saved. Please load that day "
@@ -210,6 +217,14 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
     if (!asOn.isValid())
         throw TransportRefused(QStringLiteral("Please enter the As on Date."));
     return db::withRetry(db, [&] {
+        // The enrolments and buses named are held until the sheet is saved.
+        QList<QVariantMap> named;
+        for (const AssignRow& r : rows)
+            if (r.changed())
+                named << QVariantMap{{QStringLiteral("SEM_ID"), id(r.semId)},
+                                     {QStringLiteral("VEHICLE_ID_IN"), keyOrNull(r.in)},
+                                     {QStringLiteral("VEHICLE_ID_OUT"), keyOrNull(r.out)}};
+        db::MasterHold::holdNamed(db, QStringLiteral("VEHICLE_STUDENT"), named);
         int written = 0;
         for (const AssignRow& r : rows) {
             if (!r.changed())

@@ -160,6 +160,7 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
     checkInput(in);
 
     return db::withRetry(m_db, [&] {
+        holdNamedMasters(m_db, in.semId, in);
         m_db.lockSeries(seriesOfSave(true));
         const qint64 id = db::KeyAllocator::next(m_db, m_p.table, m_p.keyColumn);
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
@@ -203,8 +204,9 @@ SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) 
                 m_p.title);
         // The number series too, as a new voucher takes it: a typed number is
         // checked free while no other save can take it.
-        m_db.lockSeries(seriesOfSave(false));
         const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
+        holdNamedMasters(m_db, semId, in);
+        m_db.lockSeries(seriesOfSave(false));
         const qint64 oldNumber = old.integer(QStringLiteral("FEE_VNO"));
         const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));
         const EnrolmentFacts e = enrolmentOrRefuse(m_db, semId);

@@ -55,6 +55,11 @@ struct ReceiptInput {
 // Refuses (CollectionRefusal under `title`) a fee amount or a total of the
 // lines beyond the largest amount the program accepts (AmountBound.h).
 void checkAmounts(const std::vector<ReceiptLine>& lines, const QString& title);
+// Holds the enrolment and the ledgers a receipt, refund or exemption names
+// until it is saved (after the document's own lock, before the series): a
+// ledger deleted meanwhile refuses the save before anything is written; a
+// gone enrolment is left to the writer's own refusal.
+void holdNamedMasters(db::Db& db, qint64 semId, const ReceiptInput& in);
 
 // What a save gives back: the receipt's key and its number.
 struct SavedReceipt {

@@ -6,6 +6,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -14,6 +15,19 @@
 #include <utility>
 
 namespace telvo::fees {
+
+void holdNamedMasters(db::Db& db, qint64 semId, const ReceiptInput& in) {
+    // A gone enrolment is refused a little later in the receipt's own words.
+    db::MasterHold::tryHold(db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"),
+                            QVariant::fromValue<qlonglong>(semId));
+    QVariantList ledgers;
+    for (const ReceiptLine& l : in.lines)
+        ledgers << QVariant::fromValue<qlonglong>(l.ledgerId);
+    if (in.mode == PayMode::Cheque && in.bankLedgerId > 0)
+        ledgers << QVariant::fromValue<qlonglong>(in.bankLedgerId);
+    db::MasterHold::hold(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgers,
+                         QStringLiteral("ledger"));
+}
 
 Money ReceiptInput::linesTotal() const {
     Money t;
@@ -161,6 +175,7 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
     return db::withRetry(m_db, [&] {
         // Every series the save numbers, locked together in one statement.
         using db::NumberAllocator;
+        holdNamedMasters(m_db, in.semId, in);
         m_db.lockSeries(
             QStringList{NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEES_ID")),
                         NumberAllocator::series(QStringLiteral("STUDENT_FEES"), QStringLiteral("FEE_VNO"))} +
@@ -187,9 +202,10 @@ SavedReceipt ReceiptWriter::saveChange(qint64 feesId, const ReceiptInput& in) {
         if (old.hasStatus(QStringLiteral("VNO_STATUS"), QStringLiteral("Inactive")))
             throw CollectionRefusal(QStringLiteral("A cancelled receipt cannot be changed."),
                                     kFeeCollectionTitle);
+        const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
+        holdNamedMasters(m_db, semId, in);
         // Then every series the new lines and postings take, together, as a new receipt takes them.
         m_db.lockSeries(lineSeries());
-        const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
         const qint64 number = old.integer(QStringLiteral("FEE_VNO"));
         const QDate oldDate = old.date(QStringLiteral("COLLECTION_DATE"));
         const EnrolmentFacts e = enrolmentOrRefuse(m_db, semId);

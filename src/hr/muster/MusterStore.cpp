@@ -1,5 +1,6 @@
 #include "hr/muster/MusterStore.h"
 
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -163,6 +164,11 @@ void MusterStore::save(const MusterKey& key, int days, const QList<MusterLine>& 
         m_db.lockSeries(
             {document, db::NumberAllocator::series(QStringLiteral("HR_MUSTER"), QStringLiteral("RepNo")),
              db::NumberAllocator::series(QStringLiteral("HR_MUSTER_OT"), QStringLiteral("RepNo"))});
+        // The employees of the lines are held until the muster is saved.
+        QList<QVariantMap> named;
+        for (const MusterLine& l : lines)
+            named << QVariantMap{{QStringLiteral("SNO"), QVariant::fromValue<qlonglong>(l.sno)}};
+        db::MasterHold::holdNamed(m_db, QStringLiteral("HR_MUSTER"), named);
         const CodeMap map = codes();
         for (const QString& table : {QStringLiteral("HR_MUSTER"), QStringLiteral("HR_MUSTER_OT")}) {
             db::SqlQuery del(m_db,

@@ -1,5 +1,6 @@
 #include "hr/payroll/PaymentsStore.h"
 
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -50,6 +51,8 @@ qint64 PaymentsStore::save(const AdvanceEntry& e) {
         // employee and date wait for each other, the second rewrites the row.
         m_db.lockSeries({QStringLiteral("PAYMENTS.") + key,
                          db::NumberAllocator::series(QStringLiteral("PAYMENTS"), QStringLiteral("Pay_ID"))});
+        db::MasterHold::hold(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
+                             QVariant::fromValue<qlonglong>(e.sno), QStringLiteral("employee"));
         const QVariant existing = db::SqlQuery::scalar(
             m_db,
             QStringLiteral("SELECT Pay_ID FROM PAYMENTS WHERE Month_ID = :k") + m_db.dialect().forUpdate(),

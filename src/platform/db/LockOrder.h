@@ -6,7 +6,9 @@ namespace telvo::db {
 // The program's one lock order. A save takes its document's lock first
 // (DocumentLock), then every number series it needs (Db::lockSeries) by name
 // in ascending order, best in one call up front, whether the document is new
-// or changed. Two saves that follow it never wait on each other in a circle,
+// or changed. The masters a save names (MasterHold) are held between the two:
+// after the document's lock, before the series. A delete of a master locks
+// that master's row first and nothing before it. Two saves that follow it never wait on each other in a circle,
 // so PostgreSQL never has to break a deadlock.
 //
 // With the order check on, Db::lockSeries refuses a series that sorts before

@@ -1,6 +1,7 @@
 #include "platform/db/References.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/TableWords.h"
@@ -203,6 +204,17 @@ QString References::usedBy(Db& db, const QString& parent, const QString& parentC
 void References::refuseWhileUsed(Db& db, const QString& parent, const QString& parentColumn,
                                  const QVariant& key, qint32 number, const QString& refusal,
                                  const QStringList& ignoring) {
+    // The row itself is locked before its uses are asked (a no-op when the
+    // delete already locked it): a save holding it (MasterHold) has then
+    // committed its use, which the probes below see, or waits until this
+    // delete ends and finds the row gone. On SQLite the write transaction
+    // already keeps every other writer out.
+    if (db.dialect().isPostgres() && db.transactionDepth() > 0) {
+        SqlQuery lock(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(parent, parentColumn) +
+                              db.dialect().forUpdate());
+        lock.bind(QStringLiteral(":k"), key).exec();
+        lock.finish();
+    }
     const QString user = usedBy(db, parent, parentColumn, key, ignoring);
     if (user.isEmpty())
         return;
@@ -213,6 +225,17 @@ void References::refuseWhileUsed(Db& db, const QString& parent, const QString& p
     // The user reads what uses the row in words ("a section"); the log keeps the table.
     throw DbError(number,
                   refusal.contains(QLatin1String("%1")) ? refusal.arg(TableWords::of(user)) : refusal);
+}
+
+bool References::removeUnlessUsed(Db& db, const QString& parent, const QString& parentColumn,
+                                  const QVariant& key, qint32 number, const QString& refusal,
+                                  const QStringList& ignoring) {
+    if (!DocumentLock(db, parent, parentColumn, key.toLongLong(), parentColumn).found())
+        return false;
+    refuseWhileUsed(db, parent, parentColumn, key, number, refusal, ignoring);
+    SqlQuery::run(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(parent, parentColumn),
+                  {{QStringLiteral(":k"), key}});
+    return true;
 }
 
 std::vector<Orphan> References::orphans(Db& db, int perReference) {

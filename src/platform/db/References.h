@@ -44,13 +44,22 @@ public:
     static QString usedBy(Db& db, const QString& parent, const QString& parentColumn, const QVariant& key,
                           const QStringList& ignoring = {});
 
-    // The delete's refusal: when usedBy names a table, writes one record to
-    // catcherr.txt naming it and throws DbError(number, refusal), "%1" in
-    // the refusal standing for what uses the row in the user's words ("a
-    // section", TableWords); returns when nothing uses the row.
+    // The delete's refusal. Inside a transaction it first locks the row
+    // (FOR UPDATE on PostgreSQL), so that a save holding it (MasterHold)
+    // and the delete never both go through. When usedBy names a table, it
+    // writes one record to catcherr.txt naming it and throws DbError(number,
+    // refusal), "%1" in the refusal standing for what uses the row in the
+    // user's words ("a section", TableWords); returns when nothing uses the row.
     static void refuseWhileUsed(Db& db, const QString& parent, const QString& parentColumn,
                                 const QVariant& key, qint32 number, const QString& refusal,
                                 const QStringList& ignoring = {});
+
+    // The one road of a master's delete, inside the caller's transaction:
+    // locks the row (DocumentLock), refuses while a row uses it
+    // (refuseWhileUsed) and deletes it. False when it was already gone.
+    static bool removeUnlessUsed(Db& db, const QString& parent, const QString& parentColumn,
+                                 const QVariant& key, qint32 number, const QString& refusal,
+                                 const QStringList& ignoring = {});
 
     // Every row that points nowhere, at most `perReference` of each reference.
     static std::vector<Orphan> orphans(Db& db, int perReference = 50);

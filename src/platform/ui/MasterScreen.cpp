@@ -1293,22 +1293,15 @@ void MasterScreen::refillKeepingPick(const MasterField& f) {
 
 // --- deleting ------------------------------------------------------------------
 
-void MasterScreen::checkReferences(qint64 key) {
-    // An entry that another row names stays: the schema's references answer,
-    // and the message names the table that holds the use.
-    db::References::refuseWhileUsed(db::Db::main(), m_def.table, m_def.keyColumn, key, kEntryInUse,
-                                    QStringLiteral("The entry is used by %1 and cannot be deleted."));
-}
-
 void MasterScreen::deleteRow(qint64 key) {
-    db::SqlQuery q; // released after the transaction ends (see write())
+    // Locked first, so that no other workstation changes, deletes or names it
+    // meanwhile; an entry that another row names stays: the schema's
+    // references answer, and the message names the table that holds the use.
+    // Already deleted elsewhere: nothing left to do.
     db::withRetry(db::Db::main(), [&] {
-        // Locked first, so that no other workstation changes or deletes it meanwhile.
-        if (!db::DocumentLock(db::Db::main(), m_def.table, m_def.keyColumn, key, m_def.keyColumn).found())
-            return; // already deleted elsewhere: nothing left to do
-        checkReferences(key);
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
-        q.bind(QStringLiteral(":k"), key).exec();
+        db::References::removeUnlessUsed(db::Db::main(), m_def.table, m_def.keyColumn,
+                                         QVariant::fromValue<qlonglong>(key), kEntryInUse,
+                                         QStringLiteral("The entry is used by %1 and cannot be deleted."));
     });
 }
 

@@ -422,7 +422,6 @@ private:
     QVariant valueOf(const MasterField& f) const;
     qint64 write(std::optional<qint64> key);
     void deleteRow(qint64 key);
-    void checkReferences(qint64 key);
     void refillAfterChange();
     void reportFailure(const FailureReport& how, const db::DbError& e);
     void focusField(const QString& name);

@@ -1,0 +1,136 @@
+#include "platform/db/MasterHold.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/References.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QRegularExpression>
+#include <QHash>
+#include <algorithm>
+#include <map>
+
+namespace telvo::db {
+
+namespace {
+
+void checkName(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(s).hasMatch())
+        throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
+}
+
+// Keys as the database compares them: integers as 64-bit, texts trimmed of
+// nothing (a text key is bound as given).
+QVariant normalised(const QVariant& k) {
+    bool ok = false;
+    const qlonglong n = k.toLongLong(&ok);
+    if (ok && k.typeId() != QMetaType::QString)
+        return QVariant::fromValue<qlonglong>(n);
+    return k;
+}
+
+bool lessKey(const QVariant& a, const QVariant& b) {
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+} // namespace
+
+QString MasterHold::nounOf(const QString& table) {
+    static const QHash<QString, QString> nouns{
+        {QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("employee")},
+        {QStringLiteral("ITEM_MASTER"), QStringLiteral("item")},
+        {QStringLiteral("ITEM_UNIT"), QStringLiteral("unit")},
+        {QStringLiteral("STORE_MASTER"), QStringLiteral("store")},
+        {QStringLiteral("VENDOR_MASTER"), QStringLiteral("supplier")},
+        {QStringLiteral("VEHICLE_MASTER"), QStringLiteral("vehicle")},
+        {QStringLiteral("DRIVER_MASTER"), QStringLiteral("driver")},
+        {QStringLiteral("LEDGER_MASTER"), QStringLiteral("ledger")},
+        {QStringLiteral("GROUP_MASTER"), QStringLiteral("account group")},
+        {QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("firm")},
+        {QStringLiteral("STUDENT_MASTER"), QStringLiteral("student")},
+        {QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("student's enrolment")},
+        {QStringLiteral("COURSE_MASTER"), QStringLiteral("class")},
+        {QStringLiteral("SEMESTER_MASTER"), QStringLiteral("section")},
+        {QStringLiteral("BATCH_MASTER"), QStringLiteral("batch")},
+        {QStringLiteral("SESSION_MASTER"), QStringLiteral("session")},
+        {QStringLiteral("HOSTEL_MASTER"), QStringLiteral("hostel")},
+        {QStringLiteral("HOUSE_MASTER"), QStringLiteral("house")},
+        {QStringLiteral("CITY_MASTER"), QStringLiteral("city")},
+        {QStringLiteral("STATE_MASTER"), QStringLiteral("state")},
+        {QStringLiteral("AREA_MASTER"), QStringLiteral("area")},
+        {QStringLiteral("CENTER_MASTER"), QStringLiteral("centre")},
+        {QStringLiteral("ACCESSION_MASTER"), QStringLiteral("book copy")},
+        {QStringLiteral("RECRUITMENT_MASTER"), QStringLiteral("recruitment type")},
+        {QStringLiteral("EMPLOYEE_GROUP_MASTER"), QStringLiteral("employee group")},
+        {QStringLiteral("DESIGNATION_MASTER"), QStringLiteral("designation")},
+        {QStringLiteral("SUBJECT_MASTER"), QStringLiteral("subject")},
+        {QStringLiteral("PAPER_MASTER"), QStringLiteral("paper")},
+        {QStringLiteral("EXAM_MASTER"), QStringLiteral("exam")},
+    };
+    return nouns.value(table.toUpper(), QStringLiteral("entry it names"));
+}
+
+void MasterHold::holdNamed(Db& db, const QString& table, const QList<QVariantMap>& rows) {
+    // Parent table -> its key column and the keys named, gathered first so
+    // that every master is held once and in one order.
+    std::map<QString, std::pair<QString, QVariantList>> named;
+    const auto gather = [&](const Reference& r) {
+        if (r.table.compare(table, Qt::CaseInsensitive) != 0 || r.parent.compare(table, Qt::CaseInsensitive) == 0)
+            return;
+        for (const QVariantMap& row : rows)
+            for (auto it = row.begin(); it != row.end(); ++it)
+                if (it.key().compare(r.column, Qt::CaseInsensitive) == 0) {
+                    auto& [column, keys] = named[r.parent + QLatin1Char('.') + r.parentColumn];
+                    column = r.parentColumn;
+                    keys << it.value();
+                }
+    };
+    for (const Reference& r : References::all())
+        gather(r);
+    for (const Reference& r : References::unenforced())
+        gather(r);
+    for (const auto& [parentKey, held] : named)
+        hold(db, parentKey.section(QLatin1Char('.'), 0, 0), held.first, held.second,
+             nounOf(parentKey.section(QLatin1Char('.'), 0, 0)));
+}
+
+QString MasterHold::goneMessage(const QString& what) {
+    return QStringLiteral("This %1 no longer exists; nothing was saved.").arg(what);
+}
+
+bool MasterHold::tryHold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key) {
+    checkName(table);
+    checkName(keyColumn);
+    if (db.transactionDepth() == 0)
+        throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
+    if (key.isNull())
+        return true;
+    SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :key").arg(table, keyColumn) +
+                       (db.dialect().isPostgres() ? QStringLiteral(" FOR KEY SHARE") : QString()));
+    q.bind(QStringLiteral(":key"), normalised(key)).exec();
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key,
+                      const QString& what) {
+    if (!tryHold(db, table, keyColumn, key))
+        throw DbError(kMasterGone, goneMessage(what));
+}
+
+void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
+                      const QString& what) {
+    QVariantList sorted;
+    for (const QVariant& k : keys)
+        if (!k.isNull())
+            sorted << normalised(k);
+    std::sort(sorted.begin(), sorted.end(), lessKey);
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const QVariant& a, const QVariant& b) { return !lessKey(a, b) && !lessKey(b, a); }),
+                 sorted.end());
+    for (const QVariant& k : sorted)
+        hold(db, table, keyColumn, k, what);
+}
+
+} // namespace telvo::db

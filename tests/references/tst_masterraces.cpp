@@ -1,0 +1,379 @@
+#include "accounts/ChartOfAccounts.h"
+#include "accounts/VoucherKind.h"
+#include "accounts/VoucherWriter.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/TestDb.h"
+#include "hr/EmployeeStore.h"
+#include "hr/HrFixture.h"
+#include "inventory/InventoryFixture.h"
+#include "inventory/IssueSlips.h"
+#include "inventory/Items.h"
+#include "inventory/StockReturns.h"
+#include "platform/db/MasterHold.h"
+#include "platform/db/References.h"
+#include "platform/db/Retry.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterScreen.h"
+#include "students/AdmissionStore.h"
+#include "students/StudentFixture.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QtTest>
+#include <barrier>
+#include <functional>
+#include <set>
+#include <thread>
+
+using namespace telvo;
+using db::SqlQuery;
+
+// A master deleted on one workstation while others save documents that name
+// it: whichever comes first, no row is left pointing nowhere, the server finds
+// no deadlock, and whoever loses hears it in plain words.
+class TestMasterRaces : public QObject {
+    Q_OBJECT
+private slots:
+    void deleteRacingSaves();
+    void savedUseKeepsTheMaster();
+    void goneMasterRefusesInPlainWords();
+};
+
+namespace {
+
+constexpr int kWorkstations = 4; // one deletes, three save
+constexpr int kRounds = 8;       // one master per round
+
+// One kind of race: the master, its delete road and the documents naming it.
+struct Race {
+    const char* name;
+    QString table, keyColumn;
+    qint64 firstKey;
+    // Makes master `key` on the main connection.
+    std::function<void(qint64 key)> make;
+    // Deletes master `key` as its screen does.
+    std::function<void(db::Db& conn, qint64 key)> remove;
+    // Saves a document naming master `key` (worker 1.. picks its kind).
+    std::function<void(db::Db& conn, int worker, qint64 key)> save;
+};
+
+// The school (StudentFixture), staff masters, a stationery store with item 1,
+// ledgers for vouchers, firm 1 current.
+void seedOffice() {
+    test::students::seedSchool();
+    test::inventory::seedMasters();
+    test::inventory::putItem(1, QStringLiteral("PEN"), 1);
+    const char* sql[] = {
+        "INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'TEACHER')",
+        "INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) VALUES (1, 'ACADEMIC', "
+        "'ACADEMIC')",
+        "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE, HRA_PER, CONV_PER) VALUES (1, "
+        "'PERMANENT', 0, 0)",
+        "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (40, 18, 'OFFICE EXPENSES')",
+    };
+    for (const char* s : sql)
+        SqlQuery::run(QLatin1String(s));
+    session().firmScopeMode = 1;
+}
+
+inventory::IssueSlip slip(inventory::SlipKind kind, qint64 employee, qint64 item) {
+    inventory::IssueSlip s;
+    s.kind = kind;
+    s.date = QDate(2026, 4, 1);
+    s.employeeSno = employee;
+    s.issueTo = QStringLiteral("VISITOR");
+    inventory::IssueLine l;
+    l.itemId = item;
+    l.quantity = test::inventory::qty("1");
+    l.unit = QStringLiteral("PC");
+    s.lines << l;
+    return s;
+}
+
+// A staff return of nothing yet: its header alone names the employee.
+inventory::StockReturn staffReturn(qint64 employee) {
+    inventory::StockReturn r;
+    r.kind = inventory::ReturnKind::FromStaff;
+    r.date = QDate(2026, 4, 2);
+    r.employeeSno = employee;
+    inventory::ReturnLine l;
+    l.itemId = 1;
+    l.unit = QStringLiteral("PC");
+    r.lines << l;
+    return r;
+}
+
+accounts::VoucherDraft journal(int ledger) {
+    accounts::VoucherDraft d;
+    d.date = QDate(2024, 6, 10);
+    d.narration = QStringLiteral("June bills");
+    d.lines = {{ledger, Money::fromRupees(100), Money()}, {40, Money(), Money::fromRupees(100)}};
+    return d;
+}
+
+std::vector<Race> races() {
+    std::vector<Race> out;
+    out.push_back(
+        {"employee: staff issue slips and staff returns", QStringLiteral("EMPLOYEE_MASTER"),
+         QStringLiteral("SNO"), 0,
+         [](qint64) {},
+         [](db::Db& c, qint64 key) { hr::EmployeeStore(c).remove(key); },
+         [](db::Db& c, int worker, qint64 key) {
+             if (worker % 2)
+                 inventory::IssueSlips(c).save(std::nullopt, 1, slip(inventory::SlipKind::Staff, key, 1));
+             else
+                 inventory::StockReturns(c).save(std::nullopt, 1, staffReturn(key));
+         }});
+    out.push_back({"item: issue slips", QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"), 100,
+                   [](qint64 key) { test::inventory::putItem(key, QStringLiteral("ITEM %1").arg(key), key); },
+                   [](db::Db& c, qint64 key) { inventory::Items(c).remove(key); },
+                   [](db::Db& c, int, qint64 key) {
+                       inventory::IssueSlips(c).save(std::nullopt, 1,
+                                                     slip(inventory::SlipKind::Others, 0, key));
+                   }});
+    out.push_back(
+        {"vehicle: admissions", QStringLiteral("VEHICLE_MASTER"), QStringLiteral("VEHICLE_ID"), 200,
+         [](qint64 key) {
+             SqlQuery::run(QStringLiteral("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, UNIVERSITY_ID) "
+                                          "VALUES (:k, :n, 1)"),
+                           {{QStringLiteral(":k"), key}, {QStringLiteral(":n"), QStringLiteral("RJ14 %1").arg(key)}});
+         },
+         // The vehicle master screen's delete road.
+         [](db::Db& c, qint64 key) {
+             db::withRetry(c, [&] {
+                 db::References::removeUnlessUsed(c, QStringLiteral("VEHICLE_MASTER"),
+                                                  QStringLiteral("VEHICLE_ID"), key, ui::kEntryInUse,
+                                                  QStringLiteral("The entry is in use in %1 and cannot be "
+                                                                 "deleted."));
+             });
+         },
+         [](db::Db& c, int worker, qint64 key) {
+             students::AdmissionForm f =
+                 test::students::sampleForm(QStringLiteral("RIDER %1 %2").arg(worker).arg(key));
+             f.busInId = key;
+             f.busInText = QStringLiteral("RJ14 %1").arg(key);
+             f.busOutId = key;
+             f.busOutText = f.busInText;
+             students::AdmissionStore(c).save(f, true);
+         }});
+    out.push_back({"ledger: journal vouchers", QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
+                   300,
+                   [](qint64 key) {
+                       SqlQuery::run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, "
+                                                    "LEDGER_NAME) VALUES (:k, 18, :n)"),
+                                     {{QStringLiteral(":k"), key},
+                                      {QStringLiteral(":n"), QStringLiteral("HEAD %1").arg(key)}});
+                   },
+                   [](db::Db& c, qint64 key) { accounts::Ledgers(c).remove(int(key)); },
+                   [](db::Db& c, int, qint64 key) {
+                       accounts::VoucherWriter(accounts::VoucherKind::journal(), c).save(journal(int(key)));
+                   }});
+    return out;
+}
+
+// Words of the engine that must never reach a user.
+const char* const kEngineWords[] = {"constraint", "foreign key", "unique", "duplicate key",
+                                    "violates",   "out of range", "sqlstate", "error:"};
+
+// Empty when `text` is plain words; else what gives it away.
+QString engineWordIn(const QString& text, bool tableNamesAllowed) {
+    for (const char* w : kEngineWords)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return QLatin1String(w);
+    static const QRegularExpression tableName(QStringLiteral("\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b"));
+    if (!tableNamesAllowed)
+        if (const auto m = tableName.match(text); m.hasMatch())
+            return m.captured();
+    return {};
+}
+
+// The references that hold a row pointing nowhere, the uses a delete asks
+// about (not enforced by the database) included.
+QStringList pointingNowhere(db::Db& d) {
+    QStringList out = db::References::brokenReferences(d);
+    for (const db::Reference& r : db::References::unenforced())
+        if (SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT EXISTS "
+                                               "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
+                                    .arg(r.table, r.column, r.parent, r.parentColumn))
+                .toLongLong() > 0)
+            out << r.table + QLatin1Char('.') + r.column;
+    return out;
+}
+
+// The masters of a race, made before the workstations start.
+QList<qint64> makeMasters(const Race& race) {
+    QList<qint64> keys;
+    for (int r = 0; r < kRounds; ++r) {
+        if (race.table == QLatin1String("EMPLOYEE_MASTER")) {
+            keys << hr::EmployeeStore()
+                        .add(test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r)))
+                        .sno;
+        } else {
+            keys << race.firstKey + r;
+            race.make(keys.last());
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestMasterRaces::deleteRacingSaves() {
+    test::TestDb t;
+    seedOffice();
+    for (const Race& race : races()) {
+        const QList<qint64> keys = makeMasters(race);
+        // Every round starts together: worker 0 deletes the round's master
+        // while the others save documents naming it.
+        std::barrier start(kWorkstations);
+        QMutex mutex;
+        std::set<std::pair<int, int>> started; // (worker, round) already at the start line
+        int deleted = 0, deleteRefused = 0, saved = 0;
+        QStringList refusals, unclear;
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, kWorkstations, kRounds, [&](db::Db& conn, int worker, int round) {
+                bool first = false;
+                {
+                    QMutexLocker lock(&mutex);
+                    first = started.insert({worker, round}).second;
+                }
+                if (first) // a round tried again after a busy refusal does not wait twice
+                    start.arrive_and_wait();
+                const qint64 key = keys[round];
+                QString refusal;
+                try {
+                    if (worker == 0)
+                        race.remove(conn, key);
+                    else
+                        race.save(conn, worker, key);
+                } catch (const db::DbError& e) {
+                    if (e.number() != db::kMasterGone && e.number() != ui::kEntryInUse)
+                        throw; // anything else is a failure of the run
+                    refusal = e.description();
+                } catch (const std::exception& e) {
+                    refusal = QString::fromUtf8(e.what());
+                }
+                QMutexLocker lock(&mutex);
+                if (refusal.isEmpty()) {
+                    (worker == 0 ? deleted : saved)++;
+                    return;
+                }
+                if (worker == 0)
+                    ++deleteRefused;
+                else
+                    refusals << refusal;
+                // A delete refused names the table that uses the row, as its screens always did.
+                if (const QString w = engineWordIn(refusal, worker == 0); !w.isEmpty())
+                    unclear << QStringLiteral("%1 (\"%2\")").arg(refusal, w);
+            });
+        const QString what = QLatin1String(race.name);
+        QVERIFY2(out.failures.isEmpty(), qPrintable(what + QLatin1String(": ") + out.failures.join('\n')));
+        QVERIFY2(unclear.isEmpty(), qPrintable(what + QLatin1String(": ") + unclear.join('\n')));
+        QCOMPARE(deleted + deleteRefused, kRounds);
+        QVERIFY2(pointingNowhere(t.db()).isEmpty(), qPrintable(what + QLatin1String(": ") +
+                                                               pointingNowhere(t.db()).join(", ")));
+        // A master that is still there was kept by a save or a delete that lost;
+        // one that is gone left no document naming it (checked above).
+        const qint64 left = SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= :lo AND %2 <= :hi")
+                                                 .arg(race.table, race.keyColumn),
+                                             {{QStringLiteral(":lo"), keys.first()}, {QStringLiteral(":hi"), keys.last()}})
+                                .toLongLong();
+        QCOMPARE(left, qint64(kRounds - deleted));
+        qInfo("%s: %d deleted, %d deletes refused, %d saved, %d saves refused", race.name, deleted,
+              deleteRefused, saved, int(refusals.size()));
+    }
+}
+
+void TestMasterRaces::savedUseKeepsTheMaster() {
+    // A save that holds a master and commits first: the delete that waited
+    // on it then sees the use and refuses. Driven step by step on two connections.
+    test::TestDb t;
+    seedOffice();
+    test::inventory::putItem(7, QStringLiteral("INK"), 7);
+    std::unique_ptr<db::Db> saver = t.openSecond();
+    std::unique_ptr<db::Db> deleter = t.openSecond();
+    {
+        db::Transaction tx(*saver);
+        db::MasterHold::hold(*saver, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"),
+                             QVariant::fromValue<qlonglong>(7), QStringLiteral("item"));
+        if (t.backend() == db::Backend::PostgreSQL) {
+            // The delete waits on the hold; the save goes on and commits a use.
+            QString deleteRefusal;
+            std::thread del([&] {
+                try {
+                    inventory::Items(*deleter).remove(7);
+                } catch (const db::DbError& e) {
+                    deleteRefusal = e.description();
+                }
+            });
+            QThread::msleep(300);
+            inventory::IssueSlips(*saver).save(std::nullopt, 1, slip(inventory::SlipKind::Others, 0, 7));
+            tx.commit();
+            del.join();
+            QVERIFY2(deleteRefusal.contains(QLatin1String("cannot be deleted")), qPrintable(deleteRefusal));
+        } else {
+            inventory::IssueSlips(*saver).save(std::nullopt, 1, slip(inventory::SlipKind::Others, 0, 7));
+            tx.commit();
+            QVERIFY_THROWS_EXCEPTION(db::DbError, inventory::Items(*deleter).remove(7));
+        }
+    }
+    QCOMPARE(test::inventory::count(QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID = 7")), qint64(1));
+    QVERIFY(pointingNowhere(t.db()).isEmpty());
+}
+
+void TestMasterRaces::goneMasterRefusesInPlainWords() {
+    // A list loaded before the delete still offers the master: each writer
+    // refuses the save in plain words and writes nothing. A database of an
+    // earlier version may hold such keys already; saving is what is refused.
+    test::TestDb t;
+    seedOffice();
+    const qint64 gone = 999;
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        QString expected;
+        QString table; // nothing written here
+    };
+    const QList<Case> cases{
+        {"staff slip, employee gone",
+         [&] { inventory::IssueSlips().save(std::nullopt, 1, slip(inventory::SlipKind::Staff, gone, 1)); },
+         QStringLiteral("This employee no longer exists; nothing was saved."), QStringLiteral("GATE_PASS")},
+        {"staff return, employee gone", [&] { inventory::StockReturns().save(std::nullopt, 1, staffReturn(gone)); },
+         QStringLiteral("This employee no longer exists; nothing was saved."), QStringLiteral("RETURN")},
+        {"slip, item gone",
+         [&] { inventory::IssueSlips().save(std::nullopt, 1, slip(inventory::SlipKind::Others, 0, gone)); },
+         QStringLiteral("This item no longer exists; nothing was saved."), QStringLiteral("GATE_PASS_O")},
+        {"admission, bus gone",
+         [&] {
+             students::AdmissionForm f = test::students::sampleForm();
+             f.busInId = gone;
+             students::AdmissionStore().save(f, true);
+         },
+         QStringLiteral("This vehicle no longer exists; nothing was saved."), QStringLiteral("STUDENT_MASTER")},
+        {"admission, section gone",
+         [&] {
+             students::AdmissionForm f = test::students::sampleForm();
+             f.semesterId = gone;
+             students::AdmissionStore().save(f, true);
+         },
+         QStringLiteral("This section no longer exists; nothing was saved."), QStringLiteral("STUDENT_MASTER")},
+        {"journal, ledger gone",
+         [&] { accounts::VoucherWriter(accounts::VoucherKind::journal()).save(journal(int(gone))); },
+         QStringLiteral("A ledger of this voucher no longer exists. Please choose it again."),
+         QStringLiteral("TRANSECTION_MASTER")},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        try {
+            c.save();
+        } catch (const std::exception& e) {
+            shown = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(shown == c.expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), shown)));
+        QCOMPARE(test::inventory::count(c.table), qint64(0));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMasterRaces)
+#include "tst_masterraces.moc"
