@@ -7,6 +7,7 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnWidths.h"
@@ -1294,6 +1295,9 @@ void MasterScreen::refillKeepingPick(const MasterField& f) {
 // --- deleting ------------------------------------------------------------------
 
 void MasterScreen::checkReferences(qint64 key) {
+    // The program's own entries, which its writers name by themselves, stay.
+    db::SeededDefaults::refuseDelete(m_def.table, m_def.keyColumn, key, kEntryInUse,
+                                     QStringLiteral("Shared Information Must not be Deleted"));
     // An entry that another row names stays: the schema's references answer,
     // and the message names the table that holds the use.
     db::References::refuseWhileUsed(db::Db::main(), m_def.table, m_def.keyColumn, key, kEntryInUse,
