@@ -19,6 +19,8 @@ using db::SqlQuery;
 namespace {
 const QString kHeader = QStringLiteral("BOOK_BANK_ISSUE");
 const QString kLines = QStringLiteral("BOOK_BANK_ISSUE_DTL");
+// The row's SESSION_ID is read by nothing: written empty, it names no session.
+const QVariant kNoSession{QMetaType::fromType<qlonglong>()};
 const QString kChangedMeanwhile =
     QStringLiteral("This voucher has been changed meanwhile; load it again. Nothing was saved.");
 
@@ -160,7 +162,7 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
         QString numberText;
         QSet<qint64> wasOpen;
         db::Columns h{{QStringLiteral("SEM_ID"), key(semId)},
-                      {QStringLiteral("SESSION_ID"), QVariant(1)},
+                      {QStringLiteral("SESSION_ID"), kNoSession},
                       {QStringLiteral("ISSUE_DATE"), db::dateOrNull(date)},
                       {QStringLiteral("Qty"), key(open.size())},
                       {QStringLiteral("AMOUNT"), amount.toVariant()}};

@@ -21,6 +21,8 @@ using db::SqlQuery;
 namespace {
 const QString kKey = QStringLiteral("BOOK_ISSUE_ID");
 const QString kIssueType = QStringLiteral("ISSUE_TYPE");
+// The row's SESSION_ID is read by nothing: written empty, it names no session.
+const QVariant kNoSession{QMetaType::fromType<qlonglong>()};
 
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
@@ -144,7 +146,7 @@ qint64 LoanWriter::issue(const Loan& loan) {
         db::Columns c{{kKey, key(id)},
                       {m_borrowers.memberColumn, key(loan.member)},
                       {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
-                      {QStringLiteral("SESSION_ID"), QVariant(1)},
+                      {QStringLiteral("SESSION_ID"), kNoSession},
                       {QStringLiteral("DATE_ISSUE"), loan.issued},
                       {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}};
         if (m_borrowers.typed)

@@ -398,13 +398,14 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         files << compiledSchemaFile(name);
     }
     // References added after their tables are added after the rows too: a
-    // table's rows may arrive before those of a table it refers to.
+    // table's rows may arrive before those of a table it refers to; one taken
+    // back later is taken back after them, in the files' order.
     QStringList references;
     const db::SchemaRunner runner(db);
     for (const BackupSchemaFile& f : files)
         for (const QString& s : f.statements)
             if (const QString st = db.dialect().schemaStatement(s); !st.isEmpty()) {
-                if (db::SchemaRunner::isAddedReference(st))
+                if (db::SchemaRunner::isAddedReference(st) || db::SchemaRunner::isDroppedReference(st))
                     references << runner.referenceStatements(st);
                 else
                     db.exec(st);

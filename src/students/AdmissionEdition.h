@@ -28,7 +28,7 @@ struct AdmissionEdition {
 
     // The save.
     bool libraryMembership = true;    // the enrolment gets its library membership (school)
-    bool batchAndCentreTyped = false; // batch and centre from the screen; else 1 (school)
+    bool batchAndCentreTyped = false; // batch and centre from the screen; else the own rows (school)
     bool feeTotalsTyped = false;      // TOTAL_FEES, FEES_DUE and TOTAL_INSTALLMENTS from the fee boxes
     // Area, house, student type, admission status and school vehicle are
     // written with fixed values when the enrolment is made and left as stored

@@ -11,6 +11,7 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
@@ -345,9 +346,12 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
                     f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
        << qMakePair(QStringLiteral("BATCH_ID"),
-                    m_edition.batchAndCentreTyped ? keyValue(f.batchId) : QVariant(1))
+                    m_edition.batchAndCentreTyped ? keyValue(f.batchId)
+                                                  : db::SeededDefaults::value(db::SeededDefaults::Row::Batch))
        << qMakePair(QStringLiteral("CENTER_ID"),
-                    m_edition.batchAndCentreTyped ? keyValue(f.centerId) : QVariant(1));
+                    m_edition.batchAndCentreTyped
+                        ? keyValue(f.centerId)
+                        : db::SeededDefaults::value(db::SeededDefaults::Row::Centre));
     // The college screen shows no area, house, student type, admission status
     // or school vehicle: a new enrolment gets fixed values, an edit keeps what
     // is stored (another screen may have changed them).
@@ -356,8 +360,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         en << qMakePair(QStringLiteral("HOUSE_ID"), keyValue(f.houseId))
            << qMakePair(QStringLiteral("AREA_ID"), keyValue(f.areaId));
     else if (adding)
-        en << qMakePair(QStringLiteral("HOUSE_ID"), QVariant(1))
-           << qMakePair(QStringLiteral("AREA_ID"), QVariant(1));
+        en << qMakePair(QStringLiteral("HOUSE_ID"), db::SeededDefaults::value(db::SeededDefaults::Row::House))
+           << qMakePair(QStringLiteral("AREA_ID"), db::SeededDefaults::value(db::SeededDefaults::Row::Area));
     en << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId));
     // The hostel and the buses only when an entry of their list is chosen.
     if (f.hostelId)

@@ -6,12 +6,14 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "students/StudentSearch.h"
 
 #include <QSet>
 #include <QSqlRecord>
+#include <optional>
 
 namespace telvo::students {
 
@@ -77,6 +79,9 @@ struct NewColumn {
     const char* name;
     const char* school;
     const char* college;
+    // School edition: the old value while it names a row of its master,
+    // otherwise (empty, or a row an older version deleted) the program's own row.
+    std::optional<db::SeededDefaults::Row> seeded = {};
 };
 
 // Empty old values get a stored substitute of the column's own type; numbers
@@ -88,11 +93,11 @@ const NewColumn kNewEnrolment[] = {
     {"COURSE_ID", "CAST(:course AS INTEGER)", "o.COURSE_ID"},
     {"SESSION_ID", "CAST(:session AS INTEGER)", "CAST(:session AS INTEGER)"},
     {"SEMESTER_ID", "CAST(:semester AS INTEGER)", "CAST(:semester AS INTEGER)"},
-    {"BATCH_ID", "COALESCE(o.BATCH_ID, 1)", "o.BATCH_ID"},
-    {"CENTER_ID", "COALESCE(o.CENTER_ID, 1)", nullptr},
-    {"CITY_ID", "COALESCE(o.CITY_ID, 1)", "o.CITY_ID"},
-    {"AREA_ID", "COALESCE(o.AREA_ID, 1)", "o.AREA_ID"},
-    {"HOUSE_ID", "COALESCE(o.HOUSE_ID, 1)", "o.HOUSE_ID"},
+    {"BATCH_ID", nullptr, "o.BATCH_ID", db::SeededDefaults::Row::Batch},
+    {"CENTER_ID", nullptr, nullptr, db::SeededDefaults::Row::Centre},
+    {"CITY_ID", nullptr, "o.CITY_ID", db::SeededDefaults::Row::City},
+    {"AREA_ID", nullptr, "o.AREA_ID", db::SeededDefaults::Row::Area},
+    {"HOUSE_ID", nullptr, "o.HOUSE_ID", db::SeededDefaults::Row::House},
     {"REG_NO", "COALESCE(o.REG_NO, '')", "COALESCE(o.REG_NO, '')"},
     {"REG_NO_NUM", "o.REG_NO_NUM", "o.REG_NO_NUM"},
     {"BOARD_REG_NO", "COALESCE(o.BOARD_REG_NO, '')", "COALESCE(o.BOARD_REG_NO, '')"},
@@ -175,6 +180,16 @@ QString stampNames() {
     for (const char* c : kStamp)
         out << QLatin1String(c);
     return out.join(QLatin1String(", "));
+}
+
+// The old enrolment's value of `column` while its master holds that row,
+// else the program's own row, bound into `binds`.
+QString heldOrSeeded(const char* column, db::SeededDefaults::Row row, QVariantMap& binds) {
+    const db::SeededDefaults::Entry& e = db::SeededDefaults::entry(row);
+    const QString mark = QStringLiteral(":seeded_%1").arg(QLatin1String(column));
+    binds.insert(mark, db::SeededDefaults::value(row));
+    return QStringLiteral("COALESCE((SELECT p.%1 FROM %2 p WHERE p.%1 = o.%3), CAST(%4 AS INTEGER))")
+        .arg(e.keyColumn, e.table, QLatin1String(column), mark);
 }
 
 // ":k0, :k1 ..." for a slice of keys, bound into `binds`.
@@ -299,18 +314,26 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
 
     // The new enrolments, in one statement.
     const QSet<QString> have = columnsOf(m_db, QStringLiteral("STUDENT_SEM_DETAILS"));
+    QVariantMap binds{{QStringLiteral(":session"), QVariant::fromValue<qlonglong>(target.sessionId)},
+                      {QStringLiteral(":semester"), QVariant::fromValue<qlonglong>(target.semesterId)},
+                      {QStringLiteral(":today"), today}};
+    const bool school = m_edition == UpgradeEdition::School;
     QStringList names, values;
     for (const NewColumn& c : kNewEnrolment) {
-        const char* expr = m_edition == UpgradeEdition::School ? c.school : c.college;
-        if (!expr || !have.contains(QLatin1String(c.name)))
+        if (!have.contains(QLatin1String(c.name)))
+            continue;
+        if (school && c.seeded) {
+            names << QLatin1String(c.name);
+            values << heldOrSeeded(c.name, *c.seeded, binds);
+            continue;
+        }
+        const char* expr = school ? c.school : c.college;
+        if (!expr)
             continue;
         names << QLatin1String(c.name);
         values << QLatin1String(expr);
     }
-    QVariantMap binds{{QStringLiteral(":session"), QVariant::fromValue<qlonglong>(target.sessionId)},
-                      {QStringLiteral(":semester"), QVariant::fromValue<qlonglong>(target.semesterId)},
-                      {QStringLiteral(":today"), today}};
-    if (m_edition == UpgradeEdition::School)
+    if (school)
         binds.insert(QStringLiteral(":course"), QVariant::fromValue<qlonglong>(course.toLongLong()));
     const QString stamp = stampSelect(binds);
     res.upgraded = SqlQuery::run(

@@ -8,6 +8,7 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
@@ -196,10 +197,15 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
             st.emplace_back(QLatin1String(c), empty);
             en.emplace_back(QLatin1String(c), empty);
         }
-        st.emplace_back(QStringLiteral("CITY_ID"), 2);
-        en.emplace_back(QStringLiteral("CITY_ID"), 2);
-        for (const char* c : {"STATE_ID", "NATIONALITY_ID", "LANGUAGE_ID", "CAST_ID", "RELIGION_ID"})
-            st.emplace_back(QLatin1String(c), 1);
+        // The places and kinds the screen does not ask: the program's own rows.
+        using Seeded = db::SeededDefaults::Row;
+        db::SeededDefaults::appendKeys(st, {{"CITY_ID", Seeded::OtherCity},
+                                            {"STATE_ID", Seeded::State},
+                                            {"NATIONALITY_ID", Seeded::Nationality},
+                                            {"LANGUAGE_ID", Seeded::Language},
+                                            {"CAST_ID", Seeded::Caste},
+                                            {"RELIGION_ID", Seeded::Religion}});
+        db::SeededDefaults::appendKeys(en, {{"CITY_ID", Seeded::OtherCity}});
         for (db::Columns* cols : {&st, &en}) {
             cols->emplace_back(QStringLiteral("PREVIOUS_REG"), no);
             cols->emplace_back(QStringLiteral("HAVE_RELATIVE"), no);

@@ -9,6 +9,7 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "students/AdmissionSeries.h"
@@ -238,9 +239,13 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
                            {QStringLiteral("STUDENT_ID"), id(res.studentId)},
                            {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
-    if (m_edition.fixedPlacement)
-        for (const char* c : {"AREA_ID", "BATCH_ID", "CENTER_ID", "HOUSE_ID"})
-            en.emplace_back(QLatin1String(c), 1);
+    if (m_edition.fixedPlacement) {
+        using Seeded = db::SeededDefaults::Row;
+        db::SeededDefaults::appendKeys(en, {{"AREA_ID", Seeded::Area},
+                                            {"BATCH_ID", Seeded::Batch},
+                                            {"CENTER_ID", Seeded::Centre},
+                                            {"HOUSE_ID", Seeded::House}});
+    }
     en.emplace_back(QStringLiteral("ADMIT_STATUS"), QStringLiteral("NEW"));
     en.emplace_back(QStringLiteral("TC_NUMBER"), f.tcNumber.trimmed());
     en.emplace_back(QStringLiteral("HOSTELAR"), f.admissionType);

@@ -33,7 +33,7 @@ struct ReadmissionEdition {
     bool statusShown = false;           // the present status list shown, locked (college)
     QString statusWhenEmpty;            // shown for a former enrolment without a status
     QString typeWhenEmpty;              // shown for a former enrolment without an admission type
-    bool fixedPlacement = true;         // AREA_ID, BATCH_ID, CENTER_ID and HOUSE_ID 1
+    bool fixedPlacement = true;         // AREA_ID, BATCH_ID, CENTER_ID, HOUSE_ID: the own rows
 
     static ReadmissionEdition school();
     static ReadmissionEdition college_();

@@ -77,7 +77,8 @@ private slots:
         const qint64 id = w.issue(loan(1, 40, QDate(2024, 3, 1)));
         QCOMPARE(id, 1);
         QCOMPARE(copyStatus(40), QStringLiteral("I"));
-        QCOMPARE(value(QStringLiteral("SELECT SESSION_ID FROM STUDENT_BOOK_ISSUE")).toInt(), 1);
+        // The loan names no session (nothing reads its SESSION_ID).
+        QVERIFY(value(QStringLiteral("SELECT SESSION_ID FROM STUDENT_BOOK_ISSUE")).isNull());
         QCOMPARE(w.openLoan(1, 40), id);
 
         ReturnedLoan r = w.giveBack(id, QDate(2024, 3, 1), Money::fromPaise(1250));

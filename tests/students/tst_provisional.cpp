@@ -1,3 +1,4 @@
+#include "AdmissionForms.h"
 #include "StudentFixture.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
@@ -20,26 +21,6 @@ using namespace telvo::students;
 using namespace telvo::test::students;
 
 namespace {
-
-ProvisionalForm applicant(const QString& name) {
-    ProvisionalForm f;
-    f.courseId = kClassA;
-    f.semesterId = kSecA1;
-    f.sessionId = kSession;
-    f.formNo = QStringLiteral("1");
-    f.studentName = name;
-    f.fatherName = QStringLiteral("hari");
-    f.sex = QStringLiteral("Female");
-    f.status = QStringLiteral("A/F");
-    f.admissionDate = QDate(2024, 4, 1);
-    f.sessionDate = QDate(2024, 4, 1);
-    f.registrationFee = QStringLiteral("500");
-    f.tuitionFee = QStringLiteral("1000");
-    f.instalments = QStringLiteral("3");
-    f.examFee = QStringLiteral("300");
-    f.firstInstalment = QDate(2027, 1, 31);
-    return f;
-}
 
 QVector<ChartRow> chartOf(const ProvisionalForm& f) {
     return InstalmentChart::build(chartInputOf(f, ExamDates{})).rows;

@@ -1,3 +1,4 @@
+#include "AdmissionForms.h"
 #include "StudentFixture.h"
 #include "fees/collection/StudentFinder.h"
 #include "fixtures/Concurrency.h"
@@ -16,26 +17,6 @@ using namespace telvo::students;
 using namespace telvo::test::students;
 
 namespace {
-
-ReadmissionForm backAgain(const QString& name) {
-    ReadmissionForm r;
-    r.person = sampleForm(name);
-    r.person.semesterId = kSecA2;
-    r.married = QStringLiteral("No");
-    r.registrationFee = QStringLiteral("500");
-    r.tuitionFee = QStringLiteral("1000");
-    r.instalments = QStringLiteral("3");
-    return r;
-}
-
-QVector<ChartRow> chartFor(const ReadmissionForm&) {
-    ChartInput in;
-    in.registration = Money::fromRupees(500);
-    in.tuition = Money::fromRupees(1000);
-    in.count = 3;
-    in.firstDate = QDate(2025, 4, 10);
-    return InstalmentChart::build(in).rows;
-}
 
 QString statusOf(const char* table, const char* where, qint64 key) {
     return value(QStringLiteral("SELECT STUDENT_STATUS FROM %1 WHERE %2 = :k")

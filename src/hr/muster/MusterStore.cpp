@@ -23,7 +23,8 @@ QString dayColumns(const QString& alias, const QString& prefix, int days) {
 // The insert of one row of either table with Day1 to DayN.
 QString insertSql(const QString& table, int days) {
     QString cols = QStringLiteral("UNIVERSITY_ID, EMP_GROUP_ID, SNO, RECR_ID, Muster_Month, Muster_Year");
-    QString vals = QStringLiteral(":firm, :grp, :sno, 1, :month, :year");
+    // RECR_ID is a constant no reader joins: 0, naming no recruitment type.
+    QString vals = QStringLiteral(":firm, :grp, :sno, 0, :month, :year");
     for (int d = 1; d <= days; ++d) {
         cols += QStringLiteral(", Day%1").arg(d);
         vals += QStringLiteral(", :d%1").arg(d);

@@ -66,6 +66,10 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
         QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+FOREIGN\\s+KEY\\s*\\(\\s*(\\w+)\\s*\\)\\s*"
                        "REFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropRef(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+DROP\\s+FOREIGN\\s+KEY\\s*\\(\\s*(\\w+)\\s*\\)\\s*"
+                       "REFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createTable(
         QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -102,6 +106,16 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
             for (QString& k : keys)
                 if (keyTable(k) == from)
                     k = to + QLatin1Char('.') + k.section(QLatin1Char('.'), 1);
+            continue;
+        }
+        // A reference taken back later (a column nothing joins any more).
+        if (const auto m = dropRef.match(st); m.hasMatch()) {
+            const Reference gone{m.captured(1).toUpper(), m.captured(2).toUpper(), m.captured(3).toUpper(),
+                                 m.captured(4).toUpper()};
+            std::erase_if(out, [&](const Reference& r) {
+                return r.table == gone.table && r.column == gone.column && r.parent == gone.parent &&
+                       r.parentColumn == gone.parentColumn;
+            });
             continue;
         }
         if (const auto m = alterRef.match(st); m.hasMatch()) {

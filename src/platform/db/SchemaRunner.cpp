@@ -2,6 +2,7 @@
 
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/References.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/TextWidths.h"
 #include "platform/db/Transaction.h"
@@ -53,13 +54,45 @@ const QRegularExpression& addedReference() {
         QRegularExpression::CaseInsensitiveOption);
     return alterRef;
 }
+
+const QRegularExpression& droppedReference() {
+    static const QRegularExpression dropRef(
+        QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+DROP\\s+FOREIGN\\s+KEY\\s*\\(\\s*(\\w+)\\s*\\)\\s*"
+                       "REFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return dropRef;
+}
+
+// Takes back a reference added as referenceStatements() adds it: the
+// constraint on PostgreSQL (whatever name it was given), the triggers on SQLite.
+QStringList dropStatements(const Dialect& dialect, const QString& table, const QString& column,
+                           const QString& parent) {
+    if (dialect.isPostgres())
+        return {QStringLiteral("DO $$ DECLARE c name; BEGIN FOR c IN SELECT k.conname FROM pg_constraint k "
+                               "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = ANY (k.conkey) "
+                               "WHERE k.contype = 'f' AND k.conrelid = to_regclass('%1') "
+                               "AND k.confrelid = to_regclass('%2') AND a.attname = '%3' LOOP "
+                               "EXECUTE format('ALTER TABLE %1 DROP CONSTRAINT %I', c); END LOOP; END $$")
+                    .arg(table.toLower(), parent.toLower(), column.toLower())};
+    QStringList out;
+    for (const char* suffix : {"I", "U", "D", "K"})
+        out << QStringLiteral("DROP TRIGGER IF EXISTS TELVO_FK_%1_%2_%3")
+                   .arg(table, column, QLatin1String(suffix));
+    return out;
+}
 } // namespace
 
 bool SchemaRunner::isAddedReference(const QString& sql) {
     return addedReference().match(sql.trimmed()).hasMatch();
 }
 
+bool SchemaRunner::isDroppedReference(const QString& sql) {
+    return droppedReference().match(sql.trimmed()).hasMatch();
+}
+
 QStringList SchemaRunner::referenceStatements(const QString& sql) const {
+    if (const auto d = droppedReference().match(sql.trimmed()); d.hasMatch())
+        return dropStatements(m_db.dialect(), d.captured(1), d.captured(2), d.captured(3));
     const auto m = addedReference().match(sql.trimmed());
     if (!m.hasMatch())
         return {sql};
@@ -159,6 +192,9 @@ QStringList SchemaRunner::migrate() {
         tx.commit();
         applied << name;
     }
+    // The program's own rows that writers name: a database where one was
+    // deleted (by an older version) gets it back, so its saves work again.
+    SeededDefaults::restoreMissing(m_db);
     if (!applied.isEmpty()) {
         Transaction tx(m_db);
         KeyAllocator::declareSeries(m_db);

@@ -33,10 +33,14 @@ public:
     static bool isHoldQuery(const QString& statement);
     // A statement as the backend runs it: "ALTER TABLE t ADD FOREIGN KEY (c)
     // REFERENCES p (k)" is a NOT VALID constraint on PostgreSQL (old rows are
-    // reported, not refused) and triggers of the same rule on SQLite.
+    // reported, not refused) and triggers of the same rule on SQLite; "ALTER
+    // TABLE t DROP FOREIGN KEY (c) REFERENCES p (k)" removes them again.
     QStringList referenceStatements(const QString& sql) const;
     // True for "ALTER TABLE t ADD FOREIGN KEY ..." (a restore adds these after the rows).
     static bool isAddedReference(const QString& sql);
+    // True for "ALTER TABLE t DROP FOREIGN KEY (c) REFERENCES p (k)": takes
+    // back a reference added so (a restore runs it after the adds, in order).
+    static bool isDroppedReference(const QString& sql);
 
 private:
     // The rows a file's hold query finds (none when it has no such query).

@@ -7,6 +7,7 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnWidths.h"
@@ -1298,6 +1299,9 @@ void MasterScreen::deleteRow(qint64 key) {
     // meanwhile; an entry that another row names stays: the schema's
     // references answer, and the message names the table that holds the use.
     // Already deleted elsewhere: nothing left to do.
+    // The program's own entries, which its writers name by themselves, stay.
+    db::SeededDefaults::refuseDelete(m_def.table, m_def.keyColumn, key, kEntryInUse,
+                                     QStringLiteral("Shared Information Must not be Deleted"));
     db::withRetry(db::Db::main(), [&] {
         db::References::removeUnlessUsed(db::Db::main(), m_def.table, m_def.keyColumn,
                                          QVariant::fromValue<qlonglong>(key), kEntryInUse,
