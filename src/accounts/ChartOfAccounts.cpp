@@ -1,6 +1,7 @@
 #include "accounts/ChartOfAccounts.h"
 
 #include "accounts/ChartIds.h"
+#include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
@@ -212,6 +213,8 @@ int Ledgers::saveLedger(const LedgerRecord& r, bool isNew) {
         throw refusal(QStringLiteral("Please Enter Ledger Name"));
     if (!isNew && ledger::isProtected(r.id))
         throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
+    if (!withinAmountBound(r.opening))
+        throw refusal(QStringLiteral("The opening balance can be at most %1 rupees").arg(largestAmountText()));
     return db::withRetry(m_db, [&] {
         if (!isNew && !db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
                                         r.id, QStringLiteral("LEDGER_ID"))

@@ -320,6 +320,25 @@ qint64 PostingWriter::firstTransId() {
 
 int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds) {
     requireTransaction("Posting");
+    // The rows' amounts are held to the bound as write() holds its lines:
+    // rows with an amount past it are refused (DbError) before any is written.
+    QVariantMap check = binds;
+    const QVariant high = QVariant::fromValue<qlonglong>(kLargestAmount.paise());
+    const QVariant low = QVariant::fromValue<qlonglong>(-kLargestAmount.paise());
+    check.insert(QStringLiteral(":boundDr"), high);
+    check.insert(QStringLiteral(":boundCr"), high);
+    check.insert(QStringLiteral(":boundDrLow"), low);
+    check.insert(QStringLiteral(":boundCrLow"), low);
+    const qint64 past =
+        SqlQuery::scalar(m_db,
+                         QStringLiteral("WITH POSTED (%1) AS (%2) SELECT COUNT(*) FROM POSTED WHERE DEBIT > "
+                                        ":boundDr OR CREDIT > :boundCr OR DEBIT < :boundDrLow OR CREDIT < "
+                                        ":boundCrLow")
+                             .arg(selectedColumns(), select),
+                         check)
+            .toLongLong();
+    if (past > 0)
+        throw refusal(QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
     return SqlQuery::run(
         m_db, QStringLiteral("INSERT INTO TRANSECTION_MASTER (%1) %2").arg(selectedColumns(), select), binds);
 }

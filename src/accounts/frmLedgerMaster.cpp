@@ -5,6 +5,7 @@
 #include "accounts/ScreenHelpers.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 
@@ -46,6 +47,7 @@ frmLedgerMaster::frmLedgerMaster(QWidget* parent)
     m_opening->setObjectName(QStringLiteral("TxtOpeningBal"));
     m_opening->setMaxLength(20);
     makeNumberBox(m_opening);
+    ui::refuseAmountPastBound(m_opening);
     m_dr = new QRadioButton(QStringLiteral("Dr."), entry);
     m_dr->setObjectName(QStringLiteral("OptDr"));
     m_cr = new QRadioButton(QStringLiteral("Cr."), entry);

@@ -1,6 +1,7 @@
 #include "hr/EmployeeStore.h"
 
 #include "accounts/PostingWriter.h"
+#include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
@@ -43,6 +44,12 @@ void EmployeeStore::check(const EmployeeRecord& r) {
         throw EmployeeRefused(QStringLiteral("Please Enter Employee Name"));
     if (r.firmId <= 0)
         throw EmployeeRefused(QStringLiteral("No firm is chosen. Nothing was saved."));
+    for (const auto& [caption, m] : {std::pair{"Pay Scale :", r.minScale}, std::pair{"Pay Scale :", r.midScale},
+                                     std::pair{"Pay Scale :", r.maxScale}, std::pair{"Basic :", r.basic},
+                                     std::pair{"Total", r.total}})
+        if (!withinAmountBound(m))
+            throw EmployeeRefused(QStringLiteral("\"%1\" can be at most %2 rupees. Nothing was saved.")
+                                      .arg(QLatin1String(caption), largestAmountText()));
 }
 
 AddedEmployee EmployeeStore::add(const EmployeeRecord& r, const std::optional<QByteArray>& photo) {

@@ -189,7 +189,7 @@ void frmEmployeeMaster::build() {
     for (const char* n : {"txtMin", "txtMid", "txtMax"}) {
         QLineEdit* e = line(m_general, n, 15);
         e->setValidator(new QRegularExpressionValidator(amountKeys, e));
-        ui::installNumberBox(e);
+        ui::installAmountBox(e);
         scale->addWidget(e);
     }
     g->addWidget(new QLabel(QStringLiteral("Pay Scale :")), row, 0);
@@ -229,7 +229,7 @@ void frmEmployeeMaster::build() {
     for (const auto& [name, caption] :
          {std::pair{"TxtBasicAct", "Basic :"}, std::pair{"TxtTotal_Actual", "Total"}}) {
         QLineEdit* e = line(m_other, name, 15);
-        ui::installNumberBox(e);
+        ui::installAmountBox(e);
         add(o, row, caption, e);
     }
     add(o, row,

@@ -2,6 +2,7 @@
 
 #include "library/BillSeries.h"
 #include "library/CopyStatus.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -150,6 +151,12 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                 QStringLiteral("Book %1 is twice on this voucher.")
                     .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo) : l.copyText));
         seen.insert(l.accessionNo);
+        for (Money m : {l.rate, l.charge, l.extra, l.deposit})
+            if (!withinAmountBound(m))
+                throw BookBankRefused(QStringLiteral("The amounts of book %1 can be at most %2 rupees.")
+                                          .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo)
+                                                                    : l.copyText,
+                                               largestAmountText()));
     }
     Money amount;
     for (const BankLine& l : open)
@@ -235,6 +242,11 @@ void BookBankWriter::saveReturns(qint64 id, const QList<BankLine>& lines, const 
             // Matched by key and copy: a rewrite by the issue screen may have given the key to another copy.
             if (!stored.contains(l.lineId) || stored[l.lineId].accessionNo != l.accessionNo)
                 throw BookBankRefused(kChangedMeanwhile);
+            if (!withinAmountBound(l.refund))
+                throw BookBankRefused(QStringLiteral("The refund of book %1 can be at most %2 rupees.")
+                                          .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo)
+                                                                    : l.copyText,
+                                               largestAmountText()));
             const BankLine& was = stored[l.lineId];
             if (l.returned.isValid() && !was.returned.isValid()) {
                 copies(m_db).apply(CopyStatus::Change::BankReturn, was.accessionNo);

@@ -1,6 +1,7 @@
 #include "library/BookBillWriter.h"
 
 #include "library/LoanTables.h"
+#include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
@@ -56,7 +57,17 @@ void BookBillWriter::checkLines(const BookBill& bill) {
         if (seen.contains(l.lineNo))
             throw BillRefused(QStringLiteral("The book line number %1 appears twice.").arg(l.lineNo));
         seen.insert(l.lineNo);
+        // The rate, and the line's amount worked out wide, within the bound:
+        // the bill's total then adds up without overflowing.
+        if (!withinAmountBound(l.rate) ||
+            !(__int128(l.rate.paise()) * l.quantity <= kLargestAmount.paise() &&
+              __int128(l.rate.paise()) * l.quantity >= -kLargestAmount.paise()))
+            throw BillRefused(QStringLiteral("The rate and amount of book line %1 can be at most %2 rupees.")
+                                  .arg(l.lineNo)
+                                  .arg(largestAmountText()));
     }
+    if (!withinAmountBound(bill.amountPaid))
+        throw BillRefused(QStringLiteral("The amount paid can be at most %1 rupees.").arg(largestAmountText()));
 }
 
 void BookBillWriter::save(BookBill& bill, int firmId) {

@@ -11,6 +11,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -74,6 +75,8 @@ public:
             model->setData(index, box->currentText());
             return;
         }
+        if (index.column() == BookEntryScreen::ColRate && ui::amountCellRefused(editor))
+            return;
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
@@ -182,9 +185,11 @@ void BookEntryScreen::buildUi() {
     m_amountPaid = lineEdit("TxtAmount", m_detail, 15);
     m_billAmount = lineEdit("txtBillAmount", m_detail, 15);
     ui::installFilterKey(m_billAmount);
-    for (QLineEdit* amount : {m_amountPaid, m_billAmount})
+    for (QLineEdit* amount : {m_amountPaid, m_billAmount}) {
         amount->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*\\.?[0-9]*")), amount));
+        ui::refuseAmountPastBound(amount);
+    }
     pay->addWidget(new QLabel(QStringLiteral("Payment By:"), m_detail));
     pay->addWidget(m_ledger);
     pay->addWidget(new QLabel(QStringLiteral("Cheque No :"), m_detail));

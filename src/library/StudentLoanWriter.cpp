@@ -3,6 +3,7 @@
 #include "library/BillSeries.h"
 #include "library/CopyStatus.h"
 #include "library/MembershipWriter.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
@@ -197,6 +198,8 @@ ReturnedLoan LoanWriter::giveBack(qint64 loanId, const QDate& returned, Money fi
         throw LoanRefused(QStringLiteral("Enter the date of return."));
     if (fine < Money())
         throw LoanRefused(QStringLiteral("The fine cannot be negative."));
+    if (!withinAmountBound(fine))
+        throw LoanRefused(QStringLiteral("The fine can be at most %1 rupees.").arg(largestAmountText()));
     return db::withRetry(m_db, [&] {
         db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
         lockOpenLoan(row, QStringLiteral("This book has already been returned."));

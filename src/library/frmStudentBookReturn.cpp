@@ -100,7 +100,7 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     connect(m_loans.grid, &QTableWidget::currentCellChanged, this, [this](int row) { showRow(row); });
     connect(m_loans.grid, &QTableWidget::cellClicked, this, [this](int row, int) { loadRow(row); });
     connect(m_return, &QDateEdit::dateChanged, this, [this] { showNotice(); });
-    ui::installFilterKey(m_fine);
+    ui::installAmountBox(m_fine, true);
     connect(m_returnButton, &QPushButton::clicked, this, [this] {
         if (ui::isEntering(this))
             Update();

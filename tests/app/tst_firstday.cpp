@@ -7,6 +7,7 @@
 // membership, an issue and its return) and a payment voucher. Every printed
 // page carries the firm's name, figures typed are the figures stored, and no
 // pay figure goes below zero.
+#include "../hr/HrFixture.h"
 #include "AdminSession.h"
 #include "accounts/VoucherKind.h"
 #include "accounts/VoucherPrint.h"
@@ -22,12 +23,14 @@
 #include "frontoffice/FrontOfficeReports.h"
 #include "frontoffice/Screens.h"
 #include "frontoffice/frmStudentEnquiry.h"
+#include "hr/EmployeeStore.h"
 #include "hr/Screens.h"
 #include "hr/frmEmployeeMaster.h"
 #include "hr/muster/frmMuster.h"
 #include "hr/muster/frmMusterSettings.h"
 #include "hr/payroll/frmPayGeneration.h"
 #include "hr/payroll/rptPaybill.h"
+#include "platform/ui/GridCellEditing.h"
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/NameMasters.h"
 #include "inventory/Screens.h"
@@ -156,6 +159,7 @@ class TestFirstDay : public QObject {
     Q_OBJECT
 private slots:
     void firstDay();
+    void salaryRefusesNegativeReward();
 };
 
 void TestFirstDay::firstDay() {
@@ -826,6 +830,75 @@ void TestFirstDay::firstDay() {
     setEndProgramHandler({});
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
+}
+
+// A reward typed below zero on the salary screen is refused as it is typed
+// and again at Save (when it reached the cell some other way): no sheet row
+// and no posting; the reward typed next is the one stored and posted.
+void TestFirstDay::salaryRefusesNegativeReward() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
+    test::hr::seedOffice();
+    const qint64 sno = hr::EmployeeStore().add(test::hr::sampleRecord()).sno;
+    using F = hr::frmPayGeneration;
+    QPointer<F> pay = new F();
+    pay->show();
+    QApplication::setActiveWindow(pay);
+    QVERIFY(QTest::qWaitForWindowActive(pay));
+    pay->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+    choose(*pay, "cboRecruitment", QStringLiteral("PERMANENT"));
+    pay->recruitmentChosen();
+    pay->monthLeft();
+    QVERIFY(pay->ok());
+    QTableWidget* g = pay->grid();
+    QCOMPARE(g->rowCount(), 1);
+    auto typeReward = [&](const QString& typed) {
+        g->setFocus();
+        g->setCurrentCell(0, F::ColReward);
+        QTest::keyClick(g, typed.at(0).toLatin1()); // the first key opens the cell's edit box
+        QLineEdit* box = pay->cellEditing()->openEditor();
+        QVERIFY(box);
+        QTest::keyClicks(box, typed.mid(1));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    typeReward(QStringLiteral("-50000"));
+    QTRY_COMPARE(msgs->last() ? msgs->last()->text : QString(),
+                 QStringLiteral("REWARD of RAM PRASAD cannot be below zero."));
+    QCOMPARE(g->item(0, F::ColReward)->text(), QStringLiteral("0"));
+
+    auto salaryRows = [] {
+        return value(QStringLiteral("SELECT COUNT(*) FROM MONTHLY_DETAIL")).toInt() +
+               value(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER WHERE NARRATION2 = "
+                                    "'Salary Paid to Staff'"))
+                   .toInt();
+    };
+    g->item(0, F::ColReward)->setText(QStringLiteral("-50000"));
+    QTest::mouseClick(child<QPushButton>(*pay, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(msgs->last()->text, QStringLiteral("REWARD of RAM PRASAD cannot be below zero."));
+    QVERIFY(pay);
+    QCOMPARE(salaryRows(), 0);
+
+    typeReward(QStringLiteral("500"));
+    QCOMPARE(g->item(0, F::ColReward)->text(), QStringLiteral("500"));
+    QTest::mouseClick(child<QPushButton>(*pay, "cmdSave"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!pay);
+    const QVariantMap bySno{{QStringLiteral(":s"), sno}};
+    QCOMPARE(value(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL WHERE SNO = :s"), bySno).toLongLong(),
+             50000);
+    const qint64 paid =
+        value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"), bySno).toLongLong();
+    QCOMPARE(paid, 50000); // no muster this month: the reward alone is paid
+    QCOMPARE(value(QStringLiteral("SELECT SUM(CREDIT) FROM TRANSECTION_MASTER WHERE NARRATION2 = 'Salary Paid "
+                                  "to Staff'"))
+                 .toLongLong(),
+             paid);
+    QCOMPARE(value(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER WHERE NARRATION2 = 'Salary Paid "
+                                  "to Staff'"))
+                 .toLongLong(),
+             paid);
+    QCOMPARE(value(QStringLiteral("SELECT MIN(CREDIT) FROM TRANSECTION_MASTER")).toLongLong(), 0);
 }
 
 QTEST_MAIN(TestFirstDay)

@@ -1,4 +1,5 @@
 #include "HrFixture.h"
+#include "fixtures/Shots.h"
 #include "hr/EmployeeStore.h"
 #include "hr/HrMasters.h"
 #include "platform/core/Settings.h"
@@ -183,7 +184,6 @@ private slots:
         telvo::hr::frmRecruitementMaster s;
         QCOMPARE(listTexts(s), (QStringList{QStringLiteral("CONTRACT"), QStringLiteral("PERMANENT")}));
         QVERIFY(s.textField(QStringLiteral("txtAccountCode"))->isReadOnly());
-        QCOMPARE(s.textField(QStringLiteral("txtAccountCode"))->focusPolicy(), Qt::NoFocus);
         s.clickAdd();
         type(s, QStringLiteral("txtAccountName"), QStringLiteral("ad hoc"));
         type(s, QStringLiteral("txtHraPer"), QStringLiteral("1:5"));
@@ -210,6 +210,36 @@ private slots:
         QCOMPARE(
             value(QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = 1")).toLongLong(),
             1250);
+    }
+
+    // The code box only shows: it looks so, and what is typed after a click
+    // on it goes nowhere, not into the name typed before; Tab from the name
+    // passes it over.
+    void recruitmentCodeTakesNoTyping() {
+        telvo::hr::frmRecruitementMaster s;
+        s.show();
+        QApplication::setActiveWindow(&s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.clickAdd();
+        QLineEdit* code = s.textField(QStringLiteral("txtAccountCode"));
+        QLineEdit* name = s.textField(QStringLiteral("txtAccountName"));
+        QVERIFY(code->palette().color(QPalette::Base) != QColor(Qt::white));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, QStringLiteral("permanent staff"));
+        QTest::mouseClick(code, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), code);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PERM"));
+        QCOMPARE(code->text(), QString());
+        QCOMPARE(name->text(), QStringLiteral("PERMANENT STAFF"));
+        test::screenShot(s, "recruitment-code-typed", QSize(520, 420));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QVERIFY(code->palette().color(QPalette::Base) != QColor(Qt::white));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != code);
+        s.clickAdd();
+        QCOMPARE(value(QStringLiteral("SELECT RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER WHERE RECR_ID = 3"))
+                     .toString(),
+                 QStringLiteral("PERMANENT STAFF"));
     }
 
     // Enter in the recruitment-type list steps to the next entry and shows it,

@@ -4,6 +4,7 @@
 #include "fixtures/Integrity.h"
 #include "hr/payroll/PayrollStore.h"
 #include "hr/payroll/frmPayGeneration.h"
+#include "platform/core/AmountBound.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridCellEditing.h"
 
@@ -146,16 +147,25 @@ private slots:
         QCOMPARE(r.grossNew, rupees(11027));
 
         QCOMPARE(s::newRow(1, {}, rupees(4125), rupees(5000), 1000, 30, 0, Money()).hra, rupees(413));
-        // A total pay below basic plus HRA leaves no CA and keeps the HRA of the
-        // percentage: no figure of the row goes below zero, even with no total
-        // pay at all (an employee saved with an empty total).
-        for (const Money total : {rupees(11000), rupees(9000), Money()}) {
+        // A total pay below basic plus HRA leaves no CA and lowers the HRA so
+        // the row adds up to the total pay; a total below the basic pay alone
+        // (or none at all: an employee saved with an empty total) leaves no
+        // HRA, never a negative one.
+        const struct {
+            Money total, hra, rowTotal;
+        } lowTotals[] = {{rupees(11500), rupees(1500), rupees(11500)},
+                         {rupees(11000), rupees(1000), rupees(11000)},
+                         {rupees(10001), rupees(1), rupees(10001)},
+                         {rupees(10000), Money(), rupees(10000)},
+                         {rupees(9000), Money(), rupees(10000)},
+                         {Money(), Money(), rupees(10000)}};
+        for (const auto& c : lowTotals) {
             const SalaryRow low =
-                s::newRow(1, {}, rupees(10000), total, 1500, 30, 30 * thr::kMillion, Money());
+                s::newRow(1, {}, rupees(10000), c.total, 1500, 30, 30 * thr::kMillion, Money());
             QCOMPARE(low.ca, Money());
-            QCOMPARE(low.hra, rupees(1500));
-            QCOMPARE(low.hraNew, rupees(1500));
-            QCOMPARE(low.total, rupees(11500));
+            QCOMPARE(low.hra, c.hra);
+            QCOMPARE(low.hraNew, c.hra);
+            QCOMPARE(low.total, c.rowTotal);
             QVERIFY(!low.totalNew.isNegative() && !low.grossNew.isNegative());
         }
         // Half a rupee goes up, also below zero (-2.5 gives -2).
@@ -439,6 +449,142 @@ private slots:
         }
         QCOMPARE(postingsOf(c[1]), 0);
         expectTrialBalance();
+    }
+
+    // What the sheet refuses at save, each with its message and nothing
+    // written: an addition to the pay below zero, days paid outside 0 to the
+    // month days, an amount past the bound typed or worked out. The edges
+    // themselves are saved.
+    void saveRefusals() {
+        const QList<qint64> staff = addPaidStaff(2, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        thr::PayrollStore store(db::Db::main());
+        const SheetKey key = december(kFirmA, kPermanent);
+        const Money over = kLargestAmount + Money::fromPaise(1);
+        const QString notSaved = QStringLiteral(" The salary sheet of December-2026 was not saved.");
+        const QString bound = largestAmountText();
+        const struct {
+            const char* what;
+            std::function<void(SalaryRow&)> change;
+            QString refusal; // empty: saved
+        } cases[] = {
+            {"negative reward", [](SalaryRow& r) { r.reward = rupees(-50000); },
+             QStringLiteral("REWARD of PAID 2 cannot be below zero.")},
+            {"negative OT pay", [](SalaryRow& r) { r.otPay = Money::fromPaise(-1); },
+             QStringLiteral("OT PAY of PAID 2 cannot be below zero.")},
+            {"negative OT advance", [](SalaryRow& r) { r.otAdvance = rupees(-5); },
+             QStringLiteral("OT ADV of PAID 2 cannot be below zero.")},
+            {"45 days of 30", [](SalaryRow& r) { r.present = 45 * thr::kMillion; },
+             QStringLiteral("PRESENT of PAID 2 must be a number of days from 0 to 30.")},
+            {"a millionth past the month", [](SalaryRow& r) { r.present = 30 * thr::kMillion + 1; },
+             QStringLiteral("PRESENT of PAID 2 must be a number of days from 0 to 30.")},
+            {"negative days", [](SalaryRow& r) { r.present = -thr::kMillion; },
+             QStringLiteral("PRESENT of PAID 2 must be a number of days from 0 to 30.")},
+            {"reward past the bound", [&](SalaryRow& r) { r.reward = over; },
+             QStringLiteral("REWARD of PAID 2 can be at most %1 rupees.").arg(bound)},
+            {"penalty past the bound", [&](SalaryRow& r) { r.penalty = over; },
+             QStringLiteral("PENALTY of PAID 2 can be at most %1 rupees.").arg(bound)},
+            {"total past the bound", [](SalaryRow& r) { r.reward = kLargestAmount; },
+             QStringLiteral("TOTAL of PAID 2 can be at most %1 rupees.").arg(bound)},
+            {"all the month, no reward", [](SalaryRow& r) { r.present = 30 * thr::kMillion; }, QString()},
+            {"largest total", [](SalaryRow& r) { r.reward = kLargestAmount - rupees(13000); }, QString()},
+        };
+        for (const auto& c : cases) {
+            thr::SalarySheet sheet = store.fillNew(key, 30);
+            c.change(sheet.rows[1]);
+            QString said;
+            try {
+                store.save(key, sheet);
+            } catch (const thr::PayrollRefused& r) {
+                said = r.message();
+            }
+            QCOMPARE(said, c.refusal.isEmpty() ? QString() : c.refusal + notSaved);
+            QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), c.refusal.isEmpty() ? 2 : 0);
+            if (!c.refusal.isEmpty())
+                QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER")), 0);
+            run(QStringLiteral("DELETE FROM TRANSECTION_MASTER"));
+            run(QStringLiteral("DELETE FROM MONTHLY_DETAIL"));
+        }
+    }
+
+    // The sheet's cells refuse, as they are typed, what the save would
+    // refuse, each with its message, and keep what they held; a figure that
+    // reached a cell some other way is refused at Refresh Totals and at
+    // Save, naming it, with nothing written.
+    void typedCellRefusals() {
+        const QList<qint64> staff = addPaidStaff(1, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeMuster(staff, kFirmA, kAcademic);
+        auto* w = new thr::frmPayGeneration();
+        QPointer<thr::frmPayGeneration> alive(w);
+        w->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        w->findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("31"));
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        type->setCurrentIndex(type->findText(QStringLiteral("PERMANENT")));
+        QVERIFY(w->ok());
+        QTableWidget* g = w->grid();
+        ui::GridCellEditing* typing = w->cellEditing();
+        using F = thr::frmPayGeneration;
+        const QString bound = QStringLiteral("An amount can be at most 10,00,00,000.00 rupees.");
+        const struct {
+            int column;
+            const char* typed;
+            QString refusal; // empty: taken as typed
+        } cases[] = {
+            {F::ColReward, "-50000", QStringLiteral("REWARD of PAID 1 cannot be below zero.")},
+            {F::ColOtPay, "-1", QStringLiteral("OT PAY of PAID 1 cannot be below zero.")},
+            {F::ColPresent, "45", QStringLiteral("PRESENT of PAID 1 must be a number of days from 0 to 31.")},
+            {F::ColPresent, "-1", QStringLiteral("PRESENT of PAID 1 must be a number of days from 0 to 31.")},
+            {F::ColPresent, "abc", QStringLiteral("PRESENT of PAID 1 must be a number.")},
+            {F::ColPresent, "2.5.1", QStringLiteral("PRESENT of PAID 1 must be a number.")},
+            {F::ColIncomeTax, "1a", QStringLiteral("I TAX of PAID 1 must be a number.")},
+            {F::ColReward, "100000000.01", bound},
+            {F::ColPenalty, "99999999999999999999", bound},
+            {F::ColAdvance, "-100000000.5", bound},
+            {F::ColPresent, "31", QString()},
+            {F::ColPresent, "0.5", QString()},
+            {F::ColReward, "100000000", QString()},
+            {F::ColAdvance, "-250", QString()}, // more repaid than paid out lowers the deductions
+            {F::ColReward, "", QString()},
+            {F::ColRemark, "abc -5", QString()},
+        };
+        for (const auto& c : cases) {
+            const QString before = g->item(0, c.column)->text();
+            const size_t shown = fx.shown().shown.size();
+            QCOMPARE(typing->typeInto(0, c.column, QLatin1String(c.typed)), c.refusal.isEmpty());
+            if (c.refusal.isEmpty()) {
+                QCOMPARE(g->item(0, c.column)->text(), QLatin1String(c.typed));
+                QCOMPARE(fx.shown().shown.size(), shown);
+            } else {
+                QCOMPARE(g->item(0, c.column)->text(), before);
+                QCOMPARE(fx.shown().last()->text, c.refusal);
+            }
+        }
+        // Typed in the cell's own edit box, the refusal follows the box's closing.
+        w->show();
+        g->setCurrentCell(0, F::ColOtAdvance);
+        g->editItem(g->item(0, F::ColOtAdvance));
+        QVERIFY(typing->openEditor());
+        typing->openEditor()->setText(QStringLiteral("-7"));
+        typing->commitOpenEdit();
+        QTRY_COMPARE(fx.shown().last()->text, QStringLiteral("OT ADV of PAID 1 cannot be below zero."));
+        QCOMPARE(g->item(0, F::ColOtAdvance)->text(), QStringLiteral("0"));
+
+        // Put there without typing: refused at Refresh Totals and at Save.
+        g->item(0, F::ColPresent)->setText(QStringLiteral("abc"));
+        QVERIFY(!w->refreshTotals());
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("PRESENT of PAID 1 must be a number."));
+        g->item(0, F::ColPresent)->setText(QStringLiteral("25"));
+        g->item(0, F::ColReward)->setText(QStringLiteral("-50000"));
+        QVERIFY(!w->saveAndExit());
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("REWARD of PAID 1 cannot be below zero."));
+        QCOMPARE(g->currentColumn(), int(F::ColReward));
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 0);
+        QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER")), 0);
+        g->item(0, F::ColReward)->setText(QStringLiteral("500"));
+        QVERIFY(w->saveAndExit());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive.isNull());
+        QCOMPARE(value(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL")).toLongLong(), rupees(500).paise());
     }
 
     // The screen: days checked at Ok, the sheet shown, a typed PRESENT

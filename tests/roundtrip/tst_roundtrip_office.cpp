@@ -424,6 +424,34 @@ QMap<QString, Document> documents() {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             delete w.data();
         }};
+    // A total pay between basic and basic plus HRA: the HRA is what the total
+    // leaves above basic (499.50), stored and saved again as such.
+    d[QStringLiteral("salary sheet, HRA lowered to the total")] = {
+        {{QStringLiteral("MONTHLY_DETAIL"), {}},
+         {QStringLiteral("TRANSECTION_MASTER"), {QStringLiteral("TRANS_ID"), QStringLiteral("MONTH")}}},
+        [] {
+            const qint64 sno = storeEmployee();
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET TOTAL_ACTUAL = 1300000 WHERE SNO = :s"),
+                {{QStringLiteral(":s"), sno}});
+            storeCodes();
+            storeMuster(sno);
+            hr::PayrollStore p(db::Db::main());
+            p.save(december(), p.fillNew(december(), 30));
+            QCOMPARE(value(QStringLiteral("SELECT HRA FROM MONTHLY_DETAIL")).toLongLong(), 49950);
+            QCOMPARE(value(QStringLiteral("SELECT CA FROM MONTHLY_DETAIL")).toLongLong(), 0);
+        },
+        [] {
+            QPointer<hr::frmPayGeneration> w = new hr::frmPayGeneration();
+            child<ui::DateEdit>(*w, "dtpMonth")->setDate(december().date);
+            child<QLineEdit>(*w, "txtMaxDays")->setText(QStringLiteral("30"));
+            chooseText(child<QComboBox>(*w, "cboRecruitment"), QStringLiteral("PERMANENT"));
+            w->recruitmentChosen();
+            QVERIFY(w->ok());
+            QCOMPARE(w->grid()->item(0, hr::frmPayGeneration::ColHra)->text(), QStringLiteral("499.5"));
+            QVERIFY(w->saveAndExit());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete w.data();
+        }};
     d[QStringLiteral("advance")] = {only(QStringLiteral("PAYMENTS")), [] { storeAdvance(storeEmployee()); },
                                     [] {
                                         hr::frmPayments w;

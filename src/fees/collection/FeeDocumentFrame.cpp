@@ -295,6 +295,7 @@ void FeeDocumentFrame::wireEvents() {
         // thousands comma would make an amount the save refuses, so it never
         // reaches the cell.
         auto* editing = new ui::GridCellEditing(m_vsCertificates, {3});
+        editing->setAmountColumns({3});
         editing->setKeyFilter([](int column, QChar typed) {
             return typed != QLatin1Char(',') && ui::GridCellEditing::numberCellKey(column, typed);
         });

@@ -1,6 +1,7 @@
 #include "fees/setup/FeeStructures.h"
 
 #include "accounts/ChartIds.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
@@ -16,6 +17,10 @@ using db::DbError;
 using db::SqlQuery;
 
 namespace {
+
+QString feeAmountPastBound() {
+    return QStringLiteral("A fee amount can be at most %1 rupees").arg(largestAmountText());
+}
 
 // Calendar months in the order of the columns written below.
 const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
@@ -168,10 +173,20 @@ void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHea
             ids.push_back(l.ledgerId);
         checkNoRepeats(ids);
         checkHeadsExist(m_db, ids);
-        for (const auto& l : lines)
-            for (const Money& m : l.amounts.months)
+        for (const auto& l : lines) {
+            Money total;
+            for (const Money& m : l.amounts.months) {
                 if (m.isNegative())
                     throw DbError(db::kGenericDbError, QStringLiteral("A fee amount cannot be negative"));
+                if (!withinAmountBound(m))
+                    throw DbError(db::kGenericDbError, feeAmountPastBound());
+                total += m;
+            }
+            if (!withinAmountBound(total))
+                throw DbError(db::kGenericDbError,
+                              QStringLiteral("The year's total of %1 can be at most %2 rupees")
+                                  .arg(l.ledgerName.trimmed(), largestAmountText()));
+        }
 
         SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_MONTHLY WHERE ") + kKeyWhere);
         bindKey(del, key);
@@ -241,6 +256,8 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
             ids.push_back(l.ledgerId);
             if (l.amount.isNegative())
                 throw DbError(db::kGenericDbError, QStringLiteral("A fee amount cannot be negative"));
+            if (!withinAmountBound(l.amount))
+                throw DbError(db::kGenericDbError, feeAmountPastBound());
         }
         checkNoRepeats(ids);
         checkHeadsExist(m_db, ids);

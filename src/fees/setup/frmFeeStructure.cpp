@@ -9,6 +9,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -86,7 +87,8 @@ public:
             model->setData(index, c->currentText());
             return;
         }
-        QStyledItemDelegate::setModelData(editor, model, index);
+        if (!ui::amountCellRefused(editor))
+            QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 
@@ -99,6 +101,10 @@ public:
         QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
         ui::installFilterKey(e);
         return e;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (!ui::amountCellRefused(editor))
+            QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "hr/muster/MusterFigures.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace telvo::hr {
 
@@ -51,6 +52,11 @@ bool beginsWithNumber(const QString& text) {
     if (i < t.size() && t.at(i) == QLatin1Char('.'))
         ++i;
     return i < t.size() && t.at(i).isDigit();
+}
+
+bool isNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    return number.match(text.trimmed()).hasMatch();
 }
 
 QString millionthsText(qint64 v) {

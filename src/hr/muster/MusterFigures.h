@@ -20,6 +20,8 @@ constexpr qint64 kHoursPerDay = 8;
 qint64 leadingMillionths(const QString& text, int decimals = 3);
 // True when `text` begins with a number (after blanks).
 bool beginsWithNumber(const QString& text);
+// True when `text` (blanks around it aside) is one number and nothing else.
+bool isNumber(const QString& text);
 // A figure in millionths as plain decimal text: 21, 21.5, 0.9375, -0.5.
 QString millionthsText(qint64 v);
 

@@ -1,5 +1,6 @@
 #include "hr/muster/frmMuster.h"
 
+#include "hr/muster/MusterScreenParts.h"
 #include "hr/muster/MusterPrint.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,10 +30,6 @@ constexpr int kFirstDay = 3;
 // Twips of the old grid to pixels at 96 dots per inch.
 int pixels(int twips) {
     return twips / 15;
-}
-
-void showDbError(const db::DbError& e) {
-    messages().show(e.description(), QString::number(e.number()), MessageService::Icon::Critical);
 }
 
 // The editors of the grid: in a codes row a pick list of the codes (with an
@@ -132,25 +128,13 @@ frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
     m_department->setMinimumWidth(200);
     m_months = combo("cboMonths");
     m_years = combo("cboYear");
-    auto button = [this, strip](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        strip->addWidget(b);
-        return b;
-    };
-    QPushButton* load = button("cmdLoad", QStringLiteral("&Load"));
-    QPushButton* save = button("cmdSave", QStringLiteral("&Save"));
-    QPushButton* clear = button("cmdClear", QStringLiteral("&Clear"));
-    QPushButton* close = button("cmdClose", QStringLiteral("Clos&e"));
-    QPushButton* print = button("cmdCompile", QStringLiteral("&Print"));
+    addMusterButtons(
+        this, strip, [this] { loadMuster(); }, [this] { saveMuster(); }, [this] { clearMuster(); });
+    auto* print = new QPushButton(QStringLiteral("&Print"), this);
+    print->setObjectName(QStringLiteral("cmdCompile"));
+    strip->addWidget(print);
     strip->addStretch();
-    connect(load, &QPushButton::clicked, this, [this] { loadMuster(); });
-    connect(save, &QPushButton::clicked, this, [this] { saveMuster(); });
-    connect(clear, &QPushButton::clicked, this, [this] { clearMuster(); });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(print, &QPushButton::clicked, this, [this] { printMuster(); });
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("vsItems"));
@@ -183,7 +167,7 @@ frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
     try {
         m_dayWidth = MusterStore(db::Db::main()).dayWidth();
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
     }
     layoutGrid();
     resize(1300, 600);
@@ -306,7 +290,7 @@ bool frmMuster::loadMuster() {
     try {
         fill(MusterStore(db::Db::main()).load(*key, m_days));
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
         return false;
     }
     m_loaded = key;
@@ -386,7 +370,7 @@ void frmMuster::commitCell(int row, int column, const QString& text) {
     try {
         map = MusterStore(db::Db::main()).codes();
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
         return;
     }
     const bool overtimeRow = row % 2 == 1;
@@ -423,7 +407,7 @@ void frmMuster::recompute() {
     try {
         recompute(MusterStore(db::Db::main()).codes());
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
     }
 }
 
@@ -472,31 +456,25 @@ bool frmMuster::saveMuster() {
         }
         lines << l;
     }
-    try {
+    const bool saved = runMusterSave(QLatin1String(kCaption), [&] {
         MusterStore store(db::Db::main());
         const CodeMap map = store.codes();
         // A day marked with a code that is not set up would count nothing: refused, nothing saved.
         for (const MusterLine& l : lines)
-            if (const QString unknown = firstUnknownCode(l.codes, map); !unknown.isEmpty()) {
-                messages().show(unknownCodeMessage(unknown), QLatin1String(kCaption),
-                                MessageService::Icon::Warning);
-                return false;
-            }
+            if (const QString unknown = firstUnknownCode(l.codes, map); !unknown.isEmpty())
+                throw MusterRefused(unknownCodeMessage(unknown));
         recompute(map);
         store.save(*m_loaded, m_days, lines);
-    } catch (const MusterRefused& r) {
-        messages().show(r.message(), QLatin1String(kCaption), MessageService::Icon::Warning);
+        return true;
+    });
+    if (!saved)
         return false;
-    } catch (const db::DbError& e) {
-        showDbError(e);
-        return false;
-    }
     messages().show(QStringLiteral("Attendance Updated..."), QString(), MessageService::Icon::None);
     try {
         fill(MusterStore(db::Db::main()).load(*m_loaded, m_days));
         mergeFixedCells();
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
     }
     return true;
 }
@@ -519,7 +497,7 @@ void frmMuster::printMuster() {
         if (r)
             report::showReport(*r, this);
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
     } catch (const std::exception& e) {
         messages().show(QString::fromUtf8(e.what()), QLatin1String(kCaption), MessageService::Icon::Critical);
     }

@@ -1,5 +1,6 @@
 #include "hr/muster/frmMusterSettings.h"
 
+#include "hr/muster/MusterScreenParts.h"
 #include "hr/muster/MusterSettings.h"
 #include "hr/muster/MusterStore.h"
 #include "platform/core/MessageService.h"
@@ -13,18 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace telvo::hr {
 
 namespace {
 const char* const kCaption = "Muster Settings...";
-
-void showDbError(const db::DbError& e) {
-    messages().show(e.description(), QString::number(e.number()), MessageService::Icon::Critical);
-}
 } // namespace
 
 frmMusterSettings::frmMusterSettings(QWidget* parent) : QWidget(parent) {
@@ -57,22 +52,8 @@ frmMusterSettings::frmMusterSettings(QWidget* parent) : QWidget(parent) {
     grid->addWidget(m_desc, 3, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* load = button("cmdLoad", QStringLiteral("&Load"));
-    QPushButton* saveButton = button("cmdSave", QStringLiteral("&Save"));
-    QPushButton* clearButton = button("cmdClear", QStringLiteral("&Clear"));
-    QPushButton* close = button("cmdClose", QStringLiteral("Clos&e"));
-    connect(load, &QPushButton::clicked, this, [this] { this->load(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
+    addMusterButtons(
+        this, buttons, [this] { load(); }, [this] { save(); }, [this] { clear(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
@@ -102,24 +83,21 @@ void frmMusterSettings::loadCode(const QString& code) {
         // The loaded code is the one Save changes; Clear starts a new one.
         m_code->setReadOnly(true);
     } catch (const db::DbError& e) {
-        showDbError(e);
+        showMusterDbError(e);
     }
 }
 
 bool frmMusterSettings::save() {
-    try {
+    const bool saved = runMusterSave(QLatin1String(kCaption), [this] {
         MusterSettingsStore store(db::Db::main());
         if (isLoaded())
             store.updateCode(m_loadedCode, m_hours->text(), m_ot->isChecked());
         else
             store.addCode(m_code->text(), m_hours->text(), m_ot->isChecked(), m_desc->text());
-    } catch (const MusterRefused& r) {
-        messages().show(r.message(), QLatin1String(kCaption), MessageService::Icon::Warning);
+        return true;
+    });
+    if (!saved)
         return false;
-    } catch (const db::DbError& e) {
-        showDbError(e);
-        return false;
-    }
     messages().show(QStringLiteral("Record Updated"), QString(), MessageService::Icon::Information);
     // A new code is saved once: a second Save changes it as a loaded one.
     if (!isLoaded())

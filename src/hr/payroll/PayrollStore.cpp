@@ -271,8 +271,17 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
     if (!key.date.isValid() || key.recrId <= 0 || key.firmId <= 0)
         throw PayrollRefused(QStringLiteral("Please press Ok to show a salary sheet first."));
     SalarySheet sheet = given;
-    for (SalaryRow& r : sheet.rows)
-        salary::recalculate(r, key.monthDays > 0 ? key.monthDays : r.monthDays);
+    for (SalaryRow& r : sheet.rows) {
+        const int days = key.monthDays > 0 ? key.monthDays : r.monthDays;
+        QString why = salary::typedRefusal(r, days);
+        if (why.isEmpty()) {
+            salary::recalculate(r, days);
+            why = salary::workedRefusal(r);
+        }
+        if (!why.isEmpty())
+            throw PayrollRefused(QStringLiteral("%1 The salary sheet of %2 was not saved.")
+                                     .arg(why, key.monthYear()));
+    }
     if (addition && sheet.rows.isEmpty())
         return {};
     const QString monthYear = key.monthYear();

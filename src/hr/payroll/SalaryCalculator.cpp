@@ -1,6 +1,9 @@
 #include "hr/payroll/SalaryCalculator.h"
 
 #include "hr/muster/MusterFigures.h"
+#include "platform/core/AmountBound.h"
+
+#include <utility>
 
 namespace telvo::hr::salary {
 
@@ -41,8 +44,14 @@ SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money total
     const Money hra = roundRupees(__int128(basicActual.paise()) * hraHundredths, 10000);
     r.hra = hra;
     // CA is what is left of the total pay above basic and HRA. A total below
-    // them leaves no CA; it never takes the HRA (let alone the pay) below zero.
-    r.ca = std::max(totalActual - r.basic - r.hra, Money());
+    // them leaves no CA and lowers the HRA by the shortfall, so basic, HRA
+    // and CA add up to the total pay; a total below the basic pay alone
+    // leaves no HRA either (no pay figure goes below zero).
+    r.ca = totalActual - r.basic - r.hra;
+    if (r.ca.isNegative()) {
+        r.hra = std::max(r.hra + r.ca, Money());
+        r.ca = Money();
+    }
     r.monthDays = monthDays;
     r.present = presentMillionths;
     r.advanceRecovered = outstandingAdvance;
@@ -65,6 +74,56 @@ void recalculate(SalaryRow& r, int monthDays) {
     r.deduction = r.incomeTax + r.providentFund + r.advanceRecovered + r.penalty;
     r.gross = r.total - r.deduction;
     r.grossNew = r.totalNew - r.deduction;
+}
+
+QString belowZeroRefusal(const QString& heading, const QString& name) {
+    return QStringLiteral("%1 of %2 cannot be below zero.").arg(heading, name.trimmed());
+}
+
+QString presentRefusal(const QString& name, int monthDays) {
+    return QStringLiteral("PRESENT of %1 must be a number of days from 0 to %2.")
+        .arg(name.trimmed())
+        .arg(monthDays);
+}
+
+QString pastBoundRefusal(const QString& heading, const QString& name) {
+    return QStringLiteral("%1 of %2 can be at most %3 rupees.").arg(heading, name.trimmed(), largestAmountText());
+}
+
+namespace {
+QString firstPastBound(const SalaryRow& r, std::initializer_list<std::pair<const char*, Money>> figures) {
+    for (const auto& [heading, m] : figures)
+        if (!withinAmountBound(m))
+            return pastBoundRefusal(QLatin1String(heading), r.name);
+    return {};
+}
+} // namespace
+
+QString typedRefusal(const SalaryRow& r, int monthDays) {
+    for (const auto& [heading, m] : {std::pair{"REWARD", r.reward}, std::pair{"OT PAY", r.otPay},
+                                     std::pair{"OT ADV", r.otAdvance}})
+        if (m.isNegative())
+            return belowZeroRefusal(QLatin1String(heading), r.name);
+    if (r.present < 0 || r.present > qint64(monthDays) * kMillion)
+        return presentRefusal(r.name, monthDays);
+    return firstPastBound(r, {{"BASIC", r.basic},
+                              {"HRA", r.hra},
+                              {"CA", r.ca},
+                              {"REWARD", r.reward},
+                              {"OT PAY", r.otPay},
+                              {"OT ADV", r.otAdvance},
+                              {"I TAX", r.incomeTax},
+                              {"ADVANCE R", r.advanceRecovered},
+                              {"PENALTY", r.penalty}});
+}
+
+QString workedRefusal(const SalaryRow& r) {
+    return firstPastBound(r, {{"TOTAL", r.total},
+                              {"TOTAL", r.totalNew},
+                              {"PF DDN", r.providentFund},
+                              {"DEDUCTION", r.deduction},
+                              {"GROSS", r.gross},
+                              {"GROSS NEW", r.grossNew}});
 }
 
 } // namespace telvo::hr::salary

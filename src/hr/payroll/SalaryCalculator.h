@@ -47,6 +47,20 @@ SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money total
 // sheet's month days (taken at Ok).
 void recalculate(SalaryRow& row, int monthDays);
 
+// The refusals of a row's figures, each naming the figure by its heading and
+// the employee: an addition to the pay (REWARD, OT PAY, OT ADV) below zero,
+// PRESENT outside 0 to the month days, an amount past the program's bound.
+QString belowZeroRefusal(const QString& heading, const QString& name);
+QString presentRefusal(const QString& name, int monthDays);
+QString pastBoundRefusal(const QString& heading, const QString& name);
+
+// Why a row cannot be worked out and saved as typed (empty: it can): checked
+// before recalculate, so the arithmetic never meets an amount past the bound.
+QString typedRefusal(const SalaryRow& row, int monthDays);
+// Why a worked-out row cannot be saved (empty: it can): a total, deduction or
+// pay past the bound.
+QString workedRefusal(const SalaryRow& row);
+
 } // namespace salary
 
 } // namespace telvo::hr

@@ -120,6 +120,10 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
     m_editing->setKeyFilter([](int column, QChar typed) {
         return column == ColRemark || ui::GridCellEditing::numberCellKey(column, typed);
     });
+    m_editing->setAmountColumns({ColReward, ColOtPay, ColOtAdvance, ColIncomeTax, ColProvidentFund, ColAdvance,
+                                 ColPenalty});
+    m_editing->setCellCheck(
+        [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->hide();
@@ -338,14 +342,53 @@ QList<SalaryRow> frmPayGeneration::gridRows() const {
     return out;
 }
 
-void frmPayGeneration::refreshTotals() {
+QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) const {
+    if (column == ColRemark || text.trimmed().isEmpty()) // an empty cell reads as 0
+        return {};
+    const QString heading = QString::fromLatin1(kHeadings[column].text);
+    const QString name = m_grid->item(row, ColName) ? m_grid->item(row, ColName)->text() : QString();
+    if (!isNumber(text))
+        return QStringLiteral("%1 of %2 must be a number.").arg(heading, name.trimmed());
+    const qint64 v = leadingMillionths(text, 6);
+    if (column == ColPresent && (v < 0 || v > qint64(m_monthDays) * kMillion))
+        return salary::presentRefusal(name, m_monthDays);
+    if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) && v < 0)
+        return salary::belowZeroRefusal(heading, name);
+    return {};
+}
+
+bool frmPayGeneration::refreshTotals() {
     if (!m_shown)
-        return;
+        return true;
+    // Every typed cell as the typing checks it (a figure put there some other
+    // way included), then every row as the save checks it.
+    auto refuse = [&](int row, int column, const QString& why) {
+        m_grid->setCurrentCell(row, column);
+        messages().show(why, QString(), MessageService::Icon::Warning);
+        return false;
+    };
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        for (int c : kEditable)
+            if (m_grid->item(r, c)) {
+                const QString why = m_editing->refusal(r, c, m_grid->item(r, c)->text());
+                if (!why.isEmpty())
+                    return refuse(r, c, why);
+            }
+    QList<SalaryRow> rows;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         SalaryRow row = rowAt(r);
-        salary::recalculate(row, m_monthDays);
-        writeRow(r, row);
+        QString why = salary::typedRefusal(row, m_monthDays);
+        if (why.isEmpty()) {
+            salary::recalculate(row, m_monthDays);
+            why = salary::workedRefusal(row);
+        }
+        if (!why.isEmpty())
+            return refuse(r, ColName, why);
+        rows << row;
     }
+    for (int r = 0; r < rows.size(); ++r)
+        writeRow(r, rows.at(r));
+    return true;
 }
 
 bool frmPayGeneration::saveAndExit() {
@@ -354,7 +397,8 @@ bool frmPayGeneration::saveAndExit() {
                         MessageService::Icon::Information);
         return false;
     }
-    refreshTotals();
+    if (!refreshTotals())
+        return false;
     SalarySheet sheet = m_sheet;
     sheet.rows = gridRows();
     try {

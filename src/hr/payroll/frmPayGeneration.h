@@ -75,8 +75,11 @@ public:
     void employeeChosen();
     // Ok: checks the days, locks the selection and fills the sheet.
     bool ok();
-    // Refresh Totals: every row worked out again from its cells.
-    void refreshTotals();
+    // Refresh Totals: every row worked out again from its cells; false (with
+    // the message shown and the cell made current) when a cell or row is refused.
+    bool refreshTotals();
+    // Why `text` typed into a cell is refused (empty: taken).
+    QString cellRefusal(int row, int column, const QString& text) const;
     // Save and Exit: stores the sheet (or the addition) and closes.
     bool saveAndExit();
     // Delete on a row: asks, then removes it from the grid.

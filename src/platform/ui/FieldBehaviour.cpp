@@ -2,6 +2,7 @@
 
 #include "platform/ui/FieldCaptions.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 
@@ -62,7 +63,11 @@ protected:
             paint(w, kFocusColour);
             break;
         case QEvent::FocusOut:
-            paint(w, Qt::white);
+            // A master's box that only shows keeps its grey; every other field is white.
+            if (w->property("telvoShowsOnly").toBool())
+                paint(w, w->palette().color(QPalette::Window));
+            else
+                paint(w, Qt::white);
             break;
         case QEvent::KeyPress: {
             if (!m_enterToTab)
@@ -362,6 +367,22 @@ bool validateForm(QWidget* form) {
 
 bool validateFormNoCombos(QWidget* form) {
     return form ? sweep(form, true) : true;
+}
+
+void refuseAmountPastBound(QLineEdit* box) {
+    refuseLeaving(
+        box, [box](QWidget*) { return !typedWithinAmountBound(box->text()); },
+        [] { messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning); });
+}
+
+void installAmountBox(QLineEdit* box, bool withFilterKey) {
+    if (!box)
+        return;
+    if (withFilterKey)
+        installFilterKey(box);
+    else
+        installNumberBox(box);
+    refuseAmountPastBound(box);
 }
 
 void centerForm(QWidget* form) {

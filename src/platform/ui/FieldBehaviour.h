@@ -37,6 +37,13 @@ void installFilterKey(QWidget* field);
 // being appended to it. installFilterKey makes its line edit a number box too.
 void installNumberBox(QLineEdit* box);
 
+// An amount box may not be left holding an amount past the program's bound
+// (kLargestAmount); the one message of the bound tells why.
+void refuseAmountPastBound(QLineEdit* box);
+// A number box with that check; with `filterKey` the typed characters pass
+// FilterKey too.
+void installAmountBox(QLineEdit* box, bool filterKey = false);
+
 // Field validation of a whole form before a save (ValidateForm). A field's
 // validation is a function that answers false to refuse its value (it shows its
 // own message); a line edit with a QValidator also refuses input that is not

@@ -1,5 +1,7 @@
 #include "platform/ui/GridCellEditing.h"
 
+#include "platform/core/AmountBound.h"
+#include "platform/core/MessageService.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 
@@ -9,8 +11,23 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace telvo::ui {
+
+namespace {
+void showRefusal(const QString& why) {
+    messages().show(why, QString(), MessageService::Icon::Warning);
+}
+} // namespace
+
+bool amountCellRefused(QWidget* editor) {
+    auto* box = qobject_cast<QLineEdit*>(editor);
+    if (!box || typedWithinAmountBound(box->text()))
+        return false;
+    QTimer::singleShot(0, qApp, [] { showRefusal(amountBoundMessage()); });
+    return true;
+}
 
 // The edit box of a cell: opened only in the editable columns while editing is
 // on; every committed edit is told on.
@@ -31,6 +48,14 @@ public:
         return box;
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        const QString why = box ? m_owner->refusal(index.row(), index.column(), box->text()) : QString();
+        if (!why.isEmpty()) {
+            // The cell keeps what it held; the message waits for the edit box
+            // to close, so the focus it takes commits nothing a second time.
+            QTimer::singleShot(0, m_owner, [why] { showRefusal(why); });
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
         emit m_owner->edited(index.row(), index.column());
     }
@@ -88,6 +113,12 @@ bool GridCellEditing::numberCellKey(int, QChar typed) {
     return typed == QLatin1Char('.') || filterKey(typed.unicode()) != 0;
 }
 
+QString GridCellEditing::refusal(int row, int column, const QString& text) const {
+    if (m_amounts.contains(column) && !typedWithinAmountBound(text))
+        return amountBoundMessage();
+    return m_check ? m_check(row, column, text) : QString();
+}
+
 bool GridCellEditing::within(const QWidget* w) const {
     return w && (w == m_grid || m_grid->isAncestorOf(w));
 }
@@ -119,6 +150,11 @@ bool GridCellEditing::typeInto(int row, int column, const QString& text) {
     for (QChar c : text)
         if (!m_filter || m_filter(column, c))
             kept += c;
+    const QString why = refusal(row, column, kept);
+    if (!why.isEmpty()) {
+        showRefusal(why);
+        return false;
+    }
     setGridText(m_grid, row, column, kept);
     emit edited(row, column);
     return true;

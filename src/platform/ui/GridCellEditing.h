@@ -17,6 +17,11 @@ namespace telvo::ui {
 // from the cell, and what is saved must be what the cell shows.
 void commitOpenCellEditors(QWidget* form);
 
+// A cell's edit box (of any grid's own delegate) holding an amount past the
+// program's bound: true, and the one message of the bound is shown once the
+// box has closed; the delegate then keeps the cell as it was.
+bool amountCellRefused(QWidget* editor);
+
 // Editing the cells of a lines grid in place. The chosen columns take typing
 // (a printable key, F2 or a double-click opens the cell's edit box); the others
 // never do. Each typed character passes the column's key filter. The grid
@@ -29,12 +34,24 @@ class GridCellEditing : public QObject {
 public:
     // Which typed characters a cell of `column` takes.
     using KeyFilter = std::function<bool(int column, QChar typed)>;
+    // Why the text typed into a cell is refused (a message), or empty text
+    // when the cell takes it.
+    using CellCheck = std::function<QString(int row, int column, const QString& text)>;
 
     GridCellEditing(QTableWidget* grid, QSet<int> editableColumns);
 
     void setEditableColumns(QSet<int> columns) { m_columns = std::move(columns); }
     bool isEditable(int column) const { return m_columns.contains(column); }
     void setKeyFilter(KeyFilter f) { m_filter = std::move(f); }
+    // The amount columns: a cell of one refuses an amount past the program's
+    // bound with the one message of it. The check runs before the screen's own.
+    void setAmountColumns(QSet<int> columns) { m_amounts = std::move(columns); }
+    // The screen's own check of a typed cell. A refused edit leaves the cell
+    // as it was and tells why (after the edit box has closed); no edited
+    // signal follows.
+    void setCellCheck(CellCheck check) { m_check = std::move(check); }
+    // The refusal of `text` in a cell (empty: taken).
+    QString refusal(int row, int column, const QString& text) const;
     // Editing on or off as a whole (a browsing screen shows its lines read-only).
     void setEnabled(bool on) { m_enabled = on; }
 
@@ -43,7 +60,8 @@ public:
     static bool numberCellKey(int column, QChar typed);
 
     // Types `text` into a cell as the user would (the key filter applies) and
-    // commits it: the edited signal follows. False when the cell takes no typing.
+    // commits it: the edited signal follows. False when the cell takes no
+    // typing, or refuses what was typed (the message is shown at once).
     bool typeInto(int row, int column, const QString& text);
     // Commits the edit box that is open, if any.
     void commitOpenEdit();
@@ -66,6 +84,8 @@ private:
     QTableWidget* m_grid;
     QSet<int> m_columns;
     KeyFilter m_filter;
+    QSet<int> m_amounts;
+    CellCheck m_check;
     QPointer<QLineEdit> m_editor;
     bool m_enabled = true;
 };

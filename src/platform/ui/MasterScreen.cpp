@@ -484,8 +484,15 @@ void MasterScreen::buildUi() {
             if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
                 installNumberBox(e);
             if (f.readOnly) {
+                // It looks as it is, a box that only shows, and a click on it
+                // takes the focus, so what is typed there is not taken into
+                // the field that had the focus before. Tab passes it over.
                 e->setReadOnly(true);
-                e->setFocusPolicy(Qt::NoFocus);
+                e->setFocusPolicy(Qt::ClickFocus);
+                QPalette p = e->palette();
+                p.setColor(QPalette::Base, p.color(QPalette::Window));
+                e->setPalette(p);
+                e->setProperty("telvoShowsOnly", true);
             }
             w = e;
         } else if (f.kind == MasterField::Kind::Date) {
