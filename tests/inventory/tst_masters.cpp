@@ -371,7 +371,6 @@ void TestInventoryMasters::itemListOrderAndCodeTypedOver() {
     test::screenShot(s, "frmItemMaster-list-by-name");
     byName->click();
     QCOMPARE(entries(), names);
-    test::screenShot(s, "frmItemMaster-list-by-name");
     byName->click();
     QCOMPARE(entries(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("7")}));
 
