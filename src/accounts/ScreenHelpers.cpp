@@ -2,6 +2,8 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "security/RoleManager.h"
@@ -9,7 +11,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <map>
 
 namespace telvo::accounts {
@@ -19,7 +20,7 @@ bool askRight(const QString& module, int action) {
 }
 
 void makeNumberBox(QLineEdit* box) {
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), box));
+    ui::makeFigureBox(box);
     QObject::connect(box, &QLineEdit::editingFinished, box,
                      [box] { box->setText(ui::leadingNumberText(box->text())); });
 }

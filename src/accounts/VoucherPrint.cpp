@@ -20,6 +20,13 @@ QString voucherPrintSql(const VoucherKind& kind) {
     return QStringLiteral("SELECT g.GROUP_NAME, l.LEDGER_NAME, l.FEES_AMT1, l.FEES_AMT2, l.SHOW_PRESC, "
                           "l.REG_FEE1, l.REG_FEE2, l.REG_FEE3, l.AC_NO, l.ADDRESS, l.IT_NO, l.ST_NO, ") +
            firm +
+           // The side the voucher is paid from: BANK_CASH of its counter row (the
+           // row of the bank or cash ledger, on the debit side), the printed
+           // row's own when the voucher has no other row. A line's BANK_CASH
+           // follows the line's ledger, not the paying one.
+           QStringLiteral("COALESCE((SELECT MAX(c.BANK_CASH) FROM TRANSECTION_MASTER c WHERE "
+                          "c.ALL_TRANSECTION = t.ALL_TRANSECTION AND c.NARRATION2 = t.NARRATION2 AND "
+                          "c.DEBIT <> 0), t.BANK_CASH) AS PAID_BY, ") +
            QStringLiteral("t.* FROM TRANSECTION_MASTER t JOIN LEDGER_MASTER l ON l.LEDGER_ID = t.LEDGER_ID "
                           "JOIN GROUP_MASTER g ON g.GROUP_ID = l.GROUP_ID JOIN UNIVERSITY_MASTER u ON "
                           "u.UNIVERSITY_ID = t.UNIVERSITY_ID WHERE t.NARRATION2 = :kind AND t.DEBIT = 0 AND "

@@ -105,7 +105,8 @@ void VoucherWriter::check(const VoucherDraft& draft) const {
                              QStringLiteral("Error Prompt%1").arg(err::InvalidIndex));
     // A voucher whose sanctioning authority is typed names one.
     if (m_kind.hasSanction && m_kind.fixedSanction.isNull() && draft.sanctionedBy.trimmed().isEmpty())
-        throw VoucherRefused(QStringLiteral("Name of Sanctioning Authority!!!"));
+        throw VoucherRefused(QStringLiteral("Name of Sanctioning Authority!!!"),
+                             QStringLiteral("Can't be Blank"));
     if (draft.lines.isEmpty())
         throw VoucherRefused(QStringLiteral("The voucher has no line with an amount. Please add its lines."),
                              QStringLiteral("Invalid Entry"));

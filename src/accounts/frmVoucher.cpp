@@ -43,6 +43,13 @@ using Answer = MessageService::Answer;
 namespace {
 
 const QString kErrorLog = QStringLiteral("Stkrr.txt");
+const QString kCantBeBlank = QStringLiteral("Can't be Blank");
+const QString kNoSanction = QStringLiteral("Name of Sanctioning Authority!!!");
+
+// A box that may not be left blank: the exclamation icon and "Can't be Blank".
+void showBlank(const QString& text) {
+    messages().show(text, kCantBeBlank, Icon::Warning);
+}
 
 QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength) {
     auto* e = new QLineEdit(parent);
@@ -300,10 +307,17 @@ void frmVoucher::build() {
                 return !ui::comboHasSelection(m_bank) && next != m_edit && next != m_delete &&
                        next != m_close;
             },
-            [] {
-                messages().show(QStringLiteral("Select Bank/Cash!!!"), QStringLiteral("Can't be Blank"),
-                                Icon::Warning);
-            });
+            [] { showBlank(QStringLiteral("Select Bank/Cash!!!")); });
+    // The sanctioning authority is named before the box is left (its text as
+    // it is, before the trim), except for Edit, Delete and Cancel.
+    if (m_sanction && m_kind.fixedSanction.isNull())
+        ui::refuseLeaving(
+            m_sanction,
+            [this](QWidget* next) {
+                return m_sanction->currentText().isEmpty() && next != m_edit && next != m_delete &&
+                       next != m_close;
+            },
+            [] { showBlank(kNoSanction); });
     resize(1100, 600);
 }
 
@@ -635,11 +649,16 @@ void frmVoucher::changeEvent(QEvent* e) {
 }
 
 void frmVoucher::showRefusal(const VoucherRefused& r) {
-    messages().show(r.message(), r.title(), r.title().isEmpty() ? Icon::None : Icon::Critical);
+    if (r.title() == kCantBeBlank)
+        showBlank(r.message());
+    else
+        messages().show(r.message(), r.title(), r.title().isEmpty() ? Icon::None : Icon::Critical);
     if (r.isGone())
         afterGone();
     else if (!r.title().isEmpty() && r.line() > 0)
         m_grid->setCurrentCell(r.line() - 1, m_kind.lines == LineSide::Debit ? ColDebit : ColCredit);
+    else if (m_sanction && r.message() == kNoSanction)
+        m_sanction->setFocus();
     else
         m_date->setFocus();
 }

@@ -32,9 +32,15 @@ QPushButton* namedButton(const char* name, const QString& text, QWidget* parent)
     b->setAutoDefault(false);
     return b;
 }
-// The highlighted entry's text, or empty when the list has none.
+// The item the report is of: the highlighted entry's text, else the first
+// ticked one's (a tick chooses an item as well); empty when none is chosen.
 QString currentText(const QListWidget* list) {
-    return list->currentItem() ? list->currentItem()->text() : QString();
+    if (list->currentItem())
+        return list->currentItem()->text();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            return list->item(i)->text();
+    return QString();
 }
 } // namespace
 
@@ -141,7 +147,7 @@ StockLedgerScreen::StockLedgerScreen(Kind kind, QWidget* parent)
     g->setColumnStretch(4, 1);
     connect(m_detailed, &QCheckBox::toggled, m_items, [this](bool on) { m_items->setEnabled(!on); });
     fillList(m_items, kItemList, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
-    ui::requireChoiceOnLeave(m_items);
+    ui::requireChoiceOnLeave(m_items, [this] { return !currentText(m_items).isEmpty(); });
 }
 
 void StockLedgerScreen::GetReport() {
@@ -201,7 +207,7 @@ rptStockRegister::rptStockRegister(QWidget* parent)
     connect(closing, &QPushButton::clicked, this,
             [] { ui::openOnce<rptClosingStock>(QStringLiteral("rptClosingStock")); });
     fillList(m_items, kItemList, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
-    ui::requireChoiceOnLeave(m_items);
+    ui::requireChoiceOnLeave(m_items, [this] { return !currentText(m_items).isEmpty(); });
 }
 
 void rptStockRegister::setPeriod(const QDate& from, const QDate& to) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace telvo::inventory {
@@ -51,9 +51,7 @@ QLineEdit* textBox(const char* name, QWidget* parent, int maxLength = 50) {
 } // namespace
 
 void numberBox(QLineEdit* box) {
-    static const QRegularExpression allowed(QStringLiteral("[0-9.: ]*"));
-    box->setValidator(new QRegularExpressionValidator(allowed, box));
-    ui::installNumberBox(box);
+    ui::makeFigureBox(box);
 }
 
 InventoryMasterDefinition itemsMaster(const QString& windowName, const QString& module,
@@ -91,7 +89,9 @@ frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(itemMaster
     m_lists.add(m_group, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"),
                 QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     m_lists.fillAll();
-    fillList();
+    // The list opens in name order with "Namewise List" clear: the first tick
+    // keeps the name order, clearing it again gives the code order.
+    fillList(true);
     showEmpty();
 }
 

@@ -2,7 +2,6 @@
 
 #include "inventory/NetRule.h"
 #include "inventory/PurchaseOrders.h"
-#include "inventory/PurchaseReports.h"
 #include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
 #include "inventory/frmItemMaster.h"
@@ -12,8 +11,6 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -117,8 +114,16 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     // Quantities, issue quantities, rate and VAT are typed over in place.
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
-    connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutAmount(r); });
-    connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
+    // A cell or the grid left works the lines out again, once a line was changed:
+    // an entry recalled and not touched keeps its stored figures.
+    connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) {
+        if (m_linesChanged)
+            workOutRow(r);
+    });
+    connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] {
+        if (m_linesChanged)
+            gridLeft();
+    });
 
     g->addWidget(label("Supplier :"), 0, 0);
     g->addWidget(m_vendor, 0, 1, 1, 3);
@@ -203,6 +208,15 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
         pickItem(key);
         m_qty->setFocus();
     };
+    // However the item is chosen (typed and Enter, the drop-down arrow, the
+    // arrow keys), its units, measure and VAT show and the issue quantities follow.
+    connect(m_item, &QComboBox::currentIndexChanged, this, [this](int at) {
+        if (at < 0)
+            return;
+        showItemDetails(ui::comboKey(m_item));
+        convertToIssue(m_qty, m_issueQty);
+        convertToIssue(m_free, m_issueFree);
+    });
     // Moving through the items found shows each one's units, measure and VAT.
     connect(m_itemAhead->list(), &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
         if (it)
@@ -355,6 +369,7 @@ void PurchaseEntryScreen::clearEntry() {
     m_invoiceDate->showStoredDate(QDate::currentDate());
     m_receivedDate->showStoredDate(QDate::currentDate());
     m_grid->setRowCount(0);
+    m_linesChanged = false;
     m_unitLabel->clear();
     m_vendorAhead->list()->hide();
     m_itemAhead->list()->hide();
@@ -580,6 +595,7 @@ bool PurchaseEntryScreen::insertLine() {
     l.rate = Decimal4::leading(m_rate->text());
     l.vatPer = Decimal4::leading(m_vat->text());
     addGridLine(l, !m_policy.fromOrder);
+    m_linesChanged = true;
     // The total follows the lines: every line's amount with its VAT, taken or not.
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r)
@@ -639,6 +655,7 @@ bool PurchaseEntryScreen::loadDocument(qint64 key) {
     m_billVat->setText(e->bill.vatPer.toString());
     // The stored net last, so the entry shows it as it was saved.
     m_net->setText(moneyText(e->net));
+    m_linesChanged = false;
     return true;
 }
 
@@ -691,50 +708,39 @@ bool PurchaseEntryScreen::deleteDocument(qint64 key) {
     return true;
 }
 
-void PurchaseEntryScreen::printDocument(qint64 key) {
-    printBill(key);
+void PurchaseEntryScreen::lineEdited(int row, int) {
+    m_linesChanged = true;
+    workOutRow(row);
 }
 
-bool PurchaseEntryScreen::printBill(qint64 entryId) {
-    return printStraight(
-        [&] {
-            report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockPurchase")));
-            const report::ReportQuery q = PurchaseReports::bill(entryId, std::nullopt);
-            r.setQuery(q.sql, q.binds);
-            r.setText(QStringLiteral("txtFirmName"), session().firmName);
-            return r;
-        },
-        QStringLiteral("The bill was not printed."));
-}
-
-void PurchaseEntryScreen::lineEdited(int row, int column) {
-    if (column == ColQty || column == ColFree) {
-        Decimal4 measure;
-        try {
-            measure = Decimal4::fromVariant(db::SqlQuery::scalar(
-                QStringLiteral("SELECT MEASUREMENT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
-                {{QStringLiteral(":i"),
-                  QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong())}}));
-        } catch (const db::DbError&) {
-        }
-        const int issueColumn = column == ColQty ? ColIssue : ColIssueFree;
-        ui::setGridText(m_grid, row, issueColumn,
-                        Decimal4::leading(ui::gridText(m_grid, row, column)).times(measure).toString());
-    }
-    workOutAmount(row);
-}
-
-void PurchaseEntryScreen::workOutAmount(int row) {
+void PurchaseEntryScreen::workOutRow(int row) {
     if (row < 0 || row >= m_grid->rowCount())
         return;
+    // The issue quantities are the purchase quantities in issue units, by the
+    // item's measure as the item master holds it now; a figure typed over in
+    // them gives way. An item not found (or not read) leaves them as they are.
+    try {
+        db::SqlQuery q(QStringLiteral("SELECT MEASUREMENT FROM ITEM_MASTER WHERE ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"),
+               QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong()))
+            .exec();
+        if (q.next()) {
+            const Decimal4 measure = Decimal4::fromVariant(q.value(0));
+            for (auto [typed, issue] : {std::pair{ColQty, ColIssue}, {ColFree, ColIssueFree}})
+                ui::setGridText(m_grid, row, issue,
+                                Decimal4::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
+        }
+    } catch (const db::DbError&) {
+    }
     ui::setGridText(m_grid, row, ColAmt, moneyText(gridLine(row).amountWithVat()));
 }
 
 Money PurchaseEntryScreen::workOutLines() {
-    // Every line's amount with its VAT, taken or not, as the insertion counts it.
+    // Every line worked out again; the total counts every line's amount with
+    // its VAT, taken or not, as the insertion counts it.
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
-        workOutAmount(r);
+        workOutRow(r);
         total = total + money(ui::gridText(m_grid, r, ColAmt));
     }
     return total;
@@ -746,6 +752,10 @@ void PurchaseEntryScreen::gridLeft() {
 }
 
 void PurchaseEntryScreen::settleFigures() {
+    // An entry recalled and not touched saves its figures as stored: its total
+    // also counted the lines that were not taken, which are not among its lines.
+    if (!m_linesChanged)
+        return;
     // A cell typed over while the grid kept the focus is worked out, and the
     // total and net with it, as leaving the grid would; a total that already
     // agrees with the lines keeps a net typed over.
@@ -778,6 +788,10 @@ bool PurchaseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
     }
+    // The purchase screens print nothing: F5 in the list of saved entries is no print.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 &&
+        (watched == documents()->editLine() || watched == documents()->listView()))
+        return true;
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         const int row = m_grid->currentRow();

@@ -50,8 +50,6 @@ public:
     void searchNumber(const QString& text);
     void searchInvoice(const QString& text);
     void fill();
-    // The bill of a stored entry printed straight to the printer; false (after saying so) when it was not.
-    bool printBill(qint64 entryId);
     QTableWidget* grid() const { return m_grid; }
     ui::GridCellEditing* cellEditing() const { return m_editing; }
     // Leaving the grid: the total from the lines' amounts and the net.
@@ -66,19 +64,21 @@ protected:
     bool saveDocument(std::optional<qint64> key) override;
     void settleFigures() override;
     bool deleteDocument(qint64 key) override;
-    void printDocument(qint64 key) override;
-    QString noDocumentToPrint() const override { return QStringLiteral("No STN Selected for Printing"); }
     void entryOpened() override;
     bool canAdd() override;
-    void linesChanged() override { gridLeft(); }
+    void linesChanged() override {
+        m_linesChanged = true;
+        gridLeft();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
 
 private:
-    // A cell of a line typed over: the issue quantities follow a new quantity,
-    // the amount follows every cell.
+    // A cell of a line typed over: the line is worked out again.
     void lineEdited(int row, int column);
-    void workOutAmount(int row);
+    // One line worked out again: its issue quantities from its quantities by
+    // the item's measure, its amount from quantity, rate and VAT.
+    void workOutRow(int row);
     // Every line's amount worked out again; their sum.
     Money workOutLines();
     void fillList(const QString& sql, const QVariantMap& binds);
@@ -111,6 +111,8 @@ private:
     ListRefresh m_lists;
     ui::MasterAdd *m_supplierAdd = nullptr, *m_itemAdd = nullptr;
     bool m_recomputing = false;
+    // A line inserted, typed over or deleted since the entry was opened or recalled.
+    bool m_linesChanged = false;
 };
 
 class frmStockTransfer : public PurchaseEntryScreen {

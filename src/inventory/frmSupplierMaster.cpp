@@ -7,6 +7,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
@@ -97,8 +98,8 @@ void frmSupplierMaster::buildUi() {
     };
     m_name = line("txtSupplierName", 44);
     m_code = line("txtsupplier_code", 12);
-    m_code->setReadOnly(true);
-    m_code->setFocusPolicy(Qt::NoFocus);
+    // The supplier ID is only shown (the ledger's id is given at the save).
+    ui::showReadOnly(m_code);
     m_group = list("cboTypeSupplier");
     m_ad1 = box("txtAddress1");
     m_ad2 = box("txtAddress2");

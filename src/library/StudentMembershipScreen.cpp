@@ -11,6 +11,7 @@
 #include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterScreen.h"
 #include "security/RoleManager.h"
 
@@ -39,9 +40,7 @@ QComboBox* list(const char* name, QWidget* parent) {
     return c;
 }
 // Number boxes take the digits, ".", ":" and the blank only.
-void numberKeys(QLineEdit* e) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
-}
+
 } // namespace
 
 StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* parent)
@@ -110,9 +109,9 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     m_date = new ui::DateEdit(office);
     m_date->setObjectName(QStringLiteral("dtpTC"));
     m_membershipFee = box("txtCourseAmt", office, 15);
-    numberKeys(m_membershipFee);
+    ui::makeFigureBox(m_membershipFee);
     m_formFee = box("txtEnrollmentNo", office, 15);
-    numberKeys(m_formFee);
+    ui::makeFigureBox(m_formFee);
     m_status = list("cboStatus", office);
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(m_prefix);

@@ -218,6 +218,39 @@ private slots:
             QCOMPARE(fx.msgs->last()->title, kind->oneSided() ? QString() : QStringLiteral("Confermation"));
             fx.msgs->shown.clear();
 
+            // The cash payment's sanctioning authority: leaving it empty says
+            // so at once, except towards Cancel; a name typed leaves freely.
+            if (auto* sanction = s.findChild<QComboBox*>(QStringLiteral("cboSanctionedBy"))) {
+                auto* narration = child<QLineEdit>(&s, "txtNarration");
+                sanction->setEditText(QString());
+                sanction->setFocus();
+                narration->setFocus();
+                QTRY_VERIFY(fx.msgs->sawText(QStringLiteral("Name of Sanctioning Authority!!!")));
+                QCOMPARE(fx.msgs->last()->title, QStringLiteral("Can't be Blank"));
+                QCOMPARE(fx.msgs->last()->icon, MessageService::Icon::Warning);
+                QTRY_VERIFY(sanction->hasFocus() || sanction->isAncestorOf(QApplication::focusWidget()));
+                fx.msgs->shown.clear();
+                child<QPushButton>(&s, "cmdclose")->setFocus();
+                QTest::qWait(20);
+                QVERIFY(fx.msgs->shown.empty());
+                sanction->setFocus();
+                sanction->setEditText(QStringLiteral("PRINCIPAL"));
+                narration->setFocus();
+                QTest::qWait(20);
+                QVERIFY(fx.msgs->shown.empty());
+                // A voucher whose box was never left empty is refused at the save
+                // with the same message and title, the focus in the box.
+                addLine(s, 40, QStringLiteral("10"));
+                narration->setFocus();
+                sanction->setEditText(QStringLiteral(" "));
+                QVERIFY(!s.onSave());
+                QCOMPARE(fx.msgs->last()->text, QStringLiteral("Name of Sanctioning Authority!!!"));
+                QCOMPARE(fx.msgs->last()->title, QStringLiteral("Can't be Blank"));
+                QTRY_VERIFY(sanction->hasFocus() || sanction->isAncestorOf(QApplication::focusWidget()));
+                QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
+                fx.msgs->shown.clear();
+            }
+
             auto* bank = s.findChild<QComboBox*>(QStringLiteral("cboBank"));
             if (!bank)
                 continue;
@@ -341,6 +374,33 @@ private slots:
         r.voucherList()->setCurrentIndex(0);
         QVERIFY(r.getReport());
         QCOMPARE(fx.printed.size(), 2);
+    }
+
+    // The printed payment voucher names the side it was paid from, whatever
+    // its heads' ledgers are: CASH from the cash ledger, BANK from a bank.
+    void paymentVoucherSaysHowItWasPaid_data() {
+        QTest::addColumn<int>("paidFrom");
+        QTest::addColumn<QString>("by");
+        QTest::newRow("cash") << 1 << QStringLiteral("CASH");
+        QTest::newRow("bank") << kBank << QStringLiteral("BANK");
+    }
+    void paymentVoucherSaysHowItWasPaid() {
+        QFETCH(int, paidFrom);
+        QFETCH(QString, by);
+        Fixture fx;
+        VoucherDraft d;
+        d.date = QDate(2024, 6, 1);
+        d.counterLedgerId = paidFrom;
+        d.lines = {{40, Money(), Money::fromRupees(150)}, {41, Money(), Money::fromRupees(20)}};
+        const qint64 h = VoucherWriter(VoucherKind::payment()).save(d).holder;
+        report::Report r = voucherReport(VoucherKind::payment(), h, QString());
+        const QStringList texts = r.document()->pages.at(0).texts();
+        const qsizetype at = texts.indexOf(QStringLiteral("By :"));
+        QVERIFY2(at >= 0 && at + 1 < texts.size(), qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(texts.at(at + 1), by);
+        // For a look by eye (TELVO_SHOTS names a folder).
+        if (const QString dir = qEnvironmentVariable("TELVO_SHOTS"); !dir.isEmpty())
+            r.writePdf(dir + QStringLiteral("/rptPaymentVoucher-%1.pdf").arg(by));
     }
 
     // Every voucher window name and the two reprints are registered.

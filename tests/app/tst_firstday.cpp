@@ -11,6 +11,7 @@
 #include "AdminSession.h"
 #include "accounts/VoucherKind.h"
 #include "accounts/VoucherPrint.h"
+#include "accounts/frmLedgerMaster.h"
 #include "accounts/frmVoucher.h"
 #include "app/Firm.h"
 #include "feecards/FeeCardScreen.h"
@@ -34,6 +35,7 @@
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/NameMasters.h"
 #include "inventory/Screens.h"
+#include "inventory/StockFigure.h"
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmPurchaseEntry.h"
 #include "inventory/frmSupplierMaster.h"
@@ -72,6 +74,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -160,6 +163,8 @@ class TestFirstDay : public QObject {
 private slots:
     void firstDay();
     void salaryRefusesNegativeReward();
+    void itemChosenFromTheDropDownOnAPurchase();
+    void openingBalanceTypedOver();
 };
 
 void TestFirstDay::firstDay() {
@@ -900,6 +905,116 @@ void TestFirstDay::salaryRefusesNegativeReward() {
              paid);
     QCOMPARE(value(QStringLiteral("SELECT MIN(CREDIT) FROM TRANSECTION_MASTER")).toLongLong(), 0);
 }
+
+// A purchase whose item is taken from the item list's own drop-down (the
+// arrow clicked, the item clicked), not typed with Enter: "For Issue" shows
+// the boxes in pieces, and the pieces are stored and counted in stock.
+void TestFirstDay::itemChosenFromTheDropDownOnAPurchase() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
+    QCOMPARE(app::applyFirmRules(), app::FirmRule::TookPlaceholder);
+    for (const char* sql :
+         {"INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', 'PIECES'), (2, 'BX', 'BOX')",
+          "INSERT INTO STOCKGROUPMASTER (ST_GR_ID, NAME) VALUES (1, 'STATIONERY')",
+          "INSERT INTO TAG_MASTER (TAG_ID, TAG_NAME) VALUES (1, 'OFFICE')",
+          "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, TAG_ID, UNIT_ID, "
+          "ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT, VAT_PER) VALUES (1, 10000, '1', 'CHALK', 1, 1, 1, 1, 10000, 0, "
+          "0), (2, 20000, '2', 'PEN', 1, 1, 2, 1, 120000, 0, 0)",
+          "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (57, 22, 'PAPER MART')",
+          "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (57, 57, 'PAPER MART')"})
+        SqlQuery::run(QLatin1String(sql));
+    inventory::frmStockPurchase bill;
+    bill.show();
+    QApplication::setActiveWindow(&bill);
+    QVERIFY(QTest::qWaitForWindowActive(&bill));
+    bill.clickAdd();
+    bill.pickSupplier(57);
+    child<QLineEdit>(bill, "txtInvoiceNo")->setText(QStringLiteral("PM/7"));
+    auto* items = child<QComboBox>(bill, "cboItemCode");
+    QStyleOptionComboBox opt;
+    opt.initFrom(items);
+    opt.editable = true;
+    const QRect arrow =
+        items->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, items);
+    QTest::mouseClick(items, Qt::LeftButton, {}, arrow.center());
+    QTRY_VERIFY(items->view()->isVisible());
+    const QRect pen = items->view()->visualRect(items->model()->index(items->findText(QStringLiteral("PEN")), 0));
+    QTest::mouseClick(items->view()->viewport(), Qt::LeftButton, {}, pen.center());
+    QTRY_VERIFY(!items->view()->isVisible());
+    QCOMPARE(items->currentText(), QStringLiteral("PEN"));
+    QCOMPARE(child<QLabel>(bill, "lblMeasure")->text(), QStringLiteral("12"));
+    auto* quantity = child<QLineEdit>(bill, "txtQty");
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    QTest::keyClicks(quantity, QStringLiteral("10"));
+    QCOMPARE(child<QLineEdit>(bill, "txtIssueQty")->text(), QStringLiteral("120"));
+    auto* rate = child<QLineEdit>(bill, "txtRate");
+    QTest::mouseClick(rate, Qt::LeftButton);
+    QTest::keyClicks(rate, QStringLiteral("30"));
+    test::screenShot(bill, "firstday-purchase-dropdown-pick");
+    msgs->answers = {MessageService::Answer::No}; // no more items
+    child<QPushButton>(bill, "cmdInsert")->click();
+    QCOMPARE(child<QTableWidget>(bill, "vsFlexDetails")->rowCount(), 1);
+    const size_t before = msgs->shown.size();
+    bill.clickAdd();
+    QVERIFY2(msgs->shown.size() == before, msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+    QCOMPARE(value(QStringLiteral("SELECT ITEM_ID || '|' || QUANTITY || '|' || ISSUE FROM STN_DETAIL")).toString(),
+             QStringLiteral("2|100000|1200000"));
+    QCOMPARE(inventory::StockFigure::inHand(t.db(), 2).toString(), QStringLiteral("120"));
+    bill.close();
+}
+
+// A ledger's opening balance typed over, the box clicked into as a clerk does:
+// the figure typed replaces the one shown, on a new ledger and on an edit.
+void TestFirstDay::openingBalanceTypedOver() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
+    QCOMPARE(app::applyFirmRules(), app::FirmRule::TookPlaceholder);
+    ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+    accounts::frmLedgerMaster ledgers;
+    ledgers.show();
+    QApplication::setActiveWindow(&ledgers);
+    QVERIFY(QTest::qWaitForWindowActive(&ledgers));
+    auto* name = child<QLineEdit>(ledgers, "txtLedgerName");
+    auto* opening = child<QLineEdit>(ledgers, "TxtOpeningBal");
+    auto typeOver = [&](const QString& figure) {
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::mouseClick(opening, Qt::LeftButton, {}, QPoint(opening->width() - 4, opening->height() / 2));
+        QTRY_VERIFY(opening->hasFocus());
+        QTest::keyClicks(opening, figure);
+    };
+    ledgers.clickAdd();
+    name->setText(QStringLiteral("REPAIRS"));
+    QVERIFY(child<ui::EntryList>(ledgers, "CboUnderGroup")->choose(18));
+    opening->setText(QStringLiteral("0"));
+    typeOver(QStringLiteral("12345.50"));
+    QCOMPARE(opening->text(), QStringLiteral("12345.50"));
+    ledgers.clickAdd();
+    QVERIFY2(!ledgers.isEntering(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+    const qint64 id =
+        value(QStringLiteral("SELECT LEDGER_ID FROM LEDGER_MASTER WHERE UPPER(LEDGER_NAME) = 'REPAIRS'")).toLongLong();
+    QCOMPARE(value(QStringLiteral("SELECT LEDGER_OPENING FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
+                   {{QStringLiteral(":id"), id}})
+                 .toLongLong(),
+             1234550);
+    QVERIFY(ledgers.chooseEntry(id));
+    QCOMPARE(opening->text(), QStringLiteral("12345.50"));
+    ledgers.clickEdit();
+    QVERIFY(ledgers.isEntering());
+    typeOver(QStringLiteral("50000"));
+    test::screenShot(ledgers, "firstday-ledger-opening-typed-over");
+    ledgers.clickAdd();
+    QVERIFY2(!ledgers.isEntering(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
+    QCOMPARE(value(QStringLiteral("SELECT LEDGER_OPENING FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
+                   {{QStringLiteral(":id"), id}})
+                 .toLongLong(),
+             5000000);
+    ledgers.close();
+    ui::MasterScreen::setRightsCheck({});
+}
+
 
 QTEST_MAIN(TestFirstDay)
 #include "tst_firstday.moc"

@@ -6,6 +6,10 @@
 #include "inventory/frmItemMaster.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/MasterScreen.h"
+#include "fixtures/GridTyping.h"
+
+#include <QCheckBox>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,6 +34,7 @@ private slots:
     void itemExpiry();
     void itemDeleteRefusedWhileNamed();
     void itemListsRefillKeepingChoice();
+    void itemListOrderAndCodeTypedOver();
 };
 
 void TestInventoryMasters::decimals_data() {
@@ -338,6 +343,53 @@ void TestInventoryMasters::itemListsRefillKeepingChoice() {
     s.activated();
     QCOMPARE(unit->count(), 3);
 }
+
+// The item list opens in name order with "Namewise List" clear; the first
+// tick keeps the name order, the next click gives the code order. The code
+// box selects its figure on focus: a code typed replaces the one proposed or
+// shown, by the program's focus as by a click.
+void TestInventoryMasters::itemListOrderAndCodeTypedOver() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    Rights rights;
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    putItem(2, QStringLiteral("INK"), 2);
+    putItem(3, QStringLiteral("GLUE"), 7);
+    frmItemMaster s;
+    auto* list = s.findChild<ui::EntryList*>(QStringLiteral("cboItem"));
+    auto* byName = s.findChild<QCheckBox*>(QStringLiteral("chkName"));
+    auto entries = [list] {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->entryText(i);
+        return out;
+    };
+    const QStringList names{QStringLiteral("GLUE"), QStringLiteral("INK"), QStringLiteral("PEN")};
+    QVERIFY(!byName->isChecked());
+    QCOMPARE(entries(), names);
+    test::screenShot(s, "frmItemMaster-list-by-name");
+    byName->click();
+    QCOMPARE(entries(), names);
+    byName->click();
+    QCOMPARE(entries(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("7")}));
+
+    QVERIFY(test::activate(&s));
+    s.clickAdd();
+    QLineEdit* code = edit(&s, "txtCode");
+    QTRY_VERIFY(code->hasFocus());
+    QCOMPARE(code->text(), QStringLiteral("8"));
+    QTest::keyClicks(code, QStringLiteral("12"));
+    QCOMPARE(code->text(), QStringLiteral("12"));
+    edit(&s, "txtItemName")->setFocus();
+    QTRY_VERIFY(edit(&s, "txtItemName")->hasFocus());
+    QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() - 4, code->height() / 2));
+    QTRY_VERIFY(code->hasFocus());
+    QTest::keyClicks(code, QStringLiteral("9"));
+    QCOMPARE(code->text(), QStringLiteral("9"));
+    s.clickClose();
+}
+
 
 QTEST_MAIN(TestInventoryMasters)
 #include "tst_masters.moc"

@@ -1,11 +1,14 @@
 #include "InventoryFixture.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/PurchaseEntries.h"
 #include "inventory/PurchaseOrders.h"
+#include "inventory/StockFigure.h"
 #include "inventory/frmPurchaseEntry.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
@@ -32,6 +35,9 @@ private slots:
     void twoScreensReceiveOneOrder();
     void linesEditedInPlaceAndMastersRefilled();
     void headerLinesAndBillBoxes();
+    void issueQuantityFollowsTheMeasure_data();
+    void issueQuantityFollowsTheMeasure();
+    void headerBoxesTurnPink();
 };
 
 namespace {
@@ -58,6 +64,12 @@ SavedDocument orderOfToday() {
     o.requestDate = QDate::currentDate();
     o.lines << OrderLine{1, qty("5"), qty("2"), {}, {}, {}} << OrderLine{2, qty("3"), qty("4"), {}, {}, {}};
     return PurchaseOrders().save(std::nullopt, 1, o);
+}
+// Add on a purchase screen: PAPER MART chosen, the invoice number typed.
+void openBill(PurchaseEntryScreen& s, const QString& invoice) {
+    s.clickAdd();
+    s.pickSupplier(57);
+    s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(invoice);
 }
 PurchaseEntry simple(const QString& invoice) {
     PurchaseEntry e;
@@ -214,9 +226,7 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     ScriptedMessagesGuard msgs;
     seed();
     frmStockPurchase s;
-    s.clickAdd();
-    s.pickSupplier(57);
-    s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("B-9"));
+    openBill(s, QStringLiteral("B-9"));
     s.pickItem(1); // PEN, 12 for issue each
     s.setLineFields(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5"), QStringLiteral("4"));
     QVERIFY(s.insertLine());
@@ -224,24 +234,29 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     QVERIFY(s.cellEditing()->typeInto(0, 4, QStringLiteral("5")));
     QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("60"));
     QCOMPARE(ui::gridText(s.grid(), 0, 10), QStringLiteral("65")); // 5 x 12.5 x 1.04
-    // An issue quantity typed over stays; the name and the amount take no typing.
+    // An issue quantity typed over gives way to QTY x measure as the cell is
+    // left; the name and the amount take no typing.
     QVERIFY(s.cellEditing()->typeInto(0, 6, QStringLiteral("58")));
+    QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("60"));
     QVERIFY(!s.cellEditing()->typeInto(0, 2, QStringLiteral("X")));
     QVERIFY(!s.cellEditing()->typeInto(0, 10, QStringLiteral("1")));
     // Saved while the grid keeps the focus (as Alt+S does): the bill total,
     // its net and the postings follow the line as typed, not the 10 inserted.
     s.clickAdd();
     QCOMPARE(value(QStringLiteral("SELECT QUANTITY || '/' || ISSUE FROM STN_DETAIL")).toString(),
-             QStringLiteral("50000/580000"));
+             QStringLiteral("50000/600000"));
     QCOMPARE(value(QStringLiteral("SELECT BILL_TOTAL || '/' || BILL_NET FROM STN_MASTER")).toString(),
              QStringLiteral("6500/6500"));
     QCOMPARE(
         value(QStringLiteral("SELECT SUM(CREDIT) || '/' || SUM(DEBIT) FROM TRANSECTION_MASTER")).toString(),
         QStringLiteral("6500/6500"));
-    // Its Print button prints the bill (no printer here: said so).
+    // The purchase screens print nothing: F5 in the list of saved entries
+    // neither prints nor asks for an entry.
     QVERIFY(s.chooseDocument(1));
-    s.clickPrint();
-    QVERIFY(msgs->sawText(QStringLiteral("The bill was not printed.")));
+    const size_t shown = msgs->shown.size();
+    QTest::keyClick(s.documents()->editLine(), Qt::Key_F5);
+    QTest::keyClick(s.documents()->listView(), Qt::Key_F5);
+    QCOMPARE(msgs->shown.size(), shown);
 
     // F2 in the item list, No: nothing; Yes: the item master, and the list read
     // again when the screen is back, keeping the choice.
@@ -262,6 +277,93 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("frmItemMaster"))
             w->close();
+}
+
+// PEN comes in boxes of 12: 3 boxes bought are 36 for issue and 36 in stock,
+// whatever was typed over in "For Issue" or the IS Q cell, and however the
+// item was chosen.
+void TestPurchaseScreens::issueQuantityFollowsTheMeasure_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("shownAfterInsert");
+    QTest::newRow("For Issue typed over, the grid left") << 0 << QStringLiteral("40");
+    QTest::newRow("For Issue typed over, saved at once") << 1 << QStringLiteral("40");
+    QTest::newRow("IS Q cell typed over") << 2 << QStringLiteral("36");
+    QTest::newRow("item chosen with the drop-down arrow") << 3 << QStringLiteral("36");
+}
+
+void TestPurchaseScreens::issueQuantityFollowsTheMeasure() {
+    QFETCH(int, how);
+    QFETCH(QString, shownAfterInsert);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmStockPurchase s;
+    openBill(s, QStringLiteral("B-12"));
+    auto* items = s.findChild<QComboBox*>(QStringLiteral("cboItemCode"));
+    auto* forIssue = s.findChild<QLineEdit*>(QStringLiteral("txtIssueQty"));
+    if (how == 3) {
+        // INK shown first, then PEN taken from the list's own drop-down.
+        s.pickItem(2);
+        s.findChild<QLineEdit*>(QStringLiteral("txtQty"))->setText(QStringLiteral("3"));
+        items->setCurrentIndex(items->findData(QVariant::fromValue<qlonglong>(1)));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblMeasure"))->text(), QStringLiteral("12"));
+        QCOMPARE(forIssue->text(), QStringLiteral("36"));
+        s.setLineFields(QStringLiteral("3"), QString(), QStringLiteral("10"), QStringLiteral("0"));
+    } else {
+        s.pickItem(1);
+        s.setLineFields(QStringLiteral("3"), QString(), QStringLiteral("10"), QStringLiteral("0"));
+        QCOMPARE(forIssue->text(), QStringLiteral("36"));
+        if (how != 2)
+            forIssue->setText(QStringLiteral("40"));
+    }
+    QVERIFY(s.insertLine());
+    QCOMPARE(ui::gridText(s.grid(), 0, 6), shownAfterInsert);
+    if (how == 0) {
+        s.gridLeft();
+        QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("36"));
+    }
+    if (how == 2) {
+        QVERIFY(s.cellEditing()->typeInto(0, 6, QStringLiteral("40")));
+        QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("36"));
+    }
+    s.clickAdd();
+    QCOMPARE(s.mode(), StockDocumentFrame::Mode::Browse);
+    QCOMPARE(value(QStringLiteral("SELECT ISSUE FROM STN_DETAIL")).toLongLong(), 360000);
+    QCOMPARE(StockFigure::inHand(db::Db::main(), 1).toString(), QStringLiteral("36"));
+}
+
+// The goods receipt's header boxes turn pink while they hold the focus and
+// white again when they lose it.
+void TestPurchaseScreens::headerBoxesTurnPink() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    const SavedDocument ord = orderOfToday();
+    frmStockTransfer s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QVERIFY(s.choosePending(ord.key));
+    s.clickAdd();
+    s.findChild<QLineEdit*>(QStringLiteral("txtInvoiceNo"))->setText(QStringLiteral("A-1"));
+    auto* checkedBy = s.findChild<QLineEdit*>(QStringLiteral("txtReceivedBy"));
+    for (const char* name : {"CboVender", "txtInvoiceNo", "txtReceivedBy", "txtRemark"}) {
+        auto* box = s.findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(box, name);
+        box->setFocus();
+        QTRY_VERIFY2(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()), name);
+        QCOMPARE(box->palette().color(QPalette::Base), ui::kFocusColour);
+        if (box->objectName() == QLatin1String("txtInvoiceNo"))
+            test::screenShot(s, "frmStockTransfer-invoice-focused");
+        (box == checkedBy ? s.findChild<QWidget*>(QStringLiteral("txtRemark")) : checkedBy)->setFocus();
+        QTRY_COMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+    s.clickClose();
+    // The pending-order list, in the list frame, when the screen is browsing.
+    auto* pending = s.findChild<QComboBox*>(QStringLiteral("CboPending"));
+    pending->setFocus();
+    QTRY_VERIFY(pending->hasFocus());
+    QCOMPARE(pending->palette().color(QPalette::Base), ui::kFocusColour);
 }
 
 QTEST_MAIN(TestPurchaseScreens)

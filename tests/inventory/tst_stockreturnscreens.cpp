@@ -329,8 +329,17 @@ void TestStockReturnScreens::registerScreens() {
     QVERIFY2(shown.contains(QStringLiteral(" DETAILED STOCK REPORT FROM DATE  01/APR/2026  TO  30/APR/2026")),
              qPrintable(shown));
     QVERIFY(shown.contains(QStringLiteral("7.00"))); // PEN: 10 less 3
-    // A choice: the ticked items, titled with the highlighted one.
+    // An item ticked but not highlighted is chosen as well: titled with it.
     reg.detailed()->setChecked(false);
+    reg.items()->setCurrentItem(nullptr);
+    reg.items()->item(1)->setCheckState(Qt::Checked); // PEN
+    const size_t said = msgs->shown.size();
+    reg.GetReport();
+    QCOMPARE(msgs->shown.size(), said);
+    QCOMPARE(reg.shownRows(), 1);
+    QVERIFY(reg.shownTexts().join(QLatin1Char('|')).contains(QStringLiteral("STOCK STATUS OF  PEN  ")));
+    reg.items()->item(1)->setCheckState(Qt::Unchecked);
+    // A choice: the ticked items, titled with the highlighted one.
     reg.items()->setCurrentRow(1); // PEN
     reg.items()->item(1)->setCheckState(Qt::Checked);
     reg.GetReport();
@@ -349,6 +358,11 @@ void TestStockReturnScreens::registerScreens() {
     status.detailed()->setChecked(true);
     status.GetReport();
     QCOMPARE(status.shownRows(), 1);
+    status.detailed()->setChecked(false);
+    status.items()->setCurrentItem(nullptr);
+    status.items()->item(1)->setCheckState(Qt::Checked);
+    status.GetReport();
+    QCOMPARE(msgs->shown.size(), said);
 
     // The reports as PDF, for looking at.
     for (auto [design, query] :

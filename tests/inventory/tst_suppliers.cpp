@@ -117,7 +117,14 @@ void TestSuppliers::screenChecksAndActsOnItsSupplier() {
     auto* group = s.findChild<QComboBox*>(QStringLiteral("cboTypeSupplier"));
     auto* status = s.findChild<QComboBox*>(QStringLiteral("cboStatus"));
     s.clickAdd();
-    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtsupplier_code"))->text(), QStringLiteral("1"));
+    auto* id = s.findChild<QLineEdit*>(QStringLiteral("txtsupplier_code"));
+    QCOMPARE(id->text(), QStringLiteral("1"));
+    // The ID is only shown: no focus, no typing, and not drawn as a box to type in.
+    QVERIFY(id->isReadOnly());
+    QCOMPARE(id->focusPolicy(), Qt::NoFocus);
+    QVERIFY(id->palette().color(QPalette::Active, QPalette::Base) !=
+            name->palette().color(QPalette::Active, QPalette::Base));
+    test::screenShot(s, "frmSupplierMaster-adding");
     // Name, group, station and status are asked for before anything is written.
     s.clickAdd();
     QVERIFY(msgs->sawText(QStringLiteral("Please Enter Supplier Name")));

@@ -198,6 +198,34 @@ QMap<QString, qint64> storeDocuments() {
     g.net = NetRule::net(g.bill);
     keys[QStringLiteral("goods receipt")] = PurchaseEntries().save(std::nullopt, 1, g).key;
 
+    // A goods receipt of an order of two lines of which one was taken: its
+    // bill counted both (PEN 5 at 25 and INK 12 at 10, 245), its lines hold
+    // the one taken (125).
+    PurchaseOrder o2;
+    o2.vendorId = 57;
+    o2.requestDate = QDate(2026, 4, 3);
+    o2.lines << OrderLine{1, qty("5"), qty("25"), {}, {}, {}} << OrderLine{2, qty("12"), qty("10"), {}, {}, {}};
+    const SavedDocument order2 = PurchaseOrders().save(std::nullopt, 1, o2);
+    PurchaseEntry h = g;
+    h.invoiceNo = QStringLiteral("INV-11");
+    h.orderId = order2.key;
+    h.lines.clear();
+    h.bill = {};
+    for (const auto& [item, q, rate, taken] :
+         {std::tuple{1, "5", "25", true}, std::tuple{2, "12", "10", false}}) {
+        PurchaseLine l = purchaseLine(item, q, "0", q, "0", rate, "0");
+        l.orderLineId = db::SqlQuery::scalar(
+                            QStringLiteral("SELECT ORD_DETAIL_ID FROM ORDER_DETAIL WHERE ORD_ID = :o AND "
+                                           "ITEM_ID = :i"),
+                            {{QStringLiteral(":o"), order2.key}, {QStringLiteral(":i"), item}})
+                            .toLongLong();
+        l.taken = taken;
+        h.lines << l;
+        h.bill.total += l.amountWithVat();
+    }
+    h.net = NetRule::net(h.bill);
+    keys[QStringLiteral("goods receipt, a line not taken")] = PurchaseEntries().save(std::nullopt, 1, h).key;
+
     auto slip = [](SlipKind kind, const QDate& date) {
         IssueSlip s;
         s.kind = kind;
@@ -365,6 +393,8 @@ private slots:
         QTest::addColumn<Resave>("resave");
         QTest::newRow("direct purchase") << "direct purchase" << Resave(resaveStock<frmStockPurchase>);
         QTest::newRow("goods receipt") << "goods receipt" << Resave(resaveStock<frmStockTransfer>);
+        QTest::newRow("goods receipt, a line not taken")
+            << "goods receipt, a line not taken" << Resave(resaveStock<frmStockTransfer>);
         QTest::newRow("staff issue slip") << "staff issue slip" << Resave(resaveStock<frmGatePass>);
         QTest::newRow("other issue slip") << "other issue slip" << Resave(resaveStock<frmGatePassOther>);
         QTest::newRow("student issue slip")

@@ -8,6 +8,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/PickList.h"
@@ -211,6 +212,101 @@ private slots:
         QTRY_VERIFY(fine.hasFocus());
         QTest::keyClicks(&fine, QStringLiteral("7"));
         QCOMPARE(fine.text(), QStringLiteral("7"));
+    }
+
+    // The fields of an entry form: a box whose validator takes figures only,
+    // whoever set it, selects its figure when clicked into, so what is typed
+    // replaces it; a text box keeps the cursor where the click put it.
+    void figureBoxesOfAFormSelectOnFocus_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("figure box") << 0 << QStringLiteral("50000") << QStringLiteral("50000");
+        QTest::newRow("whole-number validator") << 1 << QStringLiteral("7") << QStringLiteral("7");
+        QTest::newRow("decimal validator") << 2 << QStringLiteral("2.5") << QStringLiteral("2.5");
+        QTest::newRow("digits pattern") << 3 << QStringLiteral("12") << QStringLiteral("12");
+        QTest::newRow("name box") << 4 << QStringLiteral("X") << QStringLiteral("999999999999X");
+        QTest::newRow("letters pattern") << 5 << QStringLiteral("X") << QStringLiteral("999999999999X");
+    }
+    void figureBoxesOfAFormSelectOnFocus() {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* first = new QLineEdit(&form);
+        auto* box = new QLineEdit(QStringLiteral("999999999999"), &form);
+        lay->addWidget(first);
+        lay->addWidget(box);
+        switch (kind) {
+        case 0:
+            makeFigureBox(box);
+            break;
+        case 1:
+            box->setValidator(new QIntValidator(0, 2000000000, box));
+            box->setText(QStringLiteral("999999999"));
+            break;
+        case 2:
+            box->setValidator(new QDoubleValidator(box));
+            break;
+        case 3:
+            box->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+            break;
+        case 5:
+            box->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Z]*")), box));
+            break;
+        default:
+            break;
+        }
+        installEntryBehaviour(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), expected);
+        // Enter from the first field (as Tab) and the program's focus select it too.
+        if (kind != 4 && kind != 5) {
+            first->setFocus();
+            QTRY_VERIFY(first->hasFocus());
+            QTest::keyClick(first, Qt::Key_Return);
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClicks(box, QStringLiteral("3"));
+            QCOMPARE(box->text(), QStringLiteral("3"));
+            first->setFocus();
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClicks(box, QStringLiteral("4"));
+            QCOMPARE(box->text(), QStringLiteral("4"));
+        }
+    }
+
+    // A box that only shows a value takes no focus and no typing, and does not
+    // look like a box to type in.
+    void readOnlyBoxLooksIt() {
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* name = new QLineEdit(&form);
+        auto* id = new QLineEdit(QStringLiteral("57"), &form);
+        lay->addWidget(name);
+        lay->addWidget(id);
+        showReadOnly(id);
+        installEntryBehaviour(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(id->isReadOnly());
+        QCOMPARE(id->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(id->palette().color(QPalette::Active, QPalette::Base),
+                 form.palette().color(QPalette::Active, QPalette::Window));
+        QVERIFY(id->palette().color(QPalette::Active, QPalette::Base) != QColor(Qt::white));
+        name->setFocus();
+        QTest::mouseClick(id, Qt::LeftButton);
+        QTest::keyClicks(id, QStringLiteral("9"));
+        QCOMPARE(id->text(), QStringLiteral("57"));
     }
 
     // A double-click in a search list picks the row clicked, as Enter does.

@@ -1,6 +1,7 @@
 #include "platform/ui/FieldBehaviour.h"
 
 #include "platform/ui/FieldCaptions.h"
+#include "platform/ui/FigureBox.h"
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -104,7 +106,22 @@ private:
     bool m_enterToTab;
 };
 
-// Selects a number box's text when it takes the focus. The click that gives
+// A box made a number box, or one whose validator takes a digit and refuses
+// letters of either case: it holds a figure (an amount, a quantity, a code number).
+bool holdsFigure(const QLineEdit* box) {
+    if (box->property("numberBox").toBool())
+        return true;
+    const QValidator* v = box->validator();
+    if (!v)
+        return false;
+    auto refused = [v](QString text) {
+        int at = 0;
+        return v->validate(text, at) == QValidator::Invalid;
+    };
+    return !refused(QStringLiteral("5")) && refused(QStringLiteral("a")) && refused(QStringLiteral("A"));
+}
+
+// Selects a figure box's text when it takes the focus. The click that gives
 // the focus would place the cursor and undo the selection: it is taken here.
 class NumberBoxFilter : public QObject {
 public:
@@ -113,7 +130,7 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         auto* box = qobject_cast<QLineEdit*>(obj);
-        if (!box)
+        if (!box || !holdsFigure(box))
             return false;
         switch (ev->type()) {
         case QEvent::FocusIn:
@@ -211,8 +228,15 @@ NumberBoxFilter* numberBoxFilter() {
 } // namespace
 
 void installNumberBox(QLineEdit* box) {
+    box->setProperty("numberBox", true);
     box->removeEventFilter(numberBoxFilter());
     box->installEventFilter(numberBoxFilter());
+}
+
+void makeFigureBox(QLineEdit* box) {
+    static const QRegularExpression figure(QStringLiteral("[0-9.: ]*"));
+    box->setValidator(new QRegularExpressionValidator(figure, box));
+    installNumberBox(box);
 }
 
 void installFieldBehaviour(QWidget* field) {
@@ -220,6 +244,22 @@ void installFieldBehaviour(QWidget* field) {
         return;
     field->setProperty("telvoFieldBehaviour", true);
     field->installEventFilter(sharedFilter());
+    // A figure box among the fields selects its figure on focus, whoever made it
+    // (asked as the focus comes, so a validator set later counts too).
+    if (auto* box = qobject_cast<QLineEdit*>(field)) {
+        box->removeEventFilter(numberBoxFilter());
+        box->installEventFilter(numberBoxFilter());
+    }
+}
+
+void showReadOnly(QLineEdit* box) {
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    // Drawn on the window's colour, as a box that takes no typing looks.
+    QPalette p = box->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, p.color(group, QPalette::Window));
+    box->setPalette(p);
 }
 
 void focusNextField(QWidget* w) {

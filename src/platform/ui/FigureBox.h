@@ -1,0 +1,18 @@
+#pragma once
+
+class QLineEdit;
+
+namespace telvo::ui {
+
+// A figure box: only digits, ".", ":" and blanks can be typed, and whenever it
+// takes the focus it selects its figure, so what is typed replaces it (a
+// number box, installNumberBox). Every line edit given the field behaviour
+// (installEntryBehaviour) whose validator takes digits but no letters selects
+// its figure on focus the same way, whoever set the validator.
+void makeFigureBox(QLineEdit* box);
+
+// A box that only shows a value: it takes neither typing nor the focus and is
+// drawn on the window's colour, so it does not look like a field to type in.
+void showReadOnly(QLineEdit* box);
+
+} // namespace telvo::ui
