@@ -46,14 +46,6 @@ QString paperListSql() {
                "ORDER BY COURSE_MASTER.COURSE_NAME, PAPER_MASTER.PAPER_CODE_NUM, PAPER_MASTER.PAPER_ID");
 }
 
-ui::MasterField checked(ui::MasterField f, ui::Rule rule, const char* message) {
-    f.rule = rule;
-    f.message = QLatin1String(message);
-    f.title = QStringLiteral("SYS Error 1005");
-    f.icon = MessageService::Icon::Warning;
-    return f;
-}
-
 ui::MasterField listField(const char* name, const char* label, const char* column, ui::Store store) {
     ui::MasterField f;
     f.kind = ui::MasterField::Kind::List;
@@ -62,18 +54,6 @@ ui::MasterField listField(const char* name, const char* label, const char* colum
     f.column = QLatin1String(column);
     f.store = store;
     return checked(f, ui::Rule::Chosen, "Can't be Blank...");
-}
-
-ui::MasterField numberField(const char* name, const char* label, const char* column, ui::Store store) {
-    ui::MasterField f;
-    f.name = QLatin1String(name);
-    f.label = QLatin1String(label);
-    f.column = QLatin1String(column);
-    f.store = store;
-    f.leave = ui::Leave::NumberText;
-    f.numericKeys = true;
-    f.maxLength = 15;
-    return f;
 }
 
 ui::MasterDefinition paperDefinition() {
@@ -123,19 +103,9 @@ ui::MasterDefinition paperDefinition() {
     section.textColumn = QStringLiteral("SEMESTER_NAME");
     section.keyColumn = QStringLiteral("SEMESTER_ID");
 
-    ui::MasterField name;
-    name.name = QStringLiteral("txtPaperName");
-    name.label = QStringLiteral("Paper Name :");
-    name.column = QStringLiteral("PAPER_NAME");
-    name.store = ui::Store::UpperTrim;
-    name.leave = ui::Leave::UpperTrim;
-    name.maxLength = 150;
-    name = checked(name, ui::Rule::NotEmpty, "Please Enter Paper/Subject Name");
-
-    ui::MasterField code =
-        checked(numberField("txtPaperCode", "Paper Code :", "PAPER_CODE_NUM", ui::Store::Real),
-                ui::Rule::NotEmpty, "Please Enter Paper/Subject Code");
-    code.leave = ui::Leave::None; // tidied by tidyCode: an empty code must stay empty for its check
+    const ui::MasterField name = nameField("Paper Name :", "PAPER_NAME", "Please Enter Paper/Subject Name");
+    const ui::MasterField code =
+        codeField("Paper Code :", "PAPER_CODE_NUM", "Please Enter Paper/Subject Code");
 
     ui::MasterField series;
     series.name = QStringLiteral("txtSeries");

@@ -199,9 +199,11 @@ bool EnquiryScreen::removeAfterQuestion(const QString& question, qint64 id,
     if (messages().show(question, QStringLiteral("Delete Prompt"), MessageService::Icon::None,
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
-    if (id <= 0)
-        return false;
     try {
+        // The list's empty last row names nothing: the delete fails as any
+        // failed delete does, and nothing is deleted.
+        if (id <= 0)
+            throw db::DbError(db::kGenericDbError, QStringLiteral("No entry is chosen in the list."));
         remove();
     } catch (const Refusal& r) {
         messages().show(r.message(), r.title(), MessageService::Icon::Warning, MessageService::Buttons::Ok);

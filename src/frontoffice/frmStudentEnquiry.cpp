@@ -395,8 +395,6 @@ bool frmStudentEnquiry::onSave() {
 
 bool frmStudentEnquiry::onDelete() {
     const qint64 id = currentKey();
-    if (id <= 0)
-        return false;
     if (!removeAfterQuestion(QStringLiteral("Are you sure to Delete this Enquiry"), id,
                              [id] { EnquiryWriter().remove(id); }))
         return false;

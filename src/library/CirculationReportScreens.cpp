@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace telvo::library {
 
@@ -92,6 +93,54 @@ StatusOptions statusOptions(QWidget* parent, QObject* owner) {
     return o;
 }
 
+// A date box of the criteria band, showing today.
+ui::DateEdit* dateBox(const char* name, QWidget* parent) {
+    auto* d = new ui::DateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QLatin1String(name));
+    return d;
+}
+
+// "Books Late for More Than" ... "Days": the late days typed, a number.
+QLineEdit* lateDaysBox(QWidget* parent) {
+    auto* late = new QLineEdit(parent);
+    late->setObjectName(QStringLiteral("txtLateDays"));
+    late->setMaxLength(8);
+    late->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), late));
+    return late;
+}
+
+// One staff scope the screen offers: its option, its list, and the refusal
+// when the option is checked with nothing chosen in the list.
+struct StaffChoice {
+    QRadioButton* option;
+    QComboBox* list;
+    cr::StaffScope::Kind kind;
+    const char* refusal;
+};
+
+// The staff scope of the option checked (Detail when none is); false, with
+// the refusal shown, when its list has nothing chosen.
+using NeedChoice = std::function<bool(QComboBox*, const QString&)>;
+bool staffScope(const NeedChoice& needChoice, std::initializer_list<StaffChoice> choices,
+                const QString& groupText, cr::StaffScope& out) {
+    out = cr::StaffScope();
+    for (const StaffChoice& c : choices)
+        if (c.option->isChecked()) {
+            if (!needChoice(c.list, QLatin1String(c.refusal)))
+                return false;
+            out = {c.kind, ui::comboKey(c.list), c.list->currentText(), groupText};
+        }
+    return true;
+}
+
+// The designation list of the staff reports.
+void fillDesignations(QComboBox* designations) {
+    ui::fillCombo(designations,
+                  QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME"),
+                  {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
+}
+
 } // namespace
 
 LoanScopeScreen::LoanScopeScreen(const QString& windowName, const QString& caption, const QString& design,
@@ -152,18 +201,13 @@ bool LoanScopeScreen::scope(cr::Scope& out) {
     return true;
 }
 
-CirculationRegisterScreen::CirculationRegisterScreen(cr::Register which, const QString& windowName,
-                                                     const QString& caption, const QString& design,
-                                                     QWidget* parent)
-    : LoanScopeScreen(windowName, caption, design, parent), m_which(which) {
+QGridLayout* LoanScopeScreen::periodAndScope(ui::DateEdit*& from, ui::DateEdit*& to) {
     QGroupBox* f = criteria();
     auto* g = new QGridLayout(f);
-    m_from = new ui::DateEdit(QDate::currentDate(), f);
-    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
-    m_to = new ui::DateEdit(QDate::currentDate(), f);
-    m_to->setObjectName(QStringLiteral("dtpDateTo"));
-    g->addWidget(m_from, 0, 0);
-    g->addWidget(m_to, 1, 0);
+    from = dateBox("dtpDateFrom", f);
+    to = dateBox("dtpDateTo", f);
+    g->addWidget(from, 0, 0);
+    g->addWidget(to, 1, 0);
     g->addWidget(m_detail, 0, 1);
     g->addWidget(m_student, 0, 2);
     g->addWidget(m_students, 1, 1, 1, 2);
@@ -171,6 +215,14 @@ CirculationRegisterScreen::CirculationRegisterScreen(cr::Register which, const Q
     g->addWidget(m_courses, 1, 3);
     g->addWidget(m_section, 0, 4);
     g->addWidget(m_sections, 1, 4);
+    return g;
+}
+
+CirculationRegisterScreen::CirculationRegisterScreen(cr::Register which, const QString& windowName,
+                                                     const QString& caption, const QString& design,
+                                                     QWidget* parent)
+    : LoanScopeScreen(windowName, caption, design, parent), m_which(which) {
+    QGridLayout* g = periodAndScope(m_from, m_to);
     g->addWidget(reportButton(), 0, 5, 2, 1);
     watchPeriod(m_from, m_to);
     fillLists();
@@ -211,19 +263,14 @@ rptBookPending::rptBookPending(QWidget* parent)
     g->addWidget(m_students, 1, 2);
     auto* label1 = new QLabel(QStringLiteral("Books Late for More Than"), f);
     label1->setObjectName(QStringLiteral("Label1"));
-    m_late = new QLineEdit(f);
-    m_late->setObjectName(QStringLiteral("txtLateDays"));
-    m_late->setMaxLength(8);
-    m_late->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), m_late));
+    m_late = lateDaysBox(f);
     auto* label2 = new QLabel(QStringLiteral("Days"), f);
     label2->setObjectName(QStringLiteral("Label2"));
     g->addWidget(label1, 0, 3);
     g->addWidget(m_late, 0, 4);
     g->addWidget(label2, 0, 5);
     g->addWidget(m_detail, 1, 4);
-    m_asOn = new ui::DateEdit(QDate::currentDate(), f);
-    m_asOn->setObjectName(QStringLiteral("dtpDateFrom"));
+    m_asOn = dateBox("dtpDateFrom", f);
     g->addWidget(m_asOn, 0, 6);
     g->addWidget(reportButton(), 1, 6);
     ui::installFieldBehaviour(m_late);
@@ -247,13 +294,8 @@ rptBookPendingStaff::rptBookPendingStaff(QWidget* parent)
     m_postings = list("cboCenter", f);
     m_designations = list("cboDesignation", f);
     auto* label1 = new QLabel(QStringLiteral("Books Late for More Than"), f);
-    m_late = new QLineEdit(f);
-    m_late->setObjectName(QStringLiteral("txtLateDays"));
-    m_late->setMaxLength(8);
-    m_late->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), m_late));
-    m_asOn = new ui::DateEdit(QDate::currentDate(), f);
-    m_asOn->setObjectName(QStringLiteral("dtpDateFrom"));
+    m_late = lateDaysBox(f);
+    m_asOn = dateBox("dtpDateFrom", f);
     g->addWidget(label1, 0, 0);
     g->addWidget(m_late, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Days"), f), 0, 2);
@@ -271,9 +313,7 @@ rptBookPendingStaff::rptBookPendingStaff(QWidget* parent)
                   QStringLiteral("SELECT UNIVERSITY_ID, '(' || COALESCE(FIRM_CODE, '') || ')' || "
                                  "COALESCE(FIRM_NAME, '') AS FN FROM UNIVERSITY_MASTER ORDER BY FIRM_NAME"),
                   {}, QStringLiteral("FN"), QStringLiteral("UNIVERSITY_ID"));
-    ui::fillCombo(m_designations,
-                  QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME"),
-                  {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
+    fillDesignations(m_designations);
     ui::fillCombo(
         m_staffList,
         QStringLiteral("SELECT E.SNO, E.NAME || ' // ' || COALESCE(R.LIB_REG_NO_TXT, '') AS SN FROM "
@@ -287,16 +327,12 @@ rptBookPendingStaff::rptBookPendingStaff(QWidget* parent)
 
 void rptBookPendingStaff::GetReport() {
     cr::StaffScope s;
-    const std::tuple<QRadioButton*, QComboBox*, cr::StaffScope::Kind, const char*> choices[] = {
-        {m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
-        {m_posting, m_postings, cr::StaffScope::Kind::Posting, "Select Posting"},
-        {m_staff, m_staffList, cr::StaffScope::Kind::Staff, "Select Staff"}};
-    for (const auto& [o, l, kind, refusal] : choices)
-        if (o->isChecked()) {
-            if (!needChoice(l, QLatin1String(refusal)))
-                return;
-            s = {kind, ui::comboKey(l), l->currentText(), {}};
-        }
+    if (!staffScope([this](QComboBox* l, const QString& m) { return needChoice(l, m); },
+                    {{m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
+                     {m_posting, m_postings, cr::StaffScope::Kind::Posting, "Select Posting"},
+                     {m_staff, m_staffList, cr::StaffScope::Kind::Staff, "Select Staff"}},
+                    {}, s))
+        return;
     const QDate today = QDate::currentDate();
     m_asOn->setDate(cr::pendingAsOn(today, m_late->text()));
     showQuery(cr::staffPendingQuery(today, m_late->text(), s));
@@ -328,10 +364,8 @@ rptLibraryMembership::rptLibraryMembership(QWidget* parent)
     m_detail = option("optDetailed", QStringLiteral("Detail"), f, scopeGroup);
     m_courses = list("cboCourse", f);
     m_sections = list("cboSemester", f);
-    m_from = new ui::DateEdit(QDate::currentDate(), f);
-    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
-    m_to = new ui::DateEdit(QDate::currentDate(), f);
-    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    m_from = dateBox("dtpDateFrom", f);
+    m_to = dateBox("dtpDateTo", f);
     g->addWidget(status.frame, 0, 0, 2, 1);
     g->addWidget(m_course, 0, 1);
     g->addWidget(m_courses, 1, 1);
@@ -386,10 +420,8 @@ rptNoDues::rptNoDues(QWidget* parent)
     m_section = option("optSemester", ui::sectionWord(), f, group);
     m_courses = list("cboCourse", f);
     m_sections = list("cboSemester", f);
-    m_from = new ui::DateEdit(QDate::currentDate(), f);
-    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
-    m_to = new ui::DateEdit(QDate::currentDate(), f);
-    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    m_from = dateBox("dtpDateFrom", f);
+    m_to = dateBox("dtpDateTo", f);
     g->addWidget(m_detail, 0, 0);
     g->addWidget(m_course, 0, 1);
     g->addWidget(m_courses, 1, 1);
@@ -448,21 +480,8 @@ BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
     : LoanScopeScreen(QLatin1String(bankText(kind).window), QLatin1String(bankText(kind).caption),
                       QLatin1String(bankText(kind).design), parent),
       m_kind(kind) {
+    QGridLayout* g = periodAndScope(m_from, m_to);
     QGroupBox* f = criteria();
-    auto* g = new QGridLayout(f);
-    m_from = new ui::DateEdit(QDate::currentDate(), f);
-    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
-    m_to = new ui::DateEdit(QDate::currentDate(), f);
-    m_to->setObjectName(QStringLiteral("dtpDateTo"));
-    g->addWidget(m_from, 0, 0);
-    g->addWidget(m_to, 1, 0);
-    g->addWidget(m_detail, 0, 1);
-    g->addWidget(m_student, 0, 2);
-    g->addWidget(m_students, 1, 1, 1, 2);
-    g->addWidget(m_course, 0, 3);
-    g->addWidget(m_courses, 1, 3);
-    g->addWidget(m_section, 0, 4);
-    g->addWidget(m_sections, 1, 4);
     int col = 5;
     if (kind == Kind::Ledger) {
         m_voucher = new QRadioButton(QStringLiteral("Voucher"), f);
@@ -549,10 +568,8 @@ StaffLoanReportScreen::StaffLoanReportScreen(Kind kind, QWidget* parent)
     m_groups = list("cboGroup", f);
     m_designations = list("cboDesignation", f);
     m_employees = list("cboEmployee", f);
-    m_from = new ui::DateEdit(QDate::currentDate(), f);
-    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
-    m_to = new ui::DateEdit(QDate::currentDate(), f);
-    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    m_from = dateBox("dtpDateFrom", f);
+    m_to = dateBox("dtpDateTo", f);
     g->addWidget(m_from, 0, 0);
     g->addWidget(m_to, 1, 0);
     g->addWidget(m_detail, 0, 1);
@@ -567,9 +584,7 @@ StaffLoanReportScreen::StaffLoanReportScreen(Kind kind, QWidget* parent)
                   QStringLiteral("SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER "
                                  "ORDER BY EMP_GROUP_NAME"),
                   {}, QStringLiteral("EMP_GROUP_NAME"), QStringLiteral("EMP_GROUP_ID"));
-    ui::fillCombo(m_designations,
-                  QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME"),
-                  {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
+    fillDesignations(m_designations);
     ui::fillCombo(m_employees, QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME, SNO"), {},
                   QStringLiteral("NAME"), QStringLiteral("SNO"));
     for (QComboBox* c : {m_groups, m_designations, m_employees})
@@ -580,17 +595,13 @@ StaffLoanReportScreen::StaffLoanReportScreen(Kind kind, QWidget* parent)
 
 void StaffLoanReportScreen::GetReport() {
     cr::StaffScope s;
-    const std::tuple<QRadioButton*, QComboBox*, cr::StaffScope::Kind, const char*> choices[] = {
-        {m_group, m_groups, cr::StaffScope::Kind::Group, "Select Group"},
-        {m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
-        {m_employee, m_employees, cr::StaffScope::Kind::Staff, "Select Employee"}};
-    for (const auto& [o, l, kind, refusal] : choices)
-        if (o->isChecked()) {
-            if (!needChoice(l, QLatin1String(refusal)))
-                return;
-            // The designation's title names the group the group list shows, as the register always has.
-            s = {kind, ui::comboKey(l), l->currentText(), m_groups->currentText()};
-        }
+    // The designation's title names the group the group list shows, as the register always has.
+    if (!staffScope([this](QComboBox* l, const QString& m) { return needChoice(l, m); },
+                    {{m_group, m_groups, cr::StaffScope::Kind::Group, "Select Group"},
+                     {m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
+                     {m_employee, m_employees, cr::StaffScope::Kind::Staff, "Select Employee"}},
+                    m_groups->currentText(), s))
+        return;
     setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
     showQuery(m_kind == Kind::Return
                   ? cr::staffReturnQuery(m_from->date(), m_to->date(), s)
@@ -607,10 +618,8 @@ rptLibraryMembershipStaff::rptLibraryMembershipStaff(QWidget* parent)
     m_active = status.active;
     m_inactive = status.inactive;
     m_nonMember = status.nonMember;
-    m_from = new ui::DateEdit(QDate::currentDate(), f);
-    m_from->setObjectName(QStringLiteral("dtpDateFrom"));
-    m_to = new ui::DateEdit(QDate::currentDate(), f);
-    m_to->setObjectName(QStringLiteral("dtpDateTo"));
+    m_from = dateBox("dtpDateFrom", f);
+    m_to = dateBox("dtpDateTo", f);
     g->addWidget(status.frame, 0, 0, 2, 1);
     g->addWidget(m_from, 0, 1);
     g->addWidget(m_to, 1, 1);

@@ -3,6 +3,7 @@
 #include "platform/ui/ReportCriteriaScreen.h"
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QRadioButton;
 
@@ -26,6 +27,10 @@ public:
 
 protected:
     void fillLists();
+    // The criteria band of the period reports: the two dates (made here) in
+    // the first column, then "Detail", the member, the class and the section
+    // with their lists; the screen adds what follows from column 5.
+    QGridLayout* periodAndScope(ui::DateEdit*& from, ui::DateEdit*& to);
     QRadioButton *m_detail, *m_student, *m_course, *m_section;
     QComboBox *m_students, *m_courses, *m_sections;
 };

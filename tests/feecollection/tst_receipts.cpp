@@ -81,6 +81,40 @@ private slots:
         QCOMPARE(ReceiptWriter().saveNew(Fx::julyReceipt()).number, 2);
     }
 
+    // A receipt whose heads are all 0 still posts its counter row: cash (or
+    // the bank of a cleared cheque) credited 0 under the receipt's number, and
+    // no head row; a change writes it again and a cancel takes it away.
+    void zeroReceiptPostsItsCounterRow_data() {
+        QTest::addColumn<bool>("cheque");
+        QTest::newRow("cash") << false;
+        QTest::newRow("cleared cheque") << true;
+    }
+    void zeroReceiptPostsItsCounterRow() {
+        QFETCH(bool, cheque);
+        Fx fx;
+        ReceiptWriter w;
+        ReceiptInput in = Fx::julyReceipt(Fx::kSem, 0, 0, 0);
+        in.currency.clear();
+        if (cheque) {
+            in.mode = PayMode::Cheque;
+            in.bankLedgerId = 2;
+            in.cleared = true;
+            in.clearDate = in.receiptDate;
+        }
+        const SavedReceipt r = w.saveNew(in);
+        const QString counter = QStringLiteral("LEDGER_ID = %1 AND DEBIT = 0 AND CREDIT = 0 AND VOUCHER_NO = "
+                                               "1 AND VOUCHER_NO_TXT = 'ST-1' AND "
+                                               "NARRATION2 = 'Fee Collection' AND ALL_TRANSECTION = 101")
+                                    .arg(cheque ? 2 : 1);
+        QCOMPARE(postings(), 1);
+        QCOMPARE(postings(counter), 1);
+        w.saveChange(r.feesId, in);
+        QCOMPARE(postings(), 1);
+        QCOMPARE(postings(counter), 1);
+        ReceiptCanceller().cancel(r.feesId, QStringLiteral("Wrong Amount Entered"));
+        QCOMPARE(postings(), 0);
+    }
+
     // Cancelling this year's receipt leaves alone the receipt of the same
     // number of the year before and a refund posted under the same number.
     void cancelTouchesOnlyItsOwnReceipt() {

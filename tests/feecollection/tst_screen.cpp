@@ -1,6 +1,8 @@
 #include "CollectionFixture.h"
+#include "HeadsGridKeys.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fixtures/GridTyping.h"
+#include "fixtures/Shots.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
 
@@ -258,6 +260,39 @@ private slots:
         f.clickAdd();
         QVERIFY(msgs->sawText(QStringLiteral("You don't have priviledge to EDIT in FEES COLLECTION")));
         QCOMPARE(Fx::count(QStringLiteral("SELECT FEES_TOTAL FROM STUDENT_FEES")), 70000);
+    }
+
+    // The keys of the receipt's heads grid, as on the refund and exemption
+    // screens: an amount cell takes only the keys of an amount (no letter, no
+    // thousands comma), Enter walks down the rows in the same column and
+    // leaves the grid past the last one; the receipt stores what was typed.
+    void headsGridKeys() {
+        Fx fx;
+        grantRights();
+        ScriptedMessagesGuard msgs;
+        frmStudentFees::setPrintHook([](report::Report&, QWidget*) {});
+        frmStudentFees f;
+        QVERIFY(test::activate(&f));
+        startJulyReceipt(f);
+        auto* grid = child<QTableWidget>(f, "vsCertificates");
+        QVERIFY(grid->rowCount() >= 3);
+        QCOMPARE(test::typeHeadAmount(grid, 0, QStringLiteral("5z")), QStringLiteral("5"));
+        QCOMPARE(test::typeHeadAmount(grid, 1, QStringLiteral("1,2m0")), QStringLiteral("120"));
+        test::enterWalksTheHeads(grid);
+        if (QTest::currentTestFailed())
+            return;
+        test::screenShot(f, "frmStudentFees-heads-keys");
+
+        const qint64 first = grid->item(0, 0)->text().toLongLong(),
+                     second = grid->item(1, 0)->text().toLongLong();
+        f.clickAdd();
+        auto collected = [](qint64 ledger) {
+            return Fx::count(
+                QStringLiteral("SELECT FEES_COLLECTED FROM STUDENT_FEES_DTL WHERE LEDGER_ID = %1")
+                    .arg(ledger));
+        };
+        QCOMPARE(collected(first), 500);
+        QCOMPARE(collected(second), 12000);
     }
 
     // An amount typed into a head's cell and saved with Alt+S while its edit

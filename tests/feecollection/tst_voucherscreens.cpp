@@ -1,8 +1,9 @@
+#include "HeadsGridKeys.h"
 #include "VoucherFixture.h"
-#include "fixtures/Shots.h"
 #include "fees/collection/FeeRefundPrint.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/collection/rptFeesExemption.h"
+#include "fixtures/Shots.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
 
@@ -166,31 +167,13 @@ private slots:
         startVoucher(f);
         auto* grid = child<QTableWidget>(f, "vsCertificates");
         QVERIFY(grid->rowCount() >= 2);
-        const int last = grid->rowCount() - 1;
-
-        auto typeAmount = [&](int row, const QString& keys) {
-            grid->setCurrentCell(row, 3);
-            grid->setFocus();
-            for (QChar c : keys)
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // commits the cell
-            return grid->item(row, 3)->text();
-        };
-        QCOMPARE(typeAmount(0, QStringLiteral("1,500")), QStringLiteral("1500"));
-        QCOMPARE(typeAmount(1, QStringLiteral("2zm0.5")), QStringLiteral("20.5"));
+        QCOMPARE(test::typeHeadAmount(grid, 0, QStringLiteral("1,500")), QStringLiteral("1500"));
+        QCOMPARE(test::typeHeadAmount(grid, 1, QStringLiteral("2zm0.5")), QStringLiteral("20.5"));
         QCOMPARE(child<QLineEdit>(f, "txtTotalGrid")->text(), QStringLiteral("1520.5"));
         test::screenShot(f, exemption ? "frmStudentFeesExempt" : "frmStudentFeesRefund");
-
-        grid->setCurrentCell(0, 3);
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Return);
-        QCOMPARE(grid->currentRow(), 1);
-        QCOMPARE(grid->currentColumn(), 3);
-        QCOMPARE(QApplication::focusWidget(), grid);
-        grid->setCurrentCell(last, 3);
-        QTest::keyClick(grid, Qt::Key_Return);
-        QCOMPARE(grid->currentRow(), last);
-        QVERIFY(QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()));
+        test::enterWalksTheHeads(grid);
+        if (QTest::currentTestFailed())
+            return;
 
         frmStudentFeesRefund::setPrintHook([](report::Report&) {});
         f.clickAdd(); // saved as shown

@@ -1,6 +1,7 @@
 #include "SetupFixture.h"
 #include "accounts/ScreenHelpers.h"
 #include "fees/setup/FeeStructureReader.h"
+#include "fees/setup/FeeStructures.h"
 #include "fees/setup/SetupMasters.h"
 #include "fees/setup/SetupScreens.h"
 #include "fees/setup/frmFeeMenu.h"
@@ -290,6 +291,64 @@ private slots:
             SqlQuery::scalar(QStringLiteral("SELECT LEDGER_NAME FROM LEDGER_MASTER WHERE LEDGER_ID = 36"))
                 .toString(),
             QStringLiteral("SMART CLASS FEE"));
+    }
+
+    // A fee head made before the structures were saved: the structures wrote
+    // a row of 0 for it, which is no use of it, so Delete takes those rows
+    // along with the head. A structure that asks a fee of it (or an annual row
+    // with an instalment) is a use: the delete is refused and nothing goes.
+    void feeHeadDelete_data() {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("rows of 0 only") << "" << true;
+        QTest::newRow("a monthly fee") << "monthly" << false;
+        QTest::newRow("an annual fee") << "annual" << false;
+        QTest::newRow("an annual instalment") << "instalment" << false;
+    }
+    void feeHeadDelete() {
+        QFETCH(QString, use);
+        QFETCH(bool, deleted);
+        test::TestDb t;
+        addClasses();
+        openSession();
+        ScriptedMessagesGuard msgs;
+        Rights rights;
+        rights.install();
+        frmFeesHeads s;
+        s.clickAdd();
+        s.findChild<QLineEdit*>(QStringLiteral("txtLedgerName"))->setText(QStringLiteral("smart class fee"));
+        QVERIFY(s.findChild<ui::EntryList*>(QStringLiteral("CboUnderGroup"))->choose(26));
+        QVERIFY(s.onSave());
+        const int head = 36;
+        // Both structures saved as their screens save them: every head shown, 0 where nothing is asked.
+        const StructureKey key{1, 10, kYear, QStringLiteral("DAY-BOARDERS")};
+        MonthlyHeadLine tuition{4, {}, {}, QStringLiteral("NO"), QStringLiteral("NO"), {}, false};
+        tuition.amounts.months[6] = Money::fromRupees(1500);
+        MonthlyHeadLine mine{head, {}, {}, QStringLiteral("YES"), QStringLiteral("NO"), {}, false};
+        if (use == QLatin1String("monthly"))
+            mine.amounts.months[7] = Money::fromRupees(200);
+        MonthlyFeeStructure().save(key, {tuition, mine});
+        AnnualFeeStructure().save(
+            key, {{4, {}, Money::fromRupees(12000), false},
+                  {head, {}, Money::fromRupees(use == QLatin1String("annual") ? 300 : 0), false}});
+        if (use == QLatin1String("instalment"))
+            SqlQuery::run(QStringLiteral("UPDATE COURSE_FEE_STRUCT SET SEM1 = 50000 WHERE LEDGER_ID = 36"));
+        const QString rowsOfHead =
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = 36) + (SELECT "
+                           "COUNT(*) FROM COURSE_FEE_STRUCT WHERE LEDGER_ID = 36)");
+        QCOMPARE(count(rowsOfHead), 2);
+
+        QVERIFY(s.chooseHead(head));
+        msgs->answers = {MessageService::Answer::Yes};
+        s.clickDelete();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LEDGER_MASTER WHERE LEDGER_ID = 36")),
+                 deleted ? 0 : 1);
+        QCOMPARE(count(rowsOfHead), deleted ? 0 : 2);
+        if (!deleted)
+            QCOMPARE(msgs->last()->text, QStringLiteral("Shared Information Must not be Deleted"));
+        // The other heads' rows stay whatever happens.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = 4")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM COURSE_FEE_STRUCT WHERE LEDGER_ID = 4")), 1);
     }
 
     // Student types are only added, with the add right; their name is stored

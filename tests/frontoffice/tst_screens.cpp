@@ -125,6 +125,42 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER")), 15000);
     }
 
+    // The grid's empty last row names no enquiry: chosen, it enables all four
+    // buttons, and Delete asks its question and then fails as a refused delete
+    // does, deleting nothing; the Delete key there changes nothing and says
+    // nothing, while on an enquiry's row it marks the enquiry admitted.
+    void deleteOnTheEmptyLastRow() {
+        Fx fx;
+        Fx::grantRights(QStringLiteral("ENQUIRY FORM"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msg;
+        frmStudentEnquiry s(Edition::school());
+        child<QPushButton>(&s, "cmdadd")->click();
+        typeEnquiry(&s, QStringLiteral("asha verma"));
+        msg->answers = {Answer::No};
+        child<QPushButton>(&s, "cmdadd")->click();
+        auto* grid = child<QTableWidget>(&s, "vsCombo");
+        QCOMPARE(grid->rowCount(), 2);
+        s.fillFromCombo(1);
+        for (const char* b : {"cmdadd", "cmdedit", "cmddelete", "cmdclose"})
+            QVERIFY2(child<QPushButton>(&s, b)->isEnabled(), b);
+        const size_t shown = msg->shown.size();
+        s.gridKey(1, Qt::Key_Delete);
+        QCOMPARE(msg->shown.size(), shown);
+        QCOMPARE(Fx::text(QStringLiteral("SELECT ENQUIRY_STATUS FROM STUDENT_ENQUIRY")),
+                 QStringLiteral("PENDING"));
+
+        msg->answers = {Answer::Yes};
+        child<QPushButton>(&s, "cmddelete")->click();
+        QVERIFY(msg->sawText(QStringLiteral("Are you sure to Delete this Enquiry")));
+        QCOMPARE(msg->last()->text, QStringLiteral("Shared Information Must not be Deleted"));
+        QVERIFY(msg->last()->title.startsWith(QStringLiteral("Error Prompt=")));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_ENQUIRY")), 1);
+
+        s.gridKey(0, Qt::Key_Delete);
+        QCOMPARE(Fx::text(QStringLiteral("SELECT ENQUIRY_STATUS FROM STUDENT_ENQUIRY")),
+                 QStringLiteral("ADMITTED"));
+    }
+
     // Leaving the class list with no class chosen is refused and keeps the
     // focus there; leaving for Cancel is not.
     void leavingAnEmptyClass() {

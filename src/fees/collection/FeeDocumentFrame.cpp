@@ -290,10 +290,10 @@ void FeeDocumentFrame::wireEvents() {
     ui::pickOnDoubleClick(m_lstSearchName, [this] { pickStudent(); });
     connect(m_vsFeeVoucher, &QTableWidget::itemSelectionChanged, this, &FeeDocumentFrame::fillFromCombo);
     connect(m_vsCertificates, &QTableWidget::itemChanged, this, &FeeDocumentFrame::recalcTotals);
-    if (m_texts.headsGridKeys) {
-        // The amount cells take the number keys of every amount field; a
-        // thousands comma would make an amount the save refuses, so it never
-        // reaches the cell.
+    {
+        // The amount cells of every fee document take the number keys of every
+        // amount field; a thousands comma would make an amount the save
+        // refuses, so it never reaches the cell.
         auto* editing = new ui::GridCellEditing(m_vsCertificates, {3});
         editing->setAmountColumns({3});
         editing->setKeyFilter([](int column, QChar typed) {
@@ -324,7 +324,7 @@ bool FeeDocumentFrame::eventFilter(QObject* watched, QEvent* event) {
         }
         // Enter in the heads grid (not in a cell's edit box) walks down its
         // rows in the same column; past the last row the focus moves on.
-        if (enter && watched == m_vsCertificates && m_texts.headsGridKeys) {
+        if (enter && watched == m_vsCertificates) {
             const int row = m_vsCertificates->currentRow();
             if (row + 1 < m_vsCertificates->rowCount())
                 m_vsCertificates->setCurrentCell(row + 1, std::max(0, m_vsCertificates->currentColumn()));

@@ -40,9 +40,6 @@ struct FeeDocumentTexts {
     bool numberFixedOnEdit = false;
     bool numberFollowsPick = true; // the pick proposes the number of the student's firm
     bool printButton = false;      // a "&Print" button reprints the loaded document
-    // Enter in the heads grid steps to the row below, and the amount cells
-    // take only what an amount can hold (the refund and the exemption).
-    bool headsGridKeys = false;
 };
 
 // The frame every fee document screen shares (the fee receipt, the refund and

@@ -23,7 +23,10 @@ void writeReceiptPostings(db::Db& db, const ReceiptPostingDoc& d) {
     for (const ReceiptLine& l : d.heads)
         if (l.amount > Money{})
             doc.addLine(int(l.ledgerId), l.amount, Money{}, 0, bankCash);
+    // The counter row is written whatever the total: a receipt of nothing still
+    // stands in the cash or bank book, with a credit of 0.
     doc.addLine(int(d.counterLedgerId), Money{}, d.total, 0, bankCash);
+    doc.keepZeroLines = true;
     accounts::PostingWriter(db).write(doc);
 }
 

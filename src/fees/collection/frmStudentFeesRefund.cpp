@@ -38,7 +38,6 @@ FeeDocumentTexts refundTexts() {
     t.payment = true;
     t.numberFollowsPick = false; // the proposal of Add stays
     t.printButton = true;
-    t.headsGridKeys = true;
     return t;
 }
 
@@ -55,7 +54,6 @@ FeeDocumentTexts exemptionTexts() {
     t.deleteQuestion = QStringLiteral("Delete this VOUCHER???");
     t.payment = false;
     t.numberFollowsPick = true; // the student's firm's next number
-    t.headsGridKeys = true;
     return t;
 }
 

@@ -1,8 +1,10 @@
 #include "fees/setup/FeeStructures.h"
 
 #include "accounts/ChartIds.h"
+#include "accounts/ChartOfAccounts.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
+#include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -281,6 +283,30 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
             bindStamp(ins);
             ins.exec();
         }
+    });
+}
+
+void removeFeeHead(int ledgerId, db::Db& db) {
+    db::withRetry(db, [&] {
+        // The head first, as every delete of a ledger locks it.
+        if (!db::DocumentLock(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
+                              QStringLiteral("LEDGER_ID"))
+                 .found())
+            return; // deleted at another workstation meanwhile
+        QString noFee;
+        for (const char* month : kMonths)
+            noFee += QStringLiteral("COALESCE(%1, 0) = 0 AND ").arg(QLatin1String(month));
+        SqlQuery::run(db,
+                      QStringLiteral("DELETE FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = :id AND ") + noFee +
+                          QStringLiteral("COALESCE(TOTAL_HEAD, 0) = 0"),
+                      {{QStringLiteral(":id"), ledgerId}});
+        // An annual row that carries an instalment keeps the head.
+        SqlQuery::run(db,
+                      QStringLiteral("DELETE FROM COURSE_FEE_STRUCT WHERE LEDGER_ID = :id AND "
+                                     "COALESCE(TUTION_FEE, 0) = 0 AND COALESCE(SEM1, 0) = 0 AND "
+                                     "COALESCE(SEM2, 0) = 0 AND DATE_SEM1 IS NULL AND DATE_SEM2 IS NULL"),
+                      {{QStringLiteral(":id"), ledgerId}});
+        accounts::Ledgers(db).remove(ledgerId);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounts/ChartIds.h"
 #include "accounts/ChartOfAccounts.h"
+#include "fees/setup/FeeStructures.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MasterScreen.h"
@@ -83,7 +84,7 @@ frmFeesHeads::frmFeesHeads(QWidget* parent)
                   r.feeHeadType = m_type->currentText();
                   Ledgers().saveFeeHead(r, !id);
               },
-          .remove = [](qint64 id) { Ledgers().remove(int(id)); }});
+          .remove = [](qint64 id) { removeFeeHead(int(id)); }});
     try {
         for (const NamedId& g : accounts::AccountGroups().all())
             if (g.id == accounts::group::FeeHeads || g.id == accounts::group::OtherFeeHeads)
