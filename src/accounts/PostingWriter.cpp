@@ -315,11 +315,9 @@ QString PostingWriter::selectedColumns() {
         "SUB_ID, BANK_CASH, CHEQUE_NO, DEBIT, CREDIT, PARTY_NAME, NARRATION1, NARRATION2");
 }
 
-qint64 PostingWriter::firstTransId(int count) {
+qint64 PostingWriter::firstTransId() {
     requireTransaction("Posting");
-    return db::KeyAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"),
-                                  count)
-        .constFirst();
+    return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"));
 }
 
 int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds) {

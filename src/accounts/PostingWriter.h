@@ -142,8 +142,7 @@ public:
     // order and numbers its rows on from that id. The caller's SELECT binds
     // every value. Returns the rows written.
     static QString selectedColumns();
-    // The first of `count` new posting keys in a row, all taken from the series.
-    qint64 firstTransId(int count);
+    qint64 firstTransId();
     int writeSelected(const QString& select, const QVariantMap& binds);
     // Deletes the rows of one kind and month text of a firm whose holder is
     // one of `holders`, a SELECT of holder numbers (binds for it in `binds`).

@@ -356,8 +356,7 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
              {QStringLiteral(":my"), monthYear}});
 
         accounts::PostingWriter writer(m_db);
-        // Two postings per row of the grid (salary and cash).
-        saved.firstTransId = writer.firstTransId(2 * saved.rows);
+        saved.firstTransId = writer.firstTransId();
         // The generation's voucher number is the first MONTHLY_ID; the
         // addition's is that number followed by the date as ddMMyy.
         const qint64 voucherNo =
