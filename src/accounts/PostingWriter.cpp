@@ -108,8 +108,10 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     if (ready.isEmpty())
         return {};
 
-    qint64 transId =
-        db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"));
+    // One key per posting line, taken together: never a key a removed posting had.
+    const QList<qint64> transIds = db::KeyAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"),
+                                                          QStringLiteral("TRANS_ID"), int(ready.size()));
+    qsizetype at = 0;
     const QString monthYear = monthYearText(doc.date);
     const QString vendorNo = doc.vendorVoucherNo.isNull() ? doc.voucherNoText : doc.vendorVoucherNo;
     const AuditStamp& a = session().audit;
@@ -127,6 +129,7 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
             ":n1, :n2, :user, :mb, :hdd, :ip, :host, :port, :rip, :info)"));
     QVector<qint64> ids;
     for (const Ready& r : ready) {
+        const qint64 transId = transIds.at(at++);
         const qint64 number = doc.monthNumber > 0 ? doc.monthNumber : transId;
         ins.bind(QStringLiteral(":holder"), doc.holder)
             .bind(QStringLiteral(":tid"), transId)
@@ -161,7 +164,6 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
             .bind(QStringLiteral(":info"), doc.stampAudit ? a.recordInfo : none)
             .exec();
         ids.push_back(transId);
-        ++transId;
     }
     return ids;
 }

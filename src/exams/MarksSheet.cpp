@@ -1,7 +1,9 @@
 #include "exams/MarksSheet.h"
 
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
@@ -21,6 +23,14 @@ QVariantMap choiceBinds(const SheetChoice& c) {
             {QStringLiteral(":paper"), c.paperId},
             {QStringLiteral(":type"), c.admitType.trimmed()}};
 }
+
+// The reference a marks row holds to its enrolment.
+const db::Reference kMarksEnrolment{QStringLiteral("MARKSHEET"), QStringLiteral("SEM_ID"),
+                                    QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID")};
+
+// The rows of a choice a save replaces: those whose enrolment is there.
+const char* const kEnrolmentHolds =
+    " AND EXISTS (SELECT 1 FROM STUDENT_SEM_DETAILS S WHERE S.SEM_ID = MARKSHEET.SEM_ID)";
 
 void bindAll(db::SqlQuery& q, const QVariantMap& binds) {
     for (auto it = binds.begin(); it != binds.end(); ++it)
@@ -51,7 +61,7 @@ QList<SheetRow> MarksSheetReader::savedRows(const SheetChoice& c) {
                   "SELECT MARKSHEET.SEM_ID, STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
                   "MARKSHEET.TERM1_MAIN, MARKSHEET.TERM1_PREC, MARKSHEET.TERM2_MAIN, "
                   "MARKSHEET.TERM2_PREC, MARKSHEET.ANNUAL_MAIN, MARKSHEET.ANNUAL_PREC, "
-                  "MARKSHEET.REMARKS FROM MARKSHEET "
+                  "MARKSHEET.REMARKS, STUDENT_SEM_DETAILS.SEM_ID FROM MARKSHEET "
                   "LEFT JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = MARKSHEET.SEM_ID "
                   "LEFT JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
                   "WHERE MARKSHEET.SEMESTER_ID = :sec AND MARKSHEET.PAPER_ID = :paper "
@@ -61,6 +71,12 @@ QList<SheetRow> MarksSheetReader::savedRows(const SheetChoice& c) {
     q.exec();
     QList<SheetRow> out;
     while (q.next()) {
+        // A row an older version kept for an enrolment since deleted stays
+        // as it is: it is neither shown nor written again.
+        if (q.value(10).isNull()) {
+            db::References::reportSkipped({kMarksEnrolment, q.value(0)});
+            continue;
+        }
         SheetRow r;
         r.semId = q.value(0).toLongLong();
         r.name = q.value(1).toString();
@@ -150,12 +166,31 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
     const qint64 minPrac = paper.integer(QStringLiteral("MIN_CLASSES")),
                  maxPrac = paper.integer(QStringLiteral("MAX_CLASSES"));
 
+    // Rows of enrolments since deleted stay untouched.
     del.prepare(QStringLiteral("DELETE FROM MARKSHEET WHERE SEMESTER_ID = :sec AND PAPER_ID = :paper "
-                               "AND UPPER(ADMIT_TYPE) = UPPER(:type)"));
+                               "AND UPPER(ADMIT_TYPE) = UPPER(:type)") +
+                QLatin1String(kEnrolmentHolds));
     bindAll(del, choiceBinds(c));
     del.exec();
 
-    qint64 id = db::NumberAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"));
+    // Each grid row names an enrolment that is still there.
+    db::SqlQuery enrolment(m_db, QStringLiteral("SELECT 1 FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"));
+    for (const SheetRow& r : rows) {
+        enrolment.bind(QStringLiteral(":sem"), r.semId).exec();
+        if (!enrolment.next())
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("The enrolment of %1 is no longer there: nothing was saved. "
+                               "Please load the sheet again.")
+                    .arg(r.name.trimmed().isEmpty() ? QString::number(r.semId) : r.name.trimmed()));
+    }
+
+    // Fresh keys for every row, never one a deleted row had.
+    const QList<qint64> ids = rows.isEmpty()
+                                  ? QList<qint64>()
+                                  : db::KeyAllocator::next(m_db, QStringLiteral("MARKSHEET"),
+                                                           QStringLiteral("MARKSHEET_ID"), int(rows.size()));
+    qsizetype at = 0;
     ins.prepare(QStringLiteral(
         "INSERT INTO MARKSHEET (MARKSHEET_ID, PAPER_ID, SEMESTER_ID, COURSE_ID, SEM_ID, ADMIT_TYPE, "
         "TERM1_MAIN, TERM1_PREC, TERM1_CMAIN, TERM2_MAIN, TERM2_PREC, TERM2_CMAIN, ANNUAL_MAIN, ANNUAL_PREC, "
@@ -168,7 +203,7 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
     for (const SheetRow& r : rows) {
         const PaperMarks m = r.paperMarks();
         const WeightedMarks w = ResultRules::weigh(m);
-        ins.bind(QStringLiteral(":id"), id++)
+        ins.bind(QStringLiteral(":id"), ids.at(at++))
             .bind(QStringLiteral(":paper"), c.paperId)
             .bind(QStringLiteral(":sec"), c.sectionId)
             .bind(QStringLiteral(":course"), courseId)
@@ -200,12 +235,15 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
     // The final result of every enrolment of the section (and of every
     // enrolment with marks in it), over all its rows: the rule of
     // ResultRules::finalResult in one statement.
-    finals.prepare(QStringLiteral(
-        "UPDATE MARKSHEET SET FINAL_RESULT = CASE WHEN EXISTS (SELECT 1 FROM MARKSHEET F "
-        "WHERE F.SEM_ID = MARKSHEET.SEM_ID AND F.RESULT_SUB = 'FAIL') OR (SELECT COUNT(*) FROM MARKSHEET G "
-        "WHERE G.SEM_ID = MARKSHEET.SEM_ID AND G.RESULT_SUB = 'GRACE') >= 2 THEN 'FAIL' ELSE 'PASS' END "
-        "WHERE SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE SEMESTER_ID = :sec "
-        "UNION SELECT SEM_ID FROM MARKSHEET WHERE SEMESTER_ID = :sec2)"));
+    finals.prepare(
+        QStringLiteral(
+            "UPDATE MARKSHEET SET FINAL_RESULT = CASE WHEN EXISTS (SELECT 1 FROM MARKSHEET F "
+            "WHERE F.SEM_ID = MARKSHEET.SEM_ID AND F.RESULT_SUB = 'FAIL') OR (SELECT COUNT(*) FROM MARKSHEET "
+            "G "
+            "WHERE G.SEM_ID = MARKSHEET.SEM_ID AND G.RESULT_SUB = 'GRACE') >= 2 THEN 'FAIL' ELSE 'PASS' END "
+            "WHERE SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE SEMESTER_ID = :sec "
+            "UNION SELECT SEM_ID FROM MARKSHEET WHERE SEMESTER_ID = :sec2") +
+        QLatin1String(kEnrolmentHolds) + QLatin1Char(')'));
     finals.bind(QStringLiteral(":sec"), c.sectionId).bind(QStringLiteral(":sec2"), c.sectionId).exec();
 }
 

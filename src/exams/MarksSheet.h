@@ -37,7 +37,9 @@ struct SheetRow {
 // the students' names, then the current students of the section and type who
 // have no marks for the paper yet. Every saved row of the choice is loaded,
 // also one whose enrolment has since left the section, so that saving the
-// sheet again never drops marks nobody saw. Throws db::DbError.
+// sheet again never drops marks nobody saw. A row an older version kept for
+// an enrolment since deleted is left out (and reported once in catcherr.txt):
+// it is neither shown nor written again, and stays as it is. Throws db::DbError.
 class MarksSheetReader {
 public:
     explicit MarksSheetReader(db::Db& db);
@@ -53,9 +55,10 @@ private:
     db::Db& m_db;
 };
 
-// Saves a marks sheet in one transaction: the rows of the choice are replaced
-// by one row per grid row with its weighted marks and paper result, and the
-// final result of every enrolment of the section is worked out again. Saves
+// Saves a marks sheet in one transaction: the rows of the choice whose
+// enrolment is there are replaced by one row per grid row (each naming an
+// enrolment that is still there, or nothing is saved) with its weighted
+// marks and paper result, and the final result of every enrolment of the section is worked out again. Saves
 // of marks run one at a time (the MARKSHEET key series is locked first), so
 // two workstations saving the same choice leave exactly one sheet. Nothing is
 // written when any statement fails. Throws db::DbError.

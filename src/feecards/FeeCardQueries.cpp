@@ -1,6 +1,7 @@
 #include "feecards/FeeCardQueries.h"
 
 #include "feecards/FeeCardBuilder.h"
+#include "fees/setup/FeeStructureReader.h"
 
 #include <QStringList>
 
@@ -24,16 +25,6 @@ const QString kFirm = QStringLiteral(
     "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.PHOTO1, UNIVERSITY_MASTER.PHOTO_LEN1");
 const QString kOrder =
     QStringLiteral(" ORDER BY FEE_CARD.STUDENT_NAME, FEE_CARD.REG_NO, FEE_CARD.SEM_ID, FEE_CARD.LEDGER_NAME");
-
-// One structure row per class, section, head, year and type compared as
-// names (trimmed, without regard to case): an older database may still hold
-// twins differing only so, and each card line is printed once.
-const QString kOneStructureRow = QStringLiteral(
-    " AND COURSE_FEE_MONTHLY.M_STRUCT_ID = (SELECT MIN(T.M_STRUCT_ID) FROM COURSE_FEE_MONTHLY T WHERE "
-    "T.COURSE_ID = COURSE_FEE_MONTHLY.COURSE_ID AND T.SEMESTER_ID = COURSE_FEE_MONTHLY.SEMESTER_ID AND "
-    "T.LEDGER_ID = COURSE_FEE_MONTHLY.LEDGER_ID AND UPPER(TRIM(T.FINANCIAL_YR)) = "
-    "UPPER(TRIM(COURSE_FEE_MONTHLY.FINANCIAL_YR)) AND UPPER(TRIM(T.ADMIT_TYPE)) = "
-    "UPPER(TRIM(COURSE_FEE_MONTHLY.ADMIT_TYPE)))");
 
 } // namespace
 
@@ -66,7 +57,8 @@ report::ReportQuery dueCardQuery(const QString& financialYear, const QString& st
                            "COURSE_FEE_MONTHLY.SEMESTER_ID AND UPPER(TRIM(COURSE_FEE_MONTHLY.FINANCIAL_YR)) "
                            "= UPPER(TRIM(:fy)) AND UPPER(TRIM(COURSE_FEE_MONTHLY.ADMIT_TYPE)) = "
                            "UPPER(TRIM(:type))") +
-            kOneStructureRow + kOrder,
+            QStringLiteral(" AND ") +
+            fees::FeeStructureReader::oneRowPerKey(QStringLiteral("COURSE_FEE_MONTHLY")) + kOrder,
         {{QStringLiteral(":fy"), financialYear}, {QStringLiteral(":type"), studentType}},
         {}};
 }

@@ -240,8 +240,10 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
             full[QStringLiteral("STN_CODE")] = key(d.key);
         if (within)
             within(m_db, d);
-        // Lines written anew: the old ones go first.
-        db::DocumentLock::removeChildren(m_db, {m_s.lines}, m_s.link, d.key);
+        // A changed document's lines are written anew: its old ones go first.
+        // A new document has none; it touches no row it did not write.
+        if (!d.isNew)
+            db::DocumentLock::removeChildren(m_db, {m_s.lines}, m_s.link, d.key);
         QStringList cols, params;
         QVariantMap binds{{QStringLiteral(":k"), key(d.key)}};
         int i = 0;

@@ -3,6 +3,7 @@
 #include "library/MembershipWriter.h"
 #include "platform/core/Dates.h"
 #include "platform/db/BulkWriter.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowReader.h"
@@ -228,8 +229,15 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         // here stay as they are until the commit.
         m_db.lockSeries({db::NumberAllocator::series(kTable, kKey)});
         const QHash<qint64, Stored> stored = storedRows(m_db, true);
-        // New keys follow the largest one, taken once under the series lock.
-        qint64 lastId = db::NumberAllocator::next(m_db, kTable, kKey) - 1;
+        // The new rows' keys, taken together from the table's series: never
+        // a key a deleted row had.
+        int newRows = 0;
+        for (const StaffMemberRow& r : rows)
+            if (r.edited && !stored.contains(r.sno))
+                ++newRows;
+        const QList<qint64> newKeys =
+            newRows ? db::KeyAllocator::next(m_db, kTable, kKey, newRows) : QList<qint64>();
+        qsizetype nextNew = 0;
         // The rows to write, sent together once every row has been checked.
         std::vector<db::BulkWriter::Row> inserts, updates;
         for (int i = 0; i < rows.size(); ++i) {
@@ -264,7 +272,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                      active ? membership::kActive : membership::kInactive,
                                      ui::leadingHundredths(r.formFee),
                                      ui::leadingHundredths(r.regFee)};
-            out << Written{i, isNew ? ++lastId : id, w};
+            out << Written{i, isNew ? newKeys.at(nextNew++) : id, w};
             // A row typed back to what is stored is not written again.
             if (!isNew && holder == it->holder && w == it->values)
                 continue;

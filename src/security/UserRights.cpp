@@ -1,7 +1,7 @@
 #include "security/UserRights.h"
 
 #include "platform/db/DocumentLock.h"
-#include "platform/db/NumberAllocator.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
@@ -86,16 +86,19 @@ SaveRightsResult UserRights::save(qint64 userId, const std::vector<ModuleRights>
             return SaveRightsResult::UserGone;
         db::DocumentLock::removeChildren(db, {QStringLiteral("ROLE_MANAGER")}, QStringLiteral("USER_ID"),
                                          userId);
-        // Keys from the series under its lock; the rows of one save are consecutive.
-        qint64 roleId =
-            db::NumberAllocator::next(db, QStringLiteral("ROLE_MANAGER"), QStringLiteral("ROLE_ID"));
+        // Keys from the series under its lock, one per row: never one a removed row had.
+        const QList<qint64> roleIds =
+            modules.empty() ? QList<qint64>()
+                            : db::KeyAllocator::next(db, QStringLiteral("ROLE_MANAGER"),
+                                                     QStringLiteral("ROLE_ID"), int(modules.size()));
+        qsizetype at = 0;
         db::SqlQuery ins(
             db, QStringLiteral(
                     "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "
                     "DELETE_STATUS, SEARCH_STATUS, PRINT_STATUS, LOAD_STATUS) "
                     "VALUES (:r, :u, :s, :a, :e, :d, :f, :p, :l)"));
         for (const ModuleRights& m : modules) {
-            ins.bind(QStringLiteral(":r"), roleId++)
+            ins.bind(QStringLiteral(":r"), roleIds.at(at++))
                 .bind(QStringLiteral(":u"), userId)
                 .bind(QStringLiteral(":s"), m.subMenuId)
                 .bind(QStringLiteral(":a"), normaliseRight(m.rights[0]))

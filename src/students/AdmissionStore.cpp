@@ -425,13 +425,15 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     }
 
     // The documents, one row per grid row, marked or not.
-    qint64 docId = f.documents.isEmpty() ? 0
-                                         : db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
-                                                                  QStringLiteral("DOC_ID"));
+    const QList<qint64> docIds =
+        f.documents.isEmpty() ? QList<qint64>()
+                              : db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"),
+                                                       QStringLiteral("DOC_ID"), int(f.documents.size()));
+    qsizetype docAt = 0;
     for (const DocumentRow& row : f.documents) {
         auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
         Columns d;
-        d << qMakePair(QStringLiteral("DOC_ID"), id(docId++))
+        d << qMakePair(QStringLiteral("DOC_ID"), id(docIds.at(docAt++)))
           << qMakePair(QStringLiteral("CLST_ID"), QVariant(leadingNumber(cell(0))))
           << qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId))
           << qMakePair(QStringLiteral("DOC_OK"), text(cell(3).trimmed()))

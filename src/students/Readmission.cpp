@@ -262,10 +262,12 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     // The documents checklist of the new student, one row per grid line.
     if (!f.documents.isEmpty()) {
-        qint64 docId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"));
+        const QList<qint64> docIds = db::KeyAllocator::next(
+            m_db, QStringLiteral("STUDENT_DOCS"), QStringLiteral("DOC_ID"), int(f.documents.size()));
+        qsizetype at = 0;
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
-            db::Columns d{{QStringLiteral("DOC_ID"), id(docId++)},
+            db::Columns d{{QStringLiteral("DOC_ID"), id(docIds.at(at++))},
                           {QStringLiteral("CLST_ID"), leadingNumber(cell(0))},
                           {QStringLiteral("STUDENT_ID"), id(res.studentId)},
                           {QStringLiteral("DOC_OK"), cell(3).trimmed()},

@@ -126,14 +126,18 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
         // The new keys follow the largest key held before the day's old trips
         // go, so a key is never used twice: a list entry read before this save
         // can never name one of the new trips.
-        qint64 key =
-            db::KeyAllocator::next(m_db, QStringLiteral("VEHICLE_SCHEDULE"), QStringLiteral("SCHEDULE_ID"));
+        const QList<qint64> fresh =
+            trips.isEmpty() ? QList<qint64>()
+                            : db::KeyAllocator::next(m_db, QStringLiteral("VEHICLE_SCHEDULE"),
+                                                     QStringLiteral("SCHEDULE_ID"), int(trips.size()));
+        qsizetype at = 0;
         SqlQuery::run(m_db,
                       QStringLiteral("DELETE FROM VEHICLE_SCHEDULE WHERE UNIVERSITY_ID = :firm AND "
                                      "SCHEDULE_DATE = :d"),
                       {{QStringLiteral(":firm"), m_firm}, {QStringLiteral(":d"), date}});
         QVector<qint64> keys;
         for (const Trip& t : trips) {
+            const qint64 key = fresh.at(at++);
             db::Columns cols{{QStringLiteral("SCHEDULE_ID"), id(key)},
                              {QStringLiteral("UNIVERSITY_ID"), m_firm},
                              {QStringLiteral("SCHEDULE_DATE"), date},
@@ -148,7 +152,7 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
                              {QStringLiteral("REMARK1"), t.remark.trimmed()}};
             db::appendStamp(cols);
             db::insertRow(m_db, QStringLiteral("VEHICLE_SCHEDULE"), cols);
-            keys << key++;
+            keys << key;
         }
         return keys;
     });

@@ -1,5 +1,6 @@
 #include "fees/collection/FeeVoucherBrowser.h"
 
+#include "fees/setup/FeeStructureReader.h"
 #include "platform/core/Dates.h"
 #include "platform/db/SqlQuery.h"
 
@@ -55,7 +56,8 @@ std::optional<FeeVoucherBrowser::Pick> FeeVoucherBrowser::pick(qint64 semId, con
                                  "COALESCE(MARCH, 0) + COALESCE(APRIL, 0) + COALESCE(MAY, 0) + "
                                  "COALESCE(JUNE, 0)) FROM COURSE_FEE_MONTHLY WHERE SEMESTER_ID = :sec "
                                  "AND FINANCIAL_YR = :fy AND UPPER(ADMIT_TYPE) = UPPER(:type) "
-                                 "AND UPPER(NEW_STUDENTS) = 'NO'"));
+                                 "AND UPPER(NEW_STUDENTS) = 'NO' AND ") +
+                      FeeStructureReader::oneRowPerKey(QStringLiteral("COURSE_FEE_MONTHLY")));
         pay.bind(QStringLiteral(":sec"), facts->sectionId)
             .bind(QStringLiteral(":fy"), financialYear)
             .bind(QStringLiteral(":type"), facts->studentType)

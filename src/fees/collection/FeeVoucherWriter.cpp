@@ -277,9 +277,11 @@ SavedReceipt FeeVoucherWriter::write(qint64 id, qint64 number, bool isNew, const
     // One line per head of the grid, whatever its amount.
     const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
     if (!in.lines.empty()) {
-        qint64 lineId = db::KeyAllocator::next(m_db, m_p.lineTable, m_p.lineKeyColumn);
+        const QList<qint64> lineIds =
+            db::KeyAllocator::next(m_db, m_p.lineTable, m_p.lineKeyColumn, int(in.lines.size()));
+        qsizetype at = 0;
         for (const ReceiptLine& l : in.lines) {
-            Columns c{{m_p.lineKeyColumn, lineId++},
+            Columns c{{m_p.lineKeyColumn, lineIds.at(at++)},
                       {m_p.keyColumn, id},
                       {QStringLiteral("SEM_ID"), in.semId},
                       {QStringLiteral("LEDGER_ID"), l.ledgerId}};

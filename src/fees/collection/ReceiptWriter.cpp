@@ -264,10 +264,12 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
 
     const QString feeMonthUpper = properMonthName(in.feeMonth).toUpper();
     if (!in.lines.empty()) {
-        qint64 dtlId =
-            db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID"));
+        // One key per line, all taken from the series: none a deleted line had.
+        const QList<qint64> dtlIds = db::KeyAllocator::next(
+            m_db, QStringLiteral("STUDENT_FEES_DTL"), QStringLiteral("FEES_DTL_ID"), int(in.lines.size()));
+        qsizetype at = 0;
         for (const ReceiptLine& l : in.lines) {
-            Columns c{{QStringLiteral("FEES_DTL_ID"), dtlId++},
+            Columns c{{QStringLiteral("FEES_DTL_ID"), dtlIds.at(at++)},
                       {QStringLiteral("FEES_ID"), feesId},
                       {QStringLiteral("SEM_ID"), in.semId},
                       {QStringLiteral("LEDGER_ID"), l.ledgerId}};
@@ -279,16 +281,17 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
             insertRow(m_db, QStringLiteral("STUDENT_FEES_DTL"), c);
         }
     }
-    bool anyCurrency = false;
+    int notes = 0;
     for (const CurrencyLine& cl : in.currency)
-        anyCurrency = anyCurrency || cl.quantity > 0;
-    if (anyCurrency) {
-        qint64 curId =
-            db::KeyAllocator::next(m_db, QStringLiteral("FEES_CURRENCY"), QStringLiteral("CURRENCY_ID"));
+        notes += cl.quantity > 0 ? 1 : 0;
+    if (notes > 0) {
+        const QList<qint64> curIds = db::KeyAllocator::next(m_db, QStringLiteral("FEES_CURRENCY"),
+                                                            QStringLiteral("CURRENCY_ID"), notes);
+        qsizetype at = 0;
         for (const CurrencyLine& cl : in.currency) {
             if (cl.quantity <= 0)
                 continue;
-            Columns c{{QStringLiteral("CURRENCY_ID"), curId++},
+            Columns c{{QStringLiteral("CURRENCY_ID"), curIds.at(at++)},
                       {QStringLiteral("FEES_ID"), feesId},
                       {QStringLiteral("SEM_ID"), in.semId},
                       {QStringLiteral("DENOMINATION_ID"), cl.denominationId}};

@@ -42,6 +42,9 @@ const QString kSingleWhere =
                    "AND ((UPPER(TRIM(NEW_STUDENTS)) = 'NO' AND :no_ok = 1) OR (UPPER(TRIM(NEW_STUDENTS)) = "
                    "'YES' AND :yes_ok = 1))");
 
+const QString kOneRow =
+    QStringLiteral(" AND ") + FeeStructureReader::oneRowPerKey(QStringLiteral("COURSE_FEE_MONTHLY"));
+
 void bindSingle(SqlQuery& q, const FeeEnrolment& e, const QString& fy) {
     const Payable p = payable(e.admitStatus);
     q.bind(QStringLiteral(":sec"), e.sectionId)
@@ -68,6 +71,16 @@ Money MonthAmounts::total() const {
     return t;
 }
 
+QString FeeStructureReader::oneRowPerKey(const QString& alias) {
+    return QStringLiteral(
+               "NOT EXISTS (SELECT 1 FROM COURSE_FEE_MONTHLY TWIN WHERE TWIN.COURSE_ID = %1.COURSE_ID "
+               "AND TWIN.SEMESTER_ID = %1.SEMESTER_ID AND TWIN.LEDGER_ID = %1.LEDGER_ID "
+               "AND UPPER(TRIM(TWIN.FINANCIAL_YR)) = UPPER(TRIM(%1.FINANCIAL_YR)) "
+               "AND UPPER(TRIM(TWIN.ADMIT_TYPE)) = UPPER(TRIM(%1.ADMIT_TYPE)) "
+               "AND TWIN.M_STRUCT_ID < %1.M_STRUCT_ID)")
+        .arg(alias);
+}
+
 QString FeeStructureReader::monthColumn(int calendarMonth) {
     if (calendarMonth < 1 || calendarMonth > 12)
         return {};
@@ -83,7 +96,7 @@ Money FeeStructureReader::due(const FeeEnrolment& e, int ledgerId, int calendarM
                QStringLiteral("SELECT CAST(COALESCE(SUM(%1), 0) AS BIGINT) FROM COURSE_FEE_MONTHLY WHERE "
                               "LEDGER_ID = :ledger AND ")
                        .arg(column) +
-                   kSingleWhere);
+                   kSingleWhere + kOneRow);
     q.bind(QStringLiteral(":ledger"), ledgerId);
     bindSingle(q, e, financialYear);
     q.exec();
@@ -100,7 +113,7 @@ Money FeeStructureReader::yearTotal(const FeeEnrolment& e, const QString& financ
 QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString& financialYear) const {
     // Read for every receipt and every dues look-up: the text is made once.
     static const QString sql = QStringLiteral("SELECT LEDGER_ID, ") + monthSums(QString()) +
-                               QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere +
+                               QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere + kOneRow +
                                QStringLiteral(" GROUP BY LEDGER_ID ORDER BY LEDGER_ID");
     SqlQuery q(m_db, sql);
     bindSingle(q, e, financialYear);
@@ -123,7 +136,8 @@ QString FeeStructureReader::structureSql(const QString& sections) {
     return QStringLiteral("SELECT SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)) AS TYPE_KEY, LEDGER_ID, ") +
            sums.join(QStringLiteral(", ")) +
            QStringLiteral(
-               " FROM COURSE_FEE_MONTHLY WHERE UPPER(TRIM(FINANCIAL_YR)) = UPPER(TRIM(:due_fy)) ") +
+               " FROM COURSE_FEE_MONTHLY WHERE UPPER(TRIM(FINANCIAL_YR)) = UPPER(TRIM(:due_fy)) AND ") +
+           FeeStructureReader::oneRowPerKey(QStringLiteral("COURSE_FEE_MONTHLY")) + QLatin1Char(' ') +
            (sections.isEmpty() ? QString() : QStringLiteral("AND ") + sections + QLatin1Char(' ')) +
            QStringLiteral("GROUP BY SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)), LEDGER_ID");
 }

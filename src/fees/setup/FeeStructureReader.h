@@ -93,6 +93,13 @@ public:
     // months does not trim and upper-case the status twelve times.
     static QString dueExpressionByFlag(const QString& alias, const QString& isNew, int calendarMonth);
 
+    // A condition on the COURSE_FEE_MONTHLY row under `alias` that keeps one
+    // row per class, section, head, year and type, the year and type compared
+    // as names (trimmed, without regard to case): the first one. An older
+    // database may still hold twins differing only so; every reader counts
+    // such a head once.
+    static QString oneRowPerKey(const QString& alias);
+
     // "JANUARY" .. "DECEMBER": the column of a calendar month.
     static QString monthColumn(int calendarMonth);
 

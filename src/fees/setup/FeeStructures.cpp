@@ -193,8 +193,11 @@ void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHea
         SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_MONTHLY WHERE ") + kKeyWhere);
         bindKey(del, key);
         del.exec();
-        qint64 id =
-            db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_MONTHLY"), QStringLiteral("M_STRUCT_ID"));
+        const QList<qint64> keys =
+            lines.isEmpty() ? QList<qint64>()
+                            : db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_MONTHLY"),
+                                                     QStringLiteral("M_STRUCT_ID"), int(lines.size()));
+        qsizetype at = 0;
 
         QStringList monthCols, monthVals;
         for (const char* m : kMonths) {
@@ -209,7 +212,7 @@ void MonthlyFeeStructure::save(const StructureKey& key, const QVector<MonthlyHea
                 .arg(monthCols.join(QStringLiteral(", ")), kStampColumns,
                      monthVals.join(QStringLiteral(", ")), kStampValues));
         for (const auto& l : lines) {
-            ins.bind(QStringLiteral(":id"), id++).bind(QStringLiteral(":ledger"), l.ledgerId);
+            ins.bind(QStringLiteral(":id"), keys.at(at++)).bind(QStringLiteral(":ledger"), l.ledgerId);
             bindKey(ins, key);
             for (int m = 0; m < 12; ++m)
                 ins.bind(monthVals[m], l.amounts.months[size_t(m)]);
@@ -267,8 +270,11 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
         SqlQuery del(m_db, QStringLiteral("DELETE FROM COURSE_FEE_STRUCT WHERE ") + kKeyWhere);
         bindKey(del, key);
         del.exec();
-        qint64 id =
-            db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_STRUCT"), QStringLiteral("STRUCT_ID"));
+        const QList<qint64> keys =
+            lines.isEmpty() ? QList<qint64>()
+                            : db::KeyAllocator::next(m_db, QStringLiteral("COURSE_FEE_STRUCT"),
+                                                     QStringLiteral("STRUCT_ID"), int(lines.size()));
+        qsizetype at = 0;
         SqlQuery ins(
             m_db,
             QStringLiteral("INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, "
@@ -276,7 +282,7 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
                            ":fy, :type, :fee, %2)")
                 .arg(kStampColumns, kStampValues));
         for (const auto& l : lines) {
-            ins.bind(QStringLiteral(":id"), id++)
+            ins.bind(QStringLiteral(":id"), keys.at(at++))
                 .bind(QStringLiteral(":ledger"), l.ledgerId)
                 .bind(QStringLiteral(":fee"), l.amount);
             bindKey(ins, key);

@@ -7,7 +7,9 @@
 #include "platform/db/TableWords.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace telvo::db {
 
@@ -24,6 +26,7 @@ struct Catalogue {
     // lines "-- IN USE: T.C -> P.K"): older rows may point nowhere there.
     std::vector<Reference> uses;
     QStringList keys;
+    QSet<QString> indexed; // "TABLE.COLUMN" that begin an index
 };
 
 std::vector<Reference> unenforcedUses(const QString& schemaText) {
@@ -48,7 +51,7 @@ Catalogue& catalogue() {
             if (f.open(QIODevice::ReadOnly))
                 text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
         }
-        out.refs = References::parse(text, &out.keys);
+        out.refs = References::parse(text, &out.keys, &out.indexed);
         out.uses = unenforcedUses(text);
         return out;
     }();
@@ -57,7 +60,8 @@ Catalogue& catalogue() {
 
 } // namespace
 
-std::vector<Reference> References::parse(const QString& schemaText, QStringList* keyColumns) {
+std::vector<Reference> References::parse(const QString& schemaText, QStringList* keyColumns,
+                                         QSet<QString>* indexed) {
     std::vector<Reference> out;
     static const QRegularExpression inlineRef(
         QStringLiteral("^(\\w+)\\s+.*\\bREFERENCES\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
@@ -82,6 +86,18 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
     static const QRegularExpression renameTable(
         QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+RENAME\\s+TO\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(
+        QStringLiteral(
+            "^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\\w+\\s+ON\\s+(\\w+)\\s*"
+            "\\(\\s*(\\w+)\\s*[,)]"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression uniqueKey(
+        QStringLiteral("^(?:CONSTRAINT\\s+\\w+\\s+)?UNIQUE\\s*\\(\\s*(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> leading;
+    const auto lead = [&leading](const QString& t, const QString& c) {
+        leading.insert(t.toUpper() + QLatin1Char('.') + c.toUpper());
+    };
     QStringList keys;
     const auto keyTable = [](const QString& k) { return k.section(QLatin1Char('.'), 0, 0); };
     for (const QString& statement : SchemaRunner::splitStatements(schemaText)) {
@@ -106,6 +122,13 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
             for (QString& k : keys)
                 if (keyTable(k) == from)
                     k = to + QLatin1Char('.') + k.section(QLatin1Char('.'), 1);
+            for (const QString& k : QSet<QString>(leading))
+                if (keyTable(k) == from)
+                    leading.insert(to + QLatin1Char('.') + k.section(QLatin1Char('.'), 1));
+            continue;
+        }
+        if (const auto m = createIndex.match(st); m.hasMatch()) {
+            lead(m.captured(1), m.captured(2));
             continue;
         }
         // A reference taken back later (a column nothing joins any more).
@@ -137,6 +160,8 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
                 line.chop(1);
             if (line.isEmpty() || line.startsWith(QLatin1String("--")))
                 continue;
+            if (const auto u = uniqueKey.match(line); u.hasMatch())
+                lead(table, u.captured(1));
             if (const auto k = tableKey.match(line); k.hasMatch()) {
                 for (const QString& c : k.captured(1).split(QLatin1Char(',')))
                     pk << c.trimmed().toUpper();
@@ -154,12 +179,20 @@ std::vector<Reference> References::parse(const QString& schemaText, QStringList*
                 out.push_back(
                     {table, r.captured(1).toUpper(), r.captured(2).toUpper(), r.captured(3).toUpper()});
         }
+        if (!pk.isEmpty())
+            lead(table, pk.first());
         if (pk.size() == 1 && isIntegerType(types.value(pk.first())))
             keys << table + QLatin1Char('.') + pk.first();
     }
     if (keyColumns)
         *keyColumns = keys;
+    if (indexed)
+        *indexed = leading;
     return out;
+}
+
+bool References::isIndexed(const QString& table, const QString& column) {
+    return catalogue().indexed.contains(table.toUpper() + QLatin1Char('.') + column.toUpper());
 }
 
 const std::vector<Reference>& References::all() {
@@ -289,14 +322,31 @@ QStringList References::brokenReferences(Db& db) {
     return out;
 }
 
+namespace {
+QString orphanRecord(const Orphan& o) {
+    return QStringLiteral("%1.%2 = %3 has no %4 row")
+        .arg(o.reference.table, o.reference.column, o.key.toString(), o.reference.parent);
+}
+} // namespace
+
 int References::reportOrphans(Db& db) {
     const std::vector<Orphan> found = orphans(db);
     for (const Orphan& o : found)
-        appendErrorLog(0,
-                       QStringLiteral("%1.%2 = %3 has no %4 row")
-                           .arg(o.reference.table, o.reference.column, o.key.toString(), o.reference.parent),
-                       QStringLiteral("Reference check"));
+        appendErrorLog(0, orphanRecord(o), QStringLiteral("Reference check"));
     return int(found.size());
+}
+
+void References::reportSkipped(const Orphan& o) {
+    static QSet<QString> reported;
+    static QMutex guard;
+    const QString record = orphanRecord(o);
+    {
+        const QMutexLocker lock(&guard);
+        if (reported.contains(record))
+            return;
+        reported.insert(record);
+    }
+    appendErrorLog(0, record, QStringLiteral("Reference check"));
 }
 
 } // namespace telvo::db

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     static std::vector<Reference> to(const QString& parent, const QString& parentColumn = {});
     // Tables whose single integer column is their primary key: "TABLE.COLUMN".
     static const QStringList& keyColumns();
+    // True when an index of the schema (a key, a unique constraint or an
+    // index) begins with table.column: its largest value is one probe.
+    static bool isIndexed(const QString& table, const QString& column);
 
     // The first table (in the catalogue's order) holding a row that points at
     // `key` of `parent.parentColumn`, leaving out the tables in `ignoring`
@@ -69,6 +73,10 @@ public:
     // Writes one record per orphan to catcherr.txt ("TABLE.COLUMN = key has no
     // PARENT row"), changing nothing; returns how many were reported.
     static int reportOrphans(Db& db);
+    // A document that loads or saves only its rows whose references hold
+    // leaves the others as they are and reports each one here, in the same
+    // record as reportOrphans, once per run.
+    static void reportSkipped(const Orphan& o);
 
     // A table made outside the schema files (a test's probe table) declares
     // its references here, and takes them back when it goes.
@@ -76,7 +84,8 @@ public:
     static void forget(const QString& table);
 
     // Parses schema text (exposed for tests).
-    static std::vector<Reference> parse(const QString& schemaText, QStringList* keyColumns = nullptr);
+    static std::vector<Reference> parse(const QString& schemaText, QStringList* keyColumns = nullptr,
+                                        QSet<QString>* indexed = nullptr);
 };
 
 } // namespace telvo::db

@@ -1,0 +1,5 @@
+-- The key series are raised above every key used anywhere: the table's own
+-- keys and every column that references them, lines kept by an older version
+-- whose header row is gone included. The schema runner declares the series
+-- again after applying this file, so a database met before this rule is
+-- raised once; the file itself changes nothing.
