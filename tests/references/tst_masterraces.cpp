@@ -12,8 +12,8 @@
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
-#include "platform/db/Transaction.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentFixture.h"
@@ -114,17 +114,16 @@ accounts::VoucherDraft journal(int ledger) {
 
 std::vector<Race> races() {
     std::vector<Race> out;
-    out.push_back(
-        {"employee: staff issue slips and staff returns", QStringLiteral("EMPLOYEE_MASTER"),
-         QStringLiteral("SNO"), 0,
-         [](qint64) {},
-         [](db::Db& c, qint64 key) { hr::EmployeeStore(c).remove(key); },
-         [](db::Db& c, int worker, qint64 key) {
-             if (worker % 2)
-                 inventory::IssueSlips(c).save(std::nullopt, 1, slip(inventory::SlipKind::Staff, key, 1));
-             else
-                 inventory::StockReturns(c).save(std::nullopt, 1, staffReturn(key));
-         }});
+    out.push_back({"employee: staff issue slips and staff returns", QStringLiteral("EMPLOYEE_MASTER"),
+                   QStringLiteral("SNO"), 0, [](qint64) {},
+                   [](db::Db& c, qint64 key) { hr::EmployeeStore(c).remove(key); },
+                   [](db::Db& c, int worker, qint64 key) {
+                       if (worker % 2)
+                           inventory::IssueSlips(c).save(std::nullopt, 1,
+                                                         slip(inventory::SlipKind::Staff, key, 1));
+                       else
+                           inventory::StockReturns(c).save(std::nullopt, 1, staffReturn(key));
+                   }});
     out.push_back({"item: issue slips", QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"), 100,
                    [](qint64 key) { test::inventory::putItem(key, QStringLiteral("ITEM %1").arg(key), key); },
                    [](db::Db& c, qint64 key) { inventory::Items(c).remove(key); },
@@ -135,9 +134,10 @@ std::vector<Race> races() {
     out.push_back(
         {"vehicle: admissions", QStringLiteral("VEHICLE_MASTER"), QStringLiteral("VEHICLE_ID"), 200,
          [](qint64 key) {
-             SqlQuery::run(QStringLiteral("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, UNIVERSITY_ID) "
-                                          "VALUES (:k, :n, 1)"),
-                           {{QStringLiteral(":k"), key}, {QStringLiteral(":n"), QStringLiteral("RJ14 %1").arg(key)}});
+             SqlQuery::run(
+                 QStringLiteral("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, UNIVERSITY_ID) "
+                                "VALUES (:k, :n, 1)"),
+                 {{QStringLiteral(":k"), key}, {QStringLiteral(":n"), QStringLiteral("RJ14 %1").arg(key)}});
          },
          // The vehicle master screen's delete road.
          [](db::Db& c, qint64 key) {
@@ -173,7 +173,7 @@ std::vector<Race> races() {
 }
 
 // Words of the engine that must never reach a user.
-const char* const kEngineWords[] = {"constraint", "foreign key", "unique", "duplicate key",
+const char* const kEngineWords[] = {"constraint", "foreign key",  "unique",   "duplicate key",
                                     "violates",   "out of range", "sqlstate", "error:"};
 
 // Empty when `text` is plain words; else what gives it away.
@@ -193,9 +193,10 @@ QString engineWordIn(const QString& text, bool tableNamesAllowed) {
 QStringList pointingNowhere(db::Db& d) {
     QStringList out = db::References::brokenReferences(d);
     for (const db::Reference& r : db::References::unenforced())
-        if (SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT EXISTS "
-                                               "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
-                                    .arg(r.table, r.column, r.parent, r.parentColumn))
+        if (SqlQuery::scalar(d,
+                             QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT EXISTS "
+                                            "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
+                                 .arg(r.table, r.column, r.parent, r.parentColumn))
                 .toLongLong() > 0)
             out << r.table + QLatin1Char('.') + r.column;
     return out;
@@ -206,9 +207,7 @@ QList<qint64> makeMasters(const Race& race) {
     QList<qint64> keys;
     for (int r = 0; r < kRounds; ++r) {
         if (race.table == QLatin1String("EMPLOYEE_MASTER")) {
-            keys << hr::EmployeeStore()
-                        .add(test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r)))
-                        .sno;
+            keys << hr::EmployeeStore().add(test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r))).sno;
         } else {
             keys << race.firstKey + r;
             race.make(keys.last());
@@ -271,14 +270,15 @@ void TestMasterRaces::deleteRacingSaves() {
         QVERIFY2(out.failures.isEmpty(), qPrintable(what + QLatin1String(": ") + out.failures.join('\n')));
         QVERIFY2(unclear.isEmpty(), qPrintable(what + QLatin1String(": ") + unclear.join('\n')));
         QCOMPARE(deleted + deleteRefused, kRounds);
-        QVERIFY2(pointingNowhere(t.db()).isEmpty(), qPrintable(what + QLatin1String(": ") +
-                                                               pointingNowhere(t.db()).join(", ")));
+        QVERIFY2(pointingNowhere(t.db()).isEmpty(),
+                 qPrintable(what + QLatin1String(": ") + pointingNowhere(t.db()).join(", ")));
         // A master that is still there was kept by a save or a delete that lost;
         // one that is gone left no document naming it (checked above).
-        const qint64 left = SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= :lo AND %2 <= :hi")
-                                                 .arg(race.table, race.keyColumn),
-                                             {{QStringLiteral(":lo"), keys.first()}, {QStringLiteral(":hi"), keys.last()}})
-                                .toLongLong();
+        const qint64 left =
+            SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= :lo AND %2 <= :hi")
+                                 .arg(race.table, race.keyColumn),
+                             {{QStringLiteral(":lo"), keys.first()}, {QStringLiteral(":hi"), keys.last()}})
+                .toLongLong();
         QCOMPARE(left, qint64(kRounds - deleted));
         qInfo("%s: %d deleted, %d deletes refused, %d saved, %d saves refused", race.name, deleted,
               deleteRefused, saved, int(refusals.size()));
@@ -335,29 +335,30 @@ void TestMasterRaces::goneMasterRefusesInPlainWords() {
         QString expected;
         QString table; // nothing written here
     };
+    // A new admission of the sample form with one choice changed.
+    const auto admitWith = [](std::function<void(students::AdmissionForm&)> change) {
+        return [change] {
+            students::AdmissionForm f = test::students::sampleForm();
+            change(f);
+            students::AdmissionStore().save(f, true);
+        };
+    };
     const QList<Case> cases{
         {"staff slip, employee gone",
          [&] { inventory::IssueSlips().save(std::nullopt, 1, slip(inventory::SlipKind::Staff, gone, 1)); },
          QStringLiteral("This employee no longer exists; nothing was saved."), QStringLiteral("GATE_PASS")},
-        {"staff return, employee gone", [&] { inventory::StockReturns().save(std::nullopt, 1, staffReturn(gone)); },
+        {"staff return, employee gone",
+         [&] { inventory::StockReturns().save(std::nullopt, 1, staffReturn(gone)); },
          QStringLiteral("This employee no longer exists; nothing was saved."), QStringLiteral("RETURN")},
         {"slip, item gone",
          [&] { inventory::IssueSlips().save(std::nullopt, 1, slip(inventory::SlipKind::Others, 0, gone)); },
          QStringLiteral("This item no longer exists; nothing was saved."), QStringLiteral("GATE_PASS_O")},
-        {"admission, bus gone",
-         [&] {
-             students::AdmissionForm f = test::students::sampleForm();
-             f.busInId = gone;
-             students::AdmissionStore().save(f, true);
-         },
-         QStringLiteral("This vehicle no longer exists; nothing was saved."), QStringLiteral("STUDENT_MASTER")},
-        {"admission, section gone",
-         [&] {
-             students::AdmissionForm f = test::students::sampleForm();
-             f.semesterId = gone;
-             students::AdmissionStore().save(f, true);
-         },
-         QStringLiteral("This section no longer exists; nothing was saved."), QStringLiteral("STUDENT_MASTER")},
+        {"admission, bus gone", admitWith([&](students::AdmissionForm& f) { f.busInId = gone; }),
+         QStringLiteral("This vehicle no longer exists; nothing was saved."),
+         QStringLiteral("STUDENT_MASTER")},
+        {"admission, section gone", admitWith([&](students::AdmissionForm& f) { f.semesterId = gone; }),
+         QStringLiteral("This section no longer exists; nothing was saved."),
+         QStringLiteral("STUDENT_MASTER")},
         {"journal, ledger gone",
          [&] { accounts::VoucherWriter(accounts::VoucherKind::journal()).save(journal(int(gone))); },
          QStringLiteral("A ledger of this voucher no longer exists. Please choose it again."),

@@ -1,18 +1,9 @@
 #include "platform/db/DocumentLock.h"
 
+#include "platform/db/Identifier.h"
 #include "platform/db/SqlQuery.h"
 
-#include <QRegularExpression>
-
 namespace telvo::db {
-
-namespace {
-void checkName(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!re.match(s).hasMatch())
-        throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
-}
-} // namespace
 
 DocumentLock::DocumentLock(Db& db, const QString& table, const QString& keyColumn, qint64 key,
                            const QString& columns)

@@ -8,8 +8,9 @@ namespace telvo::db {
 // in ascending order, best in one call up front, whether the document is new
 // or changed. The masters a save names (MasterHold) are held between the two:
 // after the document's lock, before the series. A delete of a master locks
-// that master's row first and nothing before it. Two saves that follow it never wait on each other in a circle,
-// so PostgreSQL never has to break a deadlock.
+// that master's row first and nothing before it. Two saves that follow it
+// never wait on each other in a circle, so PostgreSQL never has to break a
+// deadlock.
 //
 // With the order check on, Db::lockSeries refuses a series that sorts before
 // one the transaction already holds, with DbError kLockOrder, on both

@@ -1,10 +1,10 @@
 #include "platform/db/MasterHold.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Identifier.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
 
-#include <QRegularExpression>
 #include <QHash>
 #include <algorithm>
 #include <map>
@@ -12,12 +12,6 @@
 namespace telvo::db {
 
 namespace {
-
-void checkName(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!re.match(s).hasMatch())
-        throw DbError(kGenericDbError, QStringLiteral("Invalid identifier %1").arg(s));
-}
 
 // Keys as the database compares them: integers as 64-bit, texts trimmed of
 // nothing (a text key is bound as given).
@@ -75,7 +69,8 @@ void MasterHold::holdNamed(Db& db, const QString& table, const QList<QVariantMap
     // that every master is held once and in one order.
     std::map<QString, std::pair<QString, QVariantList>> named;
     const auto gather = [&](const Reference& r) {
-        if (r.table.compare(table, Qt::CaseInsensitive) != 0 || r.parent.compare(table, Qt::CaseInsensitive) == 0)
+        if (r.table.compare(table, Qt::CaseInsensitive) != 0 ||
+            r.parent.compare(table, Qt::CaseInsensitive) == 0)
             return;
         for (const QVariantMap& row : rows)
             for (auto it = row.begin(); it != row.end(); ++it)
@@ -126,9 +121,10 @@ void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, co
         if (!k.isNull())
             sorted << normalised(k);
     std::sort(sorted.begin(), sorted.end(), lessKey);
-    sorted.erase(std::unique(sorted.begin(), sorted.end(),
-                             [](const QVariant& a, const QVariant& b) { return !lessKey(a, b) && !lessKey(b, a); }),
-                 sorted.end());
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(),
+                    [](const QVariant& a, const QVariant& b) { return !lessKey(a, b) && !lessKey(b, a); }),
+        sorted.end());
     for (const QVariant& k : sorted)
         hold(db, table, keyColumn, k, what);
 }
