@@ -107,6 +107,16 @@ void choose(QWidget& w, const char* list, const QString& text) {
     c->setCurrentIndex(at);
 }
 
+// The permanent staff's salary sheet of a month on the pay generation
+// screen: the month picked and left (its days fill the days box), Ok pressed.
+bool showSalarySheet(hr::frmPayGeneration& pay, const QDate& month) {
+    pay.findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(month);
+    choose(pay, "cboRecruitment", QStringLiteral("PERMANENT"));
+    pay.recruitmentChosen();
+    pay.monthLeft();
+    return pay.ok();
+}
+
 // A screen opened by another one (a "+"), found among the open windows.
 template <class T> T* openScreen(const char* name) {
     for (QWidget* w : QApplication::allWidgets())
@@ -474,11 +484,7 @@ void TestFirstDay::firstDay() {
     // 11. The salary sheet: no figure below zero; the pay slip carries the firm.
     {
         auto* pay = new hr::frmPayGeneration();
-        pay->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2024, 11, 15));
-        choose(*pay, "cboRecruitment", QStringLiteral("PERMANENT"));
-        pay->recruitmentChosen();
-        pay->monthLeft();
-        QVERIFY(pay->ok());
+        QVERIFY(showSalarySheet(*pay, QDate(2024, 11, 15)));
         QTableWidget* g = pay->grid();
         QCOMPARE(g->rowCount(), 1);
         for (int c = hr::frmPayGeneration::ColSno + 2; c < g->columnCount(); ++c)
@@ -851,21 +857,19 @@ void TestFirstDay::salaryRefusesNegativeReward() {
     pay->show();
     QApplication::setActiveWindow(pay);
     QVERIFY(QTest::qWaitForWindowActive(pay));
-    pay->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
-    choose(*pay, "cboRecruitment", QStringLiteral("PERMANENT"));
-    pay->recruitmentChosen();
-    pay->monthLeft();
-    QVERIFY(pay->ok());
+    QVERIFY(showSalarySheet(*pay, QDate(2026, 12, 15)));
     QTableWidget* g = pay->grid();
     QCOMPARE(g->rowCount(), 1);
     auto typeReward = [&](const QString& typed) {
         g->setFocus();
         g->setCurrentCell(0, F::ColReward);
-        QTest::keyClick(g, typed.at(0).toLatin1()); // the first key opens the cell's edit box
+        g->editItem(g->item(0, F::ColReward)); // as F2 opens the cell's edit box
         QLineEdit* box = pay->cellEditing()->openEditor();
-        QVERIFY(box);
-        QTest::keyClicks(box, typed.mid(1));
+        QVERIFY(box && box->isVisible());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // over what the cell holds
+        QTest::keyClicks(box, typed);
         QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
     };
     typeReward(QStringLiteral("-50000"));
     QTRY_COMPARE(msgs->last() ? msgs->last()->text : QString(),

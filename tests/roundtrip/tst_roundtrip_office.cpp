@@ -329,6 +329,22 @@ QList<test::SnapshotTable> only(const QString& table, const QStringList& newKey 
 }
 
 // A stock document loaded on its own screen, Edit and Save untouched.
+// The stored December sheet shown on the pay generation screen (its HRA as
+// `hra` shows it, when given) and saved again.
+void resaveSalarySheet(const QString& hra = {}) {
+    QPointer<hr::frmPayGeneration> w = new hr::frmPayGeneration();
+    child<ui::DateEdit>(*w, "dtpMonth")->setDate(december().date);
+    child<QLineEdit>(*w, "txtMaxDays")->setText(QStringLiteral("30"));
+    chooseText(child<QComboBox>(*w, "cboRecruitment"), QStringLiteral("PERMANENT"));
+    w->recruitmentChosen();
+    QVERIFY(w->ok());
+    if (!hra.isEmpty())
+        QCOMPARE(w->grid()->item(0, hr::frmPayGeneration::ColHra)->text(), hra);
+    QVERIFY(w->saveAndExit());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete w.data();
+}
+
 template <class Screen> void resaveStock(qint64 key) {
     Screen s;
     QVERIFY(s.chooseDocument(key));
@@ -413,17 +429,7 @@ QMap<QString, Document> documents() {
             hr::PayrollStore p(db::Db::main());
             p.save(december(), p.fillNew(december(), 30));
         },
-        [] {
-            QPointer<hr::frmPayGeneration> w = new hr::frmPayGeneration();
-            child<ui::DateEdit>(*w, "dtpMonth")->setDate(december().date);
-            child<QLineEdit>(*w, "txtMaxDays")->setText(QStringLiteral("30"));
-            chooseText(child<QComboBox>(*w, "cboRecruitment"), QStringLiteral("PERMANENT"));
-            w->recruitmentChosen();
-            QVERIFY(w->ok());
-            QVERIFY(w->saveAndExit());
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete w.data();
-        }};
+        [] { resaveSalarySheet(); }};
     // A total pay between basic and basic plus HRA: the HRA is what the total
     // leaves above basic (499.50), stored and saved again as such.
     d[QStringLiteral("salary sheet, HRA lowered to the total")] = {
@@ -440,18 +446,7 @@ QMap<QString, Document> documents() {
             QCOMPARE(value(QStringLiteral("SELECT HRA FROM MONTHLY_DETAIL")).toLongLong(), 49950);
             QCOMPARE(value(QStringLiteral("SELECT CA FROM MONTHLY_DETAIL")).toLongLong(), 0);
         },
-        [] {
-            QPointer<hr::frmPayGeneration> w = new hr::frmPayGeneration();
-            child<ui::DateEdit>(*w, "dtpMonth")->setDate(december().date);
-            child<QLineEdit>(*w, "txtMaxDays")->setText(QStringLiteral("30"));
-            chooseText(child<QComboBox>(*w, "cboRecruitment"), QStringLiteral("PERMANENT"));
-            w->recruitmentChosen();
-            QVERIFY(w->ok());
-            QCOMPARE(w->grid()->item(0, hr::frmPayGeneration::ColHra)->text(), QStringLiteral("499.5"));
-            QVERIFY(w->saveAndExit());
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete w.data();
-        }};
+        [] { resaveSalarySheet(QStringLiteral("499.5")); }};
     d[QStringLiteral("advance")] = {only(QStringLiteral("PAYMENTS")), [] { storeAdvance(storeEmployee()); },
                                     [] {
                                         hr::frmPayments w;
