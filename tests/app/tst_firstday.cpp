@@ -900,7 +900,7 @@ void TestFirstDay::openingBalanceTypedOver() {
     QCOMPARE(app::applyFirmRules(), app::FirmRule::TookPlaceholder);
     ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
     accounts::frmLedgerMaster ledgers;
-    ledgers.show();
+    ledgers.QWidget::show();
     QApplication::setActiveWindow(&ledgers);
     QVERIFY(QTest::qWaitForWindowActive(&ledgers));
     auto* name = child<QLineEdit>(ledgers, "txtLedgerName");
