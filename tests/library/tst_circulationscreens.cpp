@@ -12,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
@@ -102,6 +103,21 @@ private slots:
         QCOMPARE(
             value(QStringLiteral("SELECT MEMBERSHIP_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = 1")).toLongLong(),
             1250);
+        // The form fee clicked into and typed over, as a clerk does: the figure
+        // typed replaces the one shown.
+        s.FillFromCombo(rowOf(g, 1));
+        s.OnEdit();
+        QApplication::setActiveWindow(&s);
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        auto* formFee = child<QLineEdit>(&s, "txtEnrollmentNo");
+        formFee->setText(QStringLiteral("100"));
+        child<QLineEdit>(&s, "txtCourseAmt")->setFocus();
+        QTest::mouseClick(formFee, Qt::LeftButton, {}, QPoint(formFee->width() - 4, formFee->height() / 2));
+        QTRY_VERIFY(formFee->hasFocus());
+        QTest::keyClicks(formFee, QStringLiteral("75"));
+        QCOMPARE(formFee->text(), QStringLiteral("75"));
+        QVERIFY(s.OnSave());
+        QCOMPARE(value(QStringLiteral("SELECT FORM_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = 1")).toLongLong(), 7500);
         // The inactive membership saved again becomes "Active".
         s.FillFromCombo(rowOf(g, 2));
         QCOMPARE(child<QComboBox>(&s, "cboStatus")->currentText(), QStringLiteral("Inactive"));

@@ -199,12 +199,16 @@ QMap<QString, qint64> storeDocuments() {
     keys[QStringLiteral("goods receipt")] = PurchaseEntries().save(std::nullopt, 1, g).key;
 
     // A goods receipt of an order of two lines of which one was taken: its
-    // bill counted both (PEN 5 at 25 and INK 12 at 10, 245), its lines hold
-    // the one taken (125).
+    // bill counted both (GLUE 5 at 25 and INK 12 at 10, 245), its lines hold
+    // the one taken (125). GLUE is on no other document, so that the rate its
+    // save writes back to the item is its own.
+    run(QStringLiteral(
+        "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, TAG_ID, UNIT_ID, "
+        "ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT, VAT_PER) VALUES (3, 30000, '3', 'GLUE', 1, 1, 1, 1, 10000, 0, 0)"));
     PurchaseOrder o2;
     o2.vendorId = 57;
     o2.requestDate = QDate(2026, 4, 3);
-    o2.lines << OrderLine{1, qty("5"), qty("25"), {}, {}, {}} << OrderLine{2, qty("12"), qty("10"), {}, {}, {}};
+    o2.lines << OrderLine{3, qty("5"), qty("25"), {}, {}, {}} << OrderLine{2, qty("12"), qty("10"), {}, {}, {}};
     const SavedDocument order2 = PurchaseOrders().save(std::nullopt, 1, o2);
     PurchaseEntry h = g;
     h.invoiceNo = QStringLiteral("INV-11");
@@ -212,7 +216,7 @@ QMap<QString, qint64> storeDocuments() {
     h.lines.clear();
     h.bill = {};
     for (const auto& [item, q, rate, taken] :
-         {std::tuple{1, "5", "25", true}, std::tuple{2, "12", "10", false}}) {
+         {std::tuple{3, "5", "25", true}, std::tuple{2, "12", "10", false}}) {
         PurchaseLine l = purchaseLine(item, q, "0", q, "0", rate, "0");
         l.orderLineId = db::SqlQuery::scalar(
                             QStringLiteral("SELECT ORD_DETAIL_ID FROM ORDER_DETAIL WHERE ORD_ID = :o AND "
