@@ -605,14 +605,17 @@ bool BookEntryScreen::save() {
         return false;
     if (!checkFields())
         return false;
-    // The empty entry line the grid usually ends with is not a title line.
+    // The entry line the grid usually ends with is not a title line while it
+    // names no book and carries no amount. Once it has a book name, a quantity
+    // or a rate it is a title line like the others and is checked as they are:
+    // dropping it would leave its amount in the bill with no book or copy behind it.
     const int last = m_grid->rowCount() - 1;
     if (last >= 0) {
-        for (int c : {int(ColSubjectId), int(ColBookName), int(ColSubject), int(ColQty)})
-            if (ui::gridText(m_grid, last, c).trimmed().isEmpty()) {
-                m_grid->removeRow(last);
-                break;
-            }
+        bool used = false;
+        for (int c : {int(ColBookName), int(ColQty), int(ColRate)})
+            used = used || !ui::gridText(m_grid, last, c).trimmed().isEmpty();
+        if (!used)
+            m_grid->removeRow(last);
     }
     BookBill b = gatheredBill();
     // A title line without its subject or title would be lost from every list and report.

@@ -129,18 +129,28 @@ qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
     return db::withRetry(m_db, [&]() -> qint64 {
         const qint64 id = newKey();
         db::DocumentLock oldRow(m_db, kTable, QStringLiteral("SEM_ID"), oldSemId, kKey);
-        const std::optional<Membership> old = read(oldSemId);
-        if (!old)
+        // The enrolment's first membership row (lowest key) is the one carried
+        // over and marked; any other row of it stays as it is.
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT * FROM STUDENT_LIB_REG WHERE SEM_ID = :sem ORDER BY LIB_REG_ID"));
+        q.bind(QStringLiteral(":sem"), key(oldSemId)).exec();
+        if (!q.next())
             return 0;
-        Membership copy = *old;
+        Membership copy = fromRow(q);
+        q.finish();
         copy.formFee = Money();
         copy.status = membership::kInactive;
+        // The copy belongs to the old enrolment's account holder, not to the
+        // holder an older row may carry.
+        const QVariant holder = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
+            {{QStringLiteral(":sem"), key(oldSemId)}});
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
                       {{QStringLiteral(":sem"), key(newSemId)}});
-        insert(id, newSemId, copy, key(old->holder));
+        insert(id, newSemId, copy, holder);
         SqlQuery::run(
-            m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :st WHERE SEM_ID = :sem"),
-            {{QStringLiteral(":st"), membership::kUpgraded}, {QStringLiteral(":sem"), key(oldSemId)}});
+            m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :st WHERE LIB_REG_ID = :id"),
+            {{QStringLiteral(":st"), membership::kUpgraded}, {QStringLiteral(":id"), key(copy.id)}});
         return id;
     });
 }

@@ -83,9 +83,10 @@ public:
     // row takes that status too.
     qint64 keepOnEdit(qint64 semId, const Membership& m, bool renumber, const QString& status = {});
 
-    // Class upgrade: the new enrolment gets a copy of the old enrolment's row
-    // (prefix, number, number text, date and membership fee kept, form fee 0,
-    // status "Inactive", a new LIB_REG_ID) and the old row becomes "UPGRADED".
+    // Class upgrade: the new enrolment gets a copy of the old enrolment's
+    // first row (prefix, number, number text, date and membership fee kept,
+    // form fee 0, status "Inactive", a new LIB_REG_ID, the old enrolment's
+    // account holder) and that row alone becomes "UPGRADED".
     // Returns the new LIB_REG_ID, or 0 when the old enrolment had no membership.
     qint64 carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId);
 

@@ -30,6 +30,7 @@ AdmissionEdition AdmissionEdition::college_() {
     e.boardRegLabel = QStringLiteral("Reg No :");
     e.coursesByFirmAndName = true;
     e.regNoTakesLetters = true;
+    e.formNoRefusedOnLeave = true;
     e.failedDeleteClearsSelection = true;
     e.bloodGroups = {QStringLiteral("O+"),  QStringLiteral("O-"),  QStringLiteral("A+"),
                      QStringLiteral("A-"),  QStringLiteral("B+"),  QStringLiteral("B-"),

@@ -25,6 +25,9 @@ struct AdmissionEdition {
     QStringList bloodGroups; // the blood group list, in order
     QStringList statuses;    // the present status list, in order
     QString noCourseMessage, noCourseTitle;
+    // Leaving an emptied form number is refused at once ("Form No. can't be
+    // blank...", the focus kept); otherwise the save refuses it.
+    bool formNoRefusedOnLeave = false;
 
     // The save.
     bool libraryMembership = true;    // the enrolment gets its library membership (school)

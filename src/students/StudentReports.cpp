@@ -364,4 +364,27 @@ report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
     return out.take();
 }
 
+QString firmSectionsSql(bool byCode) {
+    return QStringLiteral(
+               "SELECT COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+               "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
+               "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
+               "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME, ") +
+           (byCode ? QStringLiteral("SEMESTER_MASTER.SEMESTER_CODE, SEMESTER_MASTER.SEMESTER_NAME")
+                   : QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"));
+}
+
+QString currentStudentsSql() {
+    return QStringLiteral(
+               "SELECT STUDENT_MASTER.STUDENT_NAME || '-' || COALESCE(STUDENT_MASTER.REG_NO, '') || '-' || "
+               "COURSE_MASTER.COURSE_NAME || '-' || COALESCE(SEMESTER_MASTER.SEMESTER_CODE, '') AS S_R_C, "
+               "STUDENT_MASTER.STUDENT_ID FROM STUDENT_MASTER INNER JOIN STUDENT_SEM_DETAILS "
+               "ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
+               "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
+               "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
+               "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
+           statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notCurrentStatuses()) +
+           QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME");
+}
+
 } // namespace telvo::students

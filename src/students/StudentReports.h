@@ -85,4 +85,12 @@ ReportQuery photoQuery();
 // gives no picture. Throws db::DbError.
 report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q);
 
+// The lists of the student report screens, each bound with ":firm".
+// The firm's sections as "CLASS - SECTION" (C_S), keyed by SEMESTER_ID, by class
+// and then by section name (or by section code and name).
+QString firmSectionsSql(bool byCode = false);
+// The firm's current students as "NAME-REG NO-CLASS-SECTION CODE" (S_R_C),
+// keyed by STUDENT_ID, by name.
+QString currentStudentsSql();
+
 } // namespace telvo::students

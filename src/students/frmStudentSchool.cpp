@@ -17,6 +17,7 @@
 #include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ImageStore.h"
+#include "students/LeaveChecks.h"
 #include "students/StudentFields.h"
 #include "students/frmStudentSearch.h"
 
@@ -475,6 +476,11 @@ void frmStudentSchool::build() {
     // An emptied form number stays empty, so the save's check refuses it
     // rather than storing form number 0; anything else becomes its number.
     installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")]);
+    if (m_edition.formNoRefusedOnLeave) {
+        auto* checks = new LeaveChecks(this, m_toolbar,
+                                       {{"txtFormNo", 0, FieldRule::NotEmpty, "Form No. can't be blank..."}});
+        checks->active = [this] { return isEntering() && !m_closing; };
+    }
     for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtRegNo", "txtTCNumber", "txtCourseAmt",
                           "txtAmtToPay", "txtInstallment", "txtExamFee"})
         if (!(m_edition.regNoTakesLetters && QLatin1String(n) == QLatin1String("txtRegNo")))

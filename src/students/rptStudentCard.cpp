@@ -81,20 +81,8 @@ rptStudentCard::rptStudentCard(QWidget* parent) : QWidget(parent) {
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
             QStringLiteral("COURSE_ID"));
     }
-    ui::fillCombo(
-        m_student,
-        QStringLiteral(
-            "SELECT STUDENT_MASTER.STUDENT_NAME || '-' || COALESCE(STUDENT_MASTER.REG_NO, '') || '-' || "
-            "COURSE_MASTER.COURSE_NAME || '-' || COALESCE(SEMESTER_MASTER.SEMESTER_CODE, '') AS S_R_C, "
-            "STUDENT_MASTER.STUDENT_ID FROM STUDENT_MASTER INNER JOIN STUDENT_SEM_DETAILS "
-            "ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-            "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
-            "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
-            "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
-            statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notCurrentStatuses()) +
-            QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME"),
-        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("S_R_C"),
-        QStringLiteral("STUDENT_ID"));
+    ui::fillCombo(m_student, currentStudentsSql(), {{QStringLiteral(":firm"), session().currentFirmId}},
+                  QStringLiteral("S_R_C"), QStringLiteral("STUDENT_ID"));
     ui::centerForm(this);
 }
 

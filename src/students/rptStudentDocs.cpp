@@ -52,27 +52,10 @@ rptStudentDocs::rptStudentDocs(QWidget* parent)
              QStringLiteral("SELECT CLST_ID, CLST_NAME FROM CHECKLIST WHERE UPPER(CLST_STATUS) = 'ACTIVE' "
                             "ORDER BY CLST_NAME"),
              QStringLiteral("CLST_NAME"), QStringLiteral("CLST_ID"));
-    ui::fillCombo(
-        m_section,
-        QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                       "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
-                       "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-                       "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME, "
-                       "SEMESTER_MASTER.SEMESTER_CODE, SEMESTER_MASTER.SEMESTER_NAME"),
-        firm, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
-    ui::fillCombo(
-        m_student,
-        QStringLiteral(
-            "SELECT STUDENT_MASTER.STUDENT_NAME || '-' || COALESCE(STUDENT_MASTER.REG_NO, '') || '-' || "
-            "COURSE_MASTER.COURSE_NAME || '-' || COALESCE(SEMESTER_MASTER.SEMESTER_CODE, '') AS S_R_C, "
-            "STUDENT_MASTER.STUDENT_ID FROM STUDENT_MASTER INNER JOIN STUDENT_SEM_DETAILS "
-            "ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID "
-            "INNER JOIN COURSE_MASTER ON STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID "
-            "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
-            "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
-            statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notCurrentStatuses()) +
-            QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME"),
-        firm, QStringLiteral("S_R_C"), QStringLiteral("STUDENT_ID"));
+    ui::fillCombo(m_section, firmSectionsSql(true), firm, QStringLiteral("C_S"),
+                  QStringLiteral("SEMESTER_ID"));
+    ui::fillCombo(m_student, currentStudentsSql(), firm, QStringLiteral("S_R_C"),
+                  QStringLiteral("STUDENT_ID"));
     showQuery(documentsOpening(session().currentFirmId));
 }
 

@@ -113,15 +113,8 @@ StudentListScreen::StudentListScreen(Kind kind, QWidget* parent)
     // The lists, in their order: cities, classes, categories, languages, types.
     ui::fillCombo(m_city, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"), {},
                   QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
-    fillList(
-        m_courses,
-        QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                       "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
-                       "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-                       "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-                       "ORDER BY COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_NAME"),
-        QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
-        {{QStringLiteral(":firm"), session().currentFirmId}});
+    fillList(m_courses, firmSectionsSql(), QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
+             {{QStringLiteral(":firm"), session().currentFirmId}});
     ui::fillCombo(m_category, QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME"),
                   {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
     fillList(m_languages,

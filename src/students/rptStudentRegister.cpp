@@ -5,6 +5,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditionCaptions.h"
+#include "students/StudentReports.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,15 +116,8 @@ rptStudentTC::rptStudentTC(QWidget* parent)
     g->setColumnStretch(5, 1);
     watchPeriod(m_from, m_to);
 
-    fillList(
-        m_courses,
-        QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                       "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
-                       "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-                       "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-                       "ORDER BY COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_NAME"),
-        QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
-        {{QStringLiteral(":firm"), session().currentFirmId}});
+    fillList(m_courses, firmSectionsSql(), QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
+             {{QStringLiteral(":firm"), session().currentFirmId}});
     ui::fillCombo(m_category, QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME"),
                   {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
     m_category->setCurrentIndex(-1);

@@ -35,6 +35,8 @@ private slots:
     void specimenBillNeedsItsNumber();
     void refusedSaveKeepsTheTypedBill();
     void lineWithoutItsNameOrSubjectRefused();
+    void lastLineCheckedOnceUsed_data();
+    void lastLineCheckedOnceUsed();
     void damageAndRepairScreens();
     void lineTakenOffKeepsItsNumber();
     void everyLibraryEntryHasItsScreen();
@@ -186,9 +188,8 @@ void TestLibraryScreens::refusedSaveKeepsTheTypedBill() {
     QCOMPARE(count("ACCESSION_MASTER"), 4);
 }
 
-// A title line other than the last without its book name or subject is
-// refused with the line named (the last one, incomplete, is dropped as
-// before); nothing is written until the line is whole.
+// A title line without its book name or subject is refused with the line
+// named; nothing is written until the line is whole.
 void TestLibraryScreens::lineWithoutItsNameOrSubjectRefused() {
     test::TestDb t;
     seedCatalogue();
@@ -213,6 +214,69 @@ void TestLibraryScreens::lineWithoutItsNameOrSubjectRefused() {
     ui::setGridText(s.grid(), 0, BookEntryScreen::ColSubjectId, QStringLiteral("1"));
     QVERIFY2(s.save(), qPrintable(msgs->last()->text));
     QCOMPARE(count("ACCESSION_MASTER"), 5);
+}
+
+// The bill's last line: left as the empty entry line (or with only a subject
+// that found nothing) it is no title line and the bill is saved without it;
+// once it has a book name, a quantity or a rate it is checked like every
+// other line, so a subject tabbed through instead of picked is refused there
+// too, with the line named and nothing written.
+void TestLibraryScreens::lastLineCheckedOnceUsed_data() {
+    QTest::addColumn<QString>("bookName");
+    QTest::addColumn<QString>("subject"); // typed, not picked
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("refusedColumn"); // -1: saved with the first line alone
+    QTest::newRow("empty entry line") << QString() << QString() << QString() << QString() << -1;
+    QTest::newRow("subject that found nothing") << QString() << "zz" << QString() << QString() << -1;
+    QTest::newRow("subject tabbed through") << "physics"
+                                            << "phy"
+                                            << "3"
+                                            << "350" << int(BookEntryScreen::ColSubject);
+    QTest::newRow("no subject typed") << "physics" << QString() << "3"
+                                      << "350" << int(BookEntryScreen::ColSubject);
+    QTest::newRow("figures without a book name") << QString() << QString() << "3"
+                                                 << "350" << int(BookEntryScreen::ColSubject);
+}
+
+void TestLibraryScreens::lastLineCheckedOnceUsed() {
+    QFETCH(QString, bookName);
+    QFETCH(QString, subject);
+    QFETCH(QString, qty);
+    QFETCH(QString, rate);
+    QFETCH(int, refusedColumn);
+    test::TestDb t;
+    seedCatalogue();
+    ScriptedMessagesGuard msgs;
+    frmBookBillMaster s;
+    startBill(s, QStringLiteral("B8"));
+    typeLine(s, 0, QStringLiteral("algebra"), QStringLiteral("2"), QStringLiteral("10"));
+    s.enterInGrid();
+    QCOMPARE(s.grid()->rowCount(), 2);
+    QTableWidget* g = s.grid();
+    ui::setGridText(g, 1, BookEntryScreen::ColBookName, bookName);
+    ui::setGridText(g, 1, BookEntryScreen::ColSubject, subject);
+    ui::setGridText(g, 1, BookEntryScreen::ColQty, qty);
+    ui::setGridText(g, 1, BookEntryScreen::ColRate, rate);
+    g->setCurrentCell(1, BookEntryScreen::ColRate);
+    s.recalc();
+    if (refusedColumn < 0) {
+        QVERIFY2(s.save(), qPrintable(msgs->last() ? msgs->last()->text : QString()));
+        QCOMPARE(count("BOOK_BILL_MASTER"), 1);
+        QCOMPARE(value("SELECT SUM(AMOUNT) FROM BOOK_MASTER").toLongLong(), 2000);
+        QCOMPARE(count("BOOK_MASTER"), 1);
+        QCOMPARE(count("ACCESSION_MASTER"), 2);
+        return;
+    }
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtBillAmount"))->text(), QStringLiteral("1070"));
+    QVERIFY(!s.save());
+    QCOMPARE(msgs->last()->text, QStringLiteral("Please enter the Book Name and pick the Subject of line 2"));
+    QCOMPARE(s.mode(), BookEntryScreen::Mode::Adding);
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(g->currentColumn(), refusedColumn);
+    QCOMPARE(count("BOOK_BILL_MASTER"), 0);
+    QCOMPARE(count("BOOK_MASTER"), 0);
+    QCOMPARE(count("ACCESSION_MASTER"), 0);
 }
 
 void TestLibraryScreens::damageAndRepairScreens() {

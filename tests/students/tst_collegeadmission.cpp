@@ -2,6 +2,7 @@
 #include "accounts/PostingWriter.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/Transaction.h"
@@ -568,21 +569,31 @@ void TestCollegeAdmission::collegeChecksInTheirOrder() {
     QCOMPARE(failure->message, message);
 }
 
-// A form number emptied and left stays empty (it is not made "0"), and the
-// save refuses it with the form number's own message; nothing is stored.
+// A form number emptied and left is refused at once: "Form No. can't be
+// blank..." and the focus back in the box, which stays empty (it is not made
+// "0"); the save refuses it with the same message; nothing is stored.
 void TestCollegeAdmission::emptiedFormNumberIsRefused() {
     frmStudentSchool s(AdmissionEdition::college_());
     s.show();
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
     s.cmdaddClick();
     AdmissionForm f = collegeForm("asha");
     f.formNo = "1";
     s.showForm(f);
     auto* formNo = s.findChild<QLineEdit*>("txtFormNo");
     formNo->setFocus();
+    QTRY_VERIFY(formNo->hasFocus());
     formNo->clear();
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(formNo, &out);
+    const size_t shown = (*m_msg)->shown.size();
+    s.findChild<QLineEdit*>("txtStudentName")->setFocus();
+    QTRY_VERIFY((*m_msg)->shown.size() > shown);
+    QCOMPARE((*m_msg)->last()->text, QStringLiteral("Form No. can't be blank..."));
+    QCOMPARE((*m_msg)->last()->title, QStringLiteral("Student Master"));
+    QCOMPARE((*m_msg)->last()->icon, MessageService::Icon::Warning);
+    QTRY_VERIFY(formNo->hasFocus());
     QCOMPARE(formNo->text(), QString());
+    test::screenShot(s, "frmStudentMaster-form-no");
     s.cmdaddClick();
     QVERIFY(s.isEntering());
     QVERIFY((*m_msg)->sawText("Form No. can't be blank..."));

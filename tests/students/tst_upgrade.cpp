@@ -56,6 +56,7 @@ private slots:
     void collegeKeepsTheCourseAndLeavesEndedOut();
     void workstationsUpgradingAtOnceGiveOneSuccessorEach();
     void upgradesAgainstAdmissions();
+    void membershipCopyBelongsToTheEnrolmentsHolder();
 
 private:
     struct Section {
@@ -280,6 +281,34 @@ void TestUpgrade::workstationsUpgradingAtOnceGiveOneSuccessorEach() {
 // and the membership's series in the one order, so the server finds no
 // deadlock (the harness counts them), and each upgraded student has one
 // successor and its membership carried over.
+// An older version left a membership row naming another account holder than
+// its enrolment's: the copy takes the row's number and the old enrolment's
+// holder, and the old row becomes "UPGRADED".
+void TestUpgrade::membershipCopyBelongsToTheEnrolmentsHolder() {
+    const Section s = seedSection();
+    const QVariantMap old{{QStringLiteral(":o"), s.first}};
+    const qint64 holder =
+        value(QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :o"), old)
+            .toLongLong();
+    QVERIFY(holder > 0);
+    run(QStringLiteral(
+            "UPDATE STUDENT_LIB_REG SET ALL_TRANSECTION = :h, LIB_REG_NO_TXT = 'L-7', REG_STATUS = "
+            "'Active' WHERE SEM_ID = :o"),
+        {{QStringLiteral(":o"), s.first}, {QStringLiteral(":h"), holder + 900}});
+
+    const UpgradeResult r = ClassUpgrade().run({s.first}, {kNewSession, kSecA2}, QDate(2025, 4, 1));
+    QCOMPARE(r.upgraded, 1);
+    QCOMPARE(r.memberships, 1);
+    QCOMPARE(
+        value(QStringLiteral("SELECT ALL_TRANSECTION || ' ' || LIB_REG_NO_TXT || ' ' || REG_STATUS FROM "
+                             "STUDENT_LIB_REG WHERE SEM_ID = (SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS)"))
+            .toString(),
+        QStringLiteral("%1 L-7 Inactive").arg(holder));
+    QCOMPARE(
+        value(QStringLiteral("SELECT REG_STATUS FROM STUDENT_LIB_REG WHERE SEM_ID = :o"), old).toString(),
+        QStringLiteral("UPGRADED"));
+}
+
 void TestUpgrade::upgradesAgainstAdmissions() {
     QVector<qint64> movers;
     for (int i = 0; i < 5; ++i)
