@@ -303,6 +303,7 @@ void BookBankScreen::clearVoucher() {
     m_stamp.clear();
     m_semId = 0;
     m_lines.clear();
+    m_returnedDeposits = Money();
     clearEntry();
     m_number->clear();
     m_student->clear();
@@ -329,6 +330,7 @@ void BookBankScreen::OnAdd() {
     m_student->clear();
     m_student->setEditText(QString());
     m_lines.clear();
+    m_returnedDeposits = Money();
     m_id = 0;
     m_stamp.clear();
     m_semId = 0;
@@ -447,17 +449,21 @@ bool BookBankScreen::loadVoucher(qint64 id) {
     m_semId = v->semId;
     pickStudent(v->semId);
     m_date->setDate(v->date.isValid() ? v->date : QDate::currentDate());
-    m_total->setText(amountText(v->amount));
     m_number->setText(QString::number(v->number));
     m_lines.clear();
+    m_returnedDeposits = Money();
     for (const BankLine& l : v->lines)
         if (m_mode == Mode::Return || !l.returned.isValid())
             m_lines << l;
+        else
+            m_returnedDeposits = m_returnedDeposits + l.deposit;
     m_lines << BankLine(); // the loaded lines end with an empty row
     m_chosenRow = -1;
     fillGrid();
     if (m_mode == Mode::Return)
         showTotals();
+    else // the voucher's AMOUNT as stored
+        m_total->setText(amountText(v->amount));
     return true;
 }
 
@@ -540,7 +546,9 @@ void BookBankScreen::fillGrid() {
             ui::setGridText(m_grid, r, c, cells[c]);
         ++r;
     }
-    Money total;
+    // The issue screen's total is what its save stores as AMOUNT: the open
+    // lines on the grid and the returned lines the voucher keeps.
+    Money total = m_returnedDeposits;
     for (const BankLine& l : m_lines)
         if (!ret || !l.returned.isValid())
             total = total + l.deposit;

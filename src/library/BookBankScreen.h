@@ -105,6 +105,9 @@ private:
     bool m_isNew = false;
     int m_chosenRow = -1;    // the return screen's chosen row, -1 for none
     QList<BankLine> m_lines; // issue: the open lines on screen; return: every line
+    // Issue: the deposits of the loaded voucher's returned lines, which its
+    // AMOUNT keeps beside the open lines (the total shown counts them too).
+    Money m_returnedDeposits;
 };
 
 class frmBookBankIssue : public BookBankScreen {

@@ -18,6 +18,7 @@
 #include "fees/collection/frmStudentFees.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/setup/frmFeeStructure.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "frontoffice/Edition.h"
@@ -175,6 +176,7 @@ private slots:
     void salaryRefusesNegativeReward();
     void itemChosenFromTheDropDownOnAPurchase();
     void openingBalanceTypedOver();
+    void bookBillSubjectTabbedThrough();
 };
 
 void TestFirstDay::firstDay() {
@@ -1021,6 +1023,69 @@ void TestFirstDay::openingBalanceTypedOver() {
     ui::MasterScreen::setRightsCheck({});
 }
 
+
+// The book bill typed with the keyboard, its only line's subject typed and
+// tabbed through instead of picked with Enter: Save names the line and stores
+// nothing (no bill keeping an amount with no book behind it); once the
+// subject is picked the bill, its title and its copies are stored.
+void TestFirstDay::bookBillSubjectTabbedThrough() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) VALUES (1, 'PHYSICS', 'English')"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (1, 1, 'PAPER MART')"));
+    library::frmBookBillMaster bill;
+    QVERIFY(test::activate(&bill));
+    bill.onAdd();
+    child<QLineEdit>(bill, "txtBillNo")->setText(QStringLiteral("PM/8"));
+    child<QComboBox>(bill, "CboVender")->setEditText(QStringLiteral("pap"));
+    QVERIFY(bill.searchVendor());
+    QTest::keyClick(child<QListWidget>(bill, "lstVendor"), Qt::Key_Return);
+    QTableWidget* g = bill.grid();
+    using B = library::BookEntryScreen;
+    // Typed as a clerk types a line: Tab from cell to cell, the subject never picked.
+    QVERIFY(test::typeIntoCell(g, 0, B::ColBookName, QStringLiteral("optics")));
+    for (const char* text : {"phy", "3", "", "", "350"}) { // subject, qty, author, publication, rate
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(ui::gridText(g, 0, B::ColQty), QStringLiteral("3"));
+    QCOMPARE(ui::gridText(g, 0, B::ColRate), QStringLiteral("350"));
+    QCOMPARE(ui::gridText(g, 0, B::ColSubject), QStringLiteral("phy"));
+    QCOMPARE(ui::gridText(g, 0, B::ColSubjectId), QString());
+    QCOMPARE(child<QLineEdit>(bill, "txtBillAmount")->text(), QStringLiteral("1050"));
+    child<QLineEdit>(bill, "TxtAmount")->setText(QStringLiteral("1050")); // paid in cash
+    ui::selectComboItem(child<QComboBox>(bill, "CmbLedger"), 1);
+    test::screenShot(bill, "frmBookBillMaster-tabbed-subject");
+    QVERIFY(!bill.save());
+    QCOMPARE(msgs->last()->text, QStringLiteral("Please enter the Book Name and pick the Subject of line 1"));
+    QCOMPARE(g->currentRow(), 0);
+    QCOMPARE(g->currentColumn(), int(B::ColSubject));
+    for (const char* table : {"BOOK_BILL_MASTER", "BOOK_MASTER", "ACCESSION_MASTER"})
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+
+    // Enter in the Subject cell lists the subjects; Enter picks one.
+    g->setFocus();
+    g->setCurrentCell(0, B::ColSubject);
+    QTest::keyClick(g, Qt::Key_Return);
+    QTest::keyClick(child<QListWidget>(bill, "lstSubject"), Qt::Key_Return);
+    QCOMPARE(ui::gridText(g, 0, B::ColSubject), QStringLiteral("PHYSICS"));
+    QVERIFY2(bill.save(), qPrintable(msgs->last()->text));
+    QCOMPARE(
+        value(QStringLiteral("SELECT BILL_AMOUNT FROM BOOK_BILL_MASTER WHERE BILL_NO = 'PM/8'")).toLongLong(),
+        105000);
+    QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM BOOK_MASTER")).toLongLong(), 105000);
+    QCOMPARE(value(QStringLiteral("SELECT UPPER(BOOK_NAME) || ' ' || NO_OF_BOOKS || ' ' || SUBJECT_ID FROM "
+                                  "BOOK_MASTER"))
+                 .toString(),
+             QStringLiteral("OPTICS 3 ") +
+                 value(QStringLiteral("SELECT SUBJECT_ID FROM SUBJECT_MASTER WHERE SUBJECT_NAME = 'PHYSICS'"))
+                     .toString());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ACCESSION_MASTER")).toInt(), 3);
+}
 
 QTEST_MAIN(TestFirstDay)
 #include "tst_firstday.moc"

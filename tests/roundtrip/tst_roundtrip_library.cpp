@@ -1,5 +1,6 @@
 #include "exams/ExamsFixture.h"
 #include "exams/frmStudentMarks.h"
+#include "fixtures/Shots.h"
 #include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
 #include "library/BookBankScreen.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Grid.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
 #include <functional>
@@ -216,6 +218,14 @@ void bookBank(ScriptedMessagesGuard& msgs, BookBankScreen::Mode mode) {
     const QStringList before = test::snapshot(libraryTables());
     BookBankScreen s(mode);
     QVERIFY(s.loadVoucher(id));
+    if (mode == BookBankScreen::Mode::Issue) {
+        // The voucher keeps its returned copy in Qty and AMOUNT, and the issue
+        // screen shows that AMOUNT, not the deposits of the open copies alone (453.83).
+        QCOMPARE(value(QStringLiteral("SELECT Qty FROM BOOK_BANK_ISSUE")).toLongLong(), 3);
+        QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM BOOK_BANK_ISSUE")).toLongLong(), 71458);
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblTotal"))->text(), QStringLiteral("714.58"));
+        test::screenShot(s, "frmBookBankIssue-total");
+    }
     s.OnEdit();
     QVERIFY(s.OnSave());
     expectNoMessage(msgs);
