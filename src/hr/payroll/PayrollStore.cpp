@@ -2,7 +2,6 @@
 
 #include "accounts/PostingWriter.h"
 #include "hr/muster/MusterFigures.h"
-#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -294,11 +293,6 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
             {document,
              db::NumberAllocator::series(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID")),
              db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
-        // The employees of the sheet are held until it is saved.
-        QList<QVariantMap> named;
-        for (const SalaryRow& r : sheet.rows)
-            named << QVariantMap{{QStringLiteral("SNO"), QVariant::fromValue<qlonglong>(r.sno)}};
-        db::MasterHold::holdNamed(m_db, QStringLiteral("MONTHLY_DETAIL"), named);
         fillWorkTable(m_db, sheet);
         const QString work = QLatin1String(kWorkTable);
         // The first employee of the grid that a check finds refuses the save, by name.
