@@ -23,6 +23,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TableWords.h"
 #include "platform/db/Transaction.h"
 #include "requisitions/Screens.h"
 #include "setup/FirmStore.h"
@@ -362,7 +363,9 @@ private slots:
                 students::AdmissionStore().removeEnrolment(r.studentId, r.semId);
             QFAIL("the delete went through");
         } catch (const db::DbError& e) {
-            QVERIFY2(e.description().contains(table), qPrintable(e.description()));
+            // What uses the row, in words; the table only in catcherr.txt.
+            QVERIFY2(e.description().contains(db::TableWords::of(table)) && !e.description().contains(table),
+                     qPrintable(e.description()));
         }
         QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS")), 1);
         QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 1);
@@ -427,7 +430,9 @@ private slots:
             hr::EmployeeStore().remove(5);
         } catch (const db::DbError& e) {
             refused = true;
-            QVERIFY2(e.description().contains(table), qPrintable(e.description()));
+            // What uses the row, in words; the table only in catcherr.txt.
+            QVERIFY2(e.description().contains(db::TableWords::of(table)) && !e.description().contains(table),
+                     qPrintable(e.description()));
         }
         QCOMPARE(refused, !table.isEmpty());
         QCOMPARE(count(QStringLiteral("EMPLOYEE_MASTER")), table.isEmpty() ? 0 : 1);
