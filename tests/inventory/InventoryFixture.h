@@ -32,6 +32,22 @@ inline void seedMasters(db::Db& d = db::Db::main()) {
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO TAG_MASTER (TAG_ID, TAG_NAME) VALUES (1, 'OFFICE')"));
     db::SqlQuery::run(
         d, QStringLiteral("INSERT INTO SUPPLIER_GROUP (GROUP_ID, GROUP_NAME) VALUES (1, 'LOCAL')"));
+    // Employees 3 and 4, whom the staff slips and returns name: a save holds
+    // the employee it names and refuses one that is not there.
+    const char* staff[] = {
+        "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (93, 'STORE STATE')",
+        "INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) VALUES (93, 'STORE CITY', 93)",
+        "INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (93, 'STORE KEEPER')",
+        "INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) VALUES (93, 'STORES', "
+        "'Stores')",
+        "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES (93, 'STORES')",
+        "INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (9303, 'Staff'), (9304, 'Staff')",
+        "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, EMP_GROUP_ID, "
+        "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (3, 1, 3, 9303, 93, 93, 93, 9, 93, 'KEEPER', 'Yes'), "
+        "(4, 1, 4, 9304, 93, 93, 93, 9, 93, 'HELPER', 'Yes')",
+    };
+    for (const char* sql : staff)
+        db::SqlQuery::run(d, QLatin1String(sql));
 }
 
 // An enrolment for student issue slips to name.
