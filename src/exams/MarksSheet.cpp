@@ -7,6 +7,8 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
+#include <QHash>
+
 namespace telvo::exams {
 
 namespace {
@@ -166,6 +168,42 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
     const qint64 minPrac = paper.integer(QStringLiteral("MIN_CLASSES")),
                  maxPrac = paper.integer(QStringLiteral("MAX_CLASSES"));
 
+    // A row saved again keeps its key; only rows new to the choice take
+    // fresh ones, so an untouched save writes back the very rows it read.
+    QHash<qint64, qint64> keptIds; // SEM_ID -> MARKSHEET_ID
+    {
+        db::SqlQuery prior(m_db, QStringLiteral("SELECT SEM_ID, MARKSHEET_ID FROM MARKSHEET WHERE SEMESTER_ID = "
+                                                ":sec AND PAPER_ID = :paper AND UPPER(ADMIT_TYPE) = UPPER(:type)") +
+                                     QLatin1String(kEnrolmentHolds));
+        bindAll(prior, choiceBinds(c));
+        prior.exec();
+        while (prior.next())
+            keptIds.insert(prior.value(0).toLongLong(), prior.value(1).toLongLong());
+    }
+
+    // Fresh keys, never one a deleted row had, for the rows new to the choice,
+    // taken while the rows they replace are still there to be stepped over.
+    QList<qint64> ids;
+    int fresh = 0;
+    for (const SheetRow& r : rows) {
+        const auto kept = keptIds.find(r.semId);
+        if (kept == keptIds.end()) {
+            ids << 0;
+            ++fresh;
+        } else {
+            ids << kept.value();
+            keptIds.erase(kept); // a second grid row of one enrolment takes a fresh key
+        }
+    }
+    if (fresh > 0) {
+        const QList<qint64> keys =
+            db::KeyAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"), fresh);
+        qsizetype k = 0;
+        for (qint64& id : ids)
+            if (id == 0)
+                id = keys.at(k++);
+    }
+
     // Rows of enrolments since deleted stay untouched.
     del.prepare(QStringLiteral("DELETE FROM MARKSHEET WHERE SEMESTER_ID = :sec AND PAPER_ID = :paper "
                                "AND UPPER(ADMIT_TYPE) = UPPER(:type)") +
@@ -185,11 +223,6 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
                     .arg(r.name.trimmed().isEmpty() ? QString::number(r.semId) : r.name.trimmed()));
     }
 
-    // Fresh keys for every row, never one a deleted row had.
-    const QList<qint64> ids = rows.isEmpty()
-                                  ? QList<qint64>()
-                                  : db::KeyAllocator::next(m_db, QStringLiteral("MARKSHEET"),
-                                                           QStringLiteral("MARKSHEET_ID"), int(rows.size()));
     qsizetype at = 0;
     ins.prepare(QStringLiteral(
         "INSERT INTO MARKSHEET (MARKSHEET_ID, PAPER_ID, SEMESTER_ID, COURSE_ID, SEM_ID, ADMIT_TYPE, "

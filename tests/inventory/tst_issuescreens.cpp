@@ -583,7 +583,9 @@ void TestIssueScreens::listsReadAgainAfterAMaster() {
     s.findChild<QPushButton*>(QStringLiteral("cmdName"))->click();
     s.findChild<QPushButton*>(QStringLiteral("cmdNew"))->click();
     QApplication::sendEvent(&s, &activate);
-    QCOMPARE(name->count(), 2);
+    // Read again: 21, RAVI added meanwhile, and the fixture's two store staff.
+    QCOMPARE(name->count(), 4);
+    QVERIFY(name->findText(QStringLiteral("RAVI")) >= 0);
     QCOMPARE(ui::comboKey(name), qint64(21));
     QCOMPARE(item->count(), 4);
     QCOMPARE(ui::comboKey(item), qint64(2));

@@ -132,6 +132,7 @@ private slots:
     void marksSheetSavesBesideAnOrphanRow() {
         OrphanMarks f;
         const QString before = OrphanMarks::orphan();
+        const qint64 binaKey = scalar(QStringLiteral("SELECT MARKSHEET_ID FROM MARKSHEET WHERE SEM_ID = 12"));
         exams::MarksSheetReader reader(db::Db::main());
         QList<exams::SheetRow> rows = reader.load(OrphanMarks::english());
         QStringList sems;
@@ -150,9 +151,11 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT TERM1_MAIN FROM MARKSHEET WHERE SEM_ID = 11")), 6500);
         QCOMPARE(scalar(QStringLiteral("SELECT TERM1_MAIN FROM MARKSHEET WHERE SEM_ID = 12")), 6000);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MARKSHEET WHERE PAPER_ID = 1")), 4);
-        // The new rows' keys are above every key used, the kept row's too.
-        QCOMPARE(scalar(QStringLiteral("SELECT MIN(MARKSHEET_ID) FROM MARKSHEET WHERE SEM_ID <> 4242")) > 51,
+        // The rows new to the sheet took keys above every key used, the kept
+        // row's too; BINA's row, saved again, kept its own.
+        QCOMPARE(scalar(QStringLiteral("SELECT MIN(MARKSHEET_ID) FROM MARKSHEET WHERE SEM_ID IN (11, 13)")) > 51,
                  true);
+        QCOMPARE(scalar(QStringLiteral("SELECT MARKSHEET_ID FROM MARKSHEET WHERE SEM_ID = 12")), binaKey);
         const QString record = QStringLiteral("MARKSHEET.SEM_ID = 4242 has no STUDENT_SEM_DETAILS row");
         QCOMPARE(catcherr().count(record), 1);
     }
@@ -406,7 +409,13 @@ private slots:
             first = [&] { annual(30000); };
             second = [&] { annual(35000); };
         } else if (kind == QLatin1String("marks")) {
+            // A row saved again keeps its own key; the row of the latest key
+            // taken out meanwhile comes back under a fresh one.
             first = [&] { marks(QStringLiteral("40")); };
+            undo = [&] {
+                SqlQuery::run(QStringLiteral("DELETE FROM MARKSHEET WHERE MARKSHEET_ID = (SELECT "
+                                             "MAX(MARKSHEET_ID) FROM MARKSHEET)"));
+            };
             second = [&] { marks(QStringLiteral("45")); };
         } else if (kind == QLatin1String("rights")) {
             first = [&] { rights(QStringLiteral("Y")); };

@@ -42,6 +42,31 @@ QMap<QString, QStringList> allRows(Db& d) {
     return out;
 }
 
+// What differs between a restored database and the rows it was backed up
+// from (empty when nothing): every table alike, but the key series, which a
+// restore may only raise (above keys the source's rows used without them).
+QString restoredDiffers(const QMap<QString, QStringList>& restored, const QMap<QString, QStringList>& source) {
+    const QString keys = QStringLiteral("TELVO_KEYS");
+    if (restored.keys() != source.keys())
+        return QStringLiteral("the tables differ");
+    for (auto it = source.begin(); it != source.end(); ++it)
+        if (it.key() != keys && restored.value(it.key()) != it.value())
+            return QStringLiteral("rows of %1 differ").arg(it.key());
+    const auto marks = [](const QStringList& rows) {
+        QMap<QString, qint64> out;
+        for (const QString& r : rows)
+            out.insert(r.section(QLatin1Char('|'), 0, 0), r.section(QLatin1Char('|'), 1, 1).toLongLong());
+        return out;
+    };
+    const auto was = marks(source.value(keys)), now = marks(restored.value(keys));
+    if (was.keys() != now.keys())
+        return QStringLiteral("the key series differ");
+    for (auto it = was.begin(); it != was.end(); ++it)
+        if (now.value(it.key()) < it.value())
+            return QStringLiteral("the series %1 went down").arg(it.key());
+    return {};
+}
+
 QStringList appliedFiles(Db& d) {
     QStringList out;
     SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
@@ -193,7 +218,8 @@ private slots:
                 QVERIFY(spy.at(i).at(1).toInt() > spy.at(i - 1).at(1).toInt());
             QVERIFY(target.strayFiles().isEmpty());
             auto restored = target.open();
-            QCOMPARE(allRows(*restored), before);
+            const QString differs = restoredDiffers(allRows(*restored), before);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
             QCOMPARE(appliedFiles(*restored), appliedFiles(t.db()));
             if (pass == 0) // the second pass must replace this change
                 SqlQuery::run(*restored, QStringLiteral("DELETE FROM CENTER_MASTER"));
@@ -373,7 +399,8 @@ private slots:
                 QVERIFY(!target.exists());
             } else {
                 QVERIFY2(restored, qPrintable(r.lastError()));
-                QCOMPARE(allRows(*target.open()), before);
+                const QString differs = restoredDiffers(allRows(*target.open()), before);
+                QVERIFY2(differs.isEmpty(), qPrintable(differs));
             }
         }
     }

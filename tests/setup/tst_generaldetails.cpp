@@ -227,25 +227,34 @@ private slots:
     }
 
     // A center that enrolments name is not deleted: the refusal's own
-    // description in a plain box; a free center goes.
+    // description in a plain box, naming the use in words; the program's own
+    // center stays; a free center goes.
     void centerDelete() {
         test::SetupFixture fx;
         SqlQuery::run(QStringLiteral(
             "INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE) VALUES (2, 'B', '2')"));
+        SqlQuery::run(QStringLiteral(
+            "INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE) VALUES (3, 'C', '3')"));
         SqlQuery::run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (1)"));
         SqlQuery::run(QStringLiteral(
-            "INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, CENTER_ID) VALUES (1, 1, 1)"));
+            "INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, CENTER_ID) VALUES (1, 1, 2)"));
         frmCenterMaster s;
-        QVERIFY(s.chooseEntry(1));
+        QVERIFY(s.chooseEntry(2));
         s.clickDelete();
         QCOMPARE(fx.msgs->shown.at(0).text, QStringLiteral("Are you sure to Delete this Center"));
         QCOMPARE(fx.msgs->shown.at(0).title, QStringLiteral("Delete Prompt"));
-        QVERIFY(fx.msgs->last()->text.contains(QStringLiteral("STUDENT_SEM_DETAILS")));
+        QVERIFY2(fx.msgs->last()->text.contains(QStringLiteral("a student's enrolment")),
+                 qPrintable(fx.msgs->last()->text));
+        QVERIFY(!fx.msgs->last()->text.contains(QStringLiteral("STUDENT_SEM_DETAILS")));
         QCOMPARE(fx.msgs->last()->title, QString());
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")).toInt(), 2);
-        QVERIFY(s.chooseEntry(2));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")).toInt(), 3);
+        QVERIFY(s.chooseEntry(1));
         s.clickDelete();
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")).toInt(), 1);
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Shared Information Must not be Deleted"));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")).toInt(), 3);
+        QVERIFY(s.chooseEntry(3));
+        s.clickDelete();
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")).toInt(), 2);
     }
 };
 

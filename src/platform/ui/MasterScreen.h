@@ -174,7 +174,7 @@ struct MasterField {
     bool focusBehaviour = true;  // pink while focused, Enter moves to the next field
     bool keepOnClear = false;    // a text box that keeps its text when the entry is cleared
     bool allowNegative = false;  // a number field (Integer, Real, Hundredths) that takes values below 0
-    bool readOnly = false;       // a text box that only shows (takes no typing and no focus)
+    bool readOnly = false;       // a text box that only shows (takes no typing; Tab passes it over)
     bool noNumberIsZero = false; // a number field whose text begins with no number stores 0, unrefused
 
     // Lists: fixed entries, or entries read from the database.
