@@ -4,8 +4,8 @@
 #include "platform/db/Identifier.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TableWords.h"
 
-#include <QHash>
 #include <algorithm>
 #include <map>
 
@@ -30,38 +30,8 @@ bool lessKey(const QVariant& a, const QVariant& b) {
 } // namespace
 
 QString MasterHold::nounOf(const QString& table) {
-    static const QHash<QString, QString> nouns{
-        {QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("employee")},
-        {QStringLiteral("ITEM_MASTER"), QStringLiteral("item")},
-        {QStringLiteral("ITEM_UNIT"), QStringLiteral("unit")},
-        {QStringLiteral("STORE_MASTER"), QStringLiteral("store")},
-        {QStringLiteral("VENDOR_MASTER"), QStringLiteral("supplier")},
-        {QStringLiteral("VEHICLE_MASTER"), QStringLiteral("vehicle")},
-        {QStringLiteral("DRIVER_MASTER"), QStringLiteral("driver")},
-        {QStringLiteral("LEDGER_MASTER"), QStringLiteral("ledger")},
-        {QStringLiteral("GROUP_MASTER"), QStringLiteral("account group")},
-        {QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("firm")},
-        {QStringLiteral("STUDENT_MASTER"), QStringLiteral("student")},
-        {QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("student's enrolment")},
-        {QStringLiteral("COURSE_MASTER"), QStringLiteral("class")},
-        {QStringLiteral("SEMESTER_MASTER"), QStringLiteral("section")},
-        {QStringLiteral("BATCH_MASTER"), QStringLiteral("batch")},
-        {QStringLiteral("SESSION_MASTER"), QStringLiteral("session")},
-        {QStringLiteral("HOSTEL_MASTER"), QStringLiteral("hostel")},
-        {QStringLiteral("HOUSE_MASTER"), QStringLiteral("house")},
-        {QStringLiteral("CITY_MASTER"), QStringLiteral("city")},
-        {QStringLiteral("STATE_MASTER"), QStringLiteral("state")},
-        {QStringLiteral("AREA_MASTER"), QStringLiteral("area")},
-        {QStringLiteral("CENTER_MASTER"), QStringLiteral("centre")},
-        {QStringLiteral("ACCESSION_MASTER"), QStringLiteral("book copy")},
-        {QStringLiteral("RECRUITMENT_MASTER"), QStringLiteral("recruitment type")},
-        {QStringLiteral("EMPLOYEE_GROUP_MASTER"), QStringLiteral("employee group")},
-        {QStringLiteral("DESIGNATION_MASTER"), QStringLiteral("designation")},
-        {QStringLiteral("SUBJECT_MASTER"), QStringLiteral("subject")},
-        {QStringLiteral("PAPER_MASTER"), QStringLiteral("paper")},
-        {QStringLiteral("EXAM_MASTER"), QStringLiteral("exam")},
-    };
-    return nouns.value(table.toUpper(), QStringLiteral("entry it names"));
+    // The words every message of the data layer uses for a table's rows.
+    return TableWords::has(table) ? TableWords::noun(table) : QStringLiteral("entry it names");
 }
 
 void MasterHold::holdNamed(Db& db, const QString& table, const QList<QVariantMap>& rows) {

@@ -122,7 +122,7 @@ const QHash<QString, QString>& words() {
         {"SUPPLIER_GROUP", "a supplier group"},
         {"TAG_MASTER", "a tag"},
         {"TRANSECTION_MASTER", "a voucher line"},
-        {"UNIVERSITY_MASTER", "a university"},
+        {"UNIVERSITY_MASTER", "a firm"},
         {"USER_EXCEPTIONS", "a user's exception"},
         {"USER_MASTER", "a user"},
         {"USER_TYPE_MASTER", "a user type"},
