@@ -17,7 +17,8 @@ namespace telvo::db {
 // backends: a writer that takes a series late is found by its tests rather
 // than by a deadlock in a busy office. The check is on in debug builds and
 // wherever it is switched on (the tests switch it on).
-constexpr qint32 kLockOrder = qint32(0x80040E36u);
+// A number of its own: callers tell the data layer's failures apart by number.
+constexpr qint32 kLockOrder = qint32(0x80040E38u);
 
 void setLockOrderCheck(bool on);
 bool lockOrderCheck();
