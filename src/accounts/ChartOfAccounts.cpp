@@ -87,7 +87,7 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
             m_db, QStringLiteral("SELECT EFFECT_ON, GROUP_TYPE FROM GROUP_MASTER WHERE GROUP_ID = :id"));
         if (!db::MasterHold::tryHold(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"),
                                      parentId))
-            throw refusal(QStringLiteral("The group chosen under does not exist any more"));
+            throw DbError(db::kMasterGone, QStringLiteral("The group chosen under does not exist any more"));
         parent.bind(QStringLiteral(":id"), parentId).exec();
         if (!parent.next())
             throw refusal(QStringLiteral("The group chosen under does not exist any more"));
@@ -178,8 +178,10 @@ namespace {
 // The ledger's group, held until the save commits (a delete of the group
 // waits, then sees the ledger using it).
 void requireGroup(db::Db& db, int groupId) {
-    if (!db::MasterHold::tryHold(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+    if (groupId <= 0)
         throw refusal(QStringLiteral("Please Select Under Ledger"));
+    if (!db::MasterHold::tryHold(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+        throw DbError(db::kMasterGone, QStringLiteral("The group chosen under does not exist any more"));
 }
 
 // Writes the columns of `binds` (plus name and group) into a new or existing row.
