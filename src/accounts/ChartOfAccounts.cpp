@@ -4,14 +4,13 @@
 #include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
-
-#include <QRegularExpression>
 
 namespace telvo::accounts {
 
@@ -37,15 +36,6 @@ QVector<NamedId> readNamed(SqlQuery& q, const QString& nameCol, const QString& i
     while (q.next())
         out.push_back(NamedId{q.text(nameCol), int(q.integer(idCol))});
     return out;
-}
-
-bool anyRow(db::Db& db, const QString& table, const QString& column, int id) {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
-    if (!ident.match(table).hasMatch() || !ident.match(column).hasMatch())
-        return false;
-    SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id LIMIT 1").arg(table, column));
-    q.bind(QStringLiteral(":id"), id).exec();
-    return q.next();
 }
 
 } // namespace
@@ -91,8 +81,13 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
                                     QStringLiteral("GROUP_ID"))
                        .found())
             throw refusal(QStringLiteral("The group has been deleted at another workstation"));
+        // The group chosen under is held until the save commits: deleted
+        // meanwhile, the save is refused; a delete waiting on it sees the use.
         SqlQuery parent(
             m_db, QStringLiteral("SELECT EFFECT_ON, GROUP_TYPE FROM GROUP_MASTER WHERE GROUP_ID = :id"));
+        if (!db::MasterHold::tryHold(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"),
+                                     parentId))
+            throw DbError(db::kMasterGone, QStringLiteral("The group chosen under does not exist any more"));
         parent.bind(QStringLiteral(":id"), parentId).exec();
         if (!parent.next())
             throw refusal(QStringLiteral("The group chosen under does not exist any more"));
@@ -180,9 +175,13 @@ std::optional<LedgerRecord> Ledgers::load(int ledgerId) const {
 
 namespace {
 
+// The ledger's group, held until the save commits (a delete of the group
+// waits, then sees the ledger using it).
 void requireGroup(db::Db& db, int groupId) {
-    if (!anyRow(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+    if (groupId <= 0)
         throw refusal(QStringLiteral("Please Select Under Ledger"));
+    if (!db::MasterHold::tryHold(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId))
+        throw DbError(db::kMasterGone, QStringLiteral("The group chosen under does not exist any more"));
 }
 
 // Writes the columns of `binds` (plus name and group) into a new or existing row.
@@ -214,7 +213,8 @@ int Ledgers::saveLedger(const LedgerRecord& r, bool isNew) {
     if (!isNew && ledger::isProtected(r.id))
         throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
     if (!withinAmountBound(r.opening))
-        throw refusal(QStringLiteral("The opening balance can be at most %1 rupees").arg(largestAmountText()));
+        throw refusal(
+            QStringLiteral("The opening balance can be at most %1 rupees").arg(largestAmountText()));
     return db::withRetry(m_db, [&] {
         if (!isNew && !db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
                                         r.id, QStringLiteral("LEDGER_ID"))

@@ -1,13 +1,14 @@
 #include "exams/MarksSheet.h"
 
-#include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QHash>
+#include <QMap>
 
 namespace telvo::exams {
 
@@ -150,31 +151,52 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
     // is read, so a second save of the same choice sees the first one's rows,
     // and two saves never rewrite the section's final results together.
     db::NumberAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"));
-    // Then the paper and the section, read again under their locks: neither
-    // can be deleted while its marks are being saved.
-    const db::DocumentLock paper(m_db, QStringLiteral("PAPER_MASTER"), QStringLiteral("PAPER_ID"), c.paperId,
-                                 QStringLiteral("MIN_MARKS, MAX_MARKS, MIN_CLASSES, MAX_CLASSES"));
-    if (!paper.found())
-        throw db::DbError(db::kGenericDbError,
+    // Then the masters the sheet names are held until it is saved: the paper,
+    // the section and its class, and every enrolment of the grid. One deleted
+    // meanwhile refuses the save before anything is written; a delete waiting
+    // on a hold then finds the marks using the row. Holds keep deletes out
+    // without standing in the way of other saves naming the same rows.
+    if (!db::MasterHold::tryHold(m_db, QStringLiteral("PAPER_MASTER"), QStringLiteral("PAPER_ID"), c.paperId))
+        throw db::DbError(db::kMasterGone,
                           QStringLiteral("The paper is no longer there: nothing was saved."));
-    const db::DocumentLock section(m_db, QStringLiteral("SEMESTER_MASTER"), QStringLiteral("SEMESTER_ID"),
-                                   c.sectionId, QStringLiteral("COURSE_ID"));
-    if (!section.found())
-        throw db::DbError(db::kGenericDbError,
+    if (!db::MasterHold::tryHold(m_db, QStringLiteral("SEMESTER_MASTER"), QStringLiteral("SEMESTER_ID"),
+                                 c.sectionId))
+        throw db::DbError(db::kMasterGone,
                           QStringLiteral("The class section is no longer there: nothing was saved."));
-    const QVariant courseId = section.value(QStringLiteral("COURSE_ID"));
+    db::SqlQuery paper(m_db, QStringLiteral("SELECT MIN_MARKS, MAX_MARKS, MIN_CLASSES, MAX_CLASSES FROM "
+                                            "PAPER_MASTER WHERE PAPER_ID = :paper"));
+    paper.bind(QStringLiteral(":paper"), c.paperId).exec();
+    paper.next();
     const qint64 minMain = paper.integer(QStringLiteral("MIN_MARKS")),
                  maxMain = paper.integer(QStringLiteral("MAX_MARKS"));
     const qint64 minPrac = paper.integer(QStringLiteral("MIN_CLASSES")),
                  maxPrac = paper.integer(QStringLiteral("MAX_CLASSES"));
+    paper.finish();
+    const QVariant courseId = db::SqlQuery::scalar(
+        m_db, QStringLiteral("SELECT COURSE_ID FROM SEMESTER_MASTER WHERE SEMESTER_ID = :sec"),
+        {{QStringLiteral(":sec"), c.sectionId}});
+    db::MasterHold::holdNamed(m_db, QStringLiteral("MARKSHEET"),
+                              QVariantMap{{QStringLiteral("COURSE_ID"), courseId}});
+    // Each grid row names an enrolment that is still there, held in ascending order.
+    QMap<qint64, QString> enrolments; // SEM_ID -> the name shown
+    for (const SheetRow& r : rows)
+        enrolments.insert(r.semId, r.name.trimmed());
+    for (auto it = enrolments.cbegin(); it != enrolments.cend(); ++it)
+        if (!db::MasterHold::tryHold(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"),
+                                     QVariant::fromValue<qlonglong>(it.key())))
+            throw db::DbError(db::kMasterGone,
+                              QStringLiteral("The enrolment of %1 is no longer there: nothing was saved. "
+                                             "Please load the sheet again.")
+                                  .arg(it.value().isEmpty() ? QString::number(it.key()) : it.value()));
 
     // A row saved again keeps its key; only rows new to the choice take
     // fresh ones, so an untouched save writes back the very rows it read.
     QHash<qint64, qint64> keptIds; // SEM_ID -> MARKSHEET_ID
     {
-        db::SqlQuery prior(m_db, QStringLiteral("SELECT SEM_ID, MARKSHEET_ID FROM MARKSHEET WHERE SEMESTER_ID = "
-                                                ":sec AND PAPER_ID = :paper AND UPPER(ADMIT_TYPE) = UPPER(:type)") +
-                                     QLatin1String(kEnrolmentHolds));
+        db::SqlQuery prior(m_db,
+                           QStringLiteral("SELECT SEM_ID, MARKSHEET_ID FROM MARKSHEET WHERE SEMESTER_ID = "
+                                          ":sec AND PAPER_ID = :paper AND UPPER(ADMIT_TYPE) = UPPER(:type)") +
+                               QLatin1String(kEnrolmentHolds));
         bindAll(prior, choiceBinds(c));
         prior.exec();
         while (prior.next())
@@ -210,18 +232,6 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
                 QLatin1String(kEnrolmentHolds));
     bindAll(del, choiceBinds(c));
     del.exec();
-
-    // Each grid row names an enrolment that is still there.
-    db::SqlQuery enrolment(m_db, QStringLiteral("SELECT 1 FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"));
-    for (const SheetRow& r : rows) {
-        enrolment.bind(QStringLiteral(":sem"), r.semId).exec();
-        if (!enrolment.next())
-            throw db::DbError(
-                db::kGenericDbError,
-                QStringLiteral("The enrolment of %1 is no longer there: nothing was saved. "
-                               "Please load the sheet again.")
-                    .arg(r.name.trimmed().isEmpty() ? QString::number(r.semId) : r.name.trimmed()));
-    }
 
     qsizetype at = 0;
     ins.prepare(QStringLiteral(

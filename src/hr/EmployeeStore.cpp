@@ -4,6 +4,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
@@ -31,6 +32,21 @@ QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
+// The masters an employee's row names (firm, designation, group, type of
+// recruitment, ledger, city), held until the save commits: one deleted
+// meanwhile refuses the save before anything is written ("This designation no
+// longer exists; nothing was saved."), and a delete waiting on a hold then
+// finds the employee using the row.
+void holdMasters(db::Db& db, const EmployeeRecord& r) {
+    db::MasterHold::holdNamed(db, QStringLiteral("EMPLOYEE_MASTER"),
+                              QVariantMap{{QStringLiteral("UNIVERSITY_ID"), r.firmId},
+                                          {QStringLiteral("DESIG_ID"), key(r.desigId)},
+                                          {QStringLiteral("EMP_GROUP_ID"), key(r.groupId)},
+                                          {QStringLiteral("RECR_ID"), key(*r.recrId)},
+                                          {QStringLiteral("LEDGER_ID"), key(r.ledgerId)},
+                                          {QStringLiteral("CITY_ID"), key(r.cityId)}});
+}
+
 QVariant dateOrNull(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
@@ -44,9 +60,9 @@ void EmployeeStore::check(const EmployeeRecord& r) {
         throw EmployeeRefused(QStringLiteral("Please Enter Employee Name"));
     if (r.firmId <= 0)
         throw EmployeeRefused(QStringLiteral("No firm is chosen. Nothing was saved."));
-    for (const auto& [caption, m] : {std::pair{"Pay Scale :", r.minScale}, std::pair{"Pay Scale :", r.midScale},
-                                     std::pair{"Pay Scale :", r.maxScale}, std::pair{"Basic :", r.basic},
-                                     std::pair{"Total", r.total}})
+    for (const auto& [caption, m] :
+         {std::pair{"Pay Scale :", r.minScale}, std::pair{"Pay Scale :", r.midScale},
+          std::pair{"Pay Scale :", r.maxScale}, std::pair{"Basic :", r.basic}, std::pair{"Total", r.total}})
         if (!withinAmountBound(m))
             throw EmployeeRefused(QStringLiteral("\"%1\" can be at most %2 rupees. Nothing was saved.")
                                       .arg(QLatin1String(caption), largestAmountText()));
@@ -57,6 +73,7 @@ AddedEmployee EmployeeStore::add(const EmployeeRecord& r, const std::optional<QB
     // A deadlock reruns the whole addition (numbers taken again).
     return db::withRetry(m_db, [&] {
         AddedEmployee out;
+        holdMasters(m_db, r);
         out.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Staff);
         out.sno = db::KeyAllocator::next(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"));
         SqlQuery ins(m_db);
@@ -86,6 +103,7 @@ void EmployeeStore::update(qint64 sno, const EmployeeRecord& r, const std::optio
     check(r);
     db::withRetry(m_db, [&] {
         lockEmployee(sno);
+        holdMasters(m_db, r);
         writeFields(sno, r);
         if (photo && !photo->isEmpty())
             writePhoto(sno, *photo);

@@ -1,6 +1,7 @@
 #include "library/AccessionRegister.h"
 
 #include "platform/core/Dates.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -144,6 +145,10 @@ bool AccessionRegister::applyPick(qint64 accessionNo, Pick what, const QString& 
         break;
     }
     return db::withRetry(m_db, [&] {
+        // A subject picked is held until the line names it: deleted
+        // meanwhile, nothing is changed.
+        if (what == Pick::Subject)
+            db::MasterHold::holdNamed(m_db, s.lineTable, QVariantMap{{QStringLiteral("SUBJECT_ID"), value}});
         const int n =
             db::SqlQuery::run(m_db,
                               QStringLiteral("UPDATE %1 SET %2 = :v WHERE EXISTS (SELECT 1 FROM %3 A "

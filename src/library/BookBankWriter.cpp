@@ -6,12 +6,14 @@
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace telvo::library {
 
@@ -140,6 +142,26 @@ void BookBankWriter::writeLine(qint64 voucherId, qint64 number, const QString& n
     db::insertRow(m_db, kLines, c);
 }
 
+void BookBankWriter::holdMasters(qint64 semId, const QList<BankLine>& open, const QSet<qint64>& keptOpen) {
+    // The enrolment the voucher is for, held until the save commits: deleted
+    // meanwhile, nothing is saved; a delete waiting on it sees the voucher.
+    db::MasterHold::holdNamed(m_db, kHeader, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
+    // The copies newly lent, in ascending order; a copy gone since the list
+    // was read is refused in the voucher's own words. A line the voucher
+    // already had stays as it is, even when an older version left its copy
+    // without a row.
+    QList<qint64> lent;
+    for (const BankLine& l : open)
+        if (!keptOpen.contains(l.accessionNo))
+            lent << l.accessionNo;
+    std::sort(lent.begin(), lent.end());
+    for (qint64 copy : lent)
+        if (!db::MasterHold::tryHold(m_db, QStringLiteral("ACCESSION_MASTER"), QStringLiteral("ACCESSION_NO"),
+                                     key(copy)))
+            throw BookBankRefused(QStringLiteral("Book %1 is no longer available; nothing was saved.")
+                                      .arg(copyName(m_db, copy)));
+}
+
 qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId, const QDate& date,
                                  const QList<BankLine>& open, const QString& loadedStamp) {
     if (semId <= 0)
@@ -153,15 +175,26 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
         seen.insert(l.accessionNo);
         for (Money m : {l.rate, l.charge, l.extra, l.deposit})
             if (!withinAmountBound(m))
-                throw BookBankRefused(QStringLiteral("The amounts of book %1 can be at most %2 rupees.")
-                                          .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo)
-                                                                    : l.copyText,
-                                               largestAmountText()));
+                throw BookBankRefused(
+                    QStringLiteral("The amounts of book %1 can be at most %2 rupees.")
+                        .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo) : l.copyText,
+                             largestAmountText()));
     }
     Money amount;
     for (const BankLine& l : open)
         amount = amount + l.deposit;
     return db::withRetry(m_db, [&] {
+        // A stored voucher is locked and read again first; then the enrolment
+        // and the copies it names are held; then the series.
+        std::optional<BankVoucher> stored;
+        if (id != 0)
+            stored = unchangedSince(id, loadedStamp);
+        QSet<qint64> keptOpen; // copies already lent on the stored voucher
+        if (stored)
+            for (const BankLine& l : stored->lines)
+                if (!l.returned.isValid())
+                    keptOpen.insert(l.accessionNo);
+        holdMasters(semId, open, keptOpen);
         m_db.lockSeries({db::NumberAllocator::series(kHeader, QStringLiteral("BOOK_ISSUE_ID")),
                          db::NumberAllocator::series(kHeader, QStringLiteral("VOUCHER_NO")),
                          db::NumberAllocator::series(kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"))});
@@ -183,7 +216,7 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                                  {QStringLiteral("VOUCHER_NO_TXT"), numberText}});
             db::insertRow(m_db, kHeader, h);
         } else {
-            const BankVoucher now = unchangedSince(id, loadedStamp);
+            const BankVoucher& now = *stored;
             number = now.number;
             numberText = now.numberText;
             QHash<qint64, qint64> openLines; // line key -> copy
@@ -243,10 +276,10 @@ void BookBankWriter::saveReturns(qint64 id, const QList<BankLine>& lines, const 
             if (!stored.contains(l.lineId) || stored[l.lineId].accessionNo != l.accessionNo)
                 throw BookBankRefused(kChangedMeanwhile);
             if (!withinAmountBound(l.refund))
-                throw BookBankRefused(QStringLiteral("The refund of book %1 can be at most %2 rupees.")
-                                          .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo)
-                                                                    : l.copyText,
-                                               largestAmountText()));
+                throw BookBankRefused(
+                    QStringLiteral("The refund of book %1 can be at most %2 rupees.")
+                        .arg(l.copyText.isEmpty() ? QString::number(l.accessionNo) : l.copyText,
+                             largestAmountText()));
             const BankLine& was = stored[l.lineId];
             if (l.returned.isValid() && !was.returned.isValid()) {
                 copies(m_db).apply(CopyStatus::Change::BankReturn, was.accessionNo);

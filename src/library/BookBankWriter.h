@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -98,6 +99,9 @@ public:
 
 private:
     void lockVoucher(qint64 id);
+    // Holds the enrolment and the copies an issue names (after the voucher's
+    // lock, before the series).
+    void holdMasters(qint64 semId, const QList<BankLine>& open, const QSet<qint64>& keptOpen);
     // Under the voucher's lock: refused unless the stored voucher still has the stamp loaded.
     BankVoucher unchangedSince(qint64 id, const QString& loadedStamp);
     QList<BankLine> storedLines(qint64 id) const;

@@ -4,6 +4,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -59,15 +60,15 @@ void BookBillWriter::checkLines(const BookBill& bill) {
         seen.insert(l.lineNo);
         // The rate, and the line's amount worked out wide, within the bound:
         // the bill's total then adds up without overflowing.
-        if (!withinAmountBound(l.rate) ||
-            !(__int128(l.rate.paise()) * l.quantity <= kLargestAmount.paise() &&
-              __int128(l.rate.paise()) * l.quantity >= -kLargestAmount.paise()))
+        if (!withinAmountBound(l.rate) || !(__int128(l.rate.paise()) * l.quantity <= kLargestAmount.paise() &&
+                                            __int128(l.rate.paise()) * l.quantity >= -kLargestAmount.paise()))
             throw BillRefused(QStringLiteral("The rate and amount of book line %1 can be at most %2 rupees.")
                                   .arg(l.lineNo)
                                   .arg(largestAmountText()));
     }
     if (!withinAmountBound(bill.amountPaid))
-        throw BillRefused(QStringLiteral("The amount paid can be at most %1 rupees.").arg(largestAmountText()));
+        throw BillRefused(
+            QStringLiteral("The amount paid can be at most %1 rupees.").arg(largestAmountText()));
 }
 
 void BookBillWriter::save(BookBill& bill, int firmId) {
@@ -96,8 +97,36 @@ QStringList BookBillWriter::seriesOfSave() const {
             NumberAllocator::series(m_series.copyTable, QStringLiteral("ACCESSION_NUM"))};
 }
 
+QVariant BookBillWriter::vendorValue(const BookBill& b) {
+    // No supplier chosen names none.
+    return b.vendorId > 0 ? QVariant::fromValue<qlonglong>(b.vendorId)
+                          : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+void BookBillWriter::holdMasters(const BookBill& b, int firmId) {
+    // The supplier, the subjects and the firm the bill names are held until it
+    // is saved: one deleted meanwhile refuses the save before any row is
+    // written, and a delete waiting on the hold then finds the bill using it.
+    QVariantMap header{{QStringLiteral("VENDER_ID"), vendorValue(b)}};
+    if (m_series.firmOnBill)
+        header.insert(QStringLiteral("UNIVERSITY_ID"), firmId);
+    db::MasterHold::holdNamed(m_db, m_series.billTable, header);
+    QList<QVariantMap> lines;
+    for (const BookLine& l : b.lines) {
+        QVariantMap line{{QStringLiteral("SUBJECT_ID"), QVariant::fromValue<qlonglong>(l.subjectId)}};
+        if (m_series.firmOnBill)
+            line.insert(QStringLiteral("UNIVERSITY_ID"), firmId);
+        lines << line;
+    }
+    db::MasterHold::holdNamed(m_db, m_series.lineTable, lines);
+    if (!b.lines.isEmpty())
+        db::MasterHold::holdNamed(m_db, m_series.copyTable,
+                                  QVariantMap{{QStringLiteral("UNIVERSITY_ID"), firmId}});
+}
+
 void BookBillWriter::write(BookBill& b, int firmId) {
     if (!b.billId) {
+        holdMasters(b, firmId);
         m_db.lockSeries(seriesOfSave());
         b.voucherNo = db::NumberAllocator::next(m_db, m_series.billTable, QStringLiteral("VOUCHER_NO_NUM"));
         b.billId = db::KeyAllocator::next(m_db, m_series.billTable, m_series.billKey);
@@ -112,6 +141,7 @@ void BookBillWriter::write(BookBill& b, int firmId) {
     const qint64 id = *b.billId;
     b.voucherNo = lockHeader(id);
     const QList<StoredCopy> stored = lockCopies(id);
+    holdMasters(b, firmId);
     m_db.lockSeries(seriesOfSave());
     QHash<qint64, BookLine> before;
     for (const BookLine& l : storedLines(id))
@@ -249,7 +279,7 @@ void BookBillWriter::insertBill(const BookBill& b, int firmId) {
         q.bind(QStringLiteral(":UNIVERSITY_ID"), firmId);
     q.bind(QStringLiteral(":BILL_DATE"), b.billDate);
     q.bind(QStringLiteral(":BILL_AMOUNT"), b.amountPaid);
-    q.bind(QStringLiteral(":VENDER_ID"), b.vendorId);
+    q.bind(QStringLiteral(":VENDER_ID"), vendorValue(b));
     q.bind(QStringLiteral(":SHOP_NAME"), b.remark);
     q.bind(QStringLiteral(":SHOP_PHNO"), QStringLiteral(" "));
     q.bind(QStringLiteral(":BILL_NO"), b.billNo);
@@ -269,7 +299,7 @@ void BookBillWriter::updateBill(const BookBill& b) {
                              .arg(m_series.billTable, m_series.billKey));
     q.bind(QStringLiteral(":d"), b.billDate);
     q.bind(QStringLiteral(":a"), b.amountPaid);
-    q.bind(QStringLiteral(":v"), b.vendorId);
+    q.bind(QStringLiteral(":v"), vendorValue(b));
     q.bind(QStringLiteral(":r"), b.remark);
     q.bind(QStringLiteral(":n"), b.billNo);
     q.bind(QStringLiteral(":o"), b.orderNo);

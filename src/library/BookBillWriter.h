@@ -69,6 +69,11 @@ private:
     // The series a save takes together, up front (after a stored bill's
     // lock): the bill's key and voucher number, the copies' accession numbers.
     QStringList seriesOfSave() const;
+    // Holds the masters the bill names (supplier, subjects, firm), after a
+    // stored bill's lock and before the series.
+    void holdMasters(const BookBill& bill, int firmId);
+    // The bill's supplier as stored: none (NULL) when no supplier is chosen.
+    static QVariant vendorValue(const BookBill& bill);
     void removeLocked(qint64 billId);
     void insertBill(const BookBill& bill, int firmId);
     void updateBill(const BookBill& bill);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -72,6 +73,9 @@ void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, cons
 
 qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QString& duplicateText) {
     return db::withRetry(m_db, [&] {
+        // The enrolment is held until the membership is saved: deleted
+        // meanwhile, nothing is saved; a delete waiting on it sees the membership.
+        db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
         // The new key is taken before the old row goes, so it is always a new one.
         const qint64 id = newKey();
         if (!duplicateText.isEmpty() &&
@@ -87,8 +91,8 @@ qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QStrin
                                         "WHERE D.SEM_ID = :sem"));
         q.bind(QStringLiteral(":sem"), key(semId)).exec();
         if (!q.next())
-            throw db::DbError(db::kGenericDbError,
-                              QStringLiteral("The student's enrolment no longer exists (%1).").arg(semId));
+            throw db::DbError(db::kMasterGone, db::MasterHold::goneMessage(db::MasterHold::nounOf(
+                                                   QStringLiteral("STUDENT_SEM_DETAILS"))));
         const QVariant holder = q.value(0);
         db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),

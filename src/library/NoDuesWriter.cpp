@@ -2,6 +2,7 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -43,17 +44,22 @@ NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
         {QStringLiteral("REMARK%1").arg(n),
          QVariant(c.remark.trimmed().isNull() ? QString(QLatin1String("")) : c.remark.trimmed())}};
     return db::withRetry(m_db, [&] {
+        // The enrolment and its student are held until the clearance is
+        // saved: deleted meanwhile, nothing is saved; a delete waiting on the
+        // hold then sees the clearance.
+        db::MasterHold::holdNamed(
+            m_db, QStringLiteral("NO_DUES"),
+            QVariantMap{{QStringLiteral("SEM_ID"), QVariant::fromValue<qlonglong>(semId)}});
+        const QVariant student = SqlQuery::scalar(
+            m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
+            {{QStringLiteral(":s"), semId}});
+        db::MasterHold::holdNamed(m_db, QStringLiteral("NO_DUES"),
+                                  QVariantMap{{QStringLiteral("STUDENT_ID"), student}});
         // One clearance at a time: the look-up and the insert cannot interleave.
         const qint64 fresh =
             db::KeyAllocator::next(m_db, QStringLiteral("NO_DUES"), QStringLiteral("DUE_ID"));
         if (c.department == Department::Library && MembershipWriter(m_db).hasOpenLoans(semId))
             throw NoDuesRefused(QStringLiteral("Student is Having Books. No Dues can't be Generated..."));
-        const QVariant student = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
-            {{QStringLiteral(":s"), semId}});
-        if (student.isNull())
-            throw db::DbError(db::kGenericDbError,
-                              QStringLiteral("The student's enrolment no longer exists (%1).").arg(semId));
         const QVariant existing =
             SqlQuery::scalar(m_db, QStringLiteral("SELECT DUE_ID FROM NO_DUES WHERE SEM_ID = :s"),
                              {{QStringLiteral(":s"), semId}});

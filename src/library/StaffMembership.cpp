@@ -4,6 +4,7 @@
 #include "platform/core/Dates.h"
 #include "platform/db/BulkWriter.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowReader.h"
@@ -223,8 +224,16 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     };
     db::Columns stamp;
     db::appendStamp(stamp);
+    // The employees typed for, each once: held until the save commits, so an
+    // employee deleted meanwhile refuses the save before any row is written.
+    QVariantList typedFor;
+    for (const StaffMemberRow& r : rows)
+        if (r.edited)
+            typedFor << key(r.sno);
     const QList<Written> written = db::withRetry(m_db, [&] {
         QList<Written> out;
+        db::MasterHold::hold(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"), typedFor,
+                             db::MasterHold::nounOf(QStringLiteral("EMPLOYEE_MASTER")));
         // Every writer of the table takes its key series first, so the rows read
         // here stay as they are until the commit.
         m_db.lockSeries({db::NumberAllocator::series(kTable, kKey)});

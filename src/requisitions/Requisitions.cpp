@@ -2,6 +2,7 @@
 
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -92,6 +93,20 @@ qint64 RequisitionWriter::save(const Requisition& r) {
                          {QStringLiteral("CHECKED_BY"), db::textOrNull(r.checkedBy.trimmed())},
                          {QStringLiteral("REMARK1"), db::textOrNull(r.remark.trimmed())}};
         db::appendStamp(cols);
+        // A stored requisition is locked and read again first; then the
+        // student's enrolment or the employee, and the head, are held until
+        // the save commits (deleted meanwhile: nothing is saved; a delete
+        // waiting on the hold then sees the requisition); then the number.
+        if (r.id > 0) {
+            db::DocumentLock doc(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"), r.id,
+                                 QStringLiteral("REQUISITION_ID"));
+            if (!doc.found())
+                throw RequisitionRefused::gone();
+        }
+        db::MasterHold::holdNamed(
+            m_db, m_subject.table,
+            QVariantMap{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
+                        {QStringLiteral("REQ_ID"), r.headId}});
         if (r.id <= 0) {
             const qint64 id =
                 db::NumberAllocator::next(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"));
@@ -99,10 +114,6 @@ qint64 RequisitionWriter::save(const Requisition& r) {
             db::insertRow(m_db, m_subject.table, cols);
             return id;
         }
-        db::DocumentLock doc(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"), r.id,
-                             QStringLiteral("REQUISITION_ID"));
-        if (!doc.found())
-            throw RequisitionRefused::gone();
         db::updateRow(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"), r.id, cols);
         return r.id;
     });

@@ -2,6 +2,7 @@
 
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
@@ -22,6 +23,15 @@ QString shown(const db::SqlQuery& q, const char* column) {
 
 QString upperTrim(const QString& s) {
     return s.toUpper().trimmed();
+}
+
+// The firm's bank ledger (none when 0) is held until the save commits: a
+// ledger deleted meanwhile refuses the save, a delete waiting on it sees the
+// firm using it.
+void holdBank(db::Db& db, const FirmFields& f) {
+    if (f.bankLedgerId > 0)
+        db::MasterHold::holdNamed(db, QStringLiteral("UNIVERSITY_MASTER"),
+                                  QVariantMap{{QStringLiteral("GROUP_ID"), f.bankLedgerId}});
 }
 
 // Binds the columns every save writes.
@@ -115,6 +125,7 @@ bool FirmStore::isInvalidName(const QString& universityName) {
 
 qint64 FirmStore::add(db::Db& db, const FirmFields& f, const std::optional<QByteArray>& logo) {
     db::Transaction tx(db);
+    holdBank(db, f);
     const qint64 id =
         db::KeyAllocator::next(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"));
     db::SqlQuery q(
@@ -143,6 +154,7 @@ void FirmStore::update(db::Db& db, qint64 id, const FirmFields& f, const std::op
             throw db::DbError(
                 db::kGenericDbError,
                 QStringLiteral("The firm was deleted on another workstation; nothing was saved."));
+        holdBank(db, f);
         db::SqlQuery q(
             db,
             QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_INI = :ini, UNIVERSITY_NAME = :uname, "

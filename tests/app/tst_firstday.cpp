@@ -1032,6 +1032,9 @@ void TestFirstDay::bookBillSubjectTabbedThrough() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
+    // The installation's firm is the session's, as at the program's start:
+    // the bill's copies are bought for it.
+    QCOMPARE(app::applyFirmRules(), app::FirmRule::TookPlaceholder);
     db::SqlQuery::run(QStringLiteral(
         "INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) VALUES (1, 'PHYSICS', 'English')"));
     db::SqlQuery::run(QStringLiteral(

@@ -383,6 +383,10 @@ private slots:
         ScriptedMessagesGuard msgs;
         Rights rights;
         rights.install();
+        // A second firm (a row naming a firm that is not there is refused).
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, "
+                           "FIRM_NAME) VALUES (2, 'SEC', 'SECOND BOARD', 'SECOND SCHOOL')"));
         session().currentFirmId = 2;
         {
             frmLateFee s;

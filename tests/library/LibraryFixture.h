@@ -19,8 +19,26 @@ inline qint64 count(const QString& table, const QString& where = {}) {
         .toLongLong();
 }
 
-// A supplier and two English subjects.
+// The firms the bills' copies are bought for (1 to 7), where the test has not made them.
+inline void seedFirms(db::Db& d = db::Db::main()) {
+    for (int firm = 1; firm <= 7; ++firm)
+        db::SqlQuery::run(
+            d,
+            QStringLiteral(
+                "INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, "
+                "UNIVERSITY_NAME, FIRM_NAME) SELECT CAST(:f AS INTEGER), CAST(:ini AS VARCHAR(20)), "
+                "CAST(:name AS VARCHAR(100)), CAST(:name2 AS VARCHAR(100)) WHERE NOT "
+                "EXISTS (SELECT 1 FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :f2)"),
+            {{QStringLiteral(":f"), firm},
+             {QStringLiteral(":f2"), firm},
+             {QStringLiteral(":ini"), QStringLiteral("F%1").arg(firm)},
+             {QStringLiteral(":name"), QStringLiteral("FIRM %1").arg(firm)},
+             {QStringLiteral(":name2"), QStringLiteral("FIRM %1").arg(firm)}});
+}
+
+// A supplier and two English subjects, and the firms.
 inline void seedCatalogue(db::Db& d = db::Db::main()) {
+    seedFirms(d);
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "
                                         "VALUES (501, 501, 'BOOK HOUSE')"));
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "

@@ -49,10 +49,12 @@ void TestRegister::listsTheSeriesWithItsStatus() {
     twoBills();
     db::SqlQuery::run(
         QStringLiteral("UPDATE ACCESSION_MASTER SET BANK_STATUS = 'I' WHERE ACCESSION_CODE = '2-S'"));
-    // A bill whose supplier is gone drops out of the register.
+    // A bill whose supplier is gone (as an older version could leave it)
+    // drops out of the register.
     BookBill orphan = bill({line(1, QStringLiteral("lost"), 1)});
-    orphan.vendorId = 999;
     BookBillWriter(BillSeries::library(QStringLiteral("SCHOOL"))).save(orphan, 1);
+    db::SqlQuery::run(QStringLiteral("UPDATE BOOK_BILL_MASTER SET VENDER_ID = 999 WHERE BOOK_BILL_ID = :b"),
+                      {{QStringLiteral(":b"), *orphan.billId}});
     frmAccessionMaster s;
     QTableWidget* g = s.grid();
     QCOMPARE(g->rowCount(), 3);

@@ -89,6 +89,7 @@ void startBill(BookEntryScreen& s, const QString& billNo) {
 void TestLibraryScreens::billEnteredPickedAndSaved() {
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     for (int i = 1; i <= 25; ++i)
         putCopy(i, QStringLiteral("1"), i);
     ScriptedMessagesGuard msgs;
@@ -141,6 +142,7 @@ void TestLibraryScreens::billEnteredPickedAndSaved() {
 void TestLibraryScreens::specimenBillNeedsItsNumber() {
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     ScriptedMessagesGuard msgs;
     frmSpecimenBooks s;
     s.show();
@@ -162,6 +164,7 @@ void TestLibraryScreens::specimenBillNeedsItsNumber() {
 void TestLibraryScreens::refusedSaveKeepsTheTypedBill() {
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     ScriptedMessagesGuard msgs;
     frmBookBillMaster s;
     startBill(s, QStringLiteral("A1"));
@@ -193,6 +196,7 @@ void TestLibraryScreens::refusedSaveKeepsTheTypedBill() {
 void TestLibraryScreens::lineWithoutItsNameOrSubjectRefused() {
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     ScriptedMessagesGuard msgs;
     frmBookBillMaster s;
     startBill(s, QStringLiteral("B7"));
@@ -247,6 +251,7 @@ void TestLibraryScreens::lastLineCheckedOnceUsed() {
     QFETCH(int, refusedColumn);
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     ScriptedMessagesGuard msgs;
     frmBookBillMaster s;
     startBill(s, QStringLiteral("B8"));
@@ -282,6 +287,7 @@ void TestLibraryScreens::lastLineCheckedOnceUsed() {
 void TestLibraryScreens::damageAndRepairScreens() {
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     putCopy(1, QStringLiteral("1"), 1);
     putCopy(2, QStringLiteral("1"), 2);
     db::SqlQuery::run(QStringLiteral("UPDATE ACCESSION_MASTER SET BANK_STATUS = 'I' WHERE ACCESSION_NO = 2"));
@@ -322,6 +328,7 @@ void TestLibraryScreens::damageAndRepairScreens() {
 void TestLibraryScreens::lineTakenOffKeepsItsNumber() {
     test::TestDb t;
     seedCatalogue();
+    session().currentFirmId = 1; // the test database resets the session
     BookBill b = bill({line(1, QStringLiteral("algebra"), 1), line(2, QStringLiteral("optics"), 2)});
     BookBillWriter(BillSeries::library(QStringLiteral("SCHOOL"))).save(b, 1);
     ScriptedMessagesGuard msgs;

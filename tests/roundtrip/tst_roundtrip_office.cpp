@@ -1,3 +1,5 @@
+#include "accounts/ChartOfAccounts.h"
+#include "accounts/frmLedgerMaster.h"
 #include "fixtures/Shots.h"
 #include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
@@ -519,6 +521,26 @@ QMap<QString, Document> documents() {
                                                 QVERIFY(s.start());
                                                 QVERIFY(s.onSave());
                                             }};
+    d[QStringLiteral("ledger")] = {
+        only(QStringLiteral("LEDGER_MASTER")),
+        [] {
+            accounts::LedgerRecord r;
+            r.name = QStringLiteral("BOOK HOUSE");
+            r.groupId = 22;
+            r.opening = Money::fromPaise(123456);
+            r.openingIsDebit = true;
+            r.address = QStringLiteral("STATION ROAD");
+            accounts::Ledgers().saveLedger(r, true);
+        },
+        [] {
+            accounts::frmLedgerMaster s;
+            QVERIFY(s.chooseLedger(
+                int(value(QStringLiteral("SELECT MAX(LEDGER_ID) FROM LEDGER_MASTER")).toLongLong())));
+            s.clickEdit();
+            QVERIFY(s.isEntering());
+            s.clickAdd();
+            QVERIFY(!s.isEntering());
+        }};
     d[QStringLiteral("hostel type")] = {only(QStringLiteral("HOSTEL_TYPE_MASTER")), storeHostel,
                                         [] { resaveMaster<tools::frmHostelTypes>(1); }};
     d[QStringLiteral("hostel")] = {only(QStringLiteral("HOSTEL_MASTER")), storeHostel,

@@ -97,6 +97,10 @@ private slots:
     void vehicles() {
         test::TestDb t;
         ScriptedMessagesGuard msgs;
+        // The firm of the new vehicle (a row naming a firm that is not there is refused).
+        SqlQuery::run(
+            QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, "
+                           "FIRM_NAME) VALUES (3, 'THR', 'THIRD BOARD', 'THIRD SCHOOL')"));
         session().currentFirmId = 3;
         ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
         SqlQuery::run(

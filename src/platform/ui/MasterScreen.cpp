@@ -4,6 +4,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
@@ -1165,6 +1166,16 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
                 throw db::DbError(
                     db::kGenericDbError,
                     QStringLiteral("The entry is no longer there: another workstation deleted it."));
+        }
+        // The masters the entry names (a city's state, a section's class) are
+        // held until it is saved: one deleted meanwhile refuses the save
+        // before anything is written, and a delete waiting on the hold then
+        // finds the entry using it.
+        QVariantMap named;
+        for (int i = 0; i < cols.size() && i < values.size(); ++i)
+            named.insert(cols[i], values[i]);
+        db::MasterHold::holdNamed(d, def.table, named);
+        if (key) {
             QStringList sets;
             for (int i = 0; i < cols.size(); ++i)
                 sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);

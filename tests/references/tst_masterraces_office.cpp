@@ -1,0 +1,537 @@
+#include "accounts/ChartOfAccounts.h"
+#include "exams/MarksSheet.h"
+#include "fixtures/Concurrency.h"
+#include "fixtures/TestDb.h"
+#include "hr/EmployeeStore.h"
+#include "hr/HrFixture.h"
+#include "library/BookBankWriter.h"
+#include "library/BookBillWriter.h"
+#include "library/LibraryFixture.h"
+#include "library/MembershipWriter.h"
+#include "library/NoDuesWriter.h"
+#include "library/StaffMembership.h"
+#include "platform/db/MasterHold.h"
+#include "platform/db/References.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/MasterScreen.h"
+#include "requisitions/Requisitions.h"
+#include "students/StudentFixture.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QtTest>
+#include <barrier>
+#include <functional>
+#include <set>
+
+using namespace telvo;
+using db::SqlQuery;
+
+// The office's documents and master rows that name a master, saved while the
+// master is deleted on another workstation: the library's bills, book-bank
+// issues, memberships and clearances, requisitions, marks sheets, the
+// employee's own save, ledgers and the rows of master screens. Whichever comes
+// first, no row is left pointing nowhere, the server finds no deadlock, and
+// whoever loses hears it in plain words.
+class TestMasterRacesOffice : public QObject {
+    Q_OBJECT
+private slots:
+    void deleteRacingSaves();
+    void goneMasterRefusesInPlainWords();
+};
+
+namespace {
+
+constexpr int kWorkstations = 4; // one deletes, three save
+constexpr int kRounds = 8;       // one master per round
+constexpr qint64 kSection = 11, kCourse = 10;
+const qint64 kPupils[] = {51, 52, 53}; // enrolled in the section, with marks
+
+// One kind of race: the master, its delete road and the documents naming it.
+struct Race {
+    const char* name;
+    QString table, keyColumn;
+    qint64 firstKey;
+    // Makes master `key` on the main connection.
+    std::function<void(qint64 key)> make;
+    // Deletes master `key` as its screen does.
+    std::function<void(db::Db& conn, qint64 key)> remove;
+    // Saves a document naming master `key` (worker 1.. picks its kind).
+    std::function<void(db::Db& conn, int worker, int round, qint64 key)> save;
+};
+
+void run(const QString& sql, const QVariantMap& binds = {}) {
+    SqlQuery::run(sql, binds);
+}
+
+// A student enrolled in the first section (STUDENT_ID = SEM_ID).
+void enrol(qint64 semId) {
+    const QVariantMap k{{QStringLiteral(":id"), semId},
+                        {QStringLiteral(":name"), QStringLiteral("PUPIL %1").arg(semId)},
+                        {QStringLiteral(":reg"), QStringLiteral("R-%1").arg(semId)}};
+    run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID, STUDENT_NAME, REG_NO, COURSE_ID) "
+                       "VALUES (:id, :name, :reg, 10)"),
+        k);
+    run(QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, REG_NO, COURSE_ID, SEMESTER_ID, "
+                       "SESSION_ID) VALUES (:id, :id2, :reg, 10, 11, 5)"),
+        {{QStringLiteral(":id"), semId},
+         {QStringLiteral(":id2"), semId},
+         {QStringLiteral(":reg"), QStringLiteral("R-%1").arg(semId)}});
+}
+
+// The school (StudentFixture), the staff masters, the library's suppliers
+// (with their ledgers), subjects and firms, a requisition head and three
+// pupils of the section.
+void seedOffice() {
+    test::students::seedSchool();
+    test::library::seedCatalogue();
+    const char* sql[] = {
+        "INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (1, 'TEACHER')",
+        "INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) VALUES (1, 'ACADEMIC', "
+        "'ACADEMIC')",
+        "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE, HRA_PER, CONV_PER) VALUES (1, "
+        "'PERMANENT', 0, 0)",
+        "INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME, REQ_TYPE) VALUES (1, 'LEAVE', 'BOTH')",
+        // The catalogue's suppliers are ledgers too.
+        "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (501, 18, 'BOOK HOUSE')",
+        "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (502, 18, 'O''REILLY TRADERS')",
+    };
+    for (const char* s : sql)
+        run(QLatin1String(s));
+    for (qint64 p : kPupils)
+        enrol(p);
+    session().firmScopeMode = 1;
+    session().currentFirmId = 1;
+}
+
+library::BookBill bookBill(qint64 subject, int worker, int round) {
+    return test::library::bill(
+        {test::library::line(1, QStringLiteral("TITLE %1-%2").arg(worker).arg(round), 1, 10000, subject)},
+        QStringLiteral("B-%1-%2").arg(worker).arg(round));
+}
+
+library::BankLine bankLine(qint64 copy) {
+    library::BankLine l;
+    l.accessionNo = copy;
+    l.rate = Money::fromRupees(100);
+    l.charge = library::BookBankWriter::proposedCharge(l.rate);
+    l.deposit = l.rate;
+    l.issued = QDate(2026, 7, 10);
+    return l;
+}
+
+// The copy the book bank lends to worker `worker` in round `round`: each its own.
+qint64 bankCopy(int worker, int round) {
+    return 5000 + round * 10 + worker;
+}
+
+library::Membership membership(qint64 number) {
+    library::Membership m;
+    m.prefix = QStringLiteral("LIB");
+    m.number = double(number);
+    m.numberText = QStringLiteral("LIB-%1").arg(number);
+    m.date = QDate(2026, 7, 1);
+    return m;
+}
+
+requisitions::Requisition requisition(qint64 subject, int head = 1) {
+    requisitions::Requisition r;
+    r.subjectId = subject;
+    r.headId = head;
+    r.headName = QStringLiteral("LEAVE");
+    r.formNo = QStringLiteral("7");
+    r.date = QDate(2026, 7, 2);
+    r.status = QStringLiteral("PENDING");
+    return r;
+}
+
+QList<exams::SheetRow> marksRows() {
+    QList<exams::SheetRow> rows;
+    for (qint64 p : kPupils) {
+        exams::SheetRow r;
+        r.semId = p;
+        r.name = QStringLiteral("PUPIL %1").arg(p);
+        r.marks = QStringList{QStringLiteral("40"), QString(), QString(), QString(), QString(), QString()};
+        rows << r;
+    }
+    return rows;
+}
+
+exams::SheetChoice marksChoice(qint64 paper) {
+    return exams::SheetChoice{kSection, paper, QStringLiteral("REGULAR")};
+}
+
+void putPaper(qint64 key) {
+    run(QStringLiteral(
+            "INSERT INTO PAPER_MASTER (PAPER_ID, COURSE_ID, SEMESTER_ID, PAPER_CODE_NUM, PAPER_NAME, "
+            "MAX_MARKS, MIN_MARKS, MAX_CLASSES, MIN_CLASSES) VALUES (:k, 10, 11, :k2, :n, 10000, "
+            "3300, 0, 0)"),
+        {{QStringLiteral(":k"), key},
+         {QStringLiteral(":k2"), key},
+         {QStringLiteral(":n"), QStringLiteral("PAPER %1").arg(key)}});
+}
+
+// A master screen's delete road: the row locked, refused while used.
+std::function<void(db::Db&, qint64)> screenDelete(const QString& table, const QString& keyColumn) {
+    return [table, keyColumn](db::Db& c, qint64 key) {
+        db::withRetry(c, [&] {
+            db::References::removeUnlessUsed(
+                c, table, keyColumn, key, ui::kEntryInUse,
+                QStringLiteral("The entry is in use in %1 and cannot be deleted."));
+        });
+    };
+}
+
+// The city master's row as the screen writes it, through the shared road.
+ui::MasterDefinition cityRows() {
+    ui::MasterDefinition d;
+    d.table = QStringLiteral("CITY_MASTER");
+    d.keyColumn = QStringLiteral("CITY_ID");
+    return d;
+}
+
+std::vector<Race> races() {
+    std::vector<Race> out;
+    out.push_back(
+        {"subject: library and specimen book bills", QStringLiteral("SUBJECT_MASTER"),
+         QStringLiteral("SUBJECT_ID"), 600,
+         [](qint64 key) {
+             run(QStringLiteral("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) VALUES "
+                                "(:k, :n, 'English')"),
+                 {{QStringLiteral(":k"), key},
+                  {QStringLiteral(":n"), QStringLiteral("SUBJECT %1").arg(key)}});
+         },
+         screenDelete(QStringLiteral("SUBJECT_MASTER"), QStringLiteral("SUBJECT_ID")),
+         [](db::Db& c, int worker, int round, qint64 key) {
+             library::BookBill b = bookBill(key, worker, round);
+             library::BookBillWriter(worker % 2 ? library::BillSeries::library(QStringLiteral("SCHOOL"))
+                                                : library::BillSeries::specimenBooks(),
+                                     c)
+                 .save(b, 1);
+         }});
+    out.push_back(
+        {"enrolment: book-bank issues, memberships and clearances", QStringLiteral("STUDENT_SEM_DETAILS"),
+         QStringLiteral("SEM_ID"), 700,
+         [](qint64 key) {
+             enrol(key);
+             const int round = int(key - 700);
+             for (int w = 1; w < kWorkstations; ++w)
+                 test::library::putCopy(bankCopy(w, round), QStringLiteral("1"), bankCopy(w, round));
+         },
+         screenDelete(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID")),
+         [](db::Db& c, int worker, int round, qint64 key) {
+             switch (worker) {
+             case 1:
+                 library::BookBankWriter(c).saveIssue(0, QStringLiteral("SCH"), key, QDate(2026, 7, 10),
+                                                      {bankLine(bankCopy(worker, round))});
+                 break;
+             case 2:
+                 library::MembershipWriter(c).replace(key, membership(key));
+                 break;
+             default:
+                 library::NoDuesWriter(c).clear(
+                     key, library::Clearance{library::Department::Accounts, QDate(2026, 7, 3), {}, {}});
+             }
+         }});
+    out.push_back({"employee: staff requisitions",
+                   QStringLiteral("EMPLOYEE_MASTER"),
+                   QStringLiteral("SNO"),
+                   0,
+                   {},
+                   [](db::Db& c, qint64 key) { hr::EmployeeStore(c).remove(key); },
+                   [](db::Db& c, int, int, qint64 key) {
+                       requisitions::RequisitionWriter(requisitions::RequisitionSubject::staff(), c)
+                           .save(requisition(key));
+                   }});
+    out.push_back(
+        {"paper: marks sheets", QStringLiteral("PAPER_MASTER"), QStringLiteral("PAPER_ID"), 800, putPaper,
+         screenDelete(QStringLiteral("PAPER_MASTER"), QStringLiteral("PAPER_ID")),
+         [](db::Db& c, int, int, qint64 key) { exams::MarksWriter(c).save(marksChoice(key), marksRows()); }});
+    out.push_back(
+        {"designation: employee saves", QStringLiteral("DESIGNATION_MASTER"), QStringLiteral("DESIG_ID"), 40,
+         [](qint64 key) {
+             run(QStringLiteral("INSERT INTO DESIGNATION_MASTER (DESIG_ID, DESIG_NAME) VALUES (:k, :n)"),
+                 {{QStringLiteral(":k"), key}, {QStringLiteral(":n"), QStringLiteral("POST %1").arg(key)}});
+         },
+         screenDelete(QStringLiteral("DESIGNATION_MASTER"), QStringLiteral("DESIG_ID")),
+         [](db::Db& c, int worker, int round, qint64 key) {
+             hr::EmployeeRecord r =
+                 test::hr::sampleRecord(QStringLiteral("STAFF %1 %2").arg(worker).arg(round));
+             r.desigId = key;
+             hr::EmployeeStore(c).add(r);
+         }});
+    out.push_back(
+        {"state: city master rows", QStringLiteral("STATE_MASTER"), QStringLiteral("STATE_ID"), 50,
+         [](qint64 key) {
+             run(QStringLiteral("INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (:k, :n)"),
+                 {{QStringLiteral(":k"), key}, {QStringLiteral(":n"), QStringLiteral("STATE %1").arg(key)}});
+         },
+         screenDelete(QStringLiteral("STATE_MASTER"), QStringLiteral("STATE_ID")),
+         [](db::Db& c, int worker, int round, qint64 key) {
+             ui::writeMasterRow(
+                 c, cityRows(), {QStringLiteral("CITY_NAME"), QStringLiteral("STATE_ID")},
+                 {QStringLiteral("TOWN %1 %2").arg(worker).arg(round), QVariant::fromValue<qlonglong>(key)},
+                 std::nullopt);
+         }});
+    out.push_back(
+        {"account group: ledgers", QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), 300,
+         [](qint64 key) {
+             run(QStringLiteral(
+                     "INSERT INTO GROUP_MASTER (GROUP_ID, GROUP_NAME, UNDER_GROUP_ID, "
+                     "EFFECT_ON, GROUP_TYPE) SELECT CAST(:k AS INTEGER), CAST(:n AS VARCHAR(100)), GROUP_ID, "
+                     "EFFECT_ON, GROUP_TYPE "
+                     "FROM GROUP_MASTER WHERE GROUP_ID = 18"),
+                 {{QStringLiteral(":k"), key}, {QStringLiteral(":n"), QStringLiteral("GROUP %1").arg(key)}});
+         },
+         [](db::Db& c, qint64 key) { accounts::AccountGroups(c).remove(int(key)); },
+         [](db::Db& c, int worker, int round, qint64 key) {
+             accounts::LedgerRecord r;
+             r.name = QStringLiteral("HEAD %1 %2 %3").arg(key).arg(worker).arg(round);
+             r.groupId = int(key);
+             accounts::Ledgers(c).saveLedger(r, true);
+         }});
+    return out;
+}
+
+// Words of the engine that must never reach a user.
+const char* const kEngineWords[] = {"constraint", "foreign key",  "unique",   "duplicate key",
+                                    "violates",   "out of range", "sqlstate", "error:"};
+
+// Empty when `text` is plain words; else what gives it away.
+QString engineWordIn(const QString& text, bool tableNamesAllowed) {
+    for (const char* w : kEngineWords)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return QLatin1String(w);
+    static const QRegularExpression tableName(QStringLiteral("\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b"));
+    if (!tableNamesAllowed)
+        if (const auto m = tableName.match(text); m.hasMatch())
+            return m.captured();
+    return {};
+}
+
+// The references that hold a row pointing nowhere, the uses a delete asks
+// about (not enforced by the database) included.
+QStringList pointingNowhere(db::Db& d) {
+    QStringList out = db::References::brokenReferences(d);
+    for (const db::Reference& r : db::References::unenforced())
+        if (SqlQuery::scalar(d,
+                             QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT EXISTS "
+                                            "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
+                                 .arg(r.table, r.column, r.parent, r.parentColumn))
+                .toLongLong() > 0)
+            out << r.table + QLatin1Char('.') + r.column;
+    return out;
+}
+
+// The masters of a race, made before the workstations start.
+QList<qint64> makeMasters(const Race& race) {
+    QList<qint64> keys;
+    for (int r = 0; r < kRounds; ++r) {
+        if (race.table == QLatin1String("EMPLOYEE_MASTER")) {
+            keys << hr::EmployeeStore().add(test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r))).sno;
+        } else {
+            keys << race.firstKey + r;
+            race.make(keys.last());
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestMasterRacesOffice::deleteRacingSaves() {
+    test::TestDb t;
+    seedOffice();
+    QVERIFY2(pointingNowhere(t.db()).isEmpty(), qPrintable(pointingNowhere(t.db()).join(", ")));
+    for (const Race& race : races()) {
+        const QList<qint64> keys = makeMasters(race);
+        // Every round starts together: worker 0 deletes the round's master
+        // while the others save documents naming it.
+        std::barrier start(kWorkstations);
+        QMutex mutex;
+        std::set<std::pair<int, int>> started; // (worker, round) already at the start line
+        int deleted = 0, deleteRefused = 0, saved = 0;
+        QStringList refusals, unclear;
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, kWorkstations, kRounds, [&](db::Db& conn, int worker, int round) {
+                bool first = false;
+                {
+                    QMutexLocker lock(&mutex);
+                    first = started.insert({worker, round}).second;
+                }
+                if (first) // a round tried again after a busy refusal does not wait twice
+                    start.arrive_and_wait();
+                const qint64 key = keys[round];
+                QString refusal;
+                try {
+                    if (worker == 0)
+                        race.remove(conn, key);
+                    else
+                        race.save(conn, worker, round, key);
+                } catch (const db::DbError& e) {
+                    if (e.number() != db::kMasterGone && e.number() != ui::kEntryInUse)
+                        throw; // anything else is a failure of the run
+                    refusal = e.description();
+                } catch (const std::exception& e) {
+                    refusal = QString::fromUtf8(e.what());
+                }
+                QMutexLocker lock(&mutex);
+                if (refusal.isEmpty()) {
+                    (worker == 0 ? deleted : saved)++;
+                    return;
+                }
+                if (worker == 0)
+                    ++deleteRefused;
+                else
+                    refusals << refusal;
+                // A delete refused names what uses the row, as its screens always did.
+                if (const QString w = engineWordIn(refusal, worker == 0); !w.isEmpty())
+                    unclear << QStringLiteral("%1 (\"%2\")").arg(refusal, w);
+            });
+        const QString what = QLatin1String(race.name);
+        QVERIFY2(out.failures.isEmpty(), qPrintable(what + QLatin1String(": ") + out.failures.join('\n')));
+        QVERIFY2(unclear.isEmpty(), qPrintable(what + QLatin1String(": ") + unclear.join('\n')));
+        QCOMPARE(deleted + deleteRefused, kRounds);
+        QCOMPARE(saved + int(refusals.size()), kRounds * (kWorkstations - 1));
+        QVERIFY2(pointingNowhere(t.db()).isEmpty(),
+                 qPrintable(what + QLatin1String(": ") + pointingNowhere(t.db()).join(", ")));
+        // A master that is still there was kept by a save or a delete that lost;
+        // one that is gone left no document naming it (checked above).
+        const qint64 left =
+            SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= :lo AND %2 <= :hi")
+                                 .arg(race.table, race.keyColumn),
+                             {{QStringLiteral(":lo"), keys.first()}, {QStringLiteral(":hi"), keys.last()}})
+                .toLongLong();
+        QCOMPARE(left, qint64(kRounds - deleted));
+        qInfo("%s: %d deleted, %d deletes refused, %d saved, %d saves refused", race.name, deleted,
+              deleteRefused, saved, int(refusals.size()));
+    }
+}
+
+void TestMasterRacesOffice::goneMasterRefusesInPlainWords() {
+    // A list loaded before the delete still offers the master: each writer
+    // refuses the save in plain words and writes nothing.
+    test::TestDb t;
+    seedOffice();
+    test::library::putCopy(900, QStringLiteral("1"), 900);
+    static constexpr qint64 gone = 999;
+    const QString goneEnrolment =
+        QStringLiteral("This student's enrolment no longer exists; nothing was saved.");
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        QString expected;
+        QString table; // nothing written here
+    };
+    const auto staffMember = [](qint64 sno) {
+        QList<library::StaffMemberRow> rows(1);
+        rows[0].sno = sno;
+        rows[0].name = QStringLiteral("GONE");
+        rows[0].prefix = QStringLiteral("ST");
+        rows[0].number = QStringLiteral("4");
+        rows[0].date = QStringLiteral("01-Jul-2026");
+        rows[0].edited = true;
+        library::StaffMembershipWriter().save(rows);
+    };
+    const QList<Case> cases{
+        {"book bill, subject gone",
+         [] {
+             library::BookBill b = bookBill(gone, 1, 0);
+             library::BookBillWriter(library::BillSeries::library(QStringLiteral("SCHOOL"))).save(b, 1);
+         },
+         QStringLiteral("This subject no longer exists; nothing was saved."),
+         QStringLiteral("BOOK_BILL_MASTER")},
+        {"specimen bill, supplier gone",
+         [] {
+             library::BookBill b = bookBill(1, 1, 0);
+             b.vendorId = gone;
+             library::BookBillWriter(library::BillSeries::specimenBooks()).save(b, 1);
+         },
+         QStringLiteral("This supplier no longer exists; nothing was saved."),
+         QStringLiteral("SPECIMAN_BOOK_BILL_MASTER")},
+        {"book-bank issue, enrolment gone",
+         [] {
+             library::BookBankWriter().saveIssue(0, QStringLiteral("SCH"), gone, QDate(2026, 7, 10),
+                                                 {bankLine(900)});
+         },
+         goneEnrolment, QStringLiteral("BOOK_BANK_ISSUE")},
+        {"book-bank issue, copy gone",
+         [] {
+             library::BookBankWriter().saveIssue(0, QStringLiteral("SCH"), kPupils[0], QDate(2026, 7, 10),
+                                                 {bankLine(gone)});
+         },
+         QStringLiteral("Book 999 is no longer available; nothing was saved."),
+         QStringLiteral("BOOK_BANK_ISSUE")},
+        {"membership, enrolment gone", [] { library::MembershipWriter().replace(gone, membership(1)); },
+         goneEnrolment, QStringLiteral("STUDENT_LIB_REG")},
+        {"clearance, enrolment gone",
+         [] {
+             library::NoDuesWriter().clear(
+                 gone, library::Clearance{library::Department::Lab, QDate(2026, 7, 3), {}, {}});
+         },
+         goneEnrolment, QStringLiteral("NO_DUES")},
+        {"staff membership, employee gone", [&] { staffMember(gone); },
+         QStringLiteral("This employee no longer exists; nothing was saved."),
+         QStringLiteral("EMPLOYEE_LIB_REG")},
+        {"staff requisition, employee gone",
+         [] {
+             requisitions::RequisitionWriter(requisitions::RequisitionSubject::staff())
+                 .save(requisition(gone));
+         },
+         QStringLiteral("This employee no longer exists; nothing was saved."),
+         QStringLiteral("STAFF_REQUISITION")},
+        {"student requisition, head gone",
+         [] {
+             requisitions::RequisitionWriter(requisitions::RequisitionSubject::student())
+                 .save(requisition(kPupils[0], int(gone)));
+         },
+         QStringLiteral("This requisition head no longer exists; nothing was saved."),
+         QStringLiteral("STUDENT_REQUISITION")},
+        {"marks, paper gone", [] { exams::MarksWriter(db::Db::main()).save(marksChoice(gone), marksRows()); },
+         QStringLiteral("The paper is no longer there: nothing was saved."), QStringLiteral("MARKSHEET")},
+        {"employee, designation gone",
+         [] {
+             hr::EmployeeRecord r = test::hr::sampleRecord();
+             r.desigId = gone;
+             hr::EmployeeStore().add(r);
+         },
+         QStringLiteral("This designation no longer exists; nothing was saved."),
+         QStringLiteral("EMPLOYEE_MASTER")},
+        {
+            "city master row, state gone",
+            [] {
+                ui::writeMasterRow(
+                    db::Db::main(), cityRows(), {QStringLiteral("CITY_NAME"), QStringLiteral("STATE_ID")},
+                    {QStringLiteral("NOWHERE"), QVariant::fromValue<qlonglong>(gone)}, std::nullopt);
+            },
+            QStringLiteral("This state no longer exists; nothing was saved."),
+            QStringLiteral("CITY_MASTER"),
+        },
+        {"ledger, group gone",
+         [] {
+             accounts::LedgerRecord r;
+             r.name = QStringLiteral("STRAY HEAD");
+             r.groupId = int(gone);
+             accounts::Ledgers().saveLedger(r, true);
+         },
+         QStringLiteral("The group chosen under does not exist any more"), QStringLiteral("LEDGER_MASTER")},
+    };
+    for (const Case& c : cases) {
+        const qint64 before =
+            SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong();
+        QString shown;
+        try {
+            c.save();
+        } catch (const std::exception& e) {
+            shown = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(shown == c.expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), shown)));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong(),
+                 before);
+    }
+    QVERIFY2(pointingNowhere(t.db()).isEmpty(), qPrintable(pointingNowhere(t.db()).join(", ")));
+}
+
+QTEST_GUILESS_MAIN(TestMasterRacesOffice)
+#include "tst_masterraces_office.moc"
