@@ -315,9 +315,12 @@ QString PostingWriter::selectedColumns() {
         "SUB_ID, BANK_CASH, CHEQUE_NO, DEBIT, CREDIT, PARTY_NAME, NARRATION1, NARRATION2");
 }
 
-qint64 PostingWriter::firstTransId() {
+qint64 PostingWriter::firstTransId(int rows) {
     requireTransaction("Posting");
-    return db::NumberAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"));
+    // The count taken in one step: the keys are consecutive.
+    return db::KeyAllocator::next(m_db, QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"),
+                                  rows)
+        .constFirst();
 }
 
 int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds) {

@@ -137,12 +137,13 @@ public:
     qint64 nextVoucherNo(const QString& kind);
 
     // Long runs (a month's salary sheet) write their rows set-based: the
-    // first TRANS_ID of the run, taken under the series lock, then one
-    // INSERT ... SELECT whose SELECT gives the columns of selectedColumns() in
-    // order and numbers its rows on from that id. The caller's SELECT binds
-    // every value. Returns the rows written.
+    // first of `rows` TRANS_IDs taken together from the key series (never one
+    // handed out before, a deleted row's included), then one INSERT ... SELECT
+    // whose SELECT gives the columns of selectedColumns() in order and numbers
+    // its rows on from that id, up to `rows` of them. The caller's SELECT
+    // binds every value. Returns the rows written.
     static QString selectedColumns();
-    qint64 firstTransId();
+    qint64 firstTransId(int rows);
     int writeSelected(const QString& select, const QVariantMap& binds);
     // Deletes the rows of one kind and month text of a firm whose holder is
     // one of `holders`, a SELECT of holder numbers (binds for it in `binds`).

@@ -4,6 +4,7 @@
 #include "accounts/ScreenHelpers.h"
 #include "accounts/Screens.h"
 #include "accounts/VoucherPrint.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -163,11 +164,13 @@ void frmVoucher::build() {
         m_debitBox = new QLineEdit(m_entry);
         m_debitBox->setObjectName(QStringLiteral("txtDebit"));
         makeNumberBox(m_debitBox);
+        ui::refuseAmountPastBound(m_debitBox);
         entry->addWidget(m_debitBox, 1, col++);
     }
     m_amountBox = new QLineEdit(m_entry);
     m_amountBox->setObjectName(QStringLiteral("TxtCredit"));
     makeNumberBox(m_amountBox);
+    ui::refuseAmountPastBound(m_amountBox);
     entry->addWidget(m_amountBox, 1, col++);
     m_insert = makeButton(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Ins"));
     m_insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
@@ -202,6 +205,8 @@ void frmVoucher::build() {
     m_grid->setColumnHidden(ColGroup, true);
     m_grid->verticalHeader()->hide();
     m_grid->installEventFilter(this);
+    // An amount typed over in a cell is held to the program's bound as in the boxes.
+    ui::boundAmountCells(m_grid, {ColDebit, ColCredit});
     connect(m_grid, &QTableWidget::itemChanged, this, [this] { recount(); });
     entry->addWidget(m_grid, 2, 0, 1, heads.size());
 
@@ -499,6 +504,12 @@ bool frmVoucher::insertLine() {
     const bool debitSide =
         twoSided ? m_side->currentText() == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;
     QLineEdit* box = twoSided && debitSide ? m_debitBox : m_amountBox;
+    // Ins pressed with the focus still in the box: the bound is asked here too.
+    if (!typedWithinAmountBound(box->text())) {
+        messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+        box->setFocus();
+        return false;
+    }
     const Money amount = cellAmount(ui::leadingNumberText(box->text()));
     const int index = m_ledger->currentIndex();
     const bool chosen = index >= 0 && m_ledger->itemText(index) == m_ledger->currentText() &&

@@ -14,6 +14,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
@@ -135,6 +136,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
                        {1, 0, 40, 6, 2, 3, 3, 5, 6, 3, 3, 6, 6});
     m_grid->setMinimumHeight(170);
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
+    // A rate or quantity past the program's amount bound is refused as typed.
+    m_editing->setAmountColumns({ColX, ColQty, ColFree, ColRate});
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
         QTableWidgetItem* it = m_grid->item(r, c);
@@ -177,6 +180,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addLayout(totals, row, 0, 1, 8);
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
         numberBox(e);
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_total, m_disc, m_net})
+        ui::refuseAmountPastBound(e);
     // Number boxes show the number they read as once left; the rate stays as typed.
     for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
         connect(e, &QLineEdit::editingFinished, e, [e] {

@@ -13,6 +13,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
@@ -181,6 +182,8 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         ui::showNumberWhenLeft(m_rate); // any key is typed; the number it reads shows once left
     else
         numberBox(m_rate);
+    for (QLineEdit* e : {m_qty, m_rate})
+        ui::refuseAmountPastBound(e);
     auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
     lineRow->addWidget(item.add);

@@ -10,6 +10,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -94,6 +95,8 @@ void frmItemOpening::buildUi() {
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("NO"), QString(), QStringLiteral("STORES"), QStringLiteral("QTY")});
     m_grid->setColumnHidden(ColStoreId, true);
+    // A quantity past the program's amount bound is refused as typed.
+    ui::boundAmountCells(m_grid, {ColQty});
     m_grid->verticalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setSectionResizeMode(ColStore, QHeaderView::Stretch);
     g->addWidget(m_grid, r, 0, 1, 4);

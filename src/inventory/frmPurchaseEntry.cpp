@@ -102,6 +102,9 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
                          m_labour, m_petrol, m_st, m_billVat, m_net})
         numberBox(e);
+    for (QLineEdit* e :
+         {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_total, m_disc, m_frt, m_labour, m_petrol, m_net})
+        ui::refuseAmountPastBound(e);
     // The goods receipt posts the net the rule gives; it is not typed over there.
     m_net->setReadOnly(m_policy.fromOrder);
 
@@ -113,6 +116,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     m_grid->setColumnHidden(ColTake, !m_policy.fromOrder);
     // Quantities, issue quantities, rate and VAT are typed over in place.
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
+    // A rate or quantity past the program's amount bound is refused as typed.
+    m_editing->setAmountColumns({ColQty, ColFree, ColIssue, ColIssueFree, ColRate});
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
     // A cell or the grid left works the lines out again, once a line was changed:
     // an entry recalled and not touched keeps its stored figures.
@@ -727,8 +732,9 @@ void PurchaseEntryScreen::workOutRow(int row) {
         if (q.next()) {
             const Decimal4 measure = Decimal4::fromVariant(q.value(0));
             for (auto [typed, issue] : {std::pair{ColQty, ColIssue}, {ColFree, ColIssueFree}})
-                ui::setGridText(m_grid, row, issue,
-                                Decimal4::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
+                ui::setGridText(
+                    m_grid, row, issue,
+                    Decimal4::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
         }
     } catch (const db::DbError&) {
     }

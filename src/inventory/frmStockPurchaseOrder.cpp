@@ -14,6 +14,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
@@ -66,6 +67,8 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     m_rate = entryLine("txtRate", 15);
     numberBox(m_qty);
     numberBox(m_rate);
+    for (QLineEdit* e : {m_qty, m_rate})
+        ui::refuseAmountPastBound(e);
     auto* insert = insertButton();
     m_grid = makeLinesGrid(8, ColNo, ColItem, ColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("NAME"),

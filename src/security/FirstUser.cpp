@@ -2,7 +2,7 @@
 
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
-#include "platform/db/NumberAllocator.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "security/PasswordCipher.h"
@@ -108,15 +108,22 @@ void prepareNewDatabase(db::Db& db) {
         .exec();
     // Every right on every module, numbered after the rows already there.
     db::SqlQuery::run(db, QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
-    // Keys from the series under its lock (the seed's SUB_MENU_IDs start at 1).
-    const qint64 base =
-        db::NumberAllocator::next(db, QStringLiteral("ROLE_MANAGER"), QStringLiteral("ROLE_ID")) - 1;
+    // Keys from the key series, one per module, taken together (consecutive)
+    // and handed out in module order: never one a removed row had.
+    const int modules =
+        db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM SUB_MENU_MASTER")).toInt();
+    const qint64 base = modules == 0 ? 0
+                                     : db::KeyAllocator::next(db, QStringLiteral("ROLE_MANAGER"),
+                                                              QStringLiteral("ROLE_ID"), modules)
+                                               .constFirst() -
+                                           1;
     db::SqlQuery rights(
         db,
         QStringLiteral("INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "
                        "SEARCH_STATUS, DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) "
-                       "SELECT SUB_MENU_ID + :base, 1, SUB_MENU_ID, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' "
-                       "FROM SUB_MENU_MASTER"));
+                       "SELECT CAST(:base AS BIGINT) + ROW_NUMBER() OVER (ORDER BY SUB_MENU_ID), 1, "
+                       "SUB_MENU_ID, 'Y', 'Y', "
+                       "'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
     rights.bind(QStringLiteral(":base"), base).exec();
     tx.commit();
 }

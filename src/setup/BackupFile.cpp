@@ -1,5 +1,6 @@
 #include "setup/BackupFile.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -216,6 +218,48 @@ QStringList appliedFiles(db::Db& db) {
     while (q.next())
         names << q.value(0).toString();
     return names;
+}
+
+// The largest value of each column of `table` (in the order of `columns`)
+// whose declared type is a whole number of fewer than 64 bits: SMALLINT,
+// INTEGER; 0 for any other column. Both backends declare the same types
+// from the same schema text, so a restore refuses the same values on both:
+// SQLite would store any 64-bit number in an INTEGER column where
+// PostgreSQL refuses it, and a first-format backup (no checksum) damaged in
+// a number must not restore on one and not the other.
+QList<qint64> integerLimits(db::Db& db, const QString& table, const QStringList& columns) {
+    db::SqlQuery q(db, db.dialect().isPostgres()
+                           ? QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                            "WHERE table_schema = current_schema() AND UPPER(table_name) = "
+                                            "UPPER(:t)")
+                           : QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
+    q.bind(QStringLiteral(":t"), table).exec();
+    QHash<QString, qint64> limits;
+    while (q.next()) {
+        const QString type = q.value(1).toString().toUpper();
+        qint64 limit = 0;
+        if (type.contains(QLatin1String("SMALLINT")))
+            limit = std::numeric_limits<qint16>::max();
+        else if (type.contains(QLatin1String("INT")) && !type.contains(QLatin1String("BIGINT")))
+            limit = std::numeric_limits<qint32>::max();
+        limits.insert(q.value(0).toString().toUpper(), limit);
+    }
+    QList<qint64> out;
+    for (const QString& c : columns)
+        out << limits.value(c.toUpper(), 0);
+    return out;
+}
+
+// A whole number read for a column of `limit` (integerLimits) that does not
+// fit its type: refused as the engine refuses it, with nothing restored.
+void requireFits(const QVariant& v, qint64 limit, const QString& table, const QString& column) {
+    if (limit == 0 || v.typeId() != QMetaType::LongLong)
+        return;
+    const qint64 n = v.toLongLong();
+    if (n > limit || n < -limit - 1)
+        throw db::DbError(
+            db::kDbOutOfRange,
+            QStringLiteral("The value %1 of %2.%3 is beyond its column's type").arg(n).arg(table, column));
 }
 
 } // namespace
@@ -460,11 +504,15 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             requireName(columns[i]);
             marks << QStringLiteral(":v%1").arg(i);
         }
+        const QList<qint64> limits = integerLimits(db, name, columns);
         db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
         for (qint64 r = 0; r < rows; ++r) {
-            for (int i = 0; i < columns.size(); ++i)
-                ins.bind(marks[i], readValue(in));
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = readValue(in);
+                requireFits(v, limits[i], name, columns[i]);
+                ins.bind(marks[i], v);
+            }
             checkStream(in);
             ins.exec();
             report(name);

@@ -1,7 +1,9 @@
 #include "accounts/Screens.h"
 #include "accounts/VoucherPrint.h"
 #include "accounts/frmVoucher.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -167,6 +169,31 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), 0);
         fx.refused.clear();
         QVERIFY(s.onSave());
+    }
+
+    // An amount past the program's bound is refused where it is typed, with
+    // the one message of the bound: at Ins from the amount box, and in a cell
+    // typed over (which keeps what it held); the bound itself is taken.
+    void amountsPastTheBound() {
+        Fixture fx;
+        frmVoucher s(VoucherKind::payment());
+        QVERIFY(s.onAdd());
+        s.chooseLedger(40);
+        child<QLineEdit>(&s, "TxtCredit")->setText(QStringLiteral("100000000.01"));
+        QVERIFY(!s.insertLine());
+        QCOMPARE(fx.msgs->last()->text, amountBoundMessage());
+        QCOMPARE(s.lineCount(), 0);
+        addLine(s, 40, QStringLiteral("100000000"));
+        QCOMPARE(s.lineCount(), 1);
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        QVERIFY(test::activate(&s));
+        QVERIFY(test::enterIntoCell(grid, 0, frmVoucher::ColCredit, QStringLiteral("99999999.99")));
+        QCOMPARE(ui::gridText(grid, 0, frmVoucher::ColCredit), QStringLiteral("99999999.99"));
+        const size_t shown = fx.msgs->shown.size();
+        QVERIFY(test::enterIntoCell(grid, 0, frmVoucher::ColCredit, QStringLiteral("100000000.01")));
+        QTRY_COMPARE(fx.msgs->shown.size(), shown + 1);
+        QCOMPARE(fx.msgs->last()->text, amountBoundMessage());
+        QCOMPARE(ui::gridText(grid, 0, frmVoucher::ColCredit), QStringLiteral("99999999.99"));
     }
 
     // Leaving the voucher list holding a number that is no voucher says

@@ -153,12 +153,10 @@ private slots:
         // HRA, never a negative one.
         const struct {
             Money total, hra, rowTotal;
-        } lowTotals[] = {{rupees(11500), rupees(1500), rupees(11500)},
-                         {rupees(11000), rupees(1000), rupees(11000)},
-                         {rupees(10001), rupees(1), rupees(10001)},
-                         {rupees(10000), Money(), rupees(10000)},
-                         {rupees(9000), Money(), rupees(10000)},
-                         {Money(), Money(), rupees(10000)}};
+        } lowTotals[] = {
+            {rupees(11500), rupees(1500), rupees(11500)}, {rupees(11000), rupees(1000), rupees(11000)},
+            {rupees(10001), rupees(1), rupees(10001)},    {rupees(10000), Money(), rupees(10000)},
+            {rupees(9000), Money(), rupees(10000)},       {Money(), Money(), rupees(10000)}};
         for (const auto& c : lowTotals) {
             const SalaryRow low =
                 s::newRow(1, {}, rupees(10000), c.total, 1500, 30, 30 * thr::kMillion, Money());
@@ -281,10 +279,12 @@ private slots:
         QCOMPARE(missing.rows[0].present, 0);
         const thr::SavedSheet added = store.saveAddition(key, missing);
         QCOMPARE(added.voucherNo, 42);
-        QCOMPARE(added.firstTransId, 81);
+        // The posting keys come from their series: above every key handed out
+        // before (506), although those rows were deleted and 80 is the largest now.
+        QCOMPARE(added.firstTransId, 507);
         QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID IN (42, 43)")), 2);
         QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"),
-                       QStringLiteral("TRANS_ID BETWEEN 81 AND 84 AND VOUCHER_NO = 42151226 AND "
+                       QStringLiteral("TRANS_ID BETWEEN 507 AND 510 AND VOUCHER_NO = 42151226 AND "
                                       "VENDER_VOUCHER_NO = 'SAL-42'")),
                  4);
         QCOMPARE(store.fillNew(key, 30, true).rows.size(), 0);
@@ -584,7 +584,8 @@ private slots:
         QVERIFY(w->saveAndExit());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(alive.isNull());
-        QCOMPARE(value(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL")).toLongLong(), rupees(500).paise());
+        QCOMPARE(value(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL")).toLongLong(),
+                 rupees(500).paise());
     }
 
     // The screen: days checked at Ok, the sheet shown, a typed PRESENT

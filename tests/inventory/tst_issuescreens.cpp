@@ -6,6 +6,7 @@
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/PurchaseOrders.h"
 #include "inventory/frmStockPurchaseOrder.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
@@ -450,11 +451,26 @@ void TestIssueScreens::cellsEditedInPlace() {
     QVERIFY(!addLine(s, 3, "8901234567890", "", "", "45", ""));
     QCOMPARE(msgs->last()->text, kLineTooLarge);
     QCOMPARE(s.lineCount(), 2);
-    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("99999999999999")));
-    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    // A rate or quantity past the program's amount bound is refused as typed,
+    // with the one message of the bound, and the cell keeps what it held; the
+    // bound itself is taken. VAT is a percent, not bounded as an amount.
+    for (int c : {IssueSlipScreen::ColX, IssueSlipScreen::ColQty, IssueSlipScreen::ColFree,
+                  IssueSlipScreen::ColRate}) {
+        QCOMPARE(e->refusal(0, c, QStringLiteral("100000000.01")), amountBoundMessage());
+        QCOMPARE(e->refusal(0, c, QStringLiteral("100000000")), QString());
+    }
+    QCOMPARE(e->refusal(0, IssueSlipScreen::ColVat, QStringLiteral("100000000.01")), QString());
+    QVERIFY(!e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("99999999999999")));
+    QCOMPARE(msgs->last()->text, amountBoundMessage());
     QCOMPARE(cell(s, 1, IssueSlipScreen::ColRate), QStringLiteral("10"));
-    QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("99999999999999")));
+    QVERIFY(!e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("99999999999999")));
     QCOMPARE(cell(s, 0, IssueSlipScreen::ColX), QStringLiteral("2"));
+    // Within the bound but too large to work out with the line's other figures.
+    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("100000000")));
+    QVERIFY(e->typeInto(1, IssueSlipScreen::ColQty, QStringLiteral("100000000")));
+    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    QCOMPARE(cell(s, 1, IssueSlipScreen::ColQty), QStringLiteral("4"));
+    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("10")));
     s.workOutRow(0);
     QCOMPARE(figuresOf(s, 0), QStringLiteral("2/8/60/63"));
     QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("0")));

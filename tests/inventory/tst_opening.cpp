@@ -1,12 +1,15 @@
 #include "InventoryFixture.h"
 #include "fixtures/Concurrency.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/OpeningStock.h"
 #include "inventory/Refusal.h"
 #include "inventory/frmItemOpening.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/ui/Grid.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -105,6 +108,20 @@ void TestOpeningStock::screenSavesAndRefuses() {
     QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtItemName"))->text(), QStringLiteral("PEN"));
     QVERIFY(s.findChild<QLineEdit*>(QStringLiteral("txtItemName"))->isReadOnly());
     s.clickEdit();
+    {
+        // A quantity past the program's amount bound is refused as typed, with
+        // the one message of the bound; the cell keeps what it held.
+        QVERIFY(test::activate(&s));
+        auto* grid = s.findChild<QTableWidget*>();
+        QVERIFY(test::enterIntoCell(grid, 0, 3, QStringLiteral("100000000")));
+        QCOMPARE(ui::gridText(grid, 0, 3), QStringLiteral("100000000"));
+        const size_t shown = msgs->shown.size();
+        QVERIFY(test::enterIntoCell(grid, 0, 3, QStringLiteral("100000000.01")));
+        QTRY_COMPARE(msgs->shown.size(), shown + 1);
+        QCOMPARE(msgs->last()->text, amountBoundMessage());
+        QCOMPARE(ui::gridText(grid, 0, 3), QStringLiteral("100000000"));
+        s.hide();
+    }
     s.setQuantity(QStringLiteral("KITCHEN"), QStringLiteral("abc"));
     s.clickAdd();
     QVERIFY(msgs->last() && msgs->last()->text.contains(QStringLiteral("KITCHEN")));

@@ -5,6 +5,7 @@
 #include "inventory/PurchaseOrders.h"
 #include "inventory/StockFigure.h"
 #include "inventory/frmPurchaseEntry.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
@@ -240,6 +241,17 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("60"));
     QVERIFY(!s.cellEditing()->typeInto(0, 2, QStringLiteral("X")));
     QVERIFY(!s.cellEditing()->typeInto(0, 10, QStringLiteral("1")));
+    // QTY, F., IS Q, IS F and RATE refuse a figure past the program's amount
+    // bound as typed (the one message of the bound), the bound itself taken;
+    // VAT is a percent. A refused cell keeps what it held.
+    for (int c : {4, 5, 6, 7, 8}) {
+        QCOMPARE(s.cellEditing()->refusal(0, c, QStringLiteral("100000000.01")), amountBoundMessage());
+        QCOMPARE(s.cellEditing()->refusal(0, c, QStringLiteral("100000000")), QString());
+    }
+    QCOMPARE(s.cellEditing()->refusal(0, 9, QStringLiteral("100000000.01")), QString());
+    QVERIFY(!s.cellEditing()->typeInto(0, 8, QStringLiteral("99999999999999")));
+    QCOMPARE(msgs->last()->text, amountBoundMessage());
+    QCOMPARE(ui::gridText(s.grid(), 0, 8), QStringLiteral("12.5"));
     // Saved while the grid keeps the focus (as Alt+S does): the bill total,
     // its net and the postings follow the line as typed, not the 10 inserted.
     s.clickAdd();

@@ -11,6 +11,9 @@
 #include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/setup/FeeStructures.h"
+#include "hr/EmployeeStore.h"
+#include "hr/HrFixture.h"
+#include "hr/payroll/PayrollStore.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/IssueSlips.h"
 #include "inventory/Suppliers.h"
@@ -20,6 +23,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/RowSet.h"
+#include "security/FirstUser.h"
 #include "security/UserRights.h"
 
 #include <QFile>
@@ -153,7 +157,8 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MARKSHEET WHERE PAPER_ID = 1")), 4);
         // The rows new to the sheet took keys above every key used, the kept
         // row's too; BINA's row, saved again, kept its own.
-        QCOMPARE(scalar(QStringLiteral("SELECT MIN(MARKSHEET_ID) FROM MARKSHEET WHERE SEM_ID IN (11, 13)")) > 51,
+        QCOMPARE(scalar(QStringLiteral("SELECT MIN(MARKSHEET_ID) FROM MARKSHEET WHERE SEM_ID IN (11, 13)")) >
+                     51,
                  true);
         QCOMPARE(scalar(QStringLiteral("SELECT MARKSHEET_ID FROM MARKSHEET WHERE SEM_ID = 12")), binaKey);
         const QString record = QStringLiteral("MARKSHEET.SEM_ID = 4242 has no STUDENT_SEM_DETAILS row");
@@ -330,6 +335,10 @@ private slots:
             << QStringLiteral("marks") << QStringList{QStringLiteral("MARKSHEET.MARKSHEET_ID")};
         QTest::newRow("user rights saved again")
             << QStringLiteral("rights") << QStringList{QStringLiteral("ROLE_MANAGER.ROLE_ID")};
+        QTest::newRow("first user made again after its removal")
+            << QStringLiteral("first user") << QStringList{QStringLiteral("ROLE_MANAGER.ROLE_ID")};
+        QTest::newRow("salary sheet saved again")
+            << QStringLiteral("salary") << QStringList{QStringLiteral("TRANSECTION_MASTER.TRANS_ID")};
     }
     void lineKeysAreNeverGivenAgain() {
         QFETCH(QString, kind);
@@ -337,10 +346,17 @@ private slots:
         using Fx = test::VoucherFixture;
         std::unique_ptr<Fx> feeSchool;
         std::unique_ptr<test::ExamsFixture> examSchool;
-        if (kind == QLatin1String("marks"))
+        std::unique_ptr<TestDb> office; // the staff office, or a new database's first user
+        if (kind == QLatin1String("marks")) {
             examSchool = std::make_unique<test::ExamsFixture>();
-        else
+        } else if (kind == QLatin1String("salary") || kind == QLatin1String("first user")) {
+            office = std::make_unique<TestDb>();
+            if (kind == QLatin1String("salary"))
+                test::hr::seedOffice();
+        } else {
             feeSchool = std::make_unique<Fx>();
+        }
+        const auto freshSession = qScopeGuard([] { resetSession(); });
 
         const fees::StructureKey key{1, 1, session().financialYearText, QStringLiteral("DAY-BOARDERS")};
         std::vector<security::ModuleRights> modules = security::UserRights::listModules();
@@ -420,6 +436,32 @@ private slots:
         } else if (kind == QLatin1String("rights")) {
             first = [&] { rights(QStringLiteral("Y")); };
             second = [&] { rights(QStringLiteral("N")); };
+        } else if (kind == QLatin1String("first user")) {
+            settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("abcd"));
+            first = [&] { security::prepareNewDatabase(db::Db::main()); };
+            undo = [&] {
+                SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
+                SqlQuery::run(QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = 1"));
+            };
+            second = first;
+        } else if (kind == QLatin1String("salary")) {
+            // The sheet saved again replaces its rows and postings: the new
+            // postings take keys above those of the rows it deleted.
+            for (const char* name : {"AMAR", "BHOLA"}) {
+                auto r = test::hr::sampleRecord(QLatin1String(name));
+                r.basic = Money::fromRupees(10000);
+                r.total = Money::fromRupees(13000);
+                hr::EmployeeStore().add(r);
+            }
+            const hr::SheetKey sheet{test::hr::kFirmA, test::hr::kPermanent, QDate(2026, 12, 15), 30};
+            first = [sheet] {
+                hr::PayrollStore store(db::Db::main());
+                store.save(sheet, store.fillNew(sheet, 30));
+            };
+            second = [sheet] {
+                hr::PayrollStore store(db::Db::main());
+                store.save(sheet, store.reload(sheet));
+            };
         }
         QVERIFY(first && second);
 

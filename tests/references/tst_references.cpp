@@ -22,6 +22,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/References.h"
+#include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/TableWords.h"
 #include "platform/db/Transaction.h"
@@ -618,20 +619,35 @@ private slots:
         }
     }
 
-    // A database an older version wrote may hold rows pointing nowhere: the
+    // A database an older version wrote may hold rows pointing nowhere, the
+    // uses a delete asks about included (a supplier whose ledger is gone): the
     // start-up check writes each to catcherr.txt with its table and key and
-    // leaves it as it is.
+    // leaves it as it is; the database's reference check finds both kinds,
+    // and 0 names nothing. The database still opens.
     void startUpCheckReportsOrphansAndKeepsThem() {
         test::TestDb t;
         seedSchool();
         test::TestDb::runWithoutReferences(QStringLiteral(
             "INSERT INTO VEHICLE_STUDENT (VS_ID, SEM_ID, VEHICLE_ID_IN) VALUES (7, 4242, NULL)"));
-        QCOMPARE(db::References::reportOrphans(db::Db::main()), 1);
-        QVERIFY2(catcherr().contains(
-                     QStringLiteral("VEHICLE_STUDENT.SEM_ID = 4242 has no STUDENT_SEM_DETAILS row")),
-                 qPrintable(catcherr()));
+        run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_NAME) VALUES (5000, 'OLD PAPER "
+                           "MART'), (0, 'NO SUPPLIER')"));
+        const QStringList broken = db::References::brokenReferences(db::Db::main());
+        QVERIFY2(broken.contains(QStringLiteral("VEHICLE_STUDENT.SEM_ID")) &&
+                     broken.contains(QStringLiteral("VENDOR_MASTER.VENDOR_ID")),
+                 qPrintable(broken.join(QStringLiteral(", "))));
+        QVERIFY(!db::References::brokenReferences(db::Db::main(), db::References::Covering::Enforced)
+                     .contains(QStringLiteral("VENDOR_MASTER.VENDOR_ID")));
+        QCOMPARE(db::References::reportOrphans(db::Db::main()), 2);
+        for (const char* record : {"VEHICLE_STUDENT.SEM_ID = 4242 has no STUDENT_SEM_DETAILS row",
+                                   "VENDOR_MASTER.VENDOR_ID = 5000 has no LEDGER_MASTER row"})
+            QVERIFY2(catcherr().count(QLatin1String(record)) == 1, qPrintable(catcherr()));
+        QVERIFY(!catcherr().contains(QLatin1String("VENDOR_MASTER.VENDOR_ID = 0 ")));
+        db::SchemaRunner(db::Db::main()).migrate();
         QCOMPARE(count(QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VS_ID = 7")), 1);
+        QCOMPARE(count(QStringLiteral("VENDOR_MASTER")), 2);
         test::TestDb::runWithoutReferences(QStringLiteral("DELETE FROM VEHICLE_STUDENT WHERE VS_ID = 7"));
+        run(QStringLiteral("DELETE FROM VENDOR_MASTER"));
+        QCOMPARE(db::References::brokenReferences(db::Db::main()), QStringList());
     }
 
     // The catalogue is read from the schema: every reference names a table

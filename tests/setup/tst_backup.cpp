@@ -45,7 +45,8 @@ QMap<QString, QStringList> allRows(Db& d) {
 // What differs between a restored database and the rows it was backed up
 // from (empty when nothing): every table alike, but the key series, which a
 // restore may only raise (above keys the source's rows used without them).
-QString restoredDiffers(const QMap<QString, QStringList>& restored, const QMap<QString, QStringList>& source) {
+QString restoredDiffers(const QMap<QString, QStringList>& restored,
+                        const QMap<QString, QStringList>& source) {
     const QString keys = QStringLiteral("TELVO_KEYS");
     if (restored.keys() != source.keys())
         return QStringLiteral("the tables differ");
@@ -406,20 +407,32 @@ private slots:
     }
 
     // A first-format backup (no checksum) damaged in a number: restored after
-    // Yes, PostgreSQL refuses the number for its integer column; the user
-    // reads a clear refusal and no database is left behind. SQLite's integer
-    // columns hold 64 bits, so there the number fits and is restored as read.
+    // Yes, the number is past its column's type (INTEGER) and the restore
+    // refuses it alike on both backends, although SQLite's integer columns
+    // would hold it: the user reads a clear refusal and no database is left
+    // behind. The edges of the type themselves are restored.
+    void damagedOldBackupIsRefusedWhole_data() {
+        QTest::addColumn<qint64>("damaged");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("past 32 bits") << qint64(34359743699) << true;
+        QTest::newRow("one past the largest") << qint64(2147483648) << true;
+        QTest::newRow("one below the smallest") << qint64(-2147483649) << true;
+        QTest::newRow("the largest") << qint64(2147483647) << false;
+        QTest::newRow("the smallest") << qint64(-2147483648) << false;
+    }
     void damagedOldBackupIsRefusedWhole() {
+        const QString column = QStringLiteral("CENTER_CODE_NUM");
+        QFETCH(qint64, damaged);
+        QFETCH(bool, refused);
         test::TestDb t;
         addRows(t.db());
         SqlQuery::run(
-            t.db(), QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 7654321 WHERE CENTER_ID = 2"));
+            t.db(), QStringLiteral("UPDATE CENTER_MASTER SET %1 = 7654321 WHERE CENTER_ID = 2").arg(column));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.bkf"));
         QByteArray bytes = asFirstFormat(backUp(t, file));
         const qsizetype at = bytes.indexOf(wholeNumber(7654321));
         QVERIFY(at > 0);
-        const qint64 damaged = 34359743699;
         bytes.replace(at, 9, wholeNumber(damaged));
         QVERIFY(rewrite(file, bytes));
 
@@ -431,11 +444,11 @@ private slots:
         r.setDatabaseName(target.name);
         r.setFileName(file);
         const bool restored = r.restore();
-        if (t.backend() == Backend::SQLite) {
+        if (!refused) {
             QVERIFY2(restored, qPrintable(r.lastError()));
             QCOMPARE(SqlQuery::scalar(
                          *target.open(),
-                         QStringLiteral("SELECT CENTER_CODE_NUM FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                         QStringLiteral("SELECT %1 FROM CENTER_MASTER WHERE CENTER_ID = 2").arg(column))
                          .toLongLong(),
                      damaged);
             return;
@@ -446,9 +459,12 @@ private slots:
                                 "may be damaged: nothing was restored.")
                      .arg(file));
         QVERIFY(!target.exists());
-        QVERIFY(!SqlQuery::scalar(t.db(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname LIKE :n"),
-                                  {{QStringLiteral(":n"), target.name.left(40) + QStringLiteral("%")}})
-                     .isValid());
+        QVERIFY(target.strayFiles().isEmpty());
+        if (t.backend() == Backend::PostgreSQL)
+            QVERIFY(!SqlQuery::scalar(t.db(),
+                                      QStringLiteral("SELECT 1 FROM pg_database WHERE datname LIKE :n"),
+                                      {{QStringLiteral(":n"), target.name.left(40) + QStringLiteral("%")}})
+                         .isValid());
     }
 
     // The names are checked after the server is reached; the database name first.

@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "hr/muster/MusterFigures.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -135,6 +136,29 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
             .arg(QLatin1String(kWorkTable), kAmountColumns.join(QStringLiteral(", ")),
                  cells.join(QStringLiteral(", ")), d.jsonRows(QStringLiteral(":rows"))),
         {{QStringLiteral(":rows"), QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))}});
+}
+
+// Holds what the sheet names in the saving transaction, so that a master
+// deleted meanwhile either waits for the save and is then refused as in use,
+// or has gone first and the save is refused: the employees of the grid (the
+// work table's shown rows, one statement however many), the recruitment
+// type, the firm, and the salary and cash ledgers and groups of the
+// postings. Tables in name order, as every hold.
+void holdMasters(db::Db& db, const SheetKey& key) {
+    using db::MasterHold;
+    const auto noun = [](const char* table) { return MasterHold::nounOf(QLatin1String(table)); };
+    MasterHold::holdKeySet(
+        db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
+        QStringLiteral("SELECT SNO FROM %1 WHERE SHOWN = 1").arg(QLatin1String(kWorkTable)), {},
+        noun("EMPLOYEE_MASTER"));
+    MasterHold::hold(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"),
+                     QVariantList{accounts::group::Salary, accounts::group::Cash}, noun("GROUP_MASTER"));
+    MasterHold::hold(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
+                     QVariantList{accounts::ledger::Salary, accounts::ledger::Cash}, noun("LEDGER_MASTER"));
+    MasterHold::hold(db, QStringLiteral("RECRUITMENT_MASTER"), QStringLiteral("RECR_ID"), big(key.recrId),
+                     noun("RECRUITMENT_MASTER"));
+    MasterHold::hold(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), key.firmId,
+                     noun("UNIVERSITY_MASTER"));
 }
 
 // A date parameter in a select list: PostgreSQL is told its type.
@@ -278,8 +302,8 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
             why = salary::workedRefusal(r);
         }
         if (!why.isEmpty())
-            throw PayrollRefused(QStringLiteral("%1 The salary sheet of %2 was not saved.")
-                                     .arg(why, key.monthYear()));
+            throw PayrollRefused(
+                QStringLiteral("%1 The salary sheet of %2 was not saved.").arg(why, key.monthYear()));
     }
     if (addition && sheet.rows.isEmpty())
         return {};
@@ -288,13 +312,15 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
     const QString document =
         QStringLiteral("MONTHLY_DETAIL.%1.%2.%3").arg(key.firmId).arg(key.recrId).arg(monthYear);
     return db::withRetry(m_db, [&] {
-        // The sheet's own lock, with the series of both numbers in one fixed order.
-        m_db.lockSeries(
-            {document,
-             db::NumberAllocator::series(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID")),
-             db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
+        // The sheet's own lock first, then the masters it names, then the
+        // series of both numbers (the one lock order).
+        m_db.lockSeries({document});
         fillWorkTable(m_db, sheet);
         const QString work = QLatin1String(kWorkTable);
+        holdMasters(m_db, key);
+        m_db.lockSeries(
+            {db::NumberAllocator::series(QStringLiteral("MONTHLY_DETAIL"), QStringLiteral("MONTHLY_ID")),
+             db::NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))});
         // The first employee of the grid that a check finds refuses the save, by name.
         auto refuseFirst = [&](const QString& sql, const QVariantMap& binds, const QString& message) {
             db::SqlQuery q(m_db, sql.arg(work));
@@ -365,7 +391,7 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
              {QStringLiteral(":my"), monthYear}});
 
         accounts::PostingWriter writer(m_db);
-        saved.firstTransId = writer.firstTransId();
+        saved.firstTransId = writer.firstTransId(2 * saved.rows); // a salary and a cash row each
         // The generation's voucher number is the first MONTHLY_ID; the
         // addition's is that number followed by the date as ddMMyy.
         const qint64 voucherNo =

@@ -42,6 +42,16 @@ public:
     // The same for several keys (any order, repeats allowed).
     static void hold(Db& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
                      const QString& what);
+    // Holds, with one statement whatever their number, the rows of `table`
+    // whose `keyColumn` is one of the keys `keySelect` gives: a SELECT of one
+    // column (a work table's, a document's lines'), its values bound through
+    // `binds`; a key named twice counts once, a null key names nothing. The
+    // rows are held in ascending key order. When fewer rows are found than
+    // keys named, one of them is gone: DbError(kMasterGone, "This <what> no
+    // longer exists; nothing was saved."). For a long run (a month's salary
+    // sheet) whose statements do not grow with its rows.
+    static void holdKeySet(Db& db, const QString& table, const QString& keyColumn, const QString& keySelect,
+                           const QVariantMap& binds, const QString& what);
     // Holds row `key` of `table` when it is there; false when it is gone, for a
     // writer that refuses in words of its own.
     static bool tryHold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key);

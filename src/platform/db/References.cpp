@@ -285,12 +285,37 @@ bool References::removeUnlessUsed(Db& db, const QString& parent, const QString& 
     return true;
 }
 
-std::vector<Orphan> References::orphans(Db& db, int perReference) {
+namespace {
+// The rows of `r.table` whose `r.column` names a row `r.parent` does not
+// have. For a use the database does not enforce, 0 and an empty value name
+// nothing (an older version, and some writers still, write them for "none").
+QString pointingNowhere(const Reference& r, bool enforced) {
+    return QStringLiteral("c.%1 IS NOT NULL%2 AND NOT EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%1)")
+        .arg(r.column,
+             enforced
+                 ? QString()
+                 : QStringLiteral(" AND TRIM(CAST(c.%1 AS VARCHAR(255))) NOT IN ('0', '')").arg(r.column),
+             r.parent, r.parentColumn);
+}
+
+// The references a check covers, each with whether the database enforces it:
+// the enforced ones, then (AllUses) the uses a delete asks about.
+std::vector<std::pair<Reference, bool>> covered(References::Covering covering) {
+    std::vector<std::pair<Reference, bool>> out;
+    for (const Reference& r : References::all())
+        out.emplace_back(r, true);
+    if (covering == References::Covering::AllUses)
+        for (const Reference& r : References::unenforced())
+            out.emplace_back(r, false);
+    return out;
+}
+} // namespace
+
+std::vector<Orphan> References::orphans(Db& db, int perReference, Covering covering) {
     std::vector<Orphan> out;
-    for (const Reference& r : all()) {
-        SqlQuery q(db, QStringLiteral("SELECT c.%1 FROM %2 c WHERE c.%1 IS NOT NULL AND NOT EXISTS "
-                                      "(SELECT 1 FROM %3 p WHERE p.%4 = c.%1) ORDER BY c.%1 LIMIT %5")
-                           .arg(r.column, r.table, r.parent, r.parentColumn)
+    for (const auto& [r, enforced] : covered(covering)) {
+        SqlQuery q(db, QStringLiteral("SELECT c.%1 FROM %2 c WHERE %3 ORDER BY c.%1 LIMIT %4")
+                           .arg(r.column, r.table, pointingNowhere(r, enforced))
                            .arg(perReference));
         q.exec();
         while (q.next())
@@ -299,13 +324,11 @@ std::vector<Orphan> References::orphans(Db& db, int perReference) {
     return out;
 }
 
-QStringList References::brokenReferences(Db& db) {
+QStringList References::brokenReferences(Db& db, Covering covering) {
     QStringList parts;
-    for (const Reference& r : all())
-        parts << QStringLiteral(
-                     "SELECT '%1.%2' AS REF WHERE EXISTS (SELECT 1 FROM %1 c WHERE c.%2 IS NOT NULL AND "
-                     "NOT EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%2))")
-                     .arg(r.table, r.column, r.parent, r.parentColumn);
+    for (const auto& [r, enforced] : covered(covering))
+        parts << QStringLiteral("SELECT '%1.%2' AS REF WHERE EXISTS (SELECT 1 FROM %1 c WHERE %3)")
+                     .arg(r.table, r.column, pointingNowhere(r, enforced));
     QStringList out;
     if (!parts.isEmpty()) {
         SqlQuery q(db, parts.join(QStringLiteral(" UNION ALL ")));

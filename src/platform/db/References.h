@@ -65,11 +65,17 @@ public:
                                  const QVariant& key, qint32 number, const QString& refusal,
                                  const QStringList& ignoring = {});
 
+    // Which references a check covers: those the database enforces, or
+    // those and the uses a delete asks about (where 0 or an empty value
+    // names nothing, as an older version and some writers write for "none").
+    enum class Covering { Enforced, AllUses };
+
     // Every row that points nowhere, at most `perReference` of each reference.
-    static std::vector<Orphan> orphans(Db& db, int perReference = 50);
+    static std::vector<Orphan> orphans(Db& db, int perReference = 50, Covering covering = Covering::AllUses);
     // The references ("TABLE.COLUMN") that have a row pointing nowhere, asked
     // in one statement; on SQLite the database's own foreign_key_check too.
-    static QStringList brokenReferences(Db& db);
+    // It refuses nothing: an older database may hold such rows and keeps working.
+    static QStringList brokenReferences(Db& db, Covering covering = Covering::AllUses);
     // Writes one record per orphan to catcherr.txt ("TABLE.COLUMN = key has no
     // PARENT row"), changing nothing; returns how many were reported.
     static int reportOrphans(Db& db);

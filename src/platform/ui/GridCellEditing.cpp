@@ -29,6 +29,26 @@ bool amountCellRefused(QWidget* editor) {
     return true;
 }
 
+// Qt's own cell editor, whose amount columns refuse an amount past the bound.
+class BoundAmountDelegate : public QStyledItemDelegate {
+public:
+    BoundAmountDelegate(QSet<int> columns, QObject* parent)
+        : QStyledItemDelegate(parent), m_columns(std::move(columns)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (m_columns.contains(index.column()) && amountCellRefused(editor))
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    QSet<int> m_columns;
+};
+
+void boundAmountCells(QTableWidget* grid, QSet<int> columns) {
+    if (grid)
+        grid->setItemDelegate(new BoundAmountDelegate(std::move(columns), grid));
+}
+
 // The edit box of a cell: opened only in the editable columns while editing is
 // on; every committed edit is told on.
 class CellDelegate : public QStyledItemDelegate {

@@ -22,6 +22,12 @@ void commitOpenCellEditors(QWidget* form);
 // box has closed; the delegate then keeps the cell as it was.
 bool amountCellRefused(QWidget* editor);
 
+// The amount cells of a grid typed through Qt's own cell editor (a grid
+// without GridCellEditing): a cell of `columns` refuses an amount past the
+// program's bound with the one message of it and keeps what it held. Gives
+// the grid its item delegate.
+void boundAmountCells(QTableWidget* grid, QSet<int> columns);
+
 // Editing the cells of a lines grid in place. The chosen columns take typing
 // (a printable key, F2 or a double-click opens the cell's edit box); the others
 // never do. Each typed character passes the column's key filter. The grid
