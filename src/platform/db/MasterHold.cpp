@@ -78,6 +78,41 @@ bool MasterHold::tryHold(Db& db, const QString& table, const QString& keyColumn,
     return found;
 }
 
+qint64 MasterHold::tryHoldAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                              const QVariantMap& binds) {
+    checkName(table);
+    checkName(keyColumn);
+    if (db.transactionDepth() == 0)
+        throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
+    // The keys named, as a common table both statements read the same way.
+    const QString named = QStringLiteral("WITH TELVO_NAMED_KEYS (NAMED_KEY) AS (%1) ").arg(keysSql);
+    const auto run = [&](SqlQuery& q) {
+        for (auto it = binds.begin(); it != binds.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+    };
+    SqlQuery held(db, named +
+                          QStringLiteral("SELECT p.%2 FROM %1 p WHERE p.%2 IN (SELECT NAMED_KEY FROM "
+                                         "TELVO_NAMED_KEYS) ORDER BY p.%2")
+                              .arg(table, keyColumn) +
+                          (db.dialect().isPostgres() ? QStringLiteral(" FOR KEY SHARE OF p") : QString()));
+    run(held);
+    qint64 heldCount = 0;
+    while (held.next())
+        ++heldCount;
+    SqlQuery wanted(db, named + QStringLiteral("SELECT COUNT(DISTINCT NAMED_KEY) FROM TELVO_NAMED_KEYS"));
+    run(wanted);
+    const qint64 wantedCount = wanted.next() ? wanted.value(0).toLongLong() : 0;
+    wanted.finish();
+    return std::max<qint64>(0, wantedCount - heldCount);
+}
+
+void MasterHold::holdAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                         const QVariantMap& binds, const QString& what) {
+    if (tryHoldAll(db, table, keyColumn, keysSql, binds) > 0)
+        throw DbError(kMasterGone, goneMessage(what.isEmpty() ? nounOf(table) : what));
+}
+
 void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key,
                       const QString& what) {
     if (!tryHold(db, table, keyColumn, key))

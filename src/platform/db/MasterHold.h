@@ -46,6 +46,18 @@ public:
     // writer that refuses in words of its own.
     static bool tryHold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key);
 
+    // Holds, for a run over many rows, every row of `table` whose `keyColumn`
+    // is among the keys `keysSql` selects (one column over the run's work
+    // table, e.g. "SELECT o.CITY_ID FROM WORK w JOIN ... o ON ..."; nulls name
+    // nothing, repeats are allowed; `binds` are its bound values): one
+    // statement holds them, keys ascending, and one counts the keys named.
+    // tryHoldAll returns how many named keys are gone (0: every one is held);
+    // holdAll refuses the save then with the master's noun (or `what`).
+    static qint64 tryHoldAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                             const QVariantMap& binds = {});
+    static void holdAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                        const QVariantMap& binds = {}, const QString& what = {});
+
     // Holds every master that `rows` of `table` name, as the schema declares
     // the references (enforced ones and the uses a delete asks about alike),
     // before the rows are written. Masters are held table by table in name
