@@ -276,6 +276,14 @@ void TestMasterRacesStudents::goneMasterRefusesInPlainWords() {
             .enquiryId;
     const qint64 firstCall = firstCallOf(db::Db::main(), deletedEnquiry);
     frontoffice::EnquiryWriter().remove(deletedEnquiry);
+    // A student, and another student's enrolment, deleted after the
+    // admission screen loaded them.
+    const students::SaveResult deletedStudent =
+        students::AdmissionStore().save(sampleForm(QStringLiteral("deleted")), true);
+    students::AdmissionStore().remove(deletedStudent.studentId, deletedStudent.semId, deletedStudent.holder);
+    const students::SaveResult unenrolled =
+        students::AdmissionStore().save(sampleForm(QStringLiteral("unenrolled")), true);
+    students::AdmissionStore().removeEnrolment(unenrolled.studentId, unenrolled.semId);
     struct Case {
         const char* what;
         std::function<void()> save;
@@ -287,6 +295,18 @@ void TestMasterRacesStudents::goneMasterRefusesInPlainWords() {
     const QStringList admission{QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_SEM_DETAILS"),
                                 QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("ALL_TRANS")};
     const QList<Case> cases{
+        {"admission change, student gone",
+         [&] {
+             students::AdmissionStore().save(sampleForm(QStringLiteral("deleted")), false,
+                                             deletedStudent.studentId, deletedStudent.semId);
+         },
+         QStringLiteral("This student no longer exists; nothing was saved."), admission},
+        {"admission change, enrolment gone",
+         [&] {
+             students::AdmissionStore().save(sampleForm(QStringLiteral("unenrolled")), false,
+                                             unenrolled.studentId, unenrolled.semId);
+         },
+         QStringLiteral("This student's enrolment no longer exists; nothing was saved."), admission},
         {"provisional admission, section gone",
          [&] {
              ProvisionalForm f = applicant(QStringLiteral("late"));
