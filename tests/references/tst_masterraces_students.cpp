@@ -11,9 +11,11 @@
 #include "students/AdmissionForms.h"
 #include "students/AdmissionStore.h"
 #include "students/ClassUpgrade.h"
+#include "students/ImageStore.h"
 #include "students/ProvisionalAdmission.h"
 #include "students/Readmission.h"
 #include "students/StudentFixture.h"
+#include "students/TransferCertificate.h"
 #include "transport/Transport.h"
 
 #include <QtTest>
@@ -255,9 +257,51 @@ void TestMasterRacesStudents::deleteRacingSaves() {
                          return keys;
                      }});
 
+    // A transfer certificate and the student's picture name the student and
+    // its enrolment; the student's delete refuses while a certificate names
+    // the enrolment, and takes the pictures along.
+    plans.push_back(
+        {{"student: transfer certificates and pictures", QStringLiteral("STUDENT_MASTER"),
+          QStringLiteral("STUDENT_ID"), 0, [](qint64) {},
+          [](db::Db& c, qint64 key) {
+              SqlQuery q(c, QStringLiteral("SELECT SEM_ID, ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE "
+                                           "STUDENT_ID = :s"));
+              q.bind(QStringLiteral(":s"), key).exec();
+              if (!q.next())
+                  throw std::logic_error("the student to delete has no enrolment");
+              const qint64 semId = q.integer(QStringLiteral("SEM_ID")),
+                           holder = q.integer(QStringLiteral("ALL_TRANSECTION"));
+              q.finish();
+              students::AdmissionStore(c).remove(key, semId, holder);
+          },
+          [](db::Db& c, int worker, qint64 key) {
+              SqlQuery q(c, QStringLiteral("SELECT SEM_ID, ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE "
+                                           "STUDENT_ID = :s"));
+              q.bind(QStringLiteral(":s"), key).exec();
+              // The screen's list was read before the delete.
+              const qint64 semId = q.next() ? q.integer(QStringLiteral("SEM_ID")) : key * 1000;
+              const qint64 holder = q.isValid() ? q.integer(QStringLiteral("ALL_TRANSECTION")) : 0;
+              q.finish();
+              if (worker == 3) {
+                  students::ImageStore(c).save(key, {{1, QByteArray("picture")}});
+                  return;
+              }
+              students::TcDetails d;
+              d.issueDate = QDate(2025, 3, 31);
+              d.tcNumber = QStringLiteral("%1").arg(key * 10 + worker);
+              students::TransferCertificates(c).saveNew(semId, holder, d);
+          }},
+         [] {
+             QList<qint64> keys;
+             for (const students::SaveResult& r : admitted(QStringLiteral("leaver")))
+                 keys << r.studentId;
+             return keys;
+         }});
+
     static_assert(kWorkstations == 4, "worker 0 deletes, workers 1 to 3 save one kind each");
     for (const Planned& p : plans) {
-        const test::races::RaceOutcome out = test::races::runRace(t, p.race, p.masters());
+        const test::races::RaceOutcome out = test::races::runRace(
+            t, p.race, p.masters(), {db::kMasterGone, ui::kEntryInUse, students::kStudentInUse});
         QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QLatin1Char('\n'))));
         QCOMPARE(out.saved + out.saveRefused, kRounds * (kWorkstations - 1));
     }
