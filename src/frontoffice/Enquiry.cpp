@@ -5,6 +5,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -14,6 +15,11 @@ namespace telvo::frontoffice {
 
 namespace {
 const QString kTitle = QStringLiteral("Enquiry Form");
+
+// A master's key as chosen; 0 (nothing chosen) names none.
+QVariant keyOrNull(qint64 key) {
+    return key > 0 ? QVariant::fromValue<qlonglong>(key) : QVariant();
+}
 
 QString orStar(const QVariant& v) {
     const QString s = v.isNull() ? QString() : v.toString();
@@ -84,7 +90,22 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
             NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("FORM_NO")),
             NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), QStringLiteral("FOLLOW_ID"))} +
         (receipt ? FormFeeReceiptWriter::seriesOfSave() : QStringList());
+    // The masters the enquiry, its first follow-up and its receipt name, held
+    // until they are saved (after a stored enquiry's lock, before the series).
+    const auto holdNamedMasters = [&](int firm) {
+        QVariantMap named{{QStringLiteral("COURSE_ID"), keyOrNull(e.courseId)},
+                          {QStringLiteral("SESSION_ID"), keyOrNull(e.sessionId)},
+                          {QStringLiteral("UNIVERSITY_ID"), firm}};
+        db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_ENQUIRY"), named);
+        if (ed.startsFollowUps) {
+            named.remove(QStringLiteral("SESSION_ID"));
+            db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), named);
+        }
+        if (receipt)
+            FormFeeReceiptWriter::holdNamedMasters(m_db, firm);
+    };
     if (isNew) {
+        holdNamedMasters(firmId);
         m_db.lockSeries(series);
         out.enquiryId =
             db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY"), QStringLiteral("ENQUIRY_ID"));
@@ -92,13 +113,14 @@ EnquirySaved EnquiryWriter::write(const Enquiry& e, const Edition& ed,
     } else {
         // A changed enquiry stays in the year and firm whose series numbered it.
         const EnquiryHeader h = lockEnquiry(m_db, e.id);
-        m_db.lockSeries(series);
-        out.enquiryId = e.id;
-        out.formNo = h.formNo;
         if (h.firmId > 0)
             firmId = h.firmId;
         if (!h.finYear.isEmpty())
             year = h.finYear;
+        holdNamedMasters(firmId);
+        m_db.lockSeries(series);
+        out.enquiryId = e.id;
+        out.formNo = h.formNo;
     }
 
     Columns c{

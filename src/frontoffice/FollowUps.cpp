@@ -4,6 +4,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -64,6 +65,17 @@ qint64 FollowUps::record(qint64 followId, qint64 enquiryId, const FollowUpInput&
 }
 
 qint64 FollowUps::write(qint64 followId, qint64 enquiryId, const FollowUpInput& in) {
+    // The enquiry, the class and the firm the new call names, held until it
+    // is saved and before the call row is touched (an enquiry's delete locks
+    // the enquiry before its calls): one deleted meanwhile refuses the save.
+    const QVariant course = db::SqlQuery::scalar(
+        m_db, QStringLiteral("SELECT COURSE_ID FROM STUDENT_ENQUIRY_FOLLOW WHERE FOLLOW_ID = :f"),
+        {{QStringLiteral(":f"), followId}});
+    const auto& s = session();
+    db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"),
+                              QVariantMap{{QStringLiteral("ENQUIRY_ID"), enquiryId},
+                                          {QStringLiteral("COURSE_ID"), course},
+                                          {QStringLiteral("UNIVERSITY_ID"), s.currentFirmId}});
     // Only the current row may be followed up: the update changes nothing when
     // another workstation has got there first.
     const int marked = db::SqlQuery::run(
@@ -75,12 +87,8 @@ qint64 FollowUps::write(qint64 followId, qint64 enquiryId, const FollowUpInput& 
         throw Refusal(QStringLiteral("This call has already been followed up on another workstation. "
                                      "Please press Fill Data to see the calls due now."),
                       QStringLiteral("Enquiry follow up..."));
-    const QVariant course = db::SqlQuery::scalar(
-        m_db, QStringLiteral("SELECT COURSE_ID FROM STUDENT_ENQUIRY_FOLLOW WHERE FOLLOW_ID = :f"),
-        {{QStringLiteral(":f"), followId}});
     const qint64 id =
         db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_ENQUIRY_FOLLOW"), QStringLiteral("FOLLOW_ID"));
-    const auto& s = session();
     Columns c{
         {QStringLiteral("FOLLOW_ID"), id},
         {QStringLiteral("ENQUIRY_ID"), enquiryId},

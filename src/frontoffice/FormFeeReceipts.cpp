@@ -5,6 +5,7 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Session.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -65,6 +66,16 @@ QStringList FormFeeReceiptWriter::seriesOfSave() {
     return {NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("ENQ_FEE_ID")),
             NumberAllocator::series(QStringLiteral("STUDENT_ENQUIRY_FEE"), QStringLiteral("FEE_VNO")),
             NumberAllocator::series(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("TRANS_ID"))};
+}
+
+void FormFeeReceiptWriter::holdNamedMasters(db::Db& db, int firmId) {
+    db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_ENQUIRY_FEE"),
+                              QVariantMap{{QStringLiteral("UNIVERSITY_ID"), firmId}});
+    // The two postings, as they name their ledgers and groups.
+    db::MasterHold::holdNamed(db, QStringLiteral("TRANSECTION_MASTER"),
+                              QList<QVariantMap>{{{QStringLiteral("LEDGER_ID"), kFormFeeLedger},
+                                                  {QStringLiteral("GROUP_ID"), kFormFeeGroup}},
+                                                 {{QStringLiteral("LEDGER_ID"), kCashLedger}}});
 }
 
 FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const FormFeeInput& in) {
@@ -132,6 +143,7 @@ FormFeeReceipt FormFeeReceiptWriter::saveOnEnquiry(qint64 enquiryId, const FormF
     return db::withRetry(m_db, [&] {
         const EnquiryHeader h = lockEnquiry(m_db, enquiryId);
         const int firmId = h.firmId > 0 ? h.firmId : session().currentFirmId;
+        holdNamedMasters(m_db, firmId);
         Columns c{{QStringLiteral("UNIVERSITY_ID"), firmId},
                   {QStringLiteral("REMARK1"), in.remark.trimmed().toUpper()}};
         appendStamp(c);

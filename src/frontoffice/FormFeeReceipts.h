@@ -32,7 +32,8 @@ struct FormFeeReceipt {
 // The one writer of form-fee receipts and their postings, used by the enquiry
 // screens and the receipt screens alike. Its functions run inside the
 // caller's saving transaction (the enquiry's own rows are written in it too),
-// with the enquiry's header row already locked by the caller.
+// with the enquiry's header row already locked and the receipt's masters
+// held (holdNamedMasters) by the caller.
 class FormFeeReceiptWriter {
 public:
     explicit FormFeeReceiptWriter(db::Db& db = db::Db::main()) : m_db(db) {}
@@ -45,6 +46,11 @@ public:
     // The series a receipt's save takes together, up front: its key, its
     // number and its postings.
     static QStringList seriesOfSave();
+    // Holds the masters a receipt names until it is saved: its firm, the
+    // form-fee and cash ledgers and the fee's group (db::MasterHold), after the
+    // enquiry's lock and before the series; one deleted meanwhile refuses the
+    // save with a clear message.
+    static void holdNamedMasters(db::Db& db, int firmId);
     // Removes every receipt of the enquiry with their postings; returns how many receipts went.
     int removeAll(qint64 enquiryId);
 

@@ -88,15 +88,20 @@ void updateRow(db::Db& db, const QString& table, const QString& keyColumn, qint6
         q.bind(QStringLiteral(":v%1").arg(i), cols[i].second);
     q.bind(QStringLiteral(":key"), id(key));
     q.exec();
-    if (q.numRowsAffected() < 1)
-        throw DbError(db::kGenericDbError,
-                      QStringLiteral("The record to change no longer exists (%1 %2).").arg(table).arg(key));
+    if (q.numRowsAffected() < 1) {
+        // The user reads what is gone in words; the log keeps the table and key.
+        appendErrorLog(
+            db::kGenericDbError,
+            QStringLiteral("%1 %2 = %3 is gone; the change was not saved").arg(table, keyColumn).arg(key),
+            QStringLiteral("Admission"));
+        throw DbError(db::kGenericDbError, db::MasterHold::goneMessage(db::MasterHold::nounOf(table)));
+    }
 }
 
 // Holds the masters the form names (class, section, session, buses, hostel...)
 // until the admission is saved, before the number series: one deleted
 // meanwhile refuses the save with a clear message before anything is written.
-void holdChosenMasters(db::Db& db, const AdmissionForm& f, const AdmissionEdition& edition) {
+void holdChosenMasters(db::Db& db, const AdmissionForm& f, const AdmissionEdition& edition, bool adding) {
     QVariantMap student{{QStringLiteral("COURSE_ID"), keyValue(f.courseId)},
                         {QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId)},
                         {QStringLiteral("SESSION_ID"), keyValue(f.sessionId)},
@@ -120,6 +125,9 @@ void holdChosenMasters(db::Db& db, const AdmissionForm& f, const AdmissionEditio
     }
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_MASTER"), student);
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_SEM_DETAILS"), enrolment);
+    holdChecklistItems(db, f.documents);
+    if (adding && edition.instalmentChart)
+        holdChartHeads(db, f.chart);
 }
 
 QString boardRegNo(const QString& typed) {
@@ -202,7 +210,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     QVariant storedAgeYear, storedAgeMonth, storedBirthDay;
     double storedRegNum = 0;
     if (adding) {
-        holdChosenMasters(m_db, f, m_edition);
+        holdChosenMasters(m_db, f, m_edition, true);
         m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
@@ -215,10 +223,9 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         db::DocumentLock st(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId,
                             QStringLiteral("ALL_TRANSECTION, REG_NO_NUM"));
         if (!st.found())
-            throw DbError(
-                db::kGenericDbError,
-                QStringLiteral("The student to change no longer exists (STUDENT_MASTER %1).").arg(studentId));
-        holdChosenMasters(m_db, f, m_edition);
+            throw DbError(db::kGenericDbError, db::MasterHold::goneMessage(
+                                                   db::MasterHold::nounOf(QStringLiteral("STUDENT_MASTER"))));
+        holdChosenMasters(m_db, f, m_edition, false);
         m_db.lockSeries(admissionSeries());
         res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();
@@ -418,9 +425,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
             m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
             {{QStringLiteral(":sem"), id(res.semId)}});
         if (owner.isNull() || owner.toLongLong() != res.studentId)
-            throw DbError(db::kGenericDbError,
-                          QStringLiteral("The enrolment to change no longer exists (STUDENT_SEM_DETAILS %1).")
-                              .arg(res.semId));
+            throw DbError(db::kGenericDbError, db::MasterHold::goneMessage(db::MasterHold::nounOf(
+                                                   QStringLiteral("STUDENT_SEM_DETAILS"))));
         updateRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"), res.semId, en);
     }
 

@@ -3,7 +3,9 @@
 #include "library/MembershipWriter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SeededDefaults.h"
@@ -13,6 +15,7 @@
 
 #include <QSet>
 #include <QSqlRecord>
+#include <map>
 #include <optional>
 
 namespace telvo::students {
@@ -143,10 +146,16 @@ const NewColumn kNewEnrolment[] = {
     {"VEHICLE_TYPE", "COALESCE(o.VEHICLE_TYPE, '')", nullptr},
     {"HOSTEL_ID", "o.HOSTEL_ID", nullptr},
     {"HOSTEL_NAME", "COALESCE(o.HOSTEL_NAME, '')", nullptr},
-    {"VEHICLE_ID_IN", "o.VEHICLE_ID_IN", nullptr},
-    {"VEHICLE_NO_IN", "o.VEHICLE_NO_IN", nullptr},
-    {"VEHICLE_ID_OUT", "o.VEHICLE_ID_OUT", nullptr},
-    {"VEHICLE_NO_OUT", "o.VEHICLE_NO_OUT", nullptr},
+    // A bus is carried over while it is on record (an older version may have
+    // left one deleted), its number with it.
+    {"VEHICLE_ID_IN", "(SELECT v.VEHICLE_ID FROM VEHICLE_MASTER v WHERE v.VEHICLE_ID = o.VEHICLE_ID_IN)",
+     nullptr},
+    {"VEHICLE_NO_IN", "(SELECT o.VEHICLE_NO_IN FROM VEHICLE_MASTER v WHERE v.VEHICLE_ID = o.VEHICLE_ID_IN)",
+     nullptr},
+    {"VEHICLE_ID_OUT", "(SELECT v.VEHICLE_ID FROM VEHICLE_MASTER v WHERE v.VEHICLE_ID = o.VEHICLE_ID_OUT)",
+     nullptr},
+    {"VEHICLE_NO_OUT",
+     "(SELECT o.VEHICLE_NO_OUT FROM VEHICLE_MASTER v WHERE v.VEHICLE_ID = o.VEHICLE_ID_OUT)", nullptr},
     {"ADMIT_STATUS", "'OLD'", "'OLD'"},
     {"STUDENT_STATUS", "'FRESH'", "'FRESH'"},
 };
@@ -205,6 +214,39 @@ QString keyList(const QVector<qint64>& keys, int from, int to, QVariantMap& bind
 
 constexpr int kSlice = 200; // keys bound per statement
 
+// Holds every master the new enrolments name: for each declared reference of
+// an enrolment (enforced, or asked on delete) that the insert writes, the
+// values its expression gives over the run's enrolments (UPGRADE_LISTED),
+// one statement per master, masters in name order.
+void holdNamedByRun(db::Db& db, const QStringList& names, const QStringList& values,
+                    const QVariantMap& binds) {
+    const QString table = QStringLiteral("STUDENT_SEM_DETAILS");
+    std::map<QString, std::pair<QString, QStringList>> named; // parent -> its key, the expressions
+    const auto gather = [&](const db::Reference& r) {
+        if (r.table.compare(table, Qt::CaseInsensitive) != 0 ||
+            r.parent.compare(table, Qt::CaseInsensitive) == 0)
+            return;
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(r.column, Qt::CaseInsensitive) == 0) {
+                auto& [key, exprs] = named[r.parent.toUpper()];
+                key = r.parentColumn;
+                exprs << values[i];
+            }
+    };
+    for (const db::Reference& r : db::References::all())
+        gather(r);
+    for (const db::Reference& r : db::References::unenforced())
+        gather(r);
+    for (const auto& [parent, held] : named) {
+        QStringList selects;
+        for (const QString& e : held.second)
+            selects << QStringLiteral("SELECT %1 FROM UPGRADE_LISTED w INNER JOIN STUDENT_SEM_DETAILS o "
+                                      "ON o.SEM_ID = w.SEM_ID")
+                           .arg(e);
+        db::MasterHold::holdAll(db, parent, held.first, selects.join(QStringLiteral(" UNION ALL ")), binds);
+    }
+}
+
 } // namespace
 
 UpgradeResult ClassUpgrade::run(const QVector<qint64>& semIds, const UpgradeTarget& target,
@@ -216,19 +258,56 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
                                     const QDate& today) {
     UpgradeResult res;
     db::Transaction tx(m_db);
-    m_db.lockSeries(
-        {db::NumberAllocator::series(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID")),
-         db::NumberAllocator::series(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"))});
 
-    // The class of the target section (school edition).
+    // The target section, held in its own words; the school edition gives
+    // the new enrolments its class.
+    const QVariant section = QVariant::fromValue<qlonglong>(target.semesterId);
+    if (!db::MasterHold::tryHold(m_db, QStringLiteral("SEMESTER_MASTER"), QStringLiteral("SEMESTER_ID"),
+                                 section))
+        throw db::DbError(db::kMasterGone, QStringLiteral("The new section is no longer on record."));
     QVariant course;
-    if (m_edition == UpgradeEdition::School) {
+    if (m_edition == UpgradeEdition::School)
         course = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT COURSE_ID FROM SEMESTER_MASTER WHERE SEMESTER_ID = :s"),
-            {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(target.semesterId)}});
-        if (course.isNull())
-            throw db::DbError(db::kGenericDbError, QStringLiteral("The new section is no longer on record."));
+            {{QStringLiteral(":s"), section}});
+
+    // The listed enrolments, once each, as the run's work table.
+    QVector<qint64> listed;
+    {
+        QSet<qint64> seen;
+        for (qint64 semId : semIds)
+            if (!seen.contains(semId)) {
+                seen.insert(semId);
+                listed << semId;
+            }
     }
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS UPGRADE_LISTED"));
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS UPGRADE_WORK"));
+    m_db.exec(m_db.dialect().createTempTable() +
+              QStringLiteral(" UPGRADE_LISTED (SEM_ID INTEGER NOT NULL PRIMARY KEY)"));
+    for (int from = 0; from < listed.size(); from += kSlice) {
+        const int to = std::min<int>(listed.size(), from + kSlice);
+        QVariantMap binds;
+        QStringList rows;
+        for (int i = from; i < to; ++i) {
+            const QString mark = QStringLiteral(":k%1").arg(i - from);
+            rows << QLatin1Char('(') + mark + QLatin1Char(')');
+            binds.insert(mark, QVariant::fromValue<qlonglong>(listed[i]));
+        }
+        SqlQuery::run(m_db,
+                      QStringLiteral("INSERT INTO UPGRADE_LISTED (SEM_ID) VALUES ") +
+                          rows.join(QLatin1String(", ")),
+                      binds);
+    }
+    const QString listedEnrolments = QStringLiteral("SELECT SEM_ID FROM UPGRADE_LISTED");
+
+    // Their students first, as a student's delete locks the student before
+    // its enrolments; a student deleted meanwhile took its enrolments along,
+    // which the re-read below then skips.
+    db::MasterHold::tryHoldAll(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
+                               QStringLiteral("SELECT o.STUDENT_ID FROM STUDENT_SEM_DETAILS o WHERE o.SEM_ID "
+                                              "IN (%1)")
+                                   .arg(listedEnrolments));
 
     // Each listed enrolment re-read under the lock, as it stands now.
     struct Old {
@@ -237,16 +316,11 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
     };
     QHash<qint64, Old> now;
     QHash<qint64, qint64> firstMembership;
-    for (int from = 0; from < semIds.size(); from += kSlice) {
-        const int to = std::min<int>(semIds.size(), from + kSlice);
-        QVariantMap binds;
-        const QString keys = keyList(semIds, from, to, binds);
+    {
         SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID, STUDENT_STATUS, SEMESTER_ID FROM STUDENT_SEM_DETAILS "
-                                        "WHERE SEM_ID IN (%1)")
-                                 .arg(keys) +
+                                        "WHERE SEM_ID IN (%1) ORDER BY SEM_ID")
+                                 .arg(listedEnrolments) +
                              m_db.dialect().forUpdate());
-        for (auto it = binds.begin(); it != binds.end(); ++it)
-            q.bind(it.key(), it.value());
         q.exec();
         while (q.next())
             now.insert(q.integer(QStringLiteral("SEM_ID")),
@@ -254,65 +328,47 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
                            q.integer(QStringLiteral("SEMESTER_ID"))});
         SqlQuery m(m_db, QStringLiteral("SELECT SEM_ID, MIN(LIB_REG_ID) AS FIRST_ID FROM STUDENT_LIB_REG "
                                         "WHERE SEM_ID IN (%1) GROUP BY SEM_ID")
-                             .arg(keys));
-        for (auto it = binds.begin(); it != binds.end(); ++it)
-            m.bind(it.key(), it.value());
+                             .arg(listedEnrolments));
         m.exec();
         while (m.next())
             firstMembership.insert(m.integer(QStringLiteral("SEM_ID")),
                                    m.integer(QStringLiteral("FIRST_ID")));
     }
 
-    // The work rows: old and new keys, in the list's order.
+    // The enrolments that move, in the list's order; the others leave the
+    // work table (gone ones are not in it any more).
     struct Work {
-        qint64 oldSem, newSem;
-        bool hasMembership;
+        qint64 oldSem = 0, newSem = 0;
+        bool hasMembership = false;
     };
     QVector<Work> work;
-    const QList<qint64> newKeys = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"),
-                                                         QStringLiteral("SEM_ID"), int(semIds.size()));
-    int usedKeys = 0;
-    QSet<qint64> seen;
-    for (qint64 semId : semIds) {
+    QVector<qint64> staying;
+    for (qint64 semId : listed) {
         const auto it = now.constFind(semId);
-        if (it == now.constEnd() || seen.contains(semId) ||
-            it->status.compare(QLatin1String("UPGRADED"), Qt::CaseInsensitive) == 0 ||
+        if (it == now.constEnd())
+            continue;
+        if (it->status.compare(QLatin1String("UPGRADED"), Qt::CaseInsensitive) == 0 ||
             it->semesterId == target.semesterId) {
-            ++res.skipped;
+            staying << semId;
             continue;
         }
-        seen.insert(semId);
-        Work w{semId, newKeys[usedKeys++], firstMembership.contains(semId)};
-        work << w;
+        work << Work{semId, 0, firstMembership.contains(semId)};
+    }
+    res.skipped = int(semIds.size() - work.size());
+    for (int from = 0; from < staying.size(); from += kSlice) {
+        QVariantMap binds;
+        const QString keys = keyList(staying, from, std::min<int>(staying.size(), from + kSlice), binds);
+        SqlQuery::run(m_db, QStringLiteral("DELETE FROM UPGRADE_LISTED WHERE SEM_ID IN (%1)").arg(keys),
+                      binds);
     }
     step(1);
     if (work.isEmpty()) {
+        m_db.exec(QStringLiteral("DROP TABLE UPGRADE_LISTED"));
         tx.commit();
         return res;
     }
 
-    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS UPGRADE_WORK"));
-    m_db.exec(m_db.dialect().createTempTable() +
-              QStringLiteral(
-                  " UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, NEW_SEM_ID INTEGER NOT NULL)"));
-    for (int from = 0; from < work.size(); from += kSlice) {
-        const int to = std::min<int>(work.size(), from + kSlice);
-        QStringList rows;
-        QVariantMap binds;
-        for (int i = from; i < to; ++i) {
-            const int n = i - from;
-            rows << QStringLiteral("(:o%1, :n%1)").arg(n);
-            binds.insert(QStringLiteral(":o%1").arg(n), QVariant::fromValue<qlonglong>(work[i].oldSem));
-            binds.insert(QStringLiteral(":n%1").arg(n), QVariant::fromValue<qlonglong>(work[i].newSem));
-        }
-        SqlQuery::run(m_db,
-                      QStringLiteral("INSERT INTO UPGRADE_WORK (OLD_SEM_ID, NEW_SEM_ID) VALUES ") +
-                          rows.join(QLatin1String(", ")),
-                      binds);
-    }
-    step(2);
-
-    // The new enrolments, in one statement.
+    // The columns of the new enrolments, as SQL over the old enrolment `o`.
     const QSet<QString> have = columnsOf(m_db, QStringLiteral("STUDENT_SEM_DETAILS"));
     QVariantMap binds{{QStringLiteral(":session"), QVariant::fromValue<qlonglong>(target.sessionId)},
                       {QStringLiteral(":semester"), QVariant::fromValue<qlonglong>(target.semesterId)},
@@ -335,6 +391,42 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
     }
     if (school)
         binds.insert(QStringLiteral(":course"), QVariant::fromValue<qlonglong>(course.toLongLong()));
+
+    // Every master the new enrolments name, held for the whole run with one
+    // statement per master (the values exactly as the insert below writes
+    // them), before the number series; one gone refuses the run.
+    holdNamedByRun(m_db, names, values, binds);
+
+    m_db.lockSeries(
+        {db::NumberAllocator::series(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID")),
+         db::NumberAllocator::series(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"))});
+    const QList<qint64> newKeys = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"),
+                                                         QStringLiteral("SEM_ID"), int(work.size()));
+    for (int i = 0; i < work.size(); ++i)
+        work[i].newSem = newKeys[i];
+
+    // The work rows: old and new keys, in the list's order.
+    m_db.exec(m_db.dialect().createTempTable() +
+              QStringLiteral(
+                  " UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, NEW_SEM_ID INTEGER NOT NULL)"));
+    for (int from = 0; from < work.size(); from += kSlice) {
+        const int to = std::min<int>(work.size(), from + kSlice);
+        QStringList rows;
+        QVariantMap pairs;
+        for (int i = from; i < to; ++i) {
+            const int n = i - from;
+            rows << QStringLiteral("(:o%1, :n%1)").arg(n);
+            pairs.insert(QStringLiteral(":o%1").arg(n), QVariant::fromValue<qlonglong>(work[i].oldSem));
+            pairs.insert(QStringLiteral(":n%1").arg(n), QVariant::fromValue<qlonglong>(work[i].newSem));
+        }
+        SqlQuery::run(m_db,
+                      QStringLiteral("INSERT INTO UPGRADE_WORK (OLD_SEM_ID, NEW_SEM_ID) VALUES ") +
+                          rows.join(QLatin1String(", ")),
+                      pairs);
+    }
+    step(2);
+
+    // The new enrolments, in one statement.
     const QString stamp = stampSelect(binds);
     res.upgraded = SqlQuery::run(
         m_db,
@@ -356,6 +448,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
                                  "(SELECT OLD_SEM_ID FROM UPGRADE_WORK)"));
     step(5);
     m_db.exec(QStringLiteral("DROP TABLE UPGRADE_WORK"));
+    m_db.exec(QStringLiteral("DROP TABLE UPGRADE_LISTED"));
     tx.commit();
     return res;
 }

@@ -49,8 +49,11 @@ struct UpgradeResult {
 // library membership is copied to it as "Inactive", and the old enrolment and
 // membership become "UPGRADED". Each old enrolment is re-read under the lock
 // inside the run: one already "UPGRADED" (a second run on a stale list), gone,
-// or already in the target section is skipped. Any error rolls the whole run
-// back and throws db::DbError.
+// or already in the target section is skipped. The masters the new
+// enrolments name (the target section, session and class, the places and the
+// buses carried over) are held for the run with one statement per master; one
+// deleted meanwhile refuses the run with a clear message (db::kMasterGone).
+// Any error rolls the whole run back and throws db::DbError.
 class ClassUpgrade {
 public:
     explicit ClassUpgrade(db::Db& db = db::Db::main(), UpgradeEdition edition = UpgradeEdition::School)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Session.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -32,7 +33,11 @@ std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
 qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
     return db::withRetry(m_db, [&] {
         const QVariant sid = QVariant::fromValue<qlonglong>(studentId);
-        // Taken first: it holds the series lock, so two workstations never both add
+        // The student held until the pictures are saved, before the series: a
+        // student deleted meanwhile refuses the save in words.
+        db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_IMG"),
+                                  QVariantMap{{QStringLiteral("STUDENT_ID"), sid}});
+        // Taken next: it holds the series lock, so two workstations never both add
         // a row for the same student.
         const qint64 nextId =
             db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_IMG"), QStringLiteral("IMG_ID"));

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -49,15 +50,35 @@ ChartInput chartInputOf(const ProvisionalForm& f, const std::optional<ExamDates>
     return in;
 }
 
+void holdChartHeads(db::Db& db, const QVector<ChartRow>& chart) {
+    QList<QVariantMap> rows;
+    for (const ChartRow& r : chart)
+        if (r.ledgerId > 0)
+            rows << QVariantMap{{QStringLiteral("LEDGER_ID"), QVariant::fromValue<qlonglong>(r.ledgerId)}};
+    db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_FEE_CHART"), rows);
+}
+
+void holdChecklistItems(db::Db& db, const QVector<DocumentRow>& documents) {
+    QList<QVariantMap> rows;
+    for (const DocumentRow& row : documents) {
+        const qint64 item = qint64(leadingNumber(row.value(0)));
+        if (item > 0)
+            rows << QVariantMap{{QStringLiteral("CLST_ID"), QVariant::fromValue<qlonglong>(item)}};
+    }
+    db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_DOCS"), rows);
+}
+
 void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartRow>& chart) {
     if (chart.isEmpty())
         return;
-    qint64 inst = db::KeyAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"), QStringLiteral("INST_ID"));
+    const QList<qint64> keys = db::KeyAllocator::next(db, QStringLiteral("STUDENT_FEE_CHART"),
+                                                      QStringLiteral("INST_ID"), int(chart.size()));
+    qsizetype at = 0;
     const QLocale english(QLocale::English);
     for (const ChartRow& r : chart) {
         const QString month = english.monthName(r.date.month());
         db::Columns c{
-            {QStringLiteral("INST_ID"), id(inst++)},
+            {QStringLiteral("INST_ID"), id(keys.at(at++))},
             {QStringLiteral("SEM_ID"), id(semId)},
             {QStringLiteral("STUDENT_ID"), id(studentId)},
             {QStringLiteral("INSTALLMENT_NO"), QVariant(double(r.number))},
@@ -84,7 +105,37 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     SaveResult res;
     db::Transaction tx(m_db);
     double storedRegNum = 0;
+    // The places and kinds the screen does not ask: the program's own rows.
+    using Seeded = db::SeededDefaults::Row;
+    db::Columns seededStudent, seededEnrolment;
+    db::SeededDefaults::appendKeys(seededStudent, {{"CITY_ID", Seeded::OtherCity},
+                                                   {"STATE_ID", Seeded::State},
+                                                   {"NATIONALITY_ID", Seeded::Nationality},
+                                                   {"LANGUAGE_ID", Seeded::Language},
+                                                   {"CAST_ID", Seeded::Caste},
+                                                   {"RELIGION_ID", Seeded::Religion}});
+    db::SeededDefaults::appendKeys(seededEnrolment, {{"CITY_ID", Seeded::OtherCity}});
+    // The masters the admission names, held until it is saved (after the
+    // student's lock, before the number series): one deleted meanwhile
+    // refuses the save before anything is written.
+    const auto holdNamedMasters = [&] {
+        const QVariantMap chosen{{QStringLiteral("COURSE_ID"), key(f.courseId)},
+                                 {QStringLiteral("SESSION_ID"), key(f.sessionId)},
+                                 {QStringLiteral("SEMESTER_ID"), key(f.semesterId)}};
+        QVariantMap student = chosen, enrolment = chosen;
+        if (adding) {
+            for (const auto& [column, value] : seededStudent)
+                student.insert(column, value);
+            for (const auto& [column, value] : seededEnrolment)
+                enrolment.insert(column, value);
+        }
+        db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_MASTER"), student);
+        db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), enrolment);
+        if (adding)
+            holdChartHeads(m_db, chart);
+    };
     if (adding) {
+        holdNamedMasters();
         m_db.lockSeries(admissionSeries());
         res.holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Student);
         res.studentId =
@@ -96,6 +147,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
                                  studentId, QStringLiteral("ALL_TRANSECTION, REG_NO_NUM"));
         if (!student.found())
             throw DbError(db::kGenericDbError, QStringLiteral("The student to change no longer exists."));
+        holdNamedMasters();
         m_db.lockSeries(admissionSeries());
         const QVariant owner = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
@@ -197,15 +249,8 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
             st.emplace_back(QLatin1String(c), empty);
             en.emplace_back(QLatin1String(c), empty);
         }
-        // The places and kinds the screen does not ask: the program's own rows.
-        using Seeded = db::SeededDefaults::Row;
-        db::SeededDefaults::appendKeys(st, {{"CITY_ID", Seeded::OtherCity},
-                                            {"STATE_ID", Seeded::State},
-                                            {"NATIONALITY_ID", Seeded::Nationality},
-                                            {"LANGUAGE_ID", Seeded::Language},
-                                            {"CAST_ID", Seeded::Caste},
-                                            {"RELIGION_ID", Seeded::Religion}});
-        db::SeededDefaults::appendKeys(en, {{"CITY_ID", Seeded::OtherCity}});
+        st.insert(st.end(), seededStudent.begin(), seededStudent.end());
+        en.insert(en.end(), seededEnrolment.begin(), seededEnrolment.end());
         for (db::Columns* cols : {&st, &en}) {
             cols->emplace_back(QStringLiteral("PREVIOUS_REG"), no);
             cols->emplace_back(QStringLiteral("HAVE_RELATIVE"), no);

@@ -58,6 +58,11 @@ private:
 // Stores a chart as the plan of the enrolment `semId` (inside the caller's
 // transaction; keys from the number allocator).
 void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartRow>& chart);
+// Holds the fee heads a chart names until it is written (db::MasterHold), and
+// the checklist items of a documents grid: inside the saving transaction,
+// before the number series. A head of 0 names none.
+void holdChartHeads(db::Db& db, const QVector<ChartRow>& chart);
+void holdChecklistItems(db::Db& db, const QVector<DocumentRow>& documents);
 
 } // namespace telvo::students
 

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -121,6 +122,47 @@ std::optional<LoadedReadmission> ReadmissionStore::loadFormer(qint64 semId) cons
     return out;
 }
 
+namespace {
+// The program's own batch, centre, house and area of a re-admitted
+// student's enrolment (the editions whose screen does not show them).
+const db::Columns& fixedPlacement() {
+    static const db::Columns placement = [] {
+        using Seeded = db::SeededDefaults::Row;
+        db::Columns c;
+        db::SeededDefaults::appendKeys(c, {{"AREA_ID", Seeded::Area},
+                                           {"BATCH_ID", Seeded::Batch},
+                                           {"CENTER_ID", Seeded::Centre},
+                                           {"HOUSE_ID", Seeded::House}});
+        return c;
+    }();
+    return placement;
+}
+} // namespace
+
+void ReadmissionStore::holdNamedMasters(const ReadmissionForm& rf, const QVector<ChartRow>& chart) {
+    // The masters the new student and enrolment name, held until they are
+    // saved: one deleted meanwhile refuses the re-admission before anything
+    // is written.
+    const AdmissionForm& f = rf.person;
+    QVariantMap student{{QStringLiteral("COURSE_ID"), key(f.courseId)},
+                        {QStringLiteral("SESSION_ID"), key(f.sessionId)},
+                        {QStringLiteral("SEMESTER_ID"), key(f.semesterId)},
+                        {QStringLiteral("CITY_ID"), key(f.cityId)}};
+    QVariantMap enrolment = student;
+    student.insert(QStringLiteral("STATE_ID"), key(f.stateId));
+    student.insert(QStringLiteral("NATIONALITY_ID"), key(f.nationalityId));
+    student.insert(QStringLiteral("LANGUAGE_ID"), key(f.languageId));
+    student.insert(QStringLiteral("CAST_ID"), key(f.castId));
+    student.insert(QStringLiteral("RELIGION_ID"), key(f.religionId));
+    if (m_edition.fixedPlacement)
+        for (const auto& [column, value] : fixedPlacement())
+            enrolment.insert(column, value);
+    db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_MASTER"), student);
+    db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), enrolment);
+    holdChecklistItems(m_db, f.documents);
+    holdChartHeads(m_db, chart);
+}
+
 SaveResult ReadmissionStore::readmit(qint64 formerStudentId, const ReadmissionForm& f,
                                      const QVector<ChartRow>& chart, const QDate& today) {
     return db::withRetry(m_db, [&] { return readmitOnce(formerStudentId, f, chart, today); });
@@ -142,6 +184,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     if (former.hasStatus(QStringLiteral("STUDENT_STATUS"), QStringLiteral("RE-ADMISSION")))
         throw DbError(db::kGenericDbError,
                       QStringLiteral("This student has already been re-admitted at another workstation."));
+    holdNamedMasters(rf, chart);
     m_db.lockSeries(admissionSeries());
     SaveResult res;
     res.regNo = former.text(QStringLiteral("REG_NO"));
@@ -239,13 +282,8 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
                            {QStringLiteral("STUDENT_ID"), id(res.studentId)},
                            {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
-    if (m_edition.fixedPlacement) {
-        using Seeded = db::SeededDefaults::Row;
-        db::SeededDefaults::appendKeys(en, {{"AREA_ID", Seeded::Area},
-                                            {"BATCH_ID", Seeded::Batch},
-                                            {"CENTER_ID", Seeded::Centre},
-                                            {"HOUSE_ID", Seeded::House}});
-    }
+    if (m_edition.fixedPlacement)
+        en.insert(en.end(), fixedPlacement().begin(), fixedPlacement().end());
     en.emplace_back(QStringLiteral("ADMIT_STATUS"), QStringLiteral("NEW"));
     en.emplace_back(QStringLiteral("TC_NUMBER"), f.tcNumber.trimmed());
     en.emplace_back(QStringLiteral("HOSTELAR"), f.admissionType);

@@ -82,6 +82,7 @@ public:
     void setStepHook(std::function<void(int)> hook) { m_stepHook = std::move(hook); }
 
 private:
+    void holdNamedMasters(const ReadmissionForm& f, const QVector<ChartRow>& chart);
     SaveResult readmitOnce(qint64 formerStudentId, const ReadmissionForm& f, const QVector<ChartRow>& chart,
                            const QDate& today);
     void step(int n) {

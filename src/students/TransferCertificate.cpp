@@ -2,6 +2,7 @@
 
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -51,6 +52,17 @@ TcCertificate readCertificate(const SqlQuery& q) {
     d.classTeacher = q.text(QStringLiteral("CLASS_TEACHER"));
     d.checkedBy = q.text(QStringLiteral("CHECKED_BY"));
     return c;
+}
+
+// Holds the student of enrolment `semId` (when the enrolment is there) before
+// the enrolment's row is locked or changed: a student's delete locks the
+// student before its enrolments, so the two never wait on each other in a
+// circle. The certificate marks the student's row too.
+void holdStudentOf(db::Db& db, qint64 semId) {
+    const QVariant student =
+        SqlQuery::scalar(db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
+                         {{QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(semId)}});
+    db::MasterHold::tryHold(db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), student);
 }
 
 } // namespace
@@ -106,6 +118,7 @@ std::optional<TcCertificate> TransferCertificates::certificateOfEnrolment(qint64
 
 qint64 TransferCertificates::saveNew(qint64 semId, qint64 holder, const TcDetails& d) {
     return db::withRetry(m_db, [&] {
+        holdStudentOf(m_db, semId);
         db::DocumentLock enrolment(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"),
                                    semId, QStringLiteral("SEM_ID, STUDENT_STATUS"));
         if (!enrolment.found())
@@ -134,6 +147,7 @@ void TransferCertificates::saveCorrection(qint64 tcId, const TcDetails& d) {
         if (!tc.found())
             throw TcRefusal(
                 QStringLiteral("This certificate is no longer there; the correction was not saved."));
+        holdStudentOf(m_db, tc.integer(QStringLiteral("SEM_ID")));
         writeDetails(tcId, d);
         markTransferred(tc.integer(QStringLiteral("SEM_ID")), d);
     });

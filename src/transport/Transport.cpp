@@ -1,5 +1,6 @@
 #include "transport/Transport.h"
 
+#include "accounts/ChartIds.h"
 #include "platform/core/Dates.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -112,10 +113,11 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
                                    "Please load it again.")
                         .arg(formatDate(loaded->date)));
         }
-        // The vehicles and drivers the trips name are held until the day is saved.
+        // The firm, vehicles and drivers the trips name are held until the day is saved.
         QList<QVariantMap> named;
         for (const Trip& t : trips)
-            named << QVariantMap{{QStringLiteral("VEHICLE_ID"), id(t.vehicleId)},
+            named << QVariantMap{{QStringLiteral("UNIVERSITY_ID"), m_firm},
+                                 {QStringLiteral("VEHICLE_ID"), id(t.vehicleId)},
                                  {QStringLiteral("DRIVER_ID"), id(t.driverId)}};
         db::MasterHold::holdNamed(m_db, QStringLiteral("VEHICLE_SCHEDULE"), named);
         const bool sameDay = loaded && loaded->date == date;
@@ -221,11 +223,12 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
     if (!asOn.isValid())
         throw TransportRefused(QStringLiteral("Please enter the As on Date."));
     return db::withRetry(db, [&] {
-        // The enrolments and buses named are held until the sheet is saved.
+        // The firm, enrolments and buses named are held until the sheet is saved.
         QList<QVariantMap> named;
         for (const AssignRow& r : rows)
             if (r.changed())
-                named << QVariantMap{{QStringLiteral("SEM_ID"), id(r.semId)},
+                named << QVariantMap{{QStringLiteral("UNIVERSITY_ID"), firmId},
+                                     {QStringLiteral("SEM_ID"), id(r.semId)},
                                      {QStringLiteral("VEHICLE_ID_IN"), keyOrNull(r.in)},
                                      {QStringLiteral("VEHICLE_ID_OUT"), keyOrNull(r.out)}};
         db::MasterHold::holdNamed(db, QStringLiteral("VEHICLE_STUDENT"), named);
@@ -249,6 +252,11 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
 }
 
 // --- monthly options ---------------------------------------------------------------
+
+namespace {
+// The transport fee head every option row names.
+constexpr int kTransportFeeLedger = accounts::ledger::TransportFee;
+} // namespace
 
 QStringList monthColumns() {
     return {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
@@ -286,6 +294,15 @@ QVector<OptionRow> sectionOptions(db::Db& db, qint64 semesterId) {
 
 void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>& rows) {
     db::withRetry(db, [&] {
+        // The section, the enrolments and the transport fee head the rows
+        // name, held until the sheet is saved (before the series): one deleted
+        // meanwhile refuses the sheet before anything is written.
+        QList<QVariantMap> named;
+        for (const OptionRow& r : rows)
+            named << QVariantMap{{QStringLiteral("SEM_ID"), id(r.semId)},
+                                 {QStringLiteral("SEMESTER_ID"), id(semesterId)},
+                                 {QStringLiteral("LEDGER_ID"), kTransportFeeLedger}};
+        db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_BUS"), named);
         // One writer of the options at a time: the keys and the one row per
         // enrolment are decided under this lock.
         db.lockSeries({db::NumberAllocator::series(QStringLiteral("STUDENT_BUS"), QStringLiteral("SNO"))});
@@ -303,7 +320,7 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
                           {{QStringLiteral(":s"), id(sem)}});
         for (const OptionRow& r : rows) {
             db::Columns cols{{QStringLiteral("SEMESTER_ID"), id(semesterId)},
-                             {QStringLiteral("LEDGER_ID"), 27}};
+                             {QStringLiteral("LEDGER_ID"), kTransportFeeLedger}};
             const QStringList names = monthColumns();
             for (int i = 0; i < names.size(); ++i)
                 cols.push_back({names[i], r.months.value(i).trimmed().toUpper()});

@@ -41,7 +41,8 @@ Work workOf(int worker) {
 
 // The masters an admission and a purchase need, beside the collection
 // fixture's school: a state, a city, a house, an area, a class of firm 1 with
-// two sections, this session and the next; units, an item and a supplier.
+// two sections, this session and the next, the documents checklist; units, an
+// item and a supplier.
 void seedOffice() {
     const char* sql[] = {
         "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (3, 'RAJASTHAN')",
@@ -57,6 +58,9 @@ void seedOffice() {
         "'2024-2025'), (6, '2025-26', '2025-2026')",
         "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (57, 22, 'PAPER MART')",
         "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (57, 57, 'PAPER MART')",
+        // The checklist items the admission form's documents grid names.
+        "INSERT INTO CHECKLIST (CLST_ID, CLST_SNO, CLST_NAME, REQUIRED, CLST_STATUS) VALUES (1, 2, 'BIRTH "
+        "CERTIFICATE', 'Yes', 'Active'), (2, 1, 'MARK SHEET', 'Yes', 'Active')",
     };
     for (const char* s : sql)
         Fx::run(s);

@@ -1,7 +1,9 @@
 #include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
@@ -166,6 +168,54 @@ private slots:
             QVERIFY(!e.engineText().isEmpty());
             QCOMPARE(errorLog().count(e.engineText()), 1);
         }
+    }
+
+    // A refused row keeps the shared handler's row-insertion message and shows
+    // under it what was refused, when the data layer said it in words: a
+    // reference refused on the database itself, on both backends. Any other
+    // description of that number (the program's own, or an engine's text that
+    // never passed through the data layer) stays in catcherr.txt.
+    void refusedRowShowsWhatWasRefused_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        const QString part = QStringLiteral("Row Insertion Error. Please Check !!!");
+        QTest::newRow("reference refused by the database")
+            << "database" << part + QStringLiteral("\n\nThe state no longer exists; nothing was saved.");
+        QTest::newRow("engine text made into an error by hand") << "by hand" << part;
+        QTest::newRow("program's own description") << "own" << part;
+        QTest::newRow("trapped error without words") << "trapped" << part;
+    }
+    void refusedRowShowsWhatWasRefused() {
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        test::TestDb t;
+        const QString engine =
+            QStringLiteral("FOREIGN KEY constraint failed: CITY_MASTER.STATE_ID -> STATE_MASTER.STATE_ID");
+        AppError e;
+        if (how == QLatin1String("database")) {
+            try {
+                SqlQuery::run(t.db(), QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME, STATE_ID) "
+                                                     "VALUES (9002, 'X', 999999)"));
+                QFAIL("the row was not refused");
+            } catch (const DbError& refused) {
+                e = refused.toAppError(QStringLiteral("Fee Receipt"));
+            }
+        } else if (how == QLatin1String("by hand")) {
+            e = DbError(err::RowInsertion, engine).toAppError(QStringLiteral("Fee Receipt"));
+        } else if (how == QLatin1String("own")) {
+            e = DbError(err::RowInsertion, QStringLiteral("no first user")).toAppError();
+        } else {
+            e = AppError{err::RowInsertion, engine, QStringLiteral("Fee Receipt")};
+        }
+        QCOMPARE(e.number, err::RowInsertion);
+        ScriptedMessagesGuard msgs;
+        handleError(e);
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, shown);
+        QCOMPARE(msgs->shown[0].title, QString::number(err::RowInsertion));
+        QVERIFY(engineWordIn(msgs->shown[0].text).isEmpty());
+        // What the user was told, and the engine's own words, are in the log.
+        QVERIFY(errorLog().contains(e.description));
     }
 
     // A delete refused while the row is in use names the user in words, and

@@ -1,12 +1,10 @@
 #pragma once
-// The race of a master's delete with the saves that name it, shared by the
-// race tests of tests/references: one workstation deletes the round's master
-// while the others save documents naming it; whichever comes first, no row
-// is left pointing nowhere, the server finds no deadlock, and whoever loses
-// hears it in plain words.
+// The race of the reference tests: a master deleted on one workstation while
+// others save documents that name it. Whichever comes first, no row is left
+// pointing nowhere, the server finds no deadlock, and whoever loses hears it
+// in plain words.
 #include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
-#include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
@@ -59,16 +57,27 @@ inline QStringList pointingNowhere(db::Db& d) {
     return db::References::brokenReferences(d);
 }
 
-// Runs `race` over `keys` (one master per round, made beforehand) and checks
-// what is left. A failure is recorded in the running test.
-inline void raceDeletes(TestDb& t, const Race& race, const QList<qint64>& keys) {
-    // Every round starts together: worker 0 deletes the round's master
-    // while the others save documents naming it.
+// What a race left: empty when sound, else what went wrong.
+struct RaceOutcome {
+    QStringList faults;
+    int deleted = 0, deleteRefused = 0, saved = 0, saveRefused = 0;
+};
+
+// Runs `race` over the masters `keys` (one per round, made already, in
+// rising order with no other row of the table between them): every round
+// starts together, worker 0 deletes the round's master while the others save
+// documents naming it. A save refused for a gone master, or a delete refused
+// for a used one, must say so in plain words (a delete may name the table that
+// uses the row, as its screens always did); `refusalNumbers` are the error
+// numbers such refusals carry (anything else is a failure of the run), and a
+// refusal that is not a db::DbError (a writer's own) is counted alike.
+inline RaceOutcome runRace(TestDb& t, const Race& race, const QList<qint64>& keys,
+                           const QList<qint32>& refusalNumbers = {db::kMasterGone, ui::kEntryInUse}) {
+    RaceOutcome res;
     std::barrier start(kWorkstations);
     QMutex mutex;
     std::set<std::pair<int, int>> started; // (worker, round) already at the start line
-    int deleted = 0, deleteRefused = 0, saved = 0;
-    QStringList refusals, unclear;
+    QStringList unclear;
     const ConcurrentOutcome out =
         runConcurrently(t, kWorkstations, kRounds, [&](db::Db& conn, int worker, int round) {
             bool first = false;
@@ -86,7 +95,7 @@ inline void raceDeletes(TestDb& t, const Race& race, const QList<qint64>& keys) 
                 else
                     race.save(conn, worker, key);
             } catch (const db::DbError& e) {
-                if (e.number() != db::kMasterGone && e.number() != ui::kEntryInUse)
+                if (!refusalNumbers.contains(e.number()))
                     throw; // anything else is a failure of the run
                 refusal = e.description();
             } catch (const std::exception& e) {
@@ -94,23 +103,22 @@ inline void raceDeletes(TestDb& t, const Race& race, const QList<qint64>& keys) 
             }
             QMutexLocker lock(&mutex);
             if (refusal.isEmpty()) {
-                (worker == 0 ? deleted : saved)++;
+                (worker == 0 ? res.deleted : res.saved)++;
                 return;
             }
-            if (worker == 0)
-                ++deleteRefused;
-            else
-                refusals << refusal;
-            // A delete refused names the table that uses the row, as its screens always did.
+            (worker == 0 ? res.deleteRefused : res.saveRefused)++;
             if (const QString w = engineWordIn(refusal, worker == 0); !w.isEmpty())
                 unclear << QStringLiteral("%1 (\"%2\")").arg(refusal, w);
         });
-    const QString what = QLatin1String(race.name);
-    QVERIFY2(out.failures.isEmpty(), qPrintable(what + QLatin1String(": ") + out.failures.join('\n')));
-    QVERIFY2(unclear.isEmpty(), qPrintable(what + QLatin1String(": ") + unclear.join('\n')));
-    QCOMPARE(deleted + deleteRefused, kRounds);
-    QVERIFY2(pointingNowhere(t.db()).isEmpty(),
-             qPrintable(what + QLatin1String(": ") + pointingNowhere(t.db()).join(", ")));
+    const QString what = QLatin1String(race.name) + QLatin1String(": ");
+    if (!out.failures.isEmpty())
+        res.faults << what + out.failures.join(QLatin1Char('\n'));
+    if (!unclear.isEmpty())
+        res.faults << what + QLatin1String("unclear: ") + unclear.join(QLatin1Char('\n'));
+    if (res.deleted + res.deleteRefused != kRounds)
+        res.faults << what + QStringLiteral("%1 deletes ended").arg(res.deleted + res.deleteRefused);
+    if (const QStringList nowhere = pointingNowhere(t.db()); !nowhere.isEmpty())
+        res.faults << what + QLatin1String("pointing nowhere: ") + nowhere.join(QLatin1String(", "));
     // A master that is still there was kept by a save or a delete that lost;
     // one that is gone left no document naming it (checked above).
     const qint64 left =
@@ -119,9 +127,17 @@ inline void raceDeletes(TestDb& t, const Race& race, const QList<qint64>& keys) 
                                  .arg(race.table, race.keyColumn),
                              {{QStringLiteral(":lo"), keys.first()}, {QStringLiteral(":hi"), keys.last()}})
             .toLongLong();
-    QCOMPARE(left, qint64(kRounds - deleted));
-    qInfo("%s: %d deleted, %d deletes refused, %d saved, %d saves refused", race.name, deleted, deleteRefused,
-          saved, int(refusals.size()));
+    if (left != kRounds - res.deleted)
+        res.faults << what + QStringLiteral("%1 masters left after %2 deletes").arg(left).arg(res.deleted);
+    qInfo("%s: %d deleted, %d deletes refused, %d saved, %d saves refused", race.name, res.deleted,
+          res.deleteRefused, res.saved, res.saveRefused);
+    return res;
+}
+
+// Runs `race` as runRace does and fails the running test on any fault.
+inline void raceDeletes(TestDb& t, const Race& race, const QList<qint64>& keys) {
+    const RaceOutcome out = runRace(t, race, keys);
+    QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QLatin1Char('\n'))));
 }
 
 } // namespace telvo::test::races

@@ -1,6 +1,8 @@
+#include "MasterRaces.h"
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/VoucherKind.h"
 #include "accounts/VoucherWriter.h"
+#include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
 #include "hr/HrFixture.h"
@@ -14,7 +16,6 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
-#include "references/MasterRaces.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentFixture.h"
 
@@ -24,7 +25,9 @@
 
 using namespace telvo;
 using db::SqlQuery;
-using namespace telvo::test::races;
+using test::races::kRounds;
+using test::races::pointingNowhere;
+using test::races::Race;
 
 // A master deleted on one workstation while others save documents that name
 // it: whichever comes first, no row is left pointing nowhere, the server finds
@@ -173,9 +176,8 @@ void TestMasterRaces::deleteRacingSaves() {
     test::TestDb t;
     seedOffice();
     for (const Race& race : races()) {
-        raceDeletes(t, race, makeMasters(race));
-        if (QTest::currentTestFailed())
-            return;
+        const test::races::RaceOutcome out = test::races::runRace(t, race, makeMasters(race));
+        QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QLatin1Char('\n'))));
     }
 }
 

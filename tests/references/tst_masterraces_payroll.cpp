@@ -154,7 +154,7 @@ void TestMasterRacesPayroll::heldEmployeeWaitsForTheSave() {
     QString deleteRefusal;
     {
         db::Transaction tx(*saver);
-        db::MasterHold::holdKeySet(*saver, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
+        db::MasterHold::holdAll(*saver, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
                                    QStringLiteral("SELECT SNO FROM EMPLOYEE_MASTER WHERE SNO = :s"),
                                    {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(sno)}},
                                    QStringLiteral("employee"));

@@ -57,6 +57,7 @@ private slots:
     void workstationsUpgradingAtOnceGiveOneSuccessorEach();
     void upgradesAgainstAdmissions();
     void membershipCopyBelongsToTheEnrolmentsHolder();
+    void runHoldsItsMastersSetBased();
 
 private:
     struct Section {
@@ -340,3 +341,28 @@ void TestUpgrade::upgradesAgainstAdmissions() {
 
 QTEST_MAIN(TestUpgrade)
 #include "tst_upgrade.moc"
+
+void TestUpgrade::runHoldsItsMastersSetBased() {
+    // The run's statements do not grow with its students: the masters the new
+    // enrolments name are held with one statement per master for the whole
+    // run, never a statement per student (memberships, which the library
+    // copies one by one, are left out here).
+    AdmissionStore store;
+    QVector<qint64> few, many;
+    for (int i = 0; i < 30; ++i)
+        (i < 3 ? few : many) << store.save(sampleForm(QStringLiteral("pupil %1").arg(i)), true).semId;
+    run(QStringLiteral("DELETE FROM STUDENT_LIB_REG"));
+    const auto statementsOf = [](const QVector<qint64>& semIds, int& upgraded) {
+        db::Db::main().resetCounts();
+        upgraded = ClassUpgrade().run(semIds, {kNewSession, kSecA2}).upgraded;
+        return db::Db::main().counts().statements();
+    };
+    int upgraded = 0;
+    const qint64 forFew = statementsOf(few, upgraded);
+    QCOMPARE(upgraded, 3);
+    QCOMPARE(statementsOf(many, upgraded), forFew);
+    QCOMPARE(upgraded, 27);
+    QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"),
+                   QStringLiteral("SEMESTER_ID = 12 AND SESSION_ID = 6 AND COURSE_ID = 10")),
+             30);
+}

@@ -147,7 +147,7 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
 void holdMasters(db::Db& db, const SheetKey& key) {
     using db::MasterHold;
     const auto noun = [](const char* table) { return MasterHold::nounOf(QLatin1String(table)); };
-    MasterHold::holdKeySet(
+    MasterHold::holdAll(
         db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
         QStringLiteral("SELECT SNO FROM %1 WHERE SHOWN = 1").arg(QLatin1String(kWorkTable)), {},
         noun("EMPLOYEE_MASTER"));

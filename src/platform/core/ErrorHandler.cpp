@@ -16,6 +16,18 @@ std::function<void(int)>& endHandler() {
     static std::function<void(int)> h;
     return h;
 }
+// The refused row's message, followed by what was refused when the data layer
+// said it in words (a row naming a master that no longer exists...). Any other
+// description (a program's own, or one that might carry the engine's text)
+// stays in catcherr.txt only.
+QString rowInsertionText(const AppError& e) {
+    QString text = QStringLiteral("Row Insertion Error. Please Check !!!");
+    const QString words = e.description.trimmed();
+    if (e.describedInWords && !words.isEmpty() && engineWordIn(words).isEmpty())
+        text += QStringLiteral("\n\n") + words;
+    return text;
+}
+
 } // namespace
 
 bool appendErrorLog(qint32 number, const QString& description, const QString& lastField) {
@@ -57,8 +69,7 @@ void handleError(const AppError& e) {
                         QString::number(e.number), Icon::Critical);
         endProgram(1);
     case err::RowInsertion:
-        messages().show(QStringLiteral("Row Insertion Error. Please Check !!!"), QString::number(e.number),
-                        Icon::Critical);
+        messages().show(rowInsertionText(e), QString::number(e.number), Icon::Critical);
         return;
     default:
         messages().show(e.description, promptTitle, Icon::Critical);

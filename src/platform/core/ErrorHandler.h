@@ -21,6 +21,9 @@ struct AppError {
     qint32 number = 0;
     QString description;
     QString source;
+    // The description is the data layer's message for the user, made from a
+    // database failure (db::DbError::from): words, never the engine's text.
+    bool describedInWords = false;
 };
 
 // Appends one record to catcherr.txt in the data folder:

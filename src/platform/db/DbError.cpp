@@ -251,6 +251,7 @@ DbError DbError::tooLong(int maxLength, const QString& engineText, const QString
     DbError e(kDbValueTooLong, userMessage(kDbValueTooLong, maxLength, caption));
     e.m_engineText = engineText;
     e.m_maxLength = maxLength;
+    e.m_inWords = true;
     return e;
 }
 
@@ -297,6 +298,7 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
     DbError out(number, clear, sql);
     out.m_engineText = d;
     out.m_maxLength = width;
+    out.m_inWords = true;
     // A deadlock is normally retried and never seen; the retry logs the last one.
     if (number != kDbDeadlock)
         appendErrorLog(number, d, sql.left(200));

@@ -35,8 +35,10 @@ public:
     bool isDuplicate() const { return m_number == err::DuplicateKey; }
     // A deadlock or serialization failure: running the whole transaction again may succeed.
     bool isRetryable() const { return m_number == kDbDeadlock; }
+    // The error for the shared handler; a description the data layer made in
+    // words (from()) is marked so, and may be shown beside a fixed message.
     AppError toAppError(const QString& source = QStringLiteral("Telvo")) const {
-        return AppError{m_number, m_description, source};
+        return AppError{m_number, m_description, source, m_inWords};
     }
 
     // Maps a driver error onto the program's numbers.
@@ -72,6 +74,7 @@ private:
     QString m_sql;
     QString m_engineText;
     int m_maxLength = 0;
+    bool m_inWords = false; // the description was made here from a driver failure
 };
 
 } // namespace telvo::db

@@ -78,21 +78,24 @@ bool MasterHold::tryHold(Db& db, const QString& table, const QString& keyColumn,
     return found;
 }
 
-void MasterHold::holdKeySet(Db& db, const QString& table, const QString& keyColumn, const QString& keySelect,
-                            const QVariantMap& binds, const QString& what) {
+qint64 MasterHold::tryHoldAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                              const QVariantMap& binds) {
     checkName(table);
     checkName(keyColumn);
     if (db.transactionDepth() == 0)
         throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
-    // The keys named, counted once each, against the rows found and held: on
-    // PostgreSQL the held rows are locked FOR KEY SHARE in key order (a
-    // locking sub-select, so the count above it may aggregate); on SQLite the
-    // write transaction keeps every other writer out, so finding them is enough.
-    SqlQuery q(db, QStringLiteral("WITH NAMED (K) AS (%3) SELECT (SELECT COUNT(DISTINCT K) FROM NAMED "
-                                  "WHERE K IS NOT NULL), COUNT(*) FROM (SELECT H.%2 FROM %1 H WHERE H.%2 IN "
-                                  "(SELECT K FROM NAMED) ORDER BY H.%2%4) HELD")
-                       .arg(table, keyColumn, keySelect,
-                            db.dialect().isPostgres() ? QStringLiteral(" FOR KEY SHARE") : QString()));
+    // One statement, whatever the number of keys: the keys named, counted once
+    // each, against the rows found and held. On PostgreSQL the rows found are
+    // locked FOR KEY SHARE in key order (a locking sub-select, so the count
+    // above it may aggregate); on SQLite the write transaction keeps every
+    // other writer out, so finding them is enough.
+    SqlQuery q(db,
+               QStringLiteral("WITH TELVO_NAMED_KEYS (NAMED_KEY) AS (%3) SELECT (SELECT COUNT(DISTINCT "
+                              "NAMED_KEY) FROM TELVO_NAMED_KEYS WHERE NAMED_KEY IS NOT NULL), COUNT(*) FROM "
+                              "(SELECT H.%2 FROM %1 H WHERE H.%2 IN (SELECT NAMED_KEY FROM "
+                              "TELVO_NAMED_KEYS) ORDER BY H.%2%4) HELD")
+                   .arg(table, keyColumn, keysSql,
+                        db.dialect().isPostgres() ? QStringLiteral(" FOR KEY SHARE") : QString()));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
@@ -100,8 +103,13 @@ void MasterHold::holdKeySet(Db& db, const QString& table, const QString& keyColu
     const qint64 named = read ? q.value(0).toLongLong() : 0;
     const qint64 found = read ? q.value(1).toLongLong() : 0;
     q.finish();
-    if (found < named)
-        throw DbError(kMasterGone, goneMessage(what));
+    return std::max<qint64>(0, named - found);
+}
+
+void MasterHold::holdAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                         const QVariantMap& binds, const QString& what) {
+    if (tryHoldAll(db, table, keyColumn, keysSql, binds) > 0)
+        throw DbError(kMasterGone, goneMessage(what.isEmpty() ? nounOf(table) : what));
 }
 
 void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key,

@@ -42,19 +42,23 @@ public:
     // The same for several keys (any order, repeats allowed).
     static void hold(Db& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
                      const QString& what);
-    // Holds, with one statement whatever their number, the rows of `table`
-    // whose `keyColumn` is one of the keys `keySelect` gives: a SELECT of one
-    // column (a work table's, a document's lines'), its values bound through
-    // `binds`; a key named twice counts once, a null key names nothing. The
-    // rows are held in ascending key order. When fewer rows are found than
-    // keys named, one of them is gone: DbError(kMasterGone, "This <what> no
-    // longer exists; nothing was saved."). For a long run (a month's salary
-    // sheet) whose statements do not grow with its rows.
-    static void holdKeySet(Db& db, const QString& table, const QString& keyColumn, const QString& keySelect,
-                           const QVariantMap& binds, const QString& what);
     // Holds row `key` of `table` when it is there; false when it is gone, for a
     // writer that refuses in words of its own.
     static bool tryHold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key);
+
+    // Holds, for a run over many rows, every row of `table` whose `keyColumn`
+    // is among the keys `keysSql` selects (one column over the run's work
+    // table, e.g. "SELECT o.CITY_ID FROM WORK w JOIN ... o ON ..."; nulls name
+    // nothing, repeats are allowed; `binds` are its bound values): one
+    // statement, whatever their number, counts the keys named and holds the
+    // rows found, keys ascending (for a long run, a month's salary sheet or a
+    // class upgrade, whose statements do not grow with its rows).
+    // tryHoldAll returns how many named keys are gone (0: every one is held);
+    // holdAll refuses the save then with the master's noun (or `what`).
+    static qint64 tryHoldAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                             const QVariantMap& binds = {});
+    static void holdAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
+                        const QVariantMap& binds = {}, const QString& what = {});
 
     // Holds every master that `rows` of `table` name, as the schema declares
     // the references (enforced ones and the uses a delete asks about alike),
