@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <optional>
 
 namespace telvo::students {
@@ -216,9 +217,6 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
                                     const QDate& today) {
     UpgradeResult res;
     db::Transaction tx(m_db);
-    m_db.lockSeries(
-        {db::NumberAllocator::series(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID")),
-         db::NumberAllocator::series(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"))});
 
     // The class of the target section (school edition).
     QVariant course;
@@ -230,17 +228,20 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
             throw db::DbError(db::kGenericDbError, QStringLiteral("The new section is no longer on record."));
     }
 
-    // Each listed enrolment re-read under the lock, as it stands now.
+    // Each listed enrolment locked and re-read, as it stands now.
     struct Old {
         QString status;
         qint64 semesterId = 0;
     };
     QHash<qint64, Old> now;
     QHash<qint64, qint64> firstMembership;
-    for (int from = 0; from < semIds.size(); from += kSlice) {
-        const int to = std::min<int>(semIds.size(), from + kSlice);
+    // Locked in ascending order, whatever the list's, slice by slice.
+    QVector<qint64> ascending = semIds;
+    std::sort(ascending.begin(), ascending.end());
+    for (int from = 0; from < ascending.size(); from += kSlice) {
+        const int to = std::min<int>(ascending.size(), from + kSlice);
         QVariantMap binds;
-        const QString keys = keyList(semIds, from, to, binds);
+        const QString keys = keyList(ascending, from, to, binds);
         SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID, STUDENT_STATUS, SEMESTER_ID FROM STUDENT_SEM_DETAILS "
                                         "WHERE SEM_ID IN (%1)")
                                  .arg(keys) +
@@ -262,6 +263,13 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
             firstMembership.insert(m.integer(QStringLiteral("SEM_ID")),
                                    m.integer(QStringLiteral("FIRST_ID")));
     }
+
+    // The series after the enrolments' own locks (the one lock order): a
+    // membership save of one of them, which holds the enrolment before the
+    // series, then never waits on this run in a circle.
+    m_db.lockSeries(
+        {db::NumberAllocator::series(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID")),
+         db::NumberAllocator::series(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"))});
 
     // The work rows: old and new keys, in the list's order.
     struct Work {
