@@ -57,32 +57,26 @@ qint64 MembershipWriter::newKey() {
 }
 
 QVariant MembershipWriter::lockMember(qint64 semId) {
-    // The membership belongs to the student: the student's row is its lock,
-    // taken first as the admission, its change and the re-admission take it,
-    // so they and the membership screens follow one another. Then the
-    // enrolment is held (before its membership rows, as loans and the class
-    // upgrade take it): deleted meanwhile, nothing is saved; a delete waiting
-    // on it sees the membership. The series comes after both.
-    const auto gone = [] {
-        return db::DbError(db::kMasterGone, db::MasterHold::goneMessage(db::MasterHold::nounOf(
-                                                QStringLiteral("STUDENT_SEM_DETAILS"))));
-    };
-    const QVariant student = SqlQuery::scalar(
-        m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
-        {{QStringLiteral(":sem"), key(semId)}});
-    if (student.isNull())
-        throw gone();
-    db::DocumentLock owner(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
-                           student.toLongLong(), QStringLiteral("ALL_TRANSECTION"));
+    // The membership of an enrolment has its own lock, taken first: two
+    // workstations saving it follow one another. A caller that took its
+    // series up front (the admission) is already alone with it. Then the
+    // enrolment is held, before its membership rows as loans and the class
+    // upgrade take it: deleted meanwhile, nothing is saved; a delete waiting
+    // on it sees the membership. The series comes after both, the rows last.
+    if (!m_db.holdsAnySeries())
+        db::DocumentLock::lockIdentities(m_db, kTable, {QStringLiteral("enrolment %1").arg(semId)});
     db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
-    // Read again under the hold: the enrolment is still the student's.
-    if (!owner.found() ||
-        SqlQuery::scalar(m_db,
-                         QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
-                         {{QStringLiteral(":sem"), key(semId)}})
-                .toLongLong() != student.toLongLong())
-        throw gone();
-    return owner.value(QStringLiteral("ALL_TRANSECTION"));
+    // The student's account holder number; the enrolment must exist.
+    SqlQuery q(m_db, QStringLiteral("SELECT M.ALL_TRANSECTION FROM STUDENT_SEM_DETAILS D "
+                                    "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                                    "WHERE D.SEM_ID = :sem"));
+    q.bind(QStringLiteral(":sem"), key(semId)).exec();
+    if (!q.next())
+        throw db::DbError(db::kMasterGone, db::MasterHold::goneMessage(db::MasterHold::nounOf(
+                                               QStringLiteral("STUDENT_SEM_DETAILS"))));
+    const QVariant holder = q.value(0);
+    q.finish();
+    return holder;
 }
 
 void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder) {
@@ -102,8 +96,8 @@ void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, cons
 
 qint64 MembershipWriter::replaceLocked(qint64 semId, const Membership& m, const QVariant& holder,
                                        const QString& duplicateText) {
-    // The student and the enrolment are locked and held (lockMember); the
-    // series last, before anything is written. The new key is above every
+    // The membership is locked and the enrolment held (lockMember); the
+    // series next, before anything is written. The new key is above every
     // key ever given, the old row's too.
     lockSeries();
     if (!duplicateText.isEmpty() &&
@@ -245,7 +239,9 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
 
 void MembershipWriter::remove(qint64 semId) {
     db::withRetry(m_db, [&] {
-        // The membership's rows alone: a delete takes no key, so no series.
+        // The membership's lock, then its rows: a delete takes no key, so no series.
+        if (!m_db.holdsAnySeries())
+            db::DocumentLock::lockIdentities(m_db, kTable, {QStringLiteral("enrolment %1").arg(semId)});
         db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
         if (hasOpenLoans(semId))
             throw MembershipRefused(QStringLiteral(

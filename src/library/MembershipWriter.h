@@ -54,10 +54,11 @@ private:
 //
 // Every write runs in one transaction (or joins the caller's, as the admission
 // save does) and takes its locks in the program's one order: first the
-// document's own lock (the student's row for a replace or change, as the
-// admission and re-admission take it; the old enrolment for the upgrade's
-// copy), then the enrolments it names are held, then the membership series,
-// then the membership rows. So writers of one student's membership on several
+// document's own lock (the enrolment's membership for a replace, change or
+// delete, unless the caller took its series up front; the old enrolment for
+// the upgrade's copy; the student for the re-admission's), then the
+// enrolments it names are held, then the membership series, then the
+// membership rows. So writers of one student's membership on several
 // workstations follow one another: an enrolment never ends with two rows, and
 // a new LIB_REG_ID is never taken twice. A membership row is locked before it
 // is replaced or deleted, so a loan being issued to it at the same moment
@@ -115,7 +116,7 @@ public:
 private:
     void lockSeries();
     qint64 newKey();
-    // Locks the student of the enrolment and holds the enrolment; returns the
+    // Locks the enrolment's membership and holds the enrolment; returns the
     // student's account holder number. Throws DbError kMasterGone when the
     // enrolment is gone.
     QVariant lockMember(qint64 semId);
