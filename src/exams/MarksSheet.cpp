@@ -1,8 +1,8 @@
 #include "exams/MarksSheet.h"
 
+#include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
-#include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -147,10 +147,25 @@ void MarksWriter::save(const SheetChoice& c, const QList<SheetRow>& rows) {
 void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::SqlQuery& del,
                         db::SqlQuery& ins, db::SqlQuery& finals) {
     const QString type = c.admitType.trimmed();
-    // Marks saves run one at a time: the key series is locked before anything
-    // is read, so a second save of the same choice sees the first one's rows,
-    // and two saves never rewrite the section's final results together.
-    db::NumberAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"));
+    // The sheet's own lock first. A sheet has no row of its own: its lock is
+    // its identity (section, paper, type), with the enrolments whose final
+    // results the save works out again (every enrolment of the section, every
+    // one with marks in it, every one of the grid), all in one call. A second
+    // save of the same sheet waits and then sees the first one's rows; saves
+    // of two papers of one section take turns at the section's final
+    // results instead of rewriting them together.
+    QStringList identities{
+        QStringLiteral("sheet %1 %2 %3").arg(c.sectionId).arg(c.paperId).arg(type.toUpper())};
+    {
+        db::SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE SEMESTER_ID = :sec "
+                                            "UNION SELECT SEM_ID FROM MARKSHEET WHERE SEMESTER_ID = :sec2"));
+        q.bind(QStringLiteral(":sec"), c.sectionId).bind(QStringLiteral(":sec2"), c.sectionId).exec();
+        while (q.next())
+            identities << QStringLiteral("enrolment %1").arg(q.value(0).toLongLong());
+    }
+    for (const SheetRow& r : rows)
+        identities << QStringLiteral("enrolment %1").arg(r.semId);
+    db::DocumentLock::lockIdentities(m_db, QStringLiteral("MARKSHEET"), identities);
     // Then the masters the sheet names are held until it is saved: the paper,
     // the section and its class, and every enrolment of the grid. One deleted
     // meanwhile refuses the save before anything is written; a delete waiting
@@ -217,6 +232,7 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
             keptIds.erase(kept); // a second grid row of one enrolment takes a fresh key
         }
     }
+    // Last the key series, and only when a row needs a fresh key.
     if (fresh > 0) {
         const QList<qint64> keys =
             db::KeyAllocator::next(m_db, QStringLiteral("MARKSHEET"), QStringLiteral("MARKSHEET_ID"), fresh);

@@ -58,10 +58,12 @@ private:
 // Saves a marks sheet in one transaction: the rows of the choice whose
 // enrolment is there are replaced by one row per grid row (each naming an
 // enrolment that is still there, or nothing is saved) with its weighted
-// marks and paper result, and the final result of every enrolment of the section is worked out again. Saves
-// of marks run one at a time (the MARKSHEET key series is locked first), so
-// two workstations saving the same choice leave exactly one sheet. Nothing is
-// written when any statement fails. Throws db::DbError.
+// marks and paper result, and the final result of every enrolment of the
+// section is worked out again. A save first locks the sheet (its choice) and
+// the enrolments whose final results it rewrites, so two workstations saving
+// the same choice leave exactly one sheet, and two papers of one section
+// saved at once take turns; then it holds the masters, then the key series.
+// Nothing is written when any statement fails. Throws db::DbError.
 class MarksWriter {
 public:
     explicit MarksWriter(db::Db& db);

@@ -56,6 +56,29 @@ qint64 MembershipWriter::newKey() {
     return db::KeyAllocator::next(m_db, kTable, kKey);
 }
 
+QVariant MembershipWriter::lockMember(qint64 semId) {
+    // The membership of an enrolment has its own lock, taken first: two
+    // workstations saving it follow one another. A caller that took its
+    // series up front (the admission) is already alone with it. Then the
+    // enrolment is held, before its membership rows as loans and the class
+    // upgrade take it: deleted meanwhile, nothing is saved; a delete waiting
+    // on it sees the membership. The series comes after both, the rows last.
+    if (!m_db.holdsAnySeries())
+        db::DocumentLock::lockIdentities(m_db, kTable, {QStringLiteral("enrolment %1").arg(semId)});
+    db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
+    // The student's account holder number; the enrolment must exist.
+    SqlQuery q(m_db, QStringLiteral("SELECT M.ALL_TRANSECTION FROM STUDENT_SEM_DETAILS D "
+                                    "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
+                                    "WHERE D.SEM_ID = :sem"));
+    q.bind(QStringLiteral(":sem"), key(semId)).exec();
+    if (!q.next())
+        throw db::DbError(db::kMasterGone, db::MasterHold::goneMessage(db::MasterHold::nounOf(
+                                               QStringLiteral("STUDENT_SEM_DETAILS"))));
+    const QVariant holder = q.value(0);
+    q.finish();
+    return holder;
+}
+
 void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder) {
     db::Columns c{{kKey, key(id)},
                   {QStringLiteral("SEM_ID"), key(semId)},
@@ -71,34 +94,32 @@ void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, cons
     db::insertRow(m_db, kTable, c);
 }
 
+qint64 MembershipWriter::replaceLocked(qint64 semId, const Membership& m, const QVariant& holder,
+                                       const QString& duplicateText) {
+    // The membership is locked and the enrolment held (lockMember); the
+    // series next, before anything is written. The new key is above every
+    // key ever given, the old row's too.
+    lockSeries();
+    if (!duplicateText.isEmpty() &&
+        SqlQuery::scalar(m_db,
+                         QStringLiteral("SELECT COUNT(*) FROM STUDENT_LIB_REG WHERE UPPER(REG_STATUS) <> "
+                                        "'UPGRADED' AND LIB_REG_NO_TXT = :t AND SEM_ID <> :sem"),
+                         {{QStringLiteral(":t"), duplicateText}, {QStringLiteral(":sem"), key(semId)}})
+                .toLongLong() > 0)
+        throw MembershipRefused(QStringLiteral("Duplicate Registration Number!!!"));
+    const qint64 id = newKey();
+    db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
+    SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
+                  {{QStringLiteral(":sem"), key(semId)}});
+    insert(id, semId, m, holder);
+    return id;
+}
+
 qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QString& duplicateText) {
     return db::withRetry(m_db, [&] {
-        // The enrolment is held until the membership is saved: deleted
-        // meanwhile, nothing is saved; a delete waiting on it sees the membership.
-        db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
-        // The new key is taken before the old row goes, so it is always a new one.
-        const qint64 id = newKey();
-        if (!duplicateText.isEmpty() &&
-            SqlQuery::scalar(m_db,
-                             QStringLiteral("SELECT COUNT(*) FROM STUDENT_LIB_REG WHERE UPPER(REG_STATUS) <> "
-                                            "'UPGRADED' AND LIB_REG_NO_TXT = :t AND SEM_ID <> :sem"),
-                             {{QStringLiteral(":t"), duplicateText}, {QStringLiteral(":sem"), key(semId)}})
-                    .toLongLong() > 0)
-            throw MembershipRefused(QStringLiteral("Duplicate Registration Number!!!"));
-        // The student's account holder number; the enrolment must exist.
-        SqlQuery q(m_db, QStringLiteral("SELECT M.ALL_TRANSECTION FROM STUDENT_SEM_DETAILS D "
-                                        "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
-                                        "WHERE D.SEM_ID = :sem"));
-        q.bind(QStringLiteral(":sem"), key(semId)).exec();
-        if (!q.next())
-            throw db::DbError(db::kMasterGone, db::MasterHold::goneMessage(db::MasterHold::nounOf(
-                                                   QStringLiteral("STUDENT_SEM_DETAILS"))));
-        const QVariant holder = q.value(0);
-        db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
-        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
-                      {{QStringLiteral(":sem"), key(semId)}});
-        insert(id, semId, m, holder);
-        return id;
+        // The student's account holder number comes with its lock.
+        const QVariant holder = lockMember(semId);
+        return replaceLocked(semId, m, holder, duplicateText);
     });
 }
 
@@ -110,9 +131,10 @@ qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renu
     if (!renumber && !restatus)
         return stored->id;
     return db::withRetry(m_db, [&] {
+        const QVariant holder = lockMember(semId);
         db::DocumentLock row(m_db, kTable, kKey, stored->id, kKey);
         if (!row.found())
-            return replace(semId, m);
+            return replaceLocked(semId, m, holder, {});
         if (renumber)
             SqlQuery::run(m_db,
                           QStringLiteral("UPDATE STUDENT_LIB_REG SET LIB_PFX = :p, LIB_REG_NO = :n, "
@@ -131,7 +153,16 @@ qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renu
 
 qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
     return db::withRetry(m_db, [&]() -> qint64 {
-        const qint64 id = newKey();
+        // The old enrolment is the document (the upgrade locks it first too),
+        // then the new enrolment is held, then the series; the membership
+        // rows after them, as every writer takes an enrolment before its rows.
+        const db::DocumentLock oldEnrolment(m_db, QStringLiteral("STUDENT_SEM_DETAILS"),
+                                            QStringLiteral("SEM_ID"), oldSemId,
+                                            QStringLiteral("ALL_TRANSECTION"));
+        if (!oldEnrolment.found())
+            return 0;
+        db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(newSemId)}});
+        lockSeries();
         db::DocumentLock oldRow(m_db, kTable, QStringLiteral("SEM_ID"), oldSemId, kKey);
         // The enrolment's first membership row (lowest key) is the one carried
         // over and marked; any other row of it stays as it is.
@@ -144,11 +175,10 @@ qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
         q.finish();
         copy.formFee = Money();
         copy.status = membership::kInactive;
+        const qint64 id = newKey();
         // The copy belongs to the old enrolment's account holder, not to the
         // holder an older row may carry.
-        const QVariant holder = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
-            {{QStringLiteral(":sem"), key(oldSemId)}});
+        const QVariant holder = oldEnrolment.value(QStringLiteral("ALL_TRANSECTION"));
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
                       {{QStringLiteral(":sem"), key(newSemId)}});
         insert(id, newSemId, copy, holder);
@@ -161,7 +191,13 @@ qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
 
 qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date) {
     return db::withRetry(m_db, [&] {
-        const qint64 id = newKey();
+        // The student's row is the document (the re-admission locks it first
+        // too); then the new enrolment is held; then the series; the rows of
+        // the student's memberships after them.
+        db::DocumentLock student(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
+                                 studentId, QStringLiteral("STUDENT_ID"));
+        db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(newSemId)}});
+        lockSeries();
         // The new membership belongs to the new enrolment's account holder
         // (a re-admitted student has a holder of its own, not the former one).
         const QVariant holder = SqlQuery::scalar(
@@ -190,6 +226,8 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
                 m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :to WHERE LIB_REG_ID = :id"),
                 {{QStringLiteral(":to"), membership::kReadmission}, {QStringLiteral(":id"), retired}});
         }
+        q.finish();
+        const qint64 id = newKey();
         fresh.date = date;
         fresh.status = membership::kInactive;
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
@@ -201,7 +239,9 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
 
 void MembershipWriter::remove(qint64 semId) {
     db::withRetry(m_db, [&] {
-        lockSeries();
+        // The membership's lock, then its rows: a delete takes no key, so no series.
+        if (!m_db.holdsAnySeries())
+            db::DocumentLock::lockIdentities(m_db, kTable, {QStringLiteral("enrolment %1").arg(semId)});
         db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
         if (hasOpenLoans(semId))
             throw MembershipRefused(QStringLiteral(

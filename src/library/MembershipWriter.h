@@ -53,11 +53,16 @@ private:
 // the class upgrade and the re-admission.
 //
 // Every write runs in one transaction (or joins the caller's, as the admission
-// save does) and first takes the membership series lock, so writers of
-// memberships on several workstations follow one another: an enrolment never
-// ends with two rows, and a new LIB_REG_ID is never taken twice. A membership
-// row is locked before it is replaced or deleted, so a loan being issued to it
-// at the same moment (which locks the row too) is seen by the delete.
+// save does) and takes its locks in the program's one order: first the
+// document's own lock (the enrolment's membership for a replace, change or
+// delete, unless the caller took its series up front; the old enrolment for
+// the upgrade's copy; the student for the re-admission's), then the
+// enrolments it names are held, then the membership series, then the
+// membership rows. So writers of one student's membership on several
+// workstations follow one another: an enrolment never ends with two rows, and
+// a new LIB_REG_ID is never taken twice. A membership row is locked before it
+// is replaced or deleted, so a loan being issued to it at the same moment
+// (which holds the enrolment and locks the row too) is seen by the delete.
 class MembershipWriter {
 public:
     explicit MembershipWriter(db::Db& db = db::Db::main()) : m_db(db) {}
@@ -111,6 +116,12 @@ public:
 private:
     void lockSeries();
     qint64 newKey();
+    // Locks the enrolment's membership and holds the enrolment; returns the
+    // student's account holder number. Throws DbError kMasterGone when the
+    // enrolment is gone.
+    QVariant lockMember(qint64 semId);
+    qint64 replaceLocked(qint64 semId, const Membership& m, const QVariant& holder,
+                         const QString& duplicateText);
     void insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder);
     db::Db& m_db;
 };

@@ -8,7 +8,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
-#include "platform/db/NumberAllocator.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
@@ -94,8 +94,15 @@ bool LoanWriter::specimenLoan(const db::DocumentLock& row) const {
 }
 
 void LoanWriter::checkMember(qint64 member) {
-    // Locks the membership row, so a delete of the membership waits for this
-    // issue (and then sees its loan) or this issue sees the membership gone.
+    // The member's enrolment or employee is held first (a delete of it waits,
+    // or the issue sees it gone), then the membership row is locked, so a
+    // delete of the membership waits for this issue (and then sees its loan)
+    // or this issue sees the membership gone. Every writer takes the
+    // enrolment before its membership row.
+    const QString memberTable =
+        m_borrowers.typed ? QStringLiteral("EMPLOYEE_MASTER") : QStringLiteral("STUDENT_SEM_DETAILS");
+    if (!db::MasterHold::tryHold(m_db, memberTable, m_borrowers.memberColumn, key(member)))
+        throw LoanRefused(m_borrowers.notMember);
     db::DocumentLock row(m_db, m_borrowers.membershipTable, m_borrowers.memberColumn, member,
                          m_borrowers.membershipKey + QStringLiteral(", REG_STATUS"));
     if (!row.found() || !row.hasStatus(QStringLiteral("REG_STATUS"), membership::kActive))
@@ -140,10 +147,12 @@ static void checkInput(const Loan& loan, bool typed) {
 qint64 LoanWriter::issue(const Loan& loan) {
     checkInput(loan, m_borrowers.typed);
     return db::withRetry(m_db, [&] {
-        const qint64 id = db::KeyAllocator::next(m_db, m_borrowers.loanTable, kKey);
+        // A new loan has no row to lock yet: the member and the copy are held
+        // first (the copy by the very update that issues it), the key's series last.
         checkMember(loan.member);
         checkSameDay(loan, 0);
         takeCopy(loan);
+        const qint64 id = db::KeyAllocator::next(m_db, m_borrowers.loanTable, kKey);
         db::Columns c{{kKey, key(id)},
                       {m_borrowers.memberColumn, key(loan.member)},
                       {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
@@ -160,7 +169,8 @@ qint64 LoanWriter::issue(const Loan& loan) {
 void LoanWriter::change(qint64 loanId, const Loan& loan) {
     checkInput(loan, m_borrowers.typed);
     db::withRetry(m_db, [&] {
-        m_db.lockSeries({db::NumberAllocator::series(m_borrowers.loanTable, kKey)});
+        // The loan's own row first, then the member and the copies; a change
+        // takes no key, so no series.
         db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
         lockOpenLoan(row, QStringLiteral("A returned loan cannot be changed."));
         const qint64 oldCopy = row.integer(QStringLiteral("ACCESSION_NO"));

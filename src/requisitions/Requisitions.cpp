@@ -2,8 +2,8 @@
 
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
-#include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
@@ -96,7 +96,7 @@ qint64 RequisitionWriter::save(const Requisition& r) {
         // A stored requisition is locked and read again first; then the
         // student's enrolment or the employee, and the head, are held until
         // the save commits (deleted meanwhile: nothing is saved; a delete
-        // waiting on the hold then sees the requisition); then the number.
+        // waiting on the hold then sees the requisition); then the key's series.
         if (r.id > 0) {
             db::DocumentLock doc(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"), r.id,
                                  QStringLiteral("REQUISITION_ID"));
@@ -108,8 +108,9 @@ qint64 RequisitionWriter::save(const Requisition& r) {
             QVariantMap{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
                         {QStringLiteral("REQ_ID"), r.headId}});
         if (r.id <= 0) {
-            const qint64 id =
-                db::NumberAllocator::next(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"));
+            // The key no one reads: from the kept series, never one a deleted
+            // requisition had.
+            const qint64 id = db::KeyAllocator::next(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"));
             cols.insert(cols.begin(), {QStringLiteral("REQUISITION_ID"), QVariant::fromValue<qlonglong>(id)});
             db::insertRow(m_db, m_subject.table, cols);
             return id;

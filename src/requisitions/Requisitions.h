@@ -59,9 +59,8 @@ double formNumberValue(const QString& text);
 
 // The one writer of the student and staff requisitions. A save is one
 // transaction with the audit stamp: a new requisition's key comes from the
-// number allocator; a change locks and re-reads its row first and refuses one
-// deleted meanwhile. A delete removes exactly the requisition named, under the
-// same lock.
+// key allocator (never one a deleted requisition had); a change locks and re-reads its row first and refuses
+// one deleted meanwhile. A delete removes exactly the requisition named, under the same lock.
 class RequisitionWriter {
 public:
     explicit RequisitionWriter(const RequisitionSubject& subject, db::Db& db = db::Db::main())

@@ -48,8 +48,51 @@ private slots:
                                {{":p", paper}})
                         .toLongLong() <= 1);
         }
-        // Every enrolment's final result follows the rule over all its rows.
-        for (qint64 sem : {Fx::kAnil, Fx::kBina, Fx::kChand}) {
+        expectFinalsFollowRows({Fx::kAnil, Fx::kBina, Fx::kChand});
+    }
+
+    // Sheets of two sections saved at once, where one enrolment has marks in
+    // both (a student of section B sits section A's English paper and his own
+    // section's Hindi one):
+    // each save rewrites that enrolment's final result as well as its own
+    // section's. The saves take turns on the enrolments they share, so the
+    // server finds no deadlock, nothing fails and every final result agrees
+    // with its rows.
+    void sectionsSharingAnEnrolment() {
+        Fx fx;
+        constexpr qint64 kFarid = 16;
+        Fx::student(kFarid, "FARID", "DAY-BOARDERS", "FRESH", Fx::kSecB);
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(fx.t, 6, 6, [&](db::Db& conn, int worker, int round) {
+                // Section A: English and music by turns; section B: Hindi.
+                const qint64 paper = (worker + round) % 2 ? Fx::kMusic : Fx::kEnglish;
+                // A low mark now and then, so results differ between saves.
+                const QString mark = QString::number((worker + round) % 3 == 0 ? 10 : 60 + worker);
+                QList<SheetRow> rows;
+                if (worker % 2 == 0) {
+                    for (qint64 sem : {Fx::kAnil, Fx::kBina, kFarid})
+                        rows << Fx::row(sem, {QString(), QString(), QString(), QString(), mark});
+                    MarksWriter(conn).save(Fx::choice(paper), rows);
+                } else {
+                    rows << Fx::row(kFarid, {QString(), QString(), QString(), QString(), mark});
+                    MarksWriter(conn).save(Fx::choice(Fx::kHindi, "DAY-BOARDERS", Fx::kSecB), rows);
+                }
+            });
+        QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        QVERIFY(out.serverDeadlocks <= 0);
+        QCOMPARE(out.succeeded, 36);
+        expectSound(test::integrity::duplicateNumbers(fx.t.db(), QStringLiteral("MARKSHEET"),
+                                                      QStringLiteral("MARKSHEET_ID")));
+        QCOMPARE(
+            Fx::scalar("SELECT COUNT(*) FROM MARKSHEET WHERE SEM_ID = :s", {{":s", kFarid}}).toLongLong(), 3);
+        expectFinalsFollowRows({Fx::kAnil, Fx::kBina, kFarid});
+    }
+
+private:
+    // Every enrolment's final result follows the rule over all its rows.
+    static void expectFinalsFollowRows(const QList<qint64>& sems) {
+        for (qint64 sem : sems) {
             db::SqlQuery q(
                 QStringLiteral("SELECT RESULT_SUB, FINAL_RESULT FROM MARKSHEET WHERE SEM_ID = :s"));
             q.bind(QStringLiteral(":s"), sem).exec();

@@ -1,5 +1,6 @@
 #pragma once
 #include "BillHeader.h"
+#include "accounts/ChartIds.h"
 #include "library/BillSeries.h"
 #include "library/BookBill.h"
 #include "platform/db/SqlQuery.h"
@@ -36,13 +37,25 @@ inline void seedFirms(db::Db& d = db::Db::main()) {
              {QStringLiteral(":name2"), QStringLiteral("FIRM %1").arg(firm)}});
 }
 
-// A supplier and two English subjects, and the firms.
+// Two suppliers, each with its ledger under the suppliers' group (a supplier's
+// key is its ledger's), two English subjects, and the firms.
 inline void seedCatalogue(db::Db& d = db::Db::main()) {
     seedFirms(d);
-    db::SqlQuery::run(d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "
-                                        "VALUES (501, 501, 'BOOK HOUSE')"));
-    db::SqlQuery::run(d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "
-                                        "VALUES (502, 502, 'O''REILLY TRADERS')"));
+    const std::pair<qint64, QString> suppliers[] = {{501, QStringLiteral("BOOK HOUSE")},
+                                                    {502, QStringLiteral("O'REILLY TRADERS")}};
+    for (const auto& [id, name] : suppliers) {
+        db::SqlQuery::run(d,
+                          QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) "
+                                         "VALUES (:id, :g, :name)"),
+                          {{QStringLiteral(":id"), id},
+                           {QStringLiteral(":g"), accounts::group::Suppliers},
+                           {QStringLiteral(":name"), name}});
+        db::SqlQuery::run(
+            d,
+            QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "
+                           "VALUES (:id, :code, :name)"),
+            {{QStringLiteral(":id"), id}, {QStringLiteral(":code"), id}, {QStringLiteral(":name"), name}});
+    }
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) "
                                         "VALUES (1, 'MATHEMATICS', 'English')"));
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) "

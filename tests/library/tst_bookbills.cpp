@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
 #include "library/BookBillWriter.h"
 #include "library/CopyStatus.h"
@@ -17,6 +18,7 @@ class TestBookBills : public QObject {
     Q_OBJECT
 
 private slots:
+    void fixtureNamesOnlyRowsThatExist();
     void numbersFollowTheSeries();
     void firstCollegeCopy();
     void specimenSeries();
@@ -30,6 +32,21 @@ private slots:
     void twoWorkstationsDamageOneCopy();
     void workstationsSaveChangeAndDeleteAtOnce();
 };
+
+// The catalogue the tests start from is a whole database: each supplier has
+// its ledger, each copy its bill and firm, and a bill saved on it names only
+// rows that exist, as the database's reference check finds.
+void TestBookBills::fixtureNamesOnlyRowsThatExist() {
+    test::TestDb t;
+    seedCatalogue();
+    putCopy(1, QStringLiteral("1"), 1);
+    putCopy(2, QStringLiteral("2"), 1);
+    QCOMPARE(value("SELECT COUNT(*) FROM LEDGER_MASTER WHERE LEDGER_ID IN (501, 502)").toInt(), 2);
+    BookBill b = bill({line(1, QStringLiteral("algebra"), 2), line(2, QStringLiteral("optics"), 1, 9900, 2)});
+    BookBillWriter(BillSeries::library(QStringLiteral("SCHOOL"))).save(b, 1);
+    QVERIFY(b.billId.has_value());
+    expectSound(test::integrity::pointingNowhere(db::Db::main()));
+}
 
 void TestBookBills::numbersFollowTheSeries() {
     test::TestDb t;

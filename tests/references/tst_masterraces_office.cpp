@@ -93,9 +93,6 @@ void seedOffice() {
         "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE, HRA_PER, CONV_PER) VALUES (1, "
         "'PERMANENT', 0, 0)",
         "INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME, REQ_TYPE) VALUES (1, 'LEAVE', 'BOTH')",
-        // The catalogue's suppliers are ledgers too.
-        "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (501, 18, 'BOOK HOUSE')",
-        "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (502, 18, 'O''REILLY TRADERS')",
     };
     for (const char* s : sql)
         run(QLatin1String(s));

@@ -8,7 +8,9 @@
 #include "requisitions/Screens.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QtTest>
+#include <algorithm>
 
 using namespace telvo;
 using namespace telvo::requisitions;
@@ -267,6 +269,50 @@ private slots:
 
     // Two new requisitions at once get distinct keys; two changing and one
     // deleting the same fifty: no engine message, each survivor whole.
+    // A requisition's key is given once: the key of a deleted requisition,
+    // the highest too, never comes back, for students and staff alike; a
+    // change keeps its key.
+    void keysAreNeverGivenAgain_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("student") << false;
+        QTest::newRow("staff") << true;
+    }
+    void keysAreNeverGivenAgain() {
+        QFETCH(bool, staff);
+        test::TestDb t;
+        setUp();
+        const RequisitionSubject& subject =
+            staff ? RequisitionSubject::staff() : RequisitionSubject::student();
+        RequisitionWriter w(subject);
+        const auto fresh = [&](const QString& formNo) {
+            return staff ? student(formNo, 2, 21) : student(formNo);
+        };
+        QSet<qint64> given;
+        qint64 highest = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const qint64 id = w.save(fresh(QString::number(i)));
+            QVERIFY(!given.contains(id));
+            given << id;
+            highest = std::max(highest, id);
+        }
+        // The highest deleted, then every one: the next keys stand above all of them.
+        w.remove(highest);
+        qint64 next = w.save(fresh(QStringLiteral("4")));
+        QVERIFY2(next > highest, qPrintable(QStringLiteral("%1 after %2").arg(next).arg(highest)));
+        given << next;
+        for (qint64 id : std::as_const(given))
+            if (id != highest)
+                w.remove(id);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(subject.table)), 0);
+        const qint64 afterAll = w.save(fresh(QStringLiteral("5")));
+        QVERIFY2(afterAll > next, qPrintable(QStringLiteral("%1 after %2").arg(afterAll).arg(next)));
+        // A change keeps the key it has.
+        Requisition changed = *w.load(afterAll);
+        changed.status = QStringLiteral("Approved");
+        QCOMPARE(w.save(changed), afterAll);
+        QCOMPARE(count(QStringLiteral("SELECT MAX(REQUISITION_ID) FROM %1").arg(subject.table)), afterAll);
+    }
+
     void concurrency() {
         test::TestDb t;
         setUp();

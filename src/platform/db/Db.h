@@ -140,6 +140,9 @@ public:
     // write transaction already holds the whole database.
     void lockSeries(const QStringList& series);
     bool holdsSeries(const QString& series) const { return m_heldSeries.contains(series); }
+    // True when the transaction holds some series already (a document's own
+    // lock taken now would come after it).
+    bool holdsAnySeries() const { return !m_heldSeries.isEmpty(); }
 
     // The program's one connection.
     static Db& main();

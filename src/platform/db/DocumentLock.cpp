@@ -1,7 +1,10 @@
 #include "platform/db/DocumentLock.h"
 
 #include "platform/db/Identifier.h"
+#include "platform/db/LockOrder.h"
 #include "platform/db/SqlQuery.h"
+
+#include <algorithm>
 
 namespace telvo::db {
 
@@ -18,6 +21,35 @@ DocumentLock::DocumentLock(Db& db, const QString& table, const QString& keyColum
     m_found = q.next();
     if (m_found)
         m_row = q.record();
+    q.finish();
+}
+
+void DocumentLock::lockIdentities(Db& db, const QString& document, QStringList identities) {
+    checkName(document);
+    if (db.transactionDepth() == 0)
+        throw DbError(kGenericDbError, QStringLiteral("A document is locked inside its saving transaction"));
+    if (lockOrderCheck() && db.holdsAnySeries())
+        throw DbError(kLockOrder, QStringLiteral("Document %1 locked after a series: a save locks its "
+                                                 "document first, then the masters, then the series")
+                                      .arg(document));
+    // A unit separator between identities: it occurs in no identity.
+    const QChar separator(0x1f);
+    identities.removeAll(QString());
+    for (const QString& i : identities)
+        if (i.contains(separator))
+            throw DbError(kGenericDbError,
+                          QStringLiteral("An identity of %1 holds a separator").arg(document));
+    std::sort(identities.begin(), identities.end());
+    identities.erase(std::unique(identities.begin(), identities.end()), identities.end());
+    if (identities.isEmpty() || !db.dialect().isPostgres())
+        return;
+    SqlQuery q(db, QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(hashtext(:doc), hashtext(i))) "
+                                  "FROM unnest(string_to_array(:ids, :sep)) AS i"));
+    q.wholeResult();
+    q.bind(QStringLiteral(":doc"), document)
+        .bind(QStringLiteral(":ids"), identities.join(separator))
+        .bind(QStringLiteral(":sep"), QString(separator))
+        .exec();
     q.finish();
 }
 

@@ -57,6 +57,20 @@ public:
     // True when `column` holds `status`, without regard to case or blanks.
     bool hasStatus(const QString& column, const QString& status) const;
 
+    // The lock of a document that has no row of its own to lock (a marks
+    // sheet is a section, a paper and an admission type; its rows come and
+    // go with each save): every identity of `identities` within `document`,
+    // taken in one statement in one sorted order, held to the end of the
+    // transaction. A second save of the same identity waits here until the
+    // first commits. On PostgreSQL these are advisory locks of their own kind
+    // (two keys: the document and the identity), apart from the series'
+    // locks; on SQLite the write transaction already keeps every other writer
+    // out. Like any document lock it is taken before the masters are held and
+    // before any series: with the order check on, one taken after a series
+    // is refused with DbError kLockOrder. Identities are plain texts fixed by
+    // the caller (numbers and names), never SQL.
+    static void lockIdentities(Db& db, const QString& document, QStringList identities);
+
     // Deletes the rows of `tables`, in that order, whose `keyColumn` is `key`.
     // Each document keeps one list and passes it from every writer.
     static void removeChildren(Db& db, const QStringList& tables, const QString& keyColumn, qint64 key);
