@@ -18,6 +18,13 @@ constexpr int FormFee = 35;      // form and prospectus fee, group 27
 constexpr bool isProtected(int id) {
     return id == Cash || id == Salary || id == Purchases || id == FormFee;
 }
+// Ledgers the program's writers put into rows by themselves (the counter of
+// cash documents, salary and purchase postings, the students' vehicle rows,
+// form fees): never deleted, so no later save names a ledger that is gone.
+// The transport fee head may still be renamed.
+constexpr bool isNamedByWriters(int id) {
+    return isProtected(id) || id == TransportFee;
+}
 } // namespace ledger
 
 namespace group {

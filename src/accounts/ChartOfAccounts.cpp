@@ -280,6 +280,8 @@ int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
 void Ledgers::remove(int ledgerId) {
     if (ledger::isProtected(ledgerId))
         throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
+    if (ledger::isNamedByWriters(ledgerId))
+        throw DbError(ui::kEntryInUse, QStringLiteral("Shared Information Must not be Deleted"));
     db::withRetry(m_db, [&] {
         // Posting rows, fee structures and fee rows, employees, suppliers, a
         // firm's default bank ...: the declared references answer.

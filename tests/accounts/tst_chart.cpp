@@ -191,6 +191,24 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, l.saveLedger(f, false));
             QVERIFY_THROWS_EXCEPTION(DbError, l.remove(fixed));
         }
+        // The transport fee head, unused, may be renamed but not deleted: the
+        // students' vehicle rows name it by themselves.
+        {
+            auto transport = *l.load(ledger::TransportFee);
+            transport.name = QStringLiteral("BUS FEE");
+            l.saveLedger(transport, false);
+            try {
+                l.remove(ledger::TransportFee);
+                QFAIL("the transport fee head deleted");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number(), ui::kEntryInUse);
+                QCOMPARE(e.description(), QStringLiteral("Shared Information Must not be Deleted"));
+            }
+            QCOMPARE(cell(QStringLiteral("SELECT LEDGER_NAME FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
+                          ledger::TransportFee)
+                         .toString(),
+                     QStringLiteral("BUS FEE"));
+        }
         auto cash = *l.load(1);
         cash.groupId = 26;
         cash.feeHeadType = QStringLiteral("FEE/RECOVERY HEAD");
