@@ -117,6 +117,8 @@ inline RaceOutcome runRace(TestDb& t, const Race& race, const QList<qint64>& key
         res.faults << what + QLatin1String("unclear: ") + unclear.join(QLatin1Char('\n'));
     if (res.deleted + res.deleteRefused != kRounds)
         res.faults << what + QStringLiteral("%1 deletes ended").arg(res.deleted + res.deleteRefused);
+    if (res.saved + res.saveRefused != kRounds * (kWorkstations - 1))
+        res.faults << what + QStringLiteral("%1 saves ended").arg(res.saved + res.saveRefused);
     if (const QStringList nowhere = pointingNowhere(t.db()); !nowhere.isEmpty())
         res.faults << what + QLatin1String("pointing nowhere: ") + nowhere.join(QLatin1String(", "));
     // A master that is still there was kept by a save or a delete that lost;

@@ -15,15 +15,12 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
+#include "references/MasterRaces.h"
 #include "requisitions/Requisitions.h"
 #include "students/StudentFixture.h"
 
-#include <QMutex>
-#include <QRegularExpression>
 #include <QtTest>
-#include <barrier>
 #include <functional>
-#include <set>
 
 using namespace telvo;
 using db::SqlQuery;
@@ -43,12 +40,14 @@ private slots:
 
 namespace {
 
-constexpr int kWorkstations = 4; // one deletes, three save
-constexpr int kRounds = 8;       // one master per round
+using test::races::kRounds;
+using test::races::kWorkstations;
+using test::races::pointingNowhere;
 constexpr qint64 kSection = 11, kCourse = 10;
 const qint64 kPupils[] = {51, 52, 53}; // enrolled in the section, with marks
 
-// One kind of race: the master, its delete road and the documents naming it.
+// One kind of race as the shared harness runs it, its saves told the round
+// they belong to (the documents of a round name rows made for it).
 struct Race {
     const char* name;
     QString table, keyColumn;
@@ -291,36 +290,6 @@ std::vector<Race> races() {
     return out;
 }
 
-// Words of the engine that must never reach a user.
-const char* const kEngineWords[] = {"constraint", "foreign key",  "unique",   "duplicate key",
-                                    "violates",   "out of range", "sqlstate", "error:"};
-
-// Empty when `text` is plain words; else what gives it away.
-QString engineWordIn(const QString& text, bool tableNamesAllowed) {
-    for (const char* w : kEngineWords)
-        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return QLatin1String(w);
-    static const QRegularExpression tableName(QStringLiteral("\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b"));
-    if (!tableNamesAllowed)
-        if (const auto m = tableName.match(text); m.hasMatch())
-            return m.captured();
-    return {};
-}
-
-// The references that hold a row pointing nowhere, the uses a delete asks
-// about (not enforced by the database) included.
-QStringList pointingNowhere(db::Db& d) {
-    QStringList out = db::References::brokenReferences(d);
-    for (const db::Reference& r : db::References::unenforced())
-        if (SqlQuery::scalar(d,
-                             QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE c.%2 IS NOT NULL AND NOT EXISTS "
-                                            "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
-                                 .arg(r.table, r.column, r.parent, r.parentColumn))
-                .toLongLong() > 0)
-            out << r.table + QLatin1Char('.') + r.column;
-    return out;
-}
-
 // The masters of a race, made before the workstations start.
 QList<qint64> makeMasters(const Race& race) {
     QList<qint64> keys;
@@ -343,66 +312,18 @@ void TestMasterRacesOffice::deleteRacingSaves() {
     QVERIFY2(pointingNowhere(t.db()).isEmpty(), qPrintable(pointingNowhere(t.db()).join(", ")));
     for (const Race& race : races()) {
         const QList<qint64> keys = makeMasters(race);
-        // Every round starts together: worker 0 deletes the round's master
-        // while the others save documents naming it.
-        std::barrier start(kWorkstations);
-        QMutex mutex;
-        std::set<std::pair<int, int>> started; // (worker, round) already at the start line
-        int deleted = 0, deleteRefused = 0, saved = 0;
-        QStringList refusals, unclear;
-        const test::ConcurrentOutcome out =
-            test::runConcurrently(t, kWorkstations, kRounds, [&](db::Db& conn, int worker, int round) {
-                bool first = false;
-                {
-                    QMutexLocker lock(&mutex);
-                    first = started.insert({worker, round}).second;
-                }
-                if (first) // a round tried again after a busy refusal does not wait twice
-                    start.arrive_and_wait();
-                const qint64 key = keys[round];
-                QString refusal;
-                try {
-                    if (worker == 0)
-                        race.remove(conn, key);
-                    else
-                        race.save(conn, worker, round, key);
-                } catch (const db::DbError& e) {
-                    if (e.number() != db::kMasterGone && e.number() != ui::kEntryInUse)
-                        throw; // anything else is a failure of the run
-                    refusal = e.description();
-                } catch (const std::exception& e) {
-                    refusal = QString::fromUtf8(e.what());
-                }
-                QMutexLocker lock(&mutex);
-                if (refusal.isEmpty()) {
-                    (worker == 0 ? deleted : saved)++;
-                    return;
-                }
-                if (worker == 0)
-                    ++deleteRefused;
-                else
-                    refusals << refusal;
-                // A delete refused names what uses the row, as its screens always did.
-                if (const QString w = engineWordIn(refusal, worker == 0); !w.isEmpty())
-                    unclear << QStringLiteral("%1 (\"%2\")").arg(refusal, w);
-            });
-        const QString what = QLatin1String(race.name);
-        QVERIFY2(out.failures.isEmpty(), qPrintable(what + QLatin1String(": ") + out.failures.join('\n')));
-        QVERIFY2(unclear.isEmpty(), qPrintable(what + QLatin1String(": ") + unclear.join('\n')));
-        QCOMPARE(deleted + deleteRefused, kRounds);
-        QCOMPARE(saved + int(refusals.size()), kRounds * (kWorkstations - 1));
-        QVERIFY2(pointingNowhere(t.db()).isEmpty(),
-                 qPrintable(what + QLatin1String(": ") + pointingNowhere(t.db()).join(", ")));
-        // A master that is still there was kept by a save or a delete that lost;
-        // one that is gone left no document naming it (checked above).
-        const qint64 left =
-            SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= :lo AND %2 <= :hi")
-                                 .arg(race.table, race.keyColumn),
-                             {{QStringLiteral(":lo"), keys.first()}, {QStringLiteral(":hi"), keys.last()}})
-                .toLongLong();
-        QCOMPARE(left, qint64(kRounds - deleted));
-        qInfo("%s: %d deleted, %d deletes refused, %d saved, %d saves refused", race.name, deleted,
-              deleteRefused, saved, int(refusals.size()));
+        const test::races::Race shared{race.name,
+                                       race.table,
+                                       race.keyColumn,
+                                       race.firstKey,
+                                       race.make,
+                                       race.remove,
+                                       [&race, &keys](db::Db& c, int worker, qint64 key) {
+                                           race.save(c, worker, int(keys.indexOf(key)), key);
+                                       }};
+        test::races::raceDeletes(t, shared, keys);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
