@@ -13,6 +13,7 @@
 #include "platform/ui/MasterScreen.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace telvo::library {
@@ -144,6 +145,7 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
         EmpId,
         Name,
         Desig,
+        DesigId,
         RegKey,
         RegSno,
         Prefix,
@@ -161,9 +163,10 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
     Repeated<QDate> dates{[](const QDate& d) { return formatDate(d); }};
     Repeated<std::optional<qint64>> formFees{feeCell}, regFees{feeCell};
     StoredReader reader;
+    QHash<qint64, QString> designations;
     static const QString sql =
         QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
-                       "E.EMP_ID, E.NAME, D.DESIG_NAME, R.%1 FROM EMPLOYEE_MASTER E "
+                       "E.EMP_ID, E.NAME, D.DESIG_NAME, D.DESIG_ID, R.%1 FROM EMPLOYEE_MASTER E "
                        "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
                        "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
                        "ORDER BY E.\"group\", E.NAME, E.SNO")
@@ -171,13 +174,21 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
     db::forEachRow(
         m_db, sql, {},
         [&](const db::RowCursor& c) {
+            if (rows.isEmpty())
+                rows.reserve(std::max(c.rowCount(), 0));
             StaffMemberRow& row = rows.emplace_back();
             row.sno = c.integer(Sno);
             row.holder = c.value(Holder);
             row.group = c.text(Dept);
             row.empId = c.text(EmpId);
             row.name = c.text(Name);
-            row.designation = c.text(Desig);
+            // The rows come by department and name, so designations alternate:
+            // each one's name is made once, by its key.
+            const qint64 desig = c.integer(DesigId);
+            auto named = designations.constFind(desig);
+            if (named == designations.cend())
+                named = designations.insert(desig, c.text(Desig));
+            row.designation = *named;
             if (!c.isNull(RegKey)) {
                 row.regId = c.integer(RegKey);
                 const StoredMembership& stored = row.loaded.emplace(reader.read(c, RegKey));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -428,7 +429,8 @@ private slots:
                 QVERIFY2(std::memcmp(&got, &want, sizeof got) == 0, text);
         }
         for (const char* text :
-             {"0", "42", "-7", "9223372036854775807", "-9223372036854775808", "4294967295"})
+             {"0", "42", "-7", "-0", "123456789012345678", "-999999999999999999", "1234567890123456789",
+              "9223372036854775807", "-9223372036854775808", "4294967295"})
             QCOMPARE(postgresInteger(text, int(std::strlen(text))), qint64(std::strtoll(text, nullptr, 10)));
 
         // On a desktop whose numbers take a decimal comma (the program takes
@@ -451,6 +453,102 @@ private slots:
         QCOMPARE(postgresReal("12.5", 4), 12.5);
         QCOMPARE(postgresReal("1234567890123456.5", 18), 1234567890123456.5);
         QCOMPARE(postgresReal("1.5e400", 7), std::numeric_limits<double>::infinity());
+    }
+
+    // Dates read back as stored by every road: the usual days, leap days and
+    // the day before one, the ends of a month, a year of fewer digits, the
+    // last day of the calendar's four-digit years; a text repeated from the
+    // row above and one of another script beside them read as stored too.
+    void datesAndTextsReadAsStored() {
+        test::TestDb t;
+        t.db().exec(t.db().dialect().expandTypes(
+            QStringLiteral("CREATE TABLE S9 (ID INTEGER PRIMARY KEY, ON_DAY {DATE}, NAME VARCHAR(40))")));
+        const QList<QDate> days{QDate(2025, 4, 1),   QDate(2024, 2, 29),  QDate(2024, 2, 28),
+                                QDate(2023, 2, 28),  QDate(2023, 3, 1),   QDate(2000, 2, 29),
+                                QDate(1900, 2, 28),  QDate(1900, 3, 1),   QDate(2025, 12, 31),
+                                QDate(2026, 1, 1),   QDate(99, 12, 31),   QDate(1, 1, 1),
+                                QDate(9999, 12, 31), QDate(2025, 12, 31), QDate()};
+        const QString hindi = QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947");
+        const QStringList names{QStringLiteral("ABC"),
+                                QStringLiteral("ABC"),
+                                QStringLiteral("ABD"),
+                                hindi,
+                                hindi,
+                                QStringLiteral("AB"),
+                                QString(),
+                                QString(),
+                                QStringLiteral(""),
+                                QStringLiteral("ABC")};
+        for (int i = 0; i < days.size(); ++i)
+            SqlQuery::run(QStringLiteral("INSERT INTO S9 (ID, ON_DAY, NAME) VALUES (:i, :d, :n)"),
+                          {{QStringLiteral(":i"), i},
+                           {QStringLiteral(":d"), dateOrNull(days[i])},
+                           {QStringLiteral(":n"), names.value(i % names.size())}});
+        const QString sql = QStringLiteral("SELECT ON_DAY, NAME FROM S9 ORDER BY ID");
+        const CellRows cells = readAllCells(t.db(), sql);
+        QList<QDate> seenDays;
+        QStringList seenNames;
+        forEachRow(t.db(), sql, {}, [&](const RowCursor& c) {
+            seenDays << toDate(c.value(0));
+            seenNames << c.text(1);
+        });
+        QCOMPARE(cells.cells.size(), size_t(2 * days.size()));
+        QCOMPARE(seenDays.size(), days.size());
+        for (int i = 0; i < days.size(); ++i) {
+            const QString row = QString::number(i);
+            QCOMPARE(toDate(cells.cells.value(size_t(2 * i))), days[i]);
+            QVERIFY2(seenDays[i] == days[i], qPrintable(row));
+            const QString name = names.value(i % names.size());
+            QVERIFY2(seenNames[i] == name, qPrintable(row));
+            if (name.isNull())
+                QVERIFY2(seenNames[i].isNull(), qPrintable(row));
+            QVERIFY2(cells.cells.value(size_t(2 * i + 1)).toString() == name, qPrintable(row));
+        }
+    }
+
+    // A read without values is prepared once for the session on PostgreSQL
+    // and read again without preparing; a work table made again in another
+    // shape is still read whole, as it now stands, inside a transaction or not.
+    void readsWithoutValuesPreparedOnce() {
+        test::TestDb t;
+        const Dialect& d = t.db().dialect();
+        t.db().exec(d.createTempTable() + QStringLiteral(" W1 (A INTEGER)"));
+        SqlQuery::run(QStringLiteral("INSERT INTO W1 (A) VALUES (7)"));
+        const QString sql = QStringLiteral("SELECT * FROM W1");
+        QCOMPARE(readAllCells(t.db(), sql).columns.size(), 1);
+        const qint64 prepared = t.db().counts().prepared;
+        const CellRows again = readAllCells(t.db(), sql);
+        QCOMPARE(again.cells.value(0).toLongLong(), 7);
+        QCOMPARE(t.db().counts().prepared, prepared);
+        if (d.isPostgres())
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE "
+                                                     "statement = :s"),
+                                      {{QStringLiteral(":s"), sql}})
+                         .toInt(),
+                     1);
+        for (const bool inTransaction : {false, true}) {
+            // Another shape each time: two columns, then three.
+            const QString third = inTransaction ? QStringLiteral(", C INTEGER") : QString();
+            t.db().exec(QStringLiteral("DROP TABLE W1"));
+            t.db().exec(d.createTempTable() + QStringLiteral(" W1 (A INTEGER, B VARCHAR(10)%1)").arg(third));
+            SqlQuery::run(QStringLiteral("INSERT INTO W1 (A, B) VALUES (8, 'EIGHT')"));
+            const qint64 before = t.db().counts().prepared;
+            std::optional<Transaction> tx;
+            if (inTransaction)
+                tx.emplace(t.db());
+            const CellRows shaped = readAllCells(t.db(), sql);
+            QCOMPARE(shaped.columns.size(), inTransaction ? 3 : 2);
+            QCOMPARE(shaped.cells.value(0).toLongLong(), 8);
+            QCOMPARE(shaped.cells.value(1).toString(), QStringLiteral("EIGHT"));
+            if (tx)
+                tx->commit();
+            // The reshaped table, read once more, reads alike.
+            QCOMPARE(readAllCells(t.db(), sql).cells.value(1).toString(), QStringLiteral("EIGHT"));
+            // On PostgreSQL the statement was prepared afresh once for the new
+            // shape (inside the transaction it ran unprepared).
+            if (d.isPostgres())
+                QCOMPARE(t.db().counts().prepared, before + 1);
+        }
     }
 
     // Rows written in one statement of each kind, whatever their number (the

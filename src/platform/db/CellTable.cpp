@@ -49,31 +49,17 @@ void CellTable::reserve(size_t cells) {
     m_data.reserve(cells);
 }
 
+void CellTable::reserveUtf8(size_t texts, size_t bytes) {
+    Pool& p = ownPool();
+    p.utf8.reserve(p.utf8.size() + bytes);
+    p.texts.reserve(p.texts.size() + texts);
+}
+
 CellTable::Pool& CellTable::ownPool() {
     // Shared with another table (rowsOf, a copy): this one gets its own first.
     if (m_pool.use_count() > 1)
         m_pool = std::make_shared<Pool>(*m_pool);
     return *m_pool;
-}
-
-void CellTable::appendNull() {
-    push(Kind::Null, 0);
-}
-
-void CellTable::appendInteger(qint64 v) {
-    push(Kind::Integer, v);
-}
-
-void CellTable::appendReal(double v) {
-    push(Kind::Real, std::bit_cast<qint64>(v));
-}
-
-void CellTable::appendFlag(bool v) {
-    push(Kind::Flag, v ? 1 : 0);
-}
-
-void CellTable::appendDate(const QDate& v) {
-    push(Kind::Date, v.toJulianDay());
 }
 
 void CellTable::appendText(const QString& v) {

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,11 +40,16 @@ public:
     bool sameStored(size_t a, size_t b) const { return m_kinds[a] == m_kinds[b] && m_data[a] == m_data[b]; }
 
     void reserve(size_t cells);
-    void appendNull();
-    void appendInteger(qint64 v);
-    void appendReal(double v);
-    void appendFlag(bool v);
-    void appendDate(const QDate& v);
+    // Room for this many more texts given by appendUtf8, of this many bytes
+    // in all, so a large read does not copy its texts again each time the
+    // store grows.
+    void reserveUtf8(size_t texts, size_t bytes);
+    // A large read appends cells by the million: these stay inline.
+    void appendNull() { push(Kind::Null, 0); }
+    void appendInteger(qint64 v) { push(Kind::Integer, v); }
+    void appendReal(double v) { push(Kind::Real, std::bit_cast<qint64>(v)); }
+    void appendFlag(bool v) { push(Kind::Flag, v ? 1 : 0); }
+    void appendDate(const QDate& v) { push(Kind::Date, v.toJulianDay()); }
     void appendText(const QString& v);
     // A text given by its UTF-8 bytes, made a QString (QString::fromUtf8) when first asked for.
     void appendUtf8(const char* bytes, size_t size);

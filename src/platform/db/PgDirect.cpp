@@ -67,6 +67,22 @@ double postgresReal(const char* v, int len) {
 }
 
 qint64 postgresInteger(const char* v, int len) {
+    // The usual key or count of at most 18 digits, read digit by digit (it
+    // cannot overflow); anything else by the library's reader.
+    const bool negative = len > 0 && v[0] == '-';
+    const int first = negative ? 1 : 0;
+    if (len > first && len - first <= 18) {
+        qint64 whole = 0;
+        int i = first;
+        for (; i < len; ++i) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(v[i])) - unsigned('0');
+            if (digit > 9)
+                break;
+            whole = whole * 10 + qint64(digit);
+        }
+        if (i == len)
+            return negative ? -whole : whole;
+    }
     qint64 n = 0;
     if (std::from_chars(v, v + len, n).ec != std::errc())
         return std::strtoll(v, nullptr, 10);
@@ -187,6 +203,20 @@ void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteAr
     checkPostgresResult(r, shown);
     PQclear(r);
     heldFor(db, conn).names.insert(name);
+}
+
+void releasePrepared(Db& db, PGconn* conn, const QByteArray& name) {
+    // The name is this program's own (a prefix and hex digits), never a value.
+    ++db.countsForUpdate().released;
+    PGresult* r = PQexec(conn, QByteArray("DEALLOCATE " + name).constData());
+    PQclear(r);
+    heldFor(db, conn).names.remove(name);
+}
+
+bool resultShapeChanged(const PGresult* r) {
+    // feature_not_supported: "cached plan must not change result type".
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return state && qstrcmp(state, "0A000") == 0;
 }
 
 bool heldOnServer(Db& db, PGconn* conn, const QByteArray& name) {

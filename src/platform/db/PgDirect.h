@@ -54,6 +54,12 @@ void prepareOnServer(Db& db, PGconn* conn, const QByteArray& name, const QByteAr
 // The server's list is read once per session; what this program prepares after
 // that is remembered for the session, so a statement's use costs no look-up.
 bool heldOnServer(Db& db, PGconn* conn, const QByteArray& name);
+// Lets go of a statement this program prepared under `name` on the session.
+void releasePrepared(Db& db, PGconn* conn, const QByteArray& name);
+// Whether `r` is the server's refusal to run a prepared statement whose
+// result changed its columns since it was prepared (a work table made again
+// in another shape): prepared afresh, it runs.
+bool resultShapeChanged(const PGresult* r);
 // As checkPostgresResult, for the result of a statement prepared on the server;
 // when the session no longer holds it, the remembered list is dropped.
 void checkPreparedResult(PGconn* conn, PGresult* r, const QString& sql);

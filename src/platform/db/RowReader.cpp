@@ -6,8 +6,10 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
 #include <cstring>
 #include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 
@@ -16,18 +18,43 @@ namespace telvo::db {
 namespace {
 
 // The text of a column in the row before, for a read row by row: a name
-// repeated row after row is shared, not made again.
+// repeated row after row is shared, not made again. The new cell's bytes are
+// compared with the text itself, so a text that changes from row to row (a
+// name, a number) costs one QString and no copy of its bytes besides. Only a
+// plain ASCII text is found equal this way; any other is made afresh, which
+// reads the same.
+// Bytes that stay where they are for the whole read (a PostgreSQL result
+// held at once) are compared with the bytes the text was made from instead.
 struct LastText {
-    std::string bytes;
     QString text;
     bool set = false;
+    const char* stable = nullptr; // ofStable: the bytes `text` was made from
+    size_t stableSize = 0;
     QString of(const char* v, size_t len) {
-        if (!set || bytes.size() != len || std::memcmp(bytes.data(), v, len) != 0) {
-            bytes.assign(v, len);
+        if (!set || !sameAscii(v, len)) {
             text = QString::fromUtf8(v, qsizetype(len));
             set = true;
         }
         return text;
+    }
+    QString ofStable(const char* v, size_t len) {
+        if (!stable || stableSize != len || std::memcmp(stable, v, len) != 0) {
+            text = QString::fromUtf8(v, qsizetype(len));
+            stable = v;
+            stableSize = len;
+        }
+        return text;
+    }
+    bool sameAscii(const char* v, size_t len) const {
+        if (size_t(text.size()) != len)
+            return false;
+        const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+        for (size_t i = 0; i < len; ++i) {
+            const auto b = static_cast<unsigned char>(v[i]);
+            if (b >= 0x80 || u[i] != b)
+                return false;
+        }
+        return true;
     }
 };
 
@@ -113,31 +140,38 @@ public:
     // Each row handed to `row` with a cursor on the statement.
     void each(const std::function<void(const RowCursor&)>& row) {
         ++m_db.countsForUpdate().executed;
+        // Each cell read through its value, once: each of the statement's
+        // column calls looks the column up and checks the connection again,
+        // three times for a text. The connection is opened without a mutex
+        // and used by its own thread alone, so the value needs no guarding.
         struct Cursor final : RowCursor {
             sqlite3_stmt* st;
             mutable std::vector<LastText> last; // by column
             explicit Cursor(sqlite3_stmt* s) : st(s), last(size_t(sqlite3_column_count(s))) {}
-            bool isNull(int c) const override { return sqlite3_column_type(st, c) == SQLITE_NULL; }
-            qint64 integer(int c) const override { return sqlite3_column_int64(st, c); }
-            QString text(int c) const override {
-                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+            sqlite3_value* cell(int c) const { return sqlite3_column_value(st, c); }
+            bool isNull(int c) const override { return sqlite3_value_type(cell(c)) == SQLITE_NULL; }
+            qint64 integer(int c) const override { return sqlite3_value_int64(cell(c)); }
+            QString text(int c) const override { return textOf(c, cell(c)); }
+            QString textOf(int c, sqlite3_value* v) const {
+                if (sqlite3_value_type(v) == SQLITE_NULL)
                     return QString();
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                return last[size_t(c)].of(t, size_t(sqlite3_column_bytes(st, c)));
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                return last[size_t(c)].of(t, size_t(sqlite3_value_bytes(v)));
             }
             QVariant value(int c) const override {
-                switch (sqlite3_column_type(st, c)) {
+                sqlite3_value* v = cell(c);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    return QVariant::fromValue<qlonglong>(sqlite3_column_int64(st, c));
+                    return QVariant::fromValue<qlonglong>(sqlite3_value_int64(v));
                 case SQLITE_FLOAT:
-                    return sqlite3_column_double(st, c);
+                    return sqlite3_value_double(v);
                 case SQLITE_NULL:
                     return QVariant();
                 case SQLITE_BLOB:
-                    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                      sqlite3_column_bytes(st, c));
+                    return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)),
+                                      sqlite3_value_bytes(v));
                 default:
-                    return text(c);
+                    return textOf(c, v);
                 }
             }
         } cursor(m_stmt);
@@ -279,15 +313,29 @@ PGresult* queryPostgres(Db& db, const QString& sql, const QVariantMap& binds, bo
         params.push_back(v.isNull() ? nullptr : v.constData());
     ++db.countsForUpdate().executed;
     PGresult* r = nullptr;
-    if (keepPrepared && params.empty()) {
-        // Kept prepared for the session: planned once (without values its plan
-        // cannot depend on one).
+    // A statement without values is kept prepared for the session: parsed
+    // and planned once (without values its plan cannot depend on one), as the
+    // server keeps any named statement; a register read again and again over
+    // the connection's work table costs its run alone. Asked for (a fixed
+    // list), it is kept inside a transaction too; otherwise only outside one,
+    // where a work table made again in another shape since can be met by
+    // preparing the statement afresh (inside, the failure would have undone
+    // the transaction).
+    const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (params.empty() && (keepPrepared || idle)) {
         const QByteArray name = preparedName("telvo_read_", text);
-        if (!heldOnServer(db, conn, name))
-            prepareOnServer(db, conn, name, text, sql);
-        r = PQexecPrepared(conn, name.constData(), 0, nullptr, nullptr, nullptr, 0);
-        checkPreparedResult(conn, r, sql);
-        return r;
+        for (bool again = idle;; again = false) {
+            if (!heldOnServer(db, conn, name))
+                prepareOnServer(db, conn, name, text, sql);
+            r = PQexecPrepared(conn, name.constData(), 0, nullptr, nullptr, nullptr, 0);
+            if (again && resultShapeChanged(r)) {
+                PQclear(r);
+                releasePrepared(db, conn, name);
+                continue;
+            }
+            checkPreparedResult(conn, r, sql);
+            return r;
+        }
     }
     r = PQexecParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
     checkPostgresResult(r, sql);
@@ -298,6 +346,33 @@ struct ClearResult {
     PGresult* r;
     ~ClearResult() { PQclear(r); }
 };
+
+// A date as the server writes it, "2025-04-01", read from its digits (a
+// register reads them by the hundred thousand); nullopt for any other form
+// (a year of five digits, BC, infinity), which the caller reads the slow way.
+std::optional<QDate> isoDate(const char* v, int len) {
+    if (len != 10 || v[4] != '-' || v[7] != '-')
+        return std::nullopt;
+    auto digit = [v](int i) { return unsigned(static_cast<unsigned char>(v[i])) - unsigned('0'); };
+    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d5 = digit(5), d6 = digit(6),
+                   d8 = digit(8), d9 = digit(9);
+    if (std::max({d0, d1, d2, d3, d5, d6, d8, d9}) > 9)
+        return std::nullopt;
+    const int y = int(d0 * 1000 + d1 * 100 + d2 * 10 + d3), m = int(d5 * 10 + d6), d = int(d8 * 10 + d9);
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // A day past its month's end (the server sends none) is left to the slow way.
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] ||
+        (m == 2 && d == 29 && (y % 4 != 0 || (y % 100 == 0 && y % 400 != 0))))
+        return std::nullopt;
+    // The days of the Gregorian calendar, counted in years that start in
+    // March (the leap day then ends the year), from 1 March of year 0.
+    const int ym = y - (m <= 2 ? 1 : 0);
+    const int era = ym / 400, yoe = ym - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 1 March of year 0 is Julian day 1721120.
+    return QDate::fromJulianDay(qint64(era) * 146097 + doe + 1721120);
+}
 
 // A cell of a PostgreSQL result by its column's type (not NULL).
 QVariant postgresValue(const char* v, int len, Oid type) {
@@ -321,8 +396,9 @@ QVariant postgresValue(const char* v, int len, Oid type) {
         return out;
     }
     case 1082: // date
-        return len == 10 ? QVariant(QDate(std::atoi(v), std::atoi(v + 5), std::atoi(v + 8)))
-                         : QVariant(QDate::fromString(QString::fromLatin1(v, len), Qt::ISODate));
+        if (const std::optional<QDate> d = isoDate(v, len))
+            return *d;
+        return QDate::fromString(QString::fromLatin1(v, len), Qt::ISODate);
     case 1114: // timestamp
     case 1184: // timestamptz
         return QDateTime::fromString(QString::fromLatin1(v, len), Qt::ISODate);
@@ -331,57 +407,36 @@ QVariant postgresValue(const char* v, int len, Oid type) {
     }
 }
 
-// Text, dates and times are shared with the row before when their bytes are the same.
-bool sharedByBytes(Oid type) {
-    switch (type) {
-    case 20:
-    case 21:
-    case 23:
-    case 26:
-    case 16:
-    case 700:
-    case 701:
-    case 1700:
-    case 17:
-        return false;
-    default:
-        return true;
-    }
-}
+// How the cells of a PostgreSQL column are read, chosen once per column from
+// its type (as postgresValue reads them): numbers and flags parsed from their
+// text; texts, dates and any other type shared with the row above when their
+// bytes are the same; bytes (bytea) unescaped each time.
+enum class PgColumn : std::uint8_t { Integer, Real, Flag, Text, Date, Bytes, Other };
 
-// A cell of a PostgreSQL result (not NULL) appended by its column's type, as
-// postgresValue reads it.
-void appendPostgres(CellTable& cells, const char* v, int len, Oid type) {
+PgColumn pgColumnOf(Oid type) {
     switch (type) {
     case 20: // int8
     case 21: // int2
     case 23: // int4
     case 26: // oid
-        cells.appendInteger(postgresInteger(v, len));
-        return;
-    case 16: // bool
-        cells.appendFlag(v[0] == 't');
-        return;
+        return PgColumn::Integer;
     case 700:  // float4
     case 701:  // float8
     case 1700: // numeric
-        cells.appendReal(postgresReal(v, len));
-        return;
-    case 1082: // date
-        if (len == 10) {
-            cells.appendDate(QDate(std::atoi(v), std::atoi(v + 5), std::atoi(v + 8)));
-            return;
-        }
-        break;
+        return PgColumn::Real;
+    case 16: // bool
+        return PgColumn::Flag;
     case 25:   // text
     case 1042: // char
     case 1043: // varchar
-        cells.appendUtf8(v, size_t(len));
-        return;
+        return PgColumn::Text;
+    case 1082: // date
+        return PgColumn::Date;
+    case 17: // bytea
+        return PgColumn::Bytes;
     default:
-        break;
+        return PgColumn::Other;
     }
-    cells.append(postgresValue(v, len, type));
 }
 
 bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, CellRows& out) {
@@ -390,41 +445,79 @@ bool readPostgres(Db& db, const QString& sql, const QVariantMap& binds, CellRows
         return false;
     ClearResult clear{r};
     const int rows = PQntuples(r), n = PQnfields(r);
-    std::vector<Oid> types(static_cast<size_t>(n));
-    for (int c = 0; c < n; ++c) {
-        out.columns << QString::fromUtf8(PQfname(r, c));
-        types[size_t(c)] = PQftype(r, c);
-    }
-    out.cells.reserve(size_t(rows) * size_t(n));
-    // The cell of each column last made from its bytes: the same bytes in the
-    // next row share it.
-    struct Last {
+    // Each column's type and reading, and the cell last made from its bytes:
+    // the same bytes in the next row share it.
+    struct Column {
+        Oid type = 0;
+        PgColumn read = PgColumn::Other;
         const char* bytes = nullptr;
         int len = 0;
         size_t cell = 0;
     };
-    std::vector<Last> last{size_t(n)};
+    std::vector<Column> columns(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        out.columns << QString::fromUtf8(PQfname(r, c));
+        columns[size_t(c)].type = PQftype(r, c);
+        columns[size_t(c)].read = pgColumnOf(columns[size_t(c)].type);
+    }
+    CellTable& cells = out.cells;
+    cells.reserve(size_t(rows) * size_t(n));
+    // Room for the texts: one per text cell at most, and the first row's
+    // bytes for each row, a quarter more (most registers' rows are alike in
+    // width). Room never written is never touched.
+    if (rows > 0) {
+        size_t texts = 0, bytes = 0;
+        for (int c = 0; c < n; ++c)
+            if (columns[size_t(c)].read == PgColumn::Text) {
+                ++texts;
+                bytes += size_t(PQgetlength(r, 0, c));
+            }
+        cells.reserveUtf8(texts * size_t(rows), bytes * size_t(rows) / 4 * 5);
+    }
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < n; ++c) {
             // Only an empty cell can be NULL: the length tells most cells apart
             // without asking.
             const int len = PQgetlength(r, row, c);
             if (len == 0 && PQgetisnull(r, row, c)) {
-                out.cells.appendNull();
+                cells.appendNull();
                 continue;
             }
             const char* v = PQgetvalue(r, row, c);
-            const Oid type = types[size_t(c)];
-            if (!sharedByBytes(type)) {
-                appendPostgres(out.cells, v, len, type);
+            Column& col = columns[size_t(c)];
+            switch (col.read) {
+            case PgColumn::Integer:
+                cells.appendInteger(postgresInteger(v, len));
+                continue;
+            case PgColumn::Real:
+                cells.appendReal(postgresReal(v, len));
+                continue;
+            case PgColumn::Flag:
+                cells.appendFlag(v[0] == 't');
+                continue;
+            case PgColumn::Bytes:
+                cells.append(postgresValue(v, len, col.type));
+                continue;
+            default:
+                break;
+            }
+            // (The first byte is tried before the rest: most texts that differ
+            // from the one above already differ there.)
+            if (col.bytes && col.len == len && (len == 0 || col.bytes[0] == v[0]) &&
+                std::memcmp(col.bytes, v, size_t(len)) == 0) {
+                cells.appendCopyOf(col.cell);
                 continue;
             }
-            Last& l = last[size_t(c)];
-            if (l.bytes && l.len == len && std::memcmp(l.bytes, v, size_t(len)) == 0) {
-                out.cells.appendCopyOf(l.cell);
+            col.bytes = v;
+            col.len = len;
+            col.cell = cells.size();
+            if (col.read == PgColumn::Text) {
+                cells.appendUtf8(v, size_t(len));
+            } else if (const std::optional<QDate> d =
+                           col.read == PgColumn::Date ? isoDate(v, len) : std::nullopt) {
+                cells.appendDate(*d);
             } else {
-                l = Last{v, len, out.cells.size()};
-                appendPostgres(out.cells, v, len, type);
+                cells.append(postgresValue(v, len, col.type));
             }
         }
     }
@@ -549,8 +642,9 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
                 int length = 0;
                 if (nullOrEmpty(c, length))
                     return QString();
-                return last[size_t(c)].of(PQgetvalue(r, at, c), size_t(length));
+                return last[size_t(c)].ofStable(PQgetvalue(r, at, c), size_t(length));
             }
+            int rowCount() const override { return PQntuples(r); }
             QVariant value(int c) const override {
                 int len = 0;
                 if (nullOrEmpty(c, len))
@@ -578,8 +672,11 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
         qint64 integer(int c) const override { return cells[c].toLongLong(); }
         QString text(int c) const override { return cells[c].isNull() ? QString() : cells[c].toString(); }
         QVariant value(int c) const override { return cells[c]; }
+        int rowCount() const override { return rows; }
+        int rows = 0;
     } cursor;
     const size_t width = size_t(all.columns.size());
+    cursor.rows = width ? int(all.cells.size() / width) : 0;
     for (size_t at = 0; width && at < all.cells.size(); at += width) {
         cursor.cells = &all.cells[at];
         row(cursor);

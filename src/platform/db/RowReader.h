@@ -43,6 +43,10 @@ public:
     virtual QString text(int column) const = 0; // a null QString for NULL
     // The cell as readAllRows gives it.
     virtual QVariant value(int column) const = 0;
+    // How many rows the read hands on in all, when known before the first
+    // (the whole result arrived at once); -1 otherwise. A list can take its
+    // room at once.
+    virtual int rowCount() const { return -1; }
 };
 
 // Runs the statement and hands each row to `row`, in order; the same log,
