@@ -151,42 +151,51 @@ qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renu
     });
 }
 
-qint64 MembershipWriter::carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId) {
-    return db::withRetry(m_db, [&]() -> qint64 {
-        // The old enrolment is the document (the upgrade locks it first too),
-        // then the new enrolment is held, then the series; the membership
-        // rows after them, as every writer takes an enrolment before its rows.
-        const db::DocumentLock oldEnrolment(m_db, QStringLiteral("STUDENT_SEM_DETAILS"),
-                                            QStringLiteral("SEM_ID"), oldSemId,
-                                            QStringLiteral("ALL_TRANSECTION"));
-        if (!oldEnrolment.found())
-            return 0;
-        db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(newSemId)}});
-        lockSeries();
-        db::DocumentLock oldRow(m_db, kTable, QStringLiteral("SEM_ID"), oldSemId, kKey);
-        // The enrolment's first membership row (lowest key) is the one carried
-        // over and marked; any other row of it stays as it is.
-        SqlQuery q(m_db,
-                   QStringLiteral("SELECT * FROM STUDENT_LIB_REG WHERE SEM_ID = :sem ORDER BY LIB_REG_ID"));
-        q.bind(QStringLiteral(":sem"), key(oldSemId)).exec();
-        if (!q.next())
-            return 0;
-        Membership copy = fromRow(q);
-        q.finish();
-        copy.formFee = Money();
-        copy.status = membership::kInactive;
-        const qint64 id = newKey();
-        // The copy belongs to the old enrolment's account holder, not to the
-        // holder an older row may carry.
-        const QVariant holder = oldEnrolment.value(QStringLiteral("ALL_TRANSECTION"));
-        SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
-                      {{QStringLiteral(":sem"), key(newSemId)}});
-        insert(id, newSemId, copy, holder);
-        SqlQuery::run(
-            m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :st WHERE LIB_REG_ID = :id"),
-            {{QStringLiteral(":st"), membership::kUpgraded}, {QStringLiteral(":id"), key(copy.id)}});
-        return id;
-    });
+QHash<qint64, qint64> MembershipWriter::lockRowsToCarry(const QString& oldEnrolments) {
+    // Held already by the run; taken here otherwise, before the rows.
+    lockSeries();
+    SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID, LIB_REG_ID FROM STUDENT_LIB_REG WHERE SEM_ID IN (%1) "
+                                    "ORDER BY LIB_REG_ID")
+                             .arg(oldEnrolments) +
+                         m_db.dialect().forUpdate());
+    q.exec();
+    QHash<qint64, qint64> first;
+    while (q.next()) {
+        const qint64 sem = q.integer(QStringLiteral("SEM_ID"));
+        if (!first.contains(sem))
+            first.insert(sem, q.integer(QStringLiteral("LIB_REG_ID")));
+    }
+    return first;
+}
+
+int MembershipWriter::carryOverOnUpgrade(const QString& work) {
+    // The copies: one statement over the work table, the old enrolment `o`
+    // giving the account holder, its first row `m` the membership, the new
+    // enrolment `n` the stamp. The new enrolments are the run's own, so no
+    // other row can name them yet.
+    const int copied = SqlQuery::run(
+        m_db,
+        QStringLiteral(
+            "INSERT INTO STUDENT_LIB_REG (LIB_REG_ID, SEM_ID, ALL_TRANSECTION, LIB_PFX, LIB_REG_NO, "
+            "LIB_REG_NO_TXT, LIB_REG_DATE, REG_STATUS, FORM_FEE, MEMBERSHIP_FEE, USER_ID, MB_No, HDD_SNO, "
+            "L_IP_ADD, L_Host, L_Port, R_H_IP, RECORD_INFO) "
+            "SELECT w.NEW_LIB_REG_ID, w.NEW_SEM_ID, o.ALL_TRANSECTION, COALESCE(m.LIB_PFX, ''), "
+            "COALESCE(m.LIB_REG_NO, 0), COALESCE(m.LIB_REG_NO_TXT, ''), m.LIB_REG_DATE, "
+            "CAST(:status AS VARCHAR(20)), 0, COALESCE(m.MEMBERSHIP_FEE, 0), "
+            "n.USER_ID, n.MB_No, n.HDD_SNO, n.L_IP_ADD, n.L_Host, n.L_Port, n.R_H_IP, n.RECORD_INFO "
+            "FROM %1 w "
+            "INNER JOIN STUDENT_LIB_REG m ON m.LIB_REG_ID = w.OLD_LIB_REG_ID "
+            "INNER JOIN STUDENT_SEM_DETAILS o ON o.SEM_ID = w.OLD_SEM_ID "
+            "INNER JOIN STUDENT_SEM_DETAILS n ON n.SEM_ID = w.NEW_SEM_ID "
+            "WHERE w.NEW_LIB_REG_ID IS NOT NULL")
+            .arg(work),
+        {{QStringLiteral(":status"), membership::kInactive}});
+    SqlQuery::run(m_db,
+                  QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :status WHERE LIB_REG_ID IN "
+                                 "(SELECT OLD_LIB_REG_ID FROM %1 WHERE NEW_LIB_REG_ID IS NOT NULL)")
+                      .arg(work),
+                  {{QStringLiteral(":status"), membership::kUpgraded}});
+    return copied;
 }
 
 qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemId, const QDate& date) {

@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -55,7 +56,7 @@ private:
 // Every write runs in one transaction (or joins the caller's, as the admission
 // save does) and takes its locks in the program's one order: first the
 // document's own lock (the enrolment's membership for a replace, change or
-// delete, unless the caller took its series up front; the old enrolment for
+// delete, unless the caller took its series up front; the old enrolments for
 // the upgrade's copy; the student for the re-admission's), then the
 // enrolments it names are held, then the membership series, then the
 // membership rows. So writers of one student's membership on several
@@ -88,12 +89,30 @@ public:
     // row takes that status too.
     qint64 keepOnEdit(qint64 semId, const Membership& m, bool renumber, const QString& status = {});
 
-    // Class upgrade: the new enrolment gets a copy of the old enrolment's
-    // first row (prefix, number, number text, date and membership fee kept,
-    // form fee 0, status "Inactive", a new LIB_REG_ID, the old enrolment's
-    // account holder) and that row alone becomes "UPGRADED".
-    // Returns the new LIB_REG_ID, or 0 when the old enrolment had no membership.
-    qint64 carryOverOnUpgrade(qint64 oldSemId, qint64 newSemId);
+    // The class upgrade's copy, for a whole run in a fixed number of
+    // statements whatever the number of its students, in two steps inside the
+    // run's transaction. The run has locked its old enrolments (ascending),
+    // held the masters it names and taken the enrolment and membership series
+    // (LockOrder.h); the membership rows come after them, as for every writer.
+    //
+    // First: locks the membership rows of the old enrolments that
+    // `oldEnrolments` selects (one column of SEM_IDs over the run's work
+    // table), keys ascending, and returns each enrolment's first row (lowest
+    // key): the one carried over and marked. Any other row of an enrolment (an
+    // older version may have left several) stays as it is.
+    QHash<qint64, qint64> lockRowsToCarry(const QString& oldEnrolments);
+
+    // Then, the run's new enrolments written: over the run's work table
+    // `work` (OLD_SEM_ID, NEW_SEM_ID, OLD_LIB_REG_ID: the first row
+    // lockRowsToCarry gave, NEW_LIB_REG_ID: its copy's key; both empty for a
+    // student without membership), each new enrolment gets a copy of its first
+    // row: prefix, number, number text, date and membership fee kept (empty
+    // texts as "", an empty number or fee as 0), form fee 0, status
+    // "Inactive", the old enrolment's account holder (not the holder an older
+    // row may carry) and the new enrolment's stamp, which is the session's;
+    // that first row alone becomes "UPGRADED", whatever its status was.
+    // Returns the memberships copied.
+    int carryOverOnUpgrade(const QString& work);
 
     // Re-admission of `studentId` into the new enrolment `newSemId`: the
     // student's first "Active" membership (lowest key) becomes "RE-ADMISSION"

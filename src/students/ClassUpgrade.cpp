@@ -214,6 +214,11 @@ QString keyList(const QVector<qint64>& keys, int from, int to, QVariantMap& bind
 
 constexpr int kSlice = 200; // keys bound per statement
 
+// A key, or an empty value of the key's type for 0.
+QVariant keyOrNull(qint64 key) {
+    return key ? QVariant::fromValue<qlonglong>(key) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
 // Holds every master the new enrolments name: for each declared reference of
 // an enrolment (enforced, or asked on delete) that the insert writes, the
 // values its expression gives over the run's enrolments (UPGRADE_LISTED),
@@ -315,7 +320,6 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
         qint64 semesterId = 0;
     };
     QHash<qint64, Old> now;
-    QHash<qint64, qint64> firstMembership;
     {
         SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID, STUDENT_STATUS, SEMESTER_ID FROM STUDENT_SEM_DETAILS "
                                         "WHERE SEM_ID IN (%1) ORDER BY SEM_ID")
@@ -326,20 +330,13 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
             now.insert(q.integer(QStringLiteral("SEM_ID")),
                        Old{q.text(QStringLiteral("STUDENT_STATUS")).trimmed(),
                            q.integer(QStringLiteral("SEMESTER_ID"))});
-        SqlQuery m(m_db, QStringLiteral("SELECT SEM_ID, MIN(LIB_REG_ID) AS FIRST_ID FROM STUDENT_LIB_REG "
-                                        "WHERE SEM_ID IN (%1) GROUP BY SEM_ID")
-                             .arg(listedEnrolments));
-        m.exec();
-        while (m.next())
-            firstMembership.insert(m.integer(QStringLiteral("SEM_ID")),
-                                   m.integer(QStringLiteral("FIRST_ID")));
     }
 
     // The enrolments that move, in the list's order; the others leave the
     // work table (gone ones are not in it any more).
     struct Work {
         qint64 oldSem = 0, newSem = 0;
-        bool hasMembership = false;
+        qint64 oldMembership = 0, newMembership = 0; // 0: the student has none
     };
     QVector<Work> work;
     QVector<qint64> staying;
@@ -352,7 +349,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
             staying << semId;
             continue;
         }
-        work << Work{semId, 0, firstMembership.contains(semId)};
+        work << Work{semId};
     }
     res.skipped = int(semIds.size() - work.size());
     for (int from = 0; from < staying.size(); from += kSlice) {
@@ -405,22 +402,41 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
     for (int i = 0; i < work.size(); ++i)
         work[i].newSem = newKeys[i];
 
+    // The memberships that move with them: each enrolment's first row, locked
+    // after the series as every membership writer takes its rows; their new
+    // keys in one call, in the list's order (a student without one takes none).
+    library::MembershipWriter memberships(m_db);
+    const QHash<qint64, qint64> firstRows = memberships.lockRowsToCarry(listedEnrolments);
+    if (!firstRows.isEmpty()) {
+        const QList<qint64> copyKeys = db::KeyAllocator::next(
+            m_db, QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"), int(firstRows.size()));
+        int next = 0;
+        for (Work& w : work)
+            if (const auto it = firstRows.constFind(w.oldSem); it != firstRows.constEnd()) {
+                w.oldMembership = *it;
+                w.newMembership = copyKeys[next++];
+            }
+    }
+
     // The work rows: old and new keys, in the list's order.
     m_db.exec(m_db.dialect().createTempTable() +
-              QStringLiteral(
-                  " UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, NEW_SEM_ID INTEGER NOT NULL)"));
+              QStringLiteral(" UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, NEW_SEM_ID INTEGER NOT "
+                             "NULL, OLD_LIB_REG_ID INTEGER, NEW_LIB_REG_ID INTEGER)"));
     for (int from = 0; from < work.size(); from += kSlice) {
         const int to = std::min<int>(work.size(), from + kSlice);
         QStringList rows;
         QVariantMap pairs;
         for (int i = from; i < to; ++i) {
             const int n = i - from;
-            rows << QStringLiteral("(:o%1, :n%1)").arg(n);
+            rows << QStringLiteral("(:o%1, :n%1, :ol%1, :nl%1)").arg(n);
             pairs.insert(QStringLiteral(":o%1").arg(n), QVariant::fromValue<qlonglong>(work[i].oldSem));
             pairs.insert(QStringLiteral(":n%1").arg(n), QVariant::fromValue<qlonglong>(work[i].newSem));
+            pairs.insert(QStringLiteral(":ol%1").arg(n), keyOrNull(work[i].oldMembership));
+            pairs.insert(QStringLiteral(":nl%1").arg(n), keyOrNull(work[i].newMembership));
         }
         SqlQuery::run(m_db,
-                      QStringLiteral("INSERT INTO UPGRADE_WORK (OLD_SEM_ID, NEW_SEM_ID) VALUES ") +
+                      QStringLiteral("INSERT INTO UPGRADE_WORK (OLD_SEM_ID, NEW_SEM_ID, OLD_LIB_REG_ID, "
+                                     "NEW_LIB_REG_ID) VALUES ") +
                           rows.join(QLatin1String(", ")),
                       pairs);
     }
@@ -437,11 +453,10 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
     step(3);
 
     // The memberships carried over to the new enrolments ("Inactive" until the
-    // library takes them up; the old ones "UPGRADED") by the library's writer.
-    library::MembershipWriter memberships(m_db);
-    for (const Work& w : work)
-        if (w.hasMembership && memberships.carryOverOnUpgrade(w.oldSem, w.newSem) != 0)
-            ++res.memberships;
+    // library takes them up; the old ones "UPGRADED") by the library's writer,
+    // for the whole run at once.
+    if (!firstRows.isEmpty())
+        res.memberships = memberships.carryOverOnUpgrade(QStringLiteral("UPGRADE_WORK"));
     step(4);
     SqlQuery::run(m_db,
                   QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'UPGRADED' WHERE SEM_ID IN "

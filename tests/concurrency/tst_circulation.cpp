@@ -98,6 +98,55 @@ private slots:
                                                       QStringLiteral("LIB_REG_ID")));
         expectSound(test::integrity::pointingNowhere(t.db()));
     }
+
+    // The upgrade moves several pupils a run (listed against the order of
+    // their keys, so its locks are taken in key order, not the list's) while
+    // three workstations save those pupils' memberships again, the very ones
+    // the run is moving among them: the run takes the enrolments, then the
+    // series, then the membership rows, as the membership writer takes its
+    // membership, the enrolment, the series and the rows, so the server finds
+    // no deadlock and every moved pupil's new enrolment has one "Inactive" copy.
+    void sectionUpgradeAgainstMembershipSaves() {
+        test::TestDb t;
+        seedSchool();
+        constexpr int kPupils = 8, kRuns = 4, kPerRun = kPupils / kRuns;
+        for (int p = 0; p < kPupils; ++p) {
+            addStudent(pupil(p), QStringLiteral("PUPIL %1").arg(p));
+            addMember(pupil(p), 100 + p);
+        }
+        const test::ConcurrentOutcome out =
+            test::runConcurrently(t, 4, kRuns, [&](db::Db& conn, int w, int round) {
+                if (w == 0) {
+                    QVector<qint64> listed;
+                    for (int i = kPerRun - 1; i >= 0; --i)
+                        listed << pupil(round * kPerRun + i);
+                    students::ClassUpgrade(conn).run(listed, {kSession, kNextSection});
+                    return;
+                }
+                library::Membership m;
+                m.prefix = QStringLiteral("L");
+                m.number = double(300 + w * 10 + round);
+                m.numberText = QStringLiteral("L-%1").arg(300 + w * 10 + round);
+                m.date = QDate(2024, 6, 1);
+                library::MembershipWriter(conn).replace(pupil((round * kPerRun + w - 1) % kPupils), m);
+            });
+        QVERIFY2(out.failures.isEmpty() && out.refusals.isEmpty(),
+                 qPrintable((out.failures + out.refusals).join(QLatin1Char('\n'))));
+        QVERIFY(!out.sawDeadlock());
+        if (t.backend() == db::Backend::PostgreSQL)
+            QCOMPARE(out.serverDeadlocks, 0);
+        QCOMPARE(out.succeeded, 4 * kRuns);
+        QCOMPARE(
+            rows(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("UPPER(STUDENT_STATUS) = 'UPGRADED'")),
+            qint64(kPupils));
+        QCOMPARE(rows(QStringLiteral("STUDENT_LIB_REG"),
+                      QStringLiteral("REG_STATUS = 'Inactive' AND SEM_ID IN (SELECT SEM_ID FROM "
+                                     "STUDENT_SEM_DETAILS WHERE SEMESTER_ID = 21)")),
+                 qint64(kPupils));
+        expectSound(test::integrity::duplicateNumbers(t.db(), QStringLiteral("STUDENT_LIB_REG"),
+                                                      QStringLiteral("LIB_REG_ID")));
+        expectSound(test::integrity::pointingNowhere(t.db()));
+    }
 };
 
 QTEST_MAIN(TestCirculationLoad)

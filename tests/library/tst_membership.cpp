@@ -3,6 +3,8 @@
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
 #include "library/MembershipWriter.h"
+#include "platform/db/KeyAllocator.h"
+#include "platform/db/Transaction.h"
 
 #include <QtTest>
 
@@ -75,16 +77,36 @@ private slots:
         QCOMPARE(rows(QStringLiteral("STUDENT_LIB_REG")), 1);
     }
 
-    // The class upgrade copies the row to the new enrolment as "Inactive"
-    // (form fee 0, membership fee kept) and retires the old one as "UPGRADED".
+    // The class upgrade's copy over its work table: the row goes to the new
+    // enrolment as "Inactive" (form fee 0, membership fee kept) and the old one
+    // is retired as "UPGRADED"; an enrolment without membership carries nothing
+    // over and takes no key.
     void upgradeCarriesOverInactive() {
         test::TestDb t;
         seedSchool();
         addStudent(1, QStringLiteral("ASHA"));
         addStudent(2, QStringLiteral("ASHA"), 20, 21, 1001);
         addMember(1, 7);
+        addStudent(3, QStringLiteral("BINA"));
+        addStudent(4, QStringLiteral("BINA"), 20, 21, 1003);
         MembershipWriter w;
-        QVERIFY(w.carryOverOnUpgrade(1, 2) > 0);
+        {
+            db::Transaction tx;
+            run(db::Db::main().dialect().createTempTable() +
+                QStringLiteral(
+                    " UPGRADE_WORK (OLD_SEM_ID INTEGER NOT NULL PRIMARY KEY, NEW_SEM_ID INTEGER NOT "
+                    "NULL, OLD_LIB_REG_ID INTEGER, NEW_LIB_REG_ID INTEGER)"));
+            const QHash<qint64, qint64> first =
+                w.lockRowsToCarry(QStringLiteral("SELECT 1 UNION ALL SELECT 3"));
+            QCOMPARE(first.size(), 1);
+            const qint64 key =
+                db::KeyAllocator::next(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("LIB_REG_ID"));
+            run(QStringLiteral("INSERT INTO UPGRADE_WORK VALUES (1, 2, :old, :new), (3, 4, NULL, NULL)"),
+                {{QStringLiteral(":old"), first.value(1)}, {QStringLiteral(":new"), key}});
+            QCOMPARE(w.carryOverOnUpgrade(QStringLiteral("UPGRADE_WORK")), 1);
+            run(QStringLiteral("DROP TABLE UPGRADE_WORK"));
+            tx.commit();
+        }
         const auto next = w.read(2);
         QVERIFY(next);
         QCOMPARE(next->status, membership::kInactive);
@@ -94,12 +116,10 @@ private slots:
         QCOMPARE(next->date, QDate(2024, 4, 1));
         QCOMPARE(next->formFee, Money());
         QCOMPARE(next->membershipFee, Money::fromPaise(5000));
+        QCOMPARE(next->holder, 5001); // the old enrolment's account holder
         QCOMPARE(w.read(1)->status, membership::kUpgraded);
-        // An enrolment without membership carries nothing over.
-        addStudent(3, QStringLiteral("BINA"));
-        addStudent(4, QStringLiteral("BINA"), 20, 21, 1003);
-        QCOMPARE(w.carryOverOnUpgrade(3, 4), 0);
         QVERIFY(!w.read(4));
+        QCOMPARE(rows(QStringLiteral("STUDENT_LIB_REG")), 2);
     }
 
     // The re-admission retires the student's "Active" row and gives the new

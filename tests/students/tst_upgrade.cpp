@@ -43,6 +43,41 @@ QString snapshot() {
     return out.join(QLatin1Char(' '));
 }
 
+// The membership rows of the enrolments `old` and `fresh`, by key: the key
+// ("new" for a row of `fresh`), the holder ("H": the old enrolment's), the
+// number, text, date, status, fees and stamp; "~" stands for an empty value.
+QStringList membershipRows(qint64 old, qint64 fresh, const QVariant& holder) {
+    QStringList out;
+    db::SqlQuery q(QStringLiteral(
+        "SELECT LIB_REG_ID, SEM_ID, ALL_TRANSECTION, LIB_PFX, LIB_REG_NO, LIB_REG_NO_TXT, LIB_REG_DATE, "
+        "REG_STATUS, FORM_FEE, MEMBERSHIP_FEE, USER_ID, MB_No, HDD_SNO, L_IP_ADD, L_Host, L_Port, R_H_IP, "
+        "RECORD_INFO FROM STUDENT_LIB_REG WHERE SEM_ID IN (:o, :n) ORDER BY LIB_REG_ID"));
+    q.bind(QStringLiteral(":o"), old).bind(QStringLiteral(":n"), fresh).exec();
+    const auto shown = [&q](const char* c) {
+        const QVariant v = q.value(QLatin1String(c));
+        return v.isNull() ? QStringLiteral("~") : v.toString();
+    };
+    while (q.next()) {
+        QStringList cols;
+        cols << (q.integer(QStringLiteral("SEM_ID")) == fresh ? QStringLiteral("new") : shown("LIB_REG_ID"));
+        const QVariant h = q.value(QStringLiteral("ALL_TRANSECTION"));
+        cols << (!h.isNull() && !holder.isNull() && h.toLongLong() == holder.toLongLong()
+                     ? QStringLiteral("H")
+                     : shown("ALL_TRANSECTION"));
+        cols << shown("LIB_PFX") << shown("LIB_REG_NO") << shown("LIB_REG_NO_TXT");
+        const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
+        cols << (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("~"));
+        cols << shown("REG_STATUS") << shown("FORM_FEE") << shown("MEMBERSHIP_FEE");
+        QStringList stamp;
+        for (const char* c :
+             {"USER_ID", "MB_No", "HDD_SNO", "L_IP_ADD", "L_Host", "L_Port", "R_H_IP", "RECORD_INFO"})
+            stamp << shown(c);
+        cols << stamp.join(QLatin1Char(','));
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestUpgrade : public QObject {
@@ -57,6 +92,9 @@ private slots:
     void workstationsUpgradingAtOnceGiveOneSuccessorEach();
     void upgradesAgainstAdmissions();
     void membershipCopyBelongsToTheEnrolmentsHolder();
+    void membershipCopyRows_data();
+    void membershipCopyRows();
+    void membershipKeysFollowTheList();
     void runHoldsItsMastersSetBased();
 
 private:
@@ -339,29 +377,157 @@ void TestUpgrade::upgradesAgainstAdmissions() {
              0);
 }
 
+// What the copy writes, case by case: the old enrolment's first membership row
+// (lowest key) copied to the new enrolment as "Inactive" with form fee 0, the
+// number, prefix, text, date and membership fee kept (empty texts as "", an
+// empty number or fee as 0), the old enrolment's account holder and the
+// session's stamp; that first row alone becomes "UPGRADED", whatever its
+// status was. The rows are given as the old enrolment has them (":o" its key,
+// ":h" its holder); an older version's database may hold several rows of one
+// enrolment, which the unique index of a new one refuses.
+void TestUpgrade::membershipCopyRows_data() {
+    QTest::addColumn<QString>("enrolmentStatus");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("copied");
+    const QString stamp = QStringLiteral("1,MB1,~,~,~,~,~,X");
+    const QString none = QStringLiteral("~,~,~,~,~,~,~,~");
+    const QString active =
+        QStringLiteral("(9001, :o, :h, 'L', 7, 'L-7', '2024-04-01', 'Active', 1250, 5000)");
+    QTest::newRow("no membership") << "FRESH" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("one row") << "FRESH" << QStringList{active}
+                             << QStringList{QStringLiteral("9001|H|L|7|L-7|2024-04-01|UPGRADED|1250|5000|") +
+                                                none,
+                                            QStringLiteral("new|H|L|7|L-7|2024-04-01|Inactive|0|5000|") +
+                                                stamp}
+                             << 1;
+    QTest::newRow("row of another holder")
+        << "FRESH"
+        << QStringList{QStringLiteral("(9001, :o, 77, 'L', 7, 'L-7', '2024-04-01', 'RE-ADMISSION', 0, 5000)")}
+        << QStringList{QStringLiteral("9001|77|L|7|L-7|2024-04-01|UPGRADED|0|5000|") + none,
+                       QStringLiteral("new|H|L|7|L-7|2024-04-01|Inactive|0|5000|") + stamp}
+        << 1;
+    QTest::newRow("empty columns") << "FRESH"
+                                   << QStringList{QStringLiteral(
+                                          "(9001, :o, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")}
+                                   << QStringList{QStringLiteral("9001|~|~|~|~|~|UPGRADED|~|~|") + none,
+                                                  QStringLiteral("new|H||0||~|Inactive|0|0|") + stamp}
+                                   << 1;
+    QTest::newRow("membership already upgraded")
+        << "FRESH"
+        << QStringList{QStringLiteral("(9001, :o, :h, 'L', 8, 'L-8', '2023-04-01', 'UPGRADED', 0, 4000)")}
+        << QStringList{QStringLiteral("9001|H|L|8|L-8|2023-04-01|UPGRADED|0|4000|") + none,
+                       QStringLiteral("new|H|L|8|L-8|2023-04-01|Inactive|0|4000|") + stamp}
+        << 1;
+    QTest::newRow("several rows of one enrolment")
+        << "FRESH"
+        << QStringList{QStringLiteral("(9002, :o, :h, 'L', 9, 'L-9', '2024-05-01', 'Active', 0, 6000)"),
+                       QStringLiteral("(9001, :o, :h, 'K', 3, 'K-3', '2022-04-01', 'Inactive', 100, 2000)")}
+        << QStringList{QStringLiteral("9001|H|K|3|K-3|2022-04-01|UPGRADED|100|2000|") + none,
+                       QStringLiteral("9002|H|L|9|L-9|2024-05-01|Active|0|6000|") + none,
+                       QStringLiteral("new|H|K|3|K-3|2022-04-01|Inactive|0|2000|") + stamp}
+        << 1;
+    QTest::newRow("enrolment already upgraded")
+        << "UPGRADED" << QStringList{active}
+        << QStringList{QStringLiteral("9001|H|L|7|L-7|2024-04-01|Active|1250|5000|") + none} << 0;
+}
+
+void TestUpgrade::membershipCopyRows() {
+    QFETCH(QString, enrolmentStatus);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+    QFETCH(int, copied);
+    const qint64 old = AdmissionStore().save(sampleForm(QStringLiteral("asha")), true).semId;
+    const QVariantMap o{{QStringLiteral(":o"), old}};
+    const QVariant holder =
+        value(QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :o"), o);
+    QVERIFY(!holder.isNull());
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = :s WHERE SEM_ID = :o"),
+        {{QStringLiteral(":o"), old}, {QStringLiteral(":s"), enrolmentStatus}});
+    run(QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :o"), o);
+    if (rows.size() > 1)
+        run(QStringLiteral("DROP INDEX UX_STUDENT_LIB_REG_SEM"));
+    for (const QString& r : rows)
+        run(QStringLiteral(
+                "INSERT INTO STUDENT_LIB_REG (LIB_REG_ID, SEM_ID, ALL_TRANSECTION, LIB_PFX, LIB_REG_NO, "
+                "LIB_REG_NO_TXT, LIB_REG_DATE, REG_STATUS, FORM_FEE, MEMBERSHIP_FEE) VALUES ") +
+                r,
+            {{QStringLiteral(":o"), old}, {QStringLiteral(":h"), holder}});
+    const qint64 lastKey = value(QStringLiteral("SELECT MAX(LIB_REG_ID) FROM STUDENT_LIB_REG")).toLongLong();
+
+    const UpgradeResult r = ClassUpgrade().run({old}, {kNewSession, kSecA2}, QDate(2025, 4, 1));
+    QCOMPARE(r.upgraded, enrolmentStatus == QLatin1String("FRESH") ? 1 : 0);
+    QCOMPARE(r.memberships, copied);
+    const qint64 fresh = value(QStringLiteral("SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE SESSION_ID = :s"),
+                               {{QStringLiteral(":s"), kNewSession}})
+                             .toLongLong();
+    QCOMPARE(membershipRows(old, fresh, holder), expected);
+    // The copy's key comes next after every key before; an enrolment without a
+    // membership takes none.
+    QCOMPARE(value(QStringLiteral("SELECT MAX(LIB_REG_ID) FROM STUDENT_LIB_REG")).toLongLong(),
+             lastKey + copied);
+    if (copied)
+        QCOMPARE(value(QStringLiteral("SELECT LIB_REG_ID FROM STUDENT_LIB_REG WHERE SEM_ID = :n"),
+                       {{QStringLiteral(":n"), fresh}})
+                     .toLongLong(),
+                 lastKey + 1);
+}
+
+// The n-th membership copied takes the next key but n in the order of the
+// list, whatever the order of the enrolments' own keys; a student without a
+// membership takes none and the new enrolments follow the list too.
+void TestUpgrade::membershipKeysFollowTheList() {
+    AdmissionStore store;
+    const qint64 a = store.save(sampleForm(QStringLiteral("anil")), true).semId;
+    const qint64 b = store.save(sampleForm(QStringLiteral("bina")), true).semId;
+    const qint64 c = store.save(sampleForm(QStringLiteral("chetan")), true).semId;
+    run(QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :s"), {{QStringLiteral(":s"), b}});
+    const qint64 lastSem = value(QStringLiteral("SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS")).toLongLong();
+    const qint64 lastKey = value(QStringLiteral("SELECT MAX(LIB_REG_ID) FROM STUDENT_LIB_REG")).toLongLong();
+    const UpgradeResult r = ClassUpgrade().run({c, b, a}, {kNewSession, kSecA2});
+    QCOMPARE(r.upgraded, 3);
+    QCOMPARE(r.memberships, 2);
+    const auto copyOf = [](qint64 old) {
+        return value(QStringLiteral("SELECT n.SEM_ID || ':' || n.LIB_REG_ID FROM STUDENT_LIB_REG n "
+                                    "INNER JOIN STUDENT_LIB_REG m ON m.LIB_REG_NO_TXT = n.LIB_REG_NO_TXT "
+                                    "WHERE m.SEM_ID = :o AND n.SEM_ID <> :o"),
+                     {{QStringLiteral(":o"), old}})
+            .toString();
+    };
+    QCOMPARE(copyOf(c), QStringLiteral("%1:%2").arg(lastSem + 1).arg(lastKey + 1));
+    QCOMPARE(copyOf(a), QStringLiteral("%1:%2").arg(lastSem + 3).arg(lastKey + 2));
+    QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("SEM_ID = :n"),
+                   {{QStringLiteral(":n"), lastSem + 2}}),
+             0);
+}
+
 QTEST_MAIN(TestUpgrade)
 #include "tst_upgrade.moc"
 
 void TestUpgrade::runHoldsItsMastersSetBased() {
     // The run's statements do not grow with its students: the masters the new
     // enrolments name are held with one statement per master for the whole
-    // run, never a statement per student (memberships, which the library
-    // copies one by one, are left out here).
+    // run and the memberships are copied for the whole run at once, never a
+    // statement per student. Every student here has a membership.
     AdmissionStore store;
     QVector<qint64> few, many;
     for (int i = 0; i < 30; ++i)
         (i < 3 ? few : many) << store.save(sampleForm(QStringLiteral("pupil %1").arg(i)), true).semId;
-    run(QStringLiteral("DELETE FROM STUDENT_LIB_REG"));
-    const auto statementsOf = [](const QVector<qint64>& semIds, int& upgraded) {
+    QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG")), 30);
+    const auto statementsOf = [](const QVector<qint64>& semIds, UpgradeResult& r) {
         db::Db::main().resetCounts();
-        upgraded = ClassUpgrade().run(semIds, {kNewSession, kSecA2}).upgraded;
+        r = ClassUpgrade().run(semIds, {kNewSession, kSecA2});
         return db::Db::main().counts().statements();
     };
-    int upgraded = 0;
-    const qint64 forFew = statementsOf(few, upgraded);
-    QCOMPARE(upgraded, 3);
-    QCOMPARE(statementsOf(many, upgraded), forFew);
-    QCOMPARE(upgraded, 27);
+    UpgradeResult r;
+    const qint64 forFew = statementsOf(few, r);
+    QCOMPARE(r.upgraded, 3);
+    QCOMPARE(r.memberships, 3);
+    QCOMPARE(statementsOf(many, r), forFew);
+    QCOMPARE(r.upgraded, 27);
+    QCOMPARE(r.memberships, 27);
+    QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("REG_STATUS = 'Inactive'")), 30);
+    QCOMPARE(count(QStringLiteral("STUDENT_LIB_REG"), QStringLiteral("REG_STATUS = 'UPGRADED'")), 30);
     QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS"),
                    QStringLiteral("SEMESTER_ID = 12 AND SESSION_ID = 6 AND COURSE_ID = 10")),
              30);
