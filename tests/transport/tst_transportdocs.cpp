@@ -44,6 +44,7 @@ void setUp() {
     session().currentFirmId = 1;
     session().currentUserId = QStringLiteral("7");
     session().institutionKind = QStringLiteral("SCHOOL");
+    test::TestDb::addFirms({2});
     for (const char* sql :
          {"INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, UNIVERSITY_ID) VALUES (1, 'FIRST', 1), (2, "
           "'OTHER', 2)",
