@@ -1,5 +1,6 @@
 #pragma once
 #include "accounts/PostingWriter.h"
+#include "fixtures/TestDb.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
@@ -38,6 +39,7 @@ inline PostingDocument document(const QString& kindText, VoucherType type, qint6
 }
 
 inline void postWorkedFixture() {
+    test::TestDb::addFirms({2});
     db::SqlQuery::run(QStringLiteral(
         "UPDATE LEDGER_MASTER SET LEDGER_OPENING = 500000, LEDGER_OPENING_TYPE = 'Dr' WHERE LEDGER_ID = 1"));
     db::SqlQuery::run(QStringLiteral("UPDATE LEDGER_MASTER SET LEDGER_OPENING = 10000000, "

@@ -267,6 +267,8 @@ private slots:
         } else if (use == QLatin1String("structure")) {
             SqlQuery::run(
                 QStringLiteral("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME) VALUES (1, 'I')"));
+            SqlQuery::run(QStringLiteral(
+                "INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME) VALUES (1, 1, 'A')"));
             SqlQuery::run(
                 QStringLiteral(
                     "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "

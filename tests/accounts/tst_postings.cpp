@@ -48,6 +48,11 @@ void stampSession() {
     session().audit.recordInfo = QStringLiteral("X");
 }
 
+// A fresh database with the firms these documents name (1, 2 and 3).
+struct PostingDb : test::TestDb {
+    PostingDb() { addFirms({2, 3}); }
+};
+
 QVector<qint64> post(const PostingDocument& d) {
     Transaction tx;
     const auto ids = PostingWriter().write(d);
@@ -63,7 +68,7 @@ private slots:
     // Rows laid out as the posting layout says: sides, numbers, month text,
     // group beside the ledger, the firm twice, the counter row last.
     void receiptRowsLayout() {
-        test::TestDb t;
+        PostingDb t;
         stampSession();
         SqlQuery::run(QStringLiteral("UPDATE LEDGER_MASTER SET GROUP_ID = 27 WHERE LEDGER_ID = 8"));
         const QDate day(2010, 3, 5);
@@ -105,7 +110,7 @@ private slots:
     // The form fee and the salary rows: fixed groups, a fixed number in Month,
     // salary writes neither user nor stamp.
     void fixedLedgerKinds() {
-        test::TestDb t;
+        PostingDb t;
         PostingDocument f;
         f.kind = kind::FormFee;
         f.holder = kCommonHolder;
@@ -162,7 +167,7 @@ private slots:
     // A refused document writes nothing.
     void refusals() {
         QFETCH(QString, fault);
-        test::TestDb t;
+        PostingDb t;
         PostingDocument d = feeReceipt(40, 1, QDate(2024, 4, 2));
         if (fault == QLatin1String("negative"))
             d.lines[0].debit = rs(-5);
@@ -187,7 +192,7 @@ private slots:
 
     // Head lines of amount 0 are left out; journal lines are kept when asked.
     void zeroLines() {
-        test::TestDb t;
+        PostingDb t;
         PostingDocument d = feeReceipt(40, 1, QDate(2024, 4, 2));
         d.lines.insert(1, PostingLine{ledger::AmountToPay, Money(), Money(), 0, QStringLiteral("CASH")});
         QCOMPARE(post(d).size(), 3);
@@ -210,7 +215,7 @@ private slots:
     // firm and date: not a refund of the same number, nor the same number of
     // another firm's series or of another day.
     void documentKeyIsolation() {
-        test::TestDb t;
+        PostingDb t;
         const QDate day(2024, 5, 10);
         post(feeReceipt(40, 12, day, 2));
         post(feeReceipt(40, 12, day, 3));             // another firm's series
@@ -239,7 +244,7 @@ private slots:
     // a number whose holder row was deleted is not handed out again; a rolled
     // back save leaves no row and its number is taken by the next save.
     void holderNumbers() {
-        test::TestDb t;
+        PostingDb t;
         auto take = [](const QString& kindText) {
             Transaction tx;
             const qint64 n = PostingWriter().newHolder(kindText);
@@ -267,7 +272,7 @@ private slots:
 
     // Two workstations creating holders at the same moment never share a number.
     void concurrentHolders() {
-        test::TestDb t;
+        PostingDb t;
         auto worker = [&t](QList<qint64>* got) {
             auto d = t.openSecond();
             for (int i = 0; i < 60; ++i) {
@@ -300,7 +305,7 @@ private slots:
     // Voucher numbers run per kind over all firms; a voucher's rows are removed
     // by its own holder and kind, never those of the common holder.
     void voucherSeries() {
-        test::TestDb t;
+        PostingDb t;
         auto voucher = [](const QString& kindText, VoucherType vt, int firm) {
             Transaction tx;
             PostingWriter w;

@@ -40,6 +40,12 @@ void addFirm(int id, const QString& name, const QString& ini, const QString& boa
         {{"i", id}, {"n", name}, {"s", ini}, {"b", board}, {"g", bank}});
 }
 
+// A database without any firm: the seeded firm's officers go with it.
+void removeFirms() {
+    run(QStringLiteral("DELETE FROM SANCTION_MASTER"));
+    run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
+}
+
 // Two firms with a class and a section each, and students in them.
 void addSchool() {
     run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
@@ -524,7 +530,7 @@ private slots:
         QFETCH(QString, panel);
         test::TestDb tdb;
         if (firms != 2)
-            run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
+            removeFirms();
         if (firms == 1)
             addFirm(7, QStringLiteral("SUNRISE"), QString(), QStringLiteral("BOARD"),
                     QVariant(QMetaType(QMetaType::Int)));
@@ -556,7 +562,7 @@ private slots:
         ScriptedMessagesGuard msgs;
         registerFake(QStringLiteral("frmUniversityMaster"));
         if (noFirm)
-            run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
+            removeFirms();
         session().activeModuleName = QStringLiteral("BEFORE");
         auto& main = mdiTelvo::instance();
         main.applyFirmRules();
@@ -582,7 +588,7 @@ private slots:
         test::TestDb tdb;
         ScriptedMessagesGuard msgs;
         setup::registerScreens(); // installs the program's rights check
-        run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
+        removeFirms();
         run(QStringLiteral(
             "INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID) VALUES (7, 'CLERK', 5)"));
         session().currentUserId = QStringLiteral("7");

@@ -159,8 +159,10 @@ void TestCertificatePrints::registersSplitStudyingAndLeft() {
     QFETCH(qint64, section);
     QFETCH(QStringList, names);
     QFETCH(QString, title);
-    // A student whose category row is missing is still in the register.
+    // A student whose category row is missing (an older version let it be
+    // deleted) is still in the register.
     run("UPDATE STUDENT_MASTER SET CAST_ID = 99 WHERE STUDENT_ID = :s", {{":s", m_anil.studentId}});
+    test::TestDb::keepOlderRows({QStringLiteral("STUDENT_MASTER.CAST_ID")});
     const ReportQuery q = admissionRegisterQuery(
         static_cast<RegisterDocs>(docs), section ? std::optional<qint64>(section) : std::nullopt, kFirmA);
     QCOMPARE(column(q, "STUDENT_NAME"), names);

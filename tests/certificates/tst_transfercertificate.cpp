@@ -249,8 +249,10 @@ void TestTransferCertificate::checksStopTheSaveBeforeAnythingIsWritten() {
     // A stored value the student record lacks is only mended on the admission screen.
     if (field == "M_NAME")
         run("UPDATE STUDENT_MASTER SET M_NAME = '' WHERE STUDENT_ID = :s", {{":s", a.studentId}});
-    if (field == "CAST_ID")
+    if (field == "CAST_ID") { // a category an older version let be deleted
         run("UPDATE STUDENT_MASTER SET CAST_ID = 99 WHERE STUDENT_ID = :s", {{":s", a.studentId}});
+        test::TestDb::keepOlderRows({QStringLiteral("STUDENT_MASTER.CAST_ID")});
+    }
     frmStudentTC::setStudentPicker([&](QWidget*) { return std::optional<FoundEnrolment>(enrolmentOf(a)); });
     frmStudentTC s;
     s.show();

@@ -1,8 +1,8 @@
 #include "ExamsFixture.h"
-#include "fixtures/Shots.h"
 #include "exams/frmExamMaster.h"
 #include "exams/frmPaperMaster.h"
 #include "exams/frmStudentMarks.h"
+#include "fixtures/Shots.h"
 #include "platform/core/MessageService.h"
 
 #include <QCheckBox>
@@ -264,6 +264,8 @@ private slots:
     void paperMasterWithoutSessions() {
         Fx fx;
         ScriptedMessagesGuard msgs;
+        // A school with no session yet: its enrolments name none.
+        Fx::run("UPDATE STUDENT_SEM_DETAILS SET SESSION_ID = NULL");
         Fx::run("DELETE FROM SESSION_MASTER");
         frmPaperMaster f;
         QVERIFY(msgs->sawText(QStringLiteral("Please update Session Master")));

@@ -41,13 +41,29 @@ inline void seedMasters(db::Db& d = db::Db::main()) {
         "INSERT INTO EMPLOYEE_GROUP_MASTER (EMP_GROUP_ID, EMP_GROUP_NAME, EMP_GROUP) VALUES (93, 'STORES', "
         "'Stores')",
         "INSERT INTO RECRUITMENT_MASTER (RECR_ID, RECRUITEMENT_TYPE) VALUES (93, 'STORES')",
-        "INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (9303, 'Staff'), (9304, 'Staff')",
+        "INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (9303, 'Staff'), (9304, "
+        "'Staff')",
         "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, EMP_GROUP_ID, "
-        "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (3, 1, 3, 9303, 93, 93, 93, 9, 93, 'KEEPER', 'Yes'), "
+        "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (3, 1, 3, 9303, 93, 93, 93, 9, 93, 'KEEPER', "
+        "'Yes'), "
         "(4, 1, 4, 9304, 93, 93, 93, 9, 93, 'HELPER', 'Yes')",
     };
     for (const char* sql : staff)
         db::SqlQuery::run(d, QLatin1String(sql));
+}
+
+// A supplier written directly, with its ledger under the suppliers' group
+// (a supplier's key is its ledger's).
+inline void putSupplier(qint64 id, const QString& name, db::Db& d = db::Db::main()) {
+    db::SqlQuery::run(
+        d,
+        QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (:id, 22, :n)"),
+        {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), name}});
+    db::SqlQuery::run(
+        d,
+        QStringLiteral(
+            "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (:id, :code, :n)"),
+        {{QStringLiteral(":id"), id}, {QStringLiteral(":code"), id}, {QStringLiteral(":n"), name}});
 }
 
 // An enrolment for student issue slips to name.

@@ -39,9 +39,10 @@ IssueLine line(qint64 item, const char* q, const char* f, const char* u, const c
     l.unit = QStringLiteral("PC");
     return l;
 }
-// The masters and item 1, PEN, with an opening stock.
+// The masters, firms 1 and 2, and item 1, PEN, with an opening stock.
 void seedPen(Decimal4 opening) {
     seedMasters();
+    test::TestDb::addFirms({2});
     putEnrolment(11);
     putItem(1, QStringLiteral("PEN"), 1);
     db::SqlQuery::run(
@@ -226,6 +227,7 @@ void TestIssueSlips::totals() {
 void TestIssueSlips::numbers() {
     test::TestDb t;
     seedMasters();
+    test::TestDb::addFirms({2});
     putEnrolment(11);
     putItem(1, QStringLiteral("PEN"), 1);
     IssueSlips slips;

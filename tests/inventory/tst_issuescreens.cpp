@@ -550,9 +550,7 @@ void TestIssueScreens::documentListKeys() {
     QVERIFY(msgs->shown.empty());
 
     // The order slip: the Print button's on Legal paper, landscape; the save's on A4.
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (57, "
-                       "57, 'PAPER MART')"));
+    putSupplier(57, QStringLiteral("PAPER MART"));
     PurchaseOrder o;
     o.vendorId = 57;
     o.requestDate = QDate(2026, 4, 1);

@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/Decimal4.h"
@@ -7,7 +8,6 @@
 #include "platform/core/MessageService.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MasterScreen.h"
-#include "fixtures/GridTyping.h"
 
 #include <QCheckBox>
 
@@ -78,7 +78,7 @@ void TestInventoryMasters::nameMasters_data() {
     QTest::addColumn<QString>("nameField");
     QTest::addColumn<QString>("nameColumn");
     QTest::addColumn<QString>("emptyMessage");
-    QTest::addColumn<QString>("useSql");
+    QTest::addColumn<QString>("useSql"); // statements, apart by ';'
     QTest::newRow("units")
         << 0 << "ITEM_UNIT"
         << "UNIT_ID"
@@ -91,7 +91,9 @@ void TestInventoryMasters::nameMasters_data() {
                                      << "txtGroupName"
                                      << "GROUP_NAME"
                                      << "Please Enter Group Name"
-                                     << "INSERT INTO VENDOR_MASTER (VENDOR_ID, GROUP_ID) VALUES (40, 1)";
+                                     << "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES "
+                                        "(40, 22, 'X'); INSERT INTO VENDOR_MASTER (VENDOR_ID, GROUP_ID) "
+                                        "VALUES (40, 1)";
     QTest::newRow("stock groups")
         << 2 << "STOCKGROUPMASTER"
         << "ST_GR_ID"
@@ -159,7 +161,8 @@ void TestInventoryMasters::nameMasters() {
     if (which == 0 || which == 1)
         db::SqlQuery::run(
             QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (2, 'TWO')").arg(table, key, nameColumn));
-    db::SqlQuery::run(useSql);
+    for (const QString& sql : useSql.split(QLatin1Char(';')))
+        db::SqlQuery::run(sql);
     s->reloadList();
     const qint64 used = which == 0 ? 2 : 1;
     QVERIFY(s->chooseEntry(used));
@@ -389,7 +392,6 @@ void TestInventoryMasters::itemListOrderAndCodeTypedOver() {
     QCOMPARE(code->text(), QStringLiteral("9"));
     s.clickClose();
 }
-
 
 QTEST_MAIN(TestInventoryMasters)
 #include "tst_masters.moc"

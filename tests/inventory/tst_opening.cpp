@@ -34,6 +34,7 @@ namespace {
 // (40, firm 1, item 9, LAB, 1).
 void seedOpening(db::Db& d = db::Db::main()) {
     seedMasters(d);
+    test::TestDb::addFirms({2}, d);
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO STORE_MASTER (STORE_ID, STORE) VALUES (2, 'KITCHEN')"));
     db::SqlQuery::run(d, QStringLiteral("INSERT INTO STORE_MASTER (STORE_ID, STORE) VALUES (3, 'LAB')"));
     putItem(7, QStringLiteral("PEN"), 7, d);

@@ -36,12 +36,10 @@ void seed() {
     seedMasters();
     db::SqlQuery::run(
         QStringLiteral("UPDATE UNIVERSITY_MASTER SET UNIVERSITY_PFX1 = 'SCH' WHERE UNIVERSITY_ID = 1"));
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME, CITY_ID) "
-                       "VALUES (57, 57, 'PAPER MART', 1)"));
+    putSupplier(57, QStringLiteral("PAPER MART"));
+    db::SqlQuery::run(QStringLiteral("UPDATE VENDOR_MASTER SET CITY_ID = 1 WHERE VENDOR_ID = 57"));
     // A supplier whose city is unknown: its slip still prints.
-    db::SqlQuery::run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "
-                                     "VALUES (58, 58, 'NOWHERE TRADERS')"));
+    putSupplier(58, QStringLiteral("NOWHERE TRADERS"));
     putItem(1, QStringLiteral("PEN"), 1);
     putItem(2, QStringLiteral("INK"), 2);
     session().currentFirmId = 1;

@@ -39,8 +39,7 @@ void seedFirms(db::Db& d = db::Db::main()) {
     db::SqlQuery::run(
         d, QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_PFX1, FIRM_NAME) "
                           "VALUES (2, 'COL', 'COLLEGE')"));
-    db::SqlQuery::run(d, QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) "
-                                        "VALUES (57, 57, 'PAPER MART')"));
+    putSupplier(57, QStringLiteral("PAPER MART"), d);
 }
 
 QVariantMap orderHeader() {
@@ -266,7 +265,8 @@ void TestStockDocuments::stockFigureExamples_data() {
         << QStringList{"10", "5", "2", "1", "4", "3", "1", "2", "1"} << "7";
     QTest::newRow("remaining after a new line: 58")
         << QStringList{"100", "40", "5", "3", "60", "0", "8", "0", "22"} << "58";
-    QTest::newRow("a line of 4 from 10: 6") << QStringList{"10", "0", "0", "0", "0", "0", "0", "0", "4"} << "6";
+    QTest::newRow("a line of 4 from 10: 6")
+        << QStringList{"10", "0", "0", "0", "0", "0", "0", "0", "4"} << "6";
     QTest::newRow("nothing at all: 0") << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0"} << "0";
     QTest::newRow("below zero keeps its sign")
         << QStringList{"1", "0", "0", "0", "2.5", "0", "0", "0", "0"} << "-1.5";
@@ -280,16 +280,18 @@ void TestStockDocuments::stockFigureExamples() {
     seedFirms();
     putItem(7, QStringLiteral("PEN"), 7);
     auto q = [&](int i) { return qty(moves[i].toLatin1().constData()); };
-    db::SqlQuery::run(QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
-                                     "OPEN_QTY) VALUES (1, 1, 7, 1, :q)"),
-                      {{QStringLiteral(":q"), q(0).toVariant()}});
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
+                       "OPEN_QTY) VALUES (1, 1, 7, 1, :q)"),
+        {{QStringLiteral(":q"), q(0).toVariant()}});
     auto line = [](std::initializer_list<std::pair<const char*, Decimal4>> cols) {
         QVariantMap m{{QStringLiteral("ITEM_ID"), 7}};
         for (const auto& [c, v] : cols)
             m[QLatin1String(c)] = v.toVariant();
         return QList<QVariantMap>{m};
     };
-    StockDocumentWriter(series::purchases()).save(std::nullopt, 1, {}, line({{"ISSUE", q(1)}, {"ISSUE_FREE", q(2)}}));
+    StockDocumentWriter(series::purchases())
+        .save(std::nullopt, 1, {}, line({{"ISSUE", q(1)}, {"ISSUE_FREE", q(2)}}));
     StockDocumentWriter(series::staffReturns()).save(std::nullopt, 1, {}, line({{"ITEM_RETURNED", q(3)}}));
     StockDocumentWriter(series::staffIssues()).save(std::nullopt, 1, {}, line({{"NET_QTY", q(4)}}));
     StockDocumentWriter(series::otherIssues()).save(std::nullopt, 1, {}, line({{"NET_QTY", q(5)}}));

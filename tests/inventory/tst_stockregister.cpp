@@ -97,6 +97,7 @@ QDate day(int d, int m) {
 // April 2011; item 8 has no tag and item 9 no movement at all.
 void seedRegister(db::Db& d = db::Db::main()) {
     seedMasters(d);
+    test::TestDb::addFirms({2}, d);
     putItem(7, QStringLiteral("Chalk box"), 7, d);
     putItem(8, QStringLiteral("DUSTER"), 8, d);
     putItem(9, QStringLiteral("ERASER"), 9, d);

@@ -58,9 +58,8 @@ void seedStore(db::Db& d = db::Db::main()) {
     putEnrolment(11, d);
     putItem(1, QStringLiteral("PEN"), 1, d);
     putItem(2, QStringLiteral("INK"), 2, d);
-    db::SqlQuery::run(d,
-                      QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES "
-                                     "(57, 57, 'PAPER MART')"));
+    putSupplier(57, QStringLiteral("PAPER MART"), d);
+    test::TestDb::addFirms({2}, d);
 }
 void opening(qint64 item, qint64 whole, db::Db& d = db::Db::main()) {
     db::SqlQuery::run(

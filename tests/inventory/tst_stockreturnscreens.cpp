@@ -67,9 +67,9 @@ void seed() {
     db::SqlQuery::run(QStringLiteral(
         "INSERT INTO EMPLOYEE_MASTER (SNO, UNIVERSITY_ID, EMP_ID, ALL_TRANSECTION, DESIG_ID, EMP_GROUP_ID, "
         "RECR_ID, LEDGER_ID, CITY_ID, NAME, STATUS) VALUES (21, 1, 501, 101, 1, 1, 1, 9, 1, 'RAJ', 'Yes')"));
+    putSupplier(57, QStringLiteral("PAPER MART"));
     db::SqlQuery::run(
-        QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME, VENDOR_AD1) "
-                       "VALUES (57, 57, 'PAPER MART', 'MALL ROAD')"));
+        QStringLiteral("UPDATE VENDOR_MASTER SET VENDOR_AD1 = 'MALL ROAD' WHERE VENDOR_ID = 57"));
     session().currentFirmId = 1;
     session().firmScopeMode = 1;
     session().firmName = QStringLiteral("CITY SCHOOL");
@@ -280,7 +280,8 @@ void TestStockReturnScreens::supplierReturnSavedAndReported() {
     // The slip as printed: the supplier, the line and its amount. The item is
     // bought in boxes and issued in pieces: the quantity, kept in pieces, is
     // printed with the issue unit.
-    db::SqlQuery::run(QStringLiteral("UPDATE ITEM_MASTER SET UNIT_ID = 2, ISSUE_UNIT_ID = 1 WHERE ITEM_ID = 1"));
+    db::SqlQuery::run(
+        QStringLiteral("UPDATE ITEM_MASTER SET UNIT_ID = 2, ISSUE_UNIT_ID = 1 WHERE ITEM_ID = 1"));
     report::Report r(report::ReportLayout::load(QStringLiteral("dsrStockReturn")));
     const report::ReportQuery q = StockReturnReports::rows(1);
     r.setQuery(q.sql, q.binds);

@@ -433,7 +433,9 @@ private slots:
         grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
         const qint64 id = BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10),
                                                      {line(101, 10000), line(102, 10000)});
+        // The copy is gone, as an older version could leave it.
         run(QStringLiteral("DELETE FROM ACCESSION_MASTER WHERE ACCESSION_NO = 102"));
+        test::TestDb::keepOlderRows({QStringLiteral("BOOK_BANK_ISSUE_DTL.ACCESSION_NO")});
         ScriptedMessagesGuard msgs;
         frmBookBankIssue issue;
         QVERIFY(issue.loadVoucher(id));

@@ -55,6 +55,7 @@ void TestRegister::listsTheSeriesWithItsStatus() {
     BookBillWriter(BillSeries::library(QStringLiteral("SCHOOL"))).save(orphan, 1);
     db::SqlQuery::run(QStringLiteral("UPDATE BOOK_BILL_MASTER SET VENDER_ID = 999 WHERE BOOK_BILL_ID = :b"),
                       {{QStringLiteral(":b"), *orphan.billId}});
+    test::TestDb::keepOlderRows({QStringLiteral("BOOK_BILL_MASTER.VENDER_ID")});
     frmAccessionMaster s;
     QTableWidget* g = s.grid();
     QCOMPARE(g->rowCount(), 3);

@@ -19,6 +19,7 @@
 #include "students/AdmissionForms.h"
 #include "students/AdmissionStore.h"
 #include "students/ClassUpgrade.h"
+#include "transport/Transport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -259,6 +260,34 @@ private slots:
         }
         QCOMPARE(count(QStringLiteral("RECRUITMENT_MASTER"), QStringLiteral("RECR_ID = 1")), 0);
         saveEveryDocument(QStringLiteral("b"));
+        QCOMPARE(pointingNowhere(), QStringList());
+    }
+
+    // The monthly vehicle options once wrote the transport fee head (ledger
+    // 27) into every row, a constant nothing reads: a row names no ledger
+    // now, so the head can be deleted while option rows exist, and the
+    // options save after it is gone.
+    void vehicleOptionsNameNoFeeHead() {
+        test::TestDb t;
+        ScriptedMessagesGuard messages;
+        seedSchool();
+        const students::SaveResult first =
+            students::AdmissionStore().save(sampleForm(QStringLiteral("ravi")), true);
+        const students::SaveResult second =
+            students::AdmissionStore().save(sampleForm(QStringLiteral("mohan")), true);
+        const auto options = [](qint64 semId) {
+            transport::OptionRow r;
+            r.semId = semId;
+            r.months = QStringList(12, QStringLiteral("Y"));
+            return r;
+        };
+        transport::saveSectionOptions(db::Db::main(), kSecA1, {options(first.semId)});
+        QVERIFY(db::References::usedBy(db::Db::main(), QStringLiteral("LEDGER_MASTER"),
+                                       QStringLiteral("LEDGER_ID"), 27)
+                    .isEmpty());
+        run(QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = 27"));
+        transport::saveSectionOptions(db::Db::main(), kSecA1, {options(first.semId), options(second.semId)});
+        QCOMPARE(count(QStringLiteral("STUDENT_BUS"), QStringLiteral("LEDGER_ID IS NULL")), 2);
         QCOMPARE(pointingNowhere(), QStringList());
     }
 

@@ -456,6 +456,8 @@ void TestMasterRacesStudents::upgradeLeavesABusThatIsGone() {
     run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET VEHICLE_ID_OUT = 71, VEHICLE_NO_OUT = 'RJ14 71' WHERE "
                        "SEM_ID = :s"),
         {{QStringLiteral(":s"), r.semId}});
+    test::TestDb::keepOlderRows(
+        {QStringLiteral("STUDENT_SEM_DETAILS.VEHICLE_ID_OUT")}); // the old enrolment's
     QCOMPARE(students::ClassUpgrade().run({r.semId}, {kNextSession, kSecA2}).upgraded, 1);
     SqlQuery q(QStringLiteral("SELECT VEHICLE_ID_IN, VEHICLE_NO_IN, VEHICLE_ID_OUT, VEHICLE_NO_OUT FROM "
                               "STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s AND SEMESTER_ID = :sec"));

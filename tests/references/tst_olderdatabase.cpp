@@ -285,6 +285,7 @@ private slots:
         SqlQuery::run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES "
                                      "(:id, :id2, 'OLD PAPER MART')"),
                       {{QStringLiteral(":id"), legacy}, {QStringLiteral(":id2"), legacy}});
+        TestDb::keepOlderRows({QStringLiteral("VENDOR_MASTER.VENDOR_ID")}); // the legacy row, kept as it is
         olderMarks(marks);
 
         inventory::SupplierRecord r;

@@ -242,6 +242,9 @@ void bookBankReturn(ScriptedMessagesGuard& msgs) {
 // A bill of two titles at 125.50 and 99.99, paid 100.50 from a cash ledger
 // (the payment posting the screen shows), with no order date.
 void bookBill(ScriptedMessagesGuard& msgs) {
+    // The supplier with its ledger (a supplier's key is its ledger's).
+    run(QStringLiteral(
+        "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (501, 22, 'BOOK HOUSE')"));
     run(QStringLiteral(
         "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (501, 501, 'BOOK HOUSE')"));
     run(QStringLiteral(

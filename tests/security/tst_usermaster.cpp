@@ -44,6 +44,7 @@ void adminSession() {
     sectest::addUser(1, "ADMIN", 1, "admin");
     sectest::grantAll(1);
     sectest::logIn(1, "ADMIN");
+    test::TestDb::addFirms({3});
     session().currentFirmId = 3;
 }
 
@@ -72,6 +73,7 @@ private slots:
 void TestUserMaster::addStoresNormalisedRow() {
     test::TestDb tdb;
     sectest::logIn(4, "BOSS");
+    test::TestDb::addFirms({2});
     session().currentFirmId = 2;
     qint64 id = 0;
     UserEntry e = entry("  clerk ", " secret ");

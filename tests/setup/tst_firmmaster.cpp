@@ -163,6 +163,7 @@ private slots:
     // for, the screen is put into editing, and a save finds nothing chosen.
     void editingWithNothingChosen() {
         test::SetupFixture fx;
+        SqlQuery::run(QStringLiteral("DELETE FROM SANCTION_MASTER")); // the seeded firm's officers
         SqlQuery::run(QStringLiteral("DELETE FROM UNIVERSITY_MASTER"));
         frmUniversityMaster s;
         s.cboClick();

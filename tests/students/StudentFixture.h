@@ -67,6 +67,17 @@ inline void seedSchool() {
     session().audit.recordInfo = QStringLiteral("X");
 }
 
+// A library copy on the shelf (with its bill and book) for a loan to name.
+inline void putLibraryCopy(qint64 accessionNo) {
+    const QVariantMap n{{QStringLiteral(":n"), accessionNo}};
+    run(QStringLiteral("INSERT INTO BOOK_BILL_MASTER (BOOK_BILL_ID, VOUCHER_NO_NUM) VALUES (:n, :n)"), n);
+    run(QStringLiteral("INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID) VALUES (:n, :n)"), n);
+    run(QStringLiteral("INSERT INTO ACCESSION_MASTER (ACCESSION_NO, BOOK_BILL_ID, BOOK_ID, STATUS_BOOK, "
+                       "ACCESSION_CODE, ACCESSION_NUM, WITHDRAW_NO, BANK_STATUS) VALUES (:n, :n, :n, 'A', "
+                       "CAST(:n AS VARCHAR(20)), :n, '1', 'A')"),
+        n);
+}
+
 // Gives user 1 the rights of a module: six letters Y or N for add, edit,
 // search, delete, open and print.
 inline void grantRights(const QString& module, const QString& rights) {

@@ -138,6 +138,7 @@ void TestAdminRecords::deleteRefusedWhileDocumentsReferToTheEnrolment_data() {
 void TestAdminRecords::deleteRefusedWhileDocumentsReferToTheEnrolment() {
     QFETCH(QString, insert);
     const SaveResult r = AdmissionStore().save(sampleForm(), true);
+    putLibraryCopy(1); // the copy a loan names
     try {
         run(insert, sem(r.semId));
     } catch (const db::DbError& e) {

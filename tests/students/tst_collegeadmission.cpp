@@ -323,6 +323,7 @@ void TestCollegeAdmission::deleteTakesTheWholeStudentOrNothing() {
         postReceipt(99, r.holder);
     else if (!blocker.isEmpty()) {
         run("INSERT INTO REQUISITION_MASTER (REQ_ID, REQ_NAME) VALUES (1, 'ID CARD')");
+        putLibraryCopy(5); // the copy a loan names
         run(blocker, {{":s", r.semId}});
     }
     const QList<int> before = studentRows(r.studentId, r.holder);

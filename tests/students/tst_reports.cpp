@@ -89,7 +89,9 @@ void TestReports::init() {
     admit("bina", {{"HOSTELAR", "HOSTELLERS"}}, {{"SEX", "Female"}, {"LANGUAGE_ID", 2}});
     admit("chetan", {{"STUDENT_STATUS", "TC"}});
     admit("deepa", {{"SEMESTER_ID", kSecA2}}, {{"CITY_ID", kOtherCity}, {"CAST_ID", 2}});
+    // The provisional applicant's mother tongue is a language an older version let be deleted.
     admit("esha", {{"STUDENT_STATUS", "A/F"}}, {{"LANGUAGE_ID", 99}});
+    test::TestDb::keepOlderRows({QStringLiteral("STUDENT_MASTER.LANGUAGE_ID")});
     admit("farid", {}, {{"FORM_DATE", QDate(2024, 6, 1)}});
     admit("gopal", {{"STUDENT_STATUS", QVariant()}});
 }

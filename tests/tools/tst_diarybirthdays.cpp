@@ -43,6 +43,7 @@ class TestDiaryBirthdays : public QObject {
     // Two firms' classes; students born on 5 December (one per status of
     // interest), on 29 February and on 15 December.
     void seedStudents() {
+        test::TestDb::addFirms({2});
         run(QStringLiteral(
             "INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, UNIVERSITY_ID) VALUES (1, 'FIRST', "
             "1), (2, 'SECOND', 2)"));

@@ -44,6 +44,7 @@ void setUp() {
     session().currentFirmId = 1;
     session().currentUserId = QStringLiteral("7");
     session().institutionKind = QStringLiteral("SCHOOL");
+    test::TestDb::addFirms({2});
     for (const char* sql :
          {"INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, UNIVERSITY_ID) VALUES (1, 'FIRST', 1), (2, "
           "'OTHER', 2)",
@@ -275,7 +276,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT SEMESTER_ID FROM STUDENT_BUS WHERE SEM_ID = 11")), 1);
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT DEC FROM STUDENT_BUS WHERE SEM_ID = 12")).toString(),
                  QStringLiteral("Y"));
-        QCOMPARE(count(QStringLiteral("SELECT LEDGER_ID FROM STUDENT_BUS WHERE SEM_ID = 12")), 27);
+        // LEDGER_ID is read by nothing: a new row leaves it empty, a stored row keeps its own.
+        QVERIFY(
+            SqlQuery::scalar(QStringLiteral("SELECT LEDGER_ID FROM STUDENT_BUS WHERE SEM_ID = 12")).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT LEDGER_ID FROM STUDENT_BUS WHERE SEM_ID = 11")), 27);
 
         // The screen: a fill that fails offers no Save.
         ScriptedMessagesGuard msgs;

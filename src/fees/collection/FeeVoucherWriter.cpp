@@ -1,3 +1,4 @@
+#include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
 #include "fees/collection/FeeVoucher.h"
 #include "platform/core/Session.h"
@@ -248,7 +249,8 @@ SavedReceipt FeeVoucherWriter::write(qint64 id, qint64 number, bool isNew, const
     h.emplace_back(QStringLiteral("FEE_VNO"), number);
     h.emplace_back(QStringLiteral("FEE_VNO_TXT"), numberText);
     h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"), m_p.refund ? in.manualNumber.trimmed() : numberString);
-    h.emplace_back(QStringLiteral("LEDGER_ID"), 1);
+    // The cash ledger, which the chart of accounts never deletes.
+    h.emplace_back(QStringLiteral("LEDGER_ID"), accounts::ledger::Cash);
     appendDateColumns(h, id, in.receiptDate);
     h.emplace_back(QStringLiteral("FEES_TOTAL"), total.toVariant());
     h.emplace_back(QStringLiteral("CURRENCY_TOTAL"), total.toVariant());

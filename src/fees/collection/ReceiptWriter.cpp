@@ -1,5 +1,6 @@
 #include "fees/collection/ReceiptWriter.h"
 
+#include "accounts/ChartIds.h"
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptPostings.h"
 #include "platform/core/AmountBound.h"
@@ -237,7 +238,8 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
     h.emplace_back(QStringLiteral("FEE_VNO"), number);
     h.emplace_back(QStringLiteral("FEE_VNO_TXT"), numberText);
     h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"), in.manualNumber.trimmed());
-    h.emplace_back(QStringLiteral("LEDGER_ID"), 1);
+    // The cash ledger, which the chart of accounts never deletes.
+    h.emplace_back(QStringLiteral("LEDGER_ID"), accounts::ledger::Cash);
     appendDateColumns(h, df, feesId, in.receiptDate, today);
     h.emplace_back(QStringLiteral("FEES_TOTAL"), total.toVariant());
     h.emplace_back(QStringLiteral("CURRENCY_TOTAL"), in.currencyTotal().toVariant());
