@@ -45,13 +45,13 @@ ALTER TABLE STUDENT_FEES_EXEMPT_DTL ADD FOREIGN KEY (LEDGER_ID) REFERENCES LEDGE
 -- IN USE: ACCESSION_MASTER_S.UNIVERSITY_ID -> UNIVERSITY_MASTER.UNIVERSITY_ID
 -- IN USE: SPECIMAN_BOOK_BILL_MASTER.UNIVERSITY_ID -> UNIVERSITY_MASTER.UNIVERSITY_ID
 -- IN USE: SPECIMAN_BOOK_MASTER.UNIVERSITY_ID -> UNIVERSITY_MASTER.UNIVERSITY_ID
--- Ledgers: a document's bank, a fee chart's head, a firm's default bank (its
--- GROUP_ID), a supplier (whose key is its ledger). (A bus row's LEDGER_ID is
--- read by nothing: the monthly options write it empty and it names no ledger.)
+-- Ledgers: a document's bank, a fee chart's or bus row's head, a firm's
+-- default bank (its GROUP_ID), a supplier (whose key is its ledger).
 -- IN USE: STUDENT_FEES.LEDGER_ID -> LEDGER_MASTER.LEDGER_ID
 -- IN USE: STUDENT_FEES_REFUND.LEDGER_ID -> LEDGER_MASTER.LEDGER_ID
 -- IN USE: STUDENT_FEES_EXEMPT.LEDGER_ID -> LEDGER_MASTER.LEDGER_ID
 -- IN USE: STUDENT_FEE_CHART.LEDGER_ID -> LEDGER_MASTER.LEDGER_ID
+-- IN USE: STUDENT_BUS.LEDGER_ID -> LEDGER_MASTER.LEDGER_ID
 -- IN USE: UNIVERSITY_MASTER.GROUP_ID -> LEDGER_MASTER.LEDGER_ID
 -- IN USE: VENDOR_MASTER.VENDOR_ID -> LEDGER_MASTER.LEDGER_ID
 -- The account group a posting row was written under.

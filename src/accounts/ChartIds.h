@@ -10,9 +10,10 @@ constexpr int DefaultBank = 2; // group 1; the bank ledger a new firm starts wit
 constexpr int CourseFee = 4;   // fee heads read by id at provisional admission
 constexpr int AmountToPay = 5;
 constexpr int ExamFee = 8;
-constexpr int Salary = 9;     // group 9
-constexpr int Purchases = 10; // group 11
-constexpr int FormFee = 35;   // form and prospectus fee, group 27
+constexpr int Salary = 9;        // group 9
+constexpr int Purchases = 10;    // group 11
+constexpr int TransportFee = 27; // the head of the students' vehicle rows
+constexpr int FormFee = 35;      // form and prospectus fee, group 27
 // Ledgers the ledger master shows but never changes or deletes.
 constexpr bool isProtected(int id) {
     return id == Cash || id == Salary || id == Purchases || id == FormFee;

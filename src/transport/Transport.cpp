@@ -1,5 +1,6 @@
 #include "transport/Transport.h"
 
+#include "accounts/ChartIds.h"
 #include "platform/core/Dates.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -252,6 +253,11 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
 
 // --- monthly options ---------------------------------------------------------------
 
+namespace {
+// The transport fee head every option row names.
+constexpr int kTransportFeeLedger = accounts::ledger::TransportFee;
+} // namespace
+
 QStringList monthColumns() {
     return {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
             QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
@@ -288,15 +294,14 @@ QVector<OptionRow> sectionOptions(db::Db& db, qint64 semesterId) {
 
 void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>& rows) {
     db::withRetry(db, [&] {
-        // The section and the enrolments the rows name, held until the sheet
-        // is saved (before the series): one deleted meanwhile refuses the
-        // sheet before anything is written. A row's LEDGER_ID is read by
-        // nothing: it is left empty and names no ledger, so no fee head
-        // deleted meanwhile (or long ago) can refuse the sheet.
+        // The section, the enrolments and the transport fee head the rows
+        // name, held until the sheet is saved (before the series): one deleted
+        // meanwhile refuses the sheet before anything is written.
         QList<QVariantMap> named;
         for (const OptionRow& r : rows)
             named << QVariantMap{{QStringLiteral("SEM_ID"), id(r.semId)},
-                                 {QStringLiteral("SEMESTER_ID"), id(semesterId)}};
+                                 {QStringLiteral("SEMESTER_ID"), id(semesterId)},
+                                 {QStringLiteral("LEDGER_ID"), kTransportFeeLedger}};
         db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_BUS"), named);
         // One writer of the options at a time: the keys and the one row per
         // enrolment are decided under this lock.
@@ -314,7 +319,8 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
             SqlQuery::run(db, QStringLiteral("DELETE FROM STUDENT_BUS WHERE SEM_ID = :s"),
                           {{QStringLiteral(":s"), id(sem)}});
         for (const OptionRow& r : rows) {
-            db::Columns cols{{QStringLiteral("SEMESTER_ID"), id(semesterId)}};
+            db::Columns cols{{QStringLiteral("SEMESTER_ID"), id(semesterId)},
+                             {QStringLiteral("LEDGER_ID"), kTransportFeeLedger}};
             const QStringList names = monthColumns();
             for (int i = 0; i < names.size(); ++i)
                 cols.push_back({names[i], r.months.value(i).trimmed().toUpper()});

@@ -2,6 +2,7 @@
 // master's delete refuses them, a database that lost one gets it back), and a
 // constant nothing joins names no row, so every document still saves and no
 // row points nowhere. Runs on both backends.
+#include "accounts/ChartOfAccounts.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "hr/HrMasters.h"
@@ -263,11 +264,10 @@ private slots:
         QCOMPARE(pointingNowhere(), QStringList());
     }
 
-    // The monthly vehicle options once wrote the transport fee head (ledger
-    // 27) into every row, a constant nothing reads: a row names no ledger
-    // now, so the head can be deleted while option rows exist, and the
-    // options save after it is gone.
-    void vehicleOptionsNameNoFeeHead() {
+    // The monthly vehicle options write the transport fee head (ledger 27)
+    // into every row by themselves: the head is the program's own and its
+    // delete is refused, used or not, so the options always save.
+    void vehicleOptionsKeepTheirFeeHead() {
         test::TestDb t;
         ScriptedMessagesGuard messages;
         seedSchool();
@@ -281,13 +281,18 @@ private slots:
             r.months = QStringList(12, QStringLiteral("Y"));
             return r;
         };
-        transport::saveSectionOptions(db::Db::main(), kSecA1, {options(first.semId)});
-        QVERIFY(db::References::usedBy(db::Db::main(), QStringLiteral("LEDGER_MASTER"),
-                                       QStringLiteral("LEDGER_ID"), 27)
-                    .isEmpty());
-        run(QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = 27"));
+        for (bool used : {false, true}) {
+            if (used)
+                transport::saveSectionOptions(db::Db::main(), kSecA1, {options(first.semId)});
+            try {
+                accounts::Ledgers().remove(accounts::ledger::TransportFee);
+                QFAIL("the transport fee head deleted");
+            } catch (const db::DbError& e) {
+                QCOMPARE(e.description(), QStringLiteral("Shared Information Must not be Deleted"));
+            }
+        }
         transport::saveSectionOptions(db::Db::main(), kSecA1, {options(first.semId), options(second.semId)});
-        QCOMPARE(count(QStringLiteral("STUDENT_BUS"), QStringLiteral("LEDGER_ID IS NULL")), 2);
+        QCOMPARE(count(QStringLiteral("STUDENT_BUS"), QStringLiteral("LEDGER_ID = 27")), 2);
         QCOMPARE(pointingNowhere(), QStringList());
     }
 

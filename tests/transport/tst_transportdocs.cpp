@@ -276,10 +276,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT SEMESTER_ID FROM STUDENT_BUS WHERE SEM_ID = 11")), 1);
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT DEC FROM STUDENT_BUS WHERE SEM_ID = 12")).toString(),
                  QStringLiteral("Y"));
-        // LEDGER_ID is read by nothing: a new row leaves it empty, a stored row keeps its own.
-        QVERIFY(
-            SqlQuery::scalar(QStringLiteral("SELECT LEDGER_ID FROM STUDENT_BUS WHERE SEM_ID = 12")).isNull());
-        QCOMPARE(count(QStringLiteral("SELECT LEDGER_ID FROM STUDENT_BUS WHERE SEM_ID = 11")), 27);
+        QCOMPARE(count(QStringLiteral("SELECT LEDGER_ID FROM STUDENT_BUS WHERE SEM_ID = 12")), 27);
 
         // The screen: a fill that fails offers no Save.
         ScriptedMessagesGuard msgs;
