@@ -2,6 +2,7 @@
 // master's delete refuses them, a database that lost one gets it back), and a
 // constant nothing joins names no row, so every document still saves and no
 // row points nowhere. Runs on both backends.
+#include "accounts/ChartIds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
