@@ -14,16 +14,11 @@ constexpr int Salary = 9;        // group 9
 constexpr int Purchases = 10;    // group 11
 constexpr int TransportFee = 27; // the head of the students' vehicle rows
 constexpr int FormFee = 35;      // form and prospectus fee, group 27
-// Ledgers the ledger master shows but never changes or deletes.
+// Ledgers the ledger master shows but never changes or deletes. The ones the
+// writers name by themselves (these and the transport fee head) are the
+// program's own rows of platform/db/SeededDefaults: never deleted.
 constexpr bool isProtected(int id) {
     return id == Cash || id == Salary || id == Purchases || id == FormFee;
-}
-// Ledgers the program's writers put into rows by themselves (the counter of
-// cash documents, salary and purchase postings, the students' vehicle rows,
-// form fees): never deleted, so no later save names a ledger that is gone.
-// The transport fee head may still be renamed.
-constexpr bool isNamedByWriters(int id) {
-    return isProtected(id) || id == TransportFee;
 }
 } // namespace ledger
 

@@ -8,6 +8,7 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
+#include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MasterScreen.h"
@@ -280,8 +281,10 @@ int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
 void Ledgers::remove(int ledgerId) {
     if (ledger::isProtected(ledgerId))
         throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
-    if (ledger::isNamedByWriters(ledgerId))
-        throw DbError(ui::kEntryInUse, QStringLiteral("Shared Information Must not be Deleted"));
+    // The ledgers the program's writers name by themselves stay, used or not.
+    db::SeededDefaults::refuseDelete(QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
+                                     ui::kEntryInUse,
+                                     QStringLiteral("Shared Information Must not be Deleted"));
     db::withRetry(m_db, [&] {
         // Posting rows, fee structures and fee rows, employees, suppliers, a
         // firm's default bank ...: the declared references answer.

@@ -21,6 +21,17 @@ SeededDefaults::Entry named(SeededDefaults::Row row, const char* table, const ch
     return {row, QLatin1String(table), QLatin1String(key), id, std::move(cols)};
 }
 
+SeededDefaults::Entry ledger(SeededDefaults::Row row, qint64 id, qint64 group, const char* code,
+                             const char* name, const char* kind) {
+    return named(row, "LEDGER_MASTER", "LEDGER_ID", id, "LEDGER_NAME", name,
+                 {{QStringLiteral("GROUP_ID"), whole(group)},
+                  {QStringLiteral("LEDGER_CODE"), QString::fromLatin1(code)},
+                  {QStringLiteral("SHOW_PRESC"),
+                   kind ? QVariant(QString::fromLatin1(kind)) : QVariant(QMetaType::fromType<QString>())},
+                  {QStringLiteral("LEDGER_OPENING"), whole(0)},
+                  {QStringLiteral("LEDGER_OPENING_TYPE"), QStringLiteral("Dr")}});
+}
+
 } // namespace
 
 const std::vector<SeededDefaults::Entry>& SeededDefaults::all() {
@@ -48,6 +59,13 @@ const std::vector<SeededDefaults::Entry>& SeededDefaults::all() {
               {{QStringLiteral("AREA_DETAIL"), empty},
                {QStringLiteral("AREA_DISTANCE"), 0.0},
                {QStringLiteral("AREA_CHARGE1"), whole(0)}}),
+        // As the chart of accounts seeds them (their groups are seeded too and
+        // stay: a group a ledger stands in is never deleted).
+        ledger(R::CashLedger, 1, 5, "L001", "CASH", nullptr),
+        ledger(R::SalaryLedger, 9, 9, "L009", "SALARY", nullptr),
+        ledger(R::PurchaseLedger, 10, 11, "L010", "PURCHASES", nullptr),
+        ledger(R::TransportFeeLedger, 27, 26, "L027", "TRANSPORT FEE", "FEE/RECOVERY HEAD"),
+        ledger(R::FormFeeLedger, 35, 27, "L035", "FORM AND PROSPECTUS FEE", "FEE/RECOVERY HEAD"),
     };
     return entries;
 }

@@ -8,10 +8,10 @@ namespace telvo::db {
 // The program's own rows that writers name by themselves: a provisional
 // admission's city, state, nationality, language, caste and religion, the
 // batch, centre, house and area of an enrolment whose screen does not show
-// them. Every writer takes such a key from here, never from a literal, and
-// every delete of a master asks here first: these rows are refused on delete
-// and, when a database lacks one (deleted by an older version), made again by
-// the schema runner, so no saved row points nowhere.
+// them, the ledgers the posting and fee writers name. Every writer takes such a key from here, never from a
+// literal, and every delete of a master asks here first: these rows are refused on delete and, when a
+// database lacks one (deleted by an older version), made again by the schema runner, so no saved row points
+// nowhere.
 class SeededDefaults {
 public:
     enum class Row {
@@ -26,6 +26,14 @@ public:
         Centre,
         House,
         Area,
+        // Ledgers the posting and fee writers put into rows by themselves:
+        // the cash counter, salary and purchase postings, the students'
+        // vehicle rows and form fees.
+        CashLedger,
+        SalaryLedger,
+        PurchaseLedger,
+        TransportFeeLedger,
+        FormFeeLedger,
     };
 
     struct Entry {
