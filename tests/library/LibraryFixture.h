@@ -1,6 +1,7 @@
 #pragma once
 #include "BillHeader.h"
 #include "accounts/ChartIds.h"
+#include "fixtures/TestDb.h"
 #include "library/BillSeries.h"
 #include "library/BookBill.h"
 #include "platform/db/SqlQuery.h"
@@ -22,19 +23,7 @@ inline qint64 count(const QString& table, const QString& where = {}) {
 
 // The firms the bills' copies are bought for (1 to 7), where the test has not made them.
 inline void seedFirms(db::Db& d = db::Db::main()) {
-    for (int firm = 1; firm <= 7; ++firm)
-        db::SqlQuery::run(
-            d,
-            QStringLiteral(
-                "INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, "
-                "UNIVERSITY_NAME, FIRM_NAME) SELECT CAST(:f AS INTEGER), CAST(:ini AS VARCHAR(20)), "
-                "CAST(:name AS VARCHAR(100)), CAST(:name2 AS VARCHAR(100)) WHERE NOT "
-                "EXISTS (SELECT 1 FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :f2)"),
-            {{QStringLiteral(":f"), firm},
-             {QStringLiteral(":f2"), firm},
-             {QStringLiteral(":ini"), QStringLiteral("F%1").arg(firm)},
-             {QStringLiteral(":name"), QStringLiteral("FIRM %1").arg(firm)},
-             {QStringLiteral(":name2"), QStringLiteral("FIRM %1").arg(firm)}});
+    TestDb::addFirms({1, 2, 3, 4, 5, 6, 7}, d);
 }
 
 // Two suppliers, each with its ledger under the suppliers' group (a supplier's

@@ -5,6 +5,8 @@
 // in plain words.
 #include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
+#include "hr/EmployeeStore.h"
+#include "hr/HrFixture.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
@@ -55,6 +57,24 @@ inline QString engineWordIn(const QString& text, bool tableNamesAllowed) {
 // check, the uses a delete asks about (not enforced by the database) included.
 inline QStringList pointingNowhere(db::Db& d) {
     return db::References::brokenReferences(d);
+}
+
+// The masters of a race, made before the workstations start: employees by
+// the employee store (their keys come from its series), the others as the
+// race makes them, from its first key on.
+template <typename R> QList<qint64> makeMasters(const R& race) {
+    QList<qint64> keys;
+    for (int r = 0; r < kRounds; ++r) {
+        if (race.table == QLatin1String("EMPLOYEE_MASTER")) {
+            keys << telvo::hr::EmployeeStore()
+                        .add(telvo::test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r)))
+                        .sno;
+        } else {
+            keys << race.firstKey + r;
+            race.make(keys.last());
+        }
+    }
+    return keys;
 }
 
 // What a race left: empty when sound, else what went wrong.

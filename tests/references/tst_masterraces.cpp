@@ -26,6 +26,7 @@
 using namespace telvo;
 using db::SqlQuery;
 using test::races::kRounds;
+using test::races::makeMasters;
 using test::races::pointingNowhere;
 using test::races::Race;
 
@@ -154,20 +155,6 @@ std::vector<Race> races() {
                        accounts::VoucherWriter(accounts::VoucherKind::journal(), c).save(journal(int(key)));
                    }});
     return out;
-}
-
-// The masters of a race, made before the workstations start.
-QList<qint64> makeMasters(const Race& race) {
-    QList<qint64> keys;
-    for (int r = 0; r < kRounds; ++r) {
-        if (race.table == QLatin1String("EMPLOYEE_MASTER")) {
-            keys << hr::EmployeeStore().add(test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r))).sno;
-        } else {
-            keys << race.firstKey + r;
-            race.make(keys.last());
-        }
-    }
-    return keys;
 }
 
 } // namespace

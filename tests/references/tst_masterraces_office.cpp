@@ -42,6 +42,7 @@ namespace {
 
 using test::races::kRounds;
 using test::races::kWorkstations;
+using test::races::makeMasters;
 using test::races::pointingNowhere;
 constexpr qint64 kSection = 11, kCourse = 10;
 const qint64 kPupils[] = {51, 52, 53}; // enrolled in the section, with marks
@@ -288,20 +289,6 @@ std::vector<Race> races() {
              accounts::Ledgers(c).saveLedger(r, true);
          }});
     return out;
-}
-
-// The masters of a race, made before the workstations start.
-QList<qint64> makeMasters(const Race& race) {
-    QList<qint64> keys;
-    for (int r = 0; r < kRounds; ++r) {
-        if (race.table == QLatin1String("EMPLOYEE_MASTER")) {
-            keys << hr::EmployeeStore().add(test::hr::sampleRecord(QStringLiteral("CLERK %1").arg(r))).sno;
-        } else {
-            keys << race.firstKey + r;
-            race.make(keys.last());
-        }
-    }
-    return keys;
 }
 
 } // namespace
