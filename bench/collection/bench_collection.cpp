@@ -218,7 +218,7 @@ void openSchool(Scale& scale, const bench::SchoolSize& size) {
     ss.financialYearStart = scale.school.yearStart;
     ss.financialYearEnd = scale.school.yearEnd;
     ss.currentUserId = QStringLiteral("1");
-    g_raw = bench::RawConnection::open(s);
+    g_raw = bench::RawConnection::open(s, &db::Db::main());
     g_scale = &scale;
 }
 

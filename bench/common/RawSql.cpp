@@ -87,9 +87,14 @@ struct PlanCounts {
 };
 using PreparedPlans = std::unordered_map<std::string, PlanCounts>;
 
-PreparedPlans preparedPlans(PGconn* conn) {
+// The raw side's statements are prepared under names of its own ("raw_1",
+// ...), the program's under "telvo_...": one session can hold both sides'.
+PreparedPlans preparedPlans(PGconn* conn, bool rawSide) {
     PreparedPlans out;
-    PGresult* r = PQexec(conn, "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements");
+    PGresult* r = PQexec(conn, rawSide ? "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements "
+                                         "WHERE name LIKE 'raw\\_%'"
+                                       : "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements "
+                                         "WHERE name NOT LIKE 'raw\\_%' AND name <> 'bench_generic_plan'");
     if (PQresultStatus(r) == PGRES_TUPLES_OK)
         for (int row = 0; row < PQntuples(r); ++row)
             out[PQgetvalue(r, row, 0)] = {std::atoll(PQgetvalue(r, row, 1)), std::atoll(PQgetvalue(r, row, 2))};
@@ -265,6 +270,9 @@ private:
 
 class PostgresConnection final : public RawConnection {
 public:
+    // Over the program's own connection: the same server process runs both
+    // sides' statements.
+    explicit PostgresConnection(PGconn* shared) : m_conn(shared), m_shared(true) {}
     explicit PostgresConnection(const db::ConnectionSettings& s) {
         const std::string info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 connect_timeout=10")
                                      .arg(s.host)
@@ -278,7 +286,16 @@ public:
         for (const db::PostgresSessionSetting& setting : db::postgresSessionSettings())
             PQclear(PQexec(m_conn, setting.sql));
     }
-    ~PostgresConnection() override { PQfinish(m_conn); }
+    ~PostgresConnection() override {
+        if (!m_shared) {
+            PQfinish(m_conn);
+            return;
+        }
+        // The program's connection goes on: the raw side's statements go.
+        for (const auto& [sql, p] : m_statements)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + p.name).c_str()));
+    }
+    bool sharesProgramConnection() const override { return m_shared; }
 
     PlanCheck comparePlans(db::Db& program, const std::vector<db::LoggedStatement>& log) override {
         PlanCheck check;
@@ -286,7 +303,7 @@ public:
         if (!own || PQtransactionStatus(own) != PQTRANS_IDLE)
             return check;
         check.statements = 0;
-        const PreparedPlans programNow = preparedPlans(own), rawNow = preparedPlans(m_conn);
+        const PreparedPlans programNow = preparedPlans(own, false), rawNow = preparedPlans(m_conn, true);
         std::unordered_map<QString, bool, TextHash> seen;
         for (const db::LoggedStatement& st : log) {
             if (db::Db::changesSchema(st.sql) || !seen.emplace(st.sql, true).second)
@@ -415,6 +432,7 @@ private:
         return values;
     }
     PGconn* m_conn = nullptr;
+    bool m_shared = false;
     std::unordered_map<QString, Prepared, TextHash> m_statements;
     qint64 m_sink = 0;
     // The plan counts of both sessions after the last comparison, and what
@@ -478,15 +496,22 @@ void RawConnection::explain(const std::vector<db::LoggedStatement>& log) {
 }
 
 qint64 RawConnection::replay(const std::vector<db::LoggedStatement>& log) {
+    // Over the program's own connection, the work tables its run made stand
+    // already: the statements that made them are not sent again.
+    const bool shared = sharesProgramConnection();
     qint64 cells = 0;
     for (const auto& st : log)
-        cells += run(st);
+        if (!shared || !db::Db::changesSchema(st.sql))
+            cells += run(st);
     return cells;
 }
 
-std::unique_ptr<RawConnection> RawConnection::open(const db::ConnectionSettings& s) {
-    if (s.backend == db::Backend::PostgreSQL)
+std::unique_ptr<RawConnection> RawConnection::open(const db::ConnectionSettings& s, db::Db* program) {
+    if (s.backend == db::Backend::PostgreSQL) {
+        if (program && program->postgresHandle())
+            return std::make_unique<PostgresConnection>(program->postgresHandle());
         return std::make_unique<PostgresConnection>(s);
+    }
     return std::make_unique<SqliteConnection>(s.sqliteFile);
 }
 

@@ -28,7 +28,18 @@ struct PlanCheck {
 class RawConnection {
 public:
     virtual ~RawConnection() = default;
-    static std::unique_ptr<RawConnection> open(const db::ConnectionSettings& s);
+    // A connection of its own on `s`; on PostgreSQL, with `program` given, the
+    // program's own connection instead. A benchmark measures both sides over
+    // one server process: each connection has a server process of its own,
+    // and where the machine runs that process (a processor near the client's
+    // or a far one) changes a round trip's cost by more than the program's
+    // own work on a statement of a few rows. The raw side's statements are
+    // prepared under names of their own, and a turn runs one side after the
+    // other, never inside the other's transaction.
+    static std::unique_ptr<RawConnection> open(const db::ConnectionSettings& s, db::Db* program = nullptr);
+    // Whether the statements go over the program's connection (whose work
+    // tables are then the raw side's too).
+    virtual bool sharesProgramConnection() const { return false; }
 
     // Runs a statement as the program's statement log recorded it (named
     // ":name" parameters with their values); returns the number of cells read.

@@ -276,11 +276,13 @@ void openSchool(bool postgres) {
     session().financialYearText = g_school.financialYear;
     session().financialYearStart = g_school.yearStart;
     session().financialYearEnd = g_school.yearEnd;
-    g_raw = bench::RawConnection::open(s);
-    // Both connections' own work tables, made before any timing.
+    g_raw = bench::RawConnection::open(s, &db::Db::main());
+    // Both connections' own work tables (one, when the raw side goes over the
+    // program's connection), made before any timing.
     FeeCardBuilder::ensureTable(db::Db::main());
-    for (const QString& sql : FeeCardBuilder::tableSql(db::Db::main().dialect()))
-        g_raw->run({sql, {}});
+    if (!g_raw->sharesProgramConnection())
+        for (const QString& sql : FeeCardBuilder::tableSql(db::Db::main().dialect()))
+            g_raw->run({sql, {}});
 }
 
 void closeSchool() {

@@ -41,13 +41,16 @@ std::unique_ptr<bench::RawConnection> g_raw;
 std::map<std::string, bench::Figures> g_figures;
 std::map<std::string, std::vector<db::LoggedStatement>> g_logs;
 
-// The program's work with the statement log on and the same statements sent
-// raw, by turns; `before` runs untimed before each, `undo` after the
-// program's (so the raw run finds the database as the program did).
+// The program's work and the same statements sent raw, by turns: the
+// statements are learnt by an untimed run with the statement log on, and the
+// timed run goes with the log off (a save of the grid logs thousands of
+// values, which is the benchmark's work, not the program's). `before` runs
+// untimed before each run, `undo` after the program's (so the raw run finds
+// the database as the program did).
 void measure(benchmark::State& state, const std::string& key, const std::function<qint64()>& program,
              const std::function<void()>& before = {}, const std::function<void()>& undo = {}) {
     bench::Figures& f = g_figures[key];
-    const bench::Case c{program, before, undo, false};
+    const bench::Case c{program, before, undo, true};
     for (auto _ : state) {
         bench::takeTurn(f, *g_raw, c, g_logs[key]);
         state.SetIterationTime(f.prog.back());
@@ -194,7 +197,7 @@ void openDatabase(bool postgres) {
     session().audit.recordInfo = QStringLiteral("X");
     std::printf("staff: %d employees (%s)\n", g_employees, postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
-    g_raw = bench::RawConnection::open(s);
+    g_raw = bench::RawConnection::open(s, &db::Db::main());
 }
 
 void closeDatabase() {

@@ -110,7 +110,7 @@ void openStaff(bool postgres) {
                 g_staff.employees, g_staff.musters, g_staff.advances, g_staff.sheetRows, g_staff.postings,
                 double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
-    g_raw = bench::RawConnection::open(s);
+    g_raw = bench::RawConnection::open(s, &db::Db::main());
 }
 
 void closeStaff() {

@@ -149,12 +149,14 @@ void BM_StockRegisterMonth(benchmark::State& state) {
 }
 // The register read back for its report, every item.
 void BM_StockRegisterReport(benchmark::State& state) {
-    // Both connections' registers built first, outside the timing.
+    // Both connections' registers (one, over the program's connection) built
+    // first, outside the timing.
     std::vector<db::LoggedStatement> log;
     db::Db::main().setStatementLog(&log);
     StockRegister().build(kYearStart, kYearEnd);
     db::Db::main().setStatementLog(nullptr);
-    g_raw->replay(log);
+    if (!g_raw->sharesProgramConnection())
+        g_raw->replay(log);
     measure(state, "StockRegisterReport", [] {
         const report::ReportQuery q = StockRegister::rows();
         return qint64(report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds).rowCount());
@@ -178,7 +180,7 @@ void openStore(bool postgres) {
     std::printf("store: %d items, %lld lines generated in %.1f s (%s)\n", kItems, g_lines,
                 double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
-    g_raw = bench::RawConnection::open(s);
+    g_raw = bench::RawConnection::open(s, &db::Db::main());
 }
 
 void closeStore() {

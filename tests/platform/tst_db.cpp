@@ -1,6 +1,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbError.h"
+#include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -252,6 +253,48 @@ private slots:
         all.insert(b.begin(), b.end());
         QCOMPARE(a.size() + b.size(), 400);
         QCOMPARE(int(all.size()), 400);
+    }
+    // A save naming many masters holds them with one statement, whatever their
+    // number; a gone one among them refuses the save; on PostgreSQL the held
+    // rows cannot be deleted until the save ends. Whole-number keys are held
+    // alike when the key column is text.
+    void manyMastersHeldAtOnce() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE T_HELD (ID INTEGER PRIMARY KEY, CODE VARCHAR(20))"));
+        for (int i = 1; i <= 300; ++i)
+            SqlQuery::run(QStringLiteral("INSERT INTO T_HELD (ID, CODE) VALUES (:i, :c)"),
+                          {{QStringLiteral(":i"), i}, {QStringLiteral(":c"), QString::number(i)}});
+        QVariantList keys;
+        for (int i = 300; i >= 1; --i)
+            keys << QVariant(i) << QVariant::fromValue<qlonglong>(i);
+        keys << QVariant();
+        {
+            Transaction tx(t.db());
+            const qint64 before = t.db().counts().statements();
+            MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("ID"), keys, QStringLiteral("thing"));
+            QCOMPARE(t.db().counts().statements() - before, 1);
+            MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("CODE"),
+                             QVariantList{7, 8, 9}, QStringLiteral("thing"));
+            if (test::TestDb::usePostgres()) {
+                auto other = t.openSecond();
+                other->exec(QStringLiteral("SET lock_timeout = '300ms'"));
+                QVERIFY_THROWS_EXCEPTION(DbError,
+                                         other->exec(QStringLiteral("DELETE FROM T_HELD WHERE ID = 150")));
+            }
+            tx.commit();
+        }
+        for (const QVariantList& named : {QVariantList{1, 2, 301}, QVariantList{5, 0}}) {
+            Transaction tx(t.db());
+            try {
+                MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("ID"), named,
+                                 QStringLiteral("thing"));
+                QFAIL("a gone master was held");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number(), kMasterGone);
+                QCOMPARE(e.description(), QStringLiteral("This thing no longer exists; nothing was saved."));
+            }
+        }
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM T_HELD")).toInt(), 300);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -75,6 +76,14 @@ void appendText(QByteArray& out, const QString& s, bool json) {
     *p = '"';
 }
 
+// A whole number appended in decimal, with no text made for it first (a save
+// of a grid writes several per row).
+void appendInteger(QByteArray& out, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
+}
+
 // A date as "yyyy-MM-dd" written by hand (a save writes one per row; the
 // library's formatting is slower than the statement's own work).
 void appendIsoDate(QByteArray& out, const QDate& day) {
@@ -99,7 +108,7 @@ void appendIsoDate(QByteArray& out, const QDate& day) {
 // (the usual membership number) written as an integer, which is quicker.
 void appendReal(QByteArray& out, double d) {
     if (d == std::floor(d) && std::abs(d) < 1e15)
-        out += QByteArray::number(qint64(d));
+        appendInteger(out, qint64(d));
     else
         out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
@@ -120,7 +129,7 @@ void appendJson(QByteArray& out, const QVariant& v, const QString& sql) {
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-        out += QByteArray::number(v.toLongLong());
+        appendInteger(out, v.toLongLong());
         return;
     case QMetaType::Bool:
         out += v.toBool() ? '1' : '0';
@@ -172,7 +181,7 @@ void appendElement(QByteArray& out, const QVariant& v, const QString& sql) {
         return;
     }
     if ((v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) {
-        out += QByteArray::number(v.toLongLong());
+        appendInteger(out, v.toLongLong());
         return;
     }
     if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) {
@@ -298,7 +307,7 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
         for (size_t r = 0; r < rows.size(); ++r) {
             const char* sep = r ? "," : "";
             lists[0] += sep;
-            lists[0] += QByteArray::number(rows[r].key);
+            appendInteger(lists[0], rows[r].key);
             for (qsizetype c = 0; c < width; ++c) {
                 lists[size_t(c) + 1] += sep;
                 appendElement(lists[size_t(c) + 1], rows[r].values[c], text);
@@ -312,7 +321,7 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
         json += '[';
         for (size_t r = 0; r < rows.size(); ++r) {
             json += r ? ",[" : "[";
-            json += QByteArray::number(rows[r].key);
+            appendInteger(json, rows[r].key);
             for (const QVariant& v : rows[r].values) {
                 json += ',';
                 appendJson(json, v, text);

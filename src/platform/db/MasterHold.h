@@ -39,7 +39,8 @@ public:
     // longer exists; nothing was saved.") when it is not there.
     static void hold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key,
                      const QString& what);
-    // The same for several keys (any order, repeats allowed).
+    // The same for several keys (any order, repeats allowed). Whole-number
+    // keys, however many, are held by one statement; text keys one by one.
     static void hold(Db& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
                      const QString& what);
     // Holds row `key` of `table` when it is there; false when it is gone, for a
