@@ -188,6 +188,25 @@ ui::MasterDefinition cityRows() {
     return d;
 }
 
+// One employee per workstation that no race deletes: each staff grid save
+// names its own beside the round's, so a save holds several employees at once.
+std::vector<qint64> g_steadyStaff;
+
+// The staff membership grid as a workstation saves it: loaded, the round's
+// employee and the workstation's own typed a membership.
+void saveStaffGrid(db::Db& c, int worker, qint64 key) {
+    library::StaffMembershipWriter w(c);
+    QList<library::StaffMemberRow> rows = w.load();
+    for (library::StaffMemberRow& r : rows)
+        if (r.sno == key || r.sno == g_steadyStaff.at(size_t(worker))) {
+            r.prefix = QStringLiteral("S");
+            r.number = QString::number(key * 10 + worker);
+            r.date = QStringLiteral("01-Jul-2026");
+            r.edited = true;
+        }
+    w.save(rows);
+}
+
 std::vector<Race> races() {
     std::vector<Race> out;
     out.push_back(
@@ -231,6 +250,13 @@ std::vector<Race> races() {
                      key, library::Clearance{library::Department::Accounts, QDate(2026, 7, 3), {}, {}});
              }
          }});
+    out.push_back({"employee: staff memberships",
+                   QStringLiteral("EMPLOYEE_MASTER"),
+                   QStringLiteral("SNO"),
+                   0,
+                   {},
+                   [](db::Db& c, qint64 key) { hr::EmployeeStore(c).remove(key); },
+                   [](db::Db& c, int worker, int, qint64 key) { saveStaffGrid(c, worker, key); }});
     out.push_back({"employee: staff requisitions",
                    QStringLiteral("EMPLOYEE_MASTER"),
                    QStringLiteral("SNO"),
@@ -297,6 +323,10 @@ void TestMasterRacesOffice::deleteRacingSaves() {
     test::TestDb t;
     seedOffice();
     QVERIFY2(pointingNowhere(t.db()).isEmpty(), qPrintable(pointingNowhere(t.db()).join(", ")));
+    g_steadyStaff.clear();
+    for (int w = 0; w < test::races::kWorkstations; ++w)
+        g_steadyStaff.push_back(
+            hr::EmployeeStore().add(test::hr::sampleRecord(QStringLiteral("STEADY %1").arg(w))).sno);
     for (const Race& race : races()) {
         const QList<qint64> keys = makeMasters(race);
         const test::races::Race shared{race.name,
