@@ -91,13 +91,15 @@ using PreparedPlans = std::unordered_map<std::string, PlanCounts>;
 // ...), the program's under "telvo_...": one session can hold both sides'.
 PreparedPlans preparedPlans(PGconn* conn, bool rawSide) {
     PreparedPlans out;
-    PGresult* r = PQexec(conn, rawSide ? "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements "
-                                         "WHERE name LIKE 'raw\\_%'"
-                                       : "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements "
-                                         "WHERE name NOT LIKE 'raw\\_%' AND name <> 'bench_generic_plan'");
+    PGresult* r =
+        PQexec(conn, rawSide ? "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements "
+                               "WHERE name LIKE 'raw\\_%'"
+                             : "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements "
+                               "WHERE name NOT LIKE 'raw\\_%' AND name <> 'bench_generic_plan'");
     if (PQresultStatus(r) == PGRES_TUPLES_OK)
         for (int row = 0; row < PQntuples(r); ++row)
-            out[PQgetvalue(r, row, 0)] = {std::atoll(PQgetvalue(r, row, 1)), std::atoll(PQgetvalue(r, row, 2))};
+            out[PQgetvalue(r, row, 0)] = {std::atoll(PQgetvalue(r, row, 1)),
+                                          std::atoll(PQgetvalue(r, row, 2))};
     PQclear(r);
     return out;
 }
@@ -136,8 +138,8 @@ QStringList planOn(PGconn* conn, const std::string& text, const std::vector<cons
                    bool generic) {
     if (!generic) {
         const std::string sql = "EXPLAIN " + text;
-        return resultLines(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr,
-                                        nullptr, 0));
+        return resultLines(
+            PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     }
     const QStringList was = resultLines(PQexec(conn, "SELECT current_setting('plan_cache_mode')"));
     PQclear(PQexec(conn, "SET plan_cache_mode = force_generic_plan"));
@@ -320,7 +322,8 @@ public:
                 programText = p.positional.sql;
             const bool programGeneric = ranGeneric(programNow, m_programPlans, programText);
             const bool rawGeneric = ranGeneric(rawNow, m_rawPlans, p.positional.sql);
-            const QString key = st.sql + QLatin1Char(programGeneric ? 'g' : 'c') + QLatin1Char(rawGeneric ? 'g' : 'c');
+            const QString key =
+                st.sql + QLatin1Char(programGeneric ? 'g' : 'c') + QLatin1Char(rawGeneric ? 'g' : 'c');
             auto known = m_sameByModes.find(key);
             if (known == m_sameByModes.end()) {
                 std::vector<std::string> texts;
@@ -339,7 +342,8 @@ public:
                                 programGeneric ? "generic" : "custom", rawGeneric ? "generic" : "custom",
                                 qPrintable(st.sql.simplified().left(print ? 100000 : 160)));
                     if (print) {
-                        std::printf("-- program:\n%s\n-- raw:\n%s\n", qPrintable(ours.join(QLatin1Char('\n'))),
+                        std::printf("-- program:\n%s\n-- raw:\n%s\n",
+                                    qPrintable(ours.join(QLatin1Char('\n'))),
                                     qPrintable(theirs.join(QLatin1Char('\n'))));
                     }
                     std::fflush(stdout);

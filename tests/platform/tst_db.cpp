@@ -271,10 +271,11 @@ private slots:
         {
             Transaction tx(t.db());
             const qint64 before = t.db().counts().statements();
-            MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("ID"), keys, QStringLiteral("thing"));
+            MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("ID"), keys,
+                             QStringLiteral("thing"));
             QCOMPARE(t.db().counts().statements() - before, 1);
-            MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("CODE"),
-                             QVariantList{7, 8, 9}, QStringLiteral("thing"));
+            MasterHold::hold(t.db(), QStringLiteral("T_HELD"), QStringLiteral("CODE"), QVariantList{7, 8, 9},
+                             QStringLiteral("thing"));
             if (test::TestDb::usePostgres()) {
                 auto other = t.openSecond();
                 other->exec(QStringLiteral("SET lock_timeout = '300ms'"));

@@ -162,4 +162,15 @@ inline void raceDeletes(TestDb& t, const Race& race, const QList<qint64>& keys) 
     QVERIFY2(out.faults.isEmpty(), qPrintable(out.faults.join(QLatin1Char('\n'))));
 }
 
+// What a save refused with shows its user (its exception's text); empty when
+// it saved.
+inline QString refusalShown(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 } // namespace telvo::test::races

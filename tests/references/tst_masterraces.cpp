@@ -248,12 +248,7 @@ void TestMasterRaces::goneMasterRefusesInPlainWords() {
          QStringLiteral("TRANSECTION_MASTER")},
     };
     for (const Case& c : cases) {
-        QString shown;
-        try {
-            c.save();
-        } catch (const std::exception& e) {
-            shown = QString::fromUtf8(e.what());
-        }
+        const QString shown = test::races::refusalShown(c.save);
         QVERIFY2(shown == c.expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), shown)));
         QCOMPARE(test::inventory::count(c.table), qint64(0));
     }

@@ -455,12 +455,7 @@ void TestMasterRacesOffice::goneMasterRefusesInPlainWords() {
     for (const Case& c : cases) {
         const qint64 before =
             SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong();
-        QString shown;
-        try {
-            c.save();
-        } catch (const std::exception& e) {
-            shown = QString::fromUtf8(e.what());
-        }
+        const QString shown = test::races::refusalShown(c.save);
         QVERIFY2(shown == c.expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), shown)));
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)).toLongLong(),
                  before);

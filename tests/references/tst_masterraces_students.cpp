@@ -420,12 +420,7 @@ void TestMasterRacesStudents::goneMasterRefusesInPlainWords() {
                       "SELECT COALESCE(STUDENT_STATUS, '') FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
                   {{QStringLiteral(":s"), former.studentId}})
                 .toString();
-        QString shown;
-        try {
-            c.save();
-        } catch (const std::exception& e) {
-            shown = QString::fromUtf8(e.what());
-        }
+        const QString shown = test::races::refusalShown(c.save);
         QVERIFY2(shown == c.expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), shown)));
         for (int i = 0; i < c.tables.size(); ++i)
             QVERIFY2(count(c.tables[i]) == before[i],

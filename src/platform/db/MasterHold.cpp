@@ -7,9 +7,8 @@
 #include "platform/db/TableWords.h"
 
 #include <algorithm>
-#include <charconv>
-#include <vector>
 #include <map>
+#include <vector>
 
 namespace telvo::db {
 
@@ -27,6 +26,14 @@ QVariant normalised(const QVariant& k) {
 
 bool lessKey(const QVariant& a, const QVariant& b) {
     return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+// Every hold: names fixed in code, inside the saving transaction.
+void requireHold(const Db& db, const QString& table, const QString& keyColumn) {
+    checkName(table);
+    checkName(keyColumn);
+    if (db.transactionDepth() == 0)
+        throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
 }
 
 } // namespace
@@ -66,10 +73,7 @@ QString MasterHold::goneMessage(const QString& what) {
 }
 
 bool MasterHold::tryHold(Db& db, const QString& table, const QString& keyColumn, const QVariant& key) {
-    checkName(table);
-    checkName(keyColumn);
-    if (db.transactionDepth() == 0)
-        throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
+    requireHold(db, table, keyColumn);
     if (key.isNull())
         return true;
     SqlQuery q(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :key").arg(table, keyColumn) +
@@ -82,10 +86,7 @@ bool MasterHold::tryHold(Db& db, const QString& table, const QString& keyColumn,
 
 qint64 MasterHold::tryHoldAll(Db& db, const QString& table, const QString& keyColumn, const QString& keysSql,
                               const QVariantMap& binds) {
-    checkName(table);
-    checkName(keyColumn);
-    if (db.transactionDepth() == 0)
-        throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
+    requireHold(db, table, keyColumn);
     // One statement, whatever the number of keys: the keys named, counted once
     // each, against the rows found and held. On PostgreSQL the rows found are
     // locked FOR KEY SHARE in key order (a locking sub-select, so the count
@@ -123,70 +124,55 @@ void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, co
 void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, const QVariantList& keys,
                       const QString& what) {
     // Whole-number keys (nearly every master's) are sorted as numbers.
+    QVariantList named;
     std::vector<qint64> whole;
-    whole.reserve(size_t(keys.size()));
-    bool allWhole = true;
-    for (const QVariant& k : keys) {
-        if (k.isNull())
-            continue;
-        const QVariant n = normalised(k);
-        if (n.typeId() != QMetaType::LongLong) {
-            allWhole = false;
-            break;
+    for (const QVariant& k : keys)
+        if (!k.isNull()) {
+            named << normalised(k);
+            if (named.constLast().typeId() == QMetaType::LongLong)
+                whole.push_back(named.constLast().toLongLong());
         }
-        whole.push_back(n.toLongLong());
-    }
-    if (!allWhole) {
+    if (qsizetype(whole.size()) < named.size()) {
         // Text keys: held one by one, in order.
-        QVariantList sorted;
-        for (const QVariant& k : keys)
-            if (!k.isNull())
-                sorted << normalised(k);
-        std::sort(sorted.begin(), sorted.end(), lessKey);
-        sorted.erase(std::unique(sorted.begin(), sorted.end(),
-                                 [](const QVariant& a, const QVariant& b) { return !lessKey(a, b) && !lessKey(b, a); }),
-                     sorted.end());
-        for (const QVariant& k : sorted)
+        std::sort(named.begin(), named.end(), lessKey);
+        named.erase(std::unique(named.begin(), named.end(),
+                                [](const QVariant& a, const QVariant& b) {
+                                    return !lessKey(a, b) && !lessKey(b, a);
+                                }),
+                    named.end());
+        for (const QVariant& k : named)
             hold(db, table, keyColumn, k, what);
         return;
     }
     std::sort(whole.begin(), whole.end());
     whole.erase(std::unique(whole.begin(), whole.end()), whole.end());
-    if (whole.size() <= 1) {
-        for (const qint64 k : whole)
-            hold(db, table, keyColumn, QVariant::fromValue<qlonglong>(k), what);
+    if (whole.size() == 1)
+        hold(db, table, keyColumn, QVariant::fromValue<qlonglong>(whole.front()), what);
+    if (whole.size() <= 1)
         return;
-    }
-    // Many keys (a grid of employees, a receipt's heads): one statement holds
-    // them all, whatever their number, and counts the rows found against the
-    // keys named. The keys go bound as one list: a PostgreSQL array, which the
-    // server reads as the key column's own type, or a JSON list for SQLite.
-    checkName(table);
-    checkName(keyColumn);
-    if (db.transactionDepth() == 0)
-        throw DbError(kGenericDbError, QStringLiteral("A master is held inside the saving transaction"));
+    // Many whole-number keys (a grid of employees, a receipt's heads): one
+    // statement holds them all, whatever their number, and counts the rows
+    // found against the keys named. The keys go bound as one list: a
+    // PostgreSQL array, which the server reads as the key column's own type,
+    // or a JSON list for SQLite.
+    requireHold(db, table, keyColumn);
     const bool postgres = db.dialect().isPostgres();
-    QByteArray list;
-    list.reserve(qsizetype(whole.size()) * 8 + 2);
-    list += postgres ? '{' : '[';
-    for (size_t i = 0; i < whole.size(); ++i) {
-        if (i)
-            list += ',';
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, whole[i]).ptr;
-        list.append(digits, end - digits);
-    }
-    list += postgres ? '}' : ']';
+    QStringList list;
+    for (const qint64 k : whole)
+        list << QString::number(k);
+    const QString bound = postgres ? QLatin1Char('{') + list.join(QLatin1Char(',')) + QLatin1Char('}')
+                                   : QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
     const QString sql =
-        postgres ? QStringLiteral("SELECT COUNT(*) FROM (SELECT H.%2 FROM %1 H WHERE H.%2 = ANY(:keys) ORDER BY "
-                                  "H.%2 FOR KEY SHARE) HELD")
-                 // Each key compared bare ("+" takes the list's own affinity off),
-                 // so the column's applies: a whole number finds its text in a
-                 // text column, as a single key's hold does.
-                 : QStringLiteral("SELECT COUNT(*) FROM json_each(:keys) K WHERE EXISTS (SELECT 1 FROM %1 H "
-                                  "WHERE H.%2 = +K.value)");
+        postgres
+            ? QStringLiteral("SELECT COUNT(*) FROM (SELECT H.%2 FROM %1 H WHERE H.%2 = ANY(:keys) ORDER BY "
+                             "H.%2 FOR KEY SHARE) HELD")
+            // Each key compared bare ("+" takes the list's own affinity off),
+            // so the column's applies: a whole number finds its text in a
+            // text column, as a single key's hold does.
+            : QStringLiteral("SELECT COUNT(*) FROM json_each(:keys) K WHERE EXISTS (SELECT 1 FROM %1 H "
+                             "WHERE H.%2 = +K.value)");
     SqlQuery q(db, sql.arg(table, keyColumn));
-    q.bind(QStringLiteral(":keys"), QString::fromLatin1(list)).exec();
+    q.bind(QStringLiteral(":keys"), bound).exec();
     const qint64 found = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
     if (found < qint64(whole.size()))
