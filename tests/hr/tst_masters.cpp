@@ -212,34 +212,77 @@ private slots:
             1250);
     }
 
-    // The code box only shows: it looks so, and what is typed after a click
-    // on it goes nowhere, not into the name typed before; Tab from the name
-    // passes it over.
-    void recruitmentCodeTakesNoTyping() {
-        telvo::hr::frmRecruitementMaster s;
+    // A box that only shows (the recruitment code; any master's shown key,
+    // first or last in its entry) looks so, Tab passes it over, and a click
+    // on it puts the caret in the entry field beside it: the name typed after
+    // the click is the name saved, and no check of a field left is shown, with
+    // the name empty or typed. Masters with such a box, by where it stands.
+    void showOnlyBoxCostsNoName_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("at"); // where the shown-key box stands: -1 as defined, else its place
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("recruitment code, first") << "recruitment" << -1 << "txtAccountCode"
+                                                 << "txtAccountName"
+                                                 << "RECRUITMENT_MASTER"
+                                                 << "RECRUITEMENT_TYPE";
+        QTest::newRow("designation, key box last") << "designation" << 1 << "txtShownKey"
+                                                   << "txtTYPEName"
+                                                   << "DESIGNATION_MASTER"
+                                                   << "DESIG_NAME";
+        QTest::newRow("department, key box first") << "department" << 0 << "txtShownKey"
+                                                   << "txtGroupName"
+                                                   << "EMPLOYEE_GROUP_MASTER"
+                                                   << "EMP_GROUP_NAME";
+    }
+    void showOnlyBoxCostsNoName() {
+        QFETCH(QString, which);
+        QFETCH(int, at);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        ui::MasterDefinition def = which == QLatin1String("recruitment") ? telvo::hr::recruitmentDefinition()
+                                   : which == QLatin1String("designation")
+                                       ? telvo::hr::designationDefinition()
+                                       : telvo::hr::departmentDefinition();
+        if (at >= 0) {
+            ui::MasterField key;
+            key.name = shown;
+            key.label = QStringLiteral("Code :");
+            key.store = ui::Store::AsTyped;
+            key.readOnly = key.showsKey = true;
+            def.fields.insert(at, key);
+        }
+        ui::MasterScreen s(def, nullptr, ui::MasterScreen::Loaded{});
         s.show();
         QApplication::setActiveWindow(&s);
         QVERIFY(QTest::qWaitForWindowActive(&s));
+        QLineEdit* box = s.textField(shown);
+        QLineEdit* typed = s.textField(name);
+        QVERIFY(box->isReadOnly());
+        QVERIFY(!(box->focusPolicy() & Qt::TabFocus));
+        QVERIFY(box->palette().color(QPalette::Base) != QColor(Qt::white));
+        const size_t before = fx.shown().shown.size();
         s.clickAdd();
-        QLineEdit* code = s.textField(QStringLiteral("txtAccountCode"));
-        QLineEdit* name = s.textField(QStringLiteral("txtAccountName"));
-        QVERIFY(code->palette().color(QPalette::Base) != QColor(Qt::white));
-        QTest::mouseClick(name, Qt::LeftButton);
-        QTest::keyClicks(name, QStringLiteral("permanent staff"));
-        QTest::mouseClick(code, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), code);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PERM"));
-        QCOMPARE(code->text(), QString());
-        QCOMPARE(name->text(), QStringLiteral("PERMANENT STAFF"));
-        test::screenShot(s, "recruitment-code-typed", QSize(520, 420));
-        QTest::mouseClick(name, Qt::LeftButton);
-        QVERIFY(code->palette().color(QPalette::Base) != QColor(Qt::white));
-        QTest::keyClick(name, Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != code);
+        // The name still empty: a click on the box checks nothing and leaves
+        // the caret in the name.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), typed);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("permanent"));
+        QCOMPARE(box->text(), QString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" staff"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box);
+        QCOMPARE(typed->text(), QStringLiteral("PERMANENT STAFF"));
+        QCOMPARE(fx.shown().shown.size(), before);
+        test::screenShot(s, qPrintable(QStringLiteral("show-only-box-") + which), QSize(520, 420));
         s.clickAdd();
-        QCOMPARE(value(QStringLiteral("SELECT RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER WHERE RECR_ID = 3"))
-                     .toString(),
-                 QStringLiteral("PERMANENT STAFF"));
+        QCOMPARE(fx.shown().shown.size(), before);
+        QCOMPARE(count(table, column + QStringLiteral(" = 'PERMANENT STAFF'")), 1);
     }
 
     // Enter in the recruitment-type list steps to the next entry and shows it,

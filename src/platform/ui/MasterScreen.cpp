@@ -485,9 +485,9 @@ void MasterScreen::buildUi() {
             if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
                 installNumberBox(e);
             if (f.readOnly) {
-                // It looks as it is, a box that only shows, and a click on it
-                // takes the focus, so what is typed there is not taken into
-                // the field that had the focus before. Tab passes it over.
+                // It looks as it is, a box that only shows. Tab passes it
+                // over; a click on it goes on to the entry field beside it
+                // (see below).
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::ClickFocus);
                 QPalette p = e->palette();
@@ -526,6 +526,23 @@ void MasterScreen::buildUi() {
         m_fieldWidgets << w;
     }
     grid->setColumnStretch(1, 1);
+    // A click on a box that only shows puts the caret in the entry field that
+    // follows it (the one before it when it is the last): what is typed after
+    // the click reaches a field that takes it, and the field being typed in is
+    // not checked as left, for the focus never settles on the box.
+    for (int i = 0; i < m_fieldWidgets.size(); ++i) {
+        if (!m_def.fields[i].readOnly)
+            continue;
+        QWidget* beside = nullptr;
+        for (int j = i + 1; j < m_fieldWidgets.size() && !beside; ++j)
+            if (!m_def.fields[j].readOnly)
+                beside = m_fieldWidgets[j];
+        for (int j = i - 1; j >= 0 && !beside; --j)
+            if (!m_def.fields[j].readOnly)
+                beside = m_fieldWidgets[j];
+        if (beside)
+            m_fieldWidgets[i]->setFocusProxy(beside);
+    }
 
     m_existing = new QGroupBox(m_def.existingCaption, this);
     m_existing->setObjectName(m_def.existingFrame);
