@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include <QtTest>
+#include <limits>
 
 using namespace telvo;
 using namespace telvo::test;
@@ -54,6 +55,108 @@ void storeMuster(const QList<qint64>& snos, int firm, int group) {
 
 SheetKey december(int firm, int type, int day = 15) {
     return SheetKey{firm, type, QDate(2026, 12, day), 30};
+}
+
+// One month of the muster's worked examples and the sheet's figures for an
+// employee of basic 10000 and total 13000 (HRA 15 %), no advance.
+struct MusterExample {
+    const char* what;
+    int month; // of 2026: November has 30 days, December 31
+    QList<QPair<QString, int>> codes;
+    int overtimeDays;  // days with 2 hours of overtime each (8 hours make a day)
+    const char* shown; // PRESENT as the sheet shows it
+    qint64 basicNew, hraNew, caNew, totalNew, providentFund, gross, grossNew; // rupees
+};
+const QList<MusterExample>& musterExamples() {
+    static const QList<MusterExample> examples{
+        // 22 P, 4 SUN, 1 S-HF, 3 A: 27 days counted and 4.5 of Sunday.
+        {"the muster's worked example",
+         11,
+         {{"P", 22}, {"SUN", 4}, {"S-HF", 1}, {"A", 3}},
+         0,
+         "31.5",
+         10500,
+         1575,
+         1575,
+         13650,
+         1260,
+         11740,
+         12390},
+        {"the same with its overtime",
+         11,
+         {{"P", 22}, {"SUN", 4}, {"S-HF", 1}, {"A", 3}},
+         6,
+         "33",
+         11000,
+         1650,
+         1650,
+         14300,
+         1320,
+         11680,
+         12980},
+        {"27 P, 4 SUN and 2 overtime days",
+         12,
+         {{"P", 27}, {"SUN", 4}},
+         8,
+         "37",
+         11935,
+         1790,
+         1790,
+         15515,
+         1432,
+         11568,
+         14083},
+        {"31 P and 2 overtime days", 12, {{"P", 31}}, 8, "33", 10645, 1597, 1597, 13839, 1277, 11723, 12562},
+    };
+    return examples;
+}
+
+QString monthName(int month) {
+    return QLocale(QLocale::English).monthName(month, QLocale::LongFormat);
+}
+
+void storeExampleMuster(const MusterExample& e, const QList<qint64>& snos) {
+    const int days = QDate(2026, e.month, 1).daysInMonth();
+    QStringList overtime = blanks(days);
+    for (int d = 0; d < e.overtimeDays; ++d)
+        overtime[d] = QStringLiteral("2");
+    QList<thr::MusterLine> lines;
+    for (qint64 s : snos)
+        lines << thr::MusterLine{s, month(e.codes, days), overtime};
+    thr::MusterStore(db::Db::main())
+        .save(thr::MusterKey{kFirmA, kAcademic, monthName(e.month), 2026}, days, lines);
+}
+
+SheetKey exampleSheet(const MusterExample& e) {
+    const QDate d(2026, e.month, 15);
+    return SheetKey{kFirmA, kPermanent, d, d.daysInMonth()};
+}
+
+// A stored row of the month carries the example's figures, and its salary
+// posting its pay.
+void expectStoredExample(const MusterExample& e, qint64 sno) {
+    const QVariantMap b{{QStringLiteral(":s"), sno}};
+    auto stored = [&](const char* column) {
+        return value(
+                   QStringLiteral("SELECT %1 FROM MONTHLY_DETAIL WHERE SNO = :s").arg(QLatin1String(column)),
+                   b)
+            .toLongLong();
+    };
+    QCOMPARE(thr::millionthsText(stored("ABSENT_NEW")), QLatin1String(e.shown));
+    QCOMPARE(stored("Absent"), QDate(2026, e.month, 1).daysInMonth());
+    QCOMPARE(stored("BASIC_PAY_NEW"), rupees(e.basicNew).paise());
+    QCOMPARE(stored("HRA_NEW"), rupees(e.hraNew).paise());
+    QCOMPARE(stored("CA_NEW"), rupees(e.caNew).paise());
+    QCOMPARE(stored("TOTAL_NEW"), rupees(e.totalNew).paise());
+    QCOMPARE(stored("EPF_CON"), rupees(e.providentFund).paise());
+    QCOMPARE(stored("Gross"), rupees(e.gross).paise());
+    QCOMPARE(stored("GROSS_NEW"), rupees(e.grossNew).paise());
+    QCOMPARE(
+        value(QStringLiteral("SELECT T.CREDIT FROM TRANSECTION_MASTER T INNER JOIN EMPLOYEE_MASTER E ON "
+                             "E.ALL_TRANSECTION = T.ALL_TRANSECTION WHERE E.SNO = :s AND T.LEDGER_ID = 9"),
+              b)
+            .toLongLong(),
+        rupees(e.grossNew).paise());
 }
 
 int postingsOf(qint64 sno) {
@@ -202,6 +305,87 @@ private slots:
         QCOMPARE(sheet.rows[1].grossNew, rupees(7833));
         // Another type's staff and the inactive are not on the sheet.
         QCOMPARE(store.fillNew(december(kFirmA, kContract), 30).rows.size(), 0);
+    }
+
+    // The days paid are the muster's days as they come, a fraction and above
+    // the month's days included: each worked example is filled, saved and
+    // paid as its figures say, by the sheet and by the addition alike (an
+    // employee made active after the sheet was saved gets the same row).
+    void musterDaysPaidAsTheyCome() {
+        for (const MusterExample& e : musterExamples()) {
+            run(QStringLiteral("DELETE FROM TRANSECTION_MASTER"));
+            run(QStringLiteral("DELETE FROM MONTHLY_DETAIL"));
+            run(QStringLiteral("DELETE FROM HR_MUSTER_OT"));
+            run(QStringLiteral("DELETE FROM HR_MUSTER"));
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No'"));
+            const QList<qint64> staff = addPaidStaff(2, kFirmA, kPermanent, QString::fromLatin1(e.what));
+            storeExampleMuster(e, staff);
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No' WHERE SNO = :s"),
+                {{QStringLiteral(":s"), staff[1]}});
+            thr::PayrollStore store(db::Db::main());
+            const SheetKey key = exampleSheet(e);
+            const thr::SalarySheet sheet = store.fillNew(key, key.monthDays);
+            QCOMPARE(sheet.rows.size(), 1);
+            QCOMPARE(thr::millionthsText(sheet.rows[0].present), QLatin1String(e.shown));
+            QCOMPARE(sheet.rows[0].basicNew, rupees(e.basicNew));
+            QCOMPARE(sheet.rows[0].grossNew, rupees(e.grossNew));
+            store.save(key, sheet);
+            expectStoredExample(e, staff[0]);
+
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'Yes' WHERE SNO = :s"),
+                {{QStringLiteral(":s"), staff[1]}});
+            const thr::SalarySheet missing = store.fillNew(key, key.monthDays, true);
+            QCOMPARE(missing.rows.size(), 1);
+            QCOMPARE(missing.rows[0].sno, staff[1]);
+            QCOMPARE(thr::millionthsText(missing.rows[0].present), QLatin1String(e.shown));
+            store.saveAddition(key, missing);
+            expectStoredExample(e, staff[1]);
+            expectSound(integrity::unbalancedPostings(db::Db::main()));
+        }
+    }
+
+    // On the screens: the muster's worked example of a 30-day month shows
+    // PRESENT 31.5 and its pay, Save and Exit stores it as shown; the
+    // addition screen the same for an employee left out.
+    void musterExampleOnTheScreens() {
+        const MusterExample& e = musterExamples().first();
+        const QList<qint64> staff = addPaidStaff(2, kFirmA, kPermanent, QStringLiteral("PAID"));
+        storeExampleMuster(e, staff);
+        run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No' WHERE SNO = :s"),
+            {{QStringLiteral(":s"), staff[1]}});
+        using F = thr::frmPayGeneration;
+        auto open = [&](F* w) {
+            w->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 11, 15));
+            w->monthLeft();
+            QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->text(), QStringLiteral("30"));
+            auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+            type->setCurrentIndex(type->findText(QStringLiteral("PERMANENT")));
+            QVERIFY(w->ok());
+            QTableWidget* g = w->grid();
+            QCOMPARE(g->rowCount(), 1);
+            QCOMPARE(g->item(0, F::ColDays)->text(), QStringLiteral("30"));
+            QCOMPARE(g->item(0, F::ColPresent)->text(), QStringLiteral("31.5"));
+            QCOMPARE(g->item(0, F::ColBasicNew)->text(), QStringLiteral("10500"));
+            QCOMPARE(g->item(0, F::ColTotalNew)->text(), QStringLiteral("13650"));
+            QCOMPARE(g->item(0, F::ColGrossNew)->text(), QStringLiteral("12390"));
+            QVERIFY(w->refreshTotals());
+            QCOMPARE(g->item(0, F::ColGrossNew)->text(), QStringLiteral("12390"));
+            const size_t shown = fx.shown().shown.size();
+            QVERIFY(w->saveAndExit());
+            QCOMPARE(fx.shown().shown.size(), shown);
+        };
+        QPointer<F> sheet = new F();
+        open(sheet);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(sheet.isNull());
+        expectStoredExample(e, staff[0]);
+        run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'Yes' WHERE SNO = :s"),
+            {{QStringLiteral(":s"), staff[1]}});
+        QPointer<F> addition = new thr::frmPayAddition();
+        open(addition);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expectStoredExample(e, staff[1]);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 2);
     }
 
     // Numbers of the save and of an addition, postings balanced.
@@ -452,9 +636,9 @@ private slots:
     }
 
     // What the sheet refuses at save, each with its message and nothing
-    // written: an addition to the pay below zero, days paid outside 0 to the
-    // month days, an amount past the bound typed or worked out. The edges
-    // themselves are saved.
+    // written: an addition to the pay below zero, days paid below zero or past
+    // the most days a row pays, an amount past the bound typed or worked out.
+    // The edges themselves are saved, days above the month's among them.
     void saveRefusals() {
         const QList<qint64> staff = addPaidStaff(2, kFirmA, kPermanent, QStringLiteral("PAID"));
         storeMuster(staff, kFirmA, kAcademic);
@@ -474,12 +658,15 @@ private slots:
              QStringLiteral("OT PAY of PAID 2 cannot be below zero.")},
             {"negative OT advance", [](SalaryRow& r) { r.otAdvance = rupees(-5); },
              QStringLiteral("OT ADV of PAID 2 cannot be below zero.")},
-            {"45 days of 30", [](SalaryRow& r) { r.present = 45 * thr::kMillion; },
-             QStringLiteral("PRESENT of PAID 2 must be a number of days from 0 to 30.")},
-            {"a millionth past the month", [](SalaryRow& r) { r.present = 30 * thr::kMillion + 1; },
-             QStringLiteral("PRESENT of PAID 2 must be a number of days from 0 to 30.")},
             {"negative days", [](SalaryRow& r) { r.present = -thr::kMillion; },
-             QStringLiteral("PRESENT of PAID 2 must be a number of days from 0 to 30.")},
+             QStringLiteral("PRESENT of PAID 2 cannot be below zero.")},
+            {"a millionth below zero", [](SalaryRow& r) { r.present = -1; },
+             QStringLiteral("PRESENT of PAID 2 cannot be below zero.")},
+            {"a millionth past the most days",
+             [](SalaryRow& r) { r.present = thr::salary::kMostDaysPaid * thr::kMillion + 1; },
+             QStringLiteral("PRESENT of PAID 2 can be at most 1000 days.")},
+            {"days past 64 bits", [](SalaryRow& r) { r.present = std::numeric_limits<qint64>::max(); },
+             QStringLiteral("PRESENT of PAID 2 can be at most 1000 days.")},
             {"reward past the bound", [&](SalaryRow& r) { r.reward = over; },
              QStringLiteral("REWARD of PAID 2 can be at most %1 rupees.").arg(bound)},
             {"penalty past the bound", [&](SalaryRow& r) { r.penalty = over; },
@@ -487,6 +674,12 @@ private slots:
             {"total past the bound", [](SalaryRow& r) { r.reward = kLargestAmount; },
              QStringLiteral("TOTAL of PAID 2 can be at most %1 rupees.").arg(bound)},
             {"all the month, no reward", [](SalaryRow& r) { r.present = 30 * thr::kMillion; }, QString()},
+            // The days paid may pass the month's days, and be a fraction.
+            {"45 days of 30", [](SalaryRow& r) { r.present = 45 * thr::kMillion; }, QString()},
+            {"a millionth past the month", [](SalaryRow& r) { r.present = 30 * thr::kMillion + 1; },
+             QString()},
+            {"the most days", [](SalaryRow& r) { r.present = thr::salary::kMostDaysPaid * thr::kMillion; },
+             QString()},
             {"largest total", [](SalaryRow& r) { r.reward = kLargestAmount - rupees(13000); }, QString()},
         };
         for (const auto& c : cases) {
@@ -532,10 +725,19 @@ private slots:
         } cases[] = {
             {F::ColReward, "-50000", QStringLiteral("REWARD of PAID 1 cannot be below zero.")},
             {F::ColOtPay, "-1", QStringLiteral("OT PAY of PAID 1 cannot be below zero.")},
-            {F::ColPresent, "45", QStringLiteral("PRESENT of PAID 1 must be a number of days from 0 to 31.")},
-            {F::ColPresent, "-1", QStringLiteral("PRESENT of PAID 1 must be a number of days from 0 to 31.")},
+            {F::ColPresent, "-1", QStringLiteral("PRESENT of PAID 1 cannot be below zero.")},
+            {F::ColPresent, "-0.5", QStringLiteral("PRESENT of PAID 1 cannot be below zero.")},
             {F::ColPresent, "abc", QStringLiteral("PRESENT of PAID 1 must be a number.")},
             {F::ColPresent, "2.5.1", QStringLiteral("PRESENT of PAID 1 must be a number.")},
+            {F::ColPresent, "1000.000001", QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "1001", QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "99999999999999999999",
+             QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "45", QString()}, // above the month's 31 days
+            {F::ColPresent, "31.5", QString()},
+            {F::ColPresent, "1000.0", QString()},
+            {F::ColPresent, "0001000", QString()},
+            {F::ColPresent, "-0", QString()},
             {F::ColIncomeTax, "1a", QStringLiteral("I TAX of PAID 1 must be a number.")},
             {F::ColReward, "100000000.01", bound},
             {F::ColPenalty, "99999999999999999999", bound},

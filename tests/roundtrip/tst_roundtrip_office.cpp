@@ -332,11 +332,11 @@ QList<test::SnapshotTable> only(const QString& table, const QStringList& newKey 
 
 // A stock document loaded on its own screen, Edit and Save untouched.
 // The stored December sheet shown on the pay generation screen (its HRA as
-// `hra` shows it, when given) and saved again.
-void resaveSalarySheet(const QString& hra = {}) {
+// `hra` shows it, when given) and saved again; another month's when given.
+void resaveSalarySheet(const QString& hra = {}, const hr::SheetKey& key = december()) {
     QPointer<hr::frmPayGeneration> w = new hr::frmPayGeneration();
-    child<ui::DateEdit>(*w, "dtpMonth")->setDate(december().date);
-    child<QLineEdit>(*w, "txtMaxDays")->setText(QStringLiteral("30"));
+    child<ui::DateEdit>(*w, "dtpMonth")->setDate(key.date);
+    child<QLineEdit>(*w, "txtMaxDays")->setText(QString::number(key.monthDays));
     chooseText(child<QComboBox>(*w, "cboRecruitment"), QStringLiteral("PERMANENT"));
     w->recruitmentChosen();
     QVERIFY(w->ok());
@@ -345,6 +345,49 @@ void resaveSalarySheet(const QString& hra = {}) {
     QVERIFY(w->saveAndExit());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete w.data();
+}
+
+// November 2026, a month of 30 days.
+hr::SheetKey november() {
+    return hr::SheetKey{1, 1, QDate(2026, 11, 15), 30};
+}
+
+// The muster's worked example in November: 22 days present, 4 Sundays
+// worked (16 hours), 1 half Sunday (12 hours) and 3 days absent give 27 days
+// and 4.5 of Sunday, 31.5 days paid of 30; the employees of basic 10000 and
+// total 13000 under an HRA of 15 %, as the sheet's worked example.
+QList<qint64> storeNovemberExample(int employees) {
+    run(QStringLiteral("UPDATE RECRUITMENT_MASTER SET HRA_PER = 1500 WHERE RECR_ID = 1"));
+    storeCodes();
+    hr::MusterSettingsStore(db::Db::main())
+        .addCode(QStringLiteral("S-HF"), QStringLiteral("12"), false, QStringLiteral("Sunday half"));
+    QStringList codes;
+    for (const auto& [code, days] :
+         {std::pair{"P", 22}, std::pair{"SUN", 4}, std::pair{"S-HF", 1}, std::pair{"A", 3}})
+        for (int d = 0; d < days; ++d)
+            codes << QLatin1String(code);
+    QList<qint64> out;
+    QList<hr::MusterLine> lines;
+    for (int i = 0; i < employees; ++i) {
+        hr::EmployeeRecord r = test::hr::sampleRecord(QStringLiteral("EXAMPLE %1").arg(i + 1));
+        r.basic = Money::fromRupees(10000);
+        r.total = Money::fromRupees(13000);
+        out << hr::EmployeeStore().add(r).sno;
+        lines << hr::MusterLine{out.last(), codes, QStringList(30, QString())};
+    }
+    hr::MusterStore(db::Db::main()).save(hr::MusterKey{1, 1, QStringLiteral("November"), 2026}, 30, lines);
+    return out;
+}
+
+// The employee's stored November row: 31.5 days paid and the pay of them.
+void expectNovemberExample(qint64 sno) {
+    const QVariantMap b{{QStringLiteral(":s"), sno}};
+    QCOMPARE(value(QStringLiteral("SELECT ABSENT_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"), b).toLongLong(),
+             31500000);
+    QCOMPARE(value(QStringLiteral("SELECT BASIC_PAY_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"), b).toLongLong(),
+             1050000);
+    QCOMPARE(value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"), b).toLongLong(),
+             1239000);
 }
 
 template <class Screen> void resaveStock(qint64 key) {
@@ -449,6 +492,45 @@ QMap<QString, Document> documents() {
             QCOMPARE(value(QStringLiteral("SELECT CA FROM MONTHLY_DETAIL")).toLongLong(), 0);
         },
         [] { resaveSalarySheet(QStringLiteral("499.5")); }};
+    // Days paid above the month's, as the muster gives them.
+    d[QStringLiteral("salary sheet, days above the month's")] = {
+        {{QStringLiteral("MONTHLY_DETAIL"), {}},
+         {QStringLiteral("TRANSECTION_MASTER"), {QStringLiteral("TRANS_ID"), QStringLiteral("MONTH")}}},
+        [] {
+            const qint64 sno = storeNovemberExample(1).first();
+            hr::PayrollStore p(db::Db::main());
+            p.save(november(), p.fillNew(november(), 30));
+            expectNovemberExample(sno);
+        },
+        [] { resaveSalarySheet({}, november()); }};
+    // The same days on a row the addition wrote, for an employee made active
+    // after the sheet was saved; the addition run again adds and changes nothing.
+    d[QStringLiteral("salary addition, days above the month's")] = {
+        {{QStringLiteral("MONTHLY_DETAIL"), {}},
+         {QStringLiteral("TRANSECTION_MASTER"), {QStringLiteral("TRANS_ID"), QStringLiteral("MONTH")}}},
+        [] {
+            const QList<qint64> staff = storeNovemberExample(2);
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'No' WHERE SNO = :s"),
+                {{QStringLiteral(":s"), staff[1]}});
+            hr::PayrollStore p(db::Db::main());
+            p.save(november(), p.fillNew(november(), 30));
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET STATUS = 'Yes' WHERE SNO = :s"),
+                {{QStringLiteral(":s"), staff[1]}});
+            p.saveAddition(november(), p.fillNew(november(), 30, true));
+            expectNovemberExample(staff[0]);
+            expectNovemberExample(staff[1]);
+        },
+        [] {
+            QPointer<hr::frmPayGeneration> w = new hr::frmPayAddition();
+            child<ui::DateEdit>(*w, "dtpMonth")->setDate(november().date);
+            child<QLineEdit>(*w, "txtMaxDays")->setText(QStringLiteral("30"));
+            chooseText(child<QComboBox>(*w, "cboRecruitment"), QStringLiteral("PERMANENT"));
+            QVERIFY(w->ok());
+            QCOMPARE(w->grid()->rowCount(), 0);
+            QVERIFY(w->saveAndExit());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete w.data();
+        }};
     d[QStringLiteral("advance")] = {only(QStringLiteral("PAYMENTS")), [] { storeAdvance(storeEmployee()); },
                                     [] {
                                         hr::frmPayments w;

@@ -147,10 +147,9 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
 void holdMasters(db::Db& db, const SheetKey& key) {
     using db::MasterHold;
     const auto noun = [](const char* table) { return MasterHold::nounOf(QLatin1String(table)); };
-    MasterHold::holdAll(
-        db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-        QStringLiteral("SELECT SNO FROM %1 WHERE SHOWN = 1").arg(QLatin1String(kWorkTable)), {},
-        noun("EMPLOYEE_MASTER"));
+    MasterHold::holdAll(db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
+                        QStringLiteral("SELECT SNO FROM %1 WHERE SHOWN = 1").arg(QLatin1String(kWorkTable)),
+                        {}, noun("EMPLOYEE_MASTER"));
     MasterHold::hold(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"),
                      QVariantList{accounts::group::Salary, accounts::group::Cash}, noun("GROUP_MASTER"));
     MasterHold::hold(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
@@ -238,7 +237,8 @@ SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missi
         q.bind(it.key(), it.value());
     q.exec();
     while (q.next()) {
-        const qint64 present = q.value(4).toLongLong() + q.value(5).toLongLong() + q.value(6).toLongLong();
+        const qint64 present =
+            salary::daysPaid(q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong());
         const Money outstanding = Money::fromVariant(q.value(7)) - Money::fromVariant(q.value(8));
         sheet.rows << salary::newRow(q.value(0).toLongLong(), q.value(1).toString(),
                                      Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3)), hra,
@@ -296,7 +296,7 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
     SalarySheet sheet = given;
     for (SalaryRow& r : sheet.rows) {
         const int days = key.monthDays > 0 ? key.monthDays : r.monthDays;
-        QString why = salary::typedRefusal(r, days);
+        QString why = salary::typedRefusal(r);
         if (why.isEmpty()) {
             salary::recalculate(r, days);
             why = salary::workedRefusal(r);

@@ -3,6 +3,8 @@
 #include "hr/muster/MusterFigures.h"
 #include "platform/core/AmountBound.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace telvo::hr::salary {
@@ -59,9 +61,19 @@ SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money total
     return r;
 }
 
+qint64 daysPaid(qint64 totalDays, qint64 sunDays, qint64 overtimeDays) {
+    const __int128 sum = __int128(totalDays) + sunDays + overtimeDays;
+    return qint64(
+        std::clamp<__int128>(sum, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
+}
+
 void recalculate(SalaryRow& r, int monthDays) {
     const __int128 den = __int128(monthDays > 0 ? monthDays : 1) * kMillion;
-    auto earned = [&](Money full) { return roundRupees(__int128(full.paise()) * r.present, den); };
+    const qint64 most = kMostDaysPaid * kMillion;
+    const bool payable = r.present >= -most && r.present <= most;
+    auto earned = [&](Money full) {
+        return payable ? roundRupees(__int128(full.paise()) * r.present, den) : Money();
+    };
     r.basicNew = earned(r.basic);
     r.hraNew = earned(r.hra);
     r.caNew = earned(r.ca);
@@ -80,14 +92,48 @@ QString belowZeroRefusal(const QString& heading, const QString& name) {
     return QStringLiteral("%1 of %2 cannot be below zero.").arg(heading, name.trimmed());
 }
 
-QString presentRefusal(const QString& name, int monthDays) {
-    return QStringLiteral("PRESENT of %1 must be a number of days from 0 to %2.")
-        .arg(name.trimmed())
-        .arg(monthDays);
+namespace {
+QString mostDaysRefusal(const QString& name) {
+    return QStringLiteral("PRESENT of %1 can be at most %2 days.").arg(name.trimmed()).arg(kMostDaysPaid);
+}
+} // namespace
+
+QString presentRefusal(const QString& name, qint64 presentMillionths) {
+    if (presentMillionths < 0)
+        return belowZeroRefusal(QStringLiteral("PRESENT"), name);
+    if (presentMillionths > kMostDaysPaid * kMillion)
+        return mostDaysRefusal(name);
+    return {};
+}
+
+QString typedPresentRefusal(const QString& name, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) // an empty cell reads as 0
+        return {};
+    if (!isNumber(t))
+        return QStringLiteral("PRESENT of %1 must be a number.").arg(name.trimmed());
+    // Judged on the digits, so that no length of text is read past 64 bits.
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    const QString digits = t.mid(t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (negative && !(whole.isEmpty() && fraction.isEmpty()))
+        return belowZeroRefusal(QStringLiteral("PRESENT"), name);
+    const QString most = QString::number(kMostDaysPaid);
+    if (whole.size() > most.size() || (whole.size() == most.size() && whole > most) ||
+        (whole == most && !fraction.isEmpty()))
+        return mostDaysRefusal(name);
+    return {};
 }
 
 QString pastBoundRefusal(const QString& heading, const QString& name) {
-    return QStringLiteral("%1 of %2 can be at most %3 rupees.").arg(heading, name.trimmed(), largestAmountText());
+    return QStringLiteral("%1 of %2 can be at most %3 rupees.")
+        .arg(heading, name.trimmed(), largestAmountText());
 }
 
 namespace {
@@ -99,13 +145,13 @@ QString firstPastBound(const SalaryRow& r, std::initializer_list<std::pair<const
 }
 } // namespace
 
-QString typedRefusal(const SalaryRow& r, int monthDays) {
-    for (const auto& [heading, m] : {std::pair{"REWARD", r.reward}, std::pair{"OT PAY", r.otPay},
-                                     std::pair{"OT ADV", r.otAdvance}})
+QString typedRefusal(const SalaryRow& r) {
+    for (const auto& [heading, m] :
+         {std::pair{"REWARD", r.reward}, std::pair{"OT PAY", r.otPay}, std::pair{"OT ADV", r.otAdvance}})
         if (m.isNegative())
             return belowZeroRefusal(QLatin1String(heading), r.name);
-    if (r.present < 0 || r.present > qint64(monthDays) * kMillion)
-        return presentRefusal(r.name, monthDays);
+    if (const QString why = presentRefusal(r.name, r.present); !why.isEmpty())
+        return why;
     return firstPastBound(r, {{"BASIC", r.basic},
                               {"HRA", r.hra},
                               {"CA", r.ca},

@@ -41,22 +41,42 @@ int monthDaysFromText(const QString& typed);
 SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money totalActual, qint64 hraHundredths,
                  int monthDays, qint64 presentMillionths, Money outstandingAdvance);
 
+// The days paid from the muster's three figures (millionths): the days counted
+// and the Sunday figure of the codes row plus the overtime row's days, added
+// as they stand. A sum beyond 64 bits (a muster no month of work gives) is
+// held at the largest figure, which PRESENT then refuses.
+qint64 daysPaid(qint64 totalDays, qint64 sunDays, qint64 overtimeDays);
+
 // Refresh Totals: the earned amounts, the totals, the provident fund (12 % of
 // the earned basic) and the pay worked out again from the row's cells; the
 // full-month basic, HRA, CA, DAYS and PRESENT only read. `monthDays` is the
-// sheet's month days (taken at Ok).
+// sheet's month days (taken at Ok). Days paid past kMostDaysPaid either way
+// earn nothing here: typedRefusal refuses such a row.
 void recalculate(SalaryRow& row, int monthDays);
+
+// The most days a row pays: PRESENT is the muster's days (the days counted,
+// the Sunday figure and the overtime days), a fraction or above the month's
+// days as the muster gives them, and 1000 lies far beyond any month of work
+// (31 days of 24 hours, each a Sunday worked with 24 hours of overtime, give
+// 217). A figure past it is a slip of typing, not a month; with it the
+// earned amounts stay far inside 64 bits.
+constexpr qint64 kMostDaysPaid = 1000;
 
 // The refusals of a row's figures, each naming the figure by its heading and
 // the employee: an addition to the pay (REWARD, OT PAY, OT ADV) below zero,
-// PRESENT outside 0 to the month days, an amount past the program's bound.
+// PRESENT below zero or past the most days, an amount past the program's bound.
 QString belowZeroRefusal(const QString& heading, const QString& name);
-QString presentRefusal(const QString& name, int monthDays);
 QString pastBoundRefusal(const QString& heading, const QString& name);
+// The days paid (millionths), from the muster or typed: refused below zero
+// and past kMostDaysPaid, never for passing the month's days.
+QString presentRefusal(const QString& name, qint64 presentMillionths);
+// PRESENT as typed into its cell: refused when it is not a number, below zero
+// or past kMostDaysPaid (judged on the text, whatever its length).
+QString typedPresentRefusal(const QString& name, const QString& text);
 
 // Why a row cannot be worked out and saved as typed (empty: it can): checked
 // before recalculate, so the arithmetic never meets an amount past the bound.
-QString typedRefusal(const SalaryRow& row, int monthDays);
+QString typedRefusal(const SalaryRow& row);
 // Why a worked-out row cannot be saved (empty: it can): a total, deduction or
 // pay past the bound.
 QString workedRefusal(const SalaryRow& row);

@@ -120,8 +120,8 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
     m_editing->setKeyFilter([](int column, QChar typed) {
         return column == ColRemark || ui::GridCellEditing::numberCellKey(column, typed);
     });
-    m_editing->setAmountColumns({ColReward, ColOtPay, ColOtAdvance, ColIncomeTax, ColProvidentFund, ColAdvance,
-                                 ColPenalty});
+    m_editing->setAmountColumns(
+        {ColReward, ColOtPay, ColOtAdvance, ColIncomeTax, ColProvidentFund, ColAdvance, ColPenalty});
     m_editing->setCellCheck(
         [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });
     m_progress = new QProgressBar(this);
@@ -347,11 +347,13 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
         return {};
     const QString heading = QString::fromLatin1(kHeadings[column].text);
     const QString name = m_grid->item(row, ColName) ? m_grid->item(row, ColName)->text() : QString();
+    // The days paid may be a fraction and may pass the month's days.
+    if (column == ColPresent)
+        return salary::typedPresentRefusal(name, text);
     if (!isNumber(text))
         return QStringLiteral("%1 of %2 must be a number.").arg(heading, name.trimmed());
+    // An amount past the bound never comes here: the grid refuses it first.
     const qint64 v = leadingMillionths(text, 6);
-    if (column == ColPresent && (v < 0 || v > qint64(m_monthDays) * kMillion))
-        return salary::presentRefusal(name, m_monthDays);
     if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) && v < 0)
         return salary::belowZeroRefusal(heading, name);
     return {};
@@ -377,7 +379,7 @@ bool frmPayGeneration::refreshTotals() {
     QList<SalaryRow> rows;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         SalaryRow row = rowAt(r);
-        QString why = salary::typedRefusal(row, m_monthDays);
+        QString why = salary::typedRefusal(row);
         if (why.isEmpty()) {
             salary::recalculate(row, m_monthDays);
             why = salary::workedRefusal(row);
