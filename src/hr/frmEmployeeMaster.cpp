@@ -791,6 +791,13 @@ bool frmEmployeeMaster::OnSave() {
             m_combos[QStringLiteral("CboType_requ")]->setFocus();
         return false;
     }
+    // An amount past the program's bound, typed and not left (Save clicked
+    // at once): the one message, the focus on it.
+    if (!ui::amountBoxesWithinBound({m_lines[QStringLiteral("txtMin")], m_lines[QStringLiteral("txtMid")],
+                                     m_lines[QStringLiteral("txtMax")],
+                                     m_lines[QStringLiteral("TxtBasicAct")],
+                                     m_lines[QStringLiteral("TxtTotal_Actual")]}))
+        return false;
     // A total pay below basic + HRA would leave the salary sheet a negative allowance.
     if (const QString refusal = totalPayRefusal(
             amountValue(m_lines[QStringLiteral("TxtBasicAct")]->text()),

@@ -1,5 +1,6 @@
 #include "hr/payroll/PaymentsStore.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -45,6 +46,11 @@ std::optional<AdvanceEntry> PaymentsStore::find(qint64 sno, const QDate& date) {
 }
 
 qint64 PaymentsStore::save(const AdvanceEntry& e) {
+    // The advances are summed into the salary sheets' recovery: each within the bound.
+    for (const auto& [caption, m] : {std::pair{"Advance :", e.advance}, std::pair{"Others :", e.others}})
+        if (!withinAmountBound(m))
+            throw AdvanceRefused(QStringLiteral("\"%1\" can be at most %2 rupees. Nothing was saved.")
+                                     .arg(QLatin1String(caption), largestAmountText()));
     const QString key = monthId(e.date, e.sno);
     return db::withRetry(m_db, [&] {
         // The entry's own lock and the key series together: two saves of one

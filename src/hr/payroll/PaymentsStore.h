@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <optional>
+#include <stdexcept>
 
 namespace telvo::hr {
 
@@ -20,6 +21,17 @@ struct AdvanceEntry {
     bool remarkNull = false; // no remark stored at all (not even an empty one)
 };
 
+// An entry the writer refuses before anything is written; the message says why.
+class AdvanceRefused : public std::runtime_error {
+public:
+    explicit AdvanceRefused(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 // The advances given to employees: one row per employee and date, found by
 // its key "5-December-2026-12" (day, month, year, employee).
 class PaymentsStore {
@@ -30,6 +42,8 @@ public:
     std::optional<AdvanceEntry> find(qint64 sno, const QDate& date);
     // Adds the entry, or rewrites the one of that employee and date keeping
     // its Pay_ID, in one transaction under the entry's lock. Returns the Pay_ID.
+    // An amount past the program's bound is refused (AdvanceRefused), nothing
+    // written.
     qint64 save(const AdvanceEntry& e);
 
 private:

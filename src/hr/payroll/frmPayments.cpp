@@ -2,6 +2,7 @@
 
 #include "hr/muster/MusterFigures.h"
 #include "hr/payroll/PaymentsStore.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
@@ -83,8 +84,15 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
     const QRegularExpression amount(QStringLiteral("[0-9:]*\\.?[0-9]*"));
     m_advance->setValidator(new QRegularExpressionValidator(amount, m_advance));
     m_other->setValidator(new QRegularExpressionValidator(amount, m_other));
-    for (QLineEdit* a : {m_advance, m_other})
-        connect(a, &QLineEdit::editingFinished, a, [a] { a->setText(amountText(readAmount(a->text()))); });
+    for (QLineEdit* a : {m_advance, m_other}) {
+        // At most the program's bound; an amount past it is refused on
+        // leaving and kept as typed, never shown cut.
+        ui::installAmountBox(a);
+        connect(a, &QLineEdit::editingFinished, a, [a] {
+            if (typedWithinAmountBound(a->text()))
+                a->setText(amountText(readAmount(a->text())));
+        });
+    }
     int row = 0;
     auto line = [&](const QString& label, QWidget* w) {
         eg->addWidget(new QLabel(label, m_entryFrame), row, 0);
@@ -239,6 +247,8 @@ bool frmPayments::save() {
         m_employee->setFocus();
         return false;
     }
+    if (!ui::amountBoxesWithinBound({m_advance, m_other}))
+        return false;
     AdvanceEntry e;
     e.sno = ui::comboKey(m_employee);
     e.date = m_date->date();
@@ -249,6 +259,9 @@ bool frmPayments::save() {
     e.remark = m_remark->text();
     try {
         PaymentsStore(db::Db::main()).save(e);
+    } catch (const AdvanceRefused& r) {
+        messages().show(r.message(), windowTitle(), MessageService::Icon::Warning);
+        return false;
     } catch (const db::DbError& err) {
         messages().show(err.description(), QString::number(err.number()), MessageService::Icon::Critical);
         return false;

@@ -425,6 +425,17 @@ void installAmountBox(QLineEdit* box, bool withFilterKey) {
     refuseAmountPastBound(box);
 }
 
+bool amountBoxesWithinBound(std::initializer_list<QLineEdit*> boxes) {
+    for (QLineEdit* box : boxes)
+        if (box && !typedWithinAmountBound(box->text())) {
+            messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+            if (box->isVisible())
+                box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    return true;
+}
+
 void centerForm(QWidget* form) {
     if (!form)
         return;

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 class QLineEdit;
 
@@ -43,6 +44,10 @@ void refuseAmountPastBound(QLineEdit* box);
 // A number box with that check; with `filterKey` the typed characters pass
 // FilterKey too.
 void installAmountBox(QLineEdit* box, bool filterKey = false);
+// The same check at a save (Save clicked, or Alt+S, without leaving the box):
+// false, with the one message of the bound and the focus on the first box
+// past it, when one of `boxes` holds an amount past the bound.
+bool amountBoxesWithinBound(std::initializer_list<QLineEdit*> boxes);
 
 // Field validation of a whole form before a save (ValidateForm). A field's
 // validation is a function that answers false to refuse its value (it shows its
