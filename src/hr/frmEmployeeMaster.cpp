@@ -86,6 +86,10 @@ const FieldCheck kChecks[] = {
     {"txtAddress", "Please Enter Address", "SYS Error 1005"},
 };
 
+// An amount box holds a text well past the bound, so that a long figure is
+// refused as typed, never cut to what the box can hold.
+constexpr int kAmountLength = 32;
+
 const char* const kMasterWindows[] = {"", "frmDesignationMaster", "frmEmpGroupMaster",
                                       "", "frmCityMaster",        "frmRecruitementMaster"};
 
@@ -187,7 +191,7 @@ void frmEmployeeMaster::build() {
     auto* scale = new QHBoxLayout;
     const auto amountKeys = QRegularExpression(QStringLiteral("[0-9.: ]*"));
     for (const char* n : {"txtMin", "txtMid", "txtMax"}) {
-        QLineEdit* e = line(m_general, n, 15);
+        QLineEdit* e = line(m_general, n, kAmountLength);
         e->setValidator(new QRegularExpressionValidator(amountKeys, e));
         ui::installAmountBox(e);
         scale->addWidget(e);
@@ -228,7 +232,7 @@ void frmEmployeeMaster::build() {
     add(o, row, "Type Of Recruit :", combo(m_other, "CboType_requ"), recr);
     for (const auto& [name, caption] :
          {std::pair{"TxtBasicAct", "Basic :"}, std::pair{"TxtTotal_Actual", "Total"}}) {
-        QLineEdit* e = line(m_other, name, 15);
+        QLineEdit* e = line(m_other, name, kAmountLength);
         ui::installAmountBox(e);
         add(o, row, caption, e);
     }

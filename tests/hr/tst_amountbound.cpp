@@ -334,9 +334,8 @@ private slots:
                                         QStringLiteral("123456789012345678901")}) {
                 const Typed refused = row.type(screen.get(), past);
                 QVERIFY2(refused.message == bound, qPrintable(past + QStringLiteral(": ") + refused.message));
-                // Kept as typed or as the cell held it: never a figure cut to fit.
-                QVERIFY2(refused.holds == QStringLiteral("100000000") ||
-                             !typedWithinAmountBound(refused.holds),
+                // Kept as typed (a box) or as it was (a cell): never a figure cut to fit.
+                QVERIFY2(refused.holds == past || refused.holds == QStringLiteral("100000000"),
                          qPrintable(past + QStringLiteral(" holds ") + refused.holds));
             }
             // Saved at once without leaving the box: refused the same, nothing stored.

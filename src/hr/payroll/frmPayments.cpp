@@ -75,9 +75,10 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
         shown->setFont(f);
         shown->setStyleSheet(QStringLiteral("background-color: rgb(210,210,155);"));
     }
-    m_advance = field("txtHbaAdv", 15);
+    // The amounts hold a text well past the bound, refused as typed, never cut.
+    m_advance = field("txtHbaAdv", 32);
     m_advanceInst = field("txtHBAInst", 15);
-    m_other = field("txtOtherAdv", 15);
+    m_other = field("txtOtherAdv", 32);
     m_otherInst = field("txtOtherInst", 15);
     m_remark = field("txtRemark", 255);
     // Amounts take digits and a point only.
