@@ -103,7 +103,7 @@ void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
     QVERIFY(stored->pictures[2].isEmpty());
     // After the save nothing is shown, and no chosen file waits for the next student.
     QVERIFY(s.shownPicture(1).isNull());
-    QCOMPARE(session().selectedStudentId, 0);
+    QCOMPARE(s.shownStudentId(), 0);
 }
 
 void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {

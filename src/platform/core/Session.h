@@ -39,6 +39,8 @@ struct SessionState {
     int firmScopeMode = 0;     // 1: lists, searches and reports keep to the current firm
     int currentFirmId = 0;
     QString firmName, firmInitials, firmPrefix1, firmAddress1, firmAddress2, firmPhone1, firmPhone2;
+    // The bank of fee postings: the firm's default, then the bank of the last
+    // fee document saved with a cheque (never of one refused).
     int currentBankLedgerId = 0;
     QString currentUserId;     // USER_ID as its digits
     QString currentUserName;
@@ -50,20 +52,8 @@ struct SessionState {
     QString activeModuleName;
     bool validationFailed = false;
     AuditStamp audit;
-
-    // Hand-over values of the search dialogs (0 / "" means nothing chosen).
-    QString reportSql;
-    QString searchResultCode, searchResultName;
-    QString searchMode;
-    QString dueFeesReportTitle;
-    qint64 selectedStudentId = 0;
-    qint64 selectedSemId = 0;
-    qint64 selectedAllTransection = 0;
-    qint64 selectedTcId = 0;
-    qint64 selectedBookIssueId = 0;
-    qint64 selectedStudentRequisitionId = 0;
-    qint64 selectedStaffRequisitionId = 0;
-    qint64 selectedEmployeeSno = 0;
+    // No value here hands a pick from one screen to another: a dialog gives
+    // its pick back as a value and each screen keeps the keys it loaded.
 
     int currentUserIdNumber() const { return currentUserId.toInt(); }
 };
