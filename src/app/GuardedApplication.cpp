@@ -16,15 +16,17 @@ namespace {
 // database failure ("internal error").
 constexpr qint32 kInternalError = 51;
 
-// The screen the failed action belonged to, as the last field of the record.
+// The screen the failed action belonged to, as the last field of the record:
+// the nearest widget around the receiver with a title of its own (a screen
+// inside the main window has one, its boxes and cells have none).
 QString screenOf(QObject* receiver) {
     QWidget* w = qobject_cast<QWidget*>(receiver);
     if (!w)
         w = QApplication::activeWindow();
-    if (!w)
-        return QStringLiteral("Telvo");
-    const QString title = w->window()->windowTitle().trimmed();
-    return title.isEmpty() ? w->window()->objectName() : title;
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (const QString title = p->windowTitle().trimmed(); !title.isEmpty())
+            return title;
+    return QStringLiteral("Telvo");
 }
 
 bool& reporting() {

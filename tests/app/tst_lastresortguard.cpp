@@ -31,7 +31,8 @@ QStringList logRecords() {
 }
 
 int cities() {
-    return db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CITY_MASTER WHERE CITY_NAME = 'HALF SAVED'"))
+    return db::SqlQuery::scalar(
+               QStringLiteral("SELECT COUNT(*) FROM CITY_MASTER WHERE CITY_NAME = 'HALF SAVED'"))
         .toInt();
 }
 
@@ -41,7 +42,7 @@ struct FailingScreen : QWidget {
     QPushButton* other = new QPushButton(QStringLiteral("Other"), this);
     QPushButton* works = new QPushButton(QStringLiteral("Works"), this);
     int worked = 0;
-    FailingScreen() {
+    explicit FailingScreen(QWidget* parent) : QWidget(parent) {
         setWindowTitle(QStringLiteral("Fees Collection"));
         auto* v = new QVBoxLayout(this);
         for (QPushButton* b : {overflow, other, works})
@@ -49,7 +50,8 @@ struct FailingScreen : QWidget {
         connect(overflow, &QPushButton::clicked, this, [] {
             db::Db& d = db::Db::main();
             d.exec(d.dialect().beginWrite());
-            d.exec(QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990001, 'HALF SAVED')"));
+            d.exec(
+                QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990001, 'HALF SAVED')"));
             (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws MoneyOverflow
         });
         connect(other, &QPushButton::clicked, this, [] { throw 42; });
@@ -68,9 +70,14 @@ private slots:
         test::TestDb tdb;
         QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
         ScriptedMessagesGuard msgs;
-        FailingScreen screen;
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // The screen inside the main window, as the program shows its screens.
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("T E L V O"));
+        auto* layout = new QVBoxLayout(&main);
+        FailingScreen& screen = *new FailingScreen(&main);
+        layout->addWidget(&screen);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         // A click whose handler opened a transaction, wrote a row and overflowed.
         QTest::mouseClick(screen.overflow, Qt::LeftButton);
@@ -79,7 +86,8 @@ private slots:
         QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
         QStringList records = logRecords();
         QCOMPARE(records.size(), 1);
-        QVERIFY2(records[0].startsWith(QStringLiteral(" Error Prompt= 6-The amount is too large.-")), qPrintable(records[0]));
+        QVERIFY2(records[0].startsWith(QStringLiteral(" Error Prompt= 6-The amount is too large.-")),
+                 qPrintable(records[0]));
         QVERIFY2(records[0].endsWith(QStringLiteral("-Fees Collection")), qPrintable(records[0]));
         QVERIFY(!tdb.db().hasOpenTransaction());
         QCOMPARE(tdb.db().transactionDepth(), 0);
@@ -98,12 +106,14 @@ private slots:
         QCOMPARE(int(msgs->shown.size()), 2);
         records = logRecords();
         QCOMPARE(records.size(), 2);
-        QVERIFY2(records[1].startsWith(QStringLiteral(" Error Prompt= 51-Unknown exception-")), qPrintable(records[1]));
+        QVERIFY2(records[1].startsWith(QStringLiteral(" Error Prompt= 51-Unknown exception-")),
+                 qPrintable(records[1]));
 
         // And a save afterwards runs in a transaction of its own as usual.
         {
             db::Transaction t;
-            tdb.db().exec(QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990002, 'HALF SAVED')"));
+            tdb.db().exec(
+                QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990002, 'HALF SAVED')"));
             t.commit();
         }
         QCOMPARE(cities(), 1);

@@ -2,16 +2,16 @@
 #include "ScreenHelpers.h"
 #include "feecards/FeeCardScreen.h"
 #include "fees/collection/frmStudentFees.h"
-#include "students/frmStudentSearch.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
+#include "students/frmStudentSearch.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>

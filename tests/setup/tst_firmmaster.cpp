@@ -320,7 +320,8 @@ private slots:
         QVERIFY(QFile::copy(picture, huge));
         QVERIFY(QFile::resize(huge, 300LL * 1024 * 1024));
         QVERIFY(!s.choosePicture(huge));
-        QCOMPARE(fx.msgs->last()->text, QStringLiteral("huge.bmp is 300.0 MB; a picture file may be at most 5 MB."));
+        QCOMPARE(fx.msgs->last()->text,
+                 QStringLiteral("huge.bmp is 300.0 MB; a picture file may be at most 5 MB."));
         QVERIFY(s.choosePicture(picture));
         s.clickAdd();
         const auto stored = [] {

@@ -105,16 +105,21 @@ private slots:
             << "156 million pixels" << int(Status::TooManyPixels)
             << "huge.png is too large to take: 13000 x 12000 pixels; a picture may have at most 150 million "
                "pixels.";
-        QTest::newRow("cut JPEG") << "cut JPEG" << int(Status::Cut)
-                                  << "cut.jpg is cut short or damaged: the picture in it cannot be read whole.";
-        QTest::newRow("cut PNG") << "cut PNG" << int(Status::Cut)
-                                 << "cut.png is cut short or damaged: the picture in it cannot be read whole.";
-        QTest::newRow("cut BMP") << "cut BMP" << int(Status::Cut)
-                                 << "cut.bmp is cut short or damaged: the picture in it cannot be read whole.";
-        QTest::newRow("not a picture") << "not a picture" << int(Status::NotPicture) << "notes.gif is not a picture.";
+        QTest::newRow("cut JPEG")
+            << "cut JPEG" << int(Status::Cut)
+            << "cut.jpg is cut short or damaged: the picture in it cannot be read whole.";
+        QTest::newRow("cut PNG")
+            << "cut PNG" << int(Status::Cut)
+            << "cut.png is cut short or damaged: the picture in it cannot be read whole.";
+        QTest::newRow("cut BMP")
+            << "cut BMP" << int(Status::Cut)
+            << "cut.bmp is cut short or damaged: the picture in it cannot be read whole.";
+        QTest::newRow("not a picture")
+            << "not a picture" << int(Status::NotPicture) << "notes.gif is not a picture.";
         QTest::newRow("empty") << "empty" << int(Status::Empty) << "%1 empty or not found.";
         QTest::newRow("missing") << "missing" << int(Status::Empty) << "%1 empty or not found.";
-        QTest::newRow("JPEG with bytes after its end") << "JPEG with bytes after its end" << int(Status::Ok) << "";
+        QTest::newRow("JPEG with bytes after its end")
+            << "JPEG with bytes after its end" << int(Status::Ok) << "";
         QTest::newRow("small JPEG") << "small JPEG" << int(Status::Ok) << "";
     }
     void table() {
@@ -139,7 +144,8 @@ private slots:
         // The firm's logo takes and refuses the same files.
         const setup::LogoFile logo = setup::readLogoFile(path);
         QCOMPARE(logo.status == setup::LogoFile::Status::Ok, status == int(Status::Ok));
-        if (status == int(Status::TooLarge) || status == int(Status::TooManyPixels) || status == int(Status::Cut))
+        if (status == int(Status::TooLarge) || status == int(Status::TooManyPixels) ||
+            status == int(Status::Cut))
             QCOMPARE(logo.error, f.message);
     }
 

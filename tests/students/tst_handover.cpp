@@ -54,7 +54,8 @@ QByteArray png(const QColor& c) {
 }
 
 int enrolmentsOf(qint64 studentId) {
-    return count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_ID = :s"), {{":s", studentId}});
+    return count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_ID = :s"),
+                 {{":s", studentId}});
 }
 
 } // namespace
@@ -124,7 +125,8 @@ private slots:
             QVERIFY(s.chooseFile(1, photo.fileName()));
             pickBElsewhere();
             QCOMPARE(s.shownStudentId(), a.studentId);
-            QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text(), QStringLiteral("ANIL"));
+            QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text(),
+                     QStringLiteral("ANIL"));
             s.cmdaddClick();
             QVERIFY(!s.isEditing());
             const auto onA = ImageStore().load(a.studentId);
@@ -142,18 +144,21 @@ private slots:
             ui::selectComboItem(s.findChild<QComboBox*>(QStringLiteral("cboSession")), kSession);
             s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("1"));
             s.cmdaddClick();
-            QVERIFY2((*m_msg)->shown.empty(), (*m_msg)->shown.empty() ? "" : qPrintable((*m_msg)->last()->text));
+            QVERIFY2((*m_msg)->shown.empty(),
+                     (*m_msg)->shown.empty() ? "" : qPrintable((*m_msg)->last()->text));
             // The new enrolment is Anil's (his registration number and name), Bina's stays alone.
-            const qint64 newSem = value(QStringLiteral("SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS")).toLongLong();
+            const qint64 newSem =
+                value(QStringLiteral("SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS")).toLongLong();
             QCOMPARE(value(QStringLiteral("SELECT D.REG_NO FROM STUDENT_SEM_DETAILS D WHERE D.SEM_ID = :s"),
                            {{":s", newSem}})
                          .toString(),
                      a.regNo);
-            QCOMPARE(value(QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
-                                          "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
-                           {{":s", newSem}})
-                         .toString(),
-                     QStringLiteral("ANIL"));
+            QCOMPARE(
+                value(QStringLiteral("SELECT M.STUDENT_NAME FROM STUDENT_SEM_DETAILS D INNER JOIN "
+                                     "STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID WHERE D.SEM_ID = :s"),
+                      {{":s", newSem}})
+                    .toString(),
+                QStringLiteral("ANIL"));
             QCOMPARE(enrolmentsOf(b.studentId), 1);
             QCOMPARE(value(QStringLiteral("SELECT STUDENT_STATUS FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
                            {{":s", b.semId}})

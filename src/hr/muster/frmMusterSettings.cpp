@@ -62,9 +62,10 @@ frmMusterSettings::frmMusterSettings(QWidget* parent) : QWidget(parent) {
 }
 
 void frmMusterSettings::load() {
-    const auto pick = ui::frmSearch::loadMe(QStringLiteral("SELECT DISTINCT PARAM_TYPE, PARAM_VALUE FROM MUSTER_SETTING "
-                                                           "WHERE PARAM_TYPE = 'MUSTER'"),
-                                            {}, this);
+    const auto pick =
+        ui::frmSearch::loadMe(QStringLiteral("SELECT DISTINCT PARAM_TYPE, PARAM_VALUE FROM MUSTER_SETTING "
+                                             "WHERE PARAM_TYPE = 'MUSTER'"),
+                              {}, this);
     if (!pick)
         return;
     loadCode(pick->name);

@@ -24,25 +24,25 @@ struct NumberingFlags {
 
 // The session's audit-stamp values, written beside USER_ID by the saves that stamp.
 struct AuditStamp {
-    QVariant mbNo;        // MB_No: mainboard serial number
-    QVariant hddSerial;   // HDD_SNO: serial number of the system volume
-    QVariant localIp;     // L_IP_ADD
-    QVariant hostName;    // L_Host
-    QVariant localPort;   // L_Port
-    QVariant remoteIp;    // R_H_IP
-    QVariant recordInfo;  // RECORD_INFO
+    QVariant mbNo;       // MB_No: mainboard serial number
+    QVariant hddSerial;  // HDD_SNO: serial number of the system volume
+    QVariant localIp;    // L_IP_ADD
+    QVariant hostName;   // L_Host
+    QVariant localPort;  // L_Port
+    QVariant remoteIp;   // R_H_IP
+    QVariant recordInfo; // RECORD_INFO
 };
 
 // Program-wide state, set at start-up, log-in and firm choice and read by every screen.
 struct SessionState {
-    QString institutionKind;   // "SCHOOL" or "COLLEGE"
-    int firmScopeMode = 0;     // 1: lists, searches and reports keep to the current firm
+    QString institutionKind; // "SCHOOL" or "COLLEGE"
+    int firmScopeMode = 0;   // 1: lists, searches and reports keep to the current firm
     int currentFirmId = 0;
     QString firmName, firmInitials, firmPrefix1, firmAddress1, firmAddress2, firmPhone1, firmPhone2;
     // The bank of fee postings: the firm's default, then the bank of the last
     // fee document saved with a cheque (never of one refused).
     int currentBankLedgerId = 0;
-    QString currentUserId;     // USER_ID as its digits
+    QString currentUserId; // USER_ID as its digits
     QString currentUserName;
     QString financialYearText;
     QDate financialYearStart, financialYearEnd;

@@ -73,7 +73,8 @@ bool jpegWhole(const QByteArray& bytes) {
         while (true) {
             if (i + 1 >= n)
                 return false;
-            if (d[i] == 0xFF && d[i + 1] != 0x00 && d[i + 1] != 0xFF && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7))
+            if (d[i] == 0xFF && d[i + 1] != 0x00 && d[i + 1] != 0xFF &&
+                !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7))
                 break;
             ++i;
         }
@@ -169,7 +170,8 @@ Decoded decode(const QByteArray& bytes) {
         return out;
     out.format = reader.format().toLower();
     out.pixels = reader.size();
-    if (out.pixels.isValid() && qint64(out.pixels.width()) * out.pixels.height() > pixelLimitFor(out.format)) {
+    if (out.pixels.isValid() &&
+        qint64(out.pixels.width()) * out.pixels.height() > pixelLimitFor(out.format)) {
         out.tooManyPixels = true;
         return out;
     }
@@ -247,9 +249,9 @@ PictureFile checkPictureFile(const QString& path) {
                           .arg(d.pixels.height())
                           .arg(millions(pixelLimitFor(d.format))));
     if (!pictureWhole(d.format, out.bytes) || d.image.isNull())
-        return refuse(PictureFile::Status::Cut,
-                      QStringLiteral("%1 is cut short or damaged: the picture in it cannot be read whole.")
-                          .arg(name));
+        return refuse(
+            PictureFile::Status::Cut,
+            QStringLiteral("%1 is cut short or damaged: the picture in it cannot be read whole.").arg(name));
     out.status = PictureFile::Status::Ok;
     return out;
 }

@@ -39,19 +39,19 @@ QImage decodePicture(const QByteArray& bytes);
 // What a chosen picture file holds.
 struct PictureFile {
     enum class Status {
-        Ok,         // bytes hold a whole picture
-        Empty,      // no such file, or an empty one
-        TooLarge,   // above kPictureFileLimit: not read
+        Ok,            // bytes hold a whole picture
+        Empty,         // no such file, or an empty one
+        TooLarge,      // above kPictureFileLimit: not read
         TooManyPixels, // a picture above kPicturePixelLimit: not decoded
-        Cut,        // a picture whose file ends before the picture does
-        NotPicture, // the bytes are no picture this program reads
-        Unreadable  // the file exists but cannot be read
+        Cut,           // a picture whose file ends before the picture does
+        NotPicture,    // the bytes are no picture this program reads
+        Unreadable     // the file exists but cannot be read
     };
     Status status = Status::Empty;
     QByteArray bytes; // the file's bytes, when Ok
     qint64 fileSize = 0;
-    QSize pixels;     // as the picture's header gives them, when known
-    QString message;  // what to tell the user, for every status but Ok
+    QSize pixels;    // as the picture's header gives them, when known
+    QString message; // what to tell the user, for every status but Ok
 };
 
 // Reads a file chosen as a picture and checks that it holds a whole one.

@@ -14,7 +14,7 @@ namespace telvo::ui {
 // first row that begins so; OK (the button, Enter, a double-click) hands the
 // row's code and name back as a value; Cancel or closing hands back nothing.
 //
-//   if (const auto pick = ui::frmSearch::loadMe("SELECT SETTING_ID, SETTING_NAME FROM ... WHERE UNIVERSITY_ID = :f",
+//   if (const auto pick = ui::frmSearch::loadMe("SELECT CODE, NAME FROM ... WHERE UNIVERSITY_ID = :f",
 //                                               {{"f", session().currentFirmId}}))
 //       use(pick->code, pick->name);
 struct SearchPick {
