@@ -21,6 +21,8 @@ constexpr qint32 kInternalError = 51;
 // inside the main window has one, its boxes and cells have none).
 QString screenOf(QObject* receiver) {
     QWidget* w = qobject_cast<QWidget*>(receiver);
+    if (!w) // a timer, a model or a window of the system: the control the user was in
+        w = QApplication::focusWidget();
     if (!w)
         w = QApplication::activeWindow();
     for (QWidget* p = w; p; p = p->parentWidget())

@@ -109,6 +109,18 @@ private slots:
         QVERIFY2(records[1].startsWith(QStringLiteral(" Error Prompt= 51-Unknown exception-")),
                  qPrintable(records[1]));
 
+        // From a timer (no control receives it): the record names the screen of the focus.
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        screen.works->setFocus();
+        QTimer::singleShot(0, [] { throw std::runtime_error("late failure"); });
+        QTRY_COMPARE(int(msgs->shown.size()), 3);
+        records = logRecords();
+        QCOMPARE(records.size(), 3);
+        QVERIFY2(records[2].startsWith(QStringLiteral(" Error Prompt= 51-late failure-")),
+                 qPrintable(records[2]));
+        QVERIFY2(records[2].endsWith(QStringLiteral("-Fees Collection")), qPrintable(records[2]));
+
         // And a save afterwards runs in a transaction of its own as usual.
         {
             db::Transaction t;
@@ -118,7 +130,7 @@ private slots:
         }
         QCOMPARE(cities(), 1);
         QVERIFY(!tdb.db().hasOpenTransaction());
-        QCOMPARE(int(msgs->shown.size()), 2);
+        QCOMPARE(int(msgs->shown.size()), 3);
     }
 };
 
