@@ -2,6 +2,7 @@
 
 #include "accounts/Screens.h"
 #include "app/Connection.h"
+#include "app/GuardedApplication.h"
 #include "app/frmAbout.h"
 #include "app/frmAuthority.h"
 #include "app/frmFyr.h"
@@ -86,7 +87,8 @@ void startSession() {
 }
 
 int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Its event dispatch is the last-resort guard: no exception reaches the event loop.
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvo"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     const QString dir = dataDirArgument(QApplication::arguments());

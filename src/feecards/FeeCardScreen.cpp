@@ -1,6 +1,7 @@
 #include "feecards/FeeCardScreen.h"
 
 #include "feecards/FeeCardQueries.h"
+#include "fees/collection/FeeCardLink.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -191,13 +192,13 @@ void registerFeeCardScreens() {
         reg.add(FeeCardScreen::windowName(k), [k](QWidget*) {
             ui::openOnce(FeeCardScreen::windowName(k), [k] { return new FeeCardScreen(k); });
         });
-    // F6 at the fee counter: the enrolment handed over is copied at once; a
-    // card still open for another student gives way to the new one.
-    reg.add(FeeCardScreen::windowName(FeeCardScreen::Kind::Single), [](QWidget*) {
+    // F6 at the fee counter: the card keeps the enrolment the counter hands
+    // it; a card still open for another student gives way to the new one.
+    fees::setFeeCardOpener([](qint64 semId, QWidget*) {
         static QPointer<FeeCardScreen> open;
         if (open)
             open->close();
-        open = new FeeCardScreen(FeeCardScreen::Kind::Single, session().selectedSemId);
+        open = new FeeCardScreen(FeeCardScreen::Kind::Single, semId);
         ui::showChild(open);
     });
 }

@@ -1,6 +1,7 @@
 #include "setup/Logo.h"
 
 #include "platform/core/MessageService.h"
+#include "platform/ui/Pictures.h"
 
 #include <QFile>
 #include <QLabel>
@@ -9,21 +10,31 @@
 namespace telvo::setup {
 
 LogoFile readLogoFile(const QString& path) {
+    using S = ui::PictureFile::Status;
+    ui::PictureFile file = ui::checkPictureFile(path);
     LogoFile out;
-    QFile f(path);
-    if (!f.exists())
-        return out; // Empty: "not found"
-    if (!f.open(QIODevice::ReadOnly)) {
+    switch (file.status) {
+    case S::Ok:
+        out.status = LogoFile::Status::Ok;
+        out.bytes = std::move(file.bytes);
+        break;
+    case S::Empty:
+        out.status = LogoFile::Status::Empty; // "not found"
+        break;
+    case S::NotPicture:
+        out.status = LogoFile::Status::NotPicture;
+        break;
+    case S::TooLarge:
+    case S::TooManyPixels:
+    case S::Cut:
+        out.status = LogoFile::Status::Refused;
+        out.error = file.message;
+        break;
+    case S::Unreadable:
         out.status = LogoFile::Status::Unreadable;
-        out.error = f.errorString();
-        return out;
+        out.error = file.message;
+        break;
     }
-    out.bytes = f.readAll();
-    if (out.bytes.isEmpty()) {
-        out.status = LogoFile::Status::Empty;
-        return out;
-    }
-    out.status = QImage::fromData(out.bytes).isNull() ? LogoFile::Status::NotPicture : LogoFile::Status::Ok;
     return out;
 }
 
@@ -39,7 +50,7 @@ QImage storedLogo(const QVariant& photo, const QVariant& length) {
     if (length.isNull() || length.toLongLong() < 1 || photo.isNull())
         return {};
     const QByteArray bytes = photo.toByteArray().left(int(qMin<qint64>(length.toLongLong(), INT_MAX)));
-    return QImage::fromData(bytes);
+    return ui::decodePicture(bytes);
 }
 
 void showLogo(QLabel* box, const QImage& image) {
@@ -59,13 +70,17 @@ bool takePicture(const QString& path, QString& picture, QLabel* box) {
     if (path.isEmpty())
         return false;
     const LogoFile file = readLogoFile(path);
+    if (file.status == LogoFile::Status::Refused) {
+        messages().show(file.error, QString(), MessageService::Icon::None, MessageService::Buttons::Ok);
+        return false;
+    }
     if (file.status == LogoFile::Status::NotPicture || file.status == LogoFile::Status::Unreadable) {
         messages().show(notPictureMessage(path), QString(), MessageService::Icon::None,
                         MessageService::Buttons::Ok);
         return false;
     }
     picture = path;
-    showLogo(box, QImage::fromData(file.bytes));
+    showLogo(box, ui::decodePicture(file.bytes));
     return true;
 }
 
@@ -84,6 +99,9 @@ bool logoToSave(const QString& path, std::optional<QByteArray>& logo, QString& u
     case LogoFile::Status::NotPicture:
         messages().show(notPictureMessage(path), QString(), MessageService::Icon::None,
                         MessageService::Buttons::Ok);
+        break;
+    case LogoFile::Status::Refused:
+        messages().show(file.error, QString(), MessageService::Icon::None, MessageService::Buttons::Ok);
         break;
     case LogoFile::Status::Unreadable:
         unreadable = file.error;

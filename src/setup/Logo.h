@@ -19,14 +19,17 @@ struct LogoFile {
         Ok,         // bytes hold a picture
         Empty,      // no bytes: the file is empty or gone
         NotPicture, // the bytes are not a picture Qt can read
+        Refused,    // too large a file or picture, or a file cut short: `error` says which
         Unreadable  // the file exists but cannot be read
     };
     Status status = Status::Empty;
     QByteArray bytes;
-    QString error; // the reason, for Unreadable
+    QString error; // the reason, for Refused and Unreadable
 };
 
-// Reads a chosen picture file whole and checks that it is a picture.
+// Reads a chosen picture file and checks that it holds a whole picture, with
+// the limits of every picture file the program takes (ui::checkPictureFile):
+// a file above the size limit is refused before it is read.
 LogoFile readLogoFile(const QString& path);
 
 // The message of a chosen file that holds nothing: the path followed by

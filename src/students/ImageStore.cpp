@@ -18,8 +18,19 @@ namespace telvo::students {
 using db::SqlQuery;
 
 std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
-    SqlQuery q(m_db, QStringLiteral("SELECT * FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID"));
-    q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId)).exec();
+    // A picture above the file limit (an earlier version took files of any
+    // size) is left in the database: it is neither read into memory nor shown.
+    QString columns = QStringLiteral("IMG_ID");
+    for (int i = 1; i <= kImageSlots; ++i)
+        columns +=
+            QStringLiteral(", CASE WHEN PHOTO_LEN%1 <= :limit THEN PHOTO%1 END AS PHOTO%1, PHOTO_LEN%1")
+                .arg(i);
+    SqlQuery q(
+        m_db,
+        QStringLiteral("SELECT %1 FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID").arg(columns));
+    q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId))
+        .bind(QStringLiteral(":limit"), QVariant::fromValue<qlonglong>(ui::kPictureFileLimit))
+        .exec();
     if (!q.next())
         return std::nullopt;
     StudentImages out;

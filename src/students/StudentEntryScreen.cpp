@@ -163,10 +163,6 @@ bool StudentEntryScreen::isEntering() const {
     return m_add->text() == QLatin1String("&Save");
 }
 
-void StudentEntryScreen::forgetSelection() {
-    session().selectedSemId = session().selectedStudentId = session().selectedAllTransection = 0;
-}
-
 namespace {
 void nameRecord(const QWidget* screen) {
     session().activeModuleName =
@@ -396,8 +392,6 @@ StudentEntryScreen::feePlan(std::optional<qint64> course, std::optional<qint64> 
 
 void StudentEntryScreen::closeEvent(QCloseEvent* e) {
     m_closing = true;
-    if (m_forgetsOnCloseBox)
-        forgetSelection();
     QWidget::closeEvent(e);
 }
 

@@ -105,8 +105,6 @@ protected:
     // The "Actions..." frame (fratoolbar) with Add, Edit, Delete, Close and Load.
     QGroupBox* buildToolbar();
     void setEntering(bool entering);
-    // The search hand-over values back to nothing.
-    static void forgetSelection();
     // The rights of the toolbar, asked of `module` with the student's name and
     // class named for the rights log: a save asks the add right and, when
     // `askEdit`, the edit right too; a delete asks the delete right.
@@ -169,8 +167,7 @@ protected:
 
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // The window's close box ends the screen as Close does: the field checks
-    // stop and, where `m_forgetsOnCloseBox`, the search hand-over values go.
+    // The window's close box ends the screen as Close does: the field checks stop.
     void closeEvent(QCloseEvent* e) override;
 
     FieldStyle m_style;
@@ -194,7 +191,6 @@ protected:
     QVector<ChartRow> m_chart;
     bool m_chartBuilt = false;
     bool m_closing = false;
-    bool m_forgetsOnCloseBox = true;
 };
 
 } // namespace telvo::students

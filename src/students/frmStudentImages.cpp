@@ -53,12 +53,7 @@ frmStudentImages::frmStudentImages(QWidget* parent) : QWidget(parent) {
     connect(m_add, &QPushButton::clicked, this, &frmStudentImages::cmdaddClick);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentImages::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentImages::cmddeleteClick);
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        session().selectedSemId = 0;
-        session().selectedStudentId = 0;
-        session().selectedAllTransection = 0;
-        OnClose();
-    });
+    connect(m_close, &QPushButton::clicked, this, &frmStudentImages::OnClose);
 
     m_entry = new QGroupBox(QStringLiteral("Scan..."), this);
     m_entry->setObjectName(QStringLiteral("fraentry"));
@@ -161,9 +156,7 @@ void frmStudentImages::OnLoad() {
     ui::clearForm(this);
     for (QComboBox* c : {m_course, m_session, m_city})
         c->setCurrentIndex(-1);
-    session().selectedSemId = 0;
-    session().selectedStudentId = 0;
-    session().selectedAllTransection = 0;
+    m_student = {};
     m_chosen.clear();
     setEditing(false);
     // Nothing is shown after a reset, so no picture of the last student stays either.
@@ -180,7 +173,7 @@ void frmStudentImages::OnEdit() {
 
 void frmStudentImages::FillFromCombo() {
     ui::setButtonsEnabled(this, true);
-    const qint64 student = session().selectedStudentId;
+    const qint64 student = m_student.studentId;
     try {
         db::SqlQuery q(
             QStringLiteral("SELECT COURSE_ID, SESSION_ID, STUDENT_NAME, PERMANENT_ADD, PHONE1, CITY_ID "
@@ -239,10 +232,10 @@ bool frmStudentImages::chooseFile(int slot, const QString& path) {
 }
 
 void frmStudentImages::OnSave() {
-    if (session().selectedStudentId <= 0)
+    if (m_student.studentId <= 0)
         return;
     try {
-        ImageStore().save(session().selectedStudentId, m_chosen);
+        ImageStore().save(m_student.studentId, m_chosen);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
         return; // still editing, with the chosen files
@@ -261,13 +254,11 @@ void frmStudentImages::OnClose() {
 void frmStudentImages::cmdLoadClick() {
     if (!security::checkUserPrivilege(kModule, security::Open))
         return;
-    const bool wasShowing = session().selectedStudentId > 0;
-    if (const auto pick = frmStudentSearch::choose(nullptr)) {
-        session().selectedStudentId = pick->studentId;
-        session().selectedSemId = pick->semId;
-        session().selectedAllTransection = pick->holder;
-    }
-    if (session().selectedSemId > 0)
+    const bool wasShowing = m_student.studentId > 0;
+    // The search hands its pick back; closing it without one keeps the student shown.
+    if (const auto pick = frmStudentSearch::choose(nullptr))
+        m_student = *pick;
+    if (m_student.semId > 0)
         FillFromCombo();
     else if (wasShowing)
         OnLoad(); // a pick on an empty list: nothing stays on view

@@ -1,5 +1,6 @@
 #pragma once
 #include "students/ImageStore.h"
+#include "students/StudentSearch.h"
 
 #include <QMap>
 #include <QWidget>
@@ -14,7 +15,9 @@ namespace telvo::students {
 
 // "Student Images...": six pictures of a student (two photographs, two of the
 // student's signature, two of the father's), chosen from files, checked to be
-// pictures and kept as blobs in STUDENT_IMG; shown decoded in memory.
+// pictures and kept as blobs in STUDENT_IMG; shown decoded in memory. The
+// screen keeps the keys of the student it shows, as the search handed them
+// back; a save stores onto that student and no other.
 class frmStudentImages : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +27,7 @@ public:
     void OnEdit();        // editing the shown student's pictures
     void OnSave();        // stores the chosen pictures
     void OnClose();       // Cancel while editing, otherwise closes
-    void FillFromCombo(); // shows session().selectedStudentId with its pictures
+    void FillFromCombo(); // shows the student picked last (shownStudentId()) with its pictures
     void cmdLoadClick();
     void cmdaddClick();
     void cmdeditClick();
@@ -35,6 +38,8 @@ public:
     // The picture a slot's box shows (a null image for the placeholder).
     QImage shownPicture(int slot) const;
     bool isEditing() const;
+    // The student on the screen (0 after a reset).
+    qint64 shownStudentId() const { return m_student.studentId; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -51,6 +56,7 @@ private:
     QLabel* m_boxes[6] = {};
     QImage m_shown[6];
     QMap<int, QByteArray> m_chosen;
+    FoundEnrolment m_student; // the keys of the student shown, as the search picked them
 };
 
 } // namespace telvo::students

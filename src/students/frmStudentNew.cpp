@@ -50,7 +50,6 @@ std::optional<qint64> chosen(const QComboBox* c) {
 
 frmStudentNew::frmStudentNew(QWidget* parent)
     : StudentEntryScreen(parent, {.redRequired = true, .redBySheet = true}) {
-    m_forgetsOnCloseBox = false; // only Close hands the search values back
     setObjectName(QStringLiteral("frmStudentNew"));
     setWindowTitle(QStringLiteral("Student Admission..."));
     build();
@@ -226,7 +225,6 @@ void frmStudentNew::OnLoad() {
         c->setCurrentIndex(-1);
     }
     m_studentId = m_semId = 0;
-    forgetSelection();
     setEntering(false);
     const QDate today = QDate::currentDate();
     for (ui::DateEdit* d : {m_admissionDate, m_birthDate, m_sessionDate, m_fee.first})
@@ -265,7 +263,6 @@ void frmStudentNew::OnClose() {
         chooseFirstClass(m_course);
         return;
     }
-    forgetSelection();
     close();
 }
 

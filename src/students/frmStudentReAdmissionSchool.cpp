@@ -141,10 +141,7 @@ void frmStudentReAdmissionSchool::build() {
     connect(m_add, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdaddClick);
     connect(m_edit, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdeditClick);
     connect(m_delete, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmddeleteClick);
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        forgetSelection();
-        OnClose();
-    });
+    connect(m_close, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::OnClose);
     connect(m_load, &QPushButton::clicked, this, &frmStudentReAdmissionSchool::cmdLoadClick);
 
     m_tabs = buildTabbedEntry();
@@ -416,7 +413,6 @@ void frmStudentReAdmissionSchool::clearFields() {
 }
 
 void frmStudentReAdmissionSchool::OnLoad() {
-    forgetSelection();
     m_loaded = {};
     m_tabs->setCurrentIndex(0);
     clearFields();
@@ -452,7 +448,6 @@ void frmStudentReAdmissionSchool::OnEdit() {
 void frmStudentReAdmissionSchool::OnClose() {
     if (m_close->text() == QLatin1String("&Close")) {
         m_closing = true;
-        forgetSelection();
         close();
         return;
     }
@@ -535,9 +530,6 @@ void frmStudentReAdmissionSchool::FillFromCombo() {
     m_loaded.holder = l->holder;
     m_loaded.regNo = l->regNo;
     m_loaded.regNoNum = l->regNoNum;
-    session().selectedStudentId = l->studentId;
-    session().selectedSemId = l->semId;
-    session().selectedAllTransection = l->holder;
     // Nothing of the record shown before stays: a list whose stored key is
     // missing or matches no entry shows no entry.
     clearFields();

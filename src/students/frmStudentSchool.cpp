@@ -611,7 +611,6 @@ void frmStudentSchool::clearFields() {
 }
 
 void frmStudentSchool::OnLoad() {
-    forgetSelection();
     m_loadedHolder = 0;
     m_loadedStudentId = 0;
     m_loadedSemId = 0;
@@ -893,7 +892,6 @@ void frmStudentSchool::OnClose() {
         return;
     }
     m_closing = true;
-    forgetSelection();
     close();
 }
 

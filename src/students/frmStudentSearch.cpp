@@ -119,9 +119,6 @@ void frmStudentSearch::pick() {
         e.session = ui::gridText(m_grid, row, 7);
     }
     m_picked = e;
-    session().selectedStudentId = e.studentId;
-    session().selectedSemId = e.semId;
-    session().selectedAllTransection = e.holder;
     accept();
 }
 

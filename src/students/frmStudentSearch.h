@@ -10,9 +10,8 @@ namespace telvo::students {
 // year begins with the typed text, the statuses its policy names left out
 // (the admission, administrator's and re-admission searches are this one
 // class with their policies). A pick (double-click or Enter on a row) closes
-// the dialog and hands the enrolment back as a value; it also writes the
-// session's SelectedStudentId, SelectedSemId and SelectedAllTransection for
-// the screens that still read them. Closing it otherwise picks nothing.
+// the dialog and hands the enrolment back as a value, which the caller keeps
+// as its own; nothing program-wide changes. Closing it otherwise picks nothing.
 class frmStudentSearch : public EnrolmentSearchDialog {
     Q_OBJECT
 public:

@@ -37,16 +37,9 @@ const QDate kNoDate(2001, 1, 1);
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-// The student search dialog hands its pick back as a value; the session's
-// hand-over values it also writes are put back as they were.
+// The student search dialog hands its pick back as a value.
 std::optional<FoundEnrolment> pickStudentWithSearch(QWidget* owner) {
-    SessionState& s = session();
-    const qint64 oldStudent = s.selectedStudentId, oldSem = s.selectedSemId,
-                 oldHolder = s.selectedAllTransection;
     const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(owner);
-    s.selectedStudentId = oldStudent;
-    s.selectedSemId = oldSem;
-    s.selectedAllTransection = oldHolder;
     if (!pick || pick->semId <= 0)
         return std::nullopt;
     return pick;

@@ -756,11 +756,11 @@ private slots:
         dlg.searchBox()->setText(typed);
         QCOMPARE(dlg.grid()->currentRow(), row);
         dlg.ok();
-        QCOMPARE(session().searchResultCode, ui::gridText(dlg.grid(), row, 0));
-        QCOMPARE(session().searchResultName, ui::gridText(dlg.grid(), row, 1));
+        QVERIFY(dlg.picked());
+        QCOMPARE(dlg.picked()->code, ui::gridText(dlg.grid(), row, 0));
+        QCOMPARE(dlg.picked()->name, ui::gridText(dlg.grid(), row, 1));
         dlg.cancel();
-        QCOMPARE(session().searchResultCode, QString());
-        QCOMPARE(session().searchResultName, QString());
+        QVERIFY(!dlg.picked());
     }
 
     void pickListEdges() {
@@ -780,14 +780,14 @@ private slots:
         // A row whose name is empty hands back its code and "".
         dlg.grid()->setCurrentCell(1, 0);
         dlg.ok();
-        QCOMPARE(session().searchResultCode, QStringLiteral("2"));
-        QCOMPARE(session().searchResultName, QString());
+        QVERIFY(dlg.picked());
+        QCOMPARE(dlg.picked()->code, QStringLiteral("2"));
+        QCOMPARE(dlg.picked()->name, QString());
         // A query without rows: OK hands back nothing.
         ui::frmSearch empty;
         empty.load(QStringLiteral("SELECT FIN_YR_ID, FIN_YEAR FROM FIN_YEARS WHERE FIN_YR_ID < 0"));
-        session().searchResultCode = session().searchResultName = QString();
         empty.ok();
-        QCOMPARE(session().searchResultCode, QString());
+        QVERIFY(!empty.picked());
     }
 
     void aboutBox() {

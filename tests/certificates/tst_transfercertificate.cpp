@@ -211,10 +211,7 @@ void TestTransferCertificate::pickStaysTheScreensOwn() {
         QCOMPARE(cc.pickedEnrolment()->semId, b.semId);
         cc.reject();
     }
-    // Whatever another screen leaves in the hand-over values.
-    session().selectedSemId = b.semId;
-    session().selectedStudentId = b.studentId;
-    session().selectedAllTransection = b.holder;
+    // The character certificate search picked B meanwhile; the screen saves the student it shows.
 
     s.cmdaddClick();
     QVERIFY2((*m_msg)->shown.empty(), (*m_msg)->shown.empty() ? "" : qPrintable((*m_msg)->shown.back().text));

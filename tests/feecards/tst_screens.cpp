@@ -1,15 +1,19 @@
 #include "FeeCardFixture.h"
 #include "ScreenHelpers.h"
 #include "feecards/FeeCardScreen.h"
+#include "fees/collection/frmStudentFees.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
+#include "students/frmStudentSearch.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace telvo;
@@ -151,6 +155,58 @@ private slots:
             QVERIFY(g_shown[2].texts.contains(QStringLiteral("ESHA TC")));
             QVERIFY(!g_shown[2].texts.contains(QStringLiteral("ASHA VERMA")));
         }
+    }
+
+    // F6 at the counter opens the card of the row's enrolment, handed over as
+    // a value: a pick of another student in a search dialog meanwhile leaves
+    // the open card on its own student.
+    void cardFromTheCounterKeepsItsStudent() {
+        FeeCardFixture f;
+        ScriptedMessagesGuard msgs;
+        registerFeeCardScreens();
+        auto openCard = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* card = qobject_cast<FeeCardScreen*>(w); card && card->isVisible())
+                    return card;
+            return static_cast<FeeCardScreen*>(nullptr);
+        };
+        fees::frmStudentFees counter;
+        auto* students = counter.findChild<QTableWidget*>(QStringLiteral("vsCombo"));
+        auto cardOf = [&](const QString& name) {
+            counter.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(name);
+            counter.searchExisting();
+            QCOMPARE(students->rowCount(), 1);
+            students->setCurrentCell(0, 1);
+            QTest::keyRelease(students, Qt::Key_F6);
+        };
+        cardOf(QStringLiteral("BINA"));
+        FeeCardScreen* card = openCard();
+        QVERIFY(card);
+        QCOMPARE(card->enrolment(), qint64(2));
+
+        // Another screen's search picks ASHA.
+        {
+            students::frmStudentSearch dlg;
+            auto* grid = dlg.findChild<QTableWidget*>(QStringLiteral("vsCombo"));
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 3)->text() == QLatin1String("ASHA VERMA"))
+                    grid->setCurrentCell(r, 3);
+            dlg.pick();
+            QCOMPARE(dlg.picked()->semId, qint64(1));
+        }
+        QCOMPARE(card->enrolment(), qint64(2));
+        tick(card->findChild<QListWidget*>(QStringLiteral("lstLedger")), QStringLiteral("TUITION FEE"));
+        card->cmdOkDue_Click();
+        QCOMPARE(g_shown.size(), size_t(1));
+        QVERIFY(g_shown[0].texts.contains(QStringLiteral("BINA ROY")));
+        QVERIFY(!g_shown[0].texts.contains(QStringLiteral("ASHA VERMA")));
+
+        // F6 on another row: that row's card takes the place of the open one.
+        cardOf(QStringLiteral("DEV"));
+        QTRY_VERIFY(openCard() && openCard()->enrolment() == 4);
+        openCard()->close();
+        for (const auto& m : msgs->shown)
+            QCOMPARE(m.text, QStringLiteral("Fee Card Generated"));
     }
 
     // A student whose type has no fee structure for the class still gets a

@@ -208,10 +208,20 @@ private slots:
         frmStudentFees f;
         startJulyReceipt(f);
         setAmount(f, Fx::kHeadB, amount);
+        // Paid by cheque on a bank other than the session's: a refused save
+        // leaves the current bank as it was.
+        session().currentBankLedgerId = 99;
+        child<QRadioButton>(f, "optBank")->setChecked(true);
+        child<QComboBox>(f, "cboBank")->setCurrentIndex(0);
         f.clickAdd();
         QVERIFY(msgs->sawText(message));
         QCOMPARE(child<QPushButton>(f, "cmdadd")->text(), QStringLiteral("&Save"));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
+        QCOMPARE(session().currentBankLedgerId, 99);
+        // The same through the bank frame's Ok.
+        f.bankOk();
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
+        QCOMPARE(session().currentBankLedgerId, 99);
     }
 
     // A cheque asks for its bank; the bank chosen becomes the counter ledger.

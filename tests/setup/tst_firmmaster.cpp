@@ -315,6 +315,13 @@ private slots:
         s.clickEdit();
         QVERIFY(!s.choosePicture(notPicture));
         QVERIFY(fx.msgs->last()->text.startsWith(notPicture));
+        // A picture with 300 MB behind it is refused unread, saying its size and the limit.
+        const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
+        QVERIFY(QFile::copy(picture, huge));
+        QVERIFY(QFile::resize(huge, 300LL * 1024 * 1024));
+        QVERIFY(!s.choosePicture(huge));
+        QCOMPARE(fx.msgs->last()->text,
+                 QStringLiteral("huge.bmp is 300.0 MB; a picture file may be at most 5 MB."));
         QVERIFY(s.choosePicture(picture));
         s.clickAdd();
         const auto stored = [] {

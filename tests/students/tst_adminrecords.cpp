@@ -197,9 +197,7 @@ void TestAdminRecords::twoScreensNeverTouchEachOthersStudent() {
     admin.cmdLoadClick();
     pickOnSearch(b);
     desk.cmdLoadClick();
-    // Whatever the program-wide hand-over values now say, each screen keeps its own.
-    session().selectedStudentId = b.studentId;
-    session().selectedSemId = b.semId;
+    // Each screen keeps the student it loaded, whatever the other picked since.
     admin.cmdeditClick();
     QVERIFY(!child<QPushButton>(admin, "cmdLoad")->isEnabled()); // no Load while editing
     child<QPlainTextEdit>(admin, "txtAddress1")->setPlainText(QStringLiteral("CHANGED BY ADMIN"));
@@ -216,8 +214,6 @@ void TestAdminRecords::twoScreensNeverTouchEachOthersStudent() {
     // The desk's delete takes its own student, though the admin screen loaded another since.
     pickOnSearch(a);
     admin.cmdLoadClick();
-    session().selectedStudentId = a.studentId;
-    session().selectedSemId = a.semId;
     (*m_msg)->answers = {MessageService::Answer::Yes};
     desk.cmddeleteClick();
     QCOMPARE(count(QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID = :s"), sem(b.studentId)), 0);

@@ -162,7 +162,7 @@ void TestAdmissionScreen::admitWithAPhotoThenFindLoadChangeAndDelete() {
     QVERIFY((*m_msg)->sawText(QStringLiteral("Record Deleted")));
     QCOMPARE(count("STUDENT_MASTER"), 0);
     QCOMPARE(count("STUDENT_IMG"), 0);
-    QCOMPARE(session().selectedSemId, 0);
+    QCOMPARE(s.loadedSemId(), 0);
 }
 
 void TestAdmissionScreen::saveRefusesAnEmptyFieldOnItsTab() {
@@ -242,7 +242,7 @@ void TestAdmissionScreen::emptySearchResultLeavesNothingToDelete() {
     });
     s.cmdLoadClick();
     QCOMPARE(listed0, 0);
-    QCOMPARE(session().selectedSemId, 0);
+    QCOMPARE(s.loadedSemId(), 0);
     QCOMPARE(s.loadedAllTransection(), 0);
     QCOMPARE(child<QLineEdit>(s, "txtStudentName")->text(), QString());
     QVERIFY(!child<QPushButton>(s, "cmddelete")->isEnabled());

@@ -103,7 +103,7 @@ void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
     QVERIFY(stored->pictures[2].isEmpty());
     // After the save nothing is shown, and no chosen file waits for the next student.
     QVERIFY(s.shownPicture(1).isNull());
-    QCOMPARE(session().selectedStudentId, 0);
+    QCOMPARE(s.shownStudentId(), 0);
 }
 
 void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
@@ -128,6 +128,19 @@ void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
     QVERIFY(s.shownPicture(1).isNull());
     QVERIFY(s.shownPicture(3).isNull());
     QCOMPARE(s.shownPicture(6).pixel(0, 0), QColor(Qt::gray).rgb());
+    // An earlier version stored a picture of any size: one above the file
+    // limit stays in the database, unread, and the others show.
+    const SaveResult huge = AdmissionStore().save(sampleForm(QStringLiteral("huge")), true);
+    ImageStore().save(huge.studentId,
+                      {{1, png(Qt::red) + QByteArray(int(ui::kPictureFileLimit), '\0')}, {2, png(Qt::blue)}});
+    pickOnSearch(huge);
+    s.cmdLoadClick();
+    QVERIFY(s.shownPicture(1).isNull());
+    QCOMPARE(s.shownPicture(2).pixel(0, 0), QColor(Qt::blue).rgb());
+    QCOMPARE(value(QStringLiteral("SELECT PHOTO_LEN1 FROM STUDENT_IMG WHERE STUDENT_ID = :s"),
+                   {{":s", huge.studentId}})
+                 .toLongLong(),
+             qint64(png(Qt::red).size()) + ui::kPictureFileLimit);
 }
 
 // The screens of the menu open once: a second opening brings the open one

@@ -291,7 +291,6 @@ void TestProvisional::rightsAndEscOnTheScreen() {
     // Esc with a record shown closes the screen.
     QTest::keyClick(&s, Qt::Key_Escape);
     QVERIFY(!s.isVisible());
-    QCOMPARE(session().selectedSemId, qint64(0));
 }
 
 void TestProvisional::workstationsSavingAtOnceGetDistinctKeysAndFormNumbers() {

@@ -249,7 +249,6 @@ void TestReadmissionScreen::loadAddAndSaveTakeTheStudentBackWithANewPlan() {
     s.cmdLoadClick();
     QCOMPARE(s.loadedSemId(), former.semId);
     QCOMPARE(s.loadedRegNo(), former.regNo);
-    QCOMPARE(session().selectedSemId, former.semId);
     QCOMPARE(text(s, "txtStudentName"), QStringLiteral("GOPAL"));
     QCOMPARE(keyOf(s, "cboSemester"), std::optional<qint64>(kSecA1));
     QCOMPARE(keyOf(s, "cboCity"), std::optional<qint64>(kCity));
@@ -286,7 +285,6 @@ void TestReadmissionScreen::loadAddAndSaveTakeTheStudentBackWithANewPlan() {
     QCOMPARE((*m_msg)->shown.size(), shownBefore);
     QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Add"));
     QCOMPARE(s.loadedSemId(), qint64(0));
-    QCOMPARE(session().selectedSemId, qint64(0));
 
     const qint64 newSem = value(QStringLiteral("SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS")).toLongLong();
     db::SqlQuery q(QStringLiteral(
@@ -503,7 +501,6 @@ void TestReadmissionScreen::cancelCloseEscAndDelete() {
     // Esc again closes the screen.
     QTest::keyClick(&s, Qt::Key_Escape);
     QVERIFY(!s.isVisible());
-    QCOMPARE(session().selectedSemId, qint64(0));
 }
 
 void TestReadmissionScreen::collegeKindOpensTheCollegeEditionOfTheScreen() {

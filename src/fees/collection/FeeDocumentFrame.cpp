@@ -499,7 +499,6 @@ void FeeDocumentFrame::bankOk() {
     if (!ui::comboHasSelection(m_cboBank))
         return;
     m_bankFrame->hide();
-    session().currentBankLedgerId = int(ui::comboKey(m_cboBank));
     saveDocument();
 }
 
@@ -606,10 +605,9 @@ bool FeeDocumentFrame::gatherCommon(ReceiptInput& in) {
     in.receiptDate = m_dtpAdmissionDate->date();
     in.feeMonth = m_dtpMonth->date().month();
     in.mode = m_optBank && m_optBank->isChecked() ? PayMode::Cheque : PayMode::CashOrDraft;
-    // The bank chosen in the list is the counter ledger, and the session's bank from now on.
+    // The bank chosen in the list is the counter ledger; it becomes the
+    // session's bank once the document is saved (documentSaved).
     in.bankLedgerId = in.mode == PayMode::Cheque ? ui::comboKey(m_cboBank) : 0;
-    if (in.bankLedgerId > 0)
-        session().currentBankLedgerId = int(in.bankLedgerId);
     if (m_txtCheque) {
         in.chequeNo = m_txtCheque->text();
         in.chequeDate = m_dtpChDate->date();
@@ -631,6 +629,11 @@ bool FeeDocumentFrame::gatherCommon(ReceiptInput& in) {
         in.lines.push_back({ui::gridText(m_vsCertificates, row, 0).toLongLong(), *amount});
     }
     return true;
+}
+
+void FeeDocumentFrame::documentSaved(const ReceiptInput& in) {
+    if (in.bankLedgerId > 0)
+        session().currentBankLedgerId = int(in.bankLedgerId);
 }
 
 void FeeDocumentFrame::showRefusal(const CollectionRefusal& r) {

@@ -1,6 +1,7 @@
 #include "fees/collection/frmStudentFees.h"
 
 #include "fees/collection/DuesCalculator.h"
+#include "fees/collection/FeeCardLink.h"
 #include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/ReceiptPrint.h"
@@ -13,7 +14,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/ScreenRegistry.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -103,11 +103,8 @@ bool frmStudentFees::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && watched == m_vsCombo &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F6) {
         const int row = m_vsCombo->currentRow();
-        if (row >= 0) {
-            session().selectedSemId = ui::gridText(m_vsCombo, row, 0).toLongLong();
-            ui::ScreenRegistry::instance().open(QStringLiteral("frmFeeCardSingle"), window());
-            session().selectedSemId = 0;
-        }
+        if (row >= 0)
+            openFeeCard(ui::gridText(m_vsCombo, row, 0).toLongLong(), window());
         return true;
     }
     return FeeDocumentFrame::eventFilter(watched, event);
@@ -242,6 +239,7 @@ void frmStudentFees::saveDocument() {
         return;
     }
     m_lastSaved = saved.feesId;
+    documentSaved(in);
     // The receipt is saved: the screen goes idle whatever the print does, so
     // the same receipt can never be saved a second time.
     onLoad();

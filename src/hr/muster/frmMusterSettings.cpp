@@ -62,11 +62,13 @@ frmMusterSettings::frmMusterSettings(QWidget* parent) : QWidget(parent) {
 }
 
 void frmMusterSettings::load() {
-    if (!ui::frmSearch::loadMe(QStringLiteral("SELECT DISTINCT PARAM_TYPE, PARAM_VALUE FROM MUSTER_SETTING "
-                                              "WHERE PARAM_TYPE = 'MUSTER'"),
-                               {}, this))
+    const auto pick =
+        ui::frmSearch::loadMe(QStringLiteral("SELECT DISTINCT PARAM_TYPE, PARAM_VALUE FROM MUSTER_SETTING "
+                                             "WHERE PARAM_TYPE = 'MUSTER'"),
+                              {}, this);
+    if (!pick)
         return;
-    loadCode(session().searchResultName);
+    loadCode(pick->name);
 }
 
 void frmMusterSettings::loadCode(const QString& code) {

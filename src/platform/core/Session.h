@@ -24,23 +24,25 @@ struct NumberingFlags {
 
 // The session's audit-stamp values, written beside USER_ID by the saves that stamp.
 struct AuditStamp {
-    QVariant mbNo;        // MB_No: mainboard serial number
-    QVariant hddSerial;   // HDD_SNO: serial number of the system volume
-    QVariant localIp;     // L_IP_ADD
-    QVariant hostName;    // L_Host
-    QVariant localPort;   // L_Port
-    QVariant remoteIp;    // R_H_IP
-    QVariant recordInfo;  // RECORD_INFO
+    QVariant mbNo;       // MB_No: mainboard serial number
+    QVariant hddSerial;  // HDD_SNO: serial number of the system volume
+    QVariant localIp;    // L_IP_ADD
+    QVariant hostName;   // L_Host
+    QVariant localPort;  // L_Port
+    QVariant remoteIp;   // R_H_IP
+    QVariant recordInfo; // RECORD_INFO
 };
 
 // Program-wide state, set at start-up, log-in and firm choice and read by every screen.
 struct SessionState {
-    QString institutionKind;   // "SCHOOL" or "COLLEGE"
-    int firmScopeMode = 0;     // 1: lists, searches and reports keep to the current firm
+    QString institutionKind; // "SCHOOL" or "COLLEGE"
+    int firmScopeMode = 0;   // 1: lists, searches and reports keep to the current firm
     int currentFirmId = 0;
     QString firmName, firmInitials, firmPrefix1, firmAddress1, firmAddress2, firmPhone1, firmPhone2;
+    // The bank of fee postings: the firm's default, then the bank of the last
+    // fee document saved with a cheque (never of one refused).
     int currentBankLedgerId = 0;
-    QString currentUserId;     // USER_ID as its digits
+    QString currentUserId; // USER_ID as its digits
     QString currentUserName;
     QString financialYearText;
     QDate financialYearStart, financialYearEnd;
@@ -50,20 +52,8 @@ struct SessionState {
     QString activeModuleName;
     bool validationFailed = false;
     AuditStamp audit;
-
-    // Hand-over values of the search dialogs (0 / "" means nothing chosen).
-    QString reportSql;
-    QString searchResultCode, searchResultName;
-    QString searchMode;
-    QString dueFeesReportTitle;
-    qint64 selectedStudentId = 0;
-    qint64 selectedSemId = 0;
-    qint64 selectedAllTransection = 0;
-    qint64 selectedTcId = 0;
-    qint64 selectedBookIssueId = 0;
-    qint64 selectedStudentRequisitionId = 0;
-    qint64 selectedStaffRequisitionId = 0;
-    qint64 selectedEmployeeSno = 0;
+    // No value here hands a pick from one screen to another: a dialog gives
+    // its pick back as a value and each screen keeps the keys it loaded.
 
     int currentUserIdNumber() const { return currentUserId.toInt(); }
 };

@@ -163,6 +163,23 @@ bool Db::isOpen() const {
     return m_db.isValid() && m_db.isOpen();
 }
 
+bool Db::hasOpenTransaction() const {
+    if (m_sqlite)
+        return sqlite3_get_autocommit(m_sqlite) == 0;
+    if (m_pg)
+        return PQtransactionStatus(m_pg) != PQTRANS_IDLE && PQtransactionStatus(m_pg) != PQTRANS_UNKNOWN;
+    return m_depth > 0;
+}
+
+bool Db::rollbackOpenTransaction() {
+    const bool open = hasOpenTransaction();
+    m_depth = 0;
+    transactionEnded();
+    if (open)
+        exec(QStringLiteral("ROLLBACK"));
+    return open;
+}
+
 QString Db::serverVersion() {
     QSqlQuery q(m_db);
     if (q.exec(m_dialect.isSqlite() ? QStringLiteral("SELECT 'SQLite ' || sqlite_version()")

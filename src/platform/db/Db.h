@@ -105,6 +105,13 @@ public:
     // Transaction depth bookkeeping used by Transaction: an inner guard joins
     // the caller's transaction instead of opening its own.
     int transactionDepth() const { return m_depth; }
+    // True when the connection itself is inside a transaction (asked of the
+    // engine, whatever opened it).
+    bool hasOpenTransaction() const;
+    // Rolls back a transaction the connection still has open and forgets the
+    // depth of any guard that never ended it (the program's last-resort guard,
+    // after an error escaped the code that opened it). True when one was open.
+    bool rollbackOpenTransaction();
 
     // Runs one statement without parameters (schema, BEGIN/COMMIT); throws DbError.
     // On SQLite a statement other than a schema change is kept prepared.

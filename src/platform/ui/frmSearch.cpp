@@ -57,18 +57,18 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { ok(); });
 }
 
-bool frmSearch::loadMe(const QString& sql, const QVariantMap& binds, QWidget* parent) {
-    session().searchResultCode.clear();
-    session().searchResultName.clear();
+std::optional<SearchPick> frmSearch::loadMe(const QString& sql, const QVariantMap& binds, QWidget* parent) {
     frmSearch dlg(parent);
     try {
         dlg.load(sql, binds);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(QStringLiteral("frmSearch")));
-        return false;
+        return std::nullopt;
     }
     dlg.exec();
-    return !session().searchResultCode.isEmpty();
+    if (!dlg.picked() || dlg.picked()->code.isEmpty())
+        return std::nullopt;
+    return dlg.picked();
 }
 
 void frmSearch::load(const QString& sql, const QVariantMap& binds) {
@@ -107,16 +107,13 @@ void frmSearch::typeAhead(const QString& text) {
 
 void frmSearch::ok() {
     const int row = m_grid->currentRow();
-    if (row >= 0 && row < m_grid->rowCount()) {
-        session().searchResultCode = gridText(m_grid, row, 0);
-        session().searchResultName = gridText(m_grid, row, 1);
-    }
+    if (row >= 0 && row < m_grid->rowCount())
+        m_picked = SearchPick{gridText(m_grid, row, 0), gridText(m_grid, row, 1)};
     accept();
 }
 
 void frmSearch::cancel() {
-    session().searchResultCode.clear();
-    session().searchResultName.clear();
+    m_picked.reset();
     QDialog::reject();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QVariantMap>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -11,23 +12,27 @@ namespace telvo::ui {
 // The pick list: a modal list of the rows of a query whose first two columns
 // are a code and a name. Typing the beginning of a code or a name selects the
 // first row that begins so; OK (the button, Enter, a double-click) hands the
-// row's code and name back in session().searchResultCode / searchResultName,
-// Cancel or closing leaves both "".
+// row's code and name back as a value; Cancel or closing hands back nothing.
 //
-//   if (ui::frmSearch::loadMe("SELECT SETTING_ID, SETTING_NAME FROM MUSTER_SETTINGS WHERE UNIVERSITY_ID =
-//   :f",
-//                             {{"f", session().currentFirmId}}))
-//       use(session().searchResultCode, session().searchResultName);
+//   if (const auto pick = ui::frmSearch::loadMe("SELECT CODE, NAME FROM ... WHERE UNIVERSITY_ID = :f",
+//                                               {{"f", session().currentFirmId}}))
+//       use(pick->code, pick->name);
+struct SearchPick {
+    QString code; // the first column of the chosen row, as the list shows it
+    QString name; // the second
+};
+
 class frmSearch : public QDialog {
     Q_OBJECT
 public:
     explicit frmSearch(QWidget* parent = nullptr);
 
-    // LoadMe: empties both results, lists the rows of `sql` run with the bound
-    // values `binds`, and shows the dialog modally. A query that fails is
-    // reported through the error handler and nothing is shown. Returns true
-    // when a row was chosen.
-    static bool loadMe(const QString& sql, const QVariantMap& binds = {}, QWidget* parent = nullptr);
+    // LoadMe: lists the rows of `sql` run with the bound values `binds` and
+    // shows the dialog modally. A query that fails is reported through the
+    // error handler and nothing is shown. Gives back the row chosen (a row
+    // whose code is "" counts as none), nothing when cancelled.
+    static std::optional<SearchPick> loadMe(const QString& sql, const QVariantMap& binds = {},
+                                            QWidget* parent = nullptr);
 
     // Fills the list (the code and name of each row, NULL as ""), selects the
     // first row; throws DbError when the query fails.
@@ -36,6 +41,8 @@ public:
     void typeAhead(const QString& text);
     void ok();
     void cancel();
+    // What OK handed back; nothing before OK, after Cancel or on an empty list.
+    const std::optional<SearchPick>& picked() const { return m_picked; }
 
     QLineEdit* searchBox() const { return m_search; }
     QTableWidget* grid() const { return m_grid; }
@@ -53,6 +60,7 @@ private:
     QTableWidget* m_grid;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    std::optional<SearchPick> m_picked;
 };
 
 } // namespace telvo::ui

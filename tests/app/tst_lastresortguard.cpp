@@ -1,0 +1,143 @@
+// The application object's last-resort guard: an exception thrown from a
+// slot reached through the event dispatch is logged once, said once, leaves no
+// transaction open, and the program goes on processing events.
+#include "app/GuardedApplication.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Money.h"
+#include "platform/core/Settings.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace telvo;
+
+namespace {
+
+QStringList logRecords() {
+    QFile f(dataFile(QStringLiteral("catcherr.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList records;
+    for (const QString& line : QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QLatin1String(" Error Prompt= ")))
+            records << line;
+    return records;
+}
+
+int cities() {
+    return db::SqlQuery::scalar(
+               QStringLiteral("SELECT COUNT(*) FROM CITY_MASTER WHERE CITY_NAME = 'HALF SAVED'"))
+        .toInt();
+}
+
+// A screen whose buttons begin a write and then fail the way a handler can.
+struct FailingScreen : QWidget {
+    QPushButton* overflow = new QPushButton(QStringLiteral("Overflow"), this);
+    QPushButton* other = new QPushButton(QStringLiteral("Other"), this);
+    QPushButton* works = new QPushButton(QStringLiteral("Works"), this);
+    int worked = 0;
+    explicit FailingScreen(QWidget* parent) : QWidget(parent) {
+        setWindowTitle(QStringLiteral("Fees Collection"));
+        auto* v = new QVBoxLayout(this);
+        for (QPushButton* b : {overflow, other, works})
+            v->addWidget(b);
+        connect(overflow, &QPushButton::clicked, this, [] {
+            db::Db& d = db::Db::main();
+            d.exec(d.dialect().beginWrite());
+            d.exec(
+                QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990001, 'HALF SAVED')"));
+            (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws MoneyOverflow
+        });
+        connect(other, &QPushButton::clicked, this, [] { throw 42; });
+        connect(works, &QPushButton::clicked, this, [this] { ++worked; });
+    }
+};
+
+} // namespace
+
+class TestLastResortGuard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exceptionFromSlotIsCaughtLoggedOnceAndTheProgramGoesOn() {
+        QVERIFY(qobject_cast<app::GuardedApplication*>(QCoreApplication::instance()));
+        test::TestDb tdb;
+        QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
+        ScriptedMessagesGuard msgs;
+        // The screen inside the main window, as the program shows its screens.
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("T E L V O"));
+        auto* layout = new QVBoxLayout(&main);
+        FailingScreen& screen = *new FailingScreen(&main);
+        layout->addWidget(&screen);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        // A click whose handler opened a transaction, wrote a row and overflowed.
+        QTest::mouseClick(screen.overflow, Qt::LeftButton);
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, app::GuardedApplication::escapedMessage());
+        QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
+        QStringList records = logRecords();
+        QCOMPARE(records.size(), 1);
+        QVERIFY2(records[0].startsWith(QStringLiteral(" Error Prompt= 6-The amount is too large.-")),
+                 qPrintable(records[0]));
+        QVERIFY2(records[0].endsWith(QStringLiteral("-Fees Collection")), qPrintable(records[0]));
+        QVERIFY(!tdb.db().hasOpenTransaction());
+        QCOMPARE(tdb.db().transactionDepth(), 0);
+        QCOMPARE(cities(), 0); // the half-done write went with the rollback
+
+        // The program goes on: events are still delivered and handled.
+        bool timerRan = false;
+        QTimer::singleShot(0, &screen, [&] { timerRan = true; });
+        QTRY_VERIFY(timerRan);
+        QTest::mouseClick(screen.works, Qt::LeftButton);
+        QCOMPARE(screen.worked, 1);
+
+        // An exception of no known type, from a key press: one more record and message.
+        screen.other->setFocus();
+        QTest::keyClick(screen.other, Qt::Key_Space);
+        QCOMPARE(int(msgs->shown.size()), 2);
+        records = logRecords();
+        QCOMPARE(records.size(), 2);
+        QVERIFY2(records[1].startsWith(QStringLiteral(" Error Prompt= 51-Unknown exception-")),
+                 qPrintable(records[1]));
+
+        // From a timer (no control receives it): the record names the screen of the focus.
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        screen.works->setFocus();
+        QTimer::singleShot(0, [] { throw std::runtime_error("late failure"); });
+        QTRY_COMPARE(int(msgs->shown.size()), 3);
+        records = logRecords();
+        QCOMPARE(records.size(), 3);
+        QVERIFY2(records[2].startsWith(QStringLiteral(" Error Prompt= 51-late failure-")),
+                 qPrintable(records[2]));
+        QVERIFY2(records[2].endsWith(QStringLiteral("-Fees Collection")), qPrintable(records[2]));
+
+        // And a save afterwards runs in a transaction of its own as usual.
+        {
+            db::Transaction t;
+            tdb.db().exec(
+                QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990002, 'HALF SAVED')"));
+            t.commit();
+        }
+        QCOMPARE(cities(), 1);
+        QVERIFY(!tdb.db().hasOpenTransaction());
+        QCOMPARE(int(msgs->shown.size()), 3);
+    }
+};
+
+int main(int argc, char** argv) {
+    app::GuardedApplication app(argc, argv);
+    TestLastResortGuard t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_lastresortguard.moc"
