@@ -1,6 +1,7 @@
 #include "fees/setup/SetupMasters.h"
 
 #include "platform/core/Session.h"
+#include "platform/ui/FieldBehaviour.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -171,7 +172,24 @@ bool frmLateFee::checkBeforeSave() {
     return true;
 }
 
+namespace {
+void showBankIdTooShort() {
+    messages().show(QStringLiteral("Enter Atleast 3 Characters"), QStringLiteral("SYS Error 1005"),
+                    MessageService::Icon::Warning);
+}
+} // namespace
+
 frmBankMaster::frmBankMaster(QWidget* parent) : MasterScreen(bankDefinition(), parent) {
+    // The bank ID is checked as it is left for another field of the entry, as
+    // the other fields are; moving onto a button (Cancel above all) is no leaving.
+    QLineEdit* code = textField(QStringLiteral("txtBankID"));
+    QWidget* entry = code->parentWidget();
+    ui::refuseLeaving(
+        code,
+        [code, entry](QWidget* next) {
+            return next && entry->isAncestorOf(next) && code->text().trimmed().size() < 3;
+        },
+        showBankIdTooShort);
     load();
 }
 
@@ -179,8 +197,7 @@ bool frmBankMaster::checkBeforeSave() {
     QLineEdit* code = textField(QStringLiteral("txtBankID"));
     if (code->text().trimmed().size() >= 3)
         return true;
-    messages().show(QStringLiteral("Enter Atleast 3 Characters"), QStringLiteral("SYS Error 1005"),
-                    MessageService::Icon::Warning);
+    showBankIdTooShort();
     code->setFocus();
     return false;
 }

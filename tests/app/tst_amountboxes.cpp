@@ -1,0 +1,402 @@
+// The one amount bound (10,00,00,000.00 rupees) in every amount box and cell,
+// on the real screens: the bound typed is taken, one paisa past is refused
+// where it is typed with the one message, a 16- or 21-digit text is refused
+// (never cut: nothing is stored), and the writer behind the screen refuses a
+// figure past the bound itself. One row per box or cell; an area adds its own
+// boxes with a row each.
+#include "fees/collection/ReceiptWriter.h"
+#include "fees/collection/frmStudentFees.h"
+#include "fees/setup/SetupMasters.h"
+#include "fixtures/GridTyping.h"
+#include "fixtures/TestDb.h"
+#include "library/BookBankScreen.h"
+#include "library/BookBankWriter.h"
+#include "library/CirculationFixture.h"
+#include "library/MembershipWriter.h"
+#include "library/NoDuesWriter.h"
+#include "library/StaffMembership.h"
+#include "library/frmNoDues.h"
+#include "library/frmStaffLibReg.h"
+#include "library/frmStudentLibReg.h"
+#include "masters/Screens.h"
+#include "platform/core/AmountBound.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MasterScreen.h"
+#include "transport/Screens.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace telvo;
+namespace circ = telvo::test::circulation;
+
+namespace {
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// The answers the scripted message service gives to the next questions.
+void answer(std::vector<MessageService::Answer> answers) {
+    dynamic_cast<ScriptedMessages&>(messages()).answers = std::move(answers);
+}
+
+std::optional<qint64> storedAmount(const QString& sql) {
+    db::SqlQuery q(sql);
+    q.exec();
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+// One amount box or cell of a screen and the writer that stores it.
+struct AmountBox {
+    const char* screen;  // the screen's window name
+    const char* control; // the box, or the grid and its column
+    const char* writer;  // the writer that stores what it holds
+    // Makes the rows the screen needs and opens it ready to take the amount
+    // (an entry begun, what else the save needs filled in).
+    std::function<std::unique_ptr<QWidget>()> open;
+    // Types the text where the amount is typed, as a clerk does, and moves on
+    // (the box left for another field, the cell's edit committed).
+    std::function<void(QWidget* screen, const QString& text)> type;
+    // The screen's own save; true when it stored the entry.
+    std::function<bool(QWidget* screen)> save;
+    // The amount the saved entry holds, in paise (none: nothing stored).
+    std::function<std::optional<qint64>()> stored;
+    // The writer called directly with `amount`: its refusal (empty: stored).
+    std::function<QString(Money amount)> writeDirect;
+};
+
+// A text box typed into as a clerk types (the box selects what it holds as it
+// takes the focus, each key passes its filter) and left for `next`.
+void typeInBox(QWidget* screen, const char* box, const char* next, const QString& text) {
+    auto* e = child<QLineEdit>(screen, box);
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    child<QWidget>(screen, next)->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20); // a refusal is told once the focus has settled
+}
+
+// A cell of a grid typed over through its edit box and left for the next cell.
+void typeInCell(QWidget* screen, const char* grid, int row, int column, const QString& text) {
+    auto* g = child<QTableWidget>(screen, grid);
+    QVERIFY(test::enterIntoCell(g, row, column, text));
+    QTest::qWait(20);
+}
+
+std::unique_ptr<ui::MasterScreen> openedMaster(ui::MasterScreen* s,
+                                               const std::function<void(ui::MasterScreen&)>& fill) {
+    std::unique_ptr<ui::MasterScreen> screen(s);
+    screen->onAdd();
+    fill(*screen);
+    return screen;
+}
+
+// A master screen's amount field: its writer is the master row writer.
+AmountBox masterBox(const char* screen, const char* box, const char* next, const char* table,
+                    const char* column, const char* where, std::function<ui::MasterScreen*()> make,
+                    std::function<void(ui::MasterScreen&)> fill, QStringList columns, QVariantList values) {
+    AmountBox r{screen, box, "writeMasterRow", {}, {}, {}, {}, {}};
+    r.open = [make, fill]() -> std::unique_ptr<QWidget> { return openedMaster(make(), fill); };
+    r.type = [box, next](QWidget* s, const QString& t) { typeInBox(s, box, next, t); };
+    r.save = [](QWidget* s) { return static_cast<ui::MasterScreen*>(s)->onSave(); };
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(QLatin1String(column), QLatin1String(table), QLatin1String(where));
+    r.stored = [sql] { return storedAmount(sql); };
+    r.writeDirect = [make, column, columns, values](Money m) {
+        std::unique_ptr<ui::MasterScreen> s(make());
+        try {
+            ui::writeMasterRow(db::Db::main(), s->definition(), QStringList(columns) << QLatin1String(column),
+                               QVariantList(values) << m.toVariant(), std::nullopt);
+        } catch (const db::DbError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    return r;
+}
+
+void allowEverything() {
+    ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+}
+
+int rowOfEnrolment(QTableWidget* g, qint64 semId) {
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (ui::gridText(g, r, 0).toLongLong() == semId)
+            return r;
+    return -1;
+}
+
+// The student membership screen with enrolment 1 chosen for editing.
+std::unique_ptr<QWidget> openMembership() {
+    circ::seedSchool();
+    circ::addStudent(1, QStringLiteral("ASHA"));
+    circ::grantRights(QStringLiteral("STUDENT LIBRARY MEMBERSHIP"), QStringLiteral("YYYYYY"));
+    auto s = std::make_unique<library::frmStudentLibReg>();
+    s->FillFromCombo(rowOfEnrolment(s->search()->grid(), 1));
+    s->OnEdit();
+    child<QLineEdit>(s.get(), "txtPrefix")->setText(QStringLiteral("L"));
+    child<QLineEdit>(s.get(), "txtFormNo")->setText(QStringLiteral("7"));
+    return s;
+}
+
+AmountBox membershipBox(const char* box, const char* next, const char* column, bool membershipFee) {
+    AmountBox r{"frmStudentLibReg", box, "MembershipWriter::replace", openMembership, {}, {}, {}, {}};
+    r.type = [box, next](QWidget* s, const QString& t) { typeInBox(s, box, next, t); };
+    r.save = [](QWidget* s) { return static_cast<library::frmStudentLibReg*>(s)->OnSave(); };
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM STUDENT_LIB_REG WHERE SEM_ID = 1").arg(QLatin1String(column));
+    r.stored = [sql] { return storedAmount(sql); };
+    r.writeDirect = [membershipFee](Money m) {
+        library::Membership ms;
+        ms.prefix = QStringLiteral("L");
+        ms.number = 8;
+        ms.numberText = QStringLiteral("L-8");
+        ms.date = QDate(2024, 7, 1);
+        (membershipFee ? ms.membershipFee : ms.formFee) = m;
+        try {
+            library::MembershipWriter().replace(1, ms);
+        } catch (const library::MembershipRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
+// The staff membership grid with one employee, nothing typed for him yet.
+std::unique_ptr<QWidget> openStaffGrid() {
+    circ::seedSchool();
+    circ::seedStaff();
+    circ::addEmployee(1, QStringLiteral("RAJ"));
+    return std::make_unique<library::frmStaffLibReg>();
+}
+
+AmountBox staffGridCell(const char* control, int column, const char* dbColumn, bool formFee) {
+    AmountBox r{"frmStaffLibReg", control, "StaffMembershipWriter::save", openStaffGrid, {}, {}, {}, {}};
+    r.type = [column](QWidget* s, const QString& t) { typeInCell(s, "MSFlexGrid1", 0, column, t); };
+    r.save = [](QWidget* s) { return static_cast<library::frmStaffLibReg*>(s)->SaveData(); };
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG WHERE SNO = 1").arg(QLatin1String(dbColumn));
+    r.stored = [sql] { return storedAmount(sql); };
+    r.writeDirect = [formFee](Money m) {
+        library::StaffMembershipWriter w;
+        QList<library::StaffMemberRow> rows = w.load();
+        rows[0].prefix = QStringLiteral("L");
+        rows[0].number = QStringLiteral("13");
+        (formFee ? rows[0].formFee : rows[0].regFee) = m.toString();
+        rows[0].edited = true;
+        try {
+            w.save(rows);
+        } catch (const library::StaffMembershipRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
+// The no-dues screen with enrolment 1 chosen and the stand's clearance begun.
+std::unique_ptr<QWidget> openNoDues() {
+    circ::seedSchool();
+    circ::addStudent(1, QStringLiteral("ASHA"));
+    circ::grantRights(QStringLiteral("LIBRARY NO DUES"), QStringLiteral("YYYYYY"));
+    library::frmNoDues::setShower([](report::Report&) {});
+    auto s = std::make_unique<library::frmNoDues>();
+    s->FillFromCombo(0);
+    s->OnEdit();
+    s->chooseDepartment(library::Department::Stand);
+    return s;
+}
+
+AmountBox noDuesBox() {
+    AmountBox r{"frmNoDues", "txtNoDuesFine", "NoDuesWriter::clear", openNoDues, {}, {}, {}, {}};
+    r.type = [](QWidget* s, const QString& t) { typeInBox(s, "txtNoDuesFine", "txtRemark", t); };
+    r.save = [](QWidget* s) {
+        answer({MessageService::Answer::No}); // "Do you want to Check Entries": no, clear now
+        return static_cast<library::frmNoDues*>(s)->issueNoDues();
+    };
+    r.stored = [] { return storedAmount(QStringLiteral("SELECT FINE4 FROM NO_DUES")); };
+    r.writeDirect = [](Money m) {
+        library::Clearance c;
+        c.department = library::Department::Stand;
+        c.date = QDate(2025, 3, 20);
+        c.fineText = m.toString();
+        try {
+            library::NoDuesWriter().clear(1, c);
+        } catch (const library::NoDuesRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
+// The book bank issue screen with a voucher begun for enrolment 1 and copy 101 picked.
+std::unique_ptr<QWidget> openBookBank() {
+    circ::seedSchool();
+    circ::addStudent(1, QStringLiteral("ASHA"));
+    circ::addCopy(101);
+    circ::addCopy(102, QStringLiteral("GEOMETRY"));
+    circ::grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+    auto s = std::make_unique<library::frmBookBankIssue>();
+    s->OnAdd();
+    s->pickStudent(1);
+    s->pickCopy(101);
+    return s;
+}
+
+library::BankLine bankLine(qint64 copy, Money deposit) {
+    library::BankLine l;
+    l.accessionNo = copy;
+    l.deposit = deposit;
+    l.issued = QDate(2024, 7, 10);
+    return l;
+}
+
+AmountBox bookBankBox(const char* box, const char* next) {
+    AmountBox r{"frmBookBankIssue", box, "BookBankWriter::saveIssue", openBookBank, {}, {}, {}, {}};
+    r.type = [box, next](QWidget* s, const QString& t) { typeInBox(s, box, next, t); };
+    r.save = [](QWidget* s) {
+        auto* b = static_cast<library::frmBookBankIssue*>(s);
+        // The line is added ("add more books?" answered No), then the voucher saved.
+        answer({MessageService::Answer::No});
+        if (!b->insertLine())
+            return false;
+        return b->OnSave();
+    };
+    r.stored = [] { return storedAmount(QStringLiteral("SELECT TOT_AMT FROM BOOK_BANK_ISSUE_DTL")); };
+    r.writeDirect = [](Money m) {
+        try {
+            library::BookBankWriter().saveIssue(0, QStringLiteral("BB"), 1, QDate(2024, 7, 10),
+                                                {bankLine(101, m)}, QString());
+        } catch (const library::BookBankRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
+QList<AmountBox> rows() {
+    QList<AmountBox> r;
+    const auto area = [] { return masters::createMaster(QStringLiteral("frmAreaMaster")); };
+    r << masterBox("frmAreaMaster", "txtCharge", "txtAreaName", "AREA_MASTER", "AREA_CHARGE1", "AREA_ID <> 1",
+                   area,
+                   [](ui::MasterScreen& s) {
+                       s.textField(QStringLiteral("txtAreaName"))->setText(QStringLiteral("NORTH"));
+                   },
+                   {QStringLiteral("AREA_NAME")}, {QStringLiteral("SOUTH")});
+    const auto lateFee = []() -> ui::MasterScreen* { return new fees::frmLateFee; };
+    r << masterBox(
+        "frmLateFee", "txtPenalty", "txtRange", "LATE_FEE_SCHEDULE", "PENALTY_AMT", "1 = 1", lateFee,
+        [](ui::MasterScreen& s) { s.textField(QStringLiteral("txtRange"))->setText(QStringLiteral("1-10")); },
+        {QStringLiteral("DAY_RANGE"), QStringLiteral("UNIVERSITY_ID")}, {QStringLiteral("11-20"), 1});
+    const auto bank = []() -> ui::MasterScreen* { return new fees::frmBankMaster; };
+    r << masterBox("frmBankMaster", "txtOpeningBalance", "txtBank", "BANK_MASTER", "OPENING", "1 = 1", bank,
+                   [](ui::MasterScreen& s) {
+                       s.textField(QStringLiteral("txtBankID"))->setText(QStringLiteral("SBI"));
+                       s.textField(QStringLiteral("txtBank"))->setText(QStringLiteral("STATE BANK"));
+                       s.textField(QStringLiteral("txtAccount"))->setText(QStringLiteral("1234"));
+                   },
+                   {QStringLiteral("BANK_ID"), QStringLiteral("Bank_Name"), QStringLiteral("Account_No")},
+                   {QStringLiteral("PNB"), QStringLiteral("PUNJAB BANK"), QStringLiteral("99")});
+    const auto vehicle = [] {
+        db::SqlQuery::run(QStringLiteral(
+            "INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) SELECT 1, 'BUS' WHERE NOT "
+            "EXISTS (SELECT 1 FROM VEHICLE_TYPE_MASTER WHERE VEHICLE_TYPE_ID = 1)"));
+        return static_cast<ui::MasterScreen*>(new transport::frmVehicleMaster);
+    };
+    r << masterBox(
+        "frmVehicleMaster", "txtAmount", "txtHiredFrom", "VEHICLE_MASTER", "INSURANCE_AMT", "1 = 1", vehicle,
+        [](ui::MasterScreen& s) {
+            s.comboField(QStringLiteral("cboVehicleType"))->setCurrentIndex(0);
+            s.textField(QStringLiteral("txtVehicleNo"))->setText(QStringLiteral("UP-14"));
+        },
+        {QStringLiteral("VEHICLE_TYPE_ID"), QStringLiteral("VEHICLE_NO"), QStringLiteral("UNIVERSITY_ID")},
+        {1, QStringLiteral("UP-15"), 1});
+    r << membershipBox("txtCourseAmt", "txtEnrollmentNo", "MEMBERSHIP_FEE", true);
+    r << membershipBox("txtEnrollmentNo", "txtCourseAmt", "FORM_FEE", false);
+    r << staffGridCell("MSFlexGrid1 FORM FEE", 10, "FORM_FEE", true);
+    r << staffGridCell("MSFlexGrid1 REG FEE", 11, "MEMBERSHIP_FEE", false);
+    r << noDuesBox();
+    r << bookBankBox("txtDeposit", "txtAdd");
+    return r;
+}
+
+const QString kOnePaisaPast = QStringLiteral("100000000.01");
+const QString kSixteenDigits = QStringLiteral("1234567890123456");
+const QString kTwentyOneDigits = QStringLiteral("123456789012345678901");
+
+} // namespace
+
+class TestAmountBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { allowEverything(); }
+
+    void everyBox_data() {
+        QTest::addColumn<int>("row");
+        const QList<AmountBox> all = rows();
+        for (int i = 0; i < all.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 / %3")
+                                         .arg(QLatin1String(all[i].screen), QLatin1String(all[i].control),
+                                              QLatin1String(all[i].writer))))
+                << i;
+    }
+    void everyBox() {
+        QFETCH(int, row);
+        const AmountBox box = rows().at(row);
+        test::TestDb t;
+        session().currentFirmId = 1;
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<QWidget> screen = box.open();
+        QVERIFY(test::activate(screen.get()));
+
+        // Past the bound, by a paisa or by many digits: refused where typed,
+        // with the one message.
+        for (const QString& text : {kOnePaisaPast, kSixteenDigits, kTwentyOneDigits}) {
+            const size_t before = msgs->shown.size();
+            box.type(screen.get(), text);
+            QTRY_VERIFY2(msgs->shown.size() > before, qPrintable(text));
+            QCOMPARE(msgs->shown.at(before).text, amountBoundMessage());
+        }
+        // Saved as it stands (the last text typed, or the cell as it was): never cut.
+        box.save(screen.get());
+        QTest::qWait(20);
+        QCOMPARE(box.stored(), std::optional<qint64>());
+
+        // The writer itself refuses a paisa past the bound, and stores nothing.
+        const QString refusal = box.writeDirect(kLargestAmount + Money::fromPaise(1));
+        QVERIFY2(refusal.contains(largestAmountText()), qPrintable(refusal));
+        QCOMPARE(box.stored(), std::optional<qint64>());
+
+        // The bound itself is taken where typed and stored as typed.
+        const size_t before = msgs->shown.size();
+        box.type(screen.get(), QStringLiteral("100000000"));
+        for (size_t i = before; i < msgs->shown.size(); ++i)
+            QVERIFY2(msgs->shown[i].text != amountBoundMessage(), "the bound itself refused");
+        QVERIFY2(box.save(screen.get()), msgs->last() ? qPrintable(msgs->last()->text) : "");
+        QCOMPARE(box.stored(), std::optional<qint64>(kLargestAmount.paise()));
+    }
+};
+
+QTEST_MAIN(TestAmountBoxes)
+#include "tst_amountboxes.moc"
