@@ -4,11 +4,15 @@
 // (never cut: nothing is stored), and the writer behind the screen refuses a
 // figure past the bound itself. One row per box or cell; an area adds its own
 // boxes with a row each.
+#include "feecollection/CollectionFixture.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fees/setup/SetupMasters.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
+#include "frontoffice/FrontOfficeFixture.h"
+#include "frontoffice/FrontOfficeReports.h"
+#include "frontoffice/frmStudentEnquiryFee.h"
 #include "library/BookBankScreen.h"
 #include "library/BookBankWriter.h"
 #include "library/CirculationFixture.h"
@@ -30,6 +34,7 @@
 #include "transport/Screens.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,6 +74,8 @@ struct AmountBox {
     const char* screen;  // the screen's window name
     const char* control; // the box, or the grid and its column
     const char* writer;  // the writer that stores what it holds
+    // The database of the row (a fixture that owns it); none: a new test database.
+    std::function<std::shared_ptr<void>()> database;
     // Makes the rows the screen needs and opens it ready to take the amount
     // (an entry begun, what else the save needs filled in).
     std::function<std::unique_ptr<QWidget>()> open;
@@ -113,7 +120,7 @@ std::unique_ptr<ui::MasterScreen> openedMaster(ui::MasterScreen* s,
 AmountBox masterBox(const char* screen, const char* box, const char* next, const char* table,
                     const char* column, const char* where, std::function<ui::MasterScreen*()> make,
                     std::function<void(ui::MasterScreen&)> fill, QStringList columns, QVariantList values) {
-    AmountBox r{screen, box, "writeMasterRow", {}, {}, {}, {}, {}};
+    AmountBox r{screen, box, "writeMasterRow", {}, {}, {}, {}, {}, {}};
     r.open = [make, fill]() -> std::unique_ptr<QWidget> { return openedMaster(make(), fill); };
     r.type = [box, next](QWidget* s, const QString& t) { typeInBox(s, box, next, t); };
     r.save = [](QWidget* s) { return static_cast<ui::MasterScreen*>(s)->onSave(); };
@@ -131,6 +138,17 @@ AmountBox masterBox(const char* screen, const char* box, const char* next, const
         return QString();
     };
     return r;
+}
+
+// The cashier's rights on the fee collection screen.
+void grantFeesCollection() {
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, STATUS) VALUES "
+                       "(1, 'CASHIER', 1, 'Active')"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, "
+        "SEARCH_STATUS, DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT 1, 1, SUB_MENU_ID, "
+        "'Y', 'Y', 'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER WHERE SUB_MENU_NAME = 'FEES COLLECTION'"));
 }
 
 void allowEverything() {
@@ -158,7 +176,7 @@ std::unique_ptr<QWidget> openMembership() {
 }
 
 AmountBox membershipBox(const char* box, const char* next, const char* column, bool membershipFee) {
-    AmountBox r{"frmStudentLibReg", box, "MembershipWriter::replace", openMembership, {}, {}, {}, {}};
+    AmountBox r{"frmStudentLibReg", box, "MembershipWriter::replace", {}, openMembership, {}, {}, {}, {}};
     r.type = [box, next](QWidget* s, const QString& t) { typeInBox(s, box, next, t); };
     r.save = [](QWidget* s) { return static_cast<library::frmStudentLibReg*>(s)->OnSave(); };
     const QString sql =
@@ -190,7 +208,7 @@ std::unique_ptr<QWidget> openStaffGrid() {
 }
 
 AmountBox staffGridCell(const char* control, int column, const char* dbColumn, bool formFee) {
-    AmountBox r{"frmStaffLibReg", control, "StaffMembershipWriter::save", openStaffGrid, {}, {}, {}, {}};
+    AmountBox r{"frmStaffLibReg", control, "StaffMembershipWriter::save", {}, openStaffGrid, {}, {}, {}, {}};
     r.type = [column](QWidget* s, const QString& t) { typeInCell(s, "MSFlexGrid1", 0, column, t); };
     r.save = [](QWidget* s) { return static_cast<library::frmStaffLibReg*>(s)->SaveData(); };
     const QString sql =
@@ -227,7 +245,7 @@ std::unique_ptr<QWidget> openNoDues() {
 }
 
 AmountBox noDuesBox() {
-    AmountBox r{"frmNoDues", "txtNoDuesFine", "NoDuesWriter::clear", openNoDues, {}, {}, {}, {}};
+    AmountBox r{"frmNoDues", "txtNoDuesFine", "NoDuesWriter::clear", {}, openNoDues, {}, {}, {}, {}};
     r.type = [](QWidget* s, const QString& t) { typeInBox(s, "txtNoDuesFine", "txtRemark", t); };
     r.save = [](QWidget* s) {
         answer({MessageService::Answer::No}); // "Do you want to Check Entries": no, clear now
@@ -272,7 +290,7 @@ library::BankLine bankLine(qint64 copy, Money deposit) {
 }
 
 AmountBox bookBankBox(const char* box, const char* next) {
-    AmountBox r{"frmBookBankIssue", box, "BookBankWriter::saveIssue", openBookBank, {}, {}, {}, {}};
+    AmountBox r{"frmBookBankIssue", box, "BookBankWriter::saveIssue", {}, openBookBank, {}, {}, {}, {}};
     r.type = [box, next](QWidget* s, const QString& t) { typeInBox(s, box, next, t); };
     r.save = [](QWidget* s) {
         auto* b = static_cast<library::frmBookBankIssue*>(s);
@@ -288,6 +306,55 @@ AmountBox bookBankBox(const char* box, const char* next) {
             library::BookBankWriter().saveIssue(0, QStringLiteral("BB"), 1, QDate(2024, 7, 10),
                                                 {bankLine(101, m)}, QString());
         } catch (const library::BookBankRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
+// The enquiry fee screen with one enquiry chosen for its receipt.
+AmountBox enquiryFeeBox() {
+    AmountBox r{"frmStudentEnquiryFeeSch",
+                "txtAmount",
+                "FormFeeReceiptWriter::saveOnEnquiry",
+                {},
+                {},
+                {},
+                {},
+                {},
+                {}};
+    r.database = [] {
+        auto fx = std::make_shared<test::FrontOfficeFixture>();
+        test::FrontOfficeFixture::grantRights(QStringLiteral("ENQUIRY FORM/PROSPECTUS FEE"),
+                                              QStringLiteral("YYNYYY"));
+        frontoffice::setReceiptPrintHook([](report::Report&) { return true; });
+        frontoffice::EnquiryWriter().save(
+            test::FrontOfficeFixture::enquiry(QStringLiteral("ASHA"), 1, QDate::currentDate()),
+            frontoffice::Edition::school(), std::nullopt);
+        return std::shared_ptr<void>(fx.get(), [fx](void*) mutable {
+            frontoffice::setReceiptPrintHook({});
+            fx.reset();
+        });
+    };
+    r.open = []() -> std::unique_ptr<QWidget> {
+        auto s = std::make_unique<frontoffice::frmStudentEnquiryFee>(frontoffice::Edition::school());
+        s->fillFromCombo(0);
+        child<QPushButton>(s.get(), "cmdedit")->click();
+        return s;
+    };
+    r.type = [](QWidget* s, const QString& t) { typeInBox(s, "txtAmount", "txtRemark", t); };
+    r.save = [](QWidget* s) { return static_cast<frontoffice::frmStudentEnquiryFee*>(s)->onSave(); };
+    r.stored = [] { return storedAmount(QStringLiteral("SELECT FEE_AMOUNT FROM STUDENT_ENQUIRY_FEE")); };
+    r.writeDirect = [](Money m) {
+        frontoffice::FormFeeInput in;
+        in.date = QDate::currentDate();
+        in.amount = m;
+        const qint64 enquiry =
+            db::SqlQuery::scalar(QStringLiteral("SELECT MIN(ENQUIRY_ID) FROM STUDENT_ENQUIRY")).toLongLong();
+        try {
+            frontoffice::FormFeeReceiptWriter().saveOnEnquiry(enquiry, in);
+        } catch (const frontoffice::Refusal& e) {
             return e.message();
         }
         return QString();
@@ -332,12 +399,25 @@ QList<AmountBox> rows() {
         },
         {QStringLiteral("VEHICLE_TYPE_ID"), QStringLiteral("VEHICLE_NO"), QStringLiteral("UNIVERSITY_ID")},
         {1, QStringLiteral("UP-15"), 1});
+    const auto course = [] { return masters::createMaster(QStringLiteral("frmCourseMaster")); };
+    r << masterBox("frmCourseMaster", "txtFee", "txtCourseName", "COURSE_MASTER", "COURSE_FEE1", "1 = 1",
+                   course,
+                   [](ui::MasterScreen& s) {
+                       s.comboField(QStringLiteral("cboUniversity"))->setCurrentIndex(0);
+                       s.textField(QStringLiteral("txtCourseCode"))->setText(QStringLiteral("V"));
+                       s.textField(QStringLiteral("txtCourseName"))->setText(QStringLiteral("CLASS V"));
+                       s.comboField(QStringLiteral("cboCategory"))->setEditText(QStringLiteral("GENERAL"));
+                   },
+                   {QStringLiteral("UNIVERSITY_ID"), QStringLiteral("COURSE_NAME"),
+                    QStringLiteral("COURSE_CATEGORY_ID")},
+                   {1, QStringLiteral("CLASS X"), 1});
     r << membershipBox("txtCourseAmt", "txtEnrollmentNo", "MEMBERSHIP_FEE", true);
     r << membershipBox("txtEnrollmentNo", "txtCourseAmt", "FORM_FEE", false);
     r << staffGridCell("MSFlexGrid1 FORM FEE", 10, "FORM_FEE", true);
     r << staffGridCell("MSFlexGrid1 REG FEE", 11, "MEMBERSHIP_FEE", false);
     r << noDuesBox();
     r << bookBankBox("txtDeposit", "txtAdd");
+    r << enquiryFeeBox();
     return r;
 }
 
@@ -364,8 +444,9 @@ private slots:
     void everyBox() {
         QFETCH(int, row);
         const AmountBox box = rows().at(row);
-        test::TestDb t;
-        session().currentFirmId = 1;
+        const std::shared_ptr<void> data = box.database ? box.database() : std::make_shared<test::TestDb>();
+        if (!box.database)
+            session().currentFirmId = 1;
         ScriptedMessagesGuard msgs;
         std::unique_ptr<QWidget> screen = box.open();
         QVERIFY(test::activate(screen.get()));
@@ -395,6 +476,114 @@ private slots:
             QVERIFY2(msgs->shown[i].text != amountBoundMessage(), "the bound itself refused");
         QVERIFY2(box.save(screen.get()), msgs->last() ? qPrintable(msgs->last()->text) : "");
         QCOMPARE(box.stored(), std::optional<qint64>(kLargestAmount.paise()));
+    }
+
+    // The book bank voucher's total stays within the bound: the book whose
+    // deposit would pass it is refused at Insert, naming the book, and the
+    // writer refuses two deposits at the bound.
+    void bookBankVoucherTotal() {
+        test::TestDb t;
+        session().currentFirmId = 1;
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<QWidget> w = openBookBank();
+        auto* issue = static_cast<library::frmBookBankIssue*>(w.get());
+        child<QLineEdit>(issue, "txtDeposit")->setText(QStringLiteral("100000000"));
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue->insertLine());
+        issue->pickCopy(102);
+        child<QLineEdit>(issue, "txtDeposit")->setText(QStringLiteral("0.01"));
+        QVERIFY(!issue->insertLine());
+        QVERIFY2(msgs->last()->text.contains(QStringLiteral("102-S")) &&
+                     msgs->last()->text.contains(largestAmountText()),
+                 qPrintable(msgs->last()->text));
+        QCOMPARE(issue->lines().size(), 1);
+        try {
+            library::BookBankWriter().saveIssue(
+                0, QStringLiteral("BB"), 1, QDate(2024, 7, 10),
+                {bankLine(101, kLargestAmount), bankLine(102, kLargestAmount)}, QString());
+            QFAIL("two deposits at the bound saved");
+        } catch (const library::BookBankRefused& e) {
+            QCOMPARE(e.message(), library::BookBankWriter::depositsPastBound());
+        }
+        QCOMPARE(circ::rows(QStringLiteral("BOOK_BANK_ISSUE")), 0);
+        QCOMPARE(circ::rows(QStringLiteral("BOOK_BANK_ISSUE_DTL")), 0);
+    }
+
+    // The count of notes on the receipt screen: a 17-digit count typed into a
+    // QTY cell and Enter pressed is refused with the writer's words (no
+    // crash, the cell as it was, the total unchanged); 99,999 notes are taken.
+    void notesCountOnTheReceiptScreen() {
+        test::CollectionFixture fx;
+        grantFeesCollection();
+        ScriptedMessagesGuard msgs;
+        fees::frmStudentFees::setPrintHook([](report::Report&, QWidget*) {});
+        fees::frmStudentFees f;
+        QVERIFY(test::activate(&f));
+        f.clickAdd();
+        child<QComboBox>(&f, "cboRegNo")->setEditText(QStringLiteral("ash"));
+        f.searchStudent();
+        f.pickStudent();
+        child<QDateEdit>(&f, "dtpMonth")->setDate(QDate(2024, 7, 1));
+        f.fillInstallments();
+        auto* notes = child<QTableWidget>(&f, "vsCurrency");
+        auto* total = child<QLineEdit>(&f, "txtTotalCurrency");
+        int row = -1; // the 500-rupee notes
+        for (int r = 0; r < notes->rowCount(); ++r)
+            if (ui::gridText(notes, r, 1).toDouble() == 500)
+                row = r;
+        QVERIFY(row >= 0);
+        const QString totalBefore = total->text();
+        for (const QString& count : {QStringLiteral("99999999999999999"), QStringLiteral("100000")}) {
+            const size_t before = msgs->shown.size();
+            QLineEdit* box = test::typeIntoCell(notes, row, 3, count);
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+            QTRY_VERIFY(msgs->shown.size() > before);
+            QCOMPARE(msgs->shown.at(before).text, fees::ReceiptWriter::tooManyNotesMessage());
+            QCOMPARE(ui::gridText(notes, row, 3), QString());
+            QCOMPARE(total->text(), totalBefore);
+        }
+        QLineEdit* box = test::typeIntoCell(notes, row, 3, QStringLiteral("99999"));
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE(ui::gridText(notes, row, 3), QStringLiteral("99999"));
+        QVERIFY2(total->text().startsWith(QStringLiteral("49999500")), qPrintable(total->text()));
+        // Letters never reach the count.
+        box = test::typeIntoCell(notes, row, 3, QStringLiteral("7x"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("7"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        f.close();
+    }
+
+    // The bank ID is checked as it is left for another field: fewer than
+    // three characters are refused there ("Enter Atleast 3 Characters"), the
+    // focus kept; moving onto a button is no leaving; three characters go on.
+    void bankIdCheckedAsItIsLeft() {
+        test::TestDb t;
+        ScriptedMessagesGuard msgs;
+        fees::frmBankMaster s;
+        QVERIFY(test::activate(&s));
+        s.onAdd();
+        QLineEdit* id = s.textField(QStringLiteral("txtBankID"));
+        id->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(id, QStringLiteral("ab"));
+        QTest::keyClick(id, Qt::Key_Tab);
+        QTRY_COMPARE(msgs->shown.size(), size_t(1));
+        QCOMPARE(msgs->last()->text, QStringLiteral("Enter Atleast 3 Characters"));
+        QCOMPARE(msgs->last()->title, QStringLiteral("SYS Error 1005"));
+        QCOMPARE(msgs->last()->icon, MessageService::Icon::Warning);
+        QTRY_VERIFY(id->hasFocus());
+        s.button(3)->setFocus(Qt::TabFocusReason); // Cancel
+        QTest::qWait(20);
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        id->setFocus(Qt::OtherFocusReason);
+        id->end(false);
+        QTest::keyClicks(id, QStringLiteral("c"));
+        QTest::keyClick(id, Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QVERIFY(s.textField(QStringLiteral("txtBank"))->hasFocus());
     }
 };
 

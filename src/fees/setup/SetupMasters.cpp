@@ -1,7 +1,6 @@
 #include "fees/setup/SetupMasters.h"
 
 #include "platform/core/Session.h"
-#include "platform/ui/FieldBehaviour.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -123,8 +122,13 @@ ui::MasterDefinition bankDefinition() {
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Bank");
     d.deleteIcon = MessageService::Icon::Question;
     const QString title = QStringLiteral("SYS Error 1005");
-    d.fields << textField(QStringLiteral("txtBankID"), QStringLiteral("Bank ID :"), QStringLiteral("BANK_ID"),
-                          ui::Store::UpperTrim, ui::Leave::UpperTrim, 4);
+    // Checked as it is left for another field, and at Save.
+    MasterField code =
+        required(textField(QStringLiteral("txtBankID"), QStringLiteral("Bank ID :"),
+                           QStringLiteral("BANK_ID"), ui::Store::UpperTrim, ui::Leave::UpperTrim, 4),
+                 QStringLiteral("Enter Atleast 3 Characters"), title);
+    code.minLength = 3;
+    d.fields << code;
     d.fields << required(textField(QStringLiteral("txtBank"), QStringLiteral("Name :"),
                                    QStringLiteral("Bank_Name"), ui::Store::UpperTrim, ui::Leave::UpperTrim,
                                    150),
@@ -172,34 +176,8 @@ bool frmLateFee::checkBeforeSave() {
     return true;
 }
 
-namespace {
-void showBankIdTooShort() {
-    messages().show(QStringLiteral("Enter Atleast 3 Characters"), QStringLiteral("SYS Error 1005"),
-                    MessageService::Icon::Warning);
-}
-} // namespace
-
 frmBankMaster::frmBankMaster(QWidget* parent) : MasterScreen(bankDefinition(), parent) {
-    // The bank ID is checked as it is left for another field of the entry, as
-    // the other fields are; moving onto a button (Cancel above all) is no leaving.
-    QLineEdit* code = textField(QStringLiteral("txtBankID"));
-    QWidget* entry = code->parentWidget();
-    ui::refuseLeaving(
-        code,
-        [code, entry](QWidget* next) {
-            return next && entry->isAncestorOf(next) && code->text().trimmed().size() < 3;
-        },
-        showBankIdTooShort);
     load();
-}
-
-bool frmBankMaster::checkBeforeSave() {
-    QLineEdit* code = textField(QStringLiteral("txtBankID"));
-    if (code->text().trimmed().size() >= 3)
-        return true;
-    showBankIdTooShort();
-    code->setFocus();
-    return false;
 }
 
 } // namespace telvo::fees

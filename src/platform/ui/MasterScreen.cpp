@@ -940,7 +940,7 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     case Rule::None:
         break;
     case Rule::NotEmpty:
-        ok = !fieldText(f.name).trimmed().isEmpty();
+        ok = fieldText(f.name).trimmed().size() >= std::max(1, f.minLength);
         break;
     case Rule::Chosen:
         if (auto* c = qobject_cast<QComboBox*>(w))
