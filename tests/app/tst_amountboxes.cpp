@@ -4,6 +4,8 @@
 // (never cut: nothing is stored), and the writer behind the screen refuses a
 // figure past the bound itself. One row per box or cell; an area adds its own
 // boxes with a row each.
+#include "accounts/ChartOfAccounts.h"
+#include "accounts/frmLedgerMaster.h"
 #include "feecollection/CollectionFixture.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
@@ -19,8 +21,10 @@
 #include "library/MembershipWriter.h"
 #include "library/NoDuesWriter.h"
 #include "library/StaffMembership.h"
+#include "library/StudentLoanWriter.h"
 #include "library/frmNoDues.h"
 #include "library/frmStaffLibReg.h"
+#include "library/frmStudentBookReturn.h"
 #include "library/frmStudentLibReg.h"
 #include "masters/Screens.h"
 #include "platform/core/AmountBound.h"
@@ -29,6 +33,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 #include "transport/Screens.h"
@@ -362,6 +367,74 @@ AmountBox enquiryFeeBox() {
     return r;
 }
 
+// The return screen with enrolment 1's open loan of copy 41 chosen and its return begun.
+std::unique_ptr<QWidget> openBookReturn() {
+    circ::seedSchool();
+    circ::addStudent(1, QStringLiteral("ASHA"));
+    circ::addMember(1, 5);
+    circ::addCopy(41);
+    circ::addLoan(1, 1, 41, QDate(2024, 3, 1), 7);
+    circ::grantRights(QStringLiteral("STUDENT BOOK RETURN"), QStringLiteral("YYYYYY"));
+    auto s = std::make_unique<library::frmStudentBookReturn>();
+    s->pickMember(1);
+    s->grid()->setCurrentCell(0, 0);
+    s->showRow(0);
+    s->OnAdd();
+    s->returnDate()->setDate(QDate(2024, 3, 11));
+    return s;
+}
+
+AmountBox bookReturnBox() {
+    AmountBox r{
+        "frmStudentBookReturn", "txtFineAmount", "LoanWriter::giveBack", {}, openBookReturn, {}, {}, {}, {}};
+    r.type = [](QWidget* s, const QString& t) { typeInBox(s, "txtFineAmount", "dtpDate", t); };
+    r.save = [](QWidget* s) { return static_cast<library::frmStudentBookReturn*>(s)->Update(); };
+    r.stored = [] {
+        return storedAmount(
+            QStringLiteral("SELECT FINE_AMOUNT FROM STUDENT_BOOK_ISSUE WHERE RETURN_DATE IS NOT NULL"));
+    };
+    r.writeDirect = [](Money m) {
+        try {
+            library::StudentLoanWriter().giveBack(1, QDate(2024, 3, 11), m);
+        } catch (const library::LoanRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
+// The ledger master adding a ledger under group 27.
+AmountBox ledgerOpeningBox() {
+    AmountBox r{"frmLedgerMaster", "TxtOpeningBal", "Ledgers::saveLedger", {}, {}, {}, {}, {}, {}};
+    r.open = []() -> std::unique_ptr<QWidget> {
+        auto s = std::make_unique<accounts::frmLedgerMaster>();
+        s->onAdd();
+        child<QLineEdit>(s.get(), "txtLedgerName")->setText(QStringLiteral("NEW LEDGER"));
+        child<ui::EntryList>(s.get(), "CboUnderGroup")->choose(27);
+        return s;
+    };
+    r.type = [](QWidget* s, const QString& t) { typeInBox(s, "TxtOpeningBal", "txtAddress", t); };
+    r.save = [](QWidget* s) { return static_cast<accounts::frmLedgerMaster*>(s)->onSave(); };
+    r.stored = [] {
+        return storedAmount(
+            QStringLiteral("SELECT LEDGER_OPENING FROM LEDGER_MASTER WHERE LEDGER_NAME = 'NEW LEDGER'"));
+    };
+    r.writeDirect = [](Money m) {
+        accounts::LedgerRecord l;
+        l.name = QStringLiteral("OTHER LEDGER");
+        l.groupId = 27;
+        l.opening = m;
+        try {
+            accounts::Ledgers().saveLedger(l, true);
+        } catch (const db::DbError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    return r;
+}
+
 QList<AmountBox> rows() {
     QList<AmountBox> r;
     const auto area = [] { return masters::createMaster(QStringLiteral("frmAreaMaster")); };
@@ -418,6 +491,8 @@ QList<AmountBox> rows() {
     r << noDuesBox();
     r << bookBankBox("txtDeposit", "txtAdd");
     r << enquiryFeeBox();
+    r << bookReturnBox();
+    r << ledgerOpeningBox();
     return r;
 }
 
