@@ -17,6 +17,7 @@
 #include "frontoffice/frmStudentEnquiryFee.h"
 #include "library/BookBankScreen.h"
 #include "library/BookBankWriter.h"
+#include "library/BookEntryScreen.h"
 #include "library/CirculationFixture.h"
 #include "library/MembershipWriter.h"
 #include "library/NoDuesWriter.h"
@@ -36,6 +37,10 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
+#include "students/AdmissionForms.h"
+#include "students/AdmissionStore.h"
+#include "students/ProvisionalAdmission.h"
+#include "students/frmStudentNew.h"
 #include "transport/Screens.h"
 
 #include <QComboBox>
@@ -551,6 +556,97 @@ private slots:
             QVERIFY2(msgs->shown[i].text != amountBoundMessage(), "the bound itself refused");
         QVERIFY2(box.save(screen.get()), msgs->last() ? qPrintable(msgs->last()->text) : "");
         QCOMPARE(box.stored(), std::optional<qint64>(kLargestAmount.paise()));
+    }
+
+    // The admission screens' fee boxes refuse an amount past the bound where
+    // typed; the admission writers refuse it named, before anything is
+    // written (a 21-digit text too, never cut).
+    void admissionFees() {
+        test::TestDb t;
+        test::students::seedSchool();
+        session().financialYearText = QStringLiteral("2024-2025");
+        test::students::grantRights(QStringLiteral("PROVISIONAL ADMISSION"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msgs;
+        {
+            students::frmStudentNew s;
+            QVERIFY(test::activate(&s));
+            s.cmdaddClick();
+            for (const char* box : {"txtCourseAmt", "txtAmtToPay", "txtExamFee"})
+                for (const QString& text : {kOnePaisaPast, kTwentyOneDigits}) {
+                    const size_t before = msgs->shown.size();
+                    typeInBox(&s, box, "txtInstallment", text);
+                    // (the other fields' own leave checks may speak first)
+                    const auto saidBound = [&] {
+                        for (size_t i = before; i < msgs->shown.size(); ++i)
+                            if (msgs->shown[i].text == amountBoundMessage())
+                                return true;
+                        return false;
+                    };
+                    QTRY_VERIFY2(saidBound(), box);
+                }
+            s.close();
+        }
+        const auto refusal = [](const std::function<void()>& save) {
+            try {
+                save();
+            } catch (const db::DbError& e) {
+                return e.description();
+            }
+            return QString();
+        };
+        for (const QString& text : {kOnePaisaPast, kSixteenDigits, kTwentyOneDigits}) {
+            students::ProvisionalForm p = test::students::applicant(QStringLiteral("meena"));
+            p.tuitionFee = text;
+            QCOMPARE(refusal([&] {
+                         students::ProvisionalAdmissionStore().save(p, {}, true, 0, 0, QDate(2024, 7, 10));
+                     }),
+                     QStringLiteral("Tution Fee can be at most 10,00,00,000.00 rupees. Nothing was saved."));
+            students::AdmissionForm a = test::students::sampleForm();
+            a.income = text;
+            QCOMPARE(
+                refusal([&] { students::AdmissionStore().save(a, true, 0, 0, QDate(2024, 7, 10)); }),
+                QStringLiteral("Monthly Income can be at most 10,00,00,000.00 rupees. Nothing was saved."));
+        }
+        QCOMPARE(test::students::count(QStringLiteral("STUDENT_MASTER")), 0);
+        QCOMPARE(test::students::count(QStringLiteral("STUDENT_SEM_DETAILS")), 0);
+        // At the bound the writer takes the figure.
+        students::ProvisionalForm p = test::students::applicant(QStringLiteral("meena"));
+        p.registrationFee = QStringLiteral("100000000");
+        QCOMPARE(refusal([&] {
+                     students::ProvisionalAdmissionStore().save(p, {}, true, 0, 0, QDate(2024, 7, 10));
+                 }),
+                 QString());
+        QCOMPARE(
+            test::students::value(QStringLiteral("SELECT TOTAL_FEES FROM STUDENT_SEM_DETAILS")).toLongLong(),
+            kLargestAmount.paise());
+    }
+
+    // A line of a book bill whose quantity times rate would pass the bound is
+    // refused in the cell that makes it pass, naming the line; the bound
+    // itself is taken.
+    void bookBillLineProduct() {
+        test::TestDb t;
+        session().currentFirmId = 1;
+        ScriptedMessagesGuard msgs;
+        library::frmBookBillMaster s;
+        QVERIFY(test::activate(&s));
+        s.onAdd();
+        QTableWidget* g = s.grid();
+        typeInCell(&s, "vsFlexDetail", 0, library::BookEntryScreen::ColQty, QStringLiteral("10000"));
+        QCOMPARE(ui::gridText(g, 0, library::BookEntryScreen::ColQty), QStringLiteral("10000"));
+        const size_t before = msgs->shown.size();
+        typeInCell(&s, "vsFlexDetail", 0, library::BookEntryScreen::ColRate, QStringLiteral("20000"));
+        QTRY_VERIFY(msgs->shown.size() > before);
+        QCOMPARE(msgs->shown.at(before).text,
+                 QStringLiteral("Line 1: 10000 books at 20000 come to more than 10,00,00,000.00 rupees."));
+        QCOMPARE(ui::gridText(g, 0, library::BookEntryScreen::ColRate), QString());
+        typeInCell(&s, "vsFlexDetail", 0, library::BookEntryScreen::ColRate, QStringLiteral("10000"));
+        QCOMPARE(ui::gridText(g, 0, library::BookEntryScreen::ColRate), QStringLiteral("10000"));
+        const size_t taken = msgs->shown.size();
+        typeInCell(&s, "vsFlexDetail", 0, library::BookEntryScreen::ColQty, QStringLiteral("10001"));
+        QTRY_VERIFY(msgs->shown.size() > taken);
+        QCOMPARE(ui::gridText(g, 0, library::BookEntryScreen::ColQty), QStringLiteral("10000"));
+        s.close();
     }
 
     // The book bank voucher's total stays within the bound: the book whose
