@@ -15,10 +15,14 @@
 #include "frontoffice/FrontOfficeFixture.h"
 #include "frontoffice/FrontOfficeReports.h"
 #include "frontoffice/frmStudentEnquiryFee.h"
+#include "library/AccessionRegister.h"
+#include "library/AccessionRegisterScreen.h"
 #include "library/BookBankScreen.h"
 #include "library/BookBankWriter.h"
+#include "library/BookBillWriter.h"
 #include "library/BookEntryScreen.h"
 #include "library/CirculationFixture.h"
+#include "library/LibraryFixture.h"
 #include "library/MembershipWriter.h"
 #include "library/NoDuesWriter.h"
 #include "library/StaffMembership.h"
@@ -98,6 +102,10 @@ struct AmountBox {
     std::function<std::optional<qint64>()> stored;
     // The writer called directly with `amount`: its refusal (empty: stored).
     std::function<QString(Money amount)> writeDirect;
+    // A screen that saves its entry whatever the box refused stores the
+    // figure the box kept (this, in paise); none: the amount stored stays
+    // what the entry held before.
+    std::optional<qint64> kept = std::nullopt;
 };
 
 // A text box typed into as a clerk types (the box selects what it holds as it
@@ -440,6 +448,109 @@ AmountBox ledgerOpeningBox() {
     return r;
 }
 
+// The library's accession register with one copy (bought at 250 rupees) listed.
+AmountBox accessionPriceCell() {
+    AmountBox r{"frmAccessionMaster", "vsCombo PRICE", "AccessionRegister::save", {}, {}, {}, {}, {}, {}};
+    r.open = []() -> std::unique_ptr<QWidget> {
+        session().institutionKind = QStringLiteral("SCHOOL");
+        test::library::seedCatalogue();
+        library::BookBill b =
+            test::library::bill({test::library::line(1, QStringLiteral("algebra"), 1, 25000)});
+        library::BookBillWriter(library::BillSeries::library(QStringLiteral("SCHOOL"))).save(b, 1);
+        return std::make_unique<library::frmAccessionMaster>();
+    };
+    r.type = [](QWidget* s, const QString& t) {
+        typeInCell(s, "vsCombo", 0, library::AccessionRegisterScreen::ColPrice, t);
+    };
+    r.save = [](QWidget* s) {
+        answer({MessageService::Answer::Yes}); // "Do you want to save Accession No."
+        return static_cast<library::frmAccessionMaster*>(s)->saveSingle(0);
+    };
+    r.stored = [] { return storedAmount(QStringLiteral("SELECT MRP FROM ACCESSION_MASTER")); };
+    r.writeDirect = [](Money m) {
+        library::AccessionRegister reg(library::RegisterDescriptor::library(QStringLiteral("SCHOOL")));
+        QList<library::RegisterRow> rows = reg.load();
+        rows[0].price = m.toString();
+        try {
+            reg.save(rows);
+        } catch (const db::DbError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    return r;
+}
+
+int rowOfHead(QTableWidget* heads, qint64 ledgerId) {
+    for (int r = 0; r < heads->rowCount(); ++r)
+        if (ui::gridText(heads, r, 0).toLongLong() == ledgerId)
+            return r;
+    return -1;
+}
+
+// A new July receipt begun for the fixture's first student, every head emptied.
+void beginReceipt(fees::frmStudentFees& f) {
+    f.clickAdd();
+    child<QComboBox>(&f, "cboRegNo")->setEditText(QStringLiteral("ash"));
+    f.searchStudent();
+    f.pickStudent();
+    child<QDateEdit>(&f, "dtpMonth")->setDate(QDate(2024, 7, 1));
+    child<QDateEdit>(&f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
+    f.fillInstallments();
+    auto* heads = child<QTableWidget>(&f, "vsCertificates");
+    for (qint64 head :
+         {test::CollectionFixture::kHeadA, test::CollectionFixture::kHeadB, test::CollectionFixture::kHeadC})
+        heads->item(rowOfHead(heads, head), 3)->setText(QStringLiteral("0"));
+}
+
+// The fee collection screen's amount cell of a fee head.
+AmountBox receiptHeadCell() {
+    using Fx = test::CollectionFixture;
+    AmountBox r{"frmStudentFees", "vsCertificates AMOUNT", "ReceiptWriter::saveNew", {}, {}, {}, {}, {}, {}};
+    r.database = [] {
+        auto fx = std::make_shared<Fx>();
+        grantFeesCollection();
+        fees::frmStudentFees::setPrintHook([](report::Report&, QWidget*) {});
+        return std::shared_ptr<void>(fx.get(), [fx](void*) mutable {
+            fees::frmStudentFees::setPrintHook({});
+            fx.reset();
+        });
+    };
+    r.open = []() -> std::unique_ptr<QWidget> {
+        auto f = std::make_unique<fees::frmStudentFees>();
+        beginReceipt(*f);
+        return f;
+    };
+    r.type = [](QWidget* s, const QString& t) {
+        auto* heads = child<QTableWidget>(s, "vsCertificates");
+        typeInCell(s, "vsCertificates", rowOfHead(heads, Fx::kHeadA), 3, t);
+    };
+    r.save = [](QWidget* s) {
+        auto* f = static_cast<fees::frmStudentFees*>(s);
+        const qint64 before = Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES"));
+        f->clickAdd(); // Save
+        const bool saved = Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")) > before;
+        if (saved) // the screen is idle again: the next receipt begun
+            beginReceipt(*f);
+        return saved;
+    };
+    r.stored = [] {
+        return storedAmount(
+            QStringLiteral("SELECT MAX(FEES_COLLECTED) FROM STUDENT_FEES_DTL WHERE LEDGER_ID = %1")
+                .arg(Fx::kHeadA));
+    };
+    r.kept = 0; // a receipt of nothing is a receipt: the head keeps its 0
+    r.writeDirect = [](Money m) {
+        try {
+            fees::ReceiptWriter().saveNew(Fx::julyReceipt(Fx::kSem, m.paise(), 0, 0));
+        } catch (const fees::CollectionRefusal& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    return r;
+}
+
 QList<AmountBox> rows() {
     QList<AmountBox> r;
     const auto area = [] { return masters::createMaster(QStringLiteral("frmAreaMaster")); };
@@ -498,6 +609,8 @@ QList<AmountBox> rows() {
     r << enquiryFeeBox();
     r << bookReturnBox();
     r << ledgerOpeningBox();
+    r << accessionPriceCell();
+    r << receiptHeadCell();
     return r;
 }
 
@@ -531,6 +644,8 @@ private slots:
         std::unique_ptr<QWidget> screen = box.open();
         QVERIFY(test::activate(screen.get()));
 
+        // What the entry held before anything was typed (none for a new one).
+        const std::optional<qint64> was = box.stored();
         // Past the bound, by a paisa or by many digits: refused where typed,
         // with the one message.
         for (const QString& text : {kOnePaisaPast, kSixteenDigits, kTwentyOneDigits}) {
@@ -542,12 +657,13 @@ private slots:
         // Saved as it stands (the last text typed, or the cell as it was): never cut.
         box.save(screen.get());
         QTest::qWait(20);
-        QCOMPARE(box.stored(), std::optional<qint64>());
+        const std::optional<qint64> unchanged = box.kept ? box.kept : was;
+        QCOMPARE(box.stored(), unchanged);
 
         // The writer itself refuses a paisa past the bound, and stores nothing.
         const QString refusal = box.writeDirect(kLargestAmount + Money::fromPaise(1));
         QVERIFY2(refusal.contains(largestAmountText()), qPrintable(refusal));
-        QCOMPARE(box.stored(), std::optional<qint64>());
+        QCOMPARE(box.stored(), unchanged);
 
         // The bound itself is taken where typed and stored as typed.
         const size_t before = msgs->shown.size();
