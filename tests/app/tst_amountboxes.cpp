@@ -765,6 +765,31 @@ private slots:
         s.close();
     }
 
+    // A row an earlier version stored past the bound (the charge cut into
+    // 10000000001 paise) loads as stored; saved as it stands it is refused
+    // with the one message, the row unchanged; corrected, it saves.
+    void olderRowPastTheBound() {
+        test::TestDb t;
+        allowEverything();
+        db::SqlQuery::run(
+            QStringLiteral("INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, AREA_DISTANCE, "
+                           "AREA_CHARGE1) VALUES (5, 'OLD TOWN', '', 0, 10000000001)"));
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<ui::MasterScreen> s(masters::createMaster(QStringLiteral("frmAreaMaster")));
+        QVERIFY(s->chooseEntry(5));
+        QCOMPARE(s->fieldText(QStringLiteral("txtCharge")), QStringLiteral("100000000.01"));
+        QVERIFY(s->onEdit());
+        QVERIFY(!s->onSave());
+        QCOMPARE(msgs->last()->text, amountBoundMessage());
+        const auto charge = [] {
+            return storedAmount(QStringLiteral("SELECT AREA_CHARGE1 FROM AREA_MASTER WHERE AREA_ID = 5"));
+        };
+        QCOMPARE(charge(), std::optional<qint64>(10000000001));
+        s->textField(QStringLiteral("txtCharge"))->setText(QStringLiteral("150"));
+        QVERIFY(s->onSave());
+        QCOMPARE(charge(), std::optional<qint64>(15000));
+    }
+
     // The book bank voucher's total stays within the bound: the book whose
     // deposit would pass it is refused at Insert, naming the book, and the
     // writer refuses two deposits at the bound.
