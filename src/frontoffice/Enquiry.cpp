@@ -1,6 +1,7 @@
 #include "frontoffice/Enquiry.h"
 
 #include "frontoffice/Rows.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
@@ -72,6 +73,12 @@ EnquirySaved EnquiryWriter::save(const Enquiry& e, const Edition& ed,
                                  const std::optional<FormFeeInput>& receipt) {
     if (receipt && receipt->amount < Money::fromRupees(1))
         throw Refusal(QStringLiteral("Can't be blank..."), QStringLiteral("Receipt Generation"));
+    if (receipt && !withinAmountBound(receipt->amount))
+        throw Refusal(QStringLiteral("The form fee can be at most %1 rupees.").arg(largestAmountText()),
+                      QStringLiteral("Receipt Generation"));
+    if (!withinAmountBound(e.income))
+        throw Refusal(QStringLiteral("The monthly income can be at most %1 rupees.").arg(largestAmountText()),
+                      QStringLiteral("Enquiry Form..."));
     return db::withRetry(m_db, [&] { return write(e, ed, receipt); });
 }
 

@@ -3,6 +3,7 @@
 #include "accounts/PostingWriter.h"
 #include "frontoffice/Enquiry.h"
 #include "frontoffice/Rows.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -81,6 +82,9 @@ void FormFeeReceiptWriter::holdNamedMasters(db::Db& db, int firmId) {
 FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const FormFeeInput& in) {
     if (in.amount < Money::fromRupees(1))
         throw Refusal(QStringLiteral("Can't be blank..."), QStringLiteral("Fees Receipt"));
+    if (!withinAmountBound(in.amount))
+        throw Refusal(QStringLiteral("The form fee can be at most %1 rupees.").arg(largestAmountText()),
+                      QStringLiteral("Fees Receipt"));
     if (!in.date.isValid())
         throw Refusal(QStringLiteral("Please Fill all RED entries"), QStringLiteral("Error Prompt=381"));
     const QVector<StoredReceipt> old = receiptsOf(m_db, enquiryId);
@@ -140,6 +144,9 @@ FormFeeReceipt FormFeeReceiptWriter::replace(qint64 enquiryId, int firmId, const
 FormFeeReceipt FormFeeReceiptWriter::saveOnEnquiry(qint64 enquiryId, const FormFeeInput& in) {
     if (in.amount < Money::fromRupees(1))
         throw Refusal(QStringLiteral("Can't be blank..."), QStringLiteral("Fees Receipt"));
+    if (!withinAmountBound(in.amount))
+        throw Refusal(QStringLiteral("The form fee can be at most %1 rupees.").arg(largestAmountText()),
+                      QStringLiteral("Fees Receipt"));
     return db::withRetry(m_db, [&] {
         const EnquiryHeader h = lockEnquiry(m_db, enquiryId);
         const int firmId = h.firmId > 0 ? h.firmId : session().currentFirmId;

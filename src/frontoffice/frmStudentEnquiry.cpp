@@ -73,6 +73,7 @@ void frmStudentEnquiry::buildUi() {
     m_date = date("dtpEnquiry");
     m_fee = detailLine("txtCenter", 15);
     m_fee->setValidator(moneyValidator(m_fee));
+    ui::refuseAmountPastBound(m_fee);
     m_name = detailLine("txtStudentName");
     m_purpose = detailList("cboPurpose");
     m_birth = date("dtpBirthDate");
@@ -88,6 +89,7 @@ void frmStudentEnquiry::buildUi() {
     m_organization = detailLine("txtOrganization");
     m_income = detailLine("txtMonthlyIncome", 15);
     m_income->setValidator(moneyValidator(m_income));
+    ui::refuseAmountPastBound(m_income);
     m_occupation = detailLine("txtOccupation");
     m_knowBy = detailLine("txtKnowBy");
     m_eStatus = detailLine("txtEstatus");

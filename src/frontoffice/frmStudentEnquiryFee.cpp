@@ -101,6 +101,7 @@ void frmStudentEnquiryFee::buildUi() {
     m_amount->setMaxLength(15);
     m_amount->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]{0,2}")), m_amount));
+    ui::refuseAmountPastBound(m_amount);
     m_remark = new QLineEdit(box);
     m_remark->setObjectName(QStringLiteral("txtRemark"));
     m_remark->setMaxLength(255);

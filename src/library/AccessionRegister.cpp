@@ -1,5 +1,6 @@
 #include "library/AccessionRegister.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
@@ -101,6 +102,13 @@ void AccessionRegister::save(const QList<RegisterRow>& rows) {
     if (m_d.isbnAndRack)
         sql += QStringLiteral(", RECORD_INFO = :i, LOCATION = :l");
     sql += QStringLiteral(" WHERE %1 = :n").arg(s.copyKey);
+    // A price is read exactly, never cut: past the program's bound nothing is saved.
+    for (const RegisterRow& r : rows)
+        if (!typedWithinAmountBound(r.price))
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("The price of %1 can be at most %2 rupees.")
+                    .arg(r.code.isEmpty() ? QString::number(r.accessionNo) : r.code, largestAmountText()));
     db::withRetry(m_db, [&] {
         db::SqlQuery q(m_db);
         q.prepare(sql);

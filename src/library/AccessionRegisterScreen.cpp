@@ -6,6 +6,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ AccessionRegisterScreen::AccessionRegisterScreen(RegisterDescriptor d, QWidget* 
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     m_grid->viewport()->installEventFilter(this);
+    ui::boundAmountCells(m_grid, {ColPrice});
     root->addWidget(m_grid, 1);
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));

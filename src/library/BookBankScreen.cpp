@@ -5,6 +5,7 @@
 #include "library/PickList.h"
 #include "library/StudentCirculation.h"
 #include "library/frmSearchStudent.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -228,6 +229,8 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
             if (e == m_charge || e == m_extra)
                 m_deposit->setText(amountText(amount(m_mrp) + amount(m_extra)));
         });
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
+        ui::refuseAmountPastBound(e);
     if (!issue)
         m_refund->setMaxLength(15);
     connect(m_remark, &QLineEdit::editingFinished, this,
@@ -629,6 +632,24 @@ bool BookBankScreen::insertLine() {
                             QStringLiteral("Item not Selected"), MessageService::Icon::Warning);
             return false;
         }
+    // Each amount, and the voucher's total with this book, within the program's bound.
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit})
+        if (!typedWithinAmountBound(e->text())) {
+            messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+            e->setFocus();
+            return false;
+        }
+    Money total = m_returnedDeposits + amount(m_deposit);
+    for (const BankLine& had : m_lines)
+        total = total + had.deposit;
+    if (!withinAmountBound(total)) {
+        messages().show(QStringLiteral("With book %1 the deposits of the voucher would pass %2 rupees: it "
+                                       "is not added.")
+                            .arg(m_book->currentText().trimmed(), largestAmountText()),
+                        QString(), MessageService::Icon::Warning);
+        m_deposit->setFocus();
+        return false;
+    }
     l.copyText = m_book->currentText();
     l.rate = amount(m_mrp);
     l.charge = amount(m_charge);
@@ -692,6 +713,11 @@ bool BookBankScreen::insertReturn() {
     if (m_chosenRow < 0 || m_chosenRow >= m_lines.size() || m_lines[m_chosenRow].accessionNo <= 0) {
         messages().show(QStringLiteral("Please Select Book to Return..."), QStringLiteral("Book Return..."),
                         MessageService::Icon::Warning);
+        return false;
+    }
+    if (returned.isValid() && !typedWithinAmountBound(m_refund->text())) {
+        messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+        m_refund->setFocus();
         return false;
     }
     BankLine& l = m_lines[m_chosenRow];

@@ -162,6 +162,11 @@ void BookBankWriter::holdMasters(qint64 semId, const QList<BankLine>& open, cons
                                       .arg(copyName(m_db, copy)));
 }
 
+QString BookBankWriter::depositsPastBound() {
+    return QStringLiteral("The deposits of a voucher can total at most %1 rupees; nothing was saved.")
+        .arg(largestAmountText());
+}
+
 qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId, const QDate& date,
                                  const QList<BankLine>& open, const QString& loadedStamp) {
     if (semId <= 0)
@@ -183,6 +188,8 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
     Money amount;
     for (const BankLine& l : open)
         amount = amount + l.deposit;
+    if (!withinAmountBound(amount))
+        throw BookBankRefused(depositsPastBound());
     return db::withRetry(m_db, [&] {
         // A stored voucher is locked and read again first; then the enrolment
         // and the copies it names are held; then the series.
@@ -231,6 +238,8 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                     ++qty;
                     total = total + l.deposit;
                 }
+            if (!withinAmountBound(total))
+                throw BookBankRefused(depositsPastBound());
             for (auto& [column, value] : h)
                 if (column == QLatin1String("Qty"))
                     value = key(qty);

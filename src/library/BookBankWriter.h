@@ -64,6 +64,8 @@ public:
 
     // The charge proposed for a copy: a tenth of its price, rounded half up to the paisa.
     static Money proposedCharge(Money price);
+    // The refusal of a voucher whose deposits together pass the program's bound.
+    static QString depositsPastBound();
     // The number a new voucher of the prefix would get now (Add only proposes it).
     qint64 proposeNumber(const QString& prefix) const;
 

@@ -3,6 +3,7 @@
 #include "library/BookBillWriter.h"
 #include "library/CloseScreen.h"
 #include "library/PickList.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,7 +79,35 @@ public:
         }
         if (index.column() == BookEntryScreen::ColRate && ui::amountCellRefused(editor))
             return;
+        if (const QString why = lineRefusal(editor, index); !why.isEmpty()) {
+            QTimer::singleShot(0, qApp,
+                               [why] { messages().show(why, QString(), MessageService::Icon::Warning); });
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    // A quantity or rate that makes its line's amount pass the program's
+    // bound is refused where it is typed, naming the line (the writer refuses
+    // such a line too); empty when the cell takes it.
+    static QString lineRefusal(QWidget* editor, const QModelIndex& index) {
+        const int c = index.column();
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        if (!box || (c != BookEntryScreen::ColQty && c != BookEntryScreen::ColRate))
+            return {};
+        const auto cell = [&](int column) {
+            return column == c ? box->text() : index.siblingAtColumn(column).data().toString();
+        };
+        const QString qty = cell(BookEntryScreen::ColQty), rate = cell(BookEntryScreen::ColRate);
+        const bool within = typedWithinAmountBound(qty) && typedWithinAmountBound(rate) &&
+                            __int128(qint64(ui::leadingNumber(qty))) * ui::leadingHundredths(rate) <=
+                                __int128(kLargestAmount.paise());
+        if (within)
+            return {};
+        return QStringLiteral("Line %1: %2 books at %3 come to more than %4 rupees.")
+            .arg(index.siblingAtColumn(BookEntryScreen::ColNo).data().toString(), ui::leadingNumberText(qty),
+                 ui::leadingNumberText(rate), largestAmountText());
     }
 
 protected:

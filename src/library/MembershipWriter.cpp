@@ -1,5 +1,6 @@
 #include "library/MembershipWriter.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -115,7 +116,19 @@ qint64 MembershipWriter::replaceLocked(qint64 semId, const Membership& m, const 
     return id;
 }
 
+namespace {
+// The fees of a membership lie within the program's bound, each named.
+void checkFees(const Membership& m) {
+    for (const auto& [what, fee] :
+         {std::pair{"membership fee", m.membershipFee}, std::pair{"form fee", m.formFee}})
+        if (!withinAmountBound(fee))
+            throw MembershipRefused(QStringLiteral("The %1 can be at most %2 rupees.")
+                                        .arg(QLatin1String(what), largestAmountText()));
+}
+} // namespace
+
 qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QString& duplicateText) {
+    checkFees(m);
     return db::withRetry(m_db, [&] {
         // The student's account holder number comes with its lock.
         const QVariant holder = lockMember(semId);
@@ -124,6 +137,7 @@ qint64 MembershipWriter::replace(qint64 semId, const Membership& m, const QStrin
 }
 
 qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renumber, const QString& status) {
+    checkFees(m);
     const std::optional<Membership> stored = read(semId);
     if (!stored)
         return replace(semId, m);

@@ -1,6 +1,7 @@
 #include "library/NoDuesWriter.h"
 
 #include "library/MembershipWriter.h"
+#include "platform/core/AmountBound.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -36,6 +37,10 @@ bool NoDuesWriter::hasRow(qint64 semId) const {
 }
 
 NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
+    // The fine is read exactly, never cut: past the program's bound nothing is saved.
+    if (!typedWithinAmountBound(c.fineText))
+        throw NoDuesRefused(QStringLiteral("The fine of %1 can be at most %2 rupees.")
+                                .arg(departmentName(c.department), largestAmountText()));
     const int n = int(c.department);
     const db::Columns department{
         {QStringLiteral("DATE%1").arg(n), db::dateOrNull(c.date)},

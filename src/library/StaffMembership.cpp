@@ -1,6 +1,7 @@
 #include "library/StaffMembership.h"
 
 #include "library/MembershipWriter.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/db/BulkWriter.h"
 #include "platform/db/KeyAllocator.h"
@@ -225,6 +226,14 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             throw StaffMembershipRefused(
                 QStringLiteral("'%1' is not a date (%2). Nothing was saved.").arg(d, r.name),
                 QStringLiteral("Error!!!"));
+        // The fees are read exactly, never cut: past the program's bound the save is refused.
+        for (const auto& [what, fee] :
+             {std::pair{"form fee", &r.formFee}, std::pair{"registration fee", &r.regFee}})
+            if (!typedWithinAmountBound(*fee))
+                throw StaffMembershipRefused(
+                    QStringLiteral("The %1 of %2 can be at most %3 rupees. Nothing was saved.")
+                        .arg(QLatin1String(what), r.name, largestAmountText()),
+                    QStringLiteral("Error!!!"));
     }
     // A typed row as it now stands in the table: its key and the values written
     // (or found already stored).

@@ -110,8 +110,10 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     m_date->setObjectName(QStringLiteral("dtpTC"));
     m_membershipFee = box("txtCourseAmt", office, 15);
     ui::makeFigureBox(m_membershipFee);
+    ui::refuseAmountPastBound(m_membershipFee);
     m_formFee = box("txtEnrollmentNo", office, 15);
     ui::makeFigureBox(m_formFee);
+    ui::refuseAmountPastBound(m_formFee);
     m_status = list("cboStatus", office);
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(m_prefix);

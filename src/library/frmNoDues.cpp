@@ -94,6 +94,7 @@ frmNoDues::frmNoDues(QWidget* parent)
     m_clearDate = new ui::DateEdit(QDate::currentDate(), m_fine);
     m_clearDate->setObjectName(QStringLiteral("dtpNodues"));
     m_fineText = box("txtNoDuesFine", m_fine, 50);
+    ui::refuseAmountPastBound(m_fineText);
     m_remark = box("txtRemark", m_fine, 255);
     auto* issue = new QPushButton(QStringLiteral("&Issue NoDues"), m_fine);
     issue->setObjectName(QStringLiteral("cmdNodues"));

@@ -6,6 +6,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ frmStaffLibReg::frmStaffLibReg(QWidget* parent) : QWidget(parent) {
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed);
     m_grid->verticalHeader()->hide();
+    ui::boundAmountCells(m_grid, {FormFee, RegFee});
     root->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);

@@ -1,8 +1,6 @@
 #include "masters/ClassMasters.h"
 
-#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
-#include "platform/ui/FieldBehaviour.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -143,7 +141,6 @@ ui::MasterDefinition batchDefinition() {
 } // namespace
 
 frmCourseMaster::frmCourseMaster(QWidget* parent) : MasterScreen(courseDefinition(), parent) {
-    ui::refuseAmountPastBound(textField(QStringLiteral("txtFee")));
     load();
 }
 
@@ -152,12 +149,6 @@ bool frmCourseMaster::checkBeforeSave() {
     // A typed text that equals an entry counts as choosing it.
     if (!c || c->findText(c->currentText().trimmed(), Qt::MatchExactly) < 0) {
         messages().show(QStringLiteral("Please Select Category"), QString(), MessageService::Icon::None);
-        return false;
-    }
-    // The fee is an amount: never past the program's bound.
-    if (QLineEdit* fee = textField(QStringLiteral("txtFee")); fee && !typedWithinAmountBound(fee->text())) {
-        messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
-        fee->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
@@ -177,6 +178,14 @@ bool tableExists(db::Db& db, const QString& table) {
     return db.handle().tables().contains(table, Qt::CaseInsensitive);
 }
 
+void refuseAmountsPastBound(std::initializer_list<std::pair<const char*, QString>> amounts) {
+    for (const auto& [caption, text] : amounts)
+        if (!typedWithinAmountBound(text))
+            throw db::DbError(db::kGenericDbError,
+                              QStringLiteral("%1 can be at most %2 rupees. Nothing was saved.")
+                                  .arg(QLatin1String(caption), largestAmountText()));
+}
+
 ChartInput chartInputOf(const AdmissionForm& f, const std::optional<ExamDates>& examDates) {
     ChartInput in;
     in.registration = Money::fromVariant(money(leadingNumber(f.courseFee)));
@@ -195,6 +204,10 @@ qint64 AdmissionStore::proposeFormNumber(int firmId) const {
 
 SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 studentId, qint64 semId,
                                 const QDate& today) {
+    refuseAmountsPastBound({{"Monthly Income", f.income},
+                            {"Registration Fee", f.courseFee},
+                            {"Tution Fee", f.tuitionFee},
+                            {"Exam Fee", f.examFee}});
     return db::withRetry(m_db, [&] { return saveOnce(f, adding, studentId, semId, today); });
 }
 

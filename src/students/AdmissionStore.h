@@ -3,6 +3,7 @@
 #include "students/Admission.h"
 #include "students/AdmissionEdition.h"
 #include "students/DocumentChecklist.h"
+#include <initializer_list>
 
 #include <QDate>
 #include <optional>
@@ -24,6 +25,11 @@ struct SaveResult {
 // documents (receipts, certificates, loans...) still refer to: the error the
 // database gives for a statement that would break a constraint.
 constexpr qint32 kStudentInUse = qint32(0x80040E2Fu);
+
+// The amounts of an admission's boxes (caption, text as typed) lie within
+// the program's bound: the first past it is refused, named (a DbError),
+// before anything is written.
+void refuseAmountsPastBound(std::initializer_list<std::pair<const char*, QString>> amounts);
 
 // The instalment chart input of the college fee frame (exam rows from `examDates`).
 ChartInput chartInputOf(const AdmissionForm& f, const std::optional<ExamDates>& examDates);

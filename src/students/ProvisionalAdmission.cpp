@@ -95,6 +95,8 @@ void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartR
 
 SaveResult ProvisionalAdmissionStore::save(const ProvisionalForm& f, const QVector<ChartRow>& chart,
                                            bool adding, qint64 studentId, qint64 semId, const QDate& today) {
+    refuseAmountsPastBound(
+        {{"Registration Fee", f.registrationFee}, {"Tution Fee", f.tuitionFee}, {"Exam Fee", f.examFee}});
     return db::withRetry(m_db, [&] { return saveOnce(f, chart, adding, studentId, semId, today); });
 }
 

@@ -165,6 +165,10 @@ void ReadmissionStore::holdNamedMasters(const ReadmissionForm& rf, const QVector
 
 SaveResult ReadmissionStore::readmit(qint64 formerStudentId, const ReadmissionForm& f,
                                      const QVector<ChartRow>& chart, const QDate& today) {
+    refuseAmountsPastBound({{"Monthly Income", f.person.income},
+                            {"Registration Fee", f.registrationFee},
+                            {"Tution Fee", f.tuitionFee},
+                            {"Exam Fee", f.person.examFee}});
     return db::withRetry(m_db, [&] { return readmitOnce(formerStudentId, f, chart, today); });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
+#include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
 #include "students/ChartGrid.h"
@@ -284,7 +285,9 @@ int StudentEntryScreen::addPersonRows(QGridLayout* g, QWidget* p, const PersonCa
     g->addWidget(label(QStringLiteral("Sex :"), true), r, 2);
     g->addWidget(combo("cboSex", p), r++, 3);
     g->addWidget(label(QStringLiteral("Monthly Income :")), r, 0);
-    g->addWidget(line("txtMonthlyIncome", p), r, 1);
+    QLineEdit* income = line("txtMonthlyIncome", p);
+    ui::refuseAmountPastBound(income);
+    g->addWidget(income, r, 1);
     g->addWidget(label(QStringLiteral("Occupation :")), r, 2);
     g->addWidget(line("txtOccupation", p), r++, 3);
     g->addWidget(label(QStringLiteral("Permanent Add :"), true), r, 0);
@@ -448,6 +451,9 @@ QGroupBox* StudentEntryScreen::buildFeeFrame(QWidget* parent, const FeeFrameStyl
     fg->addWidget(box(m_fee.instalments, "txtInstallment"), f++, 1);
     fg->addWidget(fieldCaption(QStringLiteral("Exam Fee :"), fees), f, 0);
     fg->addWidget(box(m_fee.exam, "txtExamFee"), f++, 1);
+    // The fee boxes never hold an amount past the program's bound.
+    for (QLineEdit* e : {m_fee.registration, m_fee.tuition, m_fee.exam})
+        ui::refuseAmountPastBound(e);
     fg->addWidget(m_fee.ok, f++, 1);
     if (style.spaceBelowOk)
         fg->setRowStretch(f++, 1);

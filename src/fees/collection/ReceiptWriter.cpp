@@ -96,6 +96,10 @@ void appendDateColumns(Columns& c, const DateFields& f, qint64 feesId, const QDa
 
 } // namespace
 
+QString ReceiptWriter::tooManyNotesMessage() {
+    return QStringLiteral("The number of notes of one kind cannot be more than %1.").arg(kMaxNoteQuantity);
+}
+
 void ReceiptWriter::checkInput(const ReceiptInput& in) {
     // A cheque needs its bank before anything else: the screen then asks for it.
     if (in.mode == PayMode::Cheque && in.bankLedgerId <= 0)
@@ -112,9 +116,8 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
                                     kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
     for (const CurrencyLine& c : in.currency)
         if (c.quantity > kMaxNoteQuantity)
-            throw CollectionRefusal(QStringLiteral("The number of notes of one kind cannot be more than %1.")
-                                        .arg(kMaxNoteQuantity),
-                                    kFeeCollectionTitle, CollectionRefusal::Focus::Currency);
+            throw CollectionRefusal(tooManyNotesMessage(), kFeeCollectionTitle,
+                                    CollectionRefusal::Focus::Currency);
     // Amounts and totals beyond the largest amount are refused, never wrapped round.
     checkAmounts(in.lines, kFeeCollectionTitle);
     try {

@@ -11,6 +11,8 @@ class ReceiptWriter {
 public:
     // The most notes of one denomination a receipt takes.
     static constexpr qint64 kMaxNoteQuantity = 99999;
+    // "The number of notes of one kind cannot be more than 99999."
+    static QString tooManyNotesMessage();
 
     explicit ReceiptWriter(db::Db& db = db::Db::main()) : m_db(db) {}
 

@@ -14,6 +14,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace telvo::fees {
 
@@ -37,6 +39,22 @@ QTableWidgetItem* fixedItem(const QString& text) {
     auto* it = new QTableWidgetItem(text);
     it->setFlags(it->flags() & ~Qt::ItemIsEditable);
     return it;
+}
+
+// Why a typed count of notes is refused (empty: taken): a whole number up to
+// the writer's largest count, read whatever its length.
+QString noteCountRefusal(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (!std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QStringLiteral("The quantity of notes is not a whole number.");
+    QString digits = t;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > 9 || digits.toLongLong() > ReceiptWriter::kMaxNoteQuantity)
+        return ReceiptWriter::tooManyNotesMessage();
+    return {};
 }
 
 QString rupees(Money m) {
@@ -87,6 +105,14 @@ frmStudentFees::frmStudentFees(QWidget* parent) : FeeDocumentFrame(receiptTexts(
     m_txtTotalCurrency->setReadOnly(true);
     entryLayout()->addWidget(m_vsCurrency, headsRow(), 2, 1, 2);
     entryLayout()->addWidget(m_txtTotalCurrency, headsRow() + 1, 3);
+    // The count of notes takes digits and at most what the receipt writer
+    // accepts, so the running total never passes what an amount can hold;
+    // the notes' numbers take any text.
+    auto* notes = new ui::GridCellEditing(m_vsCurrency, {3, 4});
+    notes->setKeyFilter([](int column, QChar typed) { return column != 3 || typed.isDigit(); });
+    notes->setCellCheck([](int, int column, const QString& text) {
+        return column == 3 ? noteCountRefusal(text) : QString();
+    });
     connect(m_vsCurrency, &QTableWidget::itemChanged, this, &frmStudentFees::recalcTotals);
     start();
 }
@@ -191,10 +217,17 @@ void frmStudentFees::fillInstallments() {
 void frmStudentFees::recalcTotals() {
     FeeDocumentFrame::recalcTotals();
     Money notes;
-    for (int row = 0; row < m_vsCurrency->rowCount(); ++row)
-        if (!ui::gridText(m_vsCurrency, row, 0).isEmpty())
-            notes += Money::parse(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}) *
-                     ui::gridText(m_vsCurrency, row, 3).trimmed().toLongLong();
+    try {
+        for (int row = 0; row < m_vsCurrency->rowCount(); ++row)
+            if (!ui::gridText(m_vsCurrency, row, 0).isEmpty())
+                notes += Money::parse(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}) *
+                         ui::gridText(m_vsCurrency, row, 3).trimmed().toLongLong();
+    } catch (const MoneyOverflow&) {
+        // Counts the cells never take (set by no typing): no total to show;
+        // the writer refuses them at Save.
+        m_txtTotalCurrency->clear();
+        return;
+    }
     m_txtTotalCurrency->setText(plainAmount(notes));
 }
 

@@ -122,8 +122,13 @@ ui::MasterDefinition bankDefinition() {
     d.deleteQuestion = QStringLiteral("Are you sure to Delete this Bank");
     d.deleteIcon = MessageService::Icon::Question;
     const QString title = QStringLiteral("SYS Error 1005");
-    d.fields << textField(QStringLiteral("txtBankID"), QStringLiteral("Bank ID :"), QStringLiteral("BANK_ID"),
-                          ui::Store::UpperTrim, ui::Leave::UpperTrim, 4);
+    // Checked as it is left for another field, and at Save.
+    MasterField code =
+        required(textField(QStringLiteral("txtBankID"), QStringLiteral("Bank ID :"),
+                           QStringLiteral("BANK_ID"), ui::Store::UpperTrim, ui::Leave::UpperTrim, 4),
+                 QStringLiteral("Enter Atleast 3 Characters"), title);
+    code.minLength = 3;
+    d.fields << code;
     d.fields << required(textField(QStringLiteral("txtBank"), QStringLiteral("Name :"),
                                    QStringLiteral("Bank_Name"), ui::Store::UpperTrim, ui::Leave::UpperTrim,
                                    150),
@@ -173,16 +178,6 @@ bool frmLateFee::checkBeforeSave() {
 
 frmBankMaster::frmBankMaster(QWidget* parent) : MasterScreen(bankDefinition(), parent) {
     load();
-}
-
-bool frmBankMaster::checkBeforeSave() {
-    QLineEdit* code = textField(QStringLiteral("txtBankID"));
-    if (code->text().trimmed().size() >= 3)
-        return true;
-    messages().show(QStringLiteral("Enter Atleast 3 Characters"), QStringLiteral("SYS Error 1005"),
-                    MessageService::Icon::Warning);
-    code->setFocus();
-    return false;
 }
 
 } // namespace telvo::fees

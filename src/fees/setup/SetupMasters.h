@@ -27,9 +27,6 @@ class frmBankMaster : public ui::MasterScreen {
     Q_OBJECT
 public:
     explicit frmBankMaster(QWidget* parent = nullptr);
-
-protected:
-    bool checkBeforeSave() override;
 };
 
 } // namespace telvo::fees

@@ -409,10 +409,26 @@ bool validateFormNoCombos(QWidget* form) {
     return form ? sweep(form, true) : true;
 }
 
+namespace {
+void showAmountBound() {
+    messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+}
+} // namespace
+
 void refuseAmountPastBound(QLineEdit* box) {
+    if (!box)
+        return;
     refuseLeaving(
-        box, [box](QWidget*) { return !typedWithinAmountBound(box->text()); },
-        [] { messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning); });
+        box, [box](QWidget*) { return !typedWithinAmountBound(box->text()); }, showAmountBound);
+    // A save's sweep of the form stops at the box too (with the one message,
+    // the focus left there), unless the screen gave the box a check of its own.
+    if (!validations().count(box))
+        setFieldValidation(box, [box] {
+            if (typedWithinAmountBound(box->text()))
+                return true;
+            showAmountBound();
+            return false;
+        });
 }
 
 void installAmountBox(QLineEdit* box, bool withFilterKey) {

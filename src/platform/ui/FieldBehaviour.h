@@ -39,7 +39,9 @@ void installFilterKey(QWidget* field);
 void installNumberBox(QLineEdit* box);
 
 // An amount box may not be left holding an amount past the program's bound
-// (kLargestAmount); the one message of the bound tells why.
+// (kLargestAmount); the one message of the bound tells why. A form's save
+// sweep (validateForm) refuses it too, unless the box has a validation of its
+// own (setFieldValidation replaces this one).
 void refuseAmountPastBound(QLineEdit* box);
 // A number box with that check; with `filterKey` the typed characters pass
 // FilterKey too.

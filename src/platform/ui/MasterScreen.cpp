@@ -1,5 +1,6 @@
 #include "platform/ui/MasterScreen.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
@@ -956,7 +957,7 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     case Rule::None:
         break;
     case Rule::NotEmpty:
-        ok = !fieldText(f.name).trimmed().isEmpty();
+        ok = fieldText(f.name).trimmed().size() >= std::max(1, f.minLength);
         break;
     case Rule::Chosen:
         if (auto* c = qobject_cast<QComboBox*>(w))
@@ -998,7 +999,11 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
         what = what.trimmed();
         if (what.isEmpty())
             what = QStringLiteral("The value");
-        const QString refusal = numberRefusal(e->text(), what, f.allowNegative);
+        QString refusal = numberRefusal(e->text(), what, f.allowNegative);
+        // A figure kept in hundredths (an amount, a rate, a percentage) is
+        // read exactly and never cut: past the program's bound it is refused.
+        if (refusal.isEmpty() && f.store == Store::Hundredths && !typedWithinAmountBound(e->text()))
+            refusal = amountBoundMessage();
         if (!refusal.isEmpty()) {
             if (report) {
                 messages().show(refusal, m_def.caption, MessageService::Icon::Warning);
@@ -1094,6 +1099,20 @@ bool MasterScreen::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+// A figure field left holding an amount past the program's bound: the one
+// message of the bound, the focus back in the field.
+void tellAmountPastBound(const MasterField& f, QWidget* w) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    if (!e || f.store != Store::Hundredths || typedWithinAmountBound(e->text()))
+        return;
+    messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+    if (e->isVisible())
+        e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+}
+} // namespace
+
 void MasterScreen::onFocusChanged(QWidget* old, QWidget* now) {
     // A field is checked when the focus moves from it to another field of the
     // entry; moving onto a button (Cancel above all) checks nothing.
@@ -1110,10 +1129,13 @@ void MasterScreen::onFocusChanged(QWidget* old, QWidget* now) {
     if (!from || !to || from == to)
         return;
     const MasterField* f = fieldDef(from->objectName());
-    if (!f || f->rule == Rule::None)
+    if (!f)
         return;
     m_checking = true;
-    validateField(*f, true);
+    if (f->rule != Rule::None)
+        validateField(*f, true);
+    else
+        tellAmountPastBound(*f, from);
     m_checking = false;
 }
 
@@ -1168,6 +1190,37 @@ QVariant MasterScreen::valueOf(const MasterField& f) const {
     return {};
 }
 
+namespace {
+// The caption of a field as a message names it: "Charge (In Rs) :" gives
+// "Charge (In Rs)".
+QString fieldCaption(const MasterField& f) {
+    QString what = f.label;
+    what.remove(QLatin1Char('&'));
+    what = what.trimmed();
+    if (what.endsWith(QLatin1Char(':')))
+        what.chop(1);
+    what = what.trimmed();
+    return what.isEmpty() ? f.column : what;
+}
+
+// Every figure a master keeps in hundredths lies within the program's bound,
+// whoever writes the row: a value past it is refused, naming the field, and
+// nothing is written.
+void refuseFiguresPastBound(const MasterDefinition& def, const QVariantMap& named) {
+    for (const MasterField& f : def.fields) {
+        if (f.store != Store::Hundredths || f.column.isEmpty())
+            continue;
+        const QVariant v = named.value(f.column);
+        if (v.isNull() || !v.isValid())
+            continue;
+        if (!withinAmountBound(Money::fromPaise(v.toLongLong())))
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("%1 can be at most %2 rupees.").arg(fieldCaption(f), largestAmountText()));
+    }
+}
+} // namespace
+
 qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList& cols,
                       const QVariantList& values, std::optional<qint64> key) {
     // The statement outlives the transaction, so that a failed statement is
@@ -1191,6 +1244,7 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
         QVariantMap named;
         for (int i = 0; i < cols.size() && i < values.size(); ++i)
             named.insert(cols[i], values[i]);
+        refuseFiguresPastBound(def, named);
         db::MasterHold::holdNamed(d, def.table, named);
         if (key) {
             QStringList sets;

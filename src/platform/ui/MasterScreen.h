@@ -191,6 +191,7 @@ struct MasterField {
     std::function<void(QWidget* owner)> onF2;
 
     Rule rule = Rule::None;
+    int minLength = 0; // Rule::NotEmpty: at least this many characters once trimmed (0: one)
     QString message, title;
     MessageService::Icon icon = MessageService::Icon::Warning;
 
