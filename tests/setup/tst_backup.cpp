@@ -70,6 +70,28 @@ QString restoredDiffers(const QMap<QString, QStringList>& restored,
     return {};
 }
 
+// The database's own catalogue of tables, indexes, triggers and references:
+// on SQLite the statements that made them, on PostgreSQL each constraint
+// with whether it was checked against the rows.
+QStringList catalogue(Db& d) {
+    QStringList out;
+    SqlQuery q(
+        d, d.dialect().isPostgres()
+               ? QStringLiteral(
+                     "SELECT t.relname || ' ' || k.conname || ' ' || CAST(k.contype AS TEXT) || ' ' || "
+                     "k.convalidated || ' ' || pg_get_constraintdef(k.oid) FROM pg_constraint k "
+                     "JOIN pg_class t ON t.oid = k.conrelid JOIN pg_namespace n ON n.oid = "
+                     "k.connamespace WHERE n.nspname = current_schema() UNION ALL SELECT "
+                     "indexname || ' ' || indexdef FROM pg_indexes WHERE schemaname = "
+                     "current_schema()")
+               : QStringLiteral("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master"));
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    out.sort();
+    return out;
+}
+
 QStringList appliedFiles(Db& d) {
     QStringList out;
     SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
@@ -177,6 +199,9 @@ private slots:
             const QString differs = restoredDiffers(allRows(*restored), before);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
             QCOMPARE(appliedFiles(*restored), appliedFiles(t.db()));
+            // The same database as a start makes: every table, index, trigger
+            // and reference alike, the references checked as they were.
+            QCOMPARE(catalogue(*restored), catalogue(t.db()));
             if (pass == 0) // the second pass must replace this change
                 SqlQuery::run(*restored, QStringLiteral("DELETE FROM CENTER_MASTER"));
         }
