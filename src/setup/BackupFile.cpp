@@ -83,7 +83,7 @@ bool isName(const QString& s) {
 
 void requireName(const QString& s) {
     if (!isName(s))
-        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s));
+        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s.left(60)));
 }
 
 bool isRowStatement(const QString& statement) {
