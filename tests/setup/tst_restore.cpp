@@ -371,7 +371,7 @@ private slots:
     // while in use) and in references declared later, backed up by today's
     // build: restored, every row is back as it was, each reference with such
     // rows is reported once with how many, references are enforced again, and
-    // the restored database backs up and restores alike.
+    // the restored database backs up and restores alike, into either backend.
     void orphansComeBackAsTheyWere() {
         test::CollectionFixture fx;
         auto run = [](const char* sql) {
@@ -419,6 +419,11 @@ private slots:
             QVERIFY2(log.count(QLatin1String(record)) == 1, qPrintable(log));
         QVERIFY2(log.count(QLatin1String("Reference check")) == references.size(), qPrintable(log));
 
+        // The log names records: private to its user from its first line.
+        QCOMPARE(QFileInfo(dataFile(QStringLiteral("catcherr.txt"))).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                      QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
         auto d = target.open();
         QCOMPARE(exactRows(*d), rowsBefore);
         QCOMPARE(marksDown(fx.t.db(), *d), QStringList());
@@ -458,6 +463,33 @@ private slots:
         QVERIFY2(restore(fx.t, again, second, &error), qPrintable(error));
         QCOMPARE(exactRows(*again.open()), rowsBefore);
         fx.t.db().close();
+        if (fx.t.backend() != db::Backend::PostgreSQL)
+            return;
+
+        // Into the other backend and back: PostgreSQL to SQLite to PostgreSQL.
+        db::ConnectionSettings lite;
+        lite.backend = db::Backend::SQLite;
+        lite.sqliteFile = QDir(fx.t.dataDir()).filePath(QStringLiteral("embedded.db"));
+        clsBackup toLite;
+        toLite.setConnection(lite);
+        toLite.setDatabaseName(lite.sqliteFile);
+        toLite.setFileName(first);
+        QVERIFY2(toLite.restore(), qPrintable(toLite.lastError()));
+        {
+            db::Db embedded;
+            embedded.open(lite);
+            QCOMPARE(exactRows(embedded), rowsBefore);
+            QVERIFY(orphanRefused(embedded));
+        }
+        const QString third = dir.filePath(QStringLiteral("embedded.bkf"));
+        clsBackup fromLite;
+        fromLite.setConnection(lite);
+        fromLite.setDatabaseName(lite.sqliteFile);
+        fromLite.setFileName(third);
+        QVERIFY2(fromLite.backup(), qPrintable(fromLite.lastError()));
+        Target back(fx.t);
+        QVERIFY2(restore(fx.t, back, third, &error), qPrintable(error));
+        QCOMPARE(exactRows(*back.open()), rowsBefore);
     }
 
     // A backup that cannot be restored says so as a restore, naming the table
