@@ -76,6 +76,8 @@ void registerAllScreens() {
 }
 
 void startSession() {
+    // The data folder and its files private to the user, however found.
+    makeDataFolderPrivate();
     SessionState& s = session();
     s.institutionKind = settings().institutionKind();
     s.firmScopeMode = 1;
@@ -94,6 +96,7 @@ int runProgram(int argc, char** argv) {
     const QString dir = dataDirArgument(QApplication::arguments());
     if (!dir.isEmpty())
         setDataDir(dir);
+    makeDataFolderPrivate();
     settings().load();
     ui::installWidgetMessages();
     ui::installScreenFit();

@@ -1,7 +1,6 @@
 #include "setup/BackupFile.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/KeyAllocator.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 
@@ -14,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace telvo::setup {
 
@@ -47,6 +47,13 @@ const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
     throw std::runtime_error(text.toStdString());
 }
 
+// A restore refused for what the file holds (see BackupRefused).
+[[noreturn]] void refuse(const QString& reason) {
+    throw BackupRefused(reason);
+}
+
+const QString kDamaged = QStringLiteral("it is damaged or cut off");
+
 // Passes what is written on to the file and hashes it on the way.
 class HashingWriter : public QIODevice {
 public:
@@ -76,7 +83,7 @@ bool isName(const QString& s) {
 
 void requireName(const QString& s) {
     if (!isName(s))
-        fileError(QStringLiteral("The backup file is damaged: \"%1\" is not a table or column name.").arg(s));
+        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s.left(60)));
 }
 
 bool isRowStatement(const QString& statement) {
@@ -142,52 +149,58 @@ void writeValue(QDataStream& out, const QVariant& v) {
     }
 }
 
+// A value read from a backup, with the kind the backup gave it.
+struct Read {
+    quint8 tag = Null;
+    QVariant value;
+};
+
 // A value as it is bound into the restored row. Date-times and times go in as
 // text so no time-zone conversion touches them.
-QVariant readValue(QDataStream& in) {
+Read readValue(QDataStream& in) {
     quint8 tag = 0;
     in >> tag;
     switch (tag) {
     case Null:
-        return QVariant();
+        return {tag, QVariant()};
     case Int: {
         qint64 n = 0;
         in >> n;
-        return QVariant::fromValue<qlonglong>(n);
+        return {tag, QVariant::fromValue<qlonglong>(n)};
     }
     case Real: {
         double d = 0;
         in >> d;
-        return d;
+        return {tag, d};
     }
     case Bytes: {
         QByteArray b;
         in >> b;
-        return b;
+        return {tag, b};
     }
     case Date: {
         QString s;
         in >> s;
         const QDate d = QDate::fromString(s, Qt::ISODate);
-        if (!d.isValid())
-            fileError(QStringLiteral("The backup file is damaged: \"%1\" is not a date.").arg(s));
-        return d;
+        if (in.status() == QDataStream::Ok && !d.isValid())
+            refuse(QStringLiteral("it is damaged (\"%1\" is not a date)").arg(s.left(40)));
+        return {tag, d};
     }
     case Text:
     case DateTime:
     case Time: {
         QString s;
         in >> s;
-        return s;
+        return {tag, s};
     }
     default:
-        fileError(QStringLiteral("The backup file is damaged (unknown value kind %1).").arg(tag));
+        refuse(QStringLiteral("it is damaged (a value of unknown kind %1)").arg(tag));
     }
 }
 
 void checkStream(const QDataStream& s) {
     if (s.status() != QDataStream::Ok)
-        fileError(QStringLiteral("The backup file is damaged or cut off."));
+        refuse(kDamaged);
 }
 
 // Reports progress only when the whole percentage changes.
@@ -220,46 +233,261 @@ QStringList appliedFiles(db::Db& db) {
     return names;
 }
 
-// The largest value of each column of `table` (in the order of `columns`)
-// whose declared type is a whole number of fewer than 64 bits: SMALLINT,
-// INTEGER; 0 for any other column. Both backends declare the same types
-// from the same schema text, so a restore refuses the same values on both:
-// SQLite would store any 64-bit number in an INTEGER column where
-// PostgreSQL refuses it, and a first-format backup (no checksum) damaged in
-// a number must not restore on one and not the other.
-QList<qint64> integerLimits(db::Db& db, const QString& table, const QStringList& columns) {
+// The kind of value a column takes, read from the types the schema declared
+// (the same text on both backends), and for a whole number of fewer than 64
+// bits its largest value: SQLite would store any 64-bit number in an INTEGER
+// column where PostgreSQL refuses it, so a restore checks every value against
+// its column itself and refuses the same values on both, in words.
+enum class Kind { Whole, Real, Text, Date, Timestamp, Bytes, Other };
+struct Column {
+    QString name;
+    Kind kind = Kind::Other;
+    qint64 limit = 0;
+};
+
+QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& columns) {
     db::SqlQuery q(db, db.dialect().isPostgres()
                            ? QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
                                             "WHERE table_schema = current_schema() AND UPPER(table_name) = "
                                             "UPPER(:t)")
                            : QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
     q.bind(QStringLiteral(":t"), table).exec();
-    QHash<QString, qint64> limits;
+    QHash<QString, Column> kinds;
     while (q.next()) {
         const QString type = q.value(1).toString().toUpper();
-        qint64 limit = 0;
+        Column c{q.value(0).toString(), Kind::Other, 0};
         if (type.contains(QLatin1String("SMALLINT")))
-            limit = std::numeric_limits<qint16>::max();
-        else if (type.contains(QLatin1String("INT")) && !type.contains(QLatin1String("BIGINT")))
-            limit = std::numeric_limits<qint32>::max();
-        limits.insert(q.value(0).toString().toUpper(), limit);
+            c = {c.name, Kind::Whole, std::numeric_limits<qint16>::max()};
+        else if (type.contains(QLatin1String("BIGINT")))
+            c = {c.name, Kind::Whole, std::numeric_limits<qint64>::max()};
+        else if (type.contains(QLatin1String("INT")))
+            c = {c.name, Kind::Whole, std::numeric_limits<qint32>::max()};
+        else if (type.contains(QLatin1String("DOUBLE")) || type.contains(QLatin1String("REAL")) ||
+                 type.contains(QLatin1String("FLOAT")) || type.contains(QLatin1String("NUMERIC")))
+            c.kind = Kind::Real;
+        else if (type.startsWith(QLatin1String("TIMESTAMP")))
+            c.kind = Kind::Timestamp;
+        else if (type.startsWith(QLatin1String("DATE")))
+            c.kind = Kind::Date;
+        else if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BYTEA")))
+            c.kind = Kind::Bytes;
+        else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")))
+            c.kind = Kind::Text;
+        kinds.insert(c.name.toUpper(), c);
     }
-    QList<qint64> out;
+    QList<Column> out;
     for (const QString& c : columns)
-        out << limits.value(c.toUpper(), 0);
+        out << kinds.value(c.toUpper(), Column{c, Kind::Other, 0});
     return out;
 }
 
-// A whole number read for a column of `limit` (integerLimits) that does not
-// fit its type: refused as the engine refuses it, with nothing restored.
-void requireFits(const QVariant& v, qint64 limit, const QString& table, const QString& column) {
-    if (limit == 0 || v.typeId() != QMetaType::LongLong)
-        return;
-    const qint64 n = v.toLongLong();
-    if (n > limit || n < -limit - 1)
-        throw db::DbError(
-            db::kDbOutOfRange,
-            QStringLiteral("The value %1 of %2.%3 is beyond its column's type").arg(n).arg(table, column));
+QString columnWords(Kind k) {
+    switch (k) {
+    case Kind::Whole:
+        return QStringLiteral("whole-number");
+    case Kind::Real:
+        return QStringLiteral("number");
+    case Kind::Date:
+        return QStringLiteral("date");
+    case Kind::Timestamp:
+        return QStringLiteral("date-and-time");
+    case Kind::Bytes:
+        return QStringLiteral("picture");
+    case Kind::Text:
+        return QStringLiteral("text");
+    case Kind::Other:
+        break;
+    }
+    return {};
+}
+
+// The value as the user would name it: "the text "abc"", "the number 1.5".
+QString valueWords(const Read& r) {
+    const auto shown = [](const QString& s) {
+        return s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
+    };
+    switch (r.tag) {
+    case Int:
+        return QStringLiteral("the number %1").arg(r.value.toLongLong());
+    case Real:
+        return QStringLiteral("the number %1").arg(r.value.toDouble(), 0, 'g', 17);
+    case Bytes:
+        return QStringLiteral("a picture or file");
+    case Date:
+        return QStringLiteral("the date %1").arg(r.value.toDate().toString(Qt::ISODate));
+    case DateTime:
+        return QStringLiteral("the date and time %1").arg(shown(r.value.toString()));
+    case Time:
+        return QStringLiteral("the time %1").arg(shown(r.value.toString()));
+    default:
+        return QStringLiteral("the text \"%1\"").arg(shown(r.value.toString()));
+    }
+}
+
+[[noreturn]] void refuseValue(const Read& r, const Column& c, const QString& table) {
+    refuse(QStringLiteral("the table %1 holds %2 in its %3 column %4")
+               .arg(table, valueWords(r), columnWords(c.kind), c.name.toUpper()));
+}
+
+bool isDateTimeText(const QString& s) {
+    if (QDateTime::fromString(s, Qt::ISODateWithMs).isValid() || QDate::fromString(s, Qt::ISODate).isValid())
+        return true;
+    return QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+}
+
+// The value a column of `c` takes for what the backup holds: as it was, or
+// in the column's own kind where the text or number says the same (a whole
+// number written as text); anything else is refused in words.
+QVariant fitted(const Read& r, const Column& c, const QString& table, bool postgres) {
+    if (r.tag == Null)
+        return r.value;
+    switch (c.kind) {
+    case Kind::Whole: {
+        qint64 n = 0;
+        if (r.tag == Int) {
+            n = r.value.toLongLong();
+        } else if (r.tag == Text) {
+            bool ok = false;
+            n = r.value.toString().toLongLong(&ok);
+            if (!ok || QString::number(n) != r.value.toString())
+                refuseValue(r, c, table);
+        } else {
+            refuseValue(r, c, table);
+        }
+        if (n > c.limit || n < -c.limit - 1)
+            refuse(QStringLiteral("the table %1 holds the number %2 in its whole-number column %3, beyond "
+                                  "what that column can hold (the file may be damaged)")
+                       .arg(table)
+                       .arg(n)
+                       .arg(c.name.toUpper()));
+        return QVariant::fromValue<qlonglong>(n);
+    }
+    case Kind::Real:
+        if (r.tag == Int || r.tag == Real)
+            return r.value;
+        if (r.tag == Text) {
+            bool ok = false;
+            const double d = r.value.toString().toDouble(&ok);
+            if (ok)
+                return d;
+        }
+        refuseValue(r, c, table);
+    case Kind::Date:
+        if (r.tag == Date)
+            return r.value;
+        if (r.tag == Text) {
+            const QDate d = QDate::fromString(r.value.toString(), Qt::ISODate);
+            if (d.isValid())
+                return postgres ? QVariant(d) : r.value;
+        }
+        refuseValue(r, c, table);
+    case Kind::Timestamp:
+        if ((r.tag == DateTime || r.tag == Text) && isDateTimeText(r.value.toString()))
+            return r.value;
+        refuseValue(r, c, table);
+    case Kind::Bytes:
+        if (r.tag == Bytes)
+            return r.value;
+        // SQLite may keep a text in a picture column; PostgreSQL keeps its bytes.
+        if (r.tag == Text)
+            return postgres ? QVariant(r.value.toString().toUtf8()) : r.value;
+        refuseValue(r, c, table);
+    case Kind::Text:
+        if (r.tag == Bytes)
+            refuseValue(r, c, table);
+        return r.value;
+    case Kind::Other:
+        break;
+    }
+    return r.value;
+}
+
+// A row the database refused although its values fit their columns, in words.
+[[noreturn]] void refuseRow(const db::DbError& e, const QString& table, qint64 row) {
+    QString what;
+    if (e.number() == db::kDbValueTooLong)
+        what = QStringLiteral("a text longer than its column allows");
+    else if (e.number() == db::kDbOutOfRange)
+        what = QStringLiteral("a number larger than its column can hold");
+    else if (e.number() == err::DuplicateKey)
+        what = QStringLiteral("the key or number of an earlier row of that table");
+    else if (e.number() == err::RowInsertion)
+        what = QStringLiteral("a value missing or not allowed");
+    else
+        what = QStringLiteral("a value the database cannot store");
+    // The engine's own words are for the log only (the data layer logged
+    // those it put into words already).
+    if (!e.toAppError().describedInWords)
+        appendErrorLog(
+            e.number(),
+            QStringLiteral("Restore: row %1 of %2 refused: %3").arg(row).arg(table, e.description()),
+            QStringLiteral("Restore"));
+    refuse(QStringLiteral("row %1 of the table %2 holds %3").arg(row).arg(table, what));
+}
+
+// PostgreSQL: the references of the new tables, taken off for the load and
+// put back after it. Its references are triggers that a replica session
+// would skip, but that takes a superuser; taking the constraints off the
+// tables the restore has just made needs only their owner.
+struct SetAside {
+    QString table;
+    QString name;
+    QString definition;
+    QString parent;
+    QStringList columns;
+    QStringList parentColumns;
+};
+
+QString ident(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+std::vector<SetAside> takeReferencesOff(db::Db& db) {
+    std::vector<SetAside> out;
+    {
+        db::SqlQuery q(
+            db, QStringLiteral(
+                    "SELECT t.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
+                    "(SELECT string_agg(a.attname, ',' ORDER BY n.i) FROM unnest(k.conkey) WITH ORDINALITY "
+                    "n(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = n.num), "
+                    "(SELECT string_agg(a.attname, ',' ORDER BY n.i) FROM unnest(k.confkey) WITH ORDINALITY "
+                    "n(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = n.num) "
+                    "FROM pg_constraint k JOIN pg_class t ON t.oid = k.conrelid "
+                    "JOIN pg_class p ON p.oid = k.confrelid JOIN pg_namespace s ON s.oid = k.connamespace "
+                    "WHERE k.contype = 'f' AND s.nspname = current_schema() ORDER BY t.relname, k.conname"));
+        q.exec();
+        while (q.next())
+            out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
+                           q.value(5).toString().split(QLatin1Char(','))});
+    }
+    for (const SetAside& r : out)
+        db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(ident(r.table), ident(r.name)));
+    return out;
+}
+
+// Each reference as it was, checked where every row holds it; NOT VALID where
+// a row points nowhere (kept as it was: the start-up check reports it), as
+// the schema runner adds a reference to an older database's rows.
+void putReferencesBack(db::Db& db, const std::vector<SetAside>& refs) {
+    for (const SetAside& r : refs) {
+        QStringList present, same;
+        for (int i = 0; i < r.columns.size() && i < r.parentColumns.size(); ++i) {
+            present << QStringLiteral("c.%1 IS NOT NULL").arg(ident(r.columns[i]));
+            same << QStringLiteral("p.%1 = c.%2").arg(ident(r.parentColumns[i]), ident(r.columns[i]));
+        }
+        const bool broken =
+            db::SqlQuery::scalar(db,
+                                 QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM "
+                                                "%3 p WHERE %4) LIMIT 1")
+                                     .arg(ident(r.table), present.join(QStringLiteral(" AND ")),
+                                          ident(r.parent), same.join(QStringLiteral(" AND "))))
+                .isValid();
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3%4")
+                    .arg(ident(r.table), ident(r.name), r.definition,
+                         broken ? QStringLiteral(" NOT VALID") : QString()));
+    }
 }
 
 } // namespace
@@ -278,36 +506,41 @@ BackupSchemaFile compiledSchemaFile(const QString& name) {
     return out;
 }
 
+QString restoreRefusal(const QString& path, const QString& reason) {
+    return QStringLiteral("The backup file %1 could not be restored: %2; nothing was restored.")
+        .arg(path, reason);
+}
+
 bool verifyBackupFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
+        refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
     QDataStream head(&file);
     head.setVersion(kStreamVersion);
     quint32 magic = 0, version = 0;
     head >> magic >> version;
     if (head.status() != QDataStream::Ok || magic != kMagic)
-        fileError(QStringLiteral("%1 is not a Telvo backup file.").arg(path));
+        refuse(QStringLiteral("it is not a Telvo backup file"));
     if (version == kVersionWithoutChecksum)
         return false; // an earlier backup: its end mark and structure are checked while reading
+    if (version != kVersion)
+        refuse(QStringLiteral("it was written by a later version of the program"));
     const qint64 size = file.size();
-    const QString damaged = QStringLiteral("The backup file %1 is damaged (its checksum does not match): "
-                                           "nothing was restored.")
-                                .arg(path);
+    const QString damaged = QStringLiteral("it is damaged or cut off (its checksum does not match)");
     if (size < 8 + kDigestSize)
-        fileError(damaged);
+        refuse(damaged);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     file.seek(0);
     qint64 left = size - kDigestSize;
     while (left > 0) {
         const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 20));
         if (chunk.isEmpty())
-            fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
+            refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
         hash.addData(chunk);
         left -= chunk.size();
     }
     if (file.read(kDigestSize) != hash.result())
-        fileError(damaged);
+        refuse(damaged);
     return true;
 }
 
@@ -359,6 +592,10 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
+    // It holds every record: private to its user before the first byte (the
+    // new file takes the place of the old one with this mode).
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
+        fileError(QStringLiteral("The backup file %1 cannot be made private to its user.").arg(path));
     HashingWriter hashed(&file);
     QDataStream out(&hashed);
     out.setVersion(kStreamVersion);
@@ -411,19 +648,22 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
 
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
     verifyBackupFile(path);
+    const bool postgres = db.dialect().isPostgres();
+    if (!postgres && db::SqlQuery::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt() != 0)
+        throw db::DbError(db::kGenericDbError,
+                          QStringLiteral("A restore loads its rows with the connection's foreign keys off."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fileError(QStringLiteral("The backup file %1 cannot be read: %2").arg(path, file.errorString()));
+        refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
     QDataStream in(&file);
     in.setVersion(kStreamVersion);
     quint32 magic = 0, version = 0;
     QString producer, written, source;
     in >> magic >> version;
     if (magic != kMagic)
-        fileError(QStringLiteral("%1 is not a Telvo backup file.").arg(path));
+        refuse(QStringLiteral("it is not a Telvo backup file"));
     if (version != kVersion && version != kVersionWithoutChecksum)
-        fileError(
-            QStringLiteral("The backup file %1 was written by another version of the program.").arg(path));
+        refuse(QStringLiteral("it was written by a later version of the program"));
     in >> producer >> written >> source;
     checkStream(in);
 
@@ -439,6 +679,9 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         QStringList statements;
         in >> name >> statements;
         checkStream(in);
+        if (!db::SchemaRunner::files().contains(name))
+            refuse(QStringLiteral("it names the schema file %1, which this program does not know")
+                       .arg(name.left(60)));
         files << compiledSchemaFile(name);
     }
     // References added after their tables are added after the rows too: a
@@ -454,6 +697,10 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
                 else
                     db.exec(st);
             }
+    // The rows come back as they were, those pointing nowhere included: the
+    // references of the new tables stand aside for the load (SQLite: the
+    // caller's connection has its foreign keys off).
+    const std::vector<SetAside> setAside = postgres ? takeReferencesOff(db) : std::vector<SetAside>{};
 
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
                            "APPLIED_ON VARCHAR(30))"));
@@ -495,26 +742,28 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         checkStream(in);
         requireName(name);
         if (!known.contains(name.toUpper()))
-            fileError(QStringLiteral("The backup file holds the table %1, which its schema does not create.")
-                          .arg(name));
+            refuse(QStringLiteral("it holds the table %1, which its schema does not create").arg(name));
         if (columns.isEmpty() || rows < 0)
-            fileError(QStringLiteral("The backup file is damaged (table %1).").arg(name));
+            refuse(QStringLiteral("it is damaged (the table %1)").arg(name));
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) {
             requireName(columns[i]);
             marks << QStringLiteral(":v%1").arg(i);
         }
-        const QList<qint64> limits = integerLimits(db, name, columns);
+        const QList<Column> kinds = columnKinds(db, name, columns);
         db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
         for (qint64 r = 0; r < rows; ++r) {
             for (int i = 0; i < columns.size(); ++i) {
-                const QVariant v = readValue(in);
-                requireFits(v, limits[i], name, columns[i]);
-                ins.bind(marks[i], v);
+                const Read v = readValue(in);
+                checkStream(in);
+                ins.bind(marks[i], fitted(v, kinds[i], name.toUpper(), postgres));
             }
-            checkStream(in);
-            ins.exec();
+            try {
+                ins.exec();
+            } catch (const db::DbError& e) {
+                refuseRow(e, name.toUpper(), r + 1);
+            }
             report(name);
         }
         report(name);
@@ -524,11 +773,12 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     if (version == kVersion)
         in.skipRawData(int(kDigestSize)); // checked before anything was read
     if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
-        fileError(QStringLiteral("The backup file is damaged or cut off."));
+        refuse(kDamaged);
+    putReferencesBack(db, setAside);
     for (const QString& st : std::as_const(references))
         db.exec(st);
-    // The key series the rows brought, and on PostgreSQL their sequences.
-    db::KeyAllocator::declareSeries(db);
+    // The key series the rows brought are declared by the schema runner that
+    // brings the restored database up to date.
     if (progress && last != 100)
         progress(QString(), 100);
 }

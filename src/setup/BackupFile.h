@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace telvo::setup {
 
@@ -27,7 +28,27 @@ namespace telvo::setup {
 //
 // dumpDatabase() writes a database into a backup (in one read snapshot);
 // loadDatabase() builds the tables of a backup into an empty database, inside
-// the caller's transaction.
+// the caller's transaction, with the rows exactly as they were: rows whose
+// references do not hold (an older version let a master be deleted while in
+// use) included. The restore (clsBackup) then brings the database to today's
+// schema as a start does.
+
+// What a restore found wrong with a backup file, in words that name the table
+// and the kind of value ("the table X holds a text in its whole-number column
+// Y"): a reason, starting in lower case, without a full stop. The restore says
+// it as restoreRefusal() does.
+class BackupRefused : public std::runtime_error {
+public:
+    explicit BackupRefused(const QString& reason)
+        : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// "The backup file <path> could not be restored: <reason>; nothing was restored."
+QString restoreRefusal(const QString& path, const QString& reason);
 
 struct BackupSchemaFile {
     QString name;           // e.g. "030_setup.sql"
@@ -42,20 +63,25 @@ using BackupProgress = std::function<void(const QString& message, int percent)>;
 BackupSchemaFile compiledSchemaFile(const QString& name);
 
 // Writes the whole database `db` into `path` (replaced only once the new file
-// is complete). Throws DbError on a database failure and std::runtime_error on
-// a file failure.
+// is complete), private to its user (0600): it holds every record. Throws DbError on a database failure and
+// std::runtime_error on a file failure.
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
 // Checks that `path` is a Telvo backup whose checksum matches its content;
-// throws std::runtime_error with the user's message when not. Returns false
+// throws BackupRefused when not. Returns false
 // for a backup of the first format, written before backups carried a
 // checksum: it has none to check, so a change made to it cannot be found.
 bool verifyBackupFile(const QString& path);
 
 // Reads the backup at `path` into the empty database `db`: creates its tables
 // from the schema section, loads the rows and records the schema files as
-// applied, after verifyBackupFile(). The caller holds the transaction. Throws DbError or
-// std::runtime_error (unreadable, foreign, cut-off or corrupt file).
+// applied, after verifyBackupFile(). The caller holds the transaction and, on
+// SQLite, has turned the connection's foreign keys off for it (they cannot be
+// turned off inside a transaction); on PostgreSQL the references are taken
+// off the new tables for the load and put back after it, checked where the
+// rows hold them and NOT VALID where they do not. Every value is checked
+// against its column's kind first, and a row the database refuses is named.
+// Throws BackupRefused (the file, its rows) or DbError (the database).
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
 // Writes the backup of a new installation to `path`: the compiled-in schema

@@ -90,10 +90,12 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
         file = work.filePath(QStringLiteral("temp.bkf"));
         try {
             writeInstallationImage(file);
-        } catch (const db::DbError& e) {
-            return {Kind::Failed, e.number(), e.description()};
         } catch (const std::exception& e) {
-            return {Kind::Failed, 0, QString::fromUtf8(e.what())};
+            // The engine's or the file's own words go to the log only.
+            appendErrorLog(0, QString::fromUtf8(e.what()), QStringLiteral("Installation backup"));
+            return {Kind::Failed, 0,
+                    restoreRefusal(file,
+                                   QStringLiteral("it could not be made (the details are in catcherr.txt)"))};
         }
     }
 

@@ -1,4 +1,5 @@
 #include "setup/clsBackup.h"
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 
 #include "platform/db/SchemaRunner.h"
@@ -76,6 +77,38 @@ void removeAbandonedRestores(const QFileInfo& target) {
     }
 }
 
+// What a database failure during a restore was, as part of the restore's
+// message: in words, never the engine's own (those go to catcherr.txt).
+QString databaseReason(const db::DbError& e) {
+    switch (e.number()) {
+    case err::CannotConnect:
+        return QStringLiteral("the database server cannot be reached");
+    case err::LoginRefused:
+        return QStringLiteral("the database server refused the login");
+    case db::kDbDiskFull:
+        return QStringLiteral("the disk of the database is full");
+    case db::kDbReadOnly:
+        return QStringLiteral("the database or its folder is read-only");
+    case db::kDbBusy:
+    case db::kDbDeadlock:
+        return QStringLiteral("another workstation was using the database");
+    default:
+        break;
+    }
+    if (!e.sql().isEmpty() || e.toAppError().describedInWords) {
+        if (!e.toAppError().describedInWords)
+            appendErrorLog(e.number(), e.description(), QStringLiteral("Restore: ") + e.sql().left(200));
+        return QStringLiteral("the database refused one of its statements (the details are in catcherr.txt)");
+    }
+    // A failure the program itself put into words.
+    QString text = e.description().trimmed();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 } // namespace
 
 bool isDatabaseName(const QString& name) {
@@ -137,13 +170,36 @@ bool clsBackup::backup() {
 }
 
 void clsBackup::load(db::Db& target) {
-    db::Transaction tx(target);
-    loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
-    // A backup written by an earlier version gets the tables added since.
-    db::SchemaRunner(target).migrate();
-    if (m_afterLoad)
+    // The target is a fresh database that takes its name only once whole, so
+    // the restore may run as a start runs: the rows in one transaction, then
+    // the schema runner in its own.
+    //
+    // The rows come back as the database held them, those whose references
+    // do not hold included (an older version let a master be deleted while in
+    // use): SQLite's foreign keys are off for the load (they can be turned
+    // off only outside a transaction) and on again at once after it; on
+    // PostgreSQL loadDatabase takes the references off the new tables and
+    // puts them back. No master is held: that is a writer's check.
+    const bool sqlite = target.dialect().isSqlite();
+    if (sqlite)
+        target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    {
+        db::Transaction tx(target);
+        loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        tx.commit();
+    }
+    if (sqlite)
+        target.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A restore is a start: the database is brought to today's schema (the
+    // tables, seeded defaults and key marks a backup of an earlier version
+    // lacks) by the runner a start uses, and the rows pointing nowhere are
+    // reported once, as the start-up check reports them.
+    db::SchemaRunner(target).migrateRestored();
+    if (m_afterLoad) {
+        db::Transaction tx(target);
         m_afterLoad(target);
-    tx.commit();
+        tx.commit();
+    }
 }
 
 bool clsBackup::restore() {
@@ -159,7 +215,7 @@ bool clsBackup::restore() {
         QFile f(m_fileName);
         if (!f.open(QIODevice::ReadOnly))
             return fail(
-                QStringLiteral("The backup file %1 cannot be read: %2").arg(m_fileName, f.errorString()));
+                restoreRefusal(m_fileName, QStringLiteral("it cannot be read (%1)").arg(f.errorString())));
         f.close();
         // A damaged backup is refused before any database is touched or made.
         // One of the first format carries no checksum: restored only when the
@@ -172,20 +228,18 @@ bool clsBackup::restore() {
                     .arg(m_fileName),
                 QStringLiteral("Restore"), MessageService::Icon::Warning,
                 MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
-            return fail(QStringLiteral("The backup file %1 carries no checksum: nothing was restored.")
-                            .arg(m_fileName));
+            return fail(restoreRefusal(m_fileName, QStringLiteral("it carries no checksum and its restore "
+                                                                  "was not confirmed")));
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
+    } catch (const BackupRefused& e) {
+        // What the file holds, in words; the database being loaded is gone again.
+        return fail(restoreRefusal(m_fileName, e.reason()));
     } catch (const db::DbError& e) {
-        // A number beyond its column comes from a backup damaged in a way its
-        // first-format file (no checksum) could not show; the database being
-        // loaded is gone again.
-        if (e.number() == db::kDbOutOfRange)
-            return fail(QStringLiteral("The backup file %1 holds a number too large for its field, so it "
-                                       "may be damaged: nothing was restored.")
-                            .arg(m_fileName));
-        return fail(e.description());
+        return fail(restoreRefusal(m_fileName, databaseReason(e)));
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        appendErrorLog(0, QString::fromUtf8(e.what()), QStringLiteral("Restore"));
+        return fail(restoreRefusal(m_fileName, QStringLiteral("the program met a failure (the details are in "
+                                                              "catcherr.txt)")));
     }
 }
 
@@ -197,7 +251,8 @@ bool clsBackup::restoreSqlite() {
         return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
     }
     if (!QDir().mkpath(target.absolutePath()))
-        return fail(QStringLiteral("The folder %1 cannot be created").arg(target.absolutePath()));
+        return fail(restoreRefusal(
+            m_fileName, QStringLiteral("the folder %1 cannot be created").arg(target.absolutePath())));
     removeAbandonedRestores(target);
     const QString temp = target.absoluteDir().filePath(
         restoringPrefix(target) +
@@ -233,7 +288,8 @@ bool clsBackup::restoreSqlite() {
     }
     if (!moved) {
         removeSqliteFiles(temp);
-        return fail(QStringLiteral("The database %1 cannot be put in place").arg(m_databaseName));
+        return fail(restoreRefusal(
+            m_fileName, QStringLiteral("the database %1 cannot be put in place").arg(m_databaseName)));
     }
     return true;
 }

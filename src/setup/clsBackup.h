@@ -19,8 +19,13 @@ namespace telvo::setup {
 //
 // restore() builds the database afresh: on SQLite in a temporary file beside
 // the target that is renamed into place once complete; on PostgreSQL in a
-// database created on the server and loaded in one transaction, which is
-// dropped again when anything fails. Nothing half-made is ever left. With
+// database created on the server, which is dropped again when anything fails
+// and takes the target's name only once whole. Nothing half-made is ever
+// left. A restore is a start: the rows come back as the backup holds them
+// (those pointing nowhere included, reported once in catcherr.txt), then the
+// schema runner brings the database to today's schema. A failure is told as
+// "The backup file ... could not be restored: <what is wrong>; nothing was
+// restored.", never in the engine's words. With
 // "replace" (the default) an existing database of that name is replaced once
 // the new one is complete; without it an existing database is refused
 // (alreadyExists() then tells so). The connections to a database that is

@@ -159,6 +159,52 @@ private slots:
         QCOMPARE(users.value(0).toInt(), 1);
     }
 
+    // A data folder given with --data-dir that exists open to others, with
+    // a telvo.conf written before the first start (a second workstation, a
+    // PostgreSQL install: the database password and the cipher key in it)
+    // and a catcherr.txt, both readable by all: the start makes the folder
+    // 0700 and the files 0600, the database made in it 0600 too.
+    void startMakesAWiderFolderPrivate() {
+        FreshFolder f;
+        const QString dir = f.dir.filePath(QStringLiteral("given"));
+        QVERIFY(QDir().mkpath(dir));
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther;
+        QVERIFY(QFile(dir).setPermissions(all | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                          QFileDevice::ExeOther));
+        setDataDir(dir);
+        for (const auto& [name, text] :
+             {std::pair{"telvo.conf", "[General]\nDatabaseBackend=sqlite\nDatabaseLoginPassword=pw1\n"
+                                      "PasswordCipherKey=k3y\nDefaultUserPassword=s3cret\n"},
+              std::pair{"catcherr.txt", " Error Prompt= 1-old-01-Jan-2026-10:00:00 AM-x\r\n"}}) {
+            QFile file(dataFile(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            QVERIFY(file.setPermissions(all));
+        }
+        settings().load();
+        app::setFirstInstallationHooks({[] { return !QFile::exists(settings().sqliteFile()); },
+                                        [] {
+                                            db::Db d;
+                                            d.open(db::settingsFromInstallation(QString()));
+                                            db::SchemaRunner(d).migrate();
+                                            security::prepareNewDatabase(d);
+                                            return true;
+                                        }});
+        app::startSession();
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto mode = [](const QString& p) {
+            return QFileInfo(p).permissions() &
+                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        };
+        QCOMPARE(mode(dir), owner | QFileDevice::ExeOwner);
+        QCOMPARE(mode(dataFile(QStringLiteral("telvo.conf"))), owner);
+        QCOMPARE(mode(dataFile(QStringLiteral("catcherr.txt"))), owner);
+        QCOMPARE(mode(dataFile(QStringLiteral("telvo.db"))), owner);
+        QCOMPARE(settings().value(QStringLiteral("PasswordCipherKey")), QStringLiteral("k3y"));
+    }
+
     void failedRestoreEndsTheProgram() {
         FreshFolder f;
         ScriptedMessagesGuard msgs;

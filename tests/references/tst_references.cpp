@@ -627,8 +627,9 @@ private slots:
     void startUpCheckReportsOrphansAndKeepsThem() {
         test::TestDb t;
         seedSchool();
-        test::TestDb::runWithoutReferences(QStringLiteral(
-            "INSERT INTO VEHICLE_STUDENT (VS_ID, SEM_ID, VEHICLE_ID_IN) VALUES (7, 4242, NULL)"));
+        test::TestDb::runWithoutReferences(
+            QStringLiteral("INSERT INTO VEHICLE_STUDENT (VS_ID, SEM_ID, VEHICLE_ID_IN) VALUES (7, 4242, "
+                           "NULL), (8, 4242, NULL)"));
         run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_NAME) VALUES (5000, 'OLD PAPER "
                            "MART'), (0, 'NO SUPPLIER')"));
         const QStringList broken = db::References::brokenReferences(db::Db::main());
@@ -638,14 +639,16 @@ private slots:
         QVERIFY(!db::References::brokenReferences(db::Db::main(), db::References::Covering::Enforced)
                      .contains(QStringLiteral("VENDOR_MASTER.VENDOR_ID")));
         QCOMPARE(db::References::reportOrphans(db::Db::main()), 2);
-        for (const char* record : {"VEHICLE_STUDENT.SEM_ID = 4242 has no STUDENT_SEM_DETAILS row",
-                                   "VENDOR_MASTER.VENDOR_ID = 5000 has no LEDGER_MASTER row"})
+        // One record per reference, with how many of its rows point nowhere.
+        for (const char* record : {"VEHICLE_STUDENT.SEM_ID: 2 rows have no STUDENT_SEM_DETAILS row (4242)-",
+                                   "VENDOR_MASTER.VENDOR_ID: 1 row has no LEDGER_MASTER row (5000)-"})
             QVERIFY2(catcherr().count(QLatin1String(record)) == 1, qPrintable(catcherr()));
-        QVERIFY(!catcherr().contains(QLatin1String("VENDOR_MASTER.VENDOR_ID = 0 ")));
+        QCOMPARE(catcherr().count(QLatin1String("VEHICLE_STUDENT.SEM_ID")), 1);
         db::SchemaRunner(db::Db::main()).migrate();
-        QCOMPARE(count(QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VS_ID = 7")), 1);
+        QCOMPARE(count(QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VS_ID IN (7, 8)")), 2);
         QCOMPARE(count(QStringLiteral("VENDOR_MASTER")), 2);
-        test::TestDb::runWithoutReferences(QStringLiteral("DELETE FROM VEHICLE_STUDENT WHERE VS_ID = 7"));
+        test::TestDb::runWithoutReferences(
+            QStringLiteral("DELETE FROM VEHICLE_STUDENT WHERE VS_ID IN (7, 8)"));
         run(QStringLiteral("DELETE FROM VENDOR_MASTER"));
         QCOMPARE(db::References::brokenReferences(db::Db::main()), QStringList());
     }

@@ -1,3 +1,4 @@
+#include "BackupTarget.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
@@ -14,6 +15,7 @@
 using namespace telvo;
 using namespace telvo::db;
 using setup::clsBackup;
+using test::Target;
 
 namespace {
 
@@ -68,6 +70,28 @@ QString restoredDiffers(const QMap<QString, QStringList>& restored,
     return {};
 }
 
+// The database's own catalogue of tables, indexes, triggers and references:
+// on SQLite the statements that made them, on PostgreSQL each constraint
+// with whether it was checked against the rows.
+QStringList catalogue(Db& d) {
+    QStringList out;
+    SqlQuery q(
+        d, d.dialect().isPostgres()
+               ? QStringLiteral(
+                     "SELECT t.relname || ' ' || k.conname || ' ' || CAST(k.contype AS TEXT) || ' ' || "
+                     "k.convalidated || ' ' || pg_get_constraintdef(k.oid) FROM pg_constraint k "
+                     "JOIN pg_class t ON t.oid = k.conrelid JOIN pg_namespace n ON n.oid = "
+                     "k.connamespace WHERE n.nspname = current_schema() UNION ALL SELECT "
+                     "indexname || ' ' || indexdef FROM pg_indexes WHERE schemaname = "
+                     "current_schema()")
+               : QStringLiteral("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master"));
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    out.sort();
+    return out;
+}
+
 QStringList appliedFiles(Db& d) {
     QStringList out;
     SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
@@ -76,53 +100,6 @@ QStringList appliedFiles(Db& d) {
         out << q.value(0).toString();
     return out;
 }
-
-// A database to restore into, beside the test's own: a file on SQLite, a
-// database of the test server on PostgreSQL (dropped at the end).
-struct Target {
-    explicit Target(const test::TestDb& t) : settings(t.settings()) {
-        if (t.backend() == Backend::SQLite) {
-            name = QDir(t.dataDir()).filePath(QStringLiteral("restored.db"));
-        } else {
-            name = QStringLiteral("telvo_r_%1_%2")
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(QRandomGenerator::global()->generate() % 100000000u);
-        }
-    }
-    ~Target() {
-        if (settings.backend == Backend::PostgreSQL) {
-            try {
-                Db admin;
-                admin.open(test::TestDb::postgresAdmin());
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-            } catch (...) {
-            }
-        }
-    }
-    bool exists() const {
-        if (settings.backend == Backend::SQLite)
-            return QFileInfo::exists(name);
-        return setup::postgresDatabaseExists(settings, name);
-    }
-    // Files the restore left in the target's folder (SQLite).
-    QStringList strayFiles() const {
-        if (settings.backend != Backend::SQLite)
-            return {};
-        return QFileInfo(name).dir().entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden);
-    }
-    std::unique_ptr<Db> open() const {
-        auto d = std::make_unique<Db>();
-        ConnectionSettings s = settings;
-        if (s.backend == Backend::SQLite)
-            s.sqliteFile = name;
-        else
-            s.databaseName = name;
-        d->open(s);
-        return d;
-    }
-    ConnectionSettings settings;
-    QString name;
-};
 
 QString sourceName(const test::TestDb& t) {
     return t.backend() == Backend::SQLite ? t.settings().sqliteFile : t.settings().databaseName;
@@ -222,6 +199,9 @@ private slots:
             const QString differs = restoredDiffers(allRows(*restored), before);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
             QCOMPARE(appliedFiles(*restored), appliedFiles(t.db()));
+            // The same database as a start makes: every table, index, trigger
+            // and reference alike, the references checked as they were.
+            QCOMPARE(catalogue(*restored), catalogue(t.db()));
             if (pass == 0) // the second pass must replace this change
                 SqlQuery::run(*restored, QStringLiteral("DELETE FROM CENTER_MASTER"));
         }
@@ -301,7 +281,7 @@ private slots:
         QVERIFY(!target.exists());
         QCOMPARE(target.strayFiles(), QStringList());
         if (damage == QLatin1String("hook"))
-            QCOMPARE(r.lastError(), QStringLiteral("no first user"));
+            QCOMPARE(r.lastError(), setup::restoreRefusal(file, QStringLiteral("no first user")));
     }
 
     // A backup whose checksum does not match (one bit flipped anywhere, cut
@@ -355,9 +335,9 @@ private slots:
         r.setFileName(file);
         r.setReplaceDatabase(true);
         QVERIFY(!r.restore());
-        QVERIFY2(r.lastError().contains(QLatin1String("is damaged (its checksum does not match): nothing was "
-                                                      "restored.")),
-                 qPrintable(r.lastError()));
+        QCOMPARE(r.lastError(),
+                 setup::restoreRefusal(file, QStringLiteral("it is damaged or cut off (its checksum does not "
+                                                            "match)")));
         if (t.backend() == Backend::SQLite) {
             QFile db(sourceName(t));
             QVERIFY(db.open(QIODevice::ReadOnly));
@@ -395,8 +375,9 @@ private slots:
             QCOMPARE(msgs->shown.front().buttons, MessageService::Buttons::YesNo);
             if (answer == MessageService::Answer::No) {
                 QVERIFY(!restored);
-                QVERIFY2(r.lastError().endsWith(QLatin1String("carries no checksum: nothing was restored.")),
-                         qPrintable(r.lastError()));
+                QCOMPARE(r.lastError(),
+                         setup::restoreRefusal(file, QStringLiteral("it carries no checksum and its restore "
+                                                                    "was not confirmed")));
                 QVERIFY(!target.exists());
             } else {
                 QVERIFY2(restored, qPrintable(r.lastError()));
@@ -454,10 +435,11 @@ private slots:
             return;
         }
         QVERIFY(!restored);
-        QCOMPARE(r.lastError(),
-                 QStringLiteral("The backup file %1 holds a number too large for its field, so it "
-                                "may be damaged: nothing was restored.")
-                     .arg(file));
+        QCOMPARE(r.lastError(), setup::restoreRefusal(
+                                    file, QStringLiteral("the table CENTER_MASTER holds the number %1 in its "
+                                                         "whole-number column CENTER_CODE_NUM, beyond what "
+                                                         "that column can hold (the file may be damaged)")
+                                              .arg(damaged)));
         QVERIFY(!target.exists());
         QVERIFY(target.strayFiles().isEmpty());
         if (t.backend() == Backend::PostgreSQL)

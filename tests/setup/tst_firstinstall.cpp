@@ -10,6 +10,8 @@
 #include "setup/clsBackup.h"
 #include "setup/frmSqlBR.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -176,6 +178,67 @@ private slots:
         QVERIFY(runWindow());
         QVERIFY(!setup::databaseMissing());
         QCOMPARE(inst.msgs->last()->title, QStringLiteral("All Set..."));
+    }
+
+    // The backup of an earlier version (the one before the key-series
+    // table, see tst_restore.cpp) as temp.bkf: the window restores it and
+    // the database is at today's schema with the backup's receipts.
+    void earlierVersionBackupRestoresThroughTheWindow() {
+        NewInstallation inst;
+        QFile fixture(qEnvironmentVariable("TELVO_SOURCE_DIR") +
+                      QStringLiteral("/tests/setup/backups/keys-before.sqlite.bkf"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        inst.putBackupFile(fixture.readAll());
+        QVERIFY(runWindow());
+        QCOMPARE(inst.msgs->last()->title, QStringLiteral("All Set..."));
+        auto d = inst.open();
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")).toInt(), 5);
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt(),
+                 int(SchemaRunner::files().size()));
+        QVERIFY(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM TELVO_KEYS")).toInt() > 0);
+    }
+
+    // A crafted temp.bkf (a text in a whole-number column, its checksum made
+    // again): the window says in words what is wrong, never the engine's
+    // words (the message hook fails the test on those), and restores nothing.
+    void craftedBackupIsRefusedInWords() {
+        NewInstallation inst;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("img.bkf"));
+        setup::writeInstallationImage(file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray body = f.readAll();
+        body.chop(32);
+        // The seeded centre (1, 'MAIN CENTER', '1', '', 1): its code number
+        // 1, the second whole number 1 of its row, becomes the text "abc".
+        QByteArray centre, one, abc;
+        {
+            QDataStream t(&centre, QIODevice::WriteOnly);
+            t << QStringLiteral("CENTER_MASTER");
+            QDataStream a(&one, QIODevice::WriteOnly);
+            a << quint8(1) << qint64(1);
+            QDataStream b(&abc, QIODevice::WriteOnly);
+            b << quint8(3) << QStringLiteral("abc");
+        }
+        const qsizetype table = body.indexOf(centre);
+        QVERIFY(table > 0);
+        const qsizetype code = body.indexOf(one, body.indexOf(one, table) + 1);
+        QVERIFY(code > table);
+        body.replace(code, one.size(), abc);
+        body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+        inst.putBackupFile(body);
+        QVERIFY(!runWindow());
+        QCOMPARE(int(inst.msgs->shown.size()), 1);
+        const QString text = inst.msgs->last()->text;
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("The backup file %1 could not be restored: the table CENTER_MASTER "
+                                    "holds the text \"abc\"")
+                         .arg(dataFile(QStringLiteral("temp.bkf")))) &&
+                     text.endsWith(QLatin1String("; nothing was restored.")),
+                 qPrintable(text));
+        QVERIFY(setup::databaseMissing());
+        QCOMPARE(inst.leftovers(), QStringList());
     }
 
     // A first start killed half-way leaves its work files; the next start's

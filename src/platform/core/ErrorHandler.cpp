@@ -38,8 +38,13 @@ bool appendErrorLogTo(const QString& fileName, qint32 number, const QString& des
                       const QString& lastField) {
     ensureDataDir();
     QFile f(dataFile(fileName));
+    // The log names records and keys: private to its user from its first line.
+    const bool isNew = !f.exists();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    if (isNew || (f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                     QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = QStringLiteral(" Error Prompt= %1-%2-%3-%4-%5\r\n ============ \r\n")
                              .arg(number)

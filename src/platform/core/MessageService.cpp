@@ -51,6 +51,11 @@ QString engineWordIn(const QString& text) {
     for (const char* w : words)
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
             return QLatin1String(w);
+    // A value of the wrong kind, as PostgreSQL and SQLite refuse it.
+    static const char* const valueWords[] = {"invalid input syntax", "datatype mismatch"};
+    for (const char* w : valueWords)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return QLatin1String(w);
     return {};
 }
 

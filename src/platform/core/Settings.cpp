@@ -29,15 +29,36 @@ QString dataFile(const QString& name) {
     return QDir(dataDir()).filePath(name);
 }
 
+namespace {
+constexpr auto kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The bits QFileInfo reports beside the owner's (it reports those twice, as owner and user).
+constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+} // namespace
+
 bool ensureDataDir() {
     const QString dir = dataDir();
-    const bool existed = QFileInfo(dir).isDir();
-    if (!existed && !QDir().mkpath(dir))
+    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
         return false;
-    // A folder named with --data-dir may be shared on purpose; ours is made private.
-    if (!existed || dir == QDir::homePath() + QStringLiteral("/.local/share/telvo"))
-        QFile(dir).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // It holds the database and the installation's secrets: private to its
+    // user, given with --data-dir or the default, found so or not.
+    if (QFileInfo(dir).permissions() & kOthers)
+        QFile(dir).setPermissions(kOwnerFile | QFileDevice::ExeOwner);
     return true;
+}
+
+void makePrivateIfWider(const QString& path) {
+    const QFileInfo f(path);
+    if (f.isFile() && (f.permissions() & kOthers))
+        QFile(path).setPermissions(kOwnerFile);
+}
+
+void makeDataFolderPrivate() {
+    ensureDataDir();
+    // Written before the first start (a second workstation, a PostgreSQL
+    // install) it may hold the database password and the cipher key.
+    makePrivateIfWider(dataFile(QStringLiteral("telvo.conf")));
+    makePrivateIfWider(dataFile(QStringLiteral("catcherr.txt")));
 }
 
 InstallSettings& InstallSettings::instance() {
@@ -50,6 +71,7 @@ void InstallSettings::load() {
     const QString path = dataFile(QStringLiteral("telvo.conf"));
     if (!QFile::exists(path))
         return;
+    makePrivateIfWider(path);
     QSettings ini(path, QSettings::IniFormat);
     for (const QString& k : ini.allKeys())
         m_values[k] = ini.value(k).toString();

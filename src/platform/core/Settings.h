@@ -10,9 +10,15 @@ QString dataDir();
 void setDataDir(const QString& dir);
 QString dataFile(const QString& name);
 // Creates the data folder when missing, private to its user (0700): it holds
-// the database and the installation's secrets. The default folder is made
-// private even when it exists already. Returns false when it cannot be made.
+// the database and the installation's secrets. A folder found wider (given
+// with --data-dir or the default) is made private. Returns false when it
+// cannot be made.
 bool ensureDataDir();
+// Gives an existing file mode 0600 when its group or others may use it.
+void makePrivateIfWider(const QString& path);
+// At every start: the data folder 0700 (ensureDataDir), telvo.conf and
+// catcherr.txt 0600 when found wider.
+void makeDataFolderPrivate();
 
 // Installation settings kept in telvo.conf (INI) in the data folder, mode 0600.
 // Keys: DatabaseBackend, DatabaseFile, DatabaseName, ServerInstanceName (the
@@ -23,7 +29,7 @@ class InstallSettings {
 public:
     static InstallSettings& instance();
 
-    void load();       // reads telvo.conf from the data folder (missing file = all empty)
+    void load();       // reads telvo.conf from the data folder (missing file = all empty), made 0600 if wider
     bool save() const; // writes telvo.conf with mode 0600
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);

@@ -353,10 +353,38 @@ QString orphanRecord(const Orphan& o) {
 } // namespace
 
 int References::reportOrphans(Db& db) {
-    const std::vector<Orphan> found = orphans(db);
-    for (const Orphan& o : found)
-        appendErrorLog(0, orphanRecord(o), QStringLiteral("Reference check"));
-    return int(found.size());
+    // One record per reference, however many of its rows point nowhere: how
+    // many, and the first few keys they name.
+    constexpr int kKeysShown = 10;
+    int records = 0;
+    for (const auto& [r, enforced] : covered(Covering::AllUses)) {
+        const QString where = pointingNowhere(r, enforced);
+        const qint64 rows =
+            SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE %2").arg(r.table, where))
+                .toLongLong();
+        if (rows == 0)
+            continue;
+        QStringList keys;
+        SqlQuery q(db, QStringLiteral("SELECT DISTINCT c.%1 FROM %2 c WHERE %3 ORDER BY c.%1 LIMIT %4")
+                           .arg(r.column, r.table, where)
+                           .arg(kKeysShown + 1));
+        q.exec();
+        while (q.next())
+            keys << q.value(0).toString();
+        if (keys.size() > kKeysShown) {
+            keys.removeLast();
+            keys << QStringLiteral("...");
+        }
+        appendErrorLog(0,
+                       QStringLiteral("%1.%2: %3 %4 no %5 row (%6)")
+                           .arg(r.table, r.column)
+                           .arg(rows)
+                           .arg(rows == 1 ? QStringLiteral("row has") : QStringLiteral("rows have"), r.parent,
+                                keys.join(QStringLiteral(", "))),
+                       QStringLiteral("Reference check"));
+        ++records;
+    }
+    return records;
 }
 
 void References::reportSkipped(const Orphan& o) {

@@ -76,8 +76,10 @@ public:
     // in one statement; on SQLite the database's own foreign_key_check too.
     // It refuses nothing: an older database may hold such rows and keeps working.
     static QStringList brokenReferences(Db& db, Covering covering = Covering::AllUses);
-    // Writes one record per orphan to catcherr.txt ("TABLE.COLUMN = key has no
-    // PARENT row"), changing nothing; returns how many were reported.
+    // Writes one record per reference that has rows pointing nowhere to
+    // catcherr.txt ("TABLE.COLUMN: 3 rows have no PARENT row (7, 9)": how
+    // many, and the first keys they name), changing nothing; returns how many
+    // records it wrote.
     static int reportOrphans(Db& db);
     // A document that loads or saves only its rows whose references hold
     // leaves the others as they are and reports each one here, in the same

@@ -159,6 +159,14 @@ QStringList SchemaRunner::rowsHolding(const QString& statement) {
 }
 
 QStringList SchemaRunner::migrate() {
+    return run(false);
+}
+
+QStringList SchemaRunner::migrateRestored() {
+    return run(true);
+}
+
+QStringList SchemaRunner::run(bool restored) {
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
                              "APPLIED_ON VARCHAR(30))"));
     std::set<QString> done;
@@ -195,13 +203,14 @@ QStringList SchemaRunner::migrate() {
     // The program's own rows that writers name: a database where one was
     // deleted (by an older version) gets it back, so its saves work again.
     SeededDefaults::restoreMissing(m_db);
-    if (!applied.isEmpty()) {
+    if (!applied.isEmpty() || restored) {
         Transaction tx(m_db);
         KeyAllocator::declareSeries(m_db);
         tx.commit();
-        // A database an older version wrote, met for the first time: rows it
-        // left pointing nowhere are reported once, and kept.
-        if (upgrade)
+        // A database an older version wrote, met for the first time, or one
+        // restored from a backup: rows left pointing nowhere are reported
+        // once, and kept.
+        if (upgrade || restored)
             References::reportOrphans(m_db);
     }
     // Texts longer than their columns are refused on SQLite too.

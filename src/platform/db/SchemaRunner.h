@@ -20,6 +20,12 @@ public:
 
     // Applies every file not yet applied; returns the names applied. Throws DbError.
     QStringList migrate();
+    // A restored database is met as a start meets it: the files its backup
+    // did not have are applied as migrate() applies them, the program's own
+    // rows are made again where missing; then, whatever was applied, the key
+    // series are declared above every key the restored rows use and the rows
+    // pointing nowhere are reported once (the backup held them so).
+    QStringList migrateRestored();
     // The files the last migrate held, each with the rows that hold it.
     QStringList held() const { return m_held; }
     // True when the database holds no tables of ours yet.
@@ -43,6 +49,7 @@ public:
     static bool isDroppedReference(const QString& sql);
 
 private:
+    QStringList run(bool restored);
     // The rows a file's hold query finds (none when it has no such query).
     QStringList rowsHolding(const QString& statement);
 

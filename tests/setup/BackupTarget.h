@@ -1,0 +1,65 @@
+#pragma once
+#include "fixtures/TestDb.h"
+#include "platform/db/Db.h"
+#include "setup/clsBackup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <memory>
+
+namespace telvo::test {
+
+// A database to restore into, beside the test's own: a file on SQLite, a
+// database of the test server on PostgreSQL (dropped at the end).
+struct Target {
+    explicit Target(const TestDb& t) : settings(t.settings()) {
+        if (t.backend() == db::Backend::SQLite) {
+            name = QDir(t.dataDir()).filePath(QStringLiteral("restored.db"));
+        } else {
+            name = QStringLiteral("telvo_r_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QRandomGenerator::global()->generate() % 100000000u);
+        }
+    }
+    ~Target() {
+        if (settings.backend == db::Backend::PostgreSQL) {
+            try {
+                db::Db admin;
+                admin.open(TestDb::postgresAdmin());
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (...) {
+            }
+        }
+    }
+    bool exists() const {
+        if (settings.backend == db::Backend::SQLite)
+            return QFileInfo::exists(name);
+        return setup::postgresDatabaseExists(settings, name);
+    }
+    // Files the restore left in the target's folder (SQLite).
+    QStringList strayFiles() const {
+        if (settings.backend != db::Backend::SQLite)
+            return {};
+        return QFileInfo(name).dir().entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden);
+    }
+    // The settings of a connection to the restored database.
+    db::ConnectionSettings connection() const {
+        db::ConnectionSettings s = settings;
+        if (s.backend == db::Backend::SQLite)
+            s.sqliteFile = name;
+        else
+            s.databaseName = name;
+        return s;
+    }
+    std::unique_ptr<db::Db> open() const {
+        auto d = std::make_unique<db::Db>();
+        d->open(connection());
+        return d;
+    }
+    db::ConnectionSettings settings;
+    QString name;
+};
+
+} // namespace telvo::test
