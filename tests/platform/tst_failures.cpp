@@ -13,7 +13,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -383,6 +386,69 @@ private slots:
         Transaction tx(t.db());
         tx.commit();
         QCOMPARE(shown.size(), 2);
+    }
+
+    // A PostgreSQL save waits for the locks it needs 5 s in all, not 5 s for
+    // each: its document held for 3 s by one workstation, then its number
+    // series held by another, it is refused at about 5 s (not 8), in words,
+    // with nothing saved.
+    void postgresLockWaitIsForTheWholeSave() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("SQLite's one write lock is waited for at the transaction's start (above)");
+        test::TestDb t;
+        SqlQuery::run(QStringLiteral("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (901, 'GENERAL')"));
+        const QString series = QStringLiteral("CAST_MASTER.CAST_ID");
+        auto seriesHolder = t.openSecond();
+        Transaction held(*seriesHolder);
+        seriesHolder->lockSeries({series});
+        // The document's holder lets go after three seconds.
+        std::atomic<bool> documentHeld{false};
+        std::thread documentHolder([&] {
+            Db d;
+            d.open(t.settings());
+            {
+                Transaction tx(d);
+                DocumentLock lock(d, QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_ID"), 901);
+                documentHeld = true;
+                QThread::msleep(3000);
+            }
+            d.close();
+        });
+        while (!documentHeld)
+            QThread::msleep(5);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            withRetry(t.db(), [&] {
+                DocumentLock doc(t.db(), QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_ID"), 901);
+                SqlQuery::run(
+                    QStringLiteral("UPDATE CAST_MASTER SET CAST_NAME = 'CHANGED' WHERE CAST_ID = 901"));
+                t.db().lockSeries({series});
+            });
+            QFAIL("a series held elsewhere was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), kDbBusy);
+            QCOMPARE(e.description(), QStringLiteral("Another workstation is saving; try again."));
+        }
+        const qint64 waited = timer.elapsed();
+        documentHolder.join();
+        QVERIFY2(waited >= kLockWaitMs - 700 && waited < kLockWaitMs + 1200,
+                 qPrintable(QString::number(waited)));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 901"))
+                     .toString(),
+                 QStringLiteral("GENERAL"));
+        QCOMPARE(t.db().transactionDepth(), 0);
+        held.rollback();
+        // The next save starts with the whole wait again and, unhindered, commits.
+        withRetry(t.db(), [&] {
+            DocumentLock doc(t.db(), QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_ID"), 901);
+            t.db().lockSeries({series});
+            QCOMPARE(t.db().lockWaitLeft() > kLockWaitMs - 1000, true);
+            SqlQuery::run(QStringLiteral("UPDATE CAST_MASTER SET CAST_NAME = 'CHANGED' WHERE CAST_ID = 901"));
+        });
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 901"))
+                     .toString(),
+                 QStringLiteral("CHANGED"));
     }
 };
 
