@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -142,6 +143,13 @@ private slots:
             << "SELECT SUM(v) FROM (SELECT 9223372036854775807 AS v UNION ALL SELECT 1 AS v) s"
             << "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (34359743699, 'Z')" << kDbOutOfRange
             << DbError::userMessage(kDbOutOfRange) << "";
+        // A table an older or damaged database lacks ("no such table", "relation ... does not exist").
+        QTest::newRow("missing table")
+            << "SELECT COUNT(*) FROM STATE_MASTER_GONE"
+            << "" << kGenericDbError
+            << "A table this work needs is missing from the database, which is older than the program or "
+               "damaged. Nothing was changed; ask the administrator to check the database."
+            << "";
     }
     void refusedRowsSpeakInWords() {
         QFETCH(QString, sql);
@@ -355,6 +363,64 @@ private slots:
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 903"))
                      .toString(),
                  QStringLiteral("GENERAL"));
+    }
+
+    // The client library's words for a lost connection are a lost connection,
+    // said in the program's words; the test hook knows the driver's words and
+    // passes the program's own.
+    void lostConnectionWords_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ended by an administrator")
+            << "57P01"
+            << "FATAL:  terminating connection due to administrator command\nserver closed the connection "
+               "unexpectedly\n\tThis probably means the server terminated abnormally";
+        QTest::newRow("server crashed")
+            << "57P02"
+            << "terminating connection because of crash of another server process";
+        QTest::newRow("server shutting down") << "57P03"
+                                              << "FATAL:  the database system is shutting down";
+        QTest::newRow("connection gone") << ""
+                                         << "no connection to the server";
+        QTest::newRow("closed unexpectedly") << ""
+                                             << "server closed the connection unexpectedly";
+        QTest::newRow("link failure") << "08006"
+                                      << "could not receive data from server: Connection reset by peer";
+    }
+    void lostConnectionWords() {
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        setDataDir(dir.path());
+        const DbError e = DbError::from(
+            QSqlError(QStringLiteral("Unable to run the query"), text, QSqlError::ConnectionError, state),
+            QStringLiteral("BEGIN"));
+        QVERIFY(e.isLostConnection());
+        QCOMPARE(e.description(),
+                 QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!"));
+        QCOMPARE(e.engineText(), text);
+        QVERIFY(engineWordIn(e.description()).isEmpty());
+        QVERIFY(e.toAppError().describedInWords);
+        // The engine's words themselves go to catcherr.txt only.
+        QFile log(dataFile(QStringLiteral("catcherr.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLocal8Bit(log.readAll()).contains(text.section(QLatin1Char('\n'), 0, 0)));
+    }
+    void engineWordsOfTheHook_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("engine");
+        QTest::newRow("sqlite table") << "no such table: TELVO_KEYS" << true;
+        QTest::newRow("postgres relation") << "ERROR:  relation \"telvo_keys\" does not exist" << true;
+        QTest::newRow("postgres function") << "function sum_paise(text) does not exist" << true;
+        QTest::newRow("terminated") << "terminating connection due to administrator command" << true;
+        QTest::newRow("the program's connection message")
+            << "SQL Server Does Not Exist or Not Connected. Please Check !!!" << false;
+        QTest::newRow("the program's own words") << "The group chosen under does not exist any more" << false;
+    }
+    void engineWordsOfTheHook() {
+        QFETCH(QString, text);
+        QFETCH(bool, engine);
+        QCOMPARE(!engineWordIn(text).isEmpty(), engine);
     }
 
     // SQLite waits a few seconds for another workstation's write lock, showing

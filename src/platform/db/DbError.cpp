@@ -152,6 +152,23 @@ QString rowRefused(const QString& text, const Target& target) {
         .arg(target.table.isEmpty() ? QStringLiteral("the entry") : TableWords::the(target.table));
 }
 
+// A statement naming a table, column or function the database lacks: a
+// database older than the program, or damaged (SQLite's "no such table: T",
+// PostgreSQL's `relation "t" does not exist`).
+bool namesMissingObject(const QString& native, const QString& text) {
+    if (nativeIn(native, {"42P01", "42703", "42883", "42704", "3F000"}))
+        return true;
+    for (const char* words : {"no such table", "no such column", "no such function"})
+        if (text.contains(QLatin1String(words)))
+            return true;
+    static const QRegularExpression missing(QStringLiteral("[\")] does not exist"));
+    return missing.match(text).hasMatch();
+}
+
+const QString missingObjectMessage = QStringLiteral(
+    "A table this work needs is missing from the database, which is older than the program or damaged. "
+    "Nothing was changed; ask the administrator to check the database.");
+
 DbError::FieldCaptionLookup& captionLookup() {
     static DbError::FieldCaptionLookup lookup;
     return lookup;
@@ -301,6 +318,8 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
     const qint32 number = mapError(e, whileConnecting);
     const int width = number == kDbValueTooLong ? widthIn(d) : 0;
     QString clear = userMessage(number, width);
+    if (number == kGenericDbError && namesMissingObject(e.nativeErrorCode(), d))
+        clear = missingObjectMessage;
     if (number == err::DuplicateKey || number == err::RowInsertion) {
         const Target target = targetOf(sql);
         const QString native = e.nativeErrorCode();

@@ -20,6 +20,10 @@
 namespace telvo::db {
 
 PGconn* freePostgresConnection(Db& db) {
+    // A statement of our own is an entry point too: between transactions a
+    // lost connection is opened again first.
+    if (db.transactionDepth() == 0)
+        db.reopenIfLost();
     PGconn* conn = db.postgresHandle();
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
         return nullptr;
