@@ -10,6 +10,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
@@ -182,19 +183,21 @@ Kind bookBank() {
 
 // Ends the program's own server process from another connection, as a server
 // restart or an administrator would, and waits until it is gone.
-void endServerSession(const test::TestDb& t) {
+void endServerSession(db::Db& admin) {
     const int pid = PQbackendPID(db::Db::main().postgresHandle());
-    auto admin = t.openSecond();
-    db::SqlQuery::run(*admin, QStringLiteral("SELECT pg_terminate_backend(:pid)"),
+    db::SqlQuery::run(admin, QStringLiteral("SELECT pg_terminate_backend(:pid)"),
                       {{QStringLiteral(":pid"), pid}});
     QElapsedTimer waited;
     waited.start();
-    while (db::SqlQuery::scalar(*admin,
+    while (db::SqlQuery::scalar(admin,
                                 QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pid"),
                                 {{QStringLiteral(":pid"), pid}})
                    .toInt() > 0 &&
            waited.elapsed() < 10000)
         QThread::msleep(20);
+}
+void endServerSession(const test::TestDb& t) {
+    endServerSession(*t.openSecond());
 }
 
 } // namespace
@@ -284,6 +287,42 @@ private slots:
         QVERIFY(s.onSave());
         QCOMPARE(count(k.table), 1);
         ui::MasterScreen::setRightsCheck({});
+    }
+
+    // The server does not take the program back at once (a restart still
+    // under way): each action says so in words and tries again, and the
+    // first one after the server is back finds a new connection.
+    void serverRefusingForAWhile() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("an embedded SQLite database has no server session to lose");
+        test::TestDb t;
+        db::Db admin;
+        admin.open(test::TestDb::postgresAdmin());
+        const QString name = t.settings().databaseName;
+        const auto allow = [&](bool on) {
+            admin.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                           .arg(name, on ? QStringLiteral("true") : QStringLiteral("false")));
+        };
+        const QString insert =
+            QStringLiteral("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (901, 'NEW')");
+        allow(false);
+        endServerSession(admin);
+        ScriptedMessagesGuard msgs;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                db::withRetry(db::Db::main(), [&] { db::SqlQuery::run(insert); });
+                QFAIL("saved without a connection");
+            } catch (const db::DbError& e) {
+                QVERIFY(e.isLostConnection());
+                QCOMPARE(e.description(), db::DbError::lostConnectionMessage());
+            }
+            QVERIFY(db::Db::main().connectionLost());
+        }
+        allow(true);
+        db::withRetry(db::Db::main(), [&] { db::SqlQuery::run(insert); });
+        QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 901"))
+                     .toString(),
+                 QStringLiteral("NEW"));
     }
 
 private:
