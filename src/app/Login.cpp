@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "security/KeyCheck.h"
 #include "security/PasswordCipher.h"
 
 namespace telvo::app {
@@ -13,6 +14,27 @@ const QString kVerification = QStringLiteral("Verification window");
 
 void warn(const QString& text) {
     messages().show(text, kVerification, MessageService::Icon::Warning, MessageService::Buttons::Ok);
+}
+
+// Whether the workstation's key deciphers any of the users' stored passwords.
+bool anyStoredPasswordOpens() {
+    db::SqlQuery q(
+        QStringLiteral("SELECT PASSWORD FROM USER_MASTER WHERE PASSWORD IS NOT NULL ORDER BY USER_ID"));
+    q.exec();
+    for (int read = 0; read < 50 && q.next(); ++read)
+        if (security::decipherPassword(q.blob(QStringLiteral("PASSWORD"))))
+            return true;
+    return false;
+}
+
+// A database made before the key check gets one at its first log-in that
+// succeeds with the right password: the key that deciphered it is the database's.
+void writeKeyCheckOnce() {
+    try {
+        security::writeKeyCheck(db::Db::main());
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.description(), QStringLiteral("Login"));
+    }
 }
 } // namespace
 
@@ -96,17 +118,38 @@ bool LoginCheck::checkUserName(const QString& typed) {
 
 bool LoginCheck::checkPassword(const QString& typedName, const QString& typedPassword) {
     bool good = false;
+    bool keyFails = false;
+    security::KeyCheck key = security::KeyCheck::NoCheck;
     std::optional<UserRow> row;
     try {
+        key = security::checkInstallationKey(db::Db::main());
         row = findUser(typedName);
         // matchesLogin refuses an empty password and a stored value that does not decipher.
-        good = row && security::PasswordCipher::instance().matchesLogin(row->password, typedPassword);
+        good = key != security::KeyCheck::DoesNotMatch && row &&
+               security::PasswordCipher::instance().matchesLogin(row->password, typedPassword);
+        // Without a check in the database yet, stored passwords of which not
+        // one deciphers tell the same: the key is another one (one garbled
+        // row alone is that user's wrong password).
+        keyFails = key == security::KeyCheck::DoesNotMatch ||
+                   (!good && key == security::KeyCheck::NoCheck && row && !row->password.isEmpty() &&
+                    !security::decipherPassword(row->password) && !anyStoredPasswordOpens());
     } catch (...) {
         good = false;
     }
     if (good) {
+        if (key == security::KeyCheck::NoCheck)
+            writeKeyCheckOnce();
         setSessionUser(*row);
         return true;
+    }
+    if (keyFails) {
+        // Not the user's mistake, and no password could pass: said in words,
+        // logged, and not counted against the user's chances.
+        appendErrorLog(err::LoginRefused,
+                       QStringLiteral("The workstation's PasswordCipherKey does not match the database's"),
+                       QStringLiteral("Login"));
+        warn(security::keyMismatchMessage());
+        return false;
     }
     ++m_refusedPasswords;
     warn(QStringLiteral("Wrong Password. Chances left = %1").arg(4 - m_refusedPasswords));

@@ -40,7 +40,10 @@ public:
     // upper-cased, must equal the stored one deciphered. An empty password, a
     // stored value that does not decipher and a failing query all refuse.
     // Refused: counted, "Wrong Password. Chances left = n", the program ended
-    // past three. Accepted: the session's user is set and true returned.
+    // past three. Accepted: the session's user is set and true returned (and a
+    // database without a key check gets one). A workstation whose
+    // PasswordCipherKey is not the database's is told so and it is logged,
+    // without counting: no password could pass here.
     bool checkPassword(const QString& typedName, const QString& typedPassword);
     // Esc in the log-in window: with no active user of that name it shows
     // "User name is Mandatory" and returns; with one it ends the program

@@ -10,7 +10,8 @@ void reportInPlace(const db::DbError& e, const QString& caption, const QString& 
     appendErrorLog(e.number(), e.description(), caption);
     if (e.number() == err::InvalidProperty)
         return;
-    messages().show(fixedText.isEmpty() ? e.description() : fixedText,
+    // A lost connection is said as such, never as the screen's fixed text.
+    messages().show(fixedText.isEmpty() || e.isLostConnection() ? e.description() : fixedText,
                     QStringLiteral("Error Prompt") + QString::number(e.number()),
                     MessageService::Icon::Critical);
 }

@@ -573,7 +573,8 @@ bool frmRequisition::onDelete() {
         return false;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), m_subject.caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+        messages().show(e.isLostConnection() ? e.description()
+                                             : QStringLiteral("Shared Information Must not be Deleted"),
                         QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical);
         return false;
     }

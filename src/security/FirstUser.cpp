@@ -5,7 +5,9 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "security/KeyCheck.h"
 #include "security/PasswordCipher.h"
+#include "security/UserAccounts.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -81,9 +83,9 @@ void prepareNewDatabase(db::Db& db) {
         throw std::runtime_error("DefaultUserName in telvo.conf must hold at most 12 characters.");
 
     {
-        db::SqlQuery q(db,
-                       QStringLiteral("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = 1 OR USERNAME = :n"));
-        q.bind(QStringLiteral(":n"), userName).exec();
+        db::SqlQuery q(
+            db, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = :id OR USERNAME = :n"));
+        q.bind(QStringLiteral(":id"), UserAccounts::kFirstUserId).bind(QStringLiteral(":n"), userName).exec();
         if (q.next() && q.value(0).toInt() > 0)
             return;
     }
@@ -125,6 +127,8 @@ void prepareNewDatabase(db::Db& db) {
                        "SUB_MENU_ID, 'Y', 'Y', "
                        "'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
     rights.bind(QStringLiteral(":base"), base).exec();
+    // The database keeps a check of the key its passwords are enciphered with.
+    writeKeyCheck(db);
     tx.commit();
 }
 

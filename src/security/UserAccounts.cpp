@@ -128,6 +128,8 @@ SaveUserResult UserAccounts::save(const UserEntry& entry, std::optional<qint64> 
 }
 
 void UserAccounts::remove(qint64 userId) {
+    if (isFirstUser(userId))
+        throw db::DbError(db::kGenericDbError, QStringLiteral("'ADMIN' can not be deleted..."));
     db::Db& db = db::Db::main();
     db::withRetry(db, [&] {
         // The user's row first, then its rights: the order of every rights save.

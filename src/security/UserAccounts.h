@@ -41,6 +41,10 @@ struct LastAccessInfo {
 class UserAccounts {
 public:
     static constexpr int kMaxLength = 12;
+    // The first user (made with the database, "ADMIN" unless the installation
+    // named it otherwise) is known by its key, whatever it is called now.
+    static constexpr qint64 kFirstUserId = 1;
+    static bool isFirstUser(qint64 userId) { return userId == kFirstUserId; }
 
     static std::optional<UserDetails> read(qint64 userId);
 
@@ -53,7 +57,7 @@ public:
 
     // Deletes the user together with its rights rows, in one transaction, so a
     // later user given the same id never inherits them. The refused-action log
-    // keeps its rows.
+    // keeps its rows. The first user is never deleted (DbError, nothing touched).
     static void remove(qint64 userId);
 
     static LastAccessInfo lastAccess(qint64 userId);

@@ -330,7 +330,9 @@ bool frmSetupUser::onDelete() {
     const int row = m_cboUsers->chosenRow();
     if (!m_chosen || row < 0)
         return false;
-    if (m_cboUsers->entryText(row) == QLatin1String("ADMIN")) {
+    // The first user by its key: renamed, it is still the first; another user
+    // called ADMIN is not.
+    if (UserAccounts::isFirstUser(*m_chosen)) {
         messages().show(QStringLiteral("'ADMIN' can not be deleted..."), QStringLiteral("Delete Prompt"),
                         Icon::Critical);
         return false;
@@ -342,7 +344,8 @@ bool frmSetupUser::onDelete() {
         UserAccounts::remove(*m_chosen);
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kCaption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
+        messages().show(e.isLostConnection() ? e.description()
+                                             : QStringLiteral("Shared Information Must not be Deleted"),
                         QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical);
         return false;
     }

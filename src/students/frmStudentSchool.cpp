@@ -875,6 +875,7 @@ void frmStudentSchool::OnDelete() {
             m_loadedSemId = m_loadedStudentId = m_loadedHolder = 0;
         if (e.number() != err::InvalidProperty)
             messages().show(e.number() == kStudentInUse ? m_edition.deleteRefusedMessage
+                            : e.isLostConnection()      ? e.description()
                                                         : m_edition.deleteFailedMessage,
                             QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical, Buttons::Ok);
         return;

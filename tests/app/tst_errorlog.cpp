@@ -47,10 +47,10 @@ private slots:
                                    << "Error Prompt=381" << false;
         QTest::newRow("cannot connect")
             << qint32(0x80004005u) << "SQL Server Does Not Exist or Not Connected. Please Check !!!"
-            << "-2147467259" << true;
+            << "-2147467259" << false;
         QTest::newRow("login refused")
             << qint32(0x80040E4Du) << "SQL Server Does Not Exist or Not Connected. Please Check !!!"
-            << "-2147217843" << true;
+            << "-2147217843" << false;
         QTest::newRow("row insertion") << qint32(0x80040E1Bu) << "Row Insertion Error. Please Check !!!"
                                        << "-2147217893" << false;
         QTest::newRow("other") << qint32(0x80040E21u) << "the description"

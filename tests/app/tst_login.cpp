@@ -8,7 +8,10 @@
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
+#include "security/KeyCheck.h"
 #include "security/PasswordCipher.h"
+
+#include <QFile>
 
 #include <QtTest>
 #include <QtWidgets>
@@ -128,6 +131,57 @@ private slots:
             QCOMPARE(session().currentUserName.toUpper(), name.trimmed().toUpper());
         else
             QCOMPARE(msgs->last()->text, QStringLiteral("Wrong Password. Chances left = 3"));
+    }
+
+    // The workstation's PasswordCipherKey against the database's: an older
+    // database gets its check at the first good log-in; another key, or none,
+    // is then told in words and logged, not counted against the user; the
+    // right key logs in again. Without a check, a key that opens none of the
+    // stored passwords is told the same way.
+    void cipherKeyOfTheWorkstation() {
+        test::TestDb tdb;
+        addUsers();
+        const QString key = settings().value(QStringLiteral("PasswordCipherKey"));
+        const auto checks = [] {
+            return db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_CHECKS")).toInt();
+        };
+        ScriptedMessagesGuard msgs;
+        auto& login = LoginCheck::instance();
+        QCOMPARE(checks(), 0);
+        QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        QCOMPARE(checks(), 1);
+        QCOMPARE(security::checkInstallationKey(db::Db::main()), security::KeyCheck::Matches);
+        QVERIFY(!db::SqlQuery::scalar(QStringLiteral("SELECT CHECK_VALUE FROM TELVO_CHECKS"))
+                     .toByteArray()
+                     .contains(key.toUtf8()));
+
+        for (const QString& other : {QStringLiteral("another workstation's key"), QString()}) {
+            settings().setValue(QStringLiteral("PasswordCipherKey"), other);
+            msgs->shown.clear();
+            QVERIFY(!login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+            QCOMPARE(int(msgs->shown.size()), 1);
+            QCOMPARE(msgs->last()->text, security::keyMismatchMessage());
+            QVERIFY(msgs->last()->text.contains(
+                QStringLiteral("PasswordCipherKey does not match the database's")));
+            QCOMPARE(login.refusedPasswords(), 0);
+        }
+        QFile log(dataFile(QStringLiteral("catcherr.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QCOMPARE(logged.count("PasswordCipherKey does not match the database's"), 2);
+        QVERIFY(!logged.contains(key.toUtf8()));
+
+        // A database made before the check, opened with another key.
+        db::SqlQuery::run(QStringLiteral("DELETE FROM TELVO_CHECKS"));
+        settings().setValue(QStringLiteral("PasswordCipherKey"), QStringLiteral("another workstation's key"));
+        QVERIFY(!login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        QCOMPARE(msgs->last()->text, security::keyMismatchMessage());
+        QCOMPARE(checks(), 0);
+
+        settings().setValue(QStringLiteral("PasswordCipherKey"), key);
+        QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        QCOMPARE(checks(), 1);
+        QCOMPARE(login.refusedPasswords(), 0);
     }
 
     void refusalsCountApartAndEndPastThree() {

@@ -431,7 +431,9 @@ private slots:
         ScriptedMessagesGuard msgs;
         ui::ScreenRegistry::instance().add(QStringLiteral("frmGroupsMaster"), [kind](QWidget*) {
             if (kind == 0)
-                throw db::DbError(db::kGenericDbError, QStringLiteral("no such table: ITEM_GROUPS"));
+                throw db::DbError::from(QSqlError(QStringLiteral("Unable to execute statement"),
+                                                  QStringLiteral("no such table: ITEM_GROUPS"),
+                                                  QSqlError::StatementError, QStringLiteral("1")));
             if (kind == 1)
                 throw std::runtime_error("bad state");
             throw 42;

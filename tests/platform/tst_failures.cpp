@@ -13,7 +13,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -139,6 +143,13 @@ private slots:
             << "SELECT SUM(v) FROM (SELECT 9223372036854775807 AS v UNION ALL SELECT 1 AS v) s"
             << "INSERT INTO STATE_MASTER (STATE_ID, STATE_NAME) VALUES (34359743699, 'Z')" << kDbOutOfRange
             << DbError::userMessage(kDbOutOfRange) << "";
+        // A table an older or damaged database lacks ("no such table", "relation ... does not exist").
+        QTest::newRow("missing table")
+            << "SELECT COUNT(*) FROM STATE_MASTER_GONE"
+            << "" << kGenericDbError
+            << "A table this work needs is missing from the database, which is older than the program or "
+               "damaged. Nothing was changed; ask the administrator to check the database."
+            << "";
     }
     void refusedRowsSpeakInWords() {
         QFETCH(QString, sql);
@@ -354,6 +365,64 @@ private slots:
                  QStringLiteral("GENERAL"));
     }
 
+    // The client library's words for a lost connection are a lost connection,
+    // said in the program's words; the test hook knows the driver's words and
+    // passes the program's own.
+    void lostConnectionWords_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ended by an administrator")
+            << "57P01"
+            << "FATAL:  terminating connection due to administrator command\nserver closed the connection "
+               "unexpectedly\n\tThis probably means the server terminated abnormally";
+        QTest::newRow("server crashed")
+            << "57P02"
+            << "terminating connection because of crash of another server process";
+        QTest::newRow("server shutting down") << "57P03"
+                                              << "FATAL:  the database system is shutting down";
+        QTest::newRow("connection gone") << ""
+                                         << "no connection to the server";
+        QTest::newRow("closed unexpectedly") << ""
+                                             << "server closed the connection unexpectedly";
+        QTest::newRow("link failure") << "08006"
+                                      << "could not receive data from server: Connection reset by peer";
+    }
+    void lostConnectionWords() {
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        setDataDir(dir.path());
+        const DbError e = DbError::from(
+            QSqlError(QStringLiteral("Unable to run the query"), text, QSqlError::ConnectionError, state),
+            QStringLiteral("BEGIN"));
+        QVERIFY(e.isLostConnection());
+        QCOMPARE(e.description(),
+                 QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!"));
+        QCOMPARE(e.engineText(), text);
+        QVERIFY(engineWordIn(e.description()).isEmpty());
+        QVERIFY(e.toAppError().describedInWords);
+        // The engine's words themselves go to catcherr.txt only.
+        QFile log(dataFile(QStringLiteral("catcherr.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLocal8Bit(log.readAll()).contains(text.section(QLatin1Char('\n'), 0, 0)));
+    }
+    void engineWordsOfTheHook_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("engine");
+        QTest::newRow("sqlite table") << "no such table: TELVO_KEYS" << true;
+        QTest::newRow("postgres relation") << "ERROR:  relation \"telvo_keys\" does not exist" << true;
+        QTest::newRow("postgres function") << "function sum_paise(text) does not exist" << true;
+        QTest::newRow("terminated") << "terminating connection due to administrator command" << true;
+        QTest::newRow("the program's connection message")
+            << "SQL Server Does Not Exist or Not Connected. Please Check !!!" << false;
+        QTest::newRow("the program's own words") << "The group chosen under does not exist any more" << false;
+    }
+    void engineWordsOfTheHook() {
+        QFETCH(QString, text);
+        QFETCH(bool, engine);
+        QCOMPARE(!engineWordIn(text).isEmpty(), engine);
+    }
+
     // SQLite waits a few seconds for another workstation's write lock, showing
     // the busy pointer past the first moments, then refuses clearly.
     void sqliteBusyWaitIsShortAndShown() {
@@ -383,6 +452,69 @@ private slots:
         Transaction tx(t.db());
         tx.commit();
         QCOMPARE(shown.size(), 2);
+    }
+
+    // A PostgreSQL save waits for the locks it needs 5 s in all, not 5 s for
+    // each: its document held for 3 s by one workstation, then its number
+    // series held by another, it is refused at about 5 s (not 8), in words,
+    // with nothing saved.
+    void postgresLockWaitIsForTheWholeSave() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("SQLite's one write lock is waited for at the transaction's start (above)");
+        test::TestDb t;
+        SqlQuery::run(QStringLiteral("INSERT INTO CAST_MASTER (CAST_ID, CAST_NAME) VALUES (901, 'GENERAL')"));
+        const QString series = QStringLiteral("CAST_MASTER.CAST_ID");
+        auto seriesHolder = t.openSecond();
+        Transaction held(*seriesHolder);
+        seriesHolder->lockSeries({series});
+        // The document's holder lets go after three seconds.
+        std::atomic<bool> documentHeld{false};
+        std::thread documentHolder([&] {
+            Db d;
+            d.open(t.settings());
+            {
+                Transaction tx(d);
+                DocumentLock lock(d, QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_ID"), 901);
+                documentHeld = true;
+                QThread::msleep(3000);
+            }
+            d.close();
+        });
+        while (!documentHeld)
+            QThread::msleep(5);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            withRetry(t.db(), [&] {
+                DocumentLock doc(t.db(), QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_ID"), 901);
+                SqlQuery::run(
+                    QStringLiteral("UPDATE CAST_MASTER SET CAST_NAME = 'CHANGED' WHERE CAST_ID = 901"));
+                t.db().lockSeries({series});
+            });
+            QFAIL("a series held elsewhere was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), kDbBusy);
+            QCOMPARE(e.description(), QStringLiteral("Another workstation is saving; try again."));
+        }
+        const qint64 waited = timer.elapsed();
+        documentHolder.join();
+        QVERIFY2(waited >= kLockWaitMs - 700 && waited < kLockWaitMs + 1200,
+                 qPrintable(QString::number(waited)));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 901"))
+                     .toString(),
+                 QStringLiteral("GENERAL"));
+        QCOMPARE(t.db().transactionDepth(), 0);
+        held.rollback();
+        // The next save starts with the whole wait again and, unhindered, commits.
+        withRetry(t.db(), [&] {
+            DocumentLock doc(t.db(), QStringLiteral("CAST_MASTER"), QStringLiteral("CAST_ID"), 901);
+            t.db().lockSeries({series});
+            QCOMPARE(t.db().lockWaitLeft() > kLockWaitMs - 1000, true);
+            SqlQuery::run(QStringLiteral("UPDATE CAST_MASTER SET CAST_NAME = 'CHANGED' WHERE CAST_ID = 901"));
+        });
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST_NAME FROM CAST_MASTER WHERE CAST_ID = 901"))
+                     .toString(),
+                 QStringLiteral("CHANGED"));
     }
 };
 

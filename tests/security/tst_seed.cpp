@@ -3,6 +3,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "security/FirstUser.h"
+#include "security/KeyCheck.h"
 #include "security/PasswordCipher.h"
 
 #include <QSettings>
@@ -105,6 +106,16 @@ void TestSeed::firstUserFromSettings() {
     QVERIFY(fresh.decryptByte(bytes));
     QCOMPARE(QString::fromUtf8(bytes), password.trimmed().toUpper());
     QVERIFY(security::PasswordCipher::instance().matchesLogin(stored, password.trimmed().toLower()));
+    // The database keeps a check of its key (never the key itself), which
+    // this key passes and another does not.
+    const QByteArray check =
+        scalar("SELECT CHECK_VALUE FROM TELVO_CHECKS WHERE CHECK_NAME = 'PasswordCipherKey'").toByteArray();
+    QVERIFY(!check.isEmpty());
+    QVERIFY(!check.contains(key.toUtf8()));
+    QCOMPARE(security::checkInstallationKey(tdb.db()), security::KeyCheck::Matches);
+    settings().setValue("PasswordCipherKey", key + QStringLiteral("0"));
+    QCOMPARE(security::checkInstallationKey(tdb.db()), security::KeyCheck::DoesNotMatch);
+    settings().setValue("PasswordCipherKey", key);
 
     // Every right on every module.
     QCOMPARE(

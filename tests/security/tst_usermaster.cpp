@@ -367,31 +367,47 @@ void TestUserMaster::screenDuplicateName() {
 }
 
 void TestUserMaster::screenDelete_data() {
-    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("firstName");  // user 1, the first user
+    QTest::addColumn<QString>("secondName"); // user 2
+    QTest::addColumn<qint64>("chosen");
     QTest::addColumn<bool>("deleteRight");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("ADMIN never") << "ADMIN" << true << int(MessageService::Answer::Yes)
+    QTest::newRow("ADMIN never") << "ADMIN"
+                                 << "CLERK" << qint64(1) << true << int(MessageService::Answer::Yes)
                                  << "'ADMIN' can not be deleted..." << false;
-    QTest::newRow("no delete right") << "ADMIN" << false << int(MessageService::Answer::Yes)
+    // The first user is known by its key, not its name.
+    QTest::newRow("first user renamed") << "PRINCIPAL"
+                                        << "CLERK" << qint64(1) << true << int(MessageService::Answer::Yes)
+                                        << "'ADMIN' can not be deleted..." << false;
+    QTest::newRow("another user named ADMIN")
+        << "PRINCIPAL"
+        << "ADMIN" << qint64(2) << true << int(MessageService::Answer::Yes)
+        << "Are you sure to Delete this USER" << true;
+    QTest::newRow("no delete right") << "ADMIN"
+                                     << "CLERK" << qint64(1) << false << int(MessageService::Answer::Yes)
                                      << "You don't have priviledge to DELETE in USER MASTER" << false;
-    QTest::newRow("answered no") << "CLERK" << true << int(MessageService::Answer::No)
+    QTest::newRow("answered no") << "ADMIN"
+                                 << "CLERK" << qint64(2) << true << int(MessageService::Answer::No)
                                  << "Are you sure to Delete this USER" << false;
-    QTest::newRow("answered yes") << "CLERK" << true << int(MessageService::Answer::Yes)
+    QTest::newRow("answered yes") << "ADMIN"
+                                  << "CLERK" << qint64(2) << true << int(MessageService::Answer::Yes)
                                   << "Are you sure to Delete this USER" << true;
 }
 
 void TestUserMaster::screenDelete() {
-    QFETCH(QString, user);
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    QFETCH(qint64, chosen);
     QFETCH(bool, deleteRight);
     QFETCH(int, answer);
     QFETCH(QString, message);
     QFETCH(bool, deleted);
     test::TestDb tdb;
     ScriptedMessagesGuard msgs;
-    sectest::addUser(1, "ADMIN", 1);
-    sectest::addUser(2, "CLERK", 5);
+    sectest::addUser(1, firstName, 1);
+    sectest::addUser(2, secondName, 5);
     sectest::addUser(3, "BOSS", 1);
     sectest::setRights(3, "USER MASTER", deleteRight ? "Y" : "N");
     sectest::setRights(2, "FEES COLLECTION", "Y");
@@ -399,7 +415,7 @@ void TestUserMaster::screenDelete() {
     msgs->answers = {MessageService::Answer(answer)};
     security::frmSetupUser f;
     f.show();
-    const qint64 id = user == "ADMIN" ? 1 : 2;
+    const qint64 id = chosen;
     f.findChild<ui::EntryList*>("cboUsers")->choose(id);
     QCOMPARE(f.onDelete(), deleted);
     QCOMPARE(msgs->shown.front().text, message);
@@ -408,6 +424,9 @@ void TestUserMaster::screenDelete() {
     QCOMPARE(sectest::count("SELECT COUNT(*) FROM ROLE_MANAGER WHERE USER_ID = 2"), deleted ? 0 : 1);
     if (deleted)
         QCOMPARE(f.findChild<ui::EntryList*>("cboUsers")->count(), 2);
+    // The data layer refuses the first user too, whatever a caller asks.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, security::UserAccounts::remove(1));
+    QCOMPARE(sectest::count("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = 1"), 1);
 }
 
 QTEST_MAIN(TestUserMaster)

@@ -70,9 +70,11 @@ void handleError(const AppError& e) {
         return;
     case err::CannotConnect:
     case err::LoginRefused:
+        // The program runs on: nothing of the action was saved, and the next
+        // action opens the connection again (a server restart needs no new start).
         messages().show(QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!"),
                         QString::number(e.number), Icon::Critical);
-        endProgram(1);
+        return;
     case err::RowInsertion:
         messages().show(rowInsertionText(e), QString::number(e.number), Icon::Critical);
         return;

@@ -35,8 +35,9 @@ bool appendErrorLog(qint32 number, const QString& description, const QString& la
 bool appendErrorLogTo(const QString& fileName, qint32 number, const QString& description,
                       const QString& lastField);
 
-// The shared reaction to a trapped error: logs it, shows the message chosen by
-// its number and, for a lost or refused database connection, ends the program.
+// The shared reaction to a trapped error: logs it and shows the message chosen
+// by its number. A lost or refused database connection is said and the
+// program runs on: the next action opens the connection again.
 void handleError(const AppError& e);
 
 // Saving procedures that handle their errors in place: log with the screen's

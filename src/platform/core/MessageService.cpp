@@ -1,5 +1,6 @@
 #include "platform/core/MessageService.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace telvo {
@@ -56,6 +57,19 @@ QString engineWordIn(const QString& text) {
     for (const char* w : valueWords)
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
             return QLatin1String(w);
+    // The client library's and the engines' words for a connection gone or
+    // an object missing, as they write them (lower case): the program's own
+    // "SQL Server Does Not Exist or Not Connected" is not theirs.
+    static const char* const driverWords[] = {"no connection to the server", "server closed the connection",
+                                              "terminating connection", "no such table"};
+    for (const char* w : driverWords)
+        if (text.contains(QLatin1String(w)))
+            return QLatin1String(w);
+    // PostgreSQL's `relation "telvo_keys" does not exist`, `function f(integer)
+    // does not exist`: the missing object quoted or with its arguments.
+    static const QRegularExpression missing(QStringLiteral("[\")] does not exist"));
+    if (missing.match(text).hasMatch())
+        return QStringLiteral("does not exist");
     return {};
 }
 

@@ -34,8 +34,9 @@ using ShownCheck = std::function<void(const QString& text, const QString& title)
 void setShownCheck(ShownCheck check);
 
 // The words of a database engine's own failure texts ("constraint", "FOREIGN
-// KEY", "duplicate key"...), which no message a user reads may carry; the first
-// one found in `text`, or empty.
+// KEY", "duplicate key"...) and of the client library's for a lost connection
+// ("server closed the connection", "no such table"...), which no message a
+// user reads may carry; the first one found in `text`, or empty.
 QString engineWordIn(const QString& text);
 
 // The service in use; the widget program installs the dialog-box one at start-up.

@@ -6,6 +6,12 @@ namespace telvo::db {
 // How long a SQLite write waits for another workstation's write lock before it
 // is refused with "Another workstation is saving; try again.".
 constexpr int kSqliteBusyWaitMs = 5000;
+// How long a PostgreSQL save waits in all for the locks it needs (its
+// document, the masters it names, its number series), then is refused the same way.
+constexpr int kLockWaitMs = kSqliteBusyWaitMs;
+// The lock wait left is sent to the server only once it has shrunk by more
+// than this, so a save that met no lock costs no statement more.
+constexpr int kLockWaitSlackMs = 100;
 // The first, silent part of that wait; past it the busy pointer shows.
 constexpr int kSqliteQuietWaitMs = 300;
 

@@ -89,6 +89,7 @@ void Db::open(const ConnectionSettings& s) {
         QSqlDatabase::removeDatabase(m_name);
         throw DbError::from(e, {}, true);
     }
+    ++m_session;
     if (s.backend == Backend::SQLite) {
         const QVariant h = m_db.driver()->handle();
         m_sqlite = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
@@ -144,6 +145,7 @@ void SqliteFinalize::operator()(sqlite3_stmt* st) const {
 }
 
 void Db::close() {
+    m_reopenPending = false;
     dropStatements(false);
     m_heldSeries.clear();
     m_sqlite = nullptr;
@@ -180,6 +182,37 @@ bool Db::rollbackOpenTransaction() {
     return open;
 }
 
+bool Db::connectionLost() const {
+    return m_reopenPending || (m_pg && PQstatus(m_pg) == CONNECTION_BAD);
+}
+
+void Db::reopenIfLost() {
+    if (m_depth > 0 || !connectionLost())
+        return;
+    const ConnectionSettings s = m_settings;
+    try {
+        open(s);
+    } catch (...) {
+        // Still unreachable: the next action tries again with the same settings.
+        m_settings = s;
+        m_reopenPending = true;
+        throw;
+    }
+    m_reopenPending = false;
+}
+
+namespace {
+// Statements that end a transaction (or a part of one): never run on a new
+// session, where they would end nothing and seem to succeed.
+bool endsTransaction(const QString& sql) {
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char* word : {"COMMIT", "ROLLBACK", "END", "ABORT", "RELEASE"})
+        if (s.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
 QString Db::serverVersion() {
     QSqlQuery q(m_db);
     if (q.exec(m_dialect.isSqlite() ? QStringLiteral("SELECT 'SQLite ' || sqlite_version()")
@@ -204,6 +237,8 @@ void Db::setBusyTimeout(int ms) {
 }
 
 void Db::exec(const QString& sql) {
+    if (m_depth == 0 && !endsTransaction(sql))
+        reopenIfLost();
     ++m_counts.direct;
     if (m_log)
         m_log->push_back({sql, {}});
@@ -235,6 +270,8 @@ void Db::exec(const QString& sql) {
         return;
     }
     if (m_pg) {
+        if (m_depth > 0 && !endsTransaction(sql))
+            applyLockWaitLeft();
         // Straight on the session (BEGIN, COMMIT, schema): one round trip.
         PGresult* r = PQexec(m_pg, sql.toUtf8().constData());
         if (!r)
@@ -252,6 +289,36 @@ void Db::exec(const QString& sql) {
     }
     if (changesSchema(sql))
         clearStatements();
+}
+
+void Db::startLockWait() {
+    m_lockWaitLeft = kLockWaitMs;
+    m_lockTimeoutSet = kLockWaitMs; // the session's own lock_timeout
+}
+
+void Db::spendLockWait(qint64 ms) {
+    m_lockWaitLeft -= ms;
+}
+
+void Db::applyLockWaitLeft() {
+    if (!m_pg || m_depth == 0)
+        return;
+    // lock_timeout 0 would mean no limit: a wait spent leaves a lock one
+    // millisecond, so a lock free at once is still taken.
+    const qint64 left = std::max<qint64>(m_lockWaitLeft, 1);
+    if (m_lockTimeoutSet - left <= kLockWaitSlackMs)
+        return;
+    // A failed transaction runs nothing more; it is about to roll back.
+    if (PQtransactionStatus(m_pg) != PQTRANS_INTRANS)
+        return;
+    ++m_counts.direct;
+    const QByteArray sql = "SET LOCAL lock_timeout = " + QByteArray::number(left);
+    PGresult* r = PQexec(m_pg, sql.constData());
+    if (!r)
+        failPostgresConnection(m_pg, QString::fromLatin1(sql));
+    checkPostgresResult(r, QString::fromLatin1(sql));
+    PQclear(r);
+    m_lockTimeoutSet = left;
 }
 
 bool Db::changesSchema(const QString& sql) {

@@ -84,6 +84,21 @@ public:
     void close();
     bool isOpen() const;
 
+    // PostgreSQL: true when the session behind the connection has ended (a
+    // server restart, an ended server process) or a reopening of it failed.
+    // SQLite's embedded connection is never lost.
+    bool connectionLost() const;
+    // Opens a lost connection again with the same settings, between
+    // transactions only: inside one nothing is reopened, the transaction's
+    // statements fail and it rolls back whole. The entry points of the data
+    // layer call it before a transaction or a statement begins, so the action
+    // after a lost connection finds a new one. Throws DbError err::CannotConnect
+    // (in words) when the server cannot be reached yet; the next call tries again.
+    void reopenIfLost();
+    // Counts the sessions this connection has opened: a statement prepared on
+    // an earlier session is prepared again before it runs on this one.
+    quint64 sessionNumber() const { return m_session; }
+
     QSqlDatabase& handle() { return m_db; }
     // SQLite: the driver's own connection handle, which statements read straight
     // from (null on PostgreSQL).
@@ -151,6 +166,19 @@ public:
     // lock taken now would come after it).
     bool holdsAnySeries() const { return !m_heldSeries.isEmpty(); }
 
+    // PostgreSQL: the locks a transaction waits for share one wait of
+    // kLockWaitMs in all (BusyWait.h), not that much each. The outermost
+    // transaction starts it afresh; a statement that takes locks spends the
+    // time it took; before each statement of the transaction the server's
+    // lock_timeout is lowered to what is left when that has shrunk (one
+    // statement more, only after a real wait), so the lock that finds the
+    // wait spent is refused with "Another workstation is saving; try again.".
+    void startLockWait();
+    void spendLockWait(qint64 ms);
+    void applyLockWaitLeft();
+    // What is left of the transaction's lock wait (ms; may be below zero).
+    qint64 lockWaitLeft() const { return m_lockWaitLeft; }
+
     // The program's one connection.
     static Db& main();
     static bool hasMain();
@@ -169,6 +197,10 @@ private:
     Dialect m_dialect;
     ConnectionSettings m_settings;
     int m_depth = 0;
+    quint64 m_session = 0;
+    bool m_reopenPending = false; // lost, and the last reopening failed
+    qint64 m_lockWaitLeft = 0;    // ms the transaction's locks may still wait
+    qint64 m_lockTimeoutSet = 0;  // the server's lock_timeout for this transaction
     // Least recently used first.
     std::list<std::pair<QString, PreparedStatement>> m_cache;
     QHash<QString, decltype(m_cache)::iterator> m_cacheIndex;

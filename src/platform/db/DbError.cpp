@@ -152,6 +152,23 @@ QString rowRefused(const QString& text, const Target& target) {
         .arg(target.table.isEmpty() ? QStringLiteral("the entry") : TableWords::the(target.table));
 }
 
+// A statement naming a table, column or function the database lacks: a
+// database older than the program, or damaged (SQLite's "no such table: T",
+// PostgreSQL's `relation "t" does not exist`).
+bool namesMissingObject(const QString& native, const QString& text) {
+    if (nativeIn(native, {"42P01", "42703", "42883", "42704", "3F000"}))
+        return true;
+    for (const char* words : {"no such table", "no such column", "no such function"})
+        if (text.contains(QLatin1String(words)))
+            return true;
+    static const QRegularExpression missing(QStringLiteral("[\")] does not exist"));
+    return missing.match(text).hasMatch();
+}
+
+const QString missingObjectMessage = QStringLiteral(
+    "A table this work needs is missing from the database, which is older than the program or damaged. "
+    "Nothing was changed; ask the administrator to check the database.");
+
 DbError::FieldCaptionLookup& captionLookup() {
     static DbError::FieldCaptionLookup lookup;
     return lookup;
@@ -202,10 +219,20 @@ qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
     if (nativeIn(native, {"25006"}) || primary == 8 || text.contains(QLatin1String("readonly database")) ||
         text.contains(QLatin1String("read-only transaction")))
         return kDbReadOnly;
+    // The connection lost or never made: a class 08 state, the server ending
+    // the session (57P01 an administrator, 57P02 a crash, 57P03 starting or
+    // stopping), or the client library's own words for a session gone.
     if (whileConnecting || native.startsWith(QLatin1String("08")) ||
+        nativeIn(native, {"57P01", "57P02", "57P03"}) ||
         text.contains(QLatin1String("server closed the connection")) ||
         text.contains(QLatin1String("no connection to the server")) ||
+        text.contains(QLatin1String("terminating connection")) ||
+        text.contains(QLatin1String("connection to server")) ||
         text.contains(QLatin1String("could not connect")) ||
+        text.contains(QLatin1String("could not send data to server")) ||
+        text.contains(QLatin1String("could not receive data from server")) ||
+        text.contains(QLatin1String("the database system is shutting down")) ||
+        text.contains(QLatin1String("the database system is starting up")) ||
         text.contains(QLatin1String("unable to open database")))
         return err::CannotConnect;
     return kGenericDbError;
@@ -242,9 +269,18 @@ QString DbError::userMessage(qint32 number, int maxLength, const QString& captio
                          "A text is longer than its field allows. Please shorten it; nothing was saved.");
     case kDbOutOfRange:
         return QStringLiteral("A number is larger than its field can hold; nothing was saved.");
+    case err::CannotConnect:
+    case err::LoginRefused:
+        // The program's own words for a server that cannot be reached; the
+        // next action opens the connection again (Db::reopenIfLost).
+        return lostConnectionMessage();
     default:
         return {};
     }
+}
+
+QString DbError::lostConnectionMessage() {
+    return QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!");
 }
 
 DbError DbError::tooLong(int maxLength, const QString& engineText, const QString& caption) {
@@ -282,6 +318,8 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
     const qint32 number = mapError(e, whileConnecting);
     const int width = number == kDbValueTooLong ? widthIn(d) : 0;
     QString clear = userMessage(number, width);
+    if (number == kGenericDbError && namesMissingObject(e.nativeErrorCode(), d))
+        clear = missingObjectMessage;
     if (number == err::DuplicateKey || number == err::RowInsertion) {
         const Target target = targetOf(sql);
         const QString native = e.nativeErrorCode();

@@ -33,6 +33,10 @@ public:
     // The engine's own words (empty when the description is already them).
     QString engineText() const { return m_engineText; }
     bool isDuplicate() const { return m_number == err::DuplicateKey; }
+    // The server could not be reached or the connection was lost (err::CannotConnect).
+    bool isLostConnection() const { return m_number == err::CannotConnect; }
+    // The message of a lost or refused connection.
+    static QString lostConnectionMessage();
     // A deadlock or serialization failure: running the whole transaction again may succeed.
     bool isRetryable() const { return m_number == kDbDeadlock; }
     // The error for the shared handler; a description the data layer made in
@@ -50,7 +54,8 @@ public:
     // catcherr.txt here.
     static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false);
 
-    // The user's message of a kDb* number; empty for the others. A too-long
+    // The user's message of a kDb* number, and of a lost or refused
+    // connection; empty for the others. A too-long
     // text names the field's caption when it is known.
     static QString userMessage(qint32 number, int maxLength = 0, const QString& caption = {});
     // The clear error for a text over its column's width (both backends).

@@ -20,6 +20,10 @@
 namespace telvo::db {
 
 PGconn* freePostgresConnection(Db& db) {
+    // A statement of our own is an entry point too: between transactions a
+    // lost connection is opened again first.
+    if (db.transactionDepth() == 0)
+        db.reopenIfLost();
     PGconn* conn = db.postgresHandle();
     if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
         return nullptr;
@@ -144,7 +148,8 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
         // A save waits for another workstation's lock (a document, a number
         // series) as long as a SQLite save waits for the database's write
         // lock, then is refused with "Another workstation is saving; try
-        // again." instead of waiting without limit.
+        // again." instead of waiting without limit. That is the wait of the
+        // whole transaction: after a wait, Db lowers it to what is left.
         {"SET lock_timeout = 5000", false},
         // A sort or a grouping keeps its rows in memory up to this size (4 MB
         // by default). The stock status of a year sorts 110,000 rows of about

@@ -13,7 +13,8 @@ namespace telvo::db {
 
 // The connection's handle when it is PostgreSQL and free for a statement of
 // our own; nullptr otherwise (SQLite, or a statement of the driver still being
-// read row by row holds the connection).
+// read row by row holds the connection). Between transactions a lost
+// connection is opened again first (Db::reopenIfLost).
 PGconn* freePostgresConnection(Db& db);
 
 // A value in the text form the server reads: a null QByteArray for NULL,

@@ -3,6 +3,7 @@
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QTime>
@@ -80,6 +81,10 @@ void SqlQuery::release() {
     m_rows = 0;
     if (!m_pg && !m_lite)
         return;
+    // A statement of a session that has ended goes nowhere: the new session
+    // never held it.
+    if (m_pg && m_session != m_db.sessionNumber())
+        m_reusable = m_prepared = false;
     if (m_reusable) {
         PreparedStatement st;
         st.lite = std::move(m_lite);
@@ -109,8 +114,23 @@ void SqlQuery::failSqlite(int rc) const {
     throw e;
 }
 
+namespace {
+// Whether a PostgreSQL statement waits for other workstations' locks by design:
+// a row lock of a SELECT, or an advisory lock (a document's, a number series').
+bool takesLocks(const QString& sql) {
+    for (const char* words : {"FOR UPDATE", "FOR NO KEY UPDATE", "FOR SHARE", "FOR KEY SHARE", "pg_advisory"})
+        if (sql.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
 SqlQuery& SqlQuery::prepare(const QString& sql) {
     release();
+    // A statement outside a transaction is where a lost connection is opened again.
+    if (m_db.transactionDepth() == 0)
+        m_db.reopenIfLost();
+    m_session = m_db.sessionNumber();
     m_sql = sql;
     m_columns.clear();
     m_columnsRead = false;
@@ -148,6 +168,7 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
         m_pgValues.assign(m_pg->names.size(), QVariant());
         m_lastSlot = -1;
         m_prepared = m_reusable = true;
+        m_takesLocks = takesLocks(sql);
         return *this;
     }
     PGconn* conn = m_db.postgresHandle();
@@ -163,7 +184,16 @@ SqlQuery& SqlQuery::prepare(const QString& sql) {
     m_lastSlot = -1;
     m_prepared = true;
     m_reusable = !Db::changesSchema(sql);
+    m_takesLocks = takesLocks(sql);
     return *this;
+}
+
+void SqlQuery::prepareOnThisSession() {
+    std::vector<QVariant> values = std::move(m_pgValues);
+    m_pg.reset();
+    prepare(m_sql);
+    if (values.size() == m_pgValues.size())
+        m_pgValues = std::move(values);
 }
 
 void SqlQuery::checkPg(pg_result* r) {
@@ -315,6 +345,12 @@ SqlQuery& SqlQuery::run() {
 }
 
 void SqlQuery::execPg() {
+    // Between transactions a lost connection is opened again first; a
+    // statement prepared on an ended session is prepared on the new one.
+    if (m_db.transactionDepth() == 0)
+        m_db.reopenIfLost();
+    if (m_session != m_db.sessionNumber())
+        prepareOnThisSession();
     PGconn* conn = m_db.postgresHandle();
     if (m_streaming)
         drainPg();
@@ -340,6 +376,8 @@ void SqlQuery::execPg() {
         lengths[i] = int(texts[i].size());
     }
     try {
+        if (m_db.transactionDepth() > 0)
+            m_db.applyLockWaitLeft();
         if (m_rowByRow) {
             if (!PQsendQueryPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(),
                                      formats.data(), 0))
@@ -348,8 +386,16 @@ void SqlQuery::execPg() {
             m_streaming = true;
             return;
         }
+        // A lock of a save waits at most what is left of the transaction's
+        // lock wait; the time it took is spent of it.
+        const bool waits = m_takesLocks && m_db.transactionDepth() > 0;
+        QElapsedTimer timer;
+        if (waits)
+            timer.start();
         PGresult* r =
             PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
+        if (waits)
+            m_db.spendLockWait(timer.elapsed());
         m_res.reset(r);
         checkPg(r);
     } catch (const DbError&) {

@@ -119,6 +119,9 @@ private:
     // PostgreSQL: throws DbError for a result that is not a success (or none).
     void checkPg(pg_result* r);
     void execPg();
+    // PostgreSQL: prepares the statement again on the connection's current
+    // session (it was prepared on one that has ended), keeping its values.
+    void prepareOnThisSession();
     bool nextPg();
     // PostgreSQL: reads and drops what is left of a row-by-row result.
     void drainPg();
@@ -148,6 +151,8 @@ private:
     QString m_sql;
     bool m_reusable = false; // prepared, ran without failing, not a schema change
     bool m_prepared = false;
+    quint64 m_session = 0;     // the connection's session the statement was prepared on
+    bool m_takesLocks = false; // PostgreSQL: locks rows or takes advisory locks (the save's lock wait)
     // Upper-case column name -> position, built on the first look-up by name
     // after each run.
     mutable QHash<QString, int> m_columns;

@@ -36,10 +36,15 @@ void beginSqliteWrite(Db& db) {
 Transaction::Transaction(Db& db) : m_db(db) {
     m_outer = m_db.m_depth == 0;
     if (m_outer) {
-        if (m_db.dialect().isSqlite())
+        // A connection lost since the last action is opened again here,
+        // before the transaction begins, never inside one.
+        m_db.reopenIfLost();
+        if (m_db.dialect().isSqlite()) {
             beginSqliteWrite(m_db);
-        else
+        } else {
             m_db.exec(m_db.dialect().beginWrite());
+            m_db.startLockWait();
+        }
     }
     ++m_db.m_depth;
 }
