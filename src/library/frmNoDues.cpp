@@ -130,6 +130,15 @@ frmNoDues::frmNoDues(QWidget* parent)
             b->setFocus();
     });
 
+    // The clearance frame and the list of books still out keep their room
+    // while hidden: pressing a department shows them without squeezing the
+    // student's and the office details above.
+    for (QWidget* w : {static_cast<QWidget*>(m_fine), static_cast<QWidget*>(m_show)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+
     finishOpening();
 }
 
