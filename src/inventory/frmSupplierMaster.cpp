@@ -111,6 +111,7 @@ void frmSupplierMaster::buildUi() {
     m_group = list("cboTypeSupplier");
     // The group list with its "+" (a new installation has no group yet).
     auto* groupRow = new QWidget(m_entry);
+    groupRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a row like the others
     auto* gl = new QHBoxLayout(groupRow);
     gl->setContentsMargins(0, 0, 0, 0);
     gl->addWidget(m_group, 1);

@@ -147,6 +147,7 @@ frmVehicleMaster::frmVehicleMaster(QWidget* parent)
     if (!frame || !frame->layout())
         return;
     auto* row = new QWidget(frame);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a row like the others
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     delete frame->layout()->replaceWidget(types, row);

@@ -20,6 +20,7 @@ namespace {
 const QDate kEmptyDate(1752, 9, 14);
 const QDate kFirstDate(1900, 1, 1);
 const QDate kLastDate(7999, 12, 31);
+const char* const kFormat = "dd-MMM-yyyy";
 
 // The text of a whole date as the box shows it: "dd-MMM-yyyy".
 bool isWholeDate(const QString& t) {
@@ -46,7 +47,7 @@ DateEdit::DateEdit(const QDate& date, QWidget* parent) : QDateEdit(parent) {
     // English month names regardless of the desktop's language.
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     setLocale(english);
-    setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    setDisplayFormat(QLatin1String(kFormat));
     setCalendarPopup(true);
     calendarWidget()->setLocale(english);
     calendarWidget()->setFirstDayOfWeek(Qt::Monday);
@@ -58,10 +59,17 @@ DateEdit::DateEdit(const QDate& date, QWidget* parent) : QDateEdit(parent) {
     // scatter it.
     QObject::disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, nullptr);
     lineEdit()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { watchWindow(hasImpossibleText()); });
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this] { watchWindow(typedAsText() && hasImpossibleText()); });
+}
+
+bool DateEdit::typedAsText() const {
+    return displayFormat() == QLatin1String(kFormat);
 }
 
 QDate DateEdit::date() const {
+    if (!typedAsText())
+        return QDateEdit::date();
     if (hasImpossibleText())
         return {};
     // The text is the date: read it, so a date typed this moment counts even
@@ -132,7 +140,9 @@ QDate readDate(const QString& text) {
 }
 } // namespace
 
-QValidator::State DateEdit::validate(QString& input, int&) const {
+QValidator::State DateEdit::validate(QString& input, int& pos) const {
+    if (!typedAsText())
+        return QDateEdit::validate(input, pos);
     if (m_allowEmpty && (input.trimmed().isEmpty() || input == specialValueText()))
         return QValidator::Acceptable;
     if (readDate(input).isValid())
@@ -142,11 +152,15 @@ QValidator::State DateEdit::validate(QString& input, int&) const {
     return typing.match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-void DateEdit::fixup(QString&) const {
+void DateEdit::fixup(QString& input) const {
     // Nothing is corrected: a text that is no date stays for the user to mend.
+    if (!typedAsText())
+        QDateEdit::fixup(input);
 }
 
 QDateTime DateEdit::dateTimeFromText(const QString& text) const {
+    if (!typedAsText())
+        return QDateEdit::dateTimeFromText(text);
     if (m_allowEmpty && (text.trimmed().isEmpty() || text == specialValueText()))
         return QDateTime(kEmptyDate.startOfDay());
     const QDate d = readDate(text);
@@ -188,6 +202,12 @@ bool DateEdit::typeOver(QChar c) {
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* e) {
+    if (!typedAsText()) {
+        // A box of another form (a year alone, a day and month) keeps the
+        // date box's own part-by-part typing, which always holds a date.
+        QDateEdit::keyPressEvent(e);
+        return;
+    }
     if (m_shortcutRefused) {
         // A shortcut key pressed while the text is no date (see event()).
         m_shortcutRefused = false;
@@ -217,6 +237,12 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     m_lastTypedAt = -1;
+    // Alt or Meta with a letter is a window's shortcut or a menu's key, never
+    // a character of the date; it goes on to the window.
+    if (printable && (mods & (Qt::AltModifier | Qt::MetaModifier))) {
+        e->ignore();
+        return;
+    }
     switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -242,10 +268,16 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 QAbstractSpinBox::StepEnabled DateEdit::stepEnabled() const {
+    if (!typedAsText())
+        return QDateEdit::stepEnabled();
     return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
 }
 
 void DateEdit::stepBy(int steps) {
+    if (!typedAsText()) {
+        QDateEdit::stepBy(steps);
+        return;
+    }
     QLineEdit* edit = lineEdit();
     const QString t = edit->text();
     QDate d = parseDate(t);
@@ -266,14 +298,20 @@ void DateEdit::stepBy(int steps) {
 
 bool DateEdit::focusNextPrevChild(bool next) {
     // Tab leaves the box (the date box would move from part to part).
-    return QWidget::focusNextPrevChild(next);
+    return typedAsText() ? QWidget::focusNextPrevChild(next) : QDateEdit::focusNextPrevChild(next);
 }
 
 bool DateEdit::event(QEvent* e) {
-    if (e->type() == QEvent::ShortcutOverride && hasImpossibleText() && !m_refusing) {
+    if (e->type() == QEvent::ShortcutOverride && typedAsText() && hasImpossibleText() && !m_refusing) {
         // A shortcut (Alt+S, F5, Ctrl+S) would run its button on the last real
         // date: the key comes to the box instead, which refuses the text.
         auto* k = static_cast<QKeyEvent*>(e);
+        // Shift, Ctrl, Alt pressed alone are on their way to a key, not a shortcut.
+        static const QList<int> modifierKeys = {Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_Alt,
+                                                Qt::Key_AltGr,   Qt::Key_Meta,     Qt::Key_Super_L,
+                                                Qt::Key_Super_R, Qt::Key_CapsLock, Qt::Key_NumLock};
+        if (modifierKeys.contains(k->key()))
+            return QDateEdit::event(e);
         const bool function = k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35;
         const bool alt = k->modifiers() & Qt::AltModifier;
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
@@ -296,7 +334,7 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* e) {
         // (or month, or year) typed next takes that part's place.
         if (e->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText() &&
-            isWholeDate(lineEdit()->text())) {
+            typedAsText() && isWholeDate(lineEdit()->text())) {
             QTimer::singleShot(0, this, [this] {
                 if (!lineEdit()->hasSelectedText() && isWholeDate(lineEdit()->text()))
                     lineEdit()->setCursorPosition(partStart(partAt(lineEdit()->cursorPosition())));
@@ -364,6 +402,10 @@ void DateEdit::refuseText() {
 }
 
 void DateEdit::focusInEvent(QFocusEvent* e) {
+    if (!typedAsText()) {
+        QDateEdit::focusInEvent(e);
+        return;
+    }
     // Coming back to a text that is no date: it stays, selected, to be mended
     // (the box would show its last date again).
     const QString kept = hasImpossibleText() ? lineEdit()->text() : QString();
@@ -396,7 +438,7 @@ bool DateEdit::hasImpossibleText() const {
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* e) {
-    if (!hasImpossibleText()) {
+    if (!typedAsText() || !hasImpossibleText()) {
         QDateEdit::focusOutEvent(e);
         return;
     }

@@ -69,6 +69,10 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
+    // The box shows the program's "dd-MMM-yyyy" and takes it as typed text
+    // (above). A box given another form by its screen (a year alone, a day
+    // and a month) is the plain date box: typed part by part, always a date.
+    bool typedAsText() const;
     // Says the text is no date and puts the focus back in the box to mend it.
     void refuseText();
     // Watches the box's window while its text is no date (see above).
