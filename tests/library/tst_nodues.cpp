@@ -1,6 +1,7 @@
 #include "CirculationFixture.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "library/CirculationReportScreens.h"
 #include "library/CirculationReports.h"
@@ -226,7 +227,10 @@ private slots:
         const QList<QRect> before = geometries();
         for (int i = 0; i + 1 < before.size(); ++i)
             QVERIFY(before[i].bottom() < before[i + 1].top());
+        const QByteArray shot = "frmNoDues-" + QByteArray::number(department) + (bookOut ? "-out" : "");
+        test::screenShot(s, shot + "-before", s.size());
         s.chooseDepartment(Department(department));
+        test::screenShot(s, shot + "-after", s.size());
         QVERIFY(s.findChild<QWidget*>(QStringLiteral("fraFineLibrary"))->isVisible() ||
                 s.findChild<QWidget*>(QStringLiteral("fraShow"))->isVisible());
         QCOMPARE(geometries(), before);

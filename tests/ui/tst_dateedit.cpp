@@ -223,6 +223,12 @@ void TestDateEdit::impossibleTextStopsEveryWayOut() {
     QCOMPARE(msgs->shown[0].text, QStringLiteral("31-Feb-2026 is not a date."));
     QTRY_VERIFY(f.box->hasFocus());
     QCOMPARE(f.box->text(), QStringLiteral("31-Feb-2026"));
+    // Tab after the refusal is refused again, in words; the focus stays.
+    QTest::qWait(50);
+    QTest::keyClick(f.box, Qt::Key_Tab);
+    QTRY_COMPARE(int(msgs->shown.size()), 2);
+    QTRY_VERIFY(f.box->hasFocus());
+    msgs->shown.pop_back();
     // Mended: the whole text was selected again, a date typed over it counts.
     typeScript(f.box, QStringLiteral("{Home}28"));
     QCOMPARE(f.box->text(), QStringLiteral("28-Feb-2026"));

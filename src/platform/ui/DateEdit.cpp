@@ -364,9 +364,8 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* e) {
     // The widget took the focus first and the box refused as it was left.
     if (m_justRefused)
         return true;
-    QWidget* held = window()->focusWidget();
-    if (!held || (held != this && !isAncestorOf(held)))
-        return false;
+    // Whether or not the box still has the focus (a window made inactive and
+    // active again may have moved it without a word), its text stands.
     refuseText();
     return true;
 }
