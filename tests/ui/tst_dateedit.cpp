@@ -148,6 +148,8 @@ void TestDateEdit::typings_data() {
                                                 << "31/02/2026" << QDate();
     QTest::newRow("select all then half a date") << d << "{SelectAll}18-De"
                                                  << "18-De" << QDate();
+    QTest::newRow("a year past the last the box holds") << d << "{SelectAll}01-Jan-9999"
+                                                        << "01-Jan-9999" << QDate();
     QTest::newRow("Up on a text that is no date") << d << "{Home}31feb{Home}{Up}"
                                                   << "31-Feb-2026" << QDate();
 }

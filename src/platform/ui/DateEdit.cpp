@@ -75,7 +75,7 @@ QDate DateEdit::date() const {
     // The text is the date: read it, so a date typed this moment counts even
     // before the box has taken it in.
     const QDate typed = parseDate(lineEdit()->text());
-    return typed.isValid() && typed >= kFirstDate ? typed : QDateEdit::date();
+    return typed.isValid() && typed >= kFirstDate && typed <= kLastDate ? typed : QDateEdit::date();
 }
 
 QString DateEdit::dateText() const {
@@ -136,7 +136,7 @@ namespace {
 // A text that reads as a date the box can hold.
 QDate readDate(const QString& text) {
     const QDate d = parseDate(text);
-    return d.isValid() && d >= kFirstDate ? d : QDate();
+    return d.isValid() && d >= kFirstDate && d <= kLastDate ? d : QDate();
 }
 } // namespace
 
