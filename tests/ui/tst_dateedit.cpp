@@ -263,6 +263,15 @@ void TestDateEdit::dateFollowsTheTextAtOnce() {
     typeScript(f.box, QStringLiteral("ov"));
     QCOMPARE(f.box->date(), QDate(2026, 11, 9));
     QVERIFY(msgs->shown.empty());
+    // A screen that follows the date (dateChanged) hears of it once, as the
+    // box is left, not of every date typed on the way.
+    QList<QDate> told;
+    QObject::connect(f.box, &QDateEdit::dateChanged, f.box, [&told](const QDate& d) { told << d; });
+    typeScript(f.box, QStringLiteral("{Home}15{End}{Backspace}7"));
+    QVERIFY(told.isEmpty());
+    QCOMPARE(f.box->date(), QDate(2026, 11, 15).addYears(1));
+    QTest::keyClick(f.box, Qt::Key_Tab);
+    QTRY_COMPARE(told, (QList<QDate>{QDate(2027, 11, 15)}));
     // An empty box allowed stays empty until a date is typed.
     DateEdit empty;
     empty.setAllowEmpty(true);

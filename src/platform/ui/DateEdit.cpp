@@ -58,6 +58,10 @@ DateEdit::DateEdit(const QDate& date, QWidget* parent) : QDateEdit(parent) {
     // own habit of snapping the caret to day, month and year parts would
     // scatter it.
     QObject::disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, nullptr);
+    // A date typed over part by part passes through other dates ("19" to
+    // "09" to "08"): the box takes it, and tells it changed, once it is left
+    // or Enter is pressed; date() reads the text meanwhile.
+    setKeyboardTracking(false);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textChanged, this,
             [this] { watchWindow(typedAsText() && hasImpossibleText()); });
