@@ -8,10 +8,10 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/OpenFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -78,7 +78,7 @@ frmStudentMarks::frmStudentMarks(QWidget* parent) : QWidget(parent) {
             path += QStringLiteral(".xlsx");
         return path;
     };
-    m_open = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_open = [](const QString& path, QString* why) { return ui::openWithDesktop(path, why); };
     buildUi();
     clearGrid();
     setState(State::Idle);
@@ -471,9 +471,13 @@ void frmStudentMarks::clickPrint() {
     if (messages().show(QStringLiteral("The result sheet is saved in %1.\nDo you want to open it now?")
                             .arg(QDir::toNativeSeparators(path)),
                         QStringLiteral("Result Sheet"), MessageService::Icon::Question,
-                        MessageService::Buttons::YesNo) == MessageService::Answer::Yes &&
-        m_open)
-        m_open(path);
+                        MessageService::Buttons::YesNo) != MessageService::Answer::Yes ||
+        !m_open)
+        return;
+    QString why;
+    if (!m_open(path, &why))
+        messages().show(ui::cannotOpenMessage(path, why), QStringLiteral("Result Sheet"),
+                        MessageService::Icon::Warning);
 }
 
 } // namespace telvo::exams

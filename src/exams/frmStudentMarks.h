@@ -42,8 +42,10 @@ public:
     // Where the print button writes the workbook: asks with a save dialog
     // unless replaced (tests). An empty answer cancels the export.
     void setExportPathChooser(std::function<QString()> chooser) { m_choosePath = std::move(chooser); }
-    // Opens a written workbook when the user asks (tests replace it).
-    void setOpener(std::function<void(const QString&)> opener) { m_open = std::move(opener); }
+    // Opens a written workbook when the user asks (tests replace it): false,
+    // with the reason in words, when nothing opened it, which the screen says.
+    using Opener = std::function<bool(const QString& path, QString* why)>;
+    void setOpener(Opener opener) { m_open = std::move(opener); }
 
     static constexpr int kMarksFirstColumn = 4;
     static constexpr int kMarksLastColumn = 9;
@@ -68,7 +70,7 @@ private:
     SheetChoice m_loaded; // the choice the grid was loaded for
     ResultSheet m_sheet;
     std::function<QString()> m_choosePath;
-    std::function<void(const QString&)> m_open;
+    Opener m_open;
 
     QComboBox* m_class = nullptr;
     QComboBox* m_paper = nullptr;

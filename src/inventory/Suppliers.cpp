@@ -26,12 +26,6 @@ QString clean(const QString& s) {
 const QString kGone = QStringLiteral("This supplier is no longer there: another workstation deleted it.");
 } // namespace
 
-qint64 Suppliers::proposedId() const {
-    return db::SqlQuery::scalar(m_db,
-                                QStringLiteral("SELECT COALESCE(MAX(VENDOR_ID), 0) + 1 FROM VENDOR_MASTER"))
-        .toLongLong();
-}
-
 std::optional<SupplierRecord> Suppliers::load(qint64 vendorId) const {
     db::SqlQuery q(m_db,
                    QStringLiteral("SELECT VENDOR_ID, ALL_TRANSECTION, VENDOR_NAME, VENDOR_AD1, VENDOR_AD2, "

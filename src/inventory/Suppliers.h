@@ -29,8 +29,6 @@ class Suppliers {
 public:
     explicit Suppliers(db::Db& db = db::Db::main()) : m_db(db) {}
 
-    // The id Add shows as a proposal (the largest VENDOR_ID plus 1).
-    qint64 proposedId() const;
     std::optional<SupplierRecord> load(qint64 vendorId) const;
     // Saves a new (nullopt) or stored supplier; returns its VENDOR_ID. A
     // change locks and re-reads the supplier and renames its ledger; one

@@ -1,5 +1,6 @@
 #include "inventory/frmSupplierMaster.h"
 
+#include "inventory/NameMasters.h"
 #include "inventory/Refusal.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -64,8 +67,13 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent)
                       {}, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
     };
     fillGroups();
-    // A group saved on the Supplier Group screen is offered here at once.
-    new ui::MasterAdd(m_group, QStringLiteral("SUPPLIER_GROUP"), fillGroups, {});
+    // "+" beside the group list, or F2 in it, opens the supplier groups; a
+    // group saved there is offered here at once, and the one added is chosen.
+    auto* groupAdd = new ui::MasterAdd(m_group, QStringLiteral("SUPPLIER_GROUP"), fillGroups, [] {
+        ui::openOnce<frmSupplierGroup>(QStringLiteral("frmSupplierGroup"));
+    });
+    groupAdd->addOnF2();
+    connect(m_newGroup, &QPushButton::clicked, groupAdd, &ui::MasterAdd::add);
     ui::fillCombo(m_station, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"),
                   {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     m_status->addItems({QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE")});
@@ -101,6 +109,18 @@ void frmSupplierMaster::buildUi() {
     // The supplier ID is only shown (the ledger's id is given at the save).
     ui::showReadOnly(m_code);
     m_group = list("cboTypeSupplier");
+    // The group list with its "+" (a new installation has no group yet).
+    auto* groupRow = new QWidget(m_entry);
+    groupRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a row like the others
+    auto* gl = new QHBoxLayout(groupRow);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->addWidget(m_group, 1);
+    m_newGroup = new QPushButton(QStringLiteral("+"), groupRow);
+    m_newGroup->setObjectName(QStringLiteral("cmdNewGroup"));
+    m_newGroup->setToolTip(QStringLiteral("A new supplier group (F2 in the list)"));
+    m_newGroup->setFixedWidth(28);
+    m_newGroup->setFocusPolicy(Qt::NoFocus); // Enter and Tab go on to the next field
+    gl->addWidget(m_newGroup);
     m_ad1 = box("txtAddress1");
     m_ad2 = box("txtAddress2");
     m_station = list("cboStation");
@@ -111,7 +131,7 @@ void frmSupplierMaster::buildUi() {
     int r = 0;
     for (auto [label, w] : {std::pair<const char*, QWidget*>{"Supplier Name :", m_name},
                             {"Supplier ID :", m_code},
-                            {"Type Supplier :", m_group},
+                            {"Type Supplier :", groupRow},
                             {"Address 1 :", m_ad1},
                             {"Address 2 :", m_ad2},
                             {"Station :", m_station},
@@ -213,10 +233,9 @@ bool frmSupplierMaster::takePhoto(const QString& path) {
 void frmSupplierMaster::addOpened() {
     m_newPhoto.reset();
     m_image->clear();
-    try {
-        m_code->setText(QString::number(Suppliers().proposedId()));
-    } catch (const db::DbError&) {
-    }
+    // The supplier's ID is its ledger's, given as it is saved: nothing is
+    // shown until then (a proposal would often differ from what is stored).
+    m_code->clear();
     m_name->setFocus();
 }
 

@@ -48,6 +48,7 @@ private:
     QImage m_picture;
     QGroupBox *m_entry = nullptr, *m_photo = nullptr;
     QPushButton* m_photoButton = nullptr;
+    QPushButton* m_newGroup = nullptr;
     QLineEdit *m_name = nullptr, *m_code = nullptr, *m_tin = nullptr, *m_phone = nullptr;
     QPlainTextEdit *m_ad1 = nullptr, *m_ad2 = nullptr, *m_detail = nullptr;
     QComboBox *m_group = nullptr, *m_station = nullptr, *m_status = nullptr;

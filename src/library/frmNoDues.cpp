@@ -88,7 +88,7 @@ frmNoDues::frmNoDues(QWidget* parent)
     }
     g->addLayout(deptRow, takeEntryRow(), 0, 1, 2);
 
-    m_fine = new QGroupBox(frame);
+    m_fine = new QGroupBox(this);
     m_fine->setObjectName(QStringLiteral("fraFineLibrary"));
     auto* fg = new QGridLayout(m_fine);
     m_clearDate = new ui::DateEdit(QDate::currentDate(), m_fine);
@@ -108,7 +108,9 @@ frmNoDues::frmNoDues(QWidget* parent)
     fg->addWidget(m_remark, 2, 1);
     fg->addWidget(issue, 3, 0);
     fg->addWidget(cancel, 3, 1);
-    g->addWidget(m_fine, takeEntryRow(), 0, 1, 2);
+    // Beside the student's details, not under them: shown, it takes no room
+    // from the office details.
+    rightColumn()->addWidget(m_fine);
     connect(issue, &QPushButton::clicked, this, [this] { issueNoDues(); });
 
     m_show = new QGroupBox(this);
@@ -130,6 +132,15 @@ frmNoDues::frmNoDues(QWidget* parent)
         if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdLibrary")))
             b->setFocus();
     });
+
+    // The clearance frame and the list of books still out keep their room
+    // while hidden: pressing a department shows them without squeezing the
+    // list of members or the student's and the office details.
+    for (QWidget* w : {static_cast<QWidget*>(m_fine), static_cast<QWidget*>(m_show)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 
     finishOpening();
 }

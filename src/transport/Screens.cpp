@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterTable.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "transport/Transport.h"
@@ -14,6 +15,8 @@
 #include "transport/rptVehicleOptions.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 namespace telvo::transport {
 
@@ -135,7 +138,32 @@ ui::MasterDefinition vehicleMasterDefinition() {
 }
 
 frmVehicleMaster::frmVehicleMaster(QWidget* parent)
-    : MasterScreen(vehicleMasterDefinition(), parent, Loaded{}) {}
+    : MasterScreen(vehicleMasterDefinition(), parent, Loaded{}) {
+    // "+" beside the vehicle type list, or F2 in it, opens the vehicle types
+    // (a new installation has none); the type saved there is listed (the
+    // master screen refills its lists) and chosen.
+    QComboBox* types = comboField(QStringLiteral("cboVehicleType"));
+    QWidget* frame = types ? types->parentWidget() : nullptr;
+    if (!frame || !frame->layout())
+        return;
+    auto* row = new QWidget(frame);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a row like the others
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    delete frame->layout()->replaceWidget(types, row);
+    rl->addWidget(types, 1);
+    auto* plus = new QPushButton(QStringLiteral("+"), row);
+    plus->setObjectName(QStringLiteral("cmdNewType"));
+    plus->setToolTip(QStringLiteral("A new vehicle type (F2 in the list)"));
+    plus->setFixedWidth(28);
+    plus->setFocusPolicy(Qt::NoFocus); // Enter and Tab go on to the next field
+    rl->addWidget(plus);
+    auto* add = new ui::MasterAdd(
+        types, QStringLiteral("VEHICLE_TYPE_MASTER"), [] {},
+        [] { ui::openOnce<frmVehicleTypes>(QStringLiteral("frmVehicleTypes")); });
+    add->addOnF2();
+    connect(plus, &QPushButton::clicked, add, &ui::MasterAdd::add);
+}
 
 frmVehicleTypes::frmVehicleTypes(QWidget* parent)
     : MasterScreen(vehicleTypesDefinition(), parent, Loaded{}) {}

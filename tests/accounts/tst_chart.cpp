@@ -272,7 +272,7 @@ private slots:
             SqlQuery::run(
                 QStringLiteral(
                     "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
-                    "ADMIT_TYPE, LEDGER_ID) VALUES (1, 1, 1, '2024-2025', 'DAY-BOARDERS', :id)"),
+                    "ADMIT_TYPE, LEDGER_ID, JULY) VALUES (1, 1, 1, '2024-2025', 'DAY-BOARDERS', :id, 50000)"),
                 {{QStringLiteral(":id"), id}});
         } else if (use == QLatin1String("firm")) {
             SqlQuery::run(

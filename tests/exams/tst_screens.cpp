@@ -156,7 +156,13 @@ private slots:
         frmStudentMarks f;
         QString opened;
         f.setExportPathChooser([&] { return path; });
-        f.setOpener([&](const QString& p) { opened = p; });
+        bool opens = true;
+        f.setOpener([&](const QString& p, QString* why) {
+            opened = p;
+            if (!opens)
+                *why = QStringLiteral("No program on this computer opens .xlsx files.");
+            return opens;
+        });
         choose(child<QComboBox>(f, "cboClass"), QStringLiteral("CLASS X - A"));
         // No term ticked: nothing happens.
         f.clickPrint();
@@ -186,6 +192,18 @@ private slots:
         msgs->answers = {MessageService::Answer::No};
         f.clickPrint();
         QVERIFY(opened.isEmpty());
+        // No program opens it: the answer Yes is met with a message saying so
+        // and where the workbook is, not with nothing.
+        opens = false;
+        msgs->answers = {MessageService::Answer::Yes};
+        const int shownBefore = int(msgs->shown.size());
+        f.clickPrint();
+        QCOMPARE(int(msgs->shown.size()), shownBefore + 2);
+        QCOMPARE(msgs->last()->title, QStringLiteral("Result Sheet"));
+        QCOMPARE(msgs->last()->icon, MessageService::Icon::Warning);
+        QVERIFY(
+            msgs->last()->text.startsWith(QStringLiteral("No program on this computer opens .xlsx files.")));
+        QVERIFY(msgs->last()->text.contains(QDir::toNativeSeparators(path)));
         // A workbook that cannot be written is reported.
         f.setExportPathChooser([&] { return dir.filePath(QStringLiteral("no/such/folder/x.xlsx")); });
         f.clickPrint();

@@ -7,12 +7,14 @@
 #include "inventory/frmSupplierMaster.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/ui/MasterScreen.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ private slots:
     void newSupplierIsALedger();
     void failureLeavesNothing();
     void screenChecksAndActsOnItsSupplier();
+    void groupAddedFromTheSupplier_data();
+    void groupAddedFromTheSupplier();
     void photosRoundTrip();
     void concurrentSuppliers();
 };
@@ -118,7 +122,9 @@ void TestSuppliers::screenChecksAndActsOnItsSupplier() {
     auto* status = s.findChild<QComboBox*>(QStringLiteral("cboStatus"));
     s.clickAdd();
     auto* id = s.findChild<QLineEdit*>(QStringLiteral("txtsupplier_code"));
-    QCOMPARE(id->text(), QStringLiteral("1"));
+    // No ID is shown until the save gives one: it is the new ledger's, not
+    // the next supplier number.
+    QCOMPARE(id->text(), QString());
     // The ID is only shown: no focus, no typing, and not drawn as a box to type in.
     QVERIFY(id->isReadOnly());
     QCOMPARE(id->focusPolicy(), Qt::NoFocus);
@@ -138,6 +144,12 @@ void TestSuppliers::screenChecksAndActsOnItsSupplier() {
     s.clickAdd();
     QCOMPARE(s.state(), frmSupplierMaster::State::Idle);
     QCOMPARE(count(QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID = 36")), 1);
+    // Shown again, the ID is the one stored.
+    QVERIFY(s.chooseSupplier(36));
+    QCOMPARE(id->text(), QStringLiteral("36"));
+    s.clickAdd();
+    QCOMPARE(id->text(), QString());
+    s.clickClose();
     // A database failure is reported and the entry stays; the program runs on.
     s.clickAdd();
     name->setText(QStringLiteral("second"));
@@ -168,6 +180,46 @@ void TestSuppliers::screenChecksAndActsOnItsSupplier() {
     QVERIFY(
         msgs->sawText(QStringLiteral("This supplier is no longer there: another workstation deleted it.")));
     QCOMPARE(count(QStringLiteral("VENDOR_MASTER")), 0);
+}
+
+// A new installation has no supplier group: "+" beside the list (or F2 in it)
+// opens the supplier groups, and the group saved there is listed and chosen.
+void TestSuppliers::groupAddedFromTheSupplier_data() {
+    QTest::addColumn<bool>("byF2");
+    QTest::newRow("+") << false;
+    QTest::newRow("F2") << true;
+}
+
+void TestSuppliers::groupAddedFromTheSupplier() {
+    QFETCH(bool, byF2);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    Rights rights;
+    frmSupplierMaster s;
+    s.show();
+    auto* group = s.findChild<QComboBox*>(QStringLiteral("cboTypeSupplier"));
+    QCOMPARE(group->count(), 0);
+    s.clickAdd();
+    if (byF2) {
+        group->setFocus();
+        QTest::keyClick(group, Qt::Key_F2);
+    } else {
+        s.findChild<QPushButton*>(QStringLiteral("cmdNewGroup"))->click();
+    }
+    ui::MasterScreen* groups = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmSupplierGroup") && w->isVisible())
+            groups = qobject_cast<ui::MasterScreen*>(w);
+    QVERIFY(groups);
+    groups->clickAdd();
+    groups->textField(QStringLiteral("txtGroupName"))->setText(QStringLiteral("wholesale"));
+    groups->clickAdd();
+    QCOMPARE(count(QStringLiteral("SUPPLIER_GROUP")), 1);
+    QCOMPARE(group->count(), 1);
+    QCOMPARE(group->currentText(), QStringLiteral("WHOLESALE"));
+    QCOMPARE(s.state(), frmSupplierMaster::State::Adding);
+    groups->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestSuppliers::photosRoundTrip() {

@@ -1,6 +1,7 @@
 #include "CirculationFixture.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "library/CirculationReportScreens.h"
 #include "library/CirculationReports.h"
@@ -186,6 +187,54 @@ private slots:
         QVERIFY(msgs->sawText(QStringLiteral("Student is Having Books. No Dues can't be Generated...")));
         QVERIFY(value(QStringLiteral("SELECT DATE1 FROM NO_DUES")).isNull());
         frmNoDues::setShower({});
+    }
+
+    // Pressing a department (the library with a book out, or with none, or
+    // another department) leaves the office details where they were: no row
+    // moves or shrinks, none overlaps the next.
+    void layoutStaysWhateverIsPressed_data() {
+        QTest::addColumn<int>("department");
+        QTest::addColumn<bool>("bookOut");
+        QTest::newRow("library, a book out") << int(Department::Library) << true;
+        QTest::newRow("library, nothing out") << int(Department::Library) << false;
+        QTest::newRow("accounts") << int(Department::Accounts) << false;
+    }
+    void layoutStaysWhateverIsPressed() {
+        QFETCH(int, department);
+        QFETCH(bool, bookOut);
+        test::TestDb t;
+        seed();
+        if (bookOut)
+            addLoan(5, 1, 40, QDate(2025, 3, 1), 7);
+        grantRights(QStringLiteral("LIBRARY NO DUES"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msgs;
+        frmNoDues s;
+        s.resize(1000, 640);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        s.FillFromCombo(0);
+        s.OnEdit();
+        auto* office = s.findChild<QWidget*>(QStringLiteral("fraOffice"));
+        QVERIFY(office);
+        const QStringList rows = {"txtFormNo", "dtpTC", "txtCourseAmt", "txtEnrollmentNo", "cboStatus"};
+        const auto geometries = [&] {
+            QCoreApplication::processEvents();
+            QList<QRect> out;
+            for (const QString& name : rows)
+                out << s.findChild<QWidget*>(name)->geometry();
+            return out;
+        };
+        const QList<QRect> before = geometries();
+        for (int i = 0; i + 1 < before.size(); ++i)
+            QVERIFY(before[i].bottom() < before[i + 1].top());
+        const QByteArray shot = "frmNoDues-" + QByteArray::number(department) + (bookOut ? "-out" : "");
+        test::screenShot(s, shot + "-before", s.size());
+        s.chooseDepartment(Department(department));
+        test::screenShot(s, shot + "-after", s.size());
+        QVERIFY(s.findChild<QWidget*>(QStringLiteral("fraFineLibrary"))->isVisible() ||
+                s.findChild<QWidget*>(QStringLiteral("fraShow"))->isVisible());
+        QCOMPARE(geometries(), before);
+        QVERIFY(office->height() >= office->minimumSizeHint().height());
     }
 
     // Slips of marked rows: only the library's clearances, in firm and name

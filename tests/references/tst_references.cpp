@@ -195,7 +195,7 @@ const std::vector<DeleteCase>& deleteCases() {
          split(
              "INSERT INTO STUDENT_FEES (FEES_ID, SEM_ID) VALUES (1, :sem); "
              "INSERT INTO STUDENT_FEES_DTL (FEES_DTL_ID, FEES_ID, SEM_ID, LEDGER_ID, FEES_COLLECTED) VALUES "
-             "(1, 1, :sem, 100, 0)"),
+             "(1, 1, :sem, 100, 500)"),
          [](const Admitted&, qint64 id) { Ledgers().remove(int(id)); }},
         {"ledger (posting)", "LEDGER_MASTER", "LEDGER_ID", 100, split(kLedger), "TRANSECTION_MASTER",
          split("INSERT INTO TRANSECTION_MASTER (ALL_TRANSECTION, TRANS_ID, UNIVERSITY_ID, VOUCHER_ID, "

@@ -9,9 +9,12 @@
 #include "security/FrmUserException.h"
 #include "security/UserExceptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -58,6 +61,7 @@ private slots:
     void screenListsAndColours();
     void screenShowNeedsUserOrAll();
     void userDetails();
+    void showRunsOnTheTypedDates();
 };
 
 void TestUserExceptions::selection_data() {
@@ -160,6 +164,73 @@ void TestUserExceptions::userDetails() {
     f.showUserDetails(); // no type row: the labels keep the previous user's details
     QCOMPARE(f.findChild<QLabel*>("lblUserType")->text(), QStringLiteral("User Type : FEE CLERK"));
     QCOMPARE(f.findChild<QTableWidget*>("MSFlexGrid1")->rowCount(), 0);
+}
+
+// The range typed as a clerk types it (a click on the day, then day, month
+// and year typed over; Home then the day): Show lists that range. A text that
+// is no date is refused with a message by Show and by Alt+S, the focus stays
+// in the box, and the list is not run on the date shown before.
+void TestUserExceptions::showRunsOnTheTypedDates() {
+    test::TestDb tdb;
+    ScriptedMessagesGuard msgs;
+    sampleLog();
+    security::FrmUserException f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* from = f.findChild<ui::DateEdit*>("dtpFrom");
+    auto* to = f.findChild<ui::DateEdit*>("dtpTo");
+    auto* show = f.findChild<QPushButton*>("cmdShow");
+    auto* grid = f.findChild<QTableWidget*>("MSFlexGrid1");
+    f.findChild<QCheckBox*>("chkAll")->setChecked(true);
+    // A click on the day of the From box, then "01jul2024" typed over it.
+    QLineEdit* fromText = from->findChild<QLineEdit*>();
+    QTest::mouseClick(
+        fromText, Qt::LeftButton, {},
+        QPoint(fromText->fontMetrics().horizontalAdvance(QLatin1Char('1')) + 4, fromText->height() / 2));
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key_Home);
+    QTest::keyClicks(from, QStringLiteral("01jul2024"));
+    QCOMPARE(from->text(), QStringLiteral("01-Jul-2024"));
+    to->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(to->hasFocus());
+    QTest::keyClick(to, Qt::Key_Home);
+    QTest::keyClicks(to, QStringLiteral("02jul2024"));
+    QCOMPARE(to->text(), QStringLiteral("02-Jul-2024"));
+    QTest::mouseClick(show, Qt::LeftButton);
+    QTRY_COMPARE(grid->rowCount(), 4); // the 1st and the 2nd of July
+    QVERIFY(msgs->shown.empty());
+
+    // The 3rd typed into To, then the From box given the 31st of February.
+    to->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(to, Qt::Key_Home);
+    QTest::keyClicks(to, QStringLiteral("03"));
+    from->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key_Home);
+    QTest::keyClicks(from, QStringLiteral("31feb"));
+    QCOMPARE(from->text(), QStringLiteral("31-Feb-2024"));
+    QCOMPARE(from->date(), QDate());
+    QTest::mouseClick(show, Qt::LeftButton);
+    QTest::qWait(50);
+    QTest::keyClick(from, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(250);
+    QCOMPARE(int(msgs->shown.size()), 2);
+    for (const auto& m : msgs->shown) {
+        QCOMPARE(m.text, QStringLiteral("31-Feb-2024 is not a date."));
+        QCOMPARE(m.title, QStringLiteral("Date"));
+    }
+    QTRY_VERIFY(from->hasFocus());
+    QCOMPARE(grid->rowCount(), 4); // not run again (from the 1st it would list 5)
+
+    // Mended to the 3rd of July: Show lists that day alone.
+    QTest::keyClick(from, Qt::Key_Home);
+    QTest::keyClicks(from, QStringLiteral("03jul"));
+    QCOMPARE(from->date(), QDate(2024, 7, 3));
+    QTest::mouseClick(show, Qt::LeftButton);
+    QTRY_COMPARE(grid->rowCount(), 1);
+    QCOMPARE(ui::gridText(grid, 0, 0), formatDate(kDay3));
+    QCOMPARE(int(msgs->shown.size()), 2);
 }
 
 QTEST_MAIN(TestUserExceptions)

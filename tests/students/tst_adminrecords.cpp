@@ -139,11 +139,7 @@ void TestAdminRecords::deleteRefusedWhileDocumentsReferToTheEnrolment() {
     QFETCH(QString, insert);
     const SaveResult r = AdmissionStore().save(sampleForm(), true);
     putLibraryCopy(1); // the copy a loan names
-    try {
-        run(insert, sem(r.semId));
-    } catch (const db::DbError& e) {
-        QSKIP(qPrintable(QStringLiteral("table not on this branch: ") + e.description()));
-    }
+    run(insert, sem(r.semId));
     AdmissionStore admin(db::Db::main(), RecordsScreen::Administrator);
     QVERIFY_THROWS_EXCEPTION(db::DbError, admin.removeEnrolment(r.studentId, r.semId));
     QCOMPARE(count(QStringLiteral("STUDENT_SEM_DETAILS")), 1);

@@ -9,11 +9,13 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "transport/Screens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +67,51 @@ private slots:
         QVERIFY(s.chooseEntry(2));
         QVERIFY(s.onDelete());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM VEHICLE_TYPE_MASTER")), 1);
+    }
+
+    // A new installation has no vehicle type: "+" beside the type list (or F2
+    // in it) opens the vehicle types, and the type saved there is listed and
+    // chosen, so the vehicle can be saved.
+    void vehicleTypeAddedFromTheVehicle_data() {
+        QTest::addColumn<bool>("byF2");
+        QTest::newRow("+") << false;
+        QTest::newRow("F2") << true;
+    }
+    void vehicleTypeAddedFromTheVehicle() {
+        QFETCH(bool, byF2);
+        test::TestDb t;
+        ScriptedMessagesGuard msgs;
+        session().currentFirmId = 1;
+        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        frmVehicleMaster s;
+        s.show();
+        QComboBox* types = s.comboField(QStringLiteral("cboVehicleType"));
+        QCOMPARE(types->count(), 0);
+        s.onAdd();
+        if (byF2) {
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_F2);
+        } else {
+            s.findChild<QPushButton*>(QStringLiteral("cmdNewType"))->click();
+        }
+        ui::MasterScreen* typeScreen = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmVehicleTypes") && w->isVisible())
+                typeScreen = qobject_cast<ui::MasterScreen*>(w);
+        QVERIFY(typeScreen);
+        typeScreen->onAdd();
+        typeScreen->textField(QStringLiteral("txtTypeName"))->setText(QStringLiteral("bus"));
+        QVERIFY(typeScreen->onSave());
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->currentText(), QStringLiteral("BUS"));
+        s.textField(QStringLiteral("txtVehicleNo"))->setText(QStringLiteral("UP-1"));
+        QVERIFY2(s.onSave(), msgs->last() ? qPrintable(msgs->last()->text) : "");
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM VEHICLE_MASTER WHERE VEHICLE_TYPE_ID = (SELECT "
+                                      "VEHICLE_TYPE_ID FROM VEHICLE_TYPE_MASTER WHERE VEHICLE_TYPE_NAME = "
+                                      "'BUS')")),
+                 1);
+        typeScreen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Drivers: the required fields, names upper-cased, the father's name as typed.

@@ -214,6 +214,67 @@ private slots:
         QCOMPARE(fine.text(), QStringLiteral("7"));
     }
 
+    // However a figure box got the focus, the first click into it selects the
+    // figure, so what is typed replaces it: the program's focus after Add
+    // (the proposed item code "1", then a click and "01" gives "01", not
+    // "101"), Tab, a window brought back. A second click places the cursor.
+    void figureBoxFirstClickSelects_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("the program, after a button") << 0;
+        QTest::newRow("Tab") << 1;
+        QTest::newRow("the mouse") << 2;
+        QTest::newRow("the window active again") << 3;
+    }
+    void figureBoxFirstClickSelects() {
+        QFETCH(int, way);
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* add = new QPushButton(QStringLiteral("&Add"), &form);
+        auto* code = new QLineEdit(&form);
+        lay->addWidget(add);
+        lay->addWidget(code);
+        makeFigureBox(code);
+        installEntryBehaviour(&form);
+        QObject::connect(add, &QPushButton::clicked, code, [code] {
+            code->setText(QStringLiteral("1"));
+            code->setFocus();
+        });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const QPoint end(code->width() - 4, code->height() / 2);
+        if (way == 0) {
+            QTest::mouseClick(add, Qt::LeftButton);
+            QTRY_VERIFY(code->hasFocus());
+        } else {
+            code->setText(QStringLiteral("1"));
+            add->setFocus();
+            QTRY_VERIFY(add->hasFocus());
+            if (way == 1) {
+                QTest::keyClick(add, Qt::Key_Tab);
+            } else if (way == 2) {
+                QTest::mouseClick(code, Qt::LeftButton, {}, end);
+            } else {
+                code->setFocus();
+                QWidget other;
+                other.show();
+                QApplication::setActiveWindow(&other);
+                QTRY_VERIFY(!form.isActiveWindow());
+                other.close();
+                QApplication::setActiveWindow(&form);
+                QVERIFY(QTest::qWaitForWindowActive(&form));
+            }
+            QTRY_VERIFY(code->hasFocus());
+        }
+        if (way != 2)
+            QTest::mouseClick(code, Qt::LeftButton, {}, end);
+        QTest::keyClicks(code, QStringLiteral("01"));
+        QCOMPARE(code->text(), QStringLiteral("01"));
+        QTest::mouseClick(code, Qt::LeftButton, {}, end);
+        QTest::keyClicks(code, QStringLiteral("5"));
+        QCOMPARE(code->text(), QStringLiteral("015"));
+    }
+
     // The fields of an entry form: a box whose validator takes figures only,
     // whoever set it, selects its figure when clicked into, so what is typed
     // replaces it; a text box keeps the cursor where the click put it.
@@ -403,7 +464,7 @@ private slots:
 
     // A date typed as text is taken only when it is a real date; an impossible
     // one (31-Feb) is never turned into another date: leaving the box says so,
-    // the last real date stays, and the form's save sweep refuses the box.
+    // the box holds no date, and the form's save sweep refuses the box.
     void dateEditTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("date");
@@ -439,7 +500,8 @@ private slots:
             QVERIFY(ui::validateForm(&form));
             return;
         }
-        QCOMPARE(box->date(), QDate(2020, 1, 15));
+        // No date is held while the text shows none (never the last date).
+        QCOMPARE(box->date(), QDate());
         QCOMPARE(box->text(), typed);
         QVERIFY(box->hasImpossibleText());
         QCOMPARE(int(msgs->shown.size()), 1);

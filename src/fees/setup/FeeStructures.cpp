@@ -293,27 +293,10 @@ void AnnualFeeStructure::save(const StructureKey& key, const QVector<AnnualHeadL
 }
 
 void removeFeeHead(int ledgerId, db::Db& db) {
-    db::withRetry(db, [&] {
-        // The head first, as every delete of a ledger locks it.
-        if (!db::DocumentLock(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
-                              QStringLiteral("LEDGER_ID"))
-                 .found())
-            return; // deleted at another workstation meanwhile
-        QString noFee;
-        for (const char* month : kMonths)
-            noFee += QStringLiteral("COALESCE(%1, 0) = 0 AND ").arg(QLatin1String(month));
-        SqlQuery::run(db,
-                      QStringLiteral("DELETE FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = :id AND ") + noFee +
-                          QStringLiteral("COALESCE(TOTAL_HEAD, 0) = 0"),
-                      {{QStringLiteral(":id"), ledgerId}});
-        // An annual row that carries an instalment keeps the head.
-        SqlQuery::run(db,
-                      QStringLiteral("DELETE FROM COURSE_FEE_STRUCT WHERE LEDGER_ID = :id AND "
-                                     "COALESCE(TUTION_FEE, 0) = 0 AND COALESCE(SEM1, 0) = 0 AND "
-                                     "COALESCE(SEM2, 0) = 0 AND DATE_SEM1 IS NULL AND DATE_SEM2 IS NULL"),
-                      {{QStringLiteral(":id"), ledgerId}});
-        accounts::Ledgers(db).remove(ledgerId);
-    });
+    // The structures' rows of 0 and the receipts', refunds' and exemptions'
+    // lines of 0 go with the head (declared with the references); any row
+    // that carries an amount refuses the delete and nothing is deleted.
+    accounts::Ledgers(db).remove(ledgerId);
 }
 
 } // namespace telvo::fees

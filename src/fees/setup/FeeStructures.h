@@ -74,10 +74,11 @@ private:
 // Refuses (DbError) a key that names no section of its class, or no year or type.
 void checkStructureKey(db::Db& db, const StructureKey& key);
 
-// Deletes a fee head. The structures write a row for every head they show,
-// 0 where nothing is asked; such rows carry no fee and go with the head. Any
-// other use (a structure asking a fee of it, a receipt, a posting ...)
-// refuses the delete, and then nothing is deleted.
+// Deletes a fee head in one transaction. The structures write a row for every
+// head they show, 0 where nothing is asked, and every receipt, refund and
+// exemption a line of 0 for every head; such rows carry no fee and go with
+// the head. Any other use (a structure asking a fee of it, a line with an
+// amount, a posting ...) refuses the delete, and then nothing is deleted.
 void removeFeeHead(int ledgerId, db::Db& db = db::Db::main());
 
 } // namespace telvo::fees

@@ -5,6 +5,7 @@
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/TableWords.h"
+#include "platform/db/Transaction.h"
 
 #include <QFile>
 #include <QMutex>
@@ -25,6 +26,9 @@ struct Catalogue {
     // Uses a delete asks about that the database does not enforce (schema
     // lines "-- IN USE: T.C -> P.K"): older rows may point nowhere there.
     std::vector<Reference> uses;
+    // Rows that name a parent yet carry nothing (schema lines
+    // "-- EMPTY GOES WITH: T.C -> P.K WHEN condition").
+    std::vector<References::EmptyRows> empty;
     QStringList keys;
     QSet<QString> indexed; // "TABLE.COLUMN" that begin an index
 };
@@ -42,6 +46,21 @@ std::vector<Reference> unenforcedUses(const QString& schemaText) {
     return out;
 }
 
+std::vector<References::EmptyRows> emptyRowsOf(const QString& schemaText) {
+    static const QRegularExpression line(
+        QStringLiteral(
+            "^--\\s*EMPTY GOES WITH:\\s*(\\w+)\\.(\\w+)\\s*->\\s*(\\w+)\\.(\\w+)\\s+WHEN\\s+(.+?)\\s*$"),
+        QRegularExpression::MultilineOption);
+    std::vector<References::EmptyRows> out;
+    for (auto it = line.globalMatch(schemaText); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({{m.captured(1).toUpper(), m.captured(2).toUpper(), m.captured(3).toUpper(),
+                        m.captured(4).toUpper()},
+                       m.captured(5)});
+    }
+    return out;
+}
+
 Catalogue& catalogue() {
     static Catalogue c = [] {
         Catalogue out;
@@ -53,6 +72,7 @@ Catalogue& catalogue() {
         }
         out.refs = References::parse(text, &out.keys, &out.indexed);
         out.uses = unenforcedUses(text);
+        out.empty = emptyRowsOf(text);
         return out;
     }();
     return c;
@@ -203,6 +223,10 @@ const std::vector<Reference>& References::unenforced() {
     return catalogue().uses;
 }
 
+const std::vector<References::EmptyRows>& References::emptyRows() {
+    return catalogue().empty;
+}
+
 const QStringList& References::keyColumns() {
     return catalogue().keys;
 }
@@ -277,11 +301,27 @@ void References::refuseWhileUsed(Db& db, const QString& parent, const QString& p
 bool References::removeUnlessUsed(Db& db, const QString& parent, const QString& parentColumn,
                                   const QVariant& key, qint32 number, const QString& refusal,
                                   const QStringList& ignoring) {
+    // One transaction (the caller's when it has one): the empty rows taken
+    // below come back when a row that carries something refuses the delete.
+    Transaction tx(db);
     if (!DocumentLock(db, parent, parentColumn, key.toLongLong(), parentColumn).found())
         return false;
+    // Rows that name the parent but carry nothing (a fee line of 0) go with it
+    // and keep nothing; any other row refuses the delete.
+    for (const EmptyRows& e : emptyRows()) {
+        const Reference& r = e.reference;
+        if (r.parent.compare(parent, Qt::CaseInsensitive) != 0 ||
+            r.parentColumn.compare(parentColumn, Qt::CaseInsensitive) != 0 ||
+            ignoring.contains(r.table, Qt::CaseInsensitive))
+            continue;
+        SqlQuery::run(
+            db, QStringLiteral("DELETE FROM %1 WHERE %2 = :k AND (%3)").arg(r.table, r.column, e.condition),
+            {{QStringLiteral(":k"), key}});
+    }
     refuseWhileUsed(db, parent, parentColumn, key, number, refusal, ignoring);
     SqlQuery::run(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(parent, parentColumn),
                   {{QStringLiteral(":k"), key}});
+    tx.commit();
     return true;
 }
 

@@ -33,6 +33,15 @@ public:
     // The uses a delete asks about that the database does not enforce
     // (schema lines "-- IN USE: T.C -> P.K").
     static const std::vector<Reference>& unenforced();
+    // Rows that name a parent yet carry nothing, which a delete of the parent
+    // takes along instead of being refused by them (schema lines
+    // "-- EMPTY GOES WITH: T.C -> P.K WHEN condition", the condition on T's
+    // own columns: a fee line of 0 for every head a receipt shows).
+    struct EmptyRows {
+        Reference reference;
+        QString condition;
+    };
+    static const std::vector<EmptyRows>& emptyRows();
     // The references to `parent` (to its column `parentColumn`, when given),
     // with the uses a delete asks about that the database does not enforce.
     static std::vector<Reference> to(const QString& parent, const QString& parentColumn = {});
@@ -58,9 +67,11 @@ public:
                                 const QVariant& key, qint32 number, const QString& refusal,
                                 const QStringList& ignoring = {});
 
-    // The one road of a master's delete, inside the caller's transaction:
-    // locks the row (DocumentLock), refuses while a row uses it
-    // (refuseWhileUsed) and deletes it. False when it was already gone.
+    // The one road of a master's delete, inside the caller's transaction (or
+    // one of its own): locks the row (DocumentLock), deletes the rows naming
+    // it that carry nothing (emptyRows), refuses while another row uses it
+    // (refuseWhileUsed; the empty rows then stay) and deletes it. False when
+    // it was already gone.
     static bool removeUnlessUsed(Db& db, const QString& parent, const QString& parentColumn,
                                  const QVariant& key, qint32 number, const QString& refusal,
                                  const QStringList& ignoring = {});

@@ -8,12 +8,23 @@ namespace telvo::ui {
 // calendar to pick from. It can also hold no date when allowed (setAllowEmpty):
 // then it shows an empty box and date() returns a null QDate.
 //
-// A date is typed as text ("31-Jan-2015", "31/1/2015", "2015-01-31"); the box
-// takes it only when it is a real date. A text that is no date (31-Feb-2015,
-// 00-Jan-2015, half a date) is never turned into another date: leaving the box
-// says so ("31-Feb-2015 is not a date."), the focus comes back, and until it is
-// mended date() keeps the last real date while hasAcceptableInput() is false,
-// so a form's save sweep (validateForm) refuses it.
+// A date is typed as a clerk types it. While the box shows a whole date
+// ("19-Dec-2026") a typed character takes the place of the one at the cursor,
+// as on a printed form: Home (or a click on the day) then "18" gives
+// "18-Dec-2026"; a click puts the cursor at the start of the part clicked; a
+// separator moves on to the next part ("5-" is day 05). Over a selection, as
+// when the box takes the focus by Tab and all of it is selected, the text is
+// typed afresh in any form parseDate() reads ("31/1/2015", "2015-01-31").
+// Up and Down (and the wheel) step the part the cursor is in; Tab leaves the
+// box for the next field, as from any text box.
+//
+// The date is the one the text shows, at every keystroke. A text that is no
+// date (31-Feb-2015, 00-Jan-2015, half a date) is never turned into another
+// date: date() is then null, and nothing can act on it while it stands:
+// leaving the box, a click elsewhere in its window, Enter, or a shortcut key
+// (Alt+S, F5) says so ("31-Feb-2015 is not a date.") and keeps the focus in
+// the box, so no button runs on a date other than the one shown. A form's
+// save sweep (validateForm) refuses such a box too.
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -40,6 +51,10 @@ public:
     // True when the box holds a text that is not a date.
     bool hasImpossibleText() const;
 
+    // The date the box shows: null while its text is no date (or the box is
+    // empty). It hides QDateEdit::date(), which would keep the last real date.
+    QDate date() const;
+
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
@@ -47,10 +62,31 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void stepBy(int steps) override;
+    bool focusNextPrevChild(bool next) override;
+    StepEnabled stepEnabled() const override;
 
 private:
+    // The box shows the program's "dd-MMM-yyyy" and takes it as typed text
+    // (above). A box given another form by its screen (a year alone, a day
+    // and a month) is the plain date box: typed part by part, always a date.
+    bool typedAsText() const;
+    // Says the text is no date and puts the focus back in the box to mend it.
+    void refuseText();
+    // Watches the box's window while its text is no date (see above).
+    void watchWindow(bool on);
+    // Types one character over the whole date shown; false when it is not
+    // the shape of one (the character is then typed as into any text box).
+    bool typeOver(QChar c);
+
     bool m_allowEmpty = false;
     bool m_refusing = false;
+    bool m_watching = false;
+    bool m_shortcutRefused = false;
+    bool m_justRefused = false; // until the events of the refusal's moment are done
+    int m_lastTypedAt = -1;     // where typeOver() put the last character
 };
 
 } // namespace telvo::ui

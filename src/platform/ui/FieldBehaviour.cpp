@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -81,7 +82,9 @@ protected:
                 if (combo && combo->view() && combo->view()->isVisible())
                     return false; // Enter chooses in an open list
                 // Let an edit box take its value first (a combo box's completer, a spin box's fix-up).
-                if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+                // A text it cannot read stays for the box to refuse as it is left: taking it
+                // would put back the last value (a date box would run on its last date).
+                if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && spin->hasAcceptableInput())
                     spin->interpretText();
                 // A date box would take Tab to its next section (day, month,
                 // year): Enter leaves it for the next field at once.
@@ -121,8 +124,11 @@ bool holdsFigure(const QLineEdit* box) {
     return !refused(QStringLiteral("5")) && refused(QStringLiteral("a")) && refused(QStringLiteral("A"));
 }
 
-// Selects a figure box's text when it takes the focus. The click that gives
-// the focus would place the cursor and undo the selection: it is taken here.
+// Selects a figure box's text when it takes the focus, however it comes (the
+// mouse, Tab, Enter, the program after Add, a window brought forward). The
+// first click into the box after that, whether it gave the focus or came
+// after the program gave it, would place the cursor and undo the selection:
+// it is taken here and selects the figure; a later click places the cursor.
 class NumberBoxFilter : public QObject {
 public:
     using QObject::QObject;
@@ -135,11 +141,11 @@ protected:
         switch (ev->type()) {
         case QEvent::FocusIn:
             box->selectAll();
-            box->setProperty("numberBoxClicked",
-                             static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason);
+            box->setProperty("numberBoxClicked", true);
             break;
         case QEvent::MouseButtonPress:
-            if (box->property("numberBoxClicked").toBool()) {
+            if (box->property("numberBoxClicked").toBool() &&
+                static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton) {
                 box->setProperty("numberBoxClicked", false);
                 box->selectAll();
                 return true;
