@@ -327,7 +327,11 @@ private slots:
         const Held held = readBackup(fixture(file));
         QVERIFY2(held.rows.value(QStringLiteral("STUDENT_FEES")).size() == 5, qPrintable(fixture(file)));
         QCOMPARE(held.rows.contains(QStringLiteral("TELVO_KEYS")), hadKeys);
-        QCOMPARE(held.files.size() < db::SchemaRunner::files().size(), !hadKeys);
+        // Every version lacks the schema files that came after it; the one
+        // before the key series lacks at least that table's own.
+        QVERIFY(held.files.size() <= db::SchemaRunner::files().size());
+        if (!hadKeys)
+            QVERIFY(held.files.size() < db::SchemaRunner::files().size());
 
         Target target(t);
         QString error;
