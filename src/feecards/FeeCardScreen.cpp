@@ -1,6 +1,7 @@
 #include "feecards/FeeCardScreen.h"
 
 #include "feecards/FeeCardQueries.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -9,7 +10,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>

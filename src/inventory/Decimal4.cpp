@@ -1,6 +1,6 @@
 #include "inventory/Decimal4.h"
 
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/TypedText.h"
 
 #include <limits>
 

@@ -6,7 +6,6 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

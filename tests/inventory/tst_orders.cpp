@@ -8,7 +8,6 @@
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QComboBox>
 #include <QLineEdit>

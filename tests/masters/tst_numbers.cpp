@@ -1,4 +1,4 @@
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/TypedText.h"
 
 #include <QtTest>
 

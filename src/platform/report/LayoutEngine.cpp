@@ -1,9 +1,9 @@
 #include "platform/report/LayoutEngine.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Format.h"
-#include "platform/ui/EditionCaptions.h"
 
 #include <QDir>
 #include <QFileInfo>
