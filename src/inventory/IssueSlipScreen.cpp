@@ -1,6 +1,7 @@
 #include "inventory/IssueSlipScreen.h"
 
 #include "inventory/IssueReports.h"
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/SlipRecipients.h"
 #include "inventory/TypeAheadPick.h"
@@ -381,6 +382,9 @@ QString IssueSlipScreen::billBox(const QString& name) const {
 }
 
 bool IssueSlipScreen::insertLine() {
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
+                        QStringLiteral("Item Issue...")))
+        return false;
     if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
         return false;
     IssueLine l;
@@ -407,6 +411,13 @@ bool IssueSlipScreen::insertLine() {
                 m_qty->setFocus();
                 return false;
             }
+            // A line past the amount bound is refused here, by name; nothing is added.
+            if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
+                                                  [&l] {
+                                                      return QList<Money>{l.amount(), l.amountWithVat()};
+                                                  }),
+                                 QStringLiteral("Item Issue..."), m_qty))
+                return false;
             // The stock left once this line and the slip's other lines of the item are out.
             l.remaining = inHandBeside(l.itemId) - l.net();
             addRow(l);

@@ -1,5 +1,6 @@
 #include "inventory/StockReturnScreen.h"
 
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/StockReturnReports.h"
 #include "inventory/TypeAheadPick.h"
@@ -337,6 +338,8 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
 }
 
 bool StockReturnScreen::insertLine() {
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, QStringLiteral("Item Return...")))
+        return false;
     const Decimal4 quantity = Decimal4::leading(m_qty->text());
     if (!lineItemChosen(m_item, quantity, m_grid))
         return false;
@@ -366,6 +369,11 @@ bool StockReturnScreen::insertLine() {
         l.quantity = quantity;
         l.rate = Decimal4::leading(m_rate->text());
         l.figure = left - quantity;
+        // A line past the amount bound is refused here, by name; nothing is added.
+        if (!lineWithinBound(
+                lineBoundRefusal(l.name, l.quantity, l.rate, [&l] { return QList<Money>{l.amount()}; }),
+                QStringLiteral("Item Return..."), m_qty))
+            return false;
         addRow(l);
         added = true;
     } catch (const db::DbError& e) {
