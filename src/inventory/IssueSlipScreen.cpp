@@ -59,7 +59,7 @@ QString windowNameOf(SlipKind kind) {
     return {};
 }
 Money money(const QString& text) {
-    return Money::fromPaise(ui::leadingHundredths(text));
+    return Hundredths::leading(text).toMoney();
 }
 QString moneyText(Money m) {
     return ui::hundredthsText(m.paise());

@@ -330,8 +330,8 @@ bool frmItemMaster::onSave() {
     r.rate = Decimal4::leading(m_rate->text());
     r.vatPer = Decimal4::leading(m_vatPer->text());
     r.stPer = Decimal4::leading(m_stPer->text());
-    r.vatRs = Money::fromPaise(ui::leadingHundredths(m_vatRs->text()));
-    r.stRs = Money::fromPaise(ui::leadingHundredths(m_stRs->text()));
+    r.vatRs = Hundredths::leading(m_vatRs->text()).toMoney();
+    r.stRs = Hundredths::leading(m_stRs->text()).toMoney();
     return saveRecord([&] { return Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 

@@ -55,7 +55,7 @@ enum Column {
 };
 
 Money money(const QString& text) {
-    return Money::fromPaise(ui::leadingHundredths(text));
+    return Hundredths::leading(text).toMoney();
 }
 QString moneyText(Money m) {
     return ui::hundredthsText(m.paise());
