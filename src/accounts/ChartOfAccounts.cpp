@@ -2,6 +2,7 @@
 
 #include "accounts/ChartIds.h"
 #include "platform/core/AmountBound.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -11,7 +12,6 @@
 #include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MasterScreen.h"
 
 namespace telvo::accounts {
 
@@ -28,7 +28,7 @@ DbError refusal(const QString& text) {
 // table that holds the use); one deleted at another workstation meanwhile is
 // left as it is.
 void removeUnlessUsed(db::Db& db, const QString& table, const QString& key, int id) {
-    db::References::removeUnlessUsed(db, table, key, id, ui::kEntryInUse,
+    db::References::removeUnlessUsed(db, table, key, id, db::kEntryInUse,
                                      QStringLiteral("Shared Information Must not be Deleted"));
 }
 
@@ -283,7 +283,7 @@ void Ledgers::remove(int ledgerId) {
         throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
     // The ledgers the program's writers name by themselves stay, used or not.
     db::SeededDefaults::refuseDelete(QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
-                                     ui::kEntryInUse,
+                                     db::kEntryInUse,
                                      QStringLiteral("Shared Information Must not be Deleted"));
     db::withRetry(m_db, [&] {
         // Posting rows, fee structures and fee rows, employees, suppliers, a

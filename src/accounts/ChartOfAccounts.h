@@ -35,7 +35,7 @@ public:
     // group that does not exist.
     int save(std::optional<int> id, const QString& name, int parentId, const QString& parentText);
     // Deletes a group; refuses a main group and a group that ledgers, groups or
-    // posting rows still name (DbError numbered ui::kEntryInUse).
+    // posting rows still name (DbError numbered db::kEntryInUse).
     void remove(int groupId);
 
 private:
@@ -80,7 +80,7 @@ public:
     // "Dr" and empty address and tax numbers. Refuses ledgers 1 and 35, a group
     // other than 26 and 27, an empty name or type.
     int saveFeeHead(const LedgerRecord& r, bool isNew);
-    // Deletes a ledger; refuses (DbError numbered ui::kEntryInUse) a ledger that
+    // Deletes a ledger; refuses (DbError numbered db::kEntryInUse) a ledger that
     // posting rows, fee structures, fee rows, a firm's default bank or any other
     // row still names, so nothing is left pointing at it.
     void remove(int ledgerId);

@@ -4,7 +4,7 @@
 #include "accounts/ChartOfAccounts.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/EntryList.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -4,10 +4,11 @@
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/ScreenHelpers.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

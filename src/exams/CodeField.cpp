@@ -1,7 +1,8 @@
 #include "exams/CodeField.h"
 
 #include "platform/core/MessageService.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/TypedText.h"
+#include "platform/ui/MasterDefinition.h"
 
 #include <QEvent>
 

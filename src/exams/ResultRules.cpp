@@ -1,6 +1,6 @@
 #include "exams/ResultRules.h"
 
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/TypedText.h"
 
 namespace telvo::exams {
 

@@ -1,9 +1,9 @@
 #include "exams/rptStudentMarksAnnual.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/Session.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 
 #include <QComboBox>
 #include <QGridLayout>

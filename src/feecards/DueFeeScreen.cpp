@@ -1,11 +1,11 @@
 #include "feecards/DueFeeScreen.h"
 
 #include "feecards/DueReports.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "feecards/FeeCardQueries.h"
 #include "fees/collection/FeeCardLink.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -10,7 +11,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QComboBox>

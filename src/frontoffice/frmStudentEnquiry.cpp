@@ -7,13 +7,13 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
 #include "security/RoleManager.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "hr/Employee.h"
 
 #include "hr/payroll/SalaryCalculator.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/TypedText.h"
 
 namespace telvo::hr {
 

@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "platform/core/AmountBound.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -10,7 +11,6 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 
 #include <QSqlRecord>
@@ -228,7 +228,7 @@ void EmployeeStore::remove(qint64 sno) {
         lockEmployee(sno);
         // Whatever names the employee keeps it: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-                                        key(sno), ui::kEntryInUse,
+                                        key(sno), db::kEntryInUse,
                                         QStringLiteral("The employee is named in %1 and cannot be deleted."));
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM EMPLOYEE_MASTER WHERE SNO = :s"),
                       {{QStringLiteral(":s"), key(sno)}});

@@ -46,7 +46,7 @@ public:
     void update(qint64 sno, const EmployeeRecord& r, const std::optional<QByteArray>& photo = std::nullopt);
     std::optional<StoredEmployee> load(qint64 sno) const;
     // Deletes the employee and its photo; its ALL_TRANS row stays. Refused
-    // (DbError ui::kEntryInUse, nothing deleted) while rows of other tables
+    // (DbError db::kEntryInUse, nothing deleted) while rows of other tables
     // (muster, salaries, loans, stock issues ...) name it.
     void remove(qint64 sno);
 

@@ -11,7 +11,6 @@
 #include "hr/payroll/rptPayments.h"
 #include "hr/rptEmployeeList.h"
 #include "masters/Screens.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "security/RoleManager.h"
 

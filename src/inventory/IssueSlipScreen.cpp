@@ -1,6 +1,7 @@
 #include "inventory/IssueSlipScreen.h"
 
 #include "inventory/IssueReports.h"
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/SlipRecipients.h"
 #include "inventory/TypeAheadPick.h"
@@ -8,6 +9,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ QString windowNameOf(SlipKind kind) {
     return {};
 }
 Money money(const QString& text) {
-    return Money::fromPaise(ui::leadingHundredths(text));
+    return Hundredths::leading(text).toMoney();
 }
 QString moneyText(Money m) {
     return ui::hundredthsText(m.paise());
@@ -381,6 +382,9 @@ QString IssueSlipScreen::billBox(const QString& name) const {
 }
 
 bool IssueSlipScreen::insertLine() {
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
+                        QStringLiteral("Item Issue...")))
+        return false;
     if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
         return false;
     IssueLine l;
@@ -407,6 +411,13 @@ bool IssueSlipScreen::insertLine() {
                 m_qty->setFocus();
                 return false;
             }
+            // A line past the amount bound is refused here, by name; nothing is added.
+            if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
+                                                  [&l] {
+                                                      return QList<Money>{l.amount(), l.amountWithVat()};
+                                                  }),
+                                 QStringLiteral("Item Issue..."), m_qty))
+                return false;
             // The stock left once this line and the slip's other lines of the item are out.
             l.remaining = inHandBeside(l.itemId) - l.net();
             addRow(l);

@@ -1,5 +1,6 @@
 #include "inventory/IssueSlips.h"
 
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 
 #include "platform/core/Session.h"
@@ -128,6 +129,13 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
             continue;
         if (!l.fits())
             throw Refusal(kLineTooLarge, QStringLiteral("Item Issue..."));
+        // A line past the amount bound is refused by name, nothing written.
+        refuseLinePastBound(
+            m_db, l.itemId, l.name, l.quantity, l.rate,
+            [&l] {
+                return QList<Money>{l.amount(), l.amountWithVat()};
+            },
+            QStringLiteral("Item Issue..."));
         lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
                              {QStringLiteral("UNIT"), l.unit.trimmed()},
                              {QStringLiteral("PER_UNIT"), l.factor().toVariant()},

@@ -1,13 +1,13 @@
 #include "inventory/Items.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QSqlRecord>
 
@@ -126,7 +126,7 @@ void Items::remove(qint64 itemId) {
         // The opening rows and the lines of every stock document name their
         // item: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"),
-                                        key(itemId), ui::kEntryInUse,
+                                        key(itemId), db::kEntryInUse,
                                         QStringLiteral("The item is used by %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
                           {{QStringLiteral(":id"), key(itemId)}});

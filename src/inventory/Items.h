@@ -37,7 +37,7 @@ public:
     // MEASUREMENT is 1, a change keeps the stored one; USER_ID is the
     // session's user. Throws DbError.
     qint64 save(std::optional<qint64> itemId, const ItemRecord& r);
-    // Deletes an item; refuses (DbError numbered ui::kEntryInUse) while opening
+    // Deletes an item; refuses (DbError numbered db::kEntryInUse) while opening
     // rows or stock documents name it, so no later item inherits them.
     void remove(qint64 itemId);
 

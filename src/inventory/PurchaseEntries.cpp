@@ -1,5 +1,7 @@
 #include "inventory/PurchaseEntries.h"
 
+#include "inventory/LineAmount.h"
+
 #include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
@@ -95,7 +97,8 @@ Money PurchaseLine::amount() const {
 
 Money PurchaseLine::amountWithVat() const {
     // q x r x (1 + VAT/100), exact, rounded once to the paisa.
-    const __int128 units = __int128(quantity.units()) * rate.units() * (__int128(1000000) + vatPer.units());
+    const __int128 units =
+        checkedProduct(checkedProduct(quantity.units(), rate.units()), __int128(1000000) + vatPer.units());
     return Money::fromPaise(roundedDivide(units, __int128(1000000) * 1000000));
 }
 
@@ -120,6 +123,13 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
     for (const PurchaseLine& l : e.lines) {
         if (!l.taken || l.itemId <= 0)
             continue;
+        // A line past the amount bound is refused by name, nothing written.
+        refuseLinePastBound(
+            m_db, l.itemId, l.name, l.quantity, l.rate,
+            [&l] {
+                return QList<Money>{l.amount(), l.amountWithVat()};
+            },
+            QStringLiteral("Purchase..."));
         taken << l;
         lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
                              {QStringLiteral("QUANTITY"), l.quantity.toVariant()},

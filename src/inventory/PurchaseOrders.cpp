@@ -1,5 +1,7 @@
 #include "inventory/PurchaseOrders.h"
 
+#include "inventory/LineAmount.h"
+
 #include "inventory/Refusal.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
@@ -49,13 +51,18 @@ SavedDocument PurchaseOrders::save(std::optional<qint64> orderId, int firmId, co
                              {QStringLiteral("USER_ID"), session().currentUserId},
                              {QStringLiteral("STATUS"), QStringLiteral("NO")}};
     QList<QVariantMap> lines;
-    for (const OrderLine& l : o.lines)
+    for (const OrderLine& l : o.lines) {
+        // A line past the amount bound is refused by name, nothing written.
+        refuseLinePastBound(
+            m_db, l.itemId, l.name, l.quantity, l.rate,
+            [&l] { return QList<Money>{l.quantity.amount(l.rate)}; }, QStringLiteral("Purchase Order..."));
         lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
                              {QStringLiteral("QUANTITY"), l.quantity.toVariant()},
                              {QStringLiteral("RATE"), l.rate.toVariant()},
                              {QStringLiteral("AMOUNT"), l.quantity.amount(l.rate).toVariant()},
                              {QStringLiteral("STATUS"), QStringLiteral("N")},
                              {QStringLiteral("USER_ID"), session().currentUserId}};
+    }
     return StockDocumentWriter(series::orders(), m_db)
         .save(orderId, firmId, header, lines, [](db::Db& db, const SavedDocument& d) {
             if (!d.isNew)

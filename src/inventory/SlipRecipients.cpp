@@ -1,12 +1,12 @@
 #include "inventory/SlipRecipients.h"
 
 #include "inventory/TypeAheadPick.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "students/StudentSearch.h"
 #include "students/frmStudentSearch.h"

@@ -7,6 +7,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -14,11 +15,11 @@
 #include "platform/report/ReportQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -388,6 +389,28 @@ bool StockDocumentFrame::deleteLine(int row) {
         ui::setGridText(m_lines, r, m_numberColumn, QString::number(r + 1));
     linesChanged();
     return true;
+}
+
+bool StockDocumentFrame::lineFiguresFit(const QString& line, std::initializer_list<QLineEdit*> boxes,
+                                        const QString& title) {
+    for (QLineEdit* box : boxes)
+        if (box && numberTooLarge(box->text())) {
+            messages().show(
+                numberRefusal(box->text(), QStringLiteral("A figure of the line of %1").arg(line.trimmed())),
+                title, MessageService::Icon::Warning);
+            box->setFocus();
+            return false;
+        }
+    return true;
+}
+
+bool StockDocumentFrame::lineWithinBound(const QString& refusal, const QString& title, QWidget* onRefusal) {
+    if (refusal.isEmpty())
+        return true;
+    messages().show(refusal, title, MessageService::Icon::Warning);
+    if (onRefusal)
+        onRefusal->setFocus();
+    return false;
 }
 
 bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity, QWidget* onNo) {

@@ -156,6 +156,13 @@ protected:
     ui::MasterAdd* masterAdd(QComboBox* list, MasterOf of, std::function<void()> refill);
     // After an insertion: whether more lines follow.
     bool askMoreItems(const QString& title);
+    // A line's boxes each read as a figure: a box whose number has more whole
+    // digits than a figure holds is refused with a message naming `line` (and
+    // gets the focus), never cut or read as 0. True when every box reads.
+    bool lineFiguresFit(const QString& line, std::initializer_list<QLineEdit*> boxes, const QString& title);
+    // A line whose amount passes the amount bound (lineBoundRefusal's text, ""
+    // when within) is refused with that message; the focus goes to `onRefusal`.
+    bool lineWithinBound(const QString& refusal, const QString& title, QWidget* onRefusal);
     // Before a line is removed, and after (the totals worked out again).
     virtual void lineRemoving() {}
     virtual void linesChanged() {}

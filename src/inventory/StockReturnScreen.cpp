@@ -1,5 +1,6 @@
 #include "inventory/StockReturnScreen.h"
 
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/StockReturnReports.h"
 #include "inventory/TypeAheadPick.h"
@@ -7,6 +8,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -14,9 +16,9 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -336,6 +338,8 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
 }
 
 bool StockReturnScreen::insertLine() {
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, QStringLiteral("Item Return...")))
+        return false;
     const Decimal4 quantity = Decimal4::leading(m_qty->text());
     if (!lineItemChosen(m_item, quantity, m_grid))
         return false;
@@ -365,6 +369,11 @@ bool StockReturnScreen::insertLine() {
         l.quantity = quantity;
         l.rate = Decimal4::leading(m_rate->text());
         l.figure = left - quantity;
+        // A line past the amount bound is refused here, by name; nothing is added.
+        if (!lineWithinBound(
+                lineBoundRefusal(l.name, l.quantity, l.rate, [&l] { return QList<Money>{l.amount()}; }),
+                QStringLiteral("Item Return..."), m_qty))
+            return false;
         addRow(l);
         added = true;
     } catch (const db::DbError& e) {

@@ -1,5 +1,7 @@
 #include "inventory/StockReturns.h"
 
+#include "inventory/LineAmount.h"
+
 #include "inventory/Refusal.h"
 #include "platform/core/Session.h"
 #include "platform/db/NumberAllocator.h"
@@ -112,6 +114,10 @@ SavedDocument StockReturns::save(std::optional<qint64> existing, int firmId, con
     for (const ReturnLine& l : r.lines) {
         if (l.itemId <= 0 || l.quantity.isZero())
             continue;
+        // A line past the amount bound is refused by name, nothing written.
+        refuseLinePastBound(
+            m_db, l.itemId, l.name, l.quantity, l.rate, [&l] { return QList<Money>{l.amount()}; },
+            QStringLiteral("Stock Return..."));
         lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
                              {QLatin1String(c.quantity), l.quantity.toVariant()},
                              {QLatin1String(c.figure), l.figure.toVariant()},

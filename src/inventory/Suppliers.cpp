@@ -3,13 +3,13 @@
 #include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 
 #include <QSqlRecord>
@@ -126,7 +126,7 @@ void Suppliers::remove(qint64 vendorId) {
         // Orders, stock receipts, book bills and vendor returns name their
         // supplier: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"),
-                                        key(vendorId), ui::kEntryInUse,
+                                        key(vendorId), db::kEntryInUse,
                                         QStringLiteral("The supplier is used by %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM VENDOR_MASTER WHERE VENDOR_ID = :id"),
                           {{QStringLiteral(":id"), key(vendorId)}});

@@ -37,7 +37,7 @@ public:
     qint64 save(std::optional<qint64> vendorId, const SupplierRecord& r);
     // Deletes the supplier row (its ledger and holder stay); refuses one
     // gone meanwhile (Refusal) and one that documents still name (DbError
-    // numbered ui::kEntryInUse).
+    // numbered db::kEntryInUse).
     void remove(qint64 vendorId);
 
 private:

@@ -4,6 +4,7 @@
 #include "inventory/Refusal.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -330,8 +330,8 @@ bool frmItemMaster::onSave() {
     r.rate = Decimal4::leading(m_rate->text());
     r.vatPer = Decimal4::leading(m_vatPer->text());
     r.stPer = Decimal4::leading(m_stPer->text());
-    r.vatRs = Money::fromPaise(ui::leadingHundredths(m_vatRs->text()));
-    r.stRs = Money::fromPaise(ui::leadingHundredths(m_stRs->text()));
+    r.vatRs = Hundredths::leading(m_vatRs->text()).toMoney();
+    r.stRs = Hundredths::leading(m_stRs->text()).toMoney();
     return saveRecord([&] { return Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 

@@ -11,7 +11,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "inventory/frmPurchaseEntry.h"
 
+#include "inventory/LineAmount.h"
 #include "inventory/NetRule.h"
 #include "inventory/PurchaseOrders.h"
 #include "inventory/Refusal.h"
@@ -9,15 +10,17 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -52,7 +55,7 @@ enum Column {
 };
 
 Money money(const QString& text) {
-    return Money::fromPaise(ui::leadingHundredths(text));
+    return Hundredths::leading(text).toMoney();
 }
 QString moneyText(Money m) {
     return ui::hundredthsText(m.paise());
@@ -472,8 +475,16 @@ void PurchaseEntryScreen::convertToIssue(QLineEdit* typed, QLineEdit* issue) {
         issue->clear(); // an emptied line stays empty
         return;
     }
-    issue->setText(
-        Decimal4::leading(typed->text()).times(Decimal4::leading(m_measureLabel->text())).toString());
+    // A figure too large to read leaves the issue box for Insert to refuse.
+    const std::optional<Decimal4> q = Decimal4::tryLeading(typed->text());
+    const std::optional<Decimal4> measure = Decimal4::tryLeading(m_measureLabel->text());
+    if (!q || !measure)
+        return;
+    try {
+        issue->setText(q->times(*measure).toString());
+    } catch (const FigureOverflow&) {
+        issue->clear();
+    }
 }
 
 void PurchaseEntryScreen::setLineFields(const QString& qty, const QString& free, const QString& rate,
@@ -561,6 +572,9 @@ QString PurchaseEntryScreen::netText() const {
 bool PurchaseEntryScreen::insertLine() {
     if (!lineItemChosen(m_item))
         return false;
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat},
+                        windowTitle()))
+        return false;
     // A quantity that is no number (or none) is refused, never made a line of 0.
     if (Decimal4::leading(m_qty->text()).isZero() && Decimal4::leading(m_free->text()).isZero()) {
         messages().show(QStringLiteral("Please enter the quantity as a number."), windowTitle(),
@@ -599,6 +613,13 @@ bool PurchaseEntryScreen::insertLine() {
                                                           : Decimal4::leading(m_issueFree->text());
     l.rate = Decimal4::leading(m_rate->text());
     l.vatPer = Decimal4::leading(m_vat->text());
+    // A line past the amount bound is refused here, by name; nothing is added.
+    if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
+                                          [&l] {
+                                              return QList<Money>{l.amount(), l.amountWithVat()};
+                                          }),
+                         windowTitle(), m_qty))
+        return false;
     addGridLine(l, !m_policy.fromOrder);
     m_linesChanged = true;
     // The total follows the lines: every line's amount with its VAT, taken or not.

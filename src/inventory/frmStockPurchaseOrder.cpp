@@ -1,6 +1,7 @@
 #include "inventory/frmStockPurchaseOrder.h"
 
 #include "inventory/Items.h"
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
 #include "inventory/frmItemMaster.h"
@@ -8,16 +9,17 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>
@@ -220,6 +222,8 @@ void frmStockPurchaseOrder::pickItem(qint64 itemId) {
 bool frmStockPurchaseOrder::insertLine() {
     if (!lineItemChosen(m_item))
         return false;
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, kCaption))
+        return false;
     const qint64 itemId = ui::comboKey(m_item);
     OrderLine l;
     l.itemId = itemId;
@@ -242,6 +246,11 @@ bool frmStockPurchaseOrder::insertLine() {
     }
     l.quantity = Decimal4::leading(m_qty->text());
     l.rate = Decimal4::leading(m_rate->text());
+    // A line past the amount bound is refused here, by name; nothing is added.
+    if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
+                                          [&l] { return QList<Money>{l.quantity.amount(l.rate)}; }),
+                         kCaption, m_qty))
+        return false;
     addGridLine(l);
     const bool more = askMoreItems(kCaption);
     m_qty->clear();

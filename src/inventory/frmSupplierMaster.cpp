@@ -10,7 +10,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/ScreenRegistry.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 namespace telvo::library {
 

@@ -2,6 +2,7 @@
 
 #include "library/LoanTables.h"
 #include "platform/core/AmountBound.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -9,7 +10,6 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QHash>
 #include <QSet>

@@ -7,6 +7,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QApplication>

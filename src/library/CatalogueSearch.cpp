@@ -2,8 +2,8 @@
 
 #include "library/BillSeries.h"
 #include "library/LoanTables.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 namespace telvo::library {
 

@@ -1,10 +1,10 @@
 #include "library/CirculationReportScreens.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/Session.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 
 #include <QButtonGroup>

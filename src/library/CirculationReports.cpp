@@ -1,7 +1,7 @@
 #include "library/CirculationReports.h"
 
 #include "platform/core/Session.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/TypedText.h"
 
 #include <cmath>
 

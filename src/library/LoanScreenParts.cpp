@@ -2,12 +2,12 @@
 
 #include "library/StudentCirculation.h"
 #include "library/StudentLoanWriter.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/Grid.h"
 
 #include <QComboBox>

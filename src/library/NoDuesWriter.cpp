@@ -2,13 +2,13 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/AmountBound.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 namespace telvo::library {
 

@@ -3,6 +3,7 @@
 #include "library/MembershipWriter.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/BulkWriter.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -11,7 +12,6 @@
 #include "platform/db/RowReader.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "library/StudentCirculation.h"
 
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

@@ -14,7 +14,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ReportCriteriaScreen.h"
 #include "security/RoleManager.h"
 

@@ -1,11 +1,11 @@
 #include "library/frmSearchStudent.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 

@@ -7,7 +7,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -5,16 +5,16 @@
 #include "library/PickList.h"
 #include "library/StudentCirculation.h"
 #include "library/StudentLoanWriter.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
 #include "security/RoleManager.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "masters/frmSemester.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/Session.h"
-#include "platform/ui/EditionCaptions.h"
 
 namespace telvo::masters {
 

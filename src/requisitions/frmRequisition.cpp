@@ -1,6 +1,7 @@
 #include "requisitions/frmRequisition.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -8,7 +9,6 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"

@@ -7,9 +7,9 @@
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
-#include "platform/ui/MasterScreen.h"
 #include "security/RoleManager.h"
 #include "security/UserAccounts.h"
 

@@ -1,5 +1,6 @@
 #include "setup/FirmStore.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -8,7 +9,6 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QSqlRecord>
 
@@ -181,7 +181,7 @@ void FirmStore::remove(db::Db& db, qint64 id) {
         // answer. One deleted on another workstation meanwhile is left so.
         db::References::removeUnlessUsed(db, QStringLiteral("UNIVERSITY_MASTER"),
                                          QStringLiteral("UNIVERSITY_ID"), QVariant::fromValue<qlonglong>(id),
-                                         ui::kEntryInUse,
+                                         db::kEntryInUse,
                                          QStringLiteral("The entry is used by %1 and cannot be deleted."));
     });
 }

@@ -65,7 +65,7 @@ public:
                        const std::optional<QByteArray>& logo = std::nullopt);
 
     // Deletes a firm. A firm that other records still carry is refused with
-    // DbError (ui::kEntryInUse) and stays.
+    // DbError (db::kEntryInUse) and stays.
     static void remove(db::Db& db, qint64 id);
 };
 

@@ -1,12 +1,12 @@
 #include "students/frmCertificateSearch.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/WaitCursor.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "students/StudentReports.h"

@@ -1,5 +1,6 @@
 #include "students/rptStudentCard.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -7,7 +8,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/ReportCriteriaScreen.h"
 #include "students/StudentSearch.h"

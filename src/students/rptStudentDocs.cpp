@@ -1,8 +1,8 @@
 #include "students/rptStudentDocs.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "students/StudentSearch.h"
 
 #include <QComboBox>

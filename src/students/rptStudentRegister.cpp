@@ -1,10 +1,10 @@
 #include "students/rptStudentRegister.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "students/StudentReports.h"
 
 #include <QCheckBox>

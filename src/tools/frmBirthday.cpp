@@ -1,9 +1,9 @@
 #include "tools/frmBirthday.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QFormLayout>

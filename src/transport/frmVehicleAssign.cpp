@@ -1,13 +1,13 @@
 #include "transport/frmVehicleAssign.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/Grid.h"
 
 #include <QCheckBox>

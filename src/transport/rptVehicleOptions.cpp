@@ -1,10 +1,10 @@
 #include "transport/rptVehicleOptions.h"
 
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/EditionCaptions.h"
 #include "transport/Transport.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "BooksFixture.h"
 #include "accounts/ChartOfAccounts.h"
 #include "fixtures/TestDb.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QtTest>
 
@@ -105,7 +105,7 @@ private slots:
             g.remove(27); // ledger 35 stands in it
             QFAIL("group in use deleted");
         } catch (const DbError& e) {
-            QCOMPARE(e.number(), ui::kEntryInUse);
+            QCOMPARE(e.number(), db::kEntryInUse);
         }
         const int child = g.save(std::nullopt, QStringLiteral("MESS"), id, QStringLiteral("HOSTEL INCOME"));
         QVERIFY_THROWS_EXCEPTION(DbError, g.remove(id)); // a group stands under it
@@ -201,7 +201,7 @@ private slots:
                 l.remove(ledger::TransportFee);
                 QFAIL("the transport fee head deleted");
             } catch (const DbError& e) {
-                QCOMPARE(e.number(), ui::kEntryInUse);
+                QCOMPARE(e.number(), db::kEntryInUse);
                 QCOMPARE(e.description(), QStringLiteral("Shared Information Must not be Deleted"));
             }
             QCOMPARE(cell(QStringLiteral("SELECT LEDGER_NAME FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
@@ -287,7 +287,7 @@ private slots:
                 l.remove(id);
                 QFAIL("ledger in use deleted");
             } catch (const DbError& e) {
-                QCOMPARE(e.number(), ui::kEntryInUse);
+                QCOMPARE(e.number(), db::kEntryInUse);
             }
             QVERIFY(l.load(id));
         }

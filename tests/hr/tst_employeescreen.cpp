@@ -3,7 +3,7 @@
 #include "hr/frmEmployeeMaster.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/EntryList.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -4,6 +4,7 @@
 #include "fixtures/TestDb.h"
 #include "inventory/IssueSlips.h"
 #include "inventory/Refusal.h"
+#include "platform/core/AmountBound.h"
 
 #include <QtTest>
 
@@ -135,26 +136,32 @@ void TestIssueSlips::tooLargeFigures_data() {
     QTest::addColumn<QString>("r");
     QTest::addColumn<QString>("v");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("a large order") << "1000000"
+    QTest::addColumn<bool>("saved"); // within the amount bound too
+    QTest::newRow("a large order") << "100000"
                                    << "12"
-                                   << "1000"
-                                   << "18" << true;
+                                   << "50"
+                                   << "18" << true << true;
+    // 1,20,00,00,000.00 rupees: worked out, but past the amount bound.
+    QTest::newRow("an order past the amount bound") << "1000000"
+                                                    << "12"
+                                                    << "1000"
+                                                    << "18" << true << false;
     QTest::newRow("a code scanned into the quantity") << "8901234567890"
                                                       << "0"
                                                       << "45"
-                                                      << "0" << false;
+                                                      << "0" << false << false;
     QTest::newRow("quantity and rate too large together") << "9999999999"
                                                           << "0"
                                                           << "9999999999"
-                                                          << "0" << false;
+                                                          << "0" << false << false;
     QTest::newRow("units too large for NET") << "5"
                                              << "99999999999999"
                                              << "0"
-                                             << "0" << false;
+                                             << "0" << false << false;
     QTest::newRow("VAT too large") << "1"
                                    << "0"
                                    << "1000"
-                                   << "99999999999999" << false;
+                                   << "99999999999999" << false << false;
 }
 
 void TestIssueSlips::tooLargeFigures() {
@@ -163,6 +170,7 @@ void TestIssueSlips::tooLargeFigures() {
     QFETCH(QString, r);
     QFETCH(QString, v);
     QFETCH(bool, fits);
+    QFETCH(bool, saved);
     IssueLine l;
     l.itemId = 1;
     l.quantity = *Decimal4::parse(q);
@@ -173,16 +181,26 @@ void TestIssueSlips::tooLargeFigures() {
     // The writer stores no line it cannot work out: nothing is written.
     test::TestDb t;
     seedPen(qty("10"));
-    IssueSlip s = slip(SlipKind::Staff, {l});
+    IssueSlip s;
+    try {
+        s = slip(SlipKind::Staff, {l});
+    } catch (const FigureOverflow&) {
+        // A total that cannot be worked out is refused, never wrapped round.
+        QVERIFY(!fits);
+        s = slip(SlipKind::Staff, {});
+        s.lines = {l};
+    }
     QString refusal;
     try {
         IssueSlips().save(std::nullopt, 1, s);
     } catch (const Refusal& e) {
         refusal = e.text();
     }
-    QCOMPARE(refusal.isEmpty(), fits);
-    QCOMPARE(count(QStringLiteral("GATE_PASS")), fits ? 1 : 0);
-    if (fits)
+    QCOMPARE(refusal.isEmpty(), saved);
+    if (fits && !saved)
+        QVERIFY2(refusal.endsWith(amountBoundMessage()), qPrintable(refusal));
+    QCOMPARE(count(QStringLiteral("GATE_PASS")), saved ? 1 : 0);
+    if (saved)
         QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM GATE_PASS_DETAIL")).toLongLong(),
                  l.amount().paise());
     // A number beyond what the columns hold reads as no number, never as a wrapped one.

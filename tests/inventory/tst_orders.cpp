@@ -8,7 +8,6 @@
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -181,6 +180,15 @@ void TestPurchaseOrders::writeRecallChangeDelete() {
     s.clickAdd();
     s.pickSupplier(57);
     s.findChild<QLineEdit*>(QStringLiteral("txtPONo"))->setText(QStringLiteral("r-7"));
+    // A line whose quantity x rate passes the amount bound is refused at Insert, by name.
+    s.pickItem(2);
+    s.findChild<QLineEdit*>(QStringLiteral("txtQty"))->setText(QStringLiteral("10000"));
+    s.findChild<QLineEdit*>(QStringLiteral("txtRate"))->setText(QStringLiteral("20000.01"));
+    QVERIFY(!s.insertLine());
+    QCOMPARE(msgs->last()->text,
+             QStringLiteral("The line of INK, 10,000 x 20,000.01, comes to 20,00,00,100.00 "
+                            "rupees. An amount can be at most 10,00,00,000.00 rupees."));
+    QCOMPARE(s.lineCount(), 0);
     for (auto [item, q, r] :
          {std::tuple{1, "2.5", "4"}, std::tuple{2, "10", "12.5"}, std::tuple{1, "1", "0"}}) {
         s.pickItem(item);

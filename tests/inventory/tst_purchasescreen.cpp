@@ -3,6 +3,7 @@
 #include "fixtures/TestDb.h"
 #include "inventory/PurchaseEntries.h"
 #include "inventory/PurchaseOrders.h"
+#include "inventory/Refusal.h"
 #include "inventory/StockFigure.h"
 #include "inventory/frmPurchaseEntry.h"
 #include "platform/core/AmountBound.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +39,9 @@ private slots:
     void issueQuantityFollowsTheMeasure_data();
     void issueQuantityFollowsTheMeasure();
     void headerBoxesTurnPink();
+    void linePastTheBoundRefusedAtInsert_data();
+    void linePastTheBoundRefusedAtInsert();
+    void writersRefuseALinePastTheBound();
 };
 
 namespace {
@@ -89,6 +92,105 @@ PurchaseEntry simple(const QString& invoice) {
     return e;
 }
 } // namespace
+
+void TestPurchaseScreens::linePastTheBoundRefusedAtInsert_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("refusal"); // "" : the line is inserted
+    QTest::newRow("10,000 x 20,000") << "10000"
+                                     << "20000"
+                                     << ""
+                                     << "The line of PEN, 10,000 x 20,000, comes to 20,00,00,000.00 rupees. "
+                                        "An amount can be at most 10,00,00,000.00 rupees.";
+    QTest::newRow("at the bound") << "10000"
+                                  << "10000"
+                                  << ""
+                                  << "";
+    QTest::newRow("the VAT takes it past")
+        << "10000"
+        << "10000"
+        << "0.01"
+        << "The line of PEN, 10,000 x 10,000, comes to 10,00,10,000.00 rupees. "
+           "An amount can be at most 10,00,00,000.00 rupees.";
+    QTest::newRow("sixteen digits")
+        << "1234567890123456"
+        << "1"
+        << ""
+        << "A figure of the line of PEN can have at most 15 digits before the point: "
+           "\"1234567890123456\" has more.";
+}
+
+// A line whose quantity x rate (with its VAT) passes the amount bound is
+// refused where it is made, naming the line: nothing is inserted, the total
+// stays as it was; Save never sees it.
+void TestPurchaseScreens::linePastTheBoundRefusedAtInsert() {
+    QFETCH(QString, quantity);
+    QFETCH(QString, rate);
+    QFETCH(QString, vat);
+    QFETCH(QString, refusal);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmStockPurchase s;
+    openBill(s, QStringLiteral("B-1"));
+    s.pickItem(1);
+    s.setLineFields(quantity, QString(), rate, vat);
+    auto* total = s.findChild<QLineEdit*>(QStringLiteral("txtBillTotal"));
+    if (refusal.isEmpty()) {
+        QVERIFY(s.insertLine());
+        QCOMPARE(s.grid()->rowCount(), 1);
+        QCOMPARE(total->text(), QStringLiteral("100000000"));
+        return;
+    }
+    QVERIFY(!s.insertLine());
+    QCOMPARE(msgs->last()->text, refusal);
+    QCOMPARE(s.grid()->rowCount(), 0);
+    QVERIFY(total->text().isEmpty() || total->text() == QLatin1String("0"));
+    // The fields stay for the clerk to correct.
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtQty"))->text(), quantity);
+}
+
+// The writers refuse such a line too, by name, before anything is written.
+void TestPurchaseScreens::writersRefuseALinePastTheBound() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    const QString expected =
+        QStringLiteral("The line of INK, 10,000 x 20,000, comes to 20,00,00,000.00 rupees. ") +
+        amountBoundMessage();
+    PurchaseEntry e = simple(QStringLiteral("B-2"));
+    e.lines[0].quantity = qty("10000");
+    e.lines[0].rate = qty("20000");
+    try {
+        PurchaseEntries().save(std::nullopt, 1, e);
+        QFAIL("a purchase line past the bound was saved");
+    } catch (const Refusal& r) {
+        QCOMPARE(r.text(), expected);
+    }
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")).toInt(), 0);
+
+    PurchaseOrder o;
+    o.vendorId = 57;
+    o.requestDate = QDate::currentDate();
+    o.lines << OrderLine{2, qty("10000"), qty("20000"), {}, {}, {}};
+    try {
+        PurchaseOrders().save(std::nullopt, 1, o);
+        QFAIL("an order line past the bound was saved");
+    } catch (const Refusal& r) {
+        QCOMPARE(r.text(), expected);
+    }
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ORDER_MASTER")).toInt(), 0);
+    // At the bound both are written.
+    o.lines[0].rate = qty("10000");
+    PurchaseOrders().save(std::nullopt, 1, o);
+    e.lines[0].rate = qty("10000");
+    e.bill.total = e.net = e.lines[0].amountWithVat();
+    PurchaseEntries().save(std::nullopt, 1, e);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ORDER_MASTER")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toInt(), 1);
+}
 
 void TestPurchaseScreens::directPurchaseScreen() {
     test::TestDb t;

@@ -1,4 +1,5 @@
-#include "platform/ui/MasterScreen.h"
+#include "platform/core/Figure.h"
+#include "platform/core/TypedText.h"
 
 #include <QtTest>
 
@@ -38,8 +39,9 @@ private slots:
                                         << "-42" << qint64(-4200);
         QTest::newRow("minus zero") << "-0"
                                     << "0" << qint64(0);
-        QTest::newRow("sixteen digits") << "1234567890123456"
-                                        << "1234567890123456" << qint64(12345678901234500);
+        // A figure of more than 15 whole digits is refused, never read as a tenth of itself.
+        QTest::newRow("fifteen digits") << "123456789012345"
+                                        << "123456789012345" << qint64(12345678901234500);
     }
     void readsLeadingNumber() {
         QFETCH(QString, typed);
@@ -48,6 +50,25 @@ private slots:
         QCOMPARE(leadingNumberText(typed), text);
         QCOMPARE(leadingHundredths(typed), hundredths);
         QCOMPARE(leadingNumber(typed), text.toDouble());
+    }
+
+    // A box reading its leading number refuses one of 16 or 21 whole digits
+    // with a message, and the reader refuses it too: nothing is cut.
+    void tooLargeRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("sixteen digits") << "1234567890123456";
+        QTest::newRow("twenty-one digits") << "123456789012345678901";
+        QTest::newRow("sixteen digits with decimals") << "1234567890123456.5 rupees";
+    }
+    void tooLargeRefused() {
+        QFETCH(QString, typed);
+        QVERIFY(numberTooLarge(typed));
+        QCOMPARE(numberRefusal(typed, QStringLiteral("The amount")),
+                 QStringLiteral("The amount can have at most 15 digits before the point: \"%1\" has more.")
+                     .arg(typed));
+        QVERIFY_THROWS_EXCEPTION(telvo::FigureOverflow, leadingHundredths(typed));
+        // Its text as typed is left for the clerk to correct.
+        QCOMPARE(leadingNumberText(typed), typed.section(QLatin1Char(' '), 0, 0));
     }
 
     void hundredthsShown_data() {

@@ -7,10 +7,10 @@
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
 #include "hr/HrFixture.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -92,7 +92,7 @@ struct RaceOutcome {
 // numbers such refusals carry (anything else is a failure of the run), and a
 // refusal that is not a db::DbError (a writer's own) is counted alike.
 inline RaceOutcome runRace(TestDb& t, const Race& race, const QList<qint64>& keys,
-                           const QList<qint32>& refusalNumbers = {db::kMasterGone, ui::kEntryInUse}) {
+                           const QList<qint32>& refusalNumbers = {db::kMasterGone, db::kEntryInUse}) {
     RaceOutcome res;
     std::barrier start(kWorkstations);
     QMutex mutex;

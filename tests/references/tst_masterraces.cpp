@@ -10,12 +10,12 @@
 #include "inventory/IssueSlips.h"
 #include "inventory/Items.h"
 #include "inventory/StockReturns.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/MasterScreen.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentFixture.h"
 
@@ -128,7 +128,7 @@ std::vector<Race> races() {
          [](db::Db& c, qint64 key) {
              db::withRetry(c, [&] {
                  db::References::removeUnlessUsed(c, QStringLiteral("VEHICLE_MASTER"),
-                                                  QStringLiteral("VEHICLE_ID"), key, ui::kEntryInUse,
+                                                  QStringLiteral("VEHICLE_ID"), key, db::kEntryInUse,
                                                   QStringLiteral("The entry is in use in %1 and cannot be "
                                                                  "deleted."));
              });

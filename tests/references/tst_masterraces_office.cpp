@@ -10,11 +10,12 @@
 #include "library/MembershipWriter.h"
 #include "library/NoDuesWriter.h"
 #include "library/StaffMembership.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/MasterRowWriter.h"
 #include "references/MasterRaces.h"
 #include "requisitions/Requisitions.h"
 #include "students/StudentFixture.h"
@@ -174,7 +175,7 @@ std::function<void(db::Db&, qint64)> screenDelete(const QString& table, const QS
     return [table, keyColumn](db::Db& c, qint64 key) {
         db::withRetry(c, [&] {
             db::References::removeUnlessUsed(
-                c, table, keyColumn, key, ui::kEntryInUse,
+                c, table, keyColumn, key, db::kEntryInUse,
                 QStringLiteral("The entry is in use in %1 and cannot be deleted."));
         });
     };

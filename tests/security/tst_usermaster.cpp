@@ -3,7 +3,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/EntryList.h"
 #include "security/PasswordChange.h"
 #include "security/RoleManager.h"
 #include "security/UserAccounts.h"

@@ -1,7 +1,7 @@
 #include "SetupFixture.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/WorkingFirm.h"
 #include "setup/FirmStore.h"
 #include "setup/frmUniversityMaster.h"

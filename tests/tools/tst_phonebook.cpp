@@ -4,7 +4,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/MasterRowWriter.h"
 #include "tools/PhoneBook.h"
 #include "tools/ToolsMasters.h"
 #include "tools/frmPhoneBook.h"

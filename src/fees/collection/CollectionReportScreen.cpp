@@ -1,12 +1,12 @@
 #include "fees/collection/CollectionReportScreen.h"
 
 #include "fees/collection/CollectionCommon.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <QCheckBox>

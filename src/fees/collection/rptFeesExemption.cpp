@@ -1,11 +1,11 @@
 #include "fees/collection/rptFeesExemption.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/EditionCaptions.h"
 #include "platform/core/Session.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/EditionCaptions.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QComboBox>

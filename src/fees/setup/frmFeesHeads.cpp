@@ -5,7 +5,7 @@
 #include "fees/setup/FeeStructures.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/EntryList.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,76 +1,40 @@
 #include "hr/muster/MusterFigures.h"
 
+#include "platform/core/Figure.h"
+
 #include <QDate>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace telvo::hr {
 
+namespace {
+
+// The leading number of a cell at `places` decimals, rounded half away from
+// zero past them; a number too large for a figure is refused (FigureOverflow).
+qint64 readLeading(const QString& text, int places) {
+    const FigureReading r = readFigure(text, places, FigureSyntax{true, false, true});
+    if (r.status != FigureStatus::Number)
+        throw FigureOverflow();
+    return r.units;
+}
+
+} // namespace
+
 qint64 leadingMillionths(const QString& text, int decimals) {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 whole = 0;
-    bool digits = false;
-    while (i < n && text.at(i).isDigit()) {
-        digits = true;
-        if (whole < 1000000000000LL) // beyond any muster figure; keeps the sum from overflowing
-            whole = whole * 10 + text.at(i).digitValue();
-        ++i;
-    }
-    qint64 fraction = 0;
-    qint64 scale = kMillion;
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        int places = 0;
-        while (i < n && text.at(i).isDigit()) {
-            digits = true;
-            if (places < decimals && places < 6) {
-                scale /= 10;
-                fraction += text.at(i).digitValue() * scale;
-                ++places;
-            }
-            ++i;
-        }
-    }
-    if (!digits)
-        return 0;
-    const qint64 v = whole * kMillion + fraction;
-    return negative ? -v : v;
+    const int places = std::clamp(decimals, 0, 6);
+    return checkedUnits(__int128(readLeading(text, places)) * figureScale(6 - places));
 }
 
 bool beginsWithNumber(const QString& text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
-    if (i < t.size() && t.at(i) == QLatin1Char('.'))
-        ++i;
-    return i < t.size() && t.at(i).isDigit();
+    return readFigure(text, 6, FigureSyntax{true, false, true}).beganWithNumber;
 }
 
 bool isNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    return number.match(text.trimmed()).hasMatch();
+    return readFigure(text, 6, FigureSyntax{}).status != FigureStatus::NoNumber;
 }
 
 QString millionthsText(qint64 v) {
-    const bool negative = v < 0;
-    const quint64 a = negative ? quint64(-v) : quint64(v);
-    QString s = QString::number(a / kMillion);
-    quint64 frac = a % kMillion;
-    if (frac) {
-        QString f = QStringLiteral("%1").arg(frac, 6, 10, QLatin1Char('0'));
-        while (f.endsWith(QLatin1Char('0')))
-            f.chop(1);
-        s += QLatin1Char('.') + f;
-    }
-    return negative ? QLatin1Char('-') + s : s;
+    return Millionths::fromUnits(v).toString();
 }
 
 QString firstUnknownCode(const QStringList& codes, const CodeMap& map) {

@@ -12,11 +12,12 @@ constexpr qint64 kMillion = 1000000;
 // Eight hours make one day.
 constexpr qint64 kHoursPerDay = 8;
 
-// The number at the start of `text` (blanks before it skipped, an optional
-// sign, digits and one decimal point), in millionths, as a grid cell or a
-// code's hours are read: 0 when the text does not begin with a number. Digits
-// beyond `decimals` places are dropped; hours keep 3 places, so a day figure
-// (hours / 8) stays a whole number of millionths.
+// The number at the start of `text` (the leading reader of the one figure
+// type, platform/core/Figure.h), in millionths, as a grid cell or a code's
+// hours are read: 0 when the text does not begin with a number. Digits beyond
+// `decimals` places round half away from zero; hours keep 3 places, so a day
+// figure (hours / 8) stays a whole number of millionths. A number of more than
+// 15 whole digits throws FigureOverflow (never cut to part of itself).
 qint64 leadingMillionths(const QString& text, int decimals = 3);
 // True when `text` begins with a number (after blanks).
 bool beginsWithNumber(const QString& text);

@@ -1,28 +1,16 @@
 #include "platform/core/Money.h"
 
-#include <QRegularExpression>
+#include "platform/core/Figure.h"
 
 namespace telvo {
 
 std::optional<Money> Money::parse(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(',');
-    if (t.isEmpty())
+    // The one strict reader: thousands commas skipped, more than two decimals
+    // or more than 15 whole digits refused (never rounded, never cut).
+    const FigureReading r = readFigure(text, 2, FigureSyntax{false, true, false});
+    if (r.status != FigureStatus::Number)
         return std::nullopt;
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d{0,2}))?$"));
-    const auto m = re.match(t);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return std::nullopt;
-    if (m.captured(2).size() > 15)
-        return std::nullopt;
-    qint64 rupees = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
-    QString frac = m.captured(3);
-    while (frac.size() < 2)
-        frac += '0';
-    qint64 p = rupees * 100 + frac.toLongLong();
-    if (m.captured(1) == QLatin1String("-"))
-        p = -p;
-    return Money(p);
+    return Money(r.units);
 }
 
 QString Money::toString() const {

@@ -21,8 +21,9 @@ public:
     constexpr Money() = default;
     static constexpr Money fromPaise(qint64 p) { return Money(p); }
     static constexpr Money fromRupees(qint64 r) { return Money(r) * 100; }
-    // Parses "1234", "1234.5", "1,234.50", "-12.05". Returns nullopt on anything
-    // else, including more than two decimals.
+    // Parses "1234", "1234.5", "1,234.50", "-12.05" through the figure type's
+    // strict reader. Returns nullopt on anything else, including more than two
+    // decimals and more than 15 whole digits.
     static std::optional<Money> parse(const QString& text);
     // Reads a database value (integer paise); null reads as zero.
     static Money fromVariant(const QVariant& v) { return Money(v.isNull() ? 0 : v.toLongLong()); }

@@ -20,6 +20,8 @@ constexpr qint32 kDbDiskFull = qint32(0x80040E33u);     // no room left for the 
 constexpr qint32 kDbReadOnly = qint32(0x80040E34u);     // read-only database file or folder
 constexpr qint32 kDbValueTooLong = qint32(0x80040E35u); // a text longer than its column
 constexpr qint32 kDbOutOfRange = qint32(0x80040E36u);   // a number beyond its column's type
+// The error number a delete is refused with while other rows still refer to the entry.
+constexpr qint32 kEntryInUse = qint32(0x80040E2Fu);
 
 // A database failure mapped onto the error numbers the program tells apart:
 // err::CannotConnect, err::LoginRefused, err::DuplicateKey, err::RowInsertion,

@@ -1,10 +1,10 @@
 #include "platform/report/LayoutEngine.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/EditionCaptions.h"
+#include "platform/core/PictureFiles.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Format.h"
-#include "platform/ui/EditionCaptions.h"
-#include "platform/ui/Pictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -441,7 +441,7 @@ QImage Engine::imageOf(const CElem& c, int row) {
         return {};
     auto it = m_imageCache.find(bytes);
     if (it == m_imageCache.end())
-        it = m_imageCache.insert(bytes, ui::decodePicture(bytes)); // a large photograph scaled on reading
+        it = m_imageCache.insert(bytes, decodePicture(bytes)); // a large photograph scaled on reading
     return *it;
 }
 

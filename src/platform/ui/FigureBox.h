@@ -15,4 +15,8 @@ void makeFigureBox(QLineEdit* box);
 // drawn on the window's colour, so it does not look like a field to type in.
 void showReadOnly(QLineEdit* box);
 
+// A box that, once left, shows the number its text reads as ("12 rooms" shows
+// 12, an emptied box 0); what it takes while typing is the caller's.
+void showNumberWhenLeft(QLineEdit* box);
+
 } // namespace telvo::ui

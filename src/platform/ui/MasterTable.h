@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/MasterScreen.h"
+#include "platform/ui/MasterDefinition.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
-#include "platform/ui/EditionCaptions.h"
+#include "platform/core/EditionCaptions.h"
 
 #include "platform/core/Session.h"
 
-namespace telvo::ui {
+namespace telvo {
 
 bool schoolEdition() {
     return session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0;
@@ -24,4 +24,4 @@ QString sectionWord() {
     return schoolEdition() ? QStringLiteral("Section") : QStringLiteral("Semester");
 }
 
-} // namespace telvo::ui
+} // namespace telvo

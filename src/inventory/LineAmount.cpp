@@ -1,0 +1,42 @@
+#include "inventory/LineAmount.h"
+
+#include "inventory/Refusal.h"
+#include "platform/core/AmountBound.h"
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::inventory {
+
+QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
+                         const std::function<QList<Money>()>& amounts) {
+    QString comesTo;
+    try {
+        Money largest;
+        for (const Money m : amounts())
+            if ((m.isNegative() ? -m : m) > largest)
+                largest = m.isNegative() ? -m : m;
+        if (withinAmountBound(largest))
+            return {};
+        comesTo = groupedMoneyText(largest) + QStringLiteral(" rupees");
+    } catch (const FigureOverflow&) {
+        comesTo = QStringLiteral("more than %1 rupees").arg(largestAmountText());
+    } catch (const MoneyOverflow&) {
+        comesTo = QStringLiteral("more than %1 rupees").arg(largestAmountText());
+    }
+    return QStringLiteral("The line of %1, %2 x %3, comes to %4. %5")
+        .arg(item.trimmed(), quantity.groupedText(), rate.groupedText(), comesTo, amountBoundMessage());
+}
+
+void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal4 quantity, Decimal4 rate,
+                         const std::function<QList<Money>()>& amounts, const QString& title) {
+    if (lineBoundRefusal(name, quantity, rate, amounts).isEmpty())
+        return;
+    QString item = name.trimmed();
+    if (item.isEmpty()) {
+        db::SqlQuery q(db, QStringLiteral("SELECT ITEM_NAME FROM ITEM_MASTER WHERE ITEM_ID = :i"));
+        q.bind(QStringLiteral(":i"), itemId).exec();
+        item = q.next() ? q.value(0).toString() : QStringLiteral("item %1").arg(itemId);
+    }
+    throw Refusal(lineBoundRefusal(item, quantity, rate, amounts), title);
+}
+
+} // namespace telvo::inventory

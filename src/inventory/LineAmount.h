@@ -1,0 +1,28 @@
+#pragma once
+#include "inventory/Decimal4.h"
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace telvo::inventory {
+
+// A stock line's amounts (its quantity x rate, with its VAT or units factor)
+// are held to the one amount bound where the line is made and again where it
+// is written, so a line the bill could never post is refused by name at once.
+
+// The refusal of a line whose amount passes the bound, naming it: "The line of
+// PEN, 10,000 x 20,000, comes to 20,00,00,000.00 rupees. An amount can be at
+// most 10,00,00,000.00 rupees."; "" when every amount lies within it.
+// `amounts` works the line's amounts out; amounts too large to work out at all
+// are refused the same.
+QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
+                         const std::function<QList<Money>()>& amounts);
+
+// The writers' check: a Refusal (under `title`) with that message, the item
+// named by `name` or, when the line carries none, by its name in the item master.
+void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal4 quantity, Decimal4 rate,
+                         const std::function<QList<Money>()>& amounts, const QString& title);
+
+} // namespace telvo::inventory

@@ -1,0 +1,35 @@
+#include "platform/ui/MasterDefinition.h"
+
+namespace telvo::ui {
+
+MasterDefinition classFamilyDefinition() {
+    MasterDefinition d;
+    d.entryCaption = QStringLiteral("Edit Zone");
+    d.toolbarCaption = QString();
+    d.idleAddCaption = QStringLiteral("Add");
+    d.idleCloseCaption = QStringLiteral("Close");
+    d.saveFailure = FailureReport{FailureReport::Text::Fixed, QStringLiteral("Error in saving data"),
+                                  QStringLiteral("Error Prompt"), false, MessageService::Icon::Critical};
+    d.deleteFailure = FailureReport{FailureReport::Text::Description, QString(), QString(), false,
+                                    MessageService::Icon::None};
+    return d;
+}
+
+MasterDefinition actionsFamilyDefinition() {
+    MasterDefinition d;
+    d.buttonNames = QStringList{QStringLiteral("cmdadd"), QStringLiteral("cmdedit"),
+                                QStringLiteral("cmddelete"), QStringLiteral("cmdclose")};
+    d.entryCaption = QStringLiteral("Entry...");
+    d.existingFrame = QStringLiteral("fraexisting");
+    d.toolbarFrame = QStringLiteral("fratoolbar");
+    d.toolbarCaption = QStringLiteral("Actions...");
+    d.logErrors = true;
+    d.saveFailure = FailureReport{FailureReport::Text::Description, QString(),
+                                  QStringLiteral("Error Prompt="), true, MessageService::Icon::Critical};
+    d.deleteFailure =
+        FailureReport{FailureReport::Text::Fixed, QStringLiteral("Shared Information Must not be Deleted"),
+                      QStringLiteral("SYS Error 1003"), false, MessageService::Icon::Critical};
+    return d;
+}
+
+} // namespace telvo::ui

@@ -1,0 +1,94 @@
+#include "platform/ui/MasterRowWriter.h"
+
+#include "platform/core/AmountBound.h"
+#include "platform/core/Money.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DocumentLock.h"
+#include "platform/db/KeyAllocator.h"
+#include "platform/db/MasterHold.h"
+#include "platform/db/Retry.h"
+#include "platform/db/SqlQuery.h"
+
+namespace telvo::ui {
+
+namespace {
+// The caption of a field as a message names it: "Charge (In Rs) :" gives
+// "Charge (In Rs)".
+QString fieldCaption(const MasterField& f) {
+    QString what = f.label;
+    what.remove(QLatin1Char('&'));
+    what = what.trimmed();
+    if (what.endsWith(QLatin1Char(':')))
+        what.chop(1);
+    what = what.trimmed();
+    return what.isEmpty() ? f.column : what;
+}
+
+// Every figure a master keeps in hundredths lies within the program's bound,
+// whoever writes the row: a value past it is refused, naming the field, and
+// nothing is written.
+void refuseFiguresPastBound(const MasterDefinition& def, const QVariantMap& named) {
+    for (const MasterField& f : def.fields) {
+        if (f.store != Store::Hundredths || f.column.isEmpty())
+            continue;
+        const QVariant v = named.value(f.column);
+        if (v.isNull() || !v.isValid())
+            continue;
+        if (!withinAmountBound(Money::fromPaise(v.toLongLong())))
+            throw db::DbError(
+                db::kGenericDbError,
+                QStringLiteral("%1 can be at most %2 rupees.").arg(fieldCaption(f), largestAmountText()));
+    }
+}
+} // namespace
+
+qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList& cols,
+                      const QVariantList& values, std::optional<qint64> key) {
+    // The statement outlives the transaction, so that a failed statement is
+    // released after the rollback and not inside the aborted transaction.
+    db::SqlQuery q(d);
+    qint64 k = 0;
+    db::withRetry(d, [&] {
+        QString sql;
+        if (key) {
+            k = *key;
+            // The stored entry locked and read again: gone means deleted meanwhile.
+            if (!db::DocumentLock(d, def.table, def.keyColumn, k, def.keyColumn).found())
+                throw db::DbError(
+                    db::kGenericDbError,
+                    QStringLiteral("The entry is no longer there: another workstation deleted it."));
+        }
+        // The masters the entry names (a city's state, a section's class) are
+        // held until it is saved: one deleted meanwhile refuses the save
+        // before anything is written, and a delete waiting on the hold then
+        // finds the entry using it.
+        QVariantMap named;
+        for (int i = 0; i < cols.size() && i < values.size(); ++i)
+            named.insert(cols[i], values[i]);
+        refuseFiguresPastBound(def, named);
+        db::MasterHold::holdNamed(d, def.table, named);
+        if (key) {
+            QStringList sets;
+            for (int i = 0; i < cols.size(); ++i)
+                sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
+                      .arg(def.table, sets.join(QStringLiteral(", ")), def.keyColumn);
+        } else {
+            k = db::KeyAllocator::next(d, def.table, def.keyColumn);
+            QStringList params;
+            for (int i = 0; i < cols.size(); ++i)
+                params << QStringLiteral(":v%1").arg(i);
+            sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
+                      .arg(def.table, def.keyColumn, cols.join(QStringLiteral(", ")),
+                           params.join(QStringLiteral(", ")));
+        }
+        q.prepare(sql);
+        q.bind(QStringLiteral(":k"), k);
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(QStringLiteral(":v%1").arg(i), values[i]);
+        q.exec();
+    });
+    return k;
+}
+
+} // namespace telvo::ui
