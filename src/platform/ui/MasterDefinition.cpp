@@ -2,6 +2,15 @@
 
 namespace telvo::ui {
 
+QString fieldLabelText(const MasterField& f) {
+    QString what = f.label;
+    what.remove(QLatin1Char('&'));
+    what = what.trimmed();
+    if (what.endsWith(QLatin1Char(':')))
+        what.chop(1);
+    return what.trimmed();
+}
+
 MasterDefinition classFamilyDefinition() {
     MasterDefinition d;
     d.entryCaption = QStringLiteral("Edit Zone");

@@ -181,6 +181,10 @@ struct MasterDefinition {
     QList<MasterCheck> checksFirst;
 };
 
+// The field's label as a message names it: "&Charge (In Rs) :" gives
+// "Charge (In Rs)"; empty when the field has no label.
+QString fieldLabelText(const MasterField& f);
+
 // The class master family (classes, batches, centers): idle captions "Add" and
 // "Close" without access keys, the entry frame "Edit Zone", an uncaptioned
 // toolbar; a failed save says "Error in saving data" (title "Error Prompt"), a

@@ -12,16 +12,10 @@
 namespace telvo::ui {
 
 namespace {
-// The caption of a field as a message names it: "Charge (In Rs) :" gives
-// "Charge (In Rs)".
+// The field as a message names it: its label, or its column when it has none.
 QString fieldCaption(const MasterField& f) {
-    QString what = f.label;
-    what.remove(QLatin1Char('&'));
-    what = what.trimmed();
-    if (what.endsWith(QLatin1Char(':')))
-        what.chop(1);
-    what = what.trimmed();
-    return what.isEmpty() ? f.column : what;
+    const QString label = fieldLabelText(f);
+    return label.isEmpty() ? f.column : label;
 }
 
 // Every figure a master keeps in hundredths lies within the program's bound,

@@ -648,12 +648,7 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
         e && e->isVisibleTo(this) &&
         (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths) &&
         !(f.noNumberIsZero && !startsWithNumber(e->text())) && !showsStoredNull(f)) {
-        QString what = f.label;
-        what.remove(QLatin1Char('&'));
-        what = what.trimmed();
-        if (what.endsWith(QLatin1Char(':')))
-            what.chop(1);
-        what = what.trimmed();
+        QString what = fieldLabelText(f);
         if (what.isEmpty())
             what = QStringLiteral("The value");
         QString refusal = numberRefusal(e->text(), what, f.allowNegative);
