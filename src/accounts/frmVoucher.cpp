@@ -10,6 +10,7 @@
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
@@ -788,8 +789,9 @@ bool frmVoucher::onDelete() {
         return false;
     } catch (const db::DbError& e) {
         logVoucherError(e, m_kind.caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), Icon::Critical);
+        messages().show(
+            db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+            QStringLiteral("SYS Error 1003"), Icon::Critical);
         return false;
     }
     fillList();

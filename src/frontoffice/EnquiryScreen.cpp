@@ -6,6 +6,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -211,9 +212,10 @@ bool EnquiryScreen::removeAfterQuestion(const QString& question, qint64 id,
     } catch (const db::DbError& err) {
         const AppError a = err.toAppError(m_profile.caption);
         appendErrorLog(a.number, a.description, m_profile.caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("Error Prompt=%1").arg(a.number), MessageService::Icon::Critical,
-                        MessageService::Buttons::Ok);
+        messages().show(
+            db::fixedTextOrConnection(err, QStringLiteral("Shared Information Must not be Deleted")),
+            QStringLiteral("Error Prompt=%1").arg(a.number), MessageService::Icon::Critical,
+            MessageService::Buttons::Ok);
         return false;
     }
     onLoad();

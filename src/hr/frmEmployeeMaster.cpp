@@ -6,6 +6,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
@@ -860,12 +861,11 @@ bool frmEmployeeMaster::OnDelete() {
                         Buttons::YesNo) != MessageService::Answer::Yes)
         return false;
     const std::optional<qint64> sno = chosenEmployee();
-    auto refused = [this] {
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), Icon::Critical, Buttons::Ok);
+    auto refused = [this](const QString& text) {
+        messages().show(text, QStringLiteral("SYS Error 1003"), Icon::Critical, Buttons::Ok);
     };
     if (!sno) {
-        refused();
+        refused(QStringLiteral("Shared Information Must not be Deleted"));
         return false;
     }
     try {
@@ -875,7 +875,7 @@ bool frmEmployeeMaster::OnDelete() {
         return false;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), caption());
-        refused();
+        refused(db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")));
         return false;
     }
     FillEmployeeList();

@@ -4,6 +4,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
@@ -199,7 +200,8 @@ bool InventoryMasterDialog::onDelete() {
         showEmpty();
         return false;
     } catch (const db::DbError& e) {
-        const QString text = QStringLiteral("Shared Information Must not be Deleted");
+        const QString text =
+            db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted"));
         if (m_def.deleteFailureIsSysError) {
             appendErrorLog(e.number(), e.description(), m_def.caption);
             messages().show(text, QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);

@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 
 namespace telvo::inventory {
 
@@ -11,7 +12,7 @@ void reportInPlace(const db::DbError& e, const QString& caption, const QString& 
     if (e.number() == err::InvalidProperty)
         return;
     // A lost connection is said as such, never as the screen's fixed text.
-    messages().show(fixedText.isEmpty() || e.isLostConnection() ? e.description() : fixedText,
+    messages().show(fixedText.isEmpty() ? e.description() : db::fixedTextOrConnection(e, fixedText),
                     QStringLiteral("Error Prompt") + QString::number(e.number()),
                     MessageService::Icon::Critical);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
@@ -509,8 +510,9 @@ bool StockDocumentFrame::removeDocument(const QString& prompt, const std::functi
         return false;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), m_caption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
+        messages().show(
+            db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+            QStringLiteral("SYS Error 1003"), MessageService::Icon::Critical);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
@@ -175,9 +176,9 @@ bool writeLoan(const std::function<void()>& write, const QString& refusedTitle) 
         return true;
     } catch (const LoanRefused& e) {
         messages().show(e.message(), refusedTitle, MessageService::Icon::Critical);
-    } catch (const db::DbError&) {
-        messages().show(QStringLiteral("Error in saving data"), QStringLiteral("Error Prompt"),
-                        MessageService::Icon::Critical);
+    } catch (const db::DbError& e) {
+        messages().show(db::fixedTextOrConnection(e, QStringLiteral("Error in saving data")),
+                        QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "requisitions/frmRequisition.h"
+#include "platform/db/FailureText.h"
 
 #include "platform/core/Dates.h"
 #include "platform/core/EditionCaptions.h"
@@ -573,9 +574,9 @@ bool frmRequisition::onDelete() {
         return false;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), m_subject.caption);
-        messages().show(e.isLostConnection() ? e.description()
-                                             : QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical);
+        messages().show(
+            db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+            QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical);
         return false;
     }
     onLoad();

@@ -1,4 +1,5 @@
 #include "security/frmSetupUser.h"
+#include "platform/db/FailureText.h"
 #include <QApplication>
 #include <QScopedValueRollback>
 
@@ -344,9 +345,9 @@ bool frmSetupUser::onDelete() {
         UserAccounts::remove(*m_chosen);
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kCaption);
-        messages().show(e.isLostConnection() ? e.description()
-                                             : QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical);
+        messages().show(
+            db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+            QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical);
         return false;
     }
     fillUsers();

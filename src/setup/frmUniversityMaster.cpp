@@ -1,4 +1,5 @@
 #include "setup/frmUniversityMaster.h"
+#include "platform/db/FailureText.h"
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -433,8 +434,9 @@ bool frmUniversityMaster::onDelete() {
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), windowTitle());
         if (e.number() != err::InvalidProperty)
-            messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                            QStringLiteral("SYS Error 1003"), Icon::Critical, Buttons::Ok);
+            messages().show(
+                db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+                QStringLiteral("SYS Error 1003"), Icon::Critical, Buttons::Ok);
         return false;
     }
     clearFields();

@@ -1,4 +1,5 @@
 #include "students/frmStudentSchool.h"
+#include "platform/db/FailureText.h"
 
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
@@ -874,9 +875,9 @@ void frmStudentSchool::OnDelete() {
         if (m_edition.failedDeleteClearsSelection)
             m_loadedSemId = m_loadedStudentId = m_loadedHolder = 0;
         if (e.number() != err::InvalidProperty)
-            messages().show(e.number() == kStudentInUse ? m_edition.deleteRefusedMessage
-                            : e.isLostConnection()      ? e.description()
-                                                        : m_edition.deleteFailedMessage,
+            messages().show(e.number() == kStudentInUse
+                                ? m_edition.deleteRefusedMessage
+                                : db::fixedTextOrConnection(e, m_edition.deleteFailedMessage),
                             QStringLiteral("Error Prompt=%1").arg(e.number()), Icon::Critical, Buttons::Ok);
         return;
     }

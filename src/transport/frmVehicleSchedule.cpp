@@ -1,4 +1,5 @@
 #include "transport/frmVehicleSchedule.h"
+#include "platform/db/FailureText.h"
 
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
@@ -563,8 +564,9 @@ bool frmVehicleSchedule::onDelete() {
         return false;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), kCaption);
-        messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                        QStringLiteral("SYS Error 1003"), Icon::Critical);
+        messages().show(
+            db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+            QStringLiteral("SYS Error 1003"), Icon::Critical);
         return false;
     }
     onLoad();

@@ -46,6 +46,19 @@ bool endsProgram(const std::function<void()>& f) {
     }
 }
 
+// A first start (no database file yet) makes the database as the first
+// installation does: today's schema and the first user.
+void installNewDatabaseOnFirstStart() {
+    app::setFirstInstallationHooks({[] { return !QFile::exists(settings().sqliteFile()); },
+                                    [] {
+                                        db::Db d;
+                                        d.open(db::settingsFromInstallation(QString()));
+                                        db::SchemaRunner(d).migrate();
+                                        security::prepareNewDatabase(d);
+                                        return true;
+                                    }});
+}
+
 // Runs the connection step; answers whether it ended the program.
 bool connectEnds() {
     try {
@@ -119,14 +132,7 @@ private slots:
         setDataDir(f.dir.filePath(QStringLiteral("school/data")));
         settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("secret1"));
         QVERIFY(settings().save());
-        app::setFirstInstallationHooks({[] { return !QFile::exists(settings().sqliteFile()); },
-                                        [] {
-                                            db::Db d;
-                                            d.open(db::settingsFromInstallation(QString()));
-                                            db::SchemaRunner(d).migrate();
-                                            security::prepareNewDatabase(d);
-                                            return true;
-                                        }});
+        installNewDatabaseOnFirstStart();
         app::startSession();
         QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toInt(), 1);
         const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -184,14 +190,7 @@ private slots:
             QVERIFY(file.setPermissions(all));
         }
         settings().load();
-        app::setFirstInstallationHooks({[] { return !QFile::exists(settings().sqliteFile()); },
-                                        [] {
-                                            db::Db d;
-                                            d.open(db::settingsFromInstallation(QString()));
-                                            db::SchemaRunner(d).migrate();
-                                            security::prepareNewDatabase(d);
-                                            return true;
-                                        }});
+        installNewDatabaseOnFirstStart();
         app::startSession();
         const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         const auto mode = [](const QString& p) {

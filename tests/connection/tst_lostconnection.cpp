@@ -3,25 +3,29 @@
 #include "fixtures/TestDb.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/IssueSlips.h"
-#include "inventory/NetRule.h"
 #include "inventory/Refusal.h"
 #include "library/BookBankWriter.h"
 #include "library/CirculationFixture.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "requisitions/Requisitions.h"
+#include "setup/frmUniversityMaster.h"
 #include "students/AdmissionStore.h"
 #include "students/StudentFixture.h"
+#include "transport/Screens.h"
 #include "transport/Transport.h"
 #include "transport/frmVehicleSchedule.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QTableWidget>
 #include <QTimeEdit>
 
 #include <QElapsedTimer>
@@ -86,21 +90,7 @@ Kind issueSlip() {
                 return t;
             },
             QStringLiteral("GATE_PASS"),
-            [] {
-                inventory::IssueSlip s;
-                s.kind = inventory::SlipKind::Staff;
-                s.date = QDate(2026, 4, 10);
-                s.employeeSno = 3;
-                inventory::IssueLine l;
-                l.itemId = 1;
-                l.quantity = test::inventory::qty("2");
-                l.rate = test::inventory::qty("5");
-                l.unit = QStringLiteral("PC");
-                s.lines = {l};
-                s.bill.total = inventory::IssueSlips::total(s.lines);
-                s.net = inventory::NetRule::net(s.bill);
-                inventory::IssueSlips().save(std::nullopt, 1, s);
-            },
+            [] { inventory::IssueSlips().save(std::nullopt, 1, test::inventory::staffSlipOfTwo()); },
             [](const db::DbError& e) { inventory::reportInPlace(e, QStringLiteral("Issue Slip")); }};
 }
 
@@ -179,6 +169,80 @@ Kind bookBank() {
                 library::BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 1, QDate(2026, 7, 10), {l});
             },
             [](const db::DbError& e) { handleErrorInPlace(e.toAppError(), QStringLiteral("Book Bank")); }};
+}
+
+// A delete a screen words with a fixed text of its own ("Shared Information
+// Must not be Deleted") when the database refuses it: the entry, made in use
+// by another row or free, and the screen with it chosen.
+struct FixedTextDelete {
+    std::function<std::unique_ptr<QWidget>(bool inUse)> open;
+    std::function<bool(QWidget*)> remove;
+    QString countSql; // the rows of the entry
+};
+
+// The single-name master screen (vehicle types: a vehicle names its type).
+FixedTextDelete vehicleTypeDelete() {
+    return {
+        [](bool inUse) -> std::unique_ptr<QWidget> {
+            db::SqlQuery::run(QStringLiteral(
+                "INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) VALUES (1, 'BUS')"));
+            if (inUse)
+                db::SqlQuery::run(
+                    QStringLiteral("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, VEHICLE_TYPE_ID, "
+                                   "UNIVERSITY_ID) VALUES (1, 'UP-1', 1, 1)"));
+            auto s = std::make_unique<transport::frmVehicleTypes>();
+            if (!s->chooseEntry(1))
+                qFatal("the vehicle type is not listed");
+            return s;
+        },
+        [](QWidget* s) { return static_cast<transport::frmVehicleTypes*>(s)->onDelete(); },
+        QStringLiteral("SELECT COUNT(*) FROM VEHICLE_TYPE_MASTER WHERE VEHICLE_TYPE_ID = 1")};
+}
+
+// The firm master, a screen of its own (a class names its firm).
+FixedTextDelete firmDelete() {
+    return {[](bool inUse) -> std::unique_ptr<QWidget> {
+                session().institutionKind = QStringLiteral("SCHOOL");
+                session().firmScopeMode = 1;
+                db::SqlQuery::run(
+                    QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, "
+                                   "FIRM_NAME) VALUES (2, 'X', 'SECOND')"));
+                if (inUse)
+                    db::SqlQuery::run(QStringLiteral("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, "
+                                                     "UNIVERSITY_ID) VALUES (1, 'ONE', 2)"));
+                auto s = std::make_unique<setup::frmUniversityMaster>();
+                if (!s->chooseEntry(2))
+                    qFatal("the firm is not listed");
+                return s;
+            },
+            [](QWidget* s) { return static_cast<setup::frmUniversityMaster*>(s)->onDelete(); },
+            QStringLiteral("SELECT COUNT(*) FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = 2")};
+}
+
+// The vehicle schedule, a screen of its own: the day's one trip (nothing
+// names a trip, so it is always free).
+FixedTextDelete tripDelete() {
+    return {[](bool) -> std::unique_ptr<QWidget> {
+                db::SqlQuery::run(
+                    QStringLiteral("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, "
+                                   "MODEL_SPECIFICATION, UNIVERSITY_ID) VALUES (1, 'AB12', 'BUS', 1)"));
+                db::SqlQuery::run(
+                    QStringLiteral("INSERT INTO DRIVER_MASTER (DRIVER_ID, DRIVER_NAME) VALUES (1, 'RAM')"));
+                transport::Trip trip;
+                trip.vehicleId = 1;
+                trip.driverId = 1;
+                trip.outTime = transport::scheduleTimeText(QTime(7, 30));
+                trip.inTime = transport::scheduleTimeText(QTime(14, 5));
+                trip.qty = 40;
+                transport::ScheduleStore(1).save(QDate(2024, 7, 1), {trip}, std::nullopt);
+                auto s = std::make_unique<transport::frmVehicleSchedule>();
+                if (!s->showDay(0))
+                    qFatal("the day is not listed");
+                s->findChild<QTableWidget*>(QStringLiteral("vsCombo"))->setCurrentCell(0, 1);
+                return s;
+            },
+            [](QWidget* s) { return static_cast<transport::frmVehicleSchedule*>(s)->onDelete(); },
+            QStringLiteral("SELECT COUNT(*) FROM VEHICLE_SCHEDULE")};
 }
 
 // Ends the program's own server process from another connection, as a server
@@ -287,6 +351,82 @@ private slots:
         QVERIFY(s.onSave());
         QCOMPARE(count(k.table), 1);
         ui::MasterScreen::setRightsCheck({});
+    }
+
+    // A screen that words a failed delete with a fixed text says a lost
+    // connection as such, never as the entry "in use"; the next delete finds
+    // a new connection and is refused or done as ever.
+    void fixedTextDeleteAfterServerSessionEnded_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("master screen, vehicle type in use") << 0 << true;
+        QTest::newRow("master screen, free vehicle type") << 0 << false;
+        QTest::newRow("firm master, firm in use") << 1 << true;
+        QTest::newRow("firm master, free firm") << 1 << false;
+        QTest::newRow("vehicle schedule, a trip") << 2 << false;
+    }
+    void fixedTextDeleteAfterServerSessionEnded() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("an embedded SQLite database has no server session to lose");
+        QFETCH(int, screen);
+        QFETCH(bool, inUse);
+        const FixedTextDelete d =
+            std::vector<FixedTextDelete>{vehicleTypeDelete(), firmDelete(), tripDelete()}[size_t(screen)];
+        test::TestDb t;
+        session().currentFirmId = 1;
+        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<QWidget> s = d.open(inUse);
+        endServerSession(t);
+        msgs->shown.clear();
+        QVERIFY(!d.remove(s.get())); // the question answered Yes
+        QVERIFY(!msgs->shown.empty());
+        QCOMPARE(msgs->last()->text, db::DbError::lostConnectionMessage());
+        for (const auto& m : msgs->shown)
+            QVERIFY2(telvo::engineWordIn(m.text + m.title).isEmpty(), qPrintable(m.text));
+        QCOMPARE(db::SqlQuery::scalar(d.countSql).toInt(), 1);
+
+        msgs->shown.clear();
+        QCOMPARE(d.remove(s.get()), !inUse);
+        if (inUse)
+            QCOMPARE(msgs->last()->text, QStringLiteral("Shared Information Must not be Deleted"));
+        QCOMPARE(db::SqlQuery::scalar(d.countSql).toInt(), inUse ? 1 : 0);
+        ui::MasterScreen::setRightsCheck({});
+    }
+
+    // The same choice of words from the driver's failures as the data layer
+    // maps them, on either backend: a lost connection gives the connection
+    // message, any other failure the screen's fixed text.
+    void fixedTextOrConnectionWords_data() {
+        QTest::addColumn<QString>("driverText");
+        QTest::addColumn<QString>("nativeCode");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("server closed the connection") << "server closed the connection unexpectedly"
+                                                      << "" << true;
+        QTest::newRow("no connection to the server") << "no connection to the server"
+                                                     << "" << true;
+        QTest::newRow("terminated by an administrator")
+            << "terminating connection due to administrator command"
+            << "57P01" << true;
+        QTest::newRow("a reference still held")
+            << "update or delete on table \"vehicle_type_master\" violates foreign key constraint"
+            << "23503" << false;
+        QTest::newRow("a key taken") << "UNIQUE constraint failed: CAST_MASTER.CAST_NAME"
+                                     << "2067" << false;
+    }
+    void fixedTextOrConnectionWords() {
+        QFETCH(QString, driverText);
+        QFETCH(QString, nativeCode);
+        QFETCH(bool, lost);
+        test::TestDb t;
+        const db::DbError e = db::DbError::from(
+            QSqlError(QStringLiteral("Unable to execute statement"), driverText,
+                      lost ? QSqlError::ConnectionError : QSqlError::StatementError, nativeCode),
+            QStringLiteral("DELETE FROM VEHICLE_TYPE_MASTER WHERE VEHICLE_TYPE_ID = 1"));
+        QCOMPARE(e.isLostConnection(), lost);
+        const QString fixed = QStringLiteral("Shared Information Must not be Deleted");
+        QCOMPARE(db::fixedTextOrConnection(e, fixed), lost ? db::DbError::lostConnectionMessage() : fixed);
+        QVERIFY(telvo::engineWordIn(db::fixedTextOrConnection(e, fixed)).isEmpty());
     }
 
     // The server does not take the program back at once (a restart still

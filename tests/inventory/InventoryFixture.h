@@ -1,5 +1,7 @@
 #pragma once
 #include "inventory/Decimal4.h"
+#include "inventory/IssueSlips.h"
+#include "inventory/NetRule.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
 
@@ -86,6 +88,24 @@ inline void putItem(qint64 id, const QString& name, qint64 codeWhole, db::Db& d 
          {QStringLiteral(":c"), codeWhole * Decimal4::kScale},
          {QStringLiteral(":t"), QString::number(codeWhole)},
          {QStringLiteral(":n"), name}});
+}
+
+// A staff member's (employee 3) slip of 10-Apr-2026 for 2 of item 1 at 5,
+// its total and net worked out as the screen works them out.
+inline IssueSlip staffSlipOfTwo() {
+    IssueSlip s;
+    s.kind = SlipKind::Staff;
+    s.date = QDate(2026, 4, 10);
+    s.employeeSno = 3;
+    IssueLine l;
+    l.itemId = 1;
+    l.quantity = qty("2");
+    l.rate = qty("5");
+    l.unit = QStringLiteral("PC");
+    s.lines = {l};
+    s.bill.total = IssueSlips::total(s.lines);
+    s.net = NetRule::net(s.bill);
+    return s;
 }
 
 // Every right granted unless a test narrows them.

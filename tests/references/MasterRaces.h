@@ -7,6 +7,7 @@
 #include "fixtures/TestDb.h"
 #include "hr/EmployeeStore.h"
 #include "hr/HrFixture.h"
+#include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/References.h"
@@ -37,13 +38,14 @@ struct Race {
     std::function<void(db::Db& conn, int worker, qint64 key)> save;
 };
 
-// Words of the engine that must never reach a user.
-inline const char* const kEngineWords[] = {"constraint", "foreign key",  "unique",   "duplicate key",
-                                           "violates",   "out of range", "sqlstate", "error:"};
-
-// Empty when `text` is plain words; else what gives it away.
+// Empty when `text` is plain words; else what gives it away: the engine's
+// words as the program's message check finds them, and for a refused save a
+// table's own name (a refused delete names the table that holds the use).
 inline QString engineWordIn(const QString& text, bool tableNamesAllowed) {
-    for (const char* w : kEngineWords)
+    if (const QString w = telvo::engineWordIn(text); !w.isEmpty())
+        return w;
+    // A server's own prefix and state code, which a refusal in a race never carries either.
+    for (const char* w : {"sqlstate", "error:"})
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
             return QLatin1String(w);
     static const QRegularExpression tableName(QStringLiteral("\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b"));

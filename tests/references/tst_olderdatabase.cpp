@@ -250,19 +250,8 @@ private slots:
             "NET_QTY) VALUES (7, 1, 'ISSUE-1', 1, 30000, 30000)"));
         olderMarks(marks);
 
-        inventory::IssueSlip s;
-        s.kind = inventory::SlipKind::Staff;
-        s.date = QDate(2026, 4, 10);
-        s.employeeSno = 3;
-        inventory::IssueLine l;
-        l.itemId = 1;
-        l.quantity = test::inventory::qty("2");
-        l.rate = test::inventory::qty("5");
-        l.unit = QStringLiteral("PC");
-        s.lines = {l};
-        s.bill.total = inventory::IssueSlips::total(s.lines);
-        s.net = inventory::NetRule::net(s.bill);
-        const inventory::SavedDocument d = inventory::IssueSlips().save(std::nullopt, 1, s);
+        const inventory::SavedDocument d =
+            inventory::IssueSlips().save(std::nullopt, 1, test::inventory::staffSlipOfTwo());
 
         QVERIFY2(d.key > 1, qPrintable(QString::number(d.key)));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS_DETAIL WHERE GP_DETAIL_ID = 7 AND "

@@ -1,15 +1,27 @@
 #pragma once
 #include "fixtures/TestDb.h"
 #include "platform/db/Db.h"
+#include "platform/db/SqlQuery.h"
 #include "setup/clsBackup.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <memory>
 
 namespace telvo::test {
+
+// The schema files the database records as applied, in order.
+inline QStringList appliedSchemaFiles(db::Db& d) {
+    QStringList out;
+    db::SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
 
 // A database to restore into, beside the test's own: a file on SQLite, a
 // database of the test server on PostgreSQL (dropped at the end).

@@ -92,15 +92,6 @@ QStringList catalogue(Db& d) {
     return out;
 }
 
-QStringList appliedFiles(Db& d) {
-    QStringList out;
-    SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
-    q.exec();
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 QString sourceName(const test::TestDb& t) {
     return t.backend() == Backend::SQLite ? t.settings().sqliteFile : t.settings().databaseName;
 }
@@ -198,7 +189,7 @@ private slots:
             auto restored = target.open();
             const QString differs = restoredDiffers(allRows(*restored), before);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
-            QCOMPARE(appliedFiles(*restored), appliedFiles(t.db()));
+            QCOMPARE(test::appliedSchemaFiles(*restored), test::appliedSchemaFiles(t.db()));
             // The same database as a start makes: every table, index, trigger
             // and reference alike, the references checked as they were.
             QCOMPARE(catalogue(*restored), catalogue(t.db()));

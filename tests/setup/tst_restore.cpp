@@ -188,15 +188,6 @@ QString differences(db::Db& d, const Held& held) {
     return out.join(QLatin1Char('\n'));
 }
 
-QStringList appliedFiles(db::Db& d) {
-    QStringList out;
-    SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
-    q.exec();
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 QString catcherr() {
     QFile f(dataFile(QStringLiteral("catcherr.txt")));
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
@@ -343,7 +334,7 @@ private slots:
         QVERIFY(SqlQuery::scalar(*d, QStringLiteral("SELECT STUDENT_NAME FROM STUDENT_MASTER WHERE "
                                                     "STUDENT_ID = 2"))
                     .toString() == QStringLiteral("रवि कुमार 'O''Neil'"));
-        QCOMPARE(appliedFiles(*d), db::SchemaRunner::files());
+        QCOMPARE(test::appliedSchemaFiles(*d), db::SchemaRunner::files());
         const QStringList series = db::KeyAllocator::series(*d);
         for (const QString& k : db::References::keyColumns())
             QVERIFY2(series.contains(k), qPrintable(k));

@@ -5,7 +5,10 @@
 #include "platform/db/SqlQuery.h"
 #include "students/Admission.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -18,6 +21,17 @@ constexpr int kSecA1 = 11, kSecA2 = 12, kSecB1 = 21;
 constexpr int kSession = 5;
 constexpr int kState = 3, kCity = 30, kOtherCity = 31;
 constexpr int kHouse = 7, kArea = 8;
+
+// A picture of one colour, `w` by `h`, as the bytes of a PNG file.
+inline QByteArray pngOf(const QColor& c, int w = 10, int h = 10) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
 
 inline int run(const QString& sql, const QVariantMap& binds = {}) {
     return db::SqlQuery::run(sql, binds);

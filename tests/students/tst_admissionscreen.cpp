@@ -24,16 +24,6 @@ using namespace telvo::test::students;
 
 namespace {
 
-QByteArray png(const QColor& c) {
-    QImage img(16, 20, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 template <class T> T* child(QWidget& w, const char* name) {
     auto* c = w.findChild<T*>(QLatin1String(name));
     if (!c)
@@ -117,13 +107,13 @@ void TestAdmissionScreen::admitWithAPhotoThenFindLoadChangeAndDelete() {
     QCOMPARE(child<QTableWidget>(s, "vsCertificates")->rowCount(), 2);
     QCOMPARE(child<QComboBox>(s, "cboStatus")->currentText(), QStringLiteral("FRESH"));
     typeStudent(s, QStringLiteral("SEEMA"));
-    s.setChosenPhoto(png(Qt::green));
+    s.setChosenPhoto(pngOf(Qt::green, 16, 20));
     s.cmdaddClick();
     QVERIFY2((*m_msg)->shown.empty(), (*m_msg)->shown.empty() ? "" : qPrintable((*m_msg)->shown.back().text));
     QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Add"));
     QCOMPARE(count("STUDENT_MASTER", "STUDENT_NAME = 'SEEMA'"), 1);
     const qint64 studentId = value("SELECT STUDENT_ID FROM STUDENT_MASTER").toLongLong();
-    QCOMPARE(ImageStore().load(studentId)->pictures[0], png(Qt::green));
+    QCOMPARE(ImageStore().load(studentId)->pictures[0], pngOf(Qt::green, 16, 20));
 
     // Found with the search dialog, as a user picks the only row.
     int listed1 = -1;
@@ -277,7 +267,7 @@ void TestAdmissionScreen::searchClosedWithoutAPickLoadsTheSameStudentAgain() {
 void TestAdmissionScreen::studentWithoutPhotoNeverShowsThePreviousOne() {
     const SaveResult withPhoto = AdmissionStore().save(sampleForm(QStringLiteral("with")), true);
     const SaveResult without = AdmissionStore().save(sampleForm(QStringLiteral("without")), true);
-    ImageStore().save(withPhoto.studentId, {{1, png(Qt::red)}});
+    ImageStore().save(withPhoto.studentId, {{1, pngOf(Qt::red, 16, 20)}});
     // A picture row whose first slot holds bytes that are no picture.
     ImageStore().save(without.studentId, {{1, QByteArray("not a picture")}});
     frmStudentSchool s;

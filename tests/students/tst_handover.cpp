@@ -43,16 +43,6 @@ void searchPicks(const QString& name) {
     });
 }
 
-QByteArray png(const QColor& c) {
-    QImage img(10, 10, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 int enrolmentsOf(qint64 studentId) {
     return count(QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("STUDENT_ID = :s"),
                  {{":s", studentId}});
@@ -116,7 +106,7 @@ private slots:
             QTemporaryDir dir;
             QFile photo(dir.filePath(QStringLiteral("photo.png")));
             QVERIFY(photo.open(QIODevice::WriteOnly));
-            photo.write(png(Qt::darkGreen));
+            photo.write(pngOf(Qt::darkGreen));
             photo.close();
             frmStudentImages s;
             searchPicks(QStringLiteral("ANIL"));
@@ -131,7 +121,7 @@ private slots:
             QVERIFY(!s.isEditing());
             const auto onA = ImageStore().load(a.studentId);
             QVERIFY(onA);
-            QCOMPARE(onA->pictures[0], png(Qt::darkGreen));
+            QCOMPARE(onA->pictures[0], pngOf(Qt::darkGreen));
             QVERIFY(!ImageStore().load(b.studentId));
         } else {
             frmStudentReAdmissionSchool s;

@@ -20,16 +20,6 @@ using namespace telvo::test::students;
 
 namespace {
 
-QByteArray png(const QColor& c) {
-    QImage img(10, 10, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     QFile f(dir.filePath(name));
     f.open(QIODevice::WriteOnly);
@@ -78,7 +68,7 @@ void TestImagesScreen::cleanup() {
 void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
     const SaveResult r = AdmissionStore().save(sampleForm(QStringLiteral("pics")), true);
     QTemporaryDir dir;
-    const QString photo = writeFile(dir, "photo.bmp", png(Qt::darkGreen)); // read by content, not by name
+    const QString photo = writeFile(dir, "photo.bmp", pngOf(Qt::darkGreen)); // read by content, not by name
     const QString empty = writeFile(dir, "empty.jpg", {});
     const QString text = writeFile(dir, "notes.gif", "this is no picture");
 
@@ -98,7 +88,7 @@ void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
     QVERIFY(!s.isEditing());
     const auto stored = ImageStore().load(r.studentId);
     QVERIFY(stored);
-    QCOMPARE(stored->pictures[0], png(Qt::darkGreen));
+    QCOMPARE(stored->pictures[0], pngOf(Qt::darkGreen));
     QVERIFY(stored->pictures[1].isEmpty());
     QVERIFY(stored->pictures[2].isEmpty());
     // After the save nothing is shown, and no chosen file waits for the next student.
@@ -110,8 +100,8 @@ void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
     const SaveResult with = AdmissionStore().save(sampleForm(QStringLiteral("with")), true);
     const SaveResult without = AdmissionStore().save(sampleForm(QStringLiteral("without")), true);
     const SaveResult broken = AdmissionStore().save(sampleForm(QStringLiteral("broken")), true);
-    ImageStore().save(with.studentId, {{1, png(Qt::red)}, {3, png(Qt::blue)}, {6, png(Qt::yellow)}});
-    ImageStore().save(broken.studentId, {{1, QByteArray("garbage bytes")}, {6, png(Qt::gray)}});
+    ImageStore().save(with.studentId, {{1, pngOf(Qt::red)}, {3, pngOf(Qt::blue)}, {6, pngOf(Qt::yellow)}});
+    ImageStore().save(broken.studentId, {{1, QByteArray("garbage bytes")}, {6, pngOf(Qt::gray)}});
     frmStudentImages s;
     pickOnSearch(with);
     s.cmdLoadClick();
@@ -131,8 +121,8 @@ void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
     // An earlier version stored a picture of any size: one above the file
     // limit stays in the database, unread, and the others show.
     const SaveResult huge = AdmissionStore().save(sampleForm(QStringLiteral("huge")), true);
-    ImageStore().save(huge.studentId,
-                      {{1, png(Qt::red) + QByteArray(int(ui::kPictureFileLimit), '\0')}, {2, png(Qt::blue)}});
+    ImageStore().save(huge.studentId, {{1, pngOf(Qt::red) + QByteArray(int(ui::kPictureFileLimit), '\0')},
+                                       {2, pngOf(Qt::blue)}});
     pickOnSearch(huge);
     s.cmdLoadClick();
     QVERIFY(s.shownPicture(1).isNull());
@@ -140,7 +130,7 @@ void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {
     QCOMPARE(value(QStringLiteral("SELECT PHOTO_LEN1 FROM STUDENT_IMG WHERE STUDENT_ID = :s"),
                    {{":s", huge.studentId}})
                  .toLongLong(),
-             qint64(png(Qt::red).size()) + ui::kPictureFileLimit);
+             qint64(pngOf(Qt::red).size()) + ui::kPictureFileLimit);
 }
 
 // The screens of the menu open once: a second opening brings the open one

@@ -13,18 +13,6 @@ using namespace telvo;
 using namespace telvo::students;
 using namespace telvo::test::students;
 
-namespace {
-QByteArray pngOf(const QColor& c, int w = 8, int h = 8) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-} // namespace
-
 class TestRecords : public QObject {
     Q_OBJECT
 
@@ -224,7 +212,7 @@ void TestRecords::picturesComeBackByteForByte() {
 void TestRecords::picturesKeepUnchosenSlots() {
     test::TestDb t;
     seedSchool();
-    const QByteArray red = pngOf(Qt::red), blue = pngOf(Qt::blue);
+    const QByteArray red = pngOf(Qt::red, 8, 8), blue = pngOf(Qt::blue, 8, 8);
     QVERIFY(!decodePicture(red).isNull());
     run(QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID) VALUES (3), (4)"));
     ImageStore().save(3, {{1, red}, {3, red}});

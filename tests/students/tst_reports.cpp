@@ -21,16 +21,6 @@ using namespace telvo::test::students;
 
 namespace {
 
-QByteArray png(const QColor& c) {
-    QImage img(60, 75, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
 QStringList namesOf(const ReportQuery& q) {
     const report::RowSet rows = report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds);
     QStringList out;
@@ -231,10 +221,10 @@ void TestReports::cardsOfEveryFirmWithPhotosAndLogo() {
     other.courseId = kClassB;
     other.semesterId = kSecB1;
     const SaveResult z = AdmissionStore().save(other, true);
-    ImageStore().save(1, {{1, png(QColor(200, 60, 60))}});
-    ImageStore().save(z.studentId, {{1, png(QColor(60, 60, 200))}});
+    ImageStore().save(1, {{1, pngOf(QColor(200, 60, 60), 60, 75)}});
+    ImageStore().save(z.studentId, {{1, pngOf(QColor(60, 60, 200), 60, 75)}});
     run("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n WHERE UNIVERSITY_ID = 1",
-        {{":p", png(QColor(20, 140, 20))}, {":n", int(png(QColor(20, 140, 20)).size())}});
+        {{":p", pngOf(QColor(20, 140, 20), 60, 75)}, {":n", int(pngOf(QColor(20, 140, 20), 60, 75).size())}});
     // An enrolment in another session than the student's own gives no card.
     run("INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME, SESSION_FYR) VALUES (6, '2025-26', "
         "'2025-2026')");

@@ -6,6 +6,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -525,9 +526,9 @@ void FeeDocumentFrame::deleteOk() {
             messages().show(e.description(), QStringLiteral("Error Prompt=%1").arg(e.number()),
                             MessageService::Icon::Critical);
         else if (e.number() != err::InvalidProperty)
-            messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                            QStringLiteral("Error Prompt=%1").arg(e.number()),
-                            MessageService::Icon::Critical);
+            messages().show(
+                db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+                QStringLiteral("Error Prompt=%1").arg(e.number()), MessageService::Icon::Critical);
         return;
     }
     onLoad();

@@ -1,4 +1,5 @@
 #include "platform/ui/MasterScreen.h"
+#include "platform/db/FailureText.h"
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
@@ -1008,7 +1009,7 @@ void MasterScreen::reportFailure(const FailureReport& how, const db::DbError& e)
         text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
         break;
     case FailureReport::Text::Fixed:
-        text = how.fixedText;
+        text = db::fixedTextOrConnection(e, how.fixedText);
         break;
     }
     const QString title = how.numberInTitle ? how.title + QString::number(e.number()) : how.title;

@@ -1,4 +1,5 @@
 #include "platform/ui/RecordListScreen.h"
+#include "platform/db/FailureText.h"
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
@@ -209,8 +210,9 @@ void RecordListScreen::clickDelete() {
         m_records.remove(*id);
     } catch (const db::DbError& e) {
         if (e.number() != err::InvalidProperty)
-            messages().show(QStringLiteral("Shared Information Must not be Deleted"),
-                            QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
+            messages().show(
+                db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
+                QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
         return;
     }
     refill();
