@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QApplication>
@@ -41,8 +42,9 @@ TypeAheadPick* TypeAheadPick::items(QComboBox* combo, QWidget* window, const QSt
                                     const QRect& where) {
     return new TypeAheadPick(
         combo, floatingList(window, listName, where),
-        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-                       "ORDER BY ITEM_NAME"),
+        QStringLiteral(
+            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
+            "ORDER BY ITEM_NAME"),
         QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), window);
 }
 
@@ -66,6 +68,8 @@ void TypeAheadPick::takeKeysFirst() {
 bool TypeAheadPick::search() {
     const QString typed = m_combo->currentText().trimmed();
     m_list->clear();
+    // A lost connection is said as such, never as the entry not found.
+    QString notFound = m_notFound;
     try {
         db::SqlQuery q(sqlFor ? sqlFor() : m_sql);
         if (bindsFor) {
@@ -78,11 +82,12 @@ bool TypeAheadPick::search() {
             auto* it = new QListWidgetItem(q.value(m_text).toString(), m_list);
             it->setData(Qt::UserRole, q.value(m_key).toLongLong());
         }
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         m_list->clear();
+        notFound = db::fixedTextOrConnection(e, m_notFound);
     }
     if (m_list->count() == 0) {
-        messages().show(m_notFound, QApplication::applicationName(), MessageService::Icon::None);
+        messages().show(notFound, QApplication::applicationName(), MessageService::Icon::None);
         m_combo->setFocus();
         return false;
     }
