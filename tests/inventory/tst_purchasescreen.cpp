@@ -260,6 +260,8 @@ void TestPurchaseScreens::figureTooLargeRefusedWhereTyped() {
     s.clickAdd();
     QCOMPARE(msgs->last()->text, said(held));
     QCOMPARE(b->text(), held);
+    if (QTest::currentDataTag() == QLatin1String("txtBillST, 16 digits"))
+        test::screenShot(s, "purchase-st-too-large");
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toInt(), 0);
 }
 
