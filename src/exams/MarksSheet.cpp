@@ -138,6 +138,11 @@ MarksWriter::MarksWriter(db::Db& db) : m_db(db) {}
 
 void MarksWriter::save(const SheetChoice& c, const QList<SheetRow>& rows) {
     const QString type = c.admitType.trimmed();
+    // Marks too large to read are refused before anything is written.
+    for (const SheetRow& r : rows)
+        for (const QString& cell : r.marks)
+            if (const QString why = ResultRules::marksRefusal(cell); !why.isEmpty())
+                throw db::DbError(db::kGenericDbError, why + QStringLiteral(" Nothing was saved."));
     // Statements outlive the transaction, so a failed one is released after the rollback.
     db::SqlQuery del(m_db), ins(m_db), finals(m_db);
     // A deadlock or serialization failure runs the whole save again.

@@ -41,6 +41,12 @@ qint64 ResultRules::readMarks(const QString& cell) {
     return ui::leadingHundredths(cell);
 }
 
+QString ResultRules::marksRefusal(const QString& cell) {
+    if (!ui::numberTooLarge(cell))
+        return {};
+    return ui::numberRefusal(cell, QStringLiteral("Marks"), true);
+}
+
 QString ResultRules::marksText(qint64 hundredths) {
     return ui::hundredthsText(hundredths);
 }

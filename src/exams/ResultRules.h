@@ -39,8 +39,13 @@ public:
     static QString finalResult(const QStringList& paperResults);
 
     // A grid cell read as marks: the number it begins with (blanks ignored),
-    // to the hundredth; a cell without a leading number reads 0.
+    // to the hundredth; a cell without a leading number reads 0. A cell
+    // marksRefusal refuses throws FigureOverflow: the grid and the writer
+    // refuse it first.
     static qint64 readMarks(const QString& cell);
+    // Why a typed marks cell is refused ("" when taken): a number of more
+    // whole digits than a figure holds is refused rather than cut or read.
+    static QString marksRefusal(const QString& cell);
 
     // Marks in hundredths and weighted marks in thousandths as plain decimal
     // texts without needless zeros ("57.5", "74", "0.575").

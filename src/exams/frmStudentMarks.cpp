@@ -1,5 +1,6 @@
 #include "exams/frmStudentMarks.h"
 
+#include "exams/ResultRules.h"
 #include "exams/ResultSheetExport.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -48,13 +49,31 @@ public:
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (index.column() >= frmStudentMarks::kMarksFirstColumn &&
                 index.column() <= frmStudentMarks::kMarksLastColumn) {
-                e->setMaxLength(15);
+                // Room for a figure too long to take, which is refused as
+                // typed rather than cut to the box's width.
+                e->setMaxLength(32);
                 ui::installFilterKey(e);
             } else if (index.column() == frmStudentMarks::kRemarkColumn) {
                 e->setMaxLength(255);
             }
         }
         return w;
+    }
+    // A marks cell too large to read keeps what it held, and says why once
+    // the edit box has closed.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* e = qobject_cast<QLineEdit*>(editor);
+            e && index.column() >= frmStudentMarks::kMarksFirstColumn &&
+            index.column() <= frmStudentMarks::kMarksLastColumn) {
+            if (const QString why = ResultRules::marksRefusal(e->text()); !why.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    const_cast<MarksDelegate*>(this),
+                    [why] { messages().show(why, QLatin1String(kTitle), MessageService::Icon::Warning); },
+                    Qt::QueuedConnection);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 

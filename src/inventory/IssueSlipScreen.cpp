@@ -139,6 +139,10 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
     m_editing->setAmountColumns({ColX, ColQty, ColFree, ColRate});
+    // The VAT % has no amount bound: a figure too large to read is refused as typed.
+    m_editing->setCellCheck([](int, int column, const QString& text) {
+        return column == ColVat ? figureTooLargeRefusal(text, QStringLiteral("VAT")) : QString();
+    });
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
         QTableWidgetItem* it = m_grid->item(r, c);
@@ -183,6 +187,11 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
         numberBox(e);
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_total, m_disc, m_net})
         ui::refuseAmountPastBound(e);
+    // The percentages have no amount bound: a figure too large to read is
+    // refused where it is typed, never read.
+    refuseFigureTooLarge(m_vat, QStringLiteral("Vat %"));
+    refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
+    refuseFigureTooLarge(m_billVat, QStringLiteral("Vat %"));
     // Number boxes show the number they read as once left; the rate stays as typed.
     for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
         connect(e, &QLineEdit::editingFinished, e, [e] {
@@ -352,8 +361,15 @@ BillFigures IssueSlipScreen::figures() const {
     return f;
 }
 
+bool IssueSlipScreen::typedFiguresTaken() {
+    return billBoxesTaken({m_total, m_disc, m_net},
+                          {{m_st, QStringLiteral("ST %")}, {m_billVat, QStringLiteral("Vat %")}});
+}
+
 void IssueSlipScreen::recomputeNet() {
-    if (m_recomputing)
+    // While a box holds a figure too large to read (being typed, or refused
+    // on leaving) the net stays as it was.
+    if (m_recomputing || !billBoxesReadable({m_total, m_disc}, {m_st, m_billVat}))
         return;
     m_recomputing = true;
     m_net->setText(QString::number(NetRule::netRupees(figures())));

@@ -100,6 +100,7 @@ protected:
     void clearEntry() override;
     bool saveDocument(std::optional<qint64> key) override;
     void settleFigures() override;
+    bool typedFiguresTaken() override;
     bool deleteDocument(qint64 key) override;
     void printDocument(qint64 key) override { printReceipt(key); }
     QString noDocumentToPrint() const override {

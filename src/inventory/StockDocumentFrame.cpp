@@ -186,6 +186,10 @@ void StockDocumentFrame::clickAdd() {
         return;
     }
     ui::commitOpenCellEditors(this);
+    // A box holding a figure it refuses (Save clicked without leaving it) is
+    // refused here, before any figure is worked out of it.
+    if (!typedFiguresTaken())
+        return;
     settleFigures();
     if (saveDocument(m_mode == Mode::Editing ? m_loaded : std::nullopt))
         reloadAndBrowse();
@@ -395,13 +399,45 @@ bool StockDocumentFrame::deleteLine(int row) {
 bool StockDocumentFrame::lineFiguresFit(const QString& line, std::initializer_list<QLineEdit*> boxes,
                                         const QString& title) {
     for (QLineEdit* box : boxes)
-        if (box && numberTooLarge(box->text())) {
-            messages().show(
-                numberRefusal(box->text(), QStringLiteral("A figure of the line of %1").arg(line.trimmed())),
-                title, MessageService::Icon::Warning);
+        if (box && numberTooLarge(box->text(), Decimal4::kPlaces)) {
+            messages().show(numberRefusal(box->text(),
+                                          QStringLiteral("A figure of the line of %1").arg(line.trimmed()),
+                                          true, Decimal4::kPlaces),
+                            title, MessageService::Icon::Warning);
             box->setFocus();
             return false;
         }
+    return true;
+}
+
+QString StockDocumentFrame::figureTooLargeRefusal(const QString& text, const QString& what) {
+    if (!numberTooLarge(text, Decimal4::kPlaces))
+        return {};
+    return numberRefusal(text, what, true, Decimal4::kPlaces);
+}
+
+void StockDocumentFrame::refuseFigureTooLarge(QLineEdit* box, const QString& what) {
+    ui::refuseTypedText(box, [what](const QString& t) { return figureTooLargeRefusal(t, what); });
+}
+
+bool StockDocumentFrame::billBoxesTaken(std::initializer_list<QLineEdit*> amounts,
+                                        std::initializer_list<std::pair<QLineEdit*, QString>> percentages) {
+    if (!ui::amountBoxesWithinBound(amounts))
+        return false;
+    for (const auto& [box, what] : percentages)
+        if (!ui::typedTextTaken(box, [what](const QString& t) { return figureTooLargeRefusal(t, what); }))
+            return false;
+    return true;
+}
+
+bool StockDocumentFrame::billBoxesReadable(std::initializer_list<QLineEdit*> amounts,
+                                           std::initializer_list<QLineEdit*> percentages) {
+    for (const QLineEdit* e : amounts)
+        if (e && numberTooLarge(e->text(), Hundredths::kPlaces))
+            return false;
+    for (const QLineEdit* e : percentages)
+        if (e && numberTooLarge(e->text(), Decimal4::kPlaces))
+            return false;
     return true;
 }
 

@@ -84,6 +84,22 @@ protected:
     // stored figures; a total that already agrees with the lines keeps a net
     // typed over.
     virtual void settleFigures() {}
+    // Whether every figure box of the entry holds a figure it takes; a refusal
+    // is shown with the focus on the box. Checked at Save before settleFigures.
+    virtual bool typedFiguresTaken() { return true; }
+    // The refusal of a figure box's text (a stores figure of four decimals)
+    // too large to read: "" when it fits.
+    static QString figureTooLargeRefusal(const QString& text, const QString& what);
+    // A percentage box or cell (ST %, Vat %) has no amount bound, but one
+    // holding a figure too large to read may not be left (the message names `what`).
+    static void refuseFigureTooLarge(QLineEdit* box, const QString& what);
+    // The bill's boxes at a save: the amounts within the program's bound, the
+    // percentages readable; false with the refusal shown and the focus on the box.
+    static bool billBoxesTaken(std::initializer_list<QLineEdit*> amounts,
+                               std::initializer_list<std::pair<QLineEdit*, QString>> percentages);
+    // Whether every amount (two decimals) and percentage (four) box reads as a figure.
+    static bool billBoxesReadable(std::initializer_list<QLineEdit*> amounts,
+                                  std::initializer_list<QLineEdit*> percentages);
     virtual bool deleteDocument(qint64 key) = 0;
     // The Print button's print, and F5's in the document list (the same unless a screen says otherwise).
     virtual void printDocument(qint64 key) { (void)key; }

@@ -118,6 +118,9 @@ void frmItemMaster::buildUi() {
     m_stRs = textBox("txtSTRs", m_entry, 15);
     for (QLineEdit* e : {m_code, m_ratio, m_reorder, m_min, m_rate, m_vatPer, m_stPer, m_vatRs, m_stRs})
         numberBox(e);
+    // A figure too large to read is refused where it is typed, never cut.
+    for (const auto& [box, places] : figureBoxes())
+        ui::refuseTypedText(box, [places](const QString& t) { return figureRefusal(t, places); });
     auto* newUnit = new QPushButton(QStringLiteral("+"), m_entry);
     newUnit->setObjectName(QStringLiteral("cmdNew"));
     auto* newTag = new QPushButton(QStringLiteral("+"), m_entry);
@@ -258,7 +261,10 @@ bool frmItemMaster::warnRepeatedCode() {
         return false;
     bool taken = false;
     try {
-        taken = Items().codeTaken(Decimal4::leading(m_code->text()));
+        const std::optional<Decimal4> code = Decimal4::tryLeading(m_code->text());
+        if (!code) // refused as it is left
+            return false;
+        taken = Items().codeTaken(*code);
     } catch (const db::DbError&) {
         return false;
     }
@@ -287,6 +293,19 @@ bool frmItemMaster::checkList(QComboBox* list) {
     return true;
 }
 
+QString frmItemMaster::figureRefusal(const QString& text, int places) {
+    if (!ui::numberTooLarge(text, places))
+        return {};
+    return ui::numberRefusal(text, QStringLiteral("The figure"), true, places);
+}
+
+QList<std::pair<QLineEdit*, int>> frmItemMaster::figureBoxes() const {
+    // The stores' figures keep four decimals, the amounts two.
+    return {{m_code, Decimal4::kPlaces},    {m_reorder, Decimal4::kPlaces}, {m_min, Decimal4::kPlaces},
+            {m_rate, Decimal4::kPlaces},    {m_vatPer, Decimal4::kPlaces},  {m_stPer, Decimal4::kPlaces},
+            {m_vatRs, Hundredths::kPlaces}, {m_stRs, Hundredths::kPlaces}};
+}
+
 bool frmItemMaster::checkFields() {
     // The order the focus visits the checked fields.
     if (!checkList(m_altUnit))
@@ -302,6 +321,9 @@ bool frmItemMaster::checkFields() {
     }
     for (QComboBox* c : {m_group, m_tag, m_unit})
         if (!checkList(c))
+            return false;
+    for (const auto& [box, places] : figureBoxes())
+        if (!ui::typedTextTaken(box, [places](const QString& t) { return figureRefusal(t, places); }))
             return false;
     for (QLineEdit* e : {m_ratio, m_reorder, m_min, m_rate, m_vatPer, m_stPer, m_vatRs, m_stRs})
         e->setText(ui::leadingNumberText(e->text()));

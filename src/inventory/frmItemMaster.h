@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QGroupBox>
+#include <QList>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -54,6 +56,10 @@ protected:
 private:
     void buildUi();
     bool checkFields();
+    // The figure boxes with the decimals each keeps, and the refusal of a
+    // text too large to read at them ("" when it fits).
+    QList<std::pair<QLineEdit*, int>> figureBoxes() const;
+    static QString figureRefusal(const QString& text, int places);
     bool checkList(QComboBox* list);
 
     QDate m_loadedExpiry; // the expiry stored with the shown item

@@ -108,6 +108,11 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     for (QLineEdit* e :
          {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_total, m_disc, m_frt, m_labour, m_petrol, m_net})
         ui::refuseAmountPastBound(e);
+    // The percentages have no amount bound: a figure too large to read is
+    // refused where it is typed, never read.
+    refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
+    refuseFigureTooLarge(m_billVat, QStringLiteral("Vat %"));
+    refuseFigureTooLarge(m_vat, QStringLiteral("VAT %"));
     // The goods receipt posts the net the rule gives; it is not typed over there.
     m_net->setReadOnly(m_policy.fromOrder);
 
@@ -121,6 +126,10 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
     m_editing->setAmountColumns({ColQty, ColFree, ColIssue, ColIssueFree, ColRate});
+    // The VAT % has no amount bound: a figure too large to read is refused as typed.
+    m_editing->setCellCheck([](int, int column, const QString& text) {
+        return column == ColVat ? figureTooLargeRefusal(text, QStringLiteral("VAT %")) : QString();
+    });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
     // A cell or the grid left works the lines out again, once a line was changed:
     // an entry recalled and not touched keeps its stored figures.
@@ -547,8 +556,15 @@ BillFigures PurchaseEntryScreen::figures() const {
     return f;
 }
 
+bool PurchaseEntryScreen::typedFiguresTaken() {
+    return billBoxesTaken({m_total, m_disc, m_frt, m_labour, m_petrol, m_net},
+                          {{m_st, QStringLiteral("ST %")}, {m_billVat, QStringLiteral("Vat %")}});
+}
+
 void PurchaseEntryScreen::recompute() {
-    if (m_recomputing)
+    // While a box holds a figure too large to read (being typed, or refused
+    // on leaving) the net stays as it was.
+    if (m_recomputing || !billBoxesReadable({m_total, m_disc, m_frt, m_labour, m_petrol}, {m_st, m_billVat}))
         return;
     m_recomputing = true;
     m_net->setText(QString::number(NetRule::netRupees(figures())));

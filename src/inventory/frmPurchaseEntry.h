@@ -63,6 +63,7 @@ protected:
     void clearEntry() override;
     bool saveDocument(std::optional<qint64> key) override;
     void settleFigures() override;
+    bool typedFiguresTaken() override;
     bool deleteDocument(qint64 key) override;
     void entryOpened() override;
     bool canAdd() override;

@@ -52,8 +52,8 @@ QVariant id(qint64 v) {
 QVariant text(const QString& s) {
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
-QVariant money(double rupees) {
-    return Money::fromPaise(std::llround(rupees * 100.0)).toVariant();
+QVariant money(const QString& typed) {
+    return typedMoney(typed).toVariant();
 }
 
 void addAudit(Columns& c) {
@@ -188,9 +188,9 @@ void refuseAmountsPastBound(std::initializer_list<std::pair<const char*, QString
 
 ChartInput chartInputOf(const AdmissionForm& f, const std::optional<ExamDates>& examDates) {
     ChartInput in;
-    in.registration = Money::fromVariant(money(leadingNumber(f.courseFee)));
-    in.tuition = Money::fromVariant(money(leadingNumber(f.tuitionFee)));
-    in.exam = Money::fromVariant(money(leadingNumber(f.examFee)));
+    in.registration = Money::fromVariant(money(f.courseFee));
+    in.tuition = Money::fromVariant(money(f.tuitionFee));
+    in.exam = Money::fromVariant(money(f.examFee));
     in.count = leadingNumber(f.instalments);
     in.firstDate = f.firstInstalment;
     in.merge = f.merge;
@@ -303,8 +303,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const QVariant no = QStringLiteral("No");
     // The college keeps what its fee boxes hold; the school's totals start at 0.
     const bool typedFees = m_edition.feeTotalsTyped;
-    const QVariant feeTotal = typedFees ? money(leadingNumber(f.courseFee)) : Money().toVariant();
-    const QVariant feeDue = typedFees ? money(leadingNumber(f.tuitionFee)) : Money().toVariant();
+    const QVariant feeTotal = typedFees ? money(f.courseFee) : Money().toVariant();
+    const QVariant feeDue = typedFees ? money(f.tuitionFee) : Money().toVariant();
     const QVariant instalments = QVariant(typedFees ? leadingNumber(f.instalments) : 0.0);
     // The administrator's screen stores the status as chosen, "A/F" included.
     const QString status =
@@ -322,7 +322,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         st << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
            << qMakePair(QStringLiteral("FEES_DUE"), feeDue)
            << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments);
-    st << qMakePair(QStringLiteral("INCOME"), money(leadingNumber(f.income)))
+    st << qMakePair(QStringLiteral("INCOME"), money(f.income))
        << qMakePair(QStringLiteral("FATHER_OCCUPATION"), text(f.occupation.trimmed()))
        << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed()))
        << qMakePair(QStringLiteral("PERMANENT_ADD"), text(f.permanentAddress.trimmed()))
@@ -565,7 +565,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.sex = orText("S_SEX", "Male");
     f.birthDate = q.date(QStringLiteral("S_DOB"));
     const QVariant income = q.value(QStringLiteral("S_INCOME"));
-    f.income = income.isNull() ? QString() : numberText(double(Money::fromVariant(income).paise()) / 100.0);
+    f.income = income.isNull() ? QString() : moneyText(Money::fromVariant(income));
     f.occupation = text("S_OCCUPATION");
     f.permanentAddress = text("PERMANENT_ADD");
     f.localAddress = text("LOCAL_ADD");
@@ -612,7 +612,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.remark = text("S_REMARK");
     auto rupees = [&q](const char* col) {
         const QVariant v = q.value(QLatin1String(col));
-        return v.isNull() ? QString() : numberText(double(Money::fromVariant(v).paise()) / 100.0);
+        return v.isNull() ? QString() : moneyText(Money::fromVariant(v));
     };
     f.courseFee = rupees("S_TOTAL_FEES");
     f.tuitionFee = rupees("S_FEES_DUE");

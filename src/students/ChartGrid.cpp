@@ -8,7 +8,7 @@
 namespace telvo::students {
 
 QString chartAmountText(Money m) {
-    return numberText(double(m.paise()) / 100.0);
+    return moneyText(m);
 }
 
 void showChartGrid(QTableWidget* grid, const QVector<ChartRow>& rows) {

@@ -1,6 +1,8 @@
 #include "students/FieldRules.h"
 
+#include "platform/core/Figure.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/TypedText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,30 +13,15 @@
 namespace telvo::students {
 
 double leadingNumber(const QString& text) {
-    // Gather the characters that can make a number, blanks skipped, up to the
-    // first character that cannot continue it.
-    QString num;
-    bool seenDigit = false, seenPoint = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
-            continue;
-        if (c.isDigit() && c.unicode() < 128) {
-            num += c;
-            seenDigit = true;
-        } else if (c == QLatin1Char('.') && !seenPoint) {
-            num += c;
-            seenPoint = true;
-        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && num.isEmpty()) {
-            num += c;
-        } else {
-            break;
-        }
-    }
-    if (!seenDigit)
-        return 0.0;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(num, &ok);
-    return ok ? v : 0.0;
+    return telvo::leadingNumber(text);
+}
+
+Money typedMoney(const QString& text) {
+    return Hundredths::leading(text).toMoney();
+}
+
+QString moneyText(Money m) {
+    return Hundredths::fromMoney(m).toString();
 }
 
 QString numberText(double value) {

@@ -33,7 +33,7 @@ QVariant key(const std::optional<qint64>& k) {
     return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
 }
 Money moneyOf(const QString& box) {
-    return Money::fromPaise(std::llround(leadingNumber(box) * 100.0));
+    return typedMoney(box);
 }
 
 } // namespace
@@ -309,7 +309,7 @@ std::optional<LoadedProvisional> ProvisionalAdmissionStore::load(qint64 semId) c
     };
     auto money = [&q](const char* c) {
         const QVariant v = q.value(QLatin1String(c));
-        return v.isNull() ? QString() : numberText(double(Money::fromVariant(v).paise()) / 100.0);
+        return v.isNull() ? QString() : moneyText(Money::fromVariant(v));
     };
     LoadedProvisional out;
     out.semId = semId;

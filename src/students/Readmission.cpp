@@ -33,11 +33,11 @@ QVariant key(const std::optional<qint64>& k) {
     return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
 }
 Money moneyOf(const QString& box) {
-    return Money::fromPaise(std::llround(leadingNumber(box) * 100.0));
+    return typedMoney(box);
 }
 
 QString rupeesText(const QVariant& v) {
-    return v.isNull() ? QString() : numberText(double(Money::fromVariant(v).paise()) / 100.0);
+    return v.isNull() ? QString() : moneyText(Money::fromVariant(v));
 }
 
 } // namespace

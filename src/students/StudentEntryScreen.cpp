@@ -373,6 +373,10 @@ std::optional<QVector<ChartRow>>
 StudentEntryScreen::feePlan(std::optional<qint64> course, std::optional<qint64> section,
                             const std::function<ChartInput(const std::optional<ExamDates>&)>& input,
                             const std::function<void()>& refused) {
+    // The chart is worked out of the fee boxes: one past the bound is refused
+    // first (Ok clicked without leaving the box), never read.
+    if (!ui::amountBoxesWithinBound({m_fee.registration, m_fee.tuition, m_fee.exam}))
+        return std::nullopt;
     std::optional<ExamDates> exam;
     try {
         // Without a class and section there is no structure to read: no exam rows.

@@ -117,6 +117,56 @@ private slots:
         QCOMPARE(Fx::scalar("SELECT TERM1_MAIN FROM MARKSHEET WHERE SEM_ID = 11").toLongLong(), 5000);
     }
 
+    // A marks cell typed with a figure too large to read (16 or 21 digits) is
+    // refused as the edit box closes, with a message, and keeps what it held;
+    // one that reached a cell otherwise is refused at Save: nothing thrown,
+    // nothing stored.
+    void marksTooLargeRefusedWhereTyped() {
+        Fx fx;
+        ScriptedMessagesGuard msgs;
+        frmStudentMarks f;
+        choose(child<QComboBox>(f, "cboClass"), QStringLiteral("CLASS X - A"));
+        choose(child<QComboBox>(f, "cboPaper"), QStringLiteral("HINDI"));
+        f.clickStart();
+        QTableWidget* g = f.grid();
+        QVERIFY(g->rowCount() > 0);
+        for (int column = frmStudentMarks::kMarksFirstColumn; column <= frmStudentMarks::kMarksLastColumn;
+             ++column)
+            for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+                const QString before = g->item(0, column)->text();
+                const QModelIndex index = g->model()->index(0, column);
+                QStyleOptionViewItem option;
+                std::unique_ptr<QWidget> editor(
+                    g->itemDelegate()->createEditor(g->viewport(), option, index));
+                auto* e = qobject_cast<QLineEdit*>(editor.get());
+                QVERIFY(e);
+                QTest::keyClicks(e, QLatin1String(digits));
+                QCOMPARE(e->text(), QLatin1String(digits)); // never cut to the box's width
+                msgs->shown.clear();
+                g->itemDelegate()->setModelData(e, g->model(), index);
+                QCOMPARE(g->item(0, column)->text(), before);
+                QTRY_VERIFY(!msgs->shown.empty());
+                QCOMPARE(msgs->last()->text,
+                         QStringLiteral("Marks can have at most 15 digits before the point: \"%1\" has more.")
+                             .arg(QLatin1String(digits)));
+            }
+        // Fifteen digits are marks a figure holds: taken by the cell.
+        {
+            const QModelIndex index = g->model()->index(0, frmStudentMarks::kMarksFirstColumn);
+            QStyleOptionViewItem option;
+            std::unique_ptr<QWidget> editor(g->itemDelegate()->createEditor(g->viewport(), option, index));
+            auto* e = qobject_cast<QLineEdit*>(editor.get());
+            QTest::keyClicks(e, QStringLiteral("45"));
+            g->itemDelegate()->setModelData(e, g->model(), index);
+            QCOMPARE(g->item(0, frmStudentMarks::kMarksFirstColumn)->text(), QStringLiteral("45"));
+        }
+        type(g, 1, frmStudentMarks::kMarksFirstColumn, QStringLiteral("1234567890123456"));
+        f.clickSave();
+        QCOMPARE(f.state(), frmStudentMarks::State::Started);
+        QVERIFY(msgs->last()->text.startsWith(QStringLiteral("Marks can have at most 15 digits")));
+        QCOMPARE(Fx::scalar("SELECT COUNT(*) FROM MARKSHEET WHERE PAPER_ID = 2").toLongLong(), 0);
+    }
+
     void failuresKeepTheStoredMarks() {
         Fx fx;
         ScriptedMessagesGuard msgs;

@@ -1,8 +1,10 @@
 #include "hr/muster/MusterFigures.h"
+#include "platform/core/Figure.h"
 
 #include <QtTest>
 
 using namespace telvo::hr;
+using telvo::FigureOverflow;
 
 namespace {
 QStringList days(const QList<QPair<QString, int>>& counts, int n) {
@@ -55,6 +57,36 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, plain);
         QCOMPARE(millionthsText(leadingMillionths(text)), plain);
+    }
+
+    // A number too large for millionths: the leading reader refuses it
+    // (FigureOverflow), the trying reader gives none and the refusal says so;
+    // the largest that fits is read whole.
+    void tooLargeForMillionths_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("16 digits") << "1234567890123456" << 3 << false;
+        QTest::newRow("21 digits") << "123456789012345678901" << 6 << false;
+        QTest::newRow("13 digits at 6 places") << "9999999999999" << 6 << false;
+        QTest::newRow("13 digits at 0 places") << "9999999999999" << 0 << false;
+        QTest::newRow("12 digits") << "999999999999" << 6 << true;
+        QTest::newRow("negative 16 digits") << "-1234567890123456" << 3 << false;
+        QTest::newRow("letters") << "abc" << 3 << true;
+    }
+    void tooLargeForMillionths() {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(bool, fits);
+        QCOMPARE(tryLeadingMillionths(text, decimals).has_value(), fits);
+        QCOMPARE(millionthsTooLargeRefusal(text, QStringLiteral("Hours"), decimals).isEmpty(), fits);
+        if (fits) {
+            QCOMPARE(leadingMillionths(text, decimals), *tryLeadingMillionths(text, decimals));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(FigureOverflow, leadingMillionths(text, decimals));
+            QCOMPARE(millionthsTooLargeRefusal(text, QStringLiteral("Hours"), decimals),
+                     QStringLiteral("Hours: \"%1\" is too large a number.").arg(text));
+        }
     }
 
     // The worked example and the single-day cases: hours / 8, no rounding.

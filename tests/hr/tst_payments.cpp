@@ -5,6 +5,7 @@
 #include "hr/payroll/frmPayments.h"
 #include "hr/payroll/rptPaybill.h"
 #include "hr/payroll/rptPayments.h"
+#include "platform/core/AmountBound.h"
 #include "platform/report/Report.h"
 
 #include "platform/ui/DateEdit.h"
@@ -110,6 +111,39 @@ private slots:
                      .toLongLong(),
                  25050);
         QCOMPARE(value(QStringLiteral("SELECT HBAAdv FROM PAYMENTS WHERE Pay_ID = 1")).toLongLong(), 70000);
+    }
+
+    // An instalments box holding a figure too large to read is refused at
+    // Save with a message, the box as typed, nothing stored; so is an amount
+    // box holding a 16- or 21-digit text, with the one message of the bound.
+    void figuresTooLargeRefused() {
+        const qint64 sno = addStaff(1, kFirmA, kAcademic).first();
+        thr::frmPayments w;
+        w.edit();
+        w.findChild<ui::DateEdit*>(QStringLiteral("DTPMonth"))->setDate(QDate(2026, 12, 5));
+        w.findChild<QComboBox*>(QStringLiteral("cboEmployee"))->setCurrentIndex(0);
+        w.employeePicked();
+        for (const char* name : {"txtHBAInst", "txtOtherInst", "txtHbaAdv", "txtOtherAdv"})
+            for (const char* digits : {"1234567890123456", "123456789012345678901", "9999999999999"}) {
+                auto* box = w.findChild<QLineEdit*>(QLatin1String(name));
+                box->setText(QLatin1String(digits));
+                const QString held = box->text();
+                QVERIFY(!w.save());
+                const bool amount = QLatin1String(name).endsWith(QLatin1String("Adv"));
+                QCOMPARE(fx.shown().last()->text,
+                         amount ? amountBoundMessage()
+                                : QStringLiteral("Installments: \"%1\" is too large a number.").arg(held));
+                QCOMPARE(box->text(), held);
+                QCOMPARE(count(QStringLiteral("PAYMENTS")), 0);
+                box->clear();
+            }
+        // Within what a figure holds, the instalments are stored as typed.
+        w.findChild<QLineEdit*>(QStringLiteral("txtHBAInst"))->setText(QStringLiteral("999999999999"));
+        QVERIFY(w.save());
+        QCOMPARE(
+            value(QStringLiteral("SELECT hbaInt FROM PAYMENTS WHERE SNO = :s"), {{QStringLiteral(":s"), sno}})
+                .toLongLong(),
+            Q_INT64_C(999999999999000000));
     }
 
     // The look and the checks of the screen: the employee, the two amounts and

@@ -733,6 +733,15 @@ private slots:
             {F::ColPresent, "1001", QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
             {F::ColPresent, "99999999999999999999",
              QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "1234567890123456",
+             QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "123456789012345678901",
+             QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "-1234567890123456", QStringLiteral("PRESENT of PAID 1 cannot be below zero.")},
+            // Decimals past the millionths still count on either side of a bound.
+            {F::ColPresent, "1000.0000001", QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
+            {F::ColPresent, "-0.0000001", QStringLiteral("PRESENT of PAID 1 cannot be below zero.")},
+            {F::ColPresent, "999.9999996", QString()},
             {F::ColPresent, "45", QString()}, // above the month's 31 days
             {F::ColPresent, "31.5", QString()},
             {F::ColPresent, "1000.0", QString()},
@@ -761,6 +770,16 @@ private slots:
                 QCOMPARE(fx.shown().last()->text, c.refusal);
             }
         }
+        // A 16- or 21-digit text in every amount cell: the one message of the
+        // bound, the cell as it was, nothing thrown.
+        for (int column : {F::ColReward, F::ColOtPay, F::ColOtAdvance, F::ColIncomeTax, F::ColProvidentFund,
+                           F::ColAdvance, F::ColPenalty})
+            for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+                const QString before = g->item(0, column)->text();
+                QVERIFY(!typing->typeInto(0, column, QLatin1String(digits)));
+                QCOMPARE(fx.shown().last()->text, bound);
+                QCOMPARE(g->item(0, column)->text(), before);
+            }
         // Typed in the cell's own edit box, the refusal follows the box's closing.
         w->show();
         g->setCurrentCell(0, F::ColOtAdvance);

@@ -41,6 +41,7 @@ private slots:
     void saveLoadAndRefusals();
     void studentPickShowsThePickedOnesFather();
     void cellsEditedInPlace();
+    void figuresTooLargeRefusedWhereTyped();
     void documentListKeys();
     void listsReadAgainAfterAMaster();
     void receiptsAndReprints();
@@ -230,6 +231,44 @@ void TestIssueScreens::stockFiguresOfTheParts() {
     QCOMPARE(cell(student, 0, IssueSlipScreen::ColRem), QStringLiteral("6"));
     QVERIFY(addLine(student, 2, "9", "", "", "", ""));
     QCOMPARE(cell(student, 1, IssueSlipScreen::ColRem), QStringLiteral("-3"));
+}
+
+// A 16- or 21-digit text typed into a bill box (each keystroke works the net
+// out again) or the VAT cell: refused with a message where it is typed and at
+// Save, nothing thrown, nothing stored, the box keeping it.
+void TestIssueScreens::figuresTooLargeRefusedWhereTyped() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    const QString percent =
+        QStringLiteral("%1 can have at most 14 digits before the point: \"%2\" has more.");
+    for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+        frmGatePass s;
+        s.clickAdd();
+        nameRecipient(s);
+        QVERIFY(addLine(s, 2, "4", "", "", "5", ""));
+        QVERIFY(!s.cellEditing()->typeInto(0, IssueSlipScreen::ColVat, QLatin1String(digits)));
+        QCOMPARE(msgs->last()->text, percent.arg(QStringLiteral("VAT"), QLatin1String(digits)));
+        auto* net = s.findChild<QLineEdit*>(QStringLiteral("txtBillNet"));
+        const QString netBefore = net->text();
+        for (const char* name : {"txtBillTotal", "txtBillDisc", "txtBillST", "txtBillVatPer", "txtBillNet"}) {
+            auto* b = s.findChild<QLineEdit*>(QLatin1String(name));
+            QVERIFY2(b, name);
+            const QString kept = b->text();
+            b->setText(QLatin1String(digits));
+            const QString held = b->text();
+            s.clickAdd();
+            const QString box = QLatin1String(name);
+            QCOMPARE(msgs->last()->text,
+                     box == QLatin1String("txtBillST")       ? percent.arg(QStringLiteral("ST %"), held)
+                     : box == QLatin1String("txtBillVatPer") ? percent.arg(QStringLiteral("Vat %"), held)
+                                                             : amountBoundMessage());
+            QCOMPARE(b->text(), held);
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS")).toInt(), 0);
+            b->setText(kept);
+            QCOMPARE(net->text(), netBefore);
+        }
+    }
 }
 
 void TestIssueScreens::figureOnEveryScreenBeforeAndAfterSave() {

@@ -249,6 +249,28 @@ void TestInventoryMasters::itemCodes() {
                        "UNIT_ID || '|' || ST_GR_ID || '|' || TAG_ID FROM ITEM_MASTER WHERE ITEM_ID = 4"))
                  .toString(),
              QStringLiteral("10000|1:5|CHALK BOX|10000|125000|125000|325|2|1|1"));
+    // A figure too large for four decimals (the box holds 15 or 20 characters;
+    // 16 or 21 digits typed) is refused at Save with a message, the box as typed.
+    s.clickAdd();
+    edit(&s, "txtItemName")->setText(QStringLiteral("CHALK"));
+    for (const char* name : {"txtCode", "txtReorderLevel", "txtMinStock", "txtRate"})
+        for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+            QLineEdit* b = edit(&s, name);
+            const QString kept = b->text();
+            b->setText(QLatin1String(digits));
+            const QString held = b->text();
+            if (QLatin1String(name) == QLatin1String("txtCode"))
+                QVERIFY(!s.warnRepeatedCode()); // no figure to look up, nothing thrown
+            s.clickAdd();
+            QCOMPARE(
+                msgs->last()->text,
+                QStringLiteral("The figure can have at most 14 digits before the point: \"%1\" has more.")
+                    .arg(held));
+            QCOMPARE(b->text(), held);
+            QCOMPARE(count(QStringLiteral("ITEM_MASTER")), 4);
+            b->setText(kept);
+        }
+    s.clickClose();
     // A name of blanks is refused.
     s.clickAdd();
     edit(&s, "txtItemName")->setText(QStringLiteral("  "));

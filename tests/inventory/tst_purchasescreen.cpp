@@ -42,6 +42,8 @@ private slots:
     void linePastTheBoundRefusedAtInsert_data();
     void linePastTheBoundRefusedAtInsert();
     void writersRefuseALinePastTheBound();
+    void figureTooLargeRefusedWhereTyped_data();
+    void figureTooLargeRefusedWhereTyped();
 };
 
 namespace {
@@ -117,8 +119,15 @@ void TestPurchaseScreens::linePastTheBoundRefusedAtInsert_data() {
         << "1234567890123456"
         << "1"
         << ""
-        << "A figure of the line of PEN can have at most 15 digits before the point: "
+        << "A figure of the line of PEN can have at most 14 digits before the point: "
            "\"1234567890123456\" has more.";
+    // A figure of four decimals holds 14 whole digits: a VAT % of 15 is refused, not thrown.
+    QTest::newRow("a VAT of fifteen digits")
+        << "1"
+        << "1"
+        << "123456789012345"
+        << "A figure of the line of PEN can have at most 14 digits before the point: "
+           "\"123456789012345\" has more.";
 }
 
 // A line whose quantity x rate (with its VAT) passes the amount bound is
@@ -190,6 +199,70 @@ void TestPurchaseScreens::writersRefuseALinePastTheBound() {
     PurchaseEntries().save(std::nullopt, 1, e);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ORDER_MASTER")).toInt(), 1);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toInt(), 1);
+}
+
+void TestPurchaseScreens::figureTooLargeRefusedWhereTyped_data() {
+    QTest::addColumn<QString>("box"); // a bill box, or "VAT cell" for the line's VAT typed in place
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // %1: the text the box holds
+    const QString percent =
+        QStringLiteral("%1 can have at most 14 digits before the point: \"%2\" has more.");
+    for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+        const QString n = QString::number(qstrlen(digits));
+        for (const char* amount :
+             {"txtBillTotal", "txtBillDisc", "txtFrt", "txtLabour", "txtPetrol", "txtBillNet"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 digits").arg(QLatin1String(amount), n)))
+                << amount << digits << amountBoundMessage();
+        QTest::newRow(qPrintable(QStringLiteral("txtBillST, %1 digits").arg(n)))
+            << "txtBillST" << digits << percent.arg(QStringLiteral("ST %"), QStringLiteral("%1"));
+        QTest::newRow(qPrintable(QStringLiteral("txtBillVatPer, %1 digits").arg(n)))
+            << "txtBillVatPer" << digits << percent.arg(QStringLiteral("Vat %"), QStringLiteral("%1"));
+        QTest::newRow(qPrintable(QStringLiteral("VAT cell, %1 digits").arg(n)))
+            << "VAT cell" << digits << percent.arg(QStringLiteral("VAT %"), QStringLiteral("%1"));
+    }
+}
+
+// A figure too large to read typed into a bill box (each keystroke works the
+// net out again) or the VAT cell is refused with a message where it is typed
+// and again at Save: nothing is thrown, nothing is stored, the box keeps it.
+void TestPurchaseScreens::figureTooLargeRefusedWhereTyped() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmStockPurchase s;
+    openBill(s, QStringLiteral("B-16"));
+    s.pickItem(1);
+    s.setLineFields(QStringLiteral("2"), QString(), QStringLiteral("5"), QString());
+    QVERIFY(s.insertLine());
+    auto* net = s.findChild<QLineEdit*>(QStringLiteral("txtBillNet"));
+    const QString netBefore = net->text();
+    auto said = [&refusal](const QString& held) {
+        return refusal.contains(QLatin1String("%1")) ? refusal.arg(held) : refusal;
+    };
+    if (box == QLatin1String("VAT cell")) {
+        const QString vatBefore = ui::gridText(s.grid(), 0, 9);
+        QVERIFY(!s.cellEditing()->typeInto(0, 9, text));
+        QCOMPARE(msgs->last()->text, said(text));
+        QCOMPARE(ui::gridText(s.grid(), 0, 9), vatBefore);
+        return;
+    }
+    auto* b = s.findChild<QLineEdit*>(box);
+    QVERIFY(b);
+    b->setFocus();
+    b->setText(text); // the box holds at most its width: a longer text is still too large
+    const QString held = b->text();
+    QVERIFY(held.size() >= 16);
+    if (box != QLatin1String("txtBillNet"))
+        QCOMPARE(net->text(), netBefore); // not worked out of a figure it cannot read
+    s.clickAdd();
+    QCOMPARE(msgs->last()->text, said(held));
+    QCOMPARE(b->text(), held);
+    if (QTest::currentDataTag() == QLatin1String("txtBillST, 16 digits"))
+        test::screenShot(s, "purchase-st-too-large");
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toInt(), 0);
 }
 
 void TestPurchaseScreens::directPurchaseScreen() {

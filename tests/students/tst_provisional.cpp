@@ -9,11 +9,13 @@
 #include "students/frmStudentNew.h"
 #include "students/frmStudentSearch.h"
 
+#include "platform/core/AmountBound.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+
 #include <QtTest>
 
 using namespace telvo;
@@ -176,6 +178,21 @@ void TestProvisional::screenBuildsTheChartFromTheStructureAndSaves() {
     s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("500"));
     QVERIFY(!s.cmdOkClick()); // too many instalments: refused with a message
     s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("3"));
+    // A fee box holding a figure past the bound (16 or 21 digits typed, the
+    // box keeping its 15): the one message of the bound at Ok and again at
+    // Save, nothing thrown, nothing stored.
+    for (const char* name : {"txtCourseAmt", "txtAmtToPay", "txtExamFee"})
+        for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+            auto* box = s.findChild<QLineEdit*>(QLatin1String(name));
+            const QString kept = box->text();
+            box->setText(QLatin1String(digits));
+            QVERIFY(!s.cmdOkClick());
+            QCOMPARE((*m_msg)->last()->text, amountBoundMessage());
+            s.cmdaddClick();
+            QCOMPARE((*m_msg)->last()->text, amountBoundMessage());
+            QCOMPARE(count(QStringLiteral("STUDENT_MASTER")), 0);
+            box->setText(kept);
+        }
     s.cmdaddClick();
     QCOMPARE(s.findChild<QPushButton*>(QStringLiteral("cmdadd"))->text(), QStringLiteral("&Add"));
     QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 6);

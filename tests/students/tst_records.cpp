@@ -19,6 +19,8 @@ class TestRecords : public QObject {
 private slots:
     void leadingNumbers_data();
     void leadingNumbers();
+    void typedMoneyIsExact_data();
+    void typedMoneyIsExact();
     void numberKeys_data();
     void numberKeys();
     void ages_data();
@@ -62,6 +64,30 @@ void TestRecords::leadingNumbers() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(numberText(leadingNumber(text)), shown);
+}
+
+void TestRecords::typedMoneyIsExact_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("paise");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rupees and paise") << "1500.50" << qint64(150050) << "1500.5";
+    QTest::newRow("half a paisa rounds away from zero") << "1.005" << qint64(101) << "1.01";
+    QTest::newRow("a binary fraction") << "0.29" << qint64(29) << "0.29";
+    QTest::newRow("negative") << "-3" << qint64(-300) << "-3";
+    QTest::newRow("letters") << "abc" << qint64(0) << "0";
+    QTest::newRow("the bound") << "100000000" << qint64(10000000000) << "100000000";
+    QTest::newRow("fifteen digits") << "999999999999999.99" << Q_INT64_C(99999999999999999)
+                                    << "999999999999999.99";
+}
+
+// A fee typed is read to the paisa by the figure type: exact, where a double
+// (1.005 x 100 is 100.4999...) would lose a paisa.
+void TestRecords::typedMoneyIsExact() {
+    QFETCH(QString, text);
+    QFETCH(qint64, paise);
+    QFETCH(QString, shown);
+    QCOMPARE(typedMoney(text).paise(), paise);
+    QCOMPARE(moneyText(typedMoney(text)), shown);
 }
 
 void TestRecords::numberKeys_data() {

@@ -4,25 +4,33 @@
 
 #include <QDate>
 #include <algorithm>
+#include <limits>
 
 namespace telvo::hr {
 
-namespace {
-
-// The leading number of a cell at `places` decimals, rounded half away from
-// zero past them; a number too large for a figure is refused (FigureOverflow).
-qint64 readLeading(const QString& text, int places) {
-    const FigureReading r = readFigure(text, places, FigureSyntax{true, false, true});
-    if (r.status != FigureStatus::Number)
+qint64 leadingMillionths(const QString& text, int decimals) {
+    const std::optional<qint64> m = tryLeadingMillionths(text, decimals);
+    if (!m)
         throw FigureOverflow();
-    return r.units;
+    return *m;
 }
 
-} // namespace
-
-qint64 leadingMillionths(const QString& text, int decimals) {
+std::optional<qint64> tryLeadingMillionths(const QString& text, int decimals) {
     const int places = std::clamp(decimals, 0, 6);
-    return checkedUnits(__int128(readLeading(text, places)) * figureScale(6 - places));
+    const FigureReading r = readFigure(text, places, FigureSyntax{true, false, true});
+    if (r.status != FigureStatus::Number)
+        return std::nullopt;
+    // Read at fewer places, the figure is then widened to millionths: that too must fit.
+    const __int128 wide = __int128(r.units) * figureScale(6 - places);
+    if (wide > std::numeric_limits<qint64>::max() || wide < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(wide);
+}
+
+QString millionthsTooLargeRefusal(const QString& text, const QString& what, int decimals) {
+    if (tryLeadingMillionths(text, decimals))
+        return {};
+    return QStringLiteral("%1: \"%2\" is too large a number.").arg(what, text.trimmed());
 }
 
 bool beginsWithNumber(const QString& text) {

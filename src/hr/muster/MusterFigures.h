@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace telvo::hr {
 
@@ -19,6 +20,12 @@ constexpr qint64 kHoursPerDay = 8;
 // figure (hours / 8) stays a whole number of millionths. A number of more than
 // 15 whole digits throws FigureOverflow (never cut to part of itself).
 qint64 leadingMillionths(const QString& text, int decimals = 3);
+// The same without throwing: nullopt when the number is too large for
+// millionths (a cell or box refuses such a text where it is typed).
+std::optional<qint64> tryLeadingMillionths(const QString& text, int decimals = 3);
+// The refusal of a typed figure read as millionths that is too large for
+// them ("" when it fits): `what` names the cell or box.
+QString millionthsTooLargeRefusal(const QString& text, const QString& what, int decimals = 3);
 // True when `text` begins with a number (after blanks).
 bool beginsWithNumber(const QString& text);
 // True when `text` (blanks around it aside) is one number and nothing else.

@@ -14,6 +14,8 @@ const QString kExists = QStringLiteral("The code already exists.");
 MusterSettingsStore::MusterSettingsStore(db::Db& db) : m_db(db) {}
 
 QString MusterSettingsStore::storedHours(const QString& typed) {
+    if (const QString why = millionthsTooLargeRefusal(typed, QStringLiteral("Working hours")); !why.isEmpty())
+        throw MusterRefused(why);
     return millionthsText(leadingMillionths(typed));
 }
 

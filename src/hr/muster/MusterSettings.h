@@ -32,7 +32,8 @@ public:
     // that has only its code-list row gets its code row now.
     void updateCode(const QString& code, const QString& hours, bool allowOt);
 
-    // The hours as they are stored: the leading number in plain form ("8.50" 8.5, "abc" 0).
+    // The hours as they are stored: the leading number in plain form ("8.50" 8.5, "abc" 0);
+    // a number too large for a figure is refused (MusterRefused), never cut.
     static QString storedHours(const QString& typed);
 
 private:

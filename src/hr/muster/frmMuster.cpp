@@ -1,7 +1,7 @@
 #include "hr/muster/frmMuster.h"
 
-#include "hr/muster/MusterScreenParts.h"
 #include "hr/muster/MusterPrint.h"
+#include "hr/muster/MusterScreenParts.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
@@ -377,6 +377,14 @@ void frmMuster::commitCell(int row, int column, const QString& text) {
     if (!overtimeRow && column < kFirstDay + m_days && !firstUnknownCode({text}, map).isEmpty()) {
         messages().show(unknownCodeMessage(text), QLatin1String(kCaption), MessageService::Icon::Warning);
         return; // the cell keeps what it held
+    }
+    if (overtimeRow) {
+        // Overtime hours too large for a figure are refused as typed, never read.
+        if (const QString why = millionthsTooLargeRefusal(text, QStringLiteral("Overtime hours"));
+            !why.isEmpty()) {
+            messages().show(why, QLatin1String(kCaption), MessageService::Icon::Warning);
+            return; // the cell keeps what it held
+        }
     }
     setCell(row, column, text);
     if (overtimeRow && column < m_days + 4) {

@@ -2,6 +2,7 @@
 
 #include "hr/muster/MusterFigures.h"
 #include "platform/core/AmountBound.h"
+#include "platform/core/Figure.h"
 
 #include <algorithm>
 #include <limits>
@@ -110,23 +111,21 @@ QString typedPresentRefusal(const QString& name, const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) // an empty cell reads as 0
         return {};
-    if (!isNumber(t))
+    // The whole text as one figure in millionths of a day; a figure of any
+    // length past them is TooLarge, never read past 64 bits.
+    const FigureReading r = readFigure(t, Millionths::kPlaces);
+    if (r.status == FigureStatus::NoNumber)
         return QStringLiteral("PRESENT of %1 must be a number.").arg(name.trimmed());
-    // Judged on the digits, so that no length of text is read past 64 bits.
     const bool negative = t.startsWith(QLatin1Char('-'));
-    const QString digits = t.mid(t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0);
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    QString whole = point < 0 ? digits : digits.left(point);
-    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    while (whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (negative && !(whole.isEmpty() && fraction.isEmpty()))
+    if (r.status == FigureStatus::TooLarge)
+        return negative ? belowZeroRefusal(QStringLiteral("PRESENT"), name) : mostDaysRefusal(name);
+    // Decimals past the millionths count: "-0.0000001" is below zero, and
+    // "1000.0000001" past the most days, though each reads to a bound.
+    const bool exactlyRead = !r.cutNonZero;
+    if (r.units < 0 || (negative && !exactlyRead))
         return belowZeroRefusal(QStringLiteral("PRESENT"), name);
-    const QString most = QString::number(kMostDaysPaid);
-    if (whole.size() > most.size() || (whole.size() == most.size() && whole > most) ||
-        (whole == most && !fraction.isEmpty()))
+    const qint64 most = kMostDaysPaid * kMillion;
+    if (r.units > most || (r.units == most && !exactlyRead && !r.roundedUp))
         return mostDaysRefusal(name);
     return {};
 }

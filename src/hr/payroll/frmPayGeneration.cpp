@@ -1,6 +1,7 @@
 #include "hr/payroll/frmPayGeneration.h"
 
 #include "hr/muster/MusterFigures.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
@@ -48,8 +49,10 @@ QString money(Money m) {
     return millionthsText(m.paise() * 10000);
 }
 
+// The amount a cell or box begins with, to the paisa (half away from zero);
+// a text past the bound is refused where it is typed before it is read.
 Money readMoney(const QString& text) {
-    return Money::fromPaise(leadingMillionths(text, 2) / 10000);
+    return Hundredths::leading(text).toMoney();
 }
 
 } // namespace
@@ -353,8 +356,8 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
     if (!isNumber(text))
         return QStringLiteral("%1 of %2 must be a number.").arg(heading, name.trimmed());
     // An amount past the bound never comes here: the grid refuses it first.
-    const qint64 v = leadingMillionths(text, 6);
-    if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) && v < 0)
+    if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) &&
+        tryLeadingMillionths(text, 6).value_or(0) < 0)
         return salary::belowZeroRefusal(heading, name);
     return {};
 }

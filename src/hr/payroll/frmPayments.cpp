@@ -3,6 +3,7 @@
 #include "hr/muster/MusterFigures.h"
 #include "hr/payroll/PaymentsStore.h"
 #include "platform/core/AmountBound.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
@@ -31,8 +32,15 @@ const QString kModule = QStringLiteral("EMPLOYEE LOAN/ADVANCES");
 QString amountText(Money m) {
     return millionthsText(m.paise() * 10000);
 }
+// The amount a cell or box begins with, to the paisa (half away from zero);
+// a text past the bound is refused where it is typed before it is read.
+// An instalments box holds a figure in millionths; one too large for them is
+// refused where it is typed, never read.
+QString instalmentsRefusal(const QString& text) {
+    return millionthsTooLargeRefusal(text, QStringLiteral("Installments"), 6);
+}
 Money readAmount(const QString& text) {
-    return Money::fromPaise(leadingMillionths(text, 2) / 10000);
+    return Hundredths::leading(text).toMoney();
 }
 } // namespace
 
@@ -94,6 +102,8 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
                 a->setText(amountText(readAmount(a->text())));
         });
     }
+    for (QLineEdit* inst : {m_advanceInst, m_otherInst})
+        ui::refuseTypedText(inst, instalmentsRefusal);
     int row = 0;
     auto line = [&](const QString& label, QWidget* w) {
         eg->addWidget(new QLabel(label, m_entryFrame), row, 0);
@@ -250,6 +260,9 @@ bool frmPayments::save() {
     }
     if (!ui::amountBoxesWithinBound({m_advance, m_other}))
         return false;
+    for (QLineEdit* inst : {m_advanceInst, m_otherInst})
+        if (!ui::typedTextTaken(inst, instalmentsRefusal))
+            return false;
     AdvanceEntry e;
     e.sno = ui::comboKey(m_employee);
     e.date = m_date->date();

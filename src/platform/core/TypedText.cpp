@@ -2,6 +2,8 @@
 
 #include "platform/core/Figure.h"
 
+#include <algorithm>
+
 namespace telvo {
 
 namespace {
@@ -71,19 +73,32 @@ bool startsWithNumber(const QString& text) {
     return readFigure(text, 6, kLeading).beganWithNumber;
 }
 
-bool numberTooLarge(const QString& text) {
-    return readFigure(text, 0, kLeading).status == FigureStatus::TooLarge;
+int mostWholeDigits(int places) {
+    return std::min(kFigureDigits, 18 - std::clamp(places, 0, 6));
 }
 
-QString numberRefusal(const QString& text, const QString& what, bool allowNegative) {
+bool numberTooLarge(const QString& text, int places) {
+    if (readFigure(text, 0, kLeading).status == FigureStatus::TooLarge)
+        return true;
+    // The whole digits as typed, leading zeros aside: a figure with no more
+    // than mostWholeDigits of them fits its scale whatever its decimals.
+    QString digits = leadingDigits(text);
+    if (digits.startsWith(QLatin1Char('-')))
+        digits.remove(0, 1);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const qsizetype whole = point < 0 ? digits.size() : point;
+    return whole > mostWholeDigits(places);
+}
+
+QString numberRefusal(const QString& text, const QString& what, bool allowNegative, int places) {
     if (text.trimmed().isEmpty())
         return {};
     if (!startsWithNumber(text))
         return QStringLiteral("%1 must be a number: \"%2\" is not.").arg(what, text.trimmed());
-    if (numberTooLarge(text))
+    if (numberTooLarge(text, places))
         return QStringLiteral("%1 can have at most %2 digits before the point: \"%3\" has more.")
             .arg(what)
-            .arg(kFigureDigits)
+            .arg(mostWholeDigits(places))
             .arg(text.trimmed());
     if (!allowNegative && leadingDigits(text).startsWith(QLatin1Char('-')))
         return QStringLiteral("%1 cannot be negative.").arg(what);

@@ -34,9 +34,14 @@ bool startsWithNumber(const QString& text);
 // rather than stored as 0, and so is a number of more than 15 whole digits
 // (never cut to part of itself) and a negative number unless negatives are
 // allowed. `what` names the field.
-// Whether the number a text begins with has more whole digits than a figure holds.
-bool numberTooLarge(const QString& text);
-QString numberRefusal(const QString& text, const QString& what, bool allowNegative = false);
+// `places` is the scale the figure is then read at: a figure of 4 decimals
+// holds 14 whole digits, one of 6 decimals 12 (every figure within 64 bits).
+QString numberRefusal(const QString& text, const QString& what, bool allowNegative = false, int places = 0);
+// Whether the number a text begins with has more whole digits than a figure
+// of `places` decimals holds (15 up to 3 places, 18 less the places beyond).
+bool numberTooLarge(const QString& text, int places = 0);
+// Those whole digits.
+int mostWholeDigits(int places);
 // Hundredths shown as a plain number ("12.5", "0", "1500").
 QString hundredthsText(qint64 hundredths);
 // First letter of each word capital, the rest small; the text trimmed.
@@ -51,6 +56,7 @@ using telvo::isNumberText;
 using telvo::leadingHundredths;
 using telvo::leadingNumber;
 using telvo::leadingNumberText;
+using telvo::mostWholeDigits;
 using telvo::numberRefusal;
 using telvo::numberTooLarge;
 using telvo::properCase;

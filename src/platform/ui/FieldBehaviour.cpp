@@ -437,6 +437,29 @@ void refuseAmountPastBound(QLineEdit* box) {
         });
 }
 
+void refuseTypedText(QLineEdit* box, TextRefusal refusal) {
+    if (!box || !refusal)
+        return;
+    refuseLeaving(
+        box, [box, refusal](QWidget*) { return !refusal(box->text()).isEmpty(); },
+        [box, refusal] {
+            if (const QString why = refusal(box->text()); !why.isEmpty())
+                messages().show(why, QString(), MessageService::Icon::Warning);
+        });
+}
+
+bool typedTextTaken(QLineEdit* box, const TextRefusal& refusal) {
+    if (!box || !refusal)
+        return true;
+    const QString why = refusal(box->text());
+    if (why.isEmpty())
+        return true;
+    messages().show(why, QString(), MessageService::Icon::Warning);
+    if (box->isVisible())
+        box->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void installAmountBox(QLineEdit* box, bool withFilterKey) {
     if (!box)
         return;

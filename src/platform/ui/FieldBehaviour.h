@@ -72,6 +72,15 @@ bool validateFormNoCombos(QWidget* form);
 // message comes once the focus has settled on the next widget.
 void refuseLeaving(QWidget* field, std::function<bool(QWidget* next)> refused, std::function<void()> tell);
 
+// Why a typed text is refused (a message), or "" when it is taken.
+using TextRefusal = std::function<QString(const QString& text)>;
+// A box that may not be left holding a text `refusal` refuses (a figure too
+// large to read, say): the message tells why, the text stays as typed.
+void refuseTypedText(QLineEdit* box, TextRefusal refusal);
+// The same check at a save: the first refusal of `box`'s text shown, with the
+// focus put on the box; true when the text is taken.
+bool typedTextTaken(QLineEdit* box, const TextRefusal& refusal);
+
 // A choice that must be made before the focus may leave its box (a list, a
 // pick list, a text box): when the focus leaves the field by the user's move
 // (Tab, a click elsewhere) while `chosen` answers false, " Choice is Must " is
