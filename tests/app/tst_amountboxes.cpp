@@ -22,6 +22,10 @@
 #include "hr/payroll/PayrollStore.h"
 #include "hr/payroll/frmPayGeneration.h"
 #include "hr/payroll/frmPayments.h"
+#include "inventory/InventoryFixture.h"
+#include "inventory/PurchaseEntries.h"
+#include "inventory/Refusal.h"
+#include "inventory/frmPurchaseEntry.h"
 #include "library/AccessionRegister.h"
 #include "library/AccessionRegisterScreen.h"
 #include "library/BookBankScreen.h"
@@ -657,6 +661,9 @@ struct AmountRow {
     QString table, column; // where the writer stores it
     // Puts the text into the box and saves at once, without leaving it (Alt+S).
     std::function<void(QWidget*, const QString&)> saveWith = {};
+    // The stored units of one paisa (a rate of the stores is kept in
+    // ten-thousandths of a rupee).
+    qint64 unitsPerPaisa = 1;
 };
 
 void pick(QWidget* w, const char* list, const QString& text) {
@@ -894,6 +901,91 @@ QList<AmountRow> amountRows(HrFixture& fx) {
 
 } // namespace staff
 
+// The stores' screens: the rate of a line typed over in place, and the writer
+// that stores the line.
+namespace stock {
+
+namespace inv = telvo::inventory;
+using staff::AmountRow;
+using staff::Typed;
+
+void seedStores() {
+    test::inventory::seedMasters();
+    test::inventory::putSupplier(57, QStringLiteral("PAPER MART"));
+    test::inventory::putItem(1, QStringLiteral("PEN"), 1);
+    session().currentFirmId = 1;
+    session().firmScopeMode = 1;
+}
+
+inv::Decimal4 rateOf(Money m) {
+    return *inv::Decimal4::parse(m.toString());
+}
+
+// A bill of PAPER MART begun, PEN chosen and a line of 1 at 5 inserted.
+std::unique_ptr<QWidget> openBill() {
+    seedStores();
+    auto s = std::make_unique<inv::frmStockPurchase>();
+    staff::activate(s.get());
+    s->clickAdd();
+    s->pickSupplier(57);
+    child<QLineEdit>(s.get(), "txtInvoiceNo")->setText(QStringLiteral("B-1"));
+    s->pickItem(1);
+    s->setLineFields(QStringLiteral("1"), QString(), QStringLiteral("5"), QString());
+    answer({MessageService::Answer::No});
+    if (!s->insertLine())
+        qFatal("the line of 1 at 5 was not inserted");
+    return s;
+}
+
+// (The writers run after the screen's row: the stores are seeded.)
+QString writeBill(Money rate) {
+    inv::PurchaseEntry e;
+    e.vendorId = 57;
+    e.vendorName = QStringLiteral("PAPER MART");
+    e.invoiceNo = QStringLiteral("B-2");
+    e.invoiceDate = QDate(2026, 4, 10);
+    inv::PurchaseLine l;
+    l.itemId = 1;
+    l.quantity = l.issue = test::inventory::qty("1");
+    l.rate = rateOf(rate);
+    e.lines << l;
+    e.bill.total = e.net = l.amountWithVat();
+    try {
+        inv::PurchaseEntries().save(std::nullopt, 1, e);
+    } catch (const inv::Refusal& r) {
+        return r.text();
+    }
+    return {};
+}
+
+constexpr int kRateColumn = 8; // the RATE column of a purchase's lines
+
+QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
+    QList<AmountRow> rows;
+    AmountRow rateCell{QStringLiteral("frmPurchaseEntry"),
+                       QStringLiteral("vsFlexDetails RATE"),
+                       QStringLiteral("PurchaseEntries"),
+                       [] { return openBill(); },
+                       [&fx](QWidget* w, const QString& text) {
+                           auto* s = static_cast<inv::frmStockPurchase*>(w);
+                           const size_t before = fx.shown().shown.size();
+                           Typed t;
+                           if (!s->cellEditing()->typeInto(0, kRateColumn, text) &&
+                               fx.shown().shown.size() > before)
+                               t.message = fx.shown().last()->text;
+                           t.holds = ui::gridText(s->grid(), 0, kRateColumn);
+                           return t;
+                       },
+                       writeBill,
+                       QStringLiteral("STN_DETAIL"),
+                       QStringLiteral("RATE")};
+    rateCell.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    rows << rateCell;
+    return rows;
+}
+
+} // namespace stock
+
 const QString kOnePaisaPast = QStringLiteral("100000000.01");
 const QString kSixteenDigits = QStringLiteral("1234567890123456");
 const QString kTwentyOneDigits = QStringLiteral("123456789012345678901");
@@ -973,6 +1065,53 @@ private slots:
         QVERIFY2(refusal.contains(QStringLiteral("not saved")) ||
                      refusal.contains(QStringLiteral("Nothing was saved")),
                  qPrintable(refusal));
+        QCOMPARE(staff::count(row.table, past, b), 0);
+        QCOMPARE(staff::count(row.table), stored);
+        QCOMPARE(staff::count(QStringLiteral("TRANSECTION_MASTER")), posted);
+    }
+
+    void everyStockBox_data() {
+        QTest::addColumn<int>("at");
+        const QList<staff::AmountRow> rows = stock::amountRows(staffFx);
+        for (int i = 0; i < rows.size(); ++i)
+            QTest::newRow(qPrintable(rows[i].screen + QLatin1Char(' ') + rows[i].box + QStringLiteral(", ") +
+                                     rows[i].writer))
+                << i;
+    }
+    // A rate of the stores: the bound taken where typed; one paisa past it, a
+    // 16- and a 21-digit text refused there with the one message, the box or
+    // cell never holding a figure cut to fit; the writer stores the bound and
+    // refuses one paisa past it by the line's name, nothing of it stored.
+    void everyStockBox() {
+        QFETCH(int, at);
+        staffFx.start();
+        const StaffScreensStopped stopped{staffFx};
+        const staff::AmountRow row = stock::amountRows(staffFx).at(at);
+        const QString bound = amountBoundMessage();
+        const QVariantMap b{{QStringLiteral(":b"), kLargestAmount.paise() * row.unitsPerPaisa}};
+        const QString past = row.column + QStringLiteral(" > :b");
+        {
+            std::unique_ptr<QWidget> screen = row.open();
+            if (QTest::currentTestFailed())
+                return;
+            const staff::Typed taken = row.type(screen.get(), QStringLiteral("100000000"));
+            QCOMPARE(taken.message, QString());
+            QCOMPARE(taken.holds, QStringLiteral("100000000"));
+            for (const QString& text : {kOnePaisaPast, kSixteenDigits, kTwentyOneDigits}) {
+                const staff::Typed refused = row.type(screen.get(), text);
+                QVERIFY2(refused.message == bound, qPrintable(text + QStringLiteral(": ") + refused.message));
+                QVERIFY2(refused.holds == text || refused.holds == QStringLiteral("100000000"),
+                         qPrintable(text + QStringLiteral(" holds ") + refused.holds));
+            }
+        }
+        QCOMPARE(staff::count(row.table), 0);
+        QCOMPARE(row.write(kLargestAmount), QString());
+        QCOMPARE(staff::count(row.table, row.column + QStringLiteral(" = :b"), b), 1);
+        const int stored = staff::count(row.table);
+        const int posted = staff::count(QStringLiteral("TRANSECTION_MASTER"));
+        const QString refusal = row.write(kLargestAmount + Money::fromPaise(1));
+        QCOMPARE(refusal, QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
+                                         "rupees. An amount can be at most 10,00,00,000.00 rupees."));
         QCOMPARE(staff::count(row.table, past, b), 0);
         QCOMPARE(staff::count(row.table), stored);
         QCOMPARE(staff::count(QStringLiteral("TRANSECTION_MASTER")), posted);
