@@ -23,6 +23,7 @@
 #include "hr/payroll/frmPayGeneration.h"
 #include "hr/payroll/frmPayments.h"
 #include "inventory/InventoryFixture.h"
+#include "inventory/IssueSlipScreen.h"
 #include "inventory/PurchaseEntries.h"
 #include "inventory/Refusal.h"
 #include "inventory/frmPurchaseEntry.h"
@@ -960,6 +961,45 @@ QString writeBill(Money rate) {
 
 constexpr int kRateColumn = 8; // the RATE column of a purchase's lines
 
+// A staff slip begun with a line of PEN, 1 at 5.
+std::unique_ptr<QWidget> openSlip() {
+    seedStores();
+    auto s = std::make_unique<inv::frmGatePass>();
+    staff::activate(s.get());
+    s->clickAdd();
+    s->pickItem(1);
+    s->setLineFields(QStringLiteral("1"), QString(), QString(), QStringLiteral("5"), QString());
+    answer({MessageService::Answer::No});
+    if (!s->insertLine())
+        qFatal("the line of 1 at 5 was not inserted");
+    return s;
+}
+
+QString writeSlip(Money rate) {
+    inv::IssueSlip s = test::inventory::staffSlipOfTwo();
+    s.lines[0].quantity = test::inventory::qty("1");
+    s.lines[0].rate = rateOf(rate);
+    s.bill.total = inv::IssueSlips::total(s.lines);
+    s.net = inv::NetRule::net(s.bill);
+    try {
+        inv::IssueSlips().save(std::nullopt, 1, s);
+    } catch (const inv::Refusal& r) {
+        return r.text();
+    }
+    return {};
+}
+
+// The rate cell of a screen's lines grid, typed over in place.
+Typed typeIntoRateCell(test::hr::HrFixture& fx, ui::GridCellEditing* editing, QTableWidget* grid, int column,
+                       const QString& text) {
+    const size_t before = fx.shown().shown.size();
+    Typed t;
+    if (!editing->typeInto(0, column, text) && fx.shown().shown.size() > before)
+        t.message = fx.shown().last()->text;
+    t.holds = ui::gridText(grid, 0, column);
+    return t;
+}
+
 QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
     QList<AmountRow> rows;
     AmountRow rateCell{QStringLiteral("frmPurchaseEntry"),
@@ -968,19 +1008,27 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        [] { return openBill(); },
                        [&fx](QWidget* w, const QString& text) {
                            auto* s = static_cast<inv::frmStockPurchase*>(w);
-                           const size_t before = fx.shown().shown.size();
-                           Typed t;
-                           if (!s->cellEditing()->typeInto(0, kRateColumn, text) &&
-                               fx.shown().shown.size() > before)
-                               t.message = fx.shown().last()->text;
-                           t.holds = ui::gridText(s->grid(), 0, kRateColumn);
-                           return t;
+                           return typeIntoRateCell(fx, s->cellEditing(), s->grid(), kRateColumn, text);
                        },
                        writeBill,
                        QStringLiteral("STN_DETAIL"),
                        QStringLiteral("RATE")};
     rateCell.unitsPerPaisa = inv::Decimal4::kScale / 100;
     rows << rateCell;
+    AmountRow slipRate{QStringLiteral("frmGatePass"),
+                       QStringLiteral("vsFlexDetails RATE"),
+                       QStringLiteral("IssueSlips"),
+                       openSlip,
+                       [&fx](QWidget* w, const QString& text) {
+                           auto* s = static_cast<inv::frmGatePass*>(w);
+                           return typeIntoRateCell(fx, s->cellEditing(), s->grid(),
+                                                   inv::IssueSlipScreen::ColRate, text);
+                       },
+                       writeSlip,
+                       QStringLiteral("GATE_PASS_DETAIL"),
+                       QStringLiteral("RATE")};
+    slipRate.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    rows << slipRate;
     return rows;
 }
 
