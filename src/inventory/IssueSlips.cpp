@@ -123,6 +123,8 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
         header[QStringLiteral("SEM_ID")] = key(s.semId);
         break;
     }
+    // The bill's own figures within the amount bound, as its lines are.
+    refuseBillPastBound(s.bill, s.net, QStringLiteral("Item Issue..."));
     QList<QVariantMap> lines;
     for (const IssueLine& l : s.lines) {
         if (l.itemId <= 0)

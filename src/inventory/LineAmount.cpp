@@ -39,4 +39,15 @@ void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal
     throw Refusal(lineBoundRefusal(item, quantity, rate, amounts), title);
 }
 
+void refuseBillPastBound(const BillFigures& bill, Money net, const QString& title) {
+    const std::pair<const char*, Money> figures[] = {{"total", bill.total},     {"discount", bill.discount},
+                                                     {"freight", bill.freight}, {"labour", bill.labour},
+                                                     {"petrol", bill.petrol},   {"net", net}};
+    for (const auto& [what, amount] : figures)
+        if (!withinAmountBound(amount))
+            throw Refusal(QStringLiteral("The bill's %1 can be at most %2 rupees.")
+                              .arg(QLatin1String(what), largestAmountText()),
+                          title);
+}
+
 } // namespace telvo::inventory

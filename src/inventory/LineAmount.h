@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/Decimal4.h"
+#include "inventory/NetRule.h"
 #include "platform/db/Db.h"
 
 #include <QList>
@@ -24,5 +25,11 @@ QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
 // named by `name` or, when the line carries none, by its name in the item master.
 void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal4 quantity, Decimal4 rate,
                          const std::function<QList<Money>()>& amounts, const QString& title);
+
+// The writers' check of a bill's own figures (total, discount, freight, labour,
+// petrol and the net): each within the amount bound, or a Refusal (under
+// `title`) naming the figure: "The bill's discount can be at most
+// 10,00,00,000.00 rupees."
+void refuseBillPastBound(const BillFigures& bill, Money net, const QString& title);
 
 } // namespace telvo::inventory

@@ -118,6 +118,8 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
                        {QStringLiteral("PETROL_TOTAL"), e.bill.petrol.toVariant()},
                        {QStringLiteral("BILL_NET"), e.net.toVariant()},
                        {QStringLiteral("USER_ID"), session().currentUserId}};
+    // The bill's own figures within the amount bound, as its lines are.
+    refuseBillPastBound(e.bill, e.net, QStringLiteral("Purchase..."));
     QList<QVariantMap> lines;
     QList<PurchaseLine> taken;
     for (const PurchaseLine& l : e.lines) {

@@ -8,6 +8,7 @@
 #include "inventory/PurchaseReports.h"
 #include "inventory/Refusal.h"
 #include "inventory/StockFigure.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
@@ -23,6 +24,8 @@ class TestPurchaseEntries : public QObject {
 
 private slots:
     void directPurchase();
+    void billFiguresPastTheBound_data();
+    void billFiguresPastTheBound();
     void receiptAgainstOrder();
     void concurrentChangesAndDeletes();
     void receiptsRaceOrderChangesAndDeletes();
@@ -186,6 +189,47 @@ void TestPurchaseEntries::directPurchase() {
              0);
     QCOMPARE(count(QStringLiteral("TRANSECTION_MASTER"), QStringLiteral("VOUCHER_NO_TXT = 'V-9/SCH'")), 1);
     expectSound(test::integrity::unbalancedPostings(t.db()));
+}
+
+void TestPurchaseEntries::billFiguresPastTheBound_data() {
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<bool>("taken");
+    for (const char* f : {"discount", "freight", "labour", "petrol", "total", "net"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 at the bound").arg(QLatin1String(f)))) << f << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 a paisa past").arg(QLatin1String(f)))) << f << false;
+    }
+}
+
+// Each of a bill's own figures lies within the amount bound, as its lines do:
+// one a paisa past is refused by name and nothing of the entry is written.
+void TestPurchaseEntries::billFiguresPastTheBound() {
+    QFETCH(QString, figure);
+    QFETCH(bool, taken);
+    test::TestDb t;
+    seed();
+    session().currentUserId = QStringLiteral("7");
+    PurchaseEntry e = bill({line(3, "1", "0", "1", "0")}, "0", "0", "0");
+    const Money amount = taken ? kLargestAmount : kLargestAmount + Money::fromPaise(1);
+    Money* const target = figure == QLatin1String("discount")  ? &e.bill.discount
+                          : figure == QLatin1String("freight") ? &e.bill.freight
+                          : figure == QLatin1String("labour")  ? &e.bill.labour
+                          : figure == QLatin1String("petrol")  ? &e.bill.petrol
+                          : figure == QLatin1String("total")   ? &e.bill.total
+                                                               : &e.net;
+    *target = amount;
+    if (figure != QLatin1String("net"))
+        e.net = Money::fromPaise(100); // the net box typed over, so that only the figure is past
+    const qint64 before = value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toLongLong();
+    try {
+        PurchaseEntries().save(std::nullopt, 1, e);
+        QVERIFY2(taken, "a bill figure past the bound was saved");
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toLongLong(), before + 1);
+    } catch (const Refusal& r) {
+        QVERIFY2(!taken, qPrintable(r.text()));
+        QCOMPARE(r.text(),
+                 QStringLiteral("The bill's %1 can be at most 10,00,00,000.00 rupees.").arg(figure));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toLongLong(), before);
+    }
 }
 
 void TestPurchaseEntries::receiptAgainstOrder() {
