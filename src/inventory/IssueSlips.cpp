@@ -123,8 +123,6 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
         header[QStringLiteral("SEM_ID")] = key(s.semId);
         break;
     }
-    // The bill's own figures within the amount bound, as its lines are.
-    refuseBillPastBound(s.bill, s.net, QStringLiteral("Item Issue..."));
     QList<QVariantMap> lines;
     for (const IssueLine& l : s.lines) {
         if (l.itemId <= 0)
@@ -151,6 +149,8 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
                              {QStringLiteral("VAT_AMOUNT"), l.amountWithVat().toVariant()},
                              {QStringLiteral("USER_ID"), session().currentUserId}};
     }
+    // The bill's own figures within the amount bound, as its lines are.
+    refuseBillPastBound(s.bill, s.net, QStringLiteral("Item Issue..."));
     return StockDocumentWriter(seriesOf(s.kind), m_db).save(slipId, firmId, header, lines);
 }
 

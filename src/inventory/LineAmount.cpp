@@ -45,8 +45,8 @@ void refuseBillPastBound(const BillFigures& bill, Money net, const QString& titl
                                                      {"petrol", bill.petrol},   {"net", net}};
     for (const auto& [what, amount] : figures)
         if (!withinAmountBound(amount))
-            throw Refusal(QStringLiteral("The bill's %1 can be at most %2 rupees.")
-                              .arg(QLatin1String(what), largestAmountText()),
+            throw Refusal(QStringLiteral("The bill's %1 is past the amount bound. %2")
+                              .arg(QLatin1String(what), amountBoundMessage()),
                           title);
 }
 

@@ -28,8 +28,9 @@ void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal
 
 // The writers' check of a bill's own figures (total, discount, freight, labour,
 // petrol and the net): each within the amount bound, or a Refusal (under
-// `title`) naming the figure: "The bill's discount can be at most
-// 10,00,00,000.00 rupees."
+// `title`) naming the figure: "The bill's discount is past the amount bound.
+// An amount can be at most 10,00,00,000.00 rupees." Writers check it after
+// their lines, so a line past the bound is named first.
 void refuseBillPastBound(const BillFigures& bill, Money net, const QString& title);
 
 } // namespace telvo::inventory

@@ -118,8 +118,6 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
                        {QStringLiteral("PETROL_TOTAL"), e.bill.petrol.toVariant()},
                        {QStringLiteral("BILL_NET"), e.net.toVariant()},
                        {QStringLiteral("USER_ID"), session().currentUserId}};
-    // The bill's own figures within the amount bound, as its lines are.
-    refuseBillPastBound(e.bill, e.net, QStringLiteral("Purchase..."));
     QList<QVariantMap> lines;
     QList<PurchaseLine> taken;
     for (const PurchaseLine& l : e.lines) {
@@ -144,6 +142,8 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
                              {QStringLiteral("VAT_AMOUNT"), l.amountWithVat().toVariant()},
                              {QStringLiteral("USER_ID"), session().currentUserId}};
     }
+    // The bill's own figures within the amount bound, as its lines are.
+    refuseBillPastBound(e.bill, e.net, QStringLiteral("Purchase..."));
     const bool fromOrder = !entryId && e.orderId.has_value();
     return db::withRetry(m_db, [&]() -> SavedDocument {
         // The order first, then the entry (in the writer), then lines and postings.

@@ -226,8 +226,11 @@ void TestPurchaseEntries::billFiguresPastTheBound() {
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toLongLong(), before + 1);
     } catch (const Refusal& r) {
         QVERIFY2(!taken, qPrintable(r.text()));
-        QCOMPARE(r.text(),
-                 QStringLiteral("The bill's %1 can be at most 10,00,00,000.00 rupees.").arg(figure));
+        QCOMPARE(
+            r.text(),
+            QStringLiteral(
+                "The bill's %1 is past the amount bound. An amount can be at most 10,00,00,000.00 rupees.")
+                .arg(figure));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER")).toLongLong(), before);
     }
 }
