@@ -665,6 +665,9 @@ struct AmountRow {
     // The stored units of one paisa (a rate of the stores is kept in
     // ten-thousandths of a rupee).
     qint64 unitsPerPaisa = 1;
+    // The writer's refusal of one paisa past the bound, word for word; empty:
+    // one that names the bound and says nothing was saved.
+    QString writerRefusal = {};
 };
 
 void pick(QWidget* w, const char* list, const QString& text) {
@@ -1014,6 +1017,8 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        QStringLiteral("STN_DETAIL"),
                        QStringLiteral("RATE")};
     rateCell.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    rateCell.writerRefusal = QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
+                                            "rupees. An amount can be at most 10,00,00,000.00 rupees.");
     rows << rateCell;
     AmountRow slipRate{QStringLiteral("frmGatePass"),
                        QStringLiteral("vsFlexDetails RATE"),
@@ -1028,6 +1033,8 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        QStringLiteral("GATE_PASS_DETAIL"),
                        QStringLiteral("RATE")};
     slipRate.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    slipRate.writerRefusal = QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
+                                            "rupees. An amount can be at most 10,00,00,000.00 rupees.");
     rows << slipRate;
     return rows;
 }
@@ -1070,7 +1077,33 @@ private slots:
         QFETCH(int, at);
         staffFx.start();
         const StaffScreensStopped stopped{staffFx};
-        const staff::AmountRow row = staff::amountRows(staffFx).at(at);
+        checkRow(staff::amountRows(staffFx).at(at));
+    }
+
+    void everyStockBox_data() {
+        QTest::addColumn<int>("at");
+        const QList<staff::AmountRow> rows = stock::amountRows(staffFx);
+        for (int i = 0; i < rows.size(); ++i)
+            QTest::newRow(qPrintable(rows[i].screen + QLatin1Char(' ') + rows[i].box + QStringLiteral(", ") +
+                                     rows[i].writer))
+                << i;
+    }
+    // A rate of the stores, checked as the staff screens' amounts: its writer
+    // refuses one paisa past the bound by the line's name.
+    void everyStockBox() {
+        QFETCH(int, at);
+        staffFx.start();
+        const StaffScreensStopped stopped{staffFx};
+        checkRow(stock::amountRows(staffFx).at(at));
+    }
+
+private:
+    // One row: the bound taken where typed; one paisa past it, a 16- and a
+    // 21-digit text refused there with the one message, the box or cell never
+    // holding a figure cut to fit; saved at once without leaving the box,
+    // refused the same; the writer stores the bound itself and refuses one
+    // paisa past it with nothing of it stored (postings included).
+    void checkRow(const staff::AmountRow& row) {
         const QString bound = amountBoundMessage();
         {
             std::unique_ptr<QWidget> screen = row.open();
@@ -1099,7 +1132,7 @@ private slots:
         // The writer: the bound itself stored, one paisa past it refused with
         // nothing of it stored (the postings of a refused sheet neither).
         const QString past = row.column + QStringLiteral(" > :b");
-        const QVariantMap b{{QStringLiteral(":b"), kLargestAmount.paise()}};
+        const QVariantMap b{{QStringLiteral(":b"), kLargestAmount.paise() * row.unitsPerPaisa}};
         QCOMPARE(staff::count(row.table, past, b), 0);
         if (!row.write)
             return;
@@ -1108,63 +1141,21 @@ private slots:
         const int stored = staff::count(row.table);
         const int posted = staff::count(QStringLiteral("TRANSECTION_MASTER"));
         const QString refusal = row.write(kLargestAmount + Money::fromPaise(1));
-        QVERIFY2(refusal.contains(QStringLiteral("can be at most 10,00,00,000.00 rupees.")),
-                 qPrintable(refusal));
-        QVERIFY2(refusal.contains(QStringLiteral("not saved")) ||
-                     refusal.contains(QStringLiteral("Nothing was saved")),
-                 qPrintable(refusal));
-        QCOMPARE(staff::count(row.table, past, b), 0);
-        QCOMPARE(staff::count(row.table), stored);
-        QCOMPARE(staff::count(QStringLiteral("TRANSECTION_MASTER")), posted);
-    }
-
-    void everyStockBox_data() {
-        QTest::addColumn<int>("at");
-        const QList<staff::AmountRow> rows = stock::amountRows(staffFx);
-        for (int i = 0; i < rows.size(); ++i)
-            QTest::newRow(qPrintable(rows[i].screen + QLatin1Char(' ') + rows[i].box + QStringLiteral(", ") +
-                                     rows[i].writer))
-                << i;
-    }
-    // A rate of the stores: the bound taken where typed; one paisa past it, a
-    // 16- and a 21-digit text refused there with the one message, the box or
-    // cell never holding a figure cut to fit; the writer stores the bound and
-    // refuses one paisa past it by the line's name, nothing of it stored.
-    void everyStockBox() {
-        QFETCH(int, at);
-        staffFx.start();
-        const StaffScreensStopped stopped{staffFx};
-        const staff::AmountRow row = stock::amountRows(staffFx).at(at);
-        const QString bound = amountBoundMessage();
-        const QVariantMap b{{QStringLiteral(":b"), kLargestAmount.paise() * row.unitsPerPaisa}};
-        const QString past = row.column + QStringLiteral(" > :b");
-        {
-            std::unique_ptr<QWidget> screen = row.open();
-            if (QTest::currentTestFailed())
-                return;
-            const staff::Typed taken = row.type(screen.get(), QStringLiteral("100000000"));
-            QCOMPARE(taken.message, QString());
-            QCOMPARE(taken.holds, QStringLiteral("100000000"));
-            for (const QString& text : {kOnePaisaPast, kSixteenDigits, kTwentyOneDigits}) {
-                const staff::Typed refused = row.type(screen.get(), text);
-                QVERIFY2(refused.message == bound, qPrintable(text + QStringLiteral(": ") + refused.message));
-                QVERIFY2(refused.holds == text || refused.holds == QStringLiteral("100000000"),
-                         qPrintable(text + QStringLiteral(" holds ") + refused.holds));
-            }
+        if (!row.writerRefusal.isEmpty()) {
+            QCOMPARE(refusal, row.writerRefusal);
+        } else {
+            QVERIFY2(refusal.contains(QStringLiteral("can be at most 10,00,00,000.00 rupees.")),
+                     qPrintable(refusal));
+            QVERIFY2(refusal.contains(QStringLiteral("not saved")) ||
+                         refusal.contains(QStringLiteral("Nothing was saved")),
+                     qPrintable(refusal));
         }
-        QCOMPARE(staff::count(row.table), 0);
-        QCOMPARE(row.write(kLargestAmount), QString());
-        QCOMPARE(staff::count(row.table, row.column + QStringLiteral(" = :b"), b), 1);
-        const int stored = staff::count(row.table);
-        const int posted = staff::count(QStringLiteral("TRANSECTION_MASTER"));
-        const QString refusal = row.write(kLargestAmount + Money::fromPaise(1));
-        QCOMPARE(refusal, QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
-                                         "rupees. An amount can be at most 10,00,00,000.00 rupees."));
         QCOMPARE(staff::count(row.table, past, b), 0);
         QCOMPARE(staff::count(row.table), stored);
         QCOMPARE(staff::count(QStringLiteral("TRANSECTION_MASTER")), posted);
     }
 
+private slots:
     void everyBox_data() {
         QTest::addColumn<int>("row");
         const QList<AmountBox> all = rows();
