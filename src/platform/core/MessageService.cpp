@@ -47,14 +47,11 @@ void setShownCheck(ShownCheck check) {
 }
 
 QString engineWordIn(const QString& text) {
-    static const char* const words[] = {"constraint",    "FOREIGN KEY", "UNIQUE",
-                                        "duplicate key", "violates",    "out of range"};
+    // A broken rule, and a value of the wrong kind, as PostgreSQL and SQLite refuse them.
+    static const char* const words[] = {"constraint",           "FOREIGN KEY",      "UNIQUE",
+                                        "duplicate key",        "violates",         "out of range",
+                                        "invalid input syntax", "datatype mismatch"};
     for (const char* w : words)
-        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return QLatin1String(w);
-    // A value of the wrong kind, as PostgreSQL and SQLite refuse it.
-    static const char* const valueWords[] = {"invalid input syntax", "datatype mismatch"};
-    for (const char* w : valueWords)
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
             return QLatin1String(w);
     // The client library's and the engines' words for a connection gone or
