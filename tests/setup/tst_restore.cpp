@@ -88,9 +88,11 @@ Held readBackup(const QString& path) {
     QString producer, written, source;
     in >> magic >> version >> producer >> written >> source >> files;
     for (quint32 i = 0; i < files; ++i) {
-        QString name;
+        QString name, appliedOn;
         QStringList statements;
         in >> name >> statements;
+        if (version >= 3) // the time each was applied
+            in >> appliedOn;
         out.files << name;
     }
     in >> tables;
