@@ -7,6 +7,7 @@
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/FirstInstallation.h"
+#include "setup/clsBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,11 +38,24 @@ void reportHeldSchema(const QStringList& held) {
                     QStringLiteral("Database Check"), MessageService::Icon::Warning);
 }
 
-bool databaseMissing() {
-    return hooks().databaseMissing ? hooks().databaseMissing() : setup::databaseMissing();
+bool newInstallation() {
+    return hooks().newInstallation ? hooks().newInstallation() : setup::firstInstallationNeeded();
 }
 bool restoreDatabase() {
     return hooks().restore ? hooks().restore() : setup::restoreFirstInstallation(nullptr);
+}
+
+// What a restore ended half-way left beside the database (a work file, a
+// database being loaded) goes at the start; a failure here is logged and
+// the start goes on.
+void removeAbandonedRestores(db::Db& d) {
+    const db::ConnectionSettings& s = d.settings();
+    try {
+        setup::removeAbandonedRestores(d, d.dialect().isSqlite() ? s.sqliteFile : s.databaseName);
+    } catch (const db::DbError& e) {
+        appendErrorLog(e.number(), e.engineText().isEmpty() ? e.description() : e.engineText(),
+                       QStringLiteral("Restore leftovers"));
+    }
 }
 
 void showConnectFailure(qint32 number) {
@@ -82,9 +96,10 @@ void connectDatabase() {
     for (;;) {
         try {
             session().databaseServer = readServerName();
-            // A missing embedded database would be created empty by opening it,
-            // so the first installation is offered before the first open too.
-            if (databaseMissing()) {
+            // A database missing, empty or without any user is a first
+            // installation (a missing embedded one would be created empty by
+            // opening it, so it is asked before the first open).
+            if (newInstallation()) {
                 if (restored || !restoreDatabase())
                     endProgram(1);
                 restored = true;
@@ -94,10 +109,11 @@ void connectDatabase() {
             db::SchemaRunner schema(db::Db::main());
             schema.migrate();
             reportHeldSchema(schema.held());
+            removeAbandonedRestores(db::Db::main());
             return;
         } catch (const db::DbError& e) {
             if (e.number() == err::CannotConnect && !db::Db::main().isOpen() && !restored &&
-                databaseMissing()) {
+                newInstallation()) {
                 // A new installation: create the database, then connect again.
                 if (!restoreDatabase())
                     endProgram(1);

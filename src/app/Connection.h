@@ -13,18 +13,21 @@ namespace telvo::app {
 QString readServerName();
 
 // Opens the program's one connection (ConnectDatabase). When the configured
-// database does not exist yet, the first-installation window creates it and
-// the whole step runs again; a refused login or an unreachable server shows
+// database does not exist yet, or holds none of the program's tables, or
+// holds them without any user, the first-installation window installs it
+// (the schema, the seed rows, the first user and the password key) and the
+// whole step runs again; a refused login or an unreachable server shows
 // "SQL Server Does Not Exist or Not Connected. Please Check !!!" under the
 // error number and ends the program; any other failure shows its description
 // under "Error Prompt=<n>" and ends the program too, since nothing can work
-// without the connection. Afterwards the schema is brought up to date.
+// without the connection. Afterwards the schema is brought up to date and
+// what restores ended half-way left behind is removed.
 void connectDatabase();
 
 // The hooks of the first installation, replaceable by tests.
 struct FirstInstallationHooks {
-    std::function<bool()> databaseMissing;
-    std::function<bool()> restore; // true when the database now exists
+    std::function<bool()> newInstallation; // the database is missing, empty or without any user
+    std::function<bool()> restore;         // true when the database now exists
 };
 void setFirstInstallationHooks(FirstInstallationHooks hooks);
 

@@ -31,8 +31,11 @@ QString quotedColumns(const QStringList& columns) {
 
 constexpr quint32 kMagic = 0x544C5642;   // "TLVB"
 constexpr quint32 kTrailer = 0x454E4421; // "END!"
-// Version 2 ends with the SHA-256 of every byte before it; version 1 had none.
-constexpr quint32 kVersion = 2;
+// Version 3 gives each schema file the time it was applied to the database;
+// version 2 did not; version 1 did not end with the SHA-256 of every byte
+// before it either.
+constexpr quint32 kVersion = 3;
+constexpr quint32 kVersionWithoutStamps = 2;
 constexpr quint32 kVersionWithoutChecksum = 1;
 constexpr qint64 kDigestSize = 32;
 constexpr auto kStreamVersion = QDataStream::Qt_6_0;
@@ -223,14 +226,19 @@ private:
     int m_last = 0;
 };
 
-// The schema files applied to a database, in the order they were applied.
-QStringList appliedFiles(db::Db& db) {
-    QStringList names;
-    db::SqlQuery q(db, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
+// The schema files applied to a database, in the order they were applied,
+// each with the time it was applied (a null text when not known).
+struct Applied {
+    QString name;
+    QString on;
+};
+QList<Applied> appliedFiles(db::Db& db) {
+    QList<Applied> out;
+    db::SqlQuery q(db, QStringLiteral("SELECT FILE_NAME, APPLIED_ON FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
     q.exec();
     while (q.next())
-        names << q.value(0).toString();
-    return names;
+        out.push_back({q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString()});
+    return out;
 }
 
 // The kind of value a column takes, read from the types the schema declared
@@ -402,8 +410,14 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
     return r.value;
 }
 
-// A row the database refused although its values fit their columns, in words.
+// A row the database refused although its values fit their columns, in
+// words: only when it refused a value of the row. A failure of the database's
+// own (its disk full, read-only, the connection lost, another workstation's
+// lock) is no fault of the backup and goes on as it is, for the restore to
+// say in its own words.
 [[noreturn]] void refuseRow(const db::DbError& e, const QString& table, qint64 row) {
+    if (!e.refusesValue())
+        throw e;
     QString what;
     if (e.number() == db::kDbValueTooLong)
         what = QStringLiteral("a text longer than its column allows");
@@ -443,7 +457,9 @@ QString ident(const QString& name) {
            QLatin1Char('"');
 }
 
-std::vector<SetAside> takeReferencesOff(db::Db& db) {
+// Those of the tables `tables` (upper case), the tables the restore made:
+// a database it loads in place may hold other tables beside.
+std::vector<SetAside> takeReferencesOff(db::Db& db, const QStringList& tables) {
     std::vector<SetAside> out;
     {
         db::SqlQuery q(
@@ -458,9 +474,10 @@ std::vector<SetAside> takeReferencesOff(db::Db& db) {
                     "WHERE k.contype = 'f' AND s.nspname = current_schema() ORDER BY t.relname, k.conname"));
         q.exec();
         while (q.next())
-            out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                           q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
-                           q.value(5).toString().split(QLatin1Char(','))});
+            if (tables.contains(q.value(0).toString().toUpper()))
+                out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
+                               q.value(5).toString().split(QLatin1Char(','))});
     }
     for (const SetAside& r : out)
         db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(ident(r.table), ident(r.name)));
@@ -523,7 +540,7 @@ bool verifyBackupFile(const QString& path) {
         refuse(QStringLiteral("it is not a Telvo backup file"));
     if (version == kVersionWithoutChecksum)
         return false; // an earlier backup: its end mark and structure are checked while reading
-    if (version != kVersion)
+    if (version != kVersion && version != kVersionWithoutStamps)
         refuse(QStringLiteral("it was written by a later version of the program"));
     const qint64 size = file.size();
     const QString damaged = QStringLiteral("it is damaged or cut off (its checksum does not match)");
@@ -560,8 +577,9 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     } endSnapshot{db};
 
     QList<BackupSchemaFile> files;
-    for (const QString& name : appliedFiles(db))
-        files << compiledSchemaFile(name);
+    const QList<Applied> applied = appliedFiles(db);
+    for (const Applied& a : applied)
+        files << compiledSchemaFile(a.name);
 
     // The tables the schema created that the database still holds, with their columns.
     std::map<QString, QString> liveNames; // upper-case name -> name as the database gives it
@@ -603,8 +621,8 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         << QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
         << (db.dialect().isPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     out << quint32(files.size());
-    for (const BackupSchemaFile& f : files)
-        out << f.name << f.statements;
+    for (int i = 0; i < files.size(); ++i)
+        out << files[i].name << files[i].statements << applied[i].on;
 
     if (progress)
         progress(QString(), 0);
@@ -662,10 +680,11 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     in >> magic >> version;
     if (magic != kMagic)
         refuse(QStringLiteral("it is not a Telvo backup file"));
-    if (version != kVersion && version != kVersionWithoutChecksum)
+    if (version != kVersion && version != kVersionWithoutStamps && version != kVersionWithoutChecksum)
         refuse(QStringLiteral("it was written by a later version of the program"));
     in >> producer >> written >> source;
     checkStream(in);
+    const bool stamped = version == kVersion;
 
     // The definitions come from the program itself, never from the file, so a
     // backup cannot bring statements of its own; a file naming a schema file
@@ -674,15 +693,19 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     in >> fileCount;
     checkStream(in);
     QList<BackupSchemaFile> files;
+    QStringList appliedOn; // as the backup holds them: null where it holds none
     for (quint32 i = 0; i < fileCount; ++i) {
-        QString name;
+        QString name, on;
         QStringList statements;
         in >> name >> statements;
+        if (stamped)
+            in >> on;
         checkStream(in);
         if (!db::SchemaRunner::files().contains(name))
             refuse(QStringLiteral("it names the schema file %1, which this program does not know")
                        .arg(name.left(60)));
         files << compiledSchemaFile(name);
+        appliedOn << on;
     }
     // References added after their tables are added after the rows too: a
     // table's rows may arrive before those of a table it refers to; one taken
@@ -697,25 +720,32 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
                 else
                     db.exec(st);
             }
+    // Only the tables that the definitions created receive rows.
+    QStringList known;
+    for (const QString& t : createdTables(files))
+        known << t.toUpper();
+
     // The rows come back as they were, those pointing nowhere included: the
     // references of the new tables stand aside for the load (SQLite: the
     // caller's connection has its foreign keys off).
-    const std::vector<SetAside> setAside = postgres ? takeReferencesOff(db) : std::vector<SetAside>{};
+    const std::vector<SetAside> setAside = postgres ? takeReferencesOff(db, known) : std::vector<SetAside>{};
 
+    // The schema files as applied when the backup was made: the times the
+    // backup holds (none in a backup of an earlier format: not known).
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
                            "APPLIED_ON VARCHAR(30))"));
     {
         db::SqlQuery ins(db,
                          QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));
-        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-        for (const BackupSchemaFile& f : files)
-            ins.bind(QStringLiteral(":f"), f.name).bind(QStringLiteral(":t"), now).exec();
+        for (int i = 0; i < files.size(); ++i) {
+            ins.bind(QStringLiteral(":f"), files[i].name);
+            if (appliedOn[i].isNull())
+                ins.bindNull(QStringLiteral(":t"));
+            else
+                ins.bind(QStringLiteral(":t"), appliedOn[i]);
+            ins.exec();
+        }
     }
-
-    // Only the tables that the definitions created receive rows.
-    QStringList known;
-    for (const QString& t : createdTables(files))
-        known << t.toUpper();
 
     // Table headers carry their row counts; the total is not known before the
     // last table, so progress counts each table's rows against the file size.
@@ -770,7 +800,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     }
     quint32 trailer = 0;
     in >> trailer;
-    if (version == kVersion)
+    if (version != kVersionWithoutChecksum)
         in.skipRawData(int(kDigestSize)); // checked before anything was read
     if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
         refuse(kDamaged);

@@ -18,6 +18,7 @@ namespace telvo::setup {
 //   schema   the schema files the database was built from, in order, each with
 //            its table definitions in portable form (the statements that are
 //            not INSERT/UPDATE/DELETE; the rows come from the table sections)
+//            and the time it was applied to the database
 //   tables   per table: name, columns, row count, then the rows, each value
 //            tagged with its kind (null, whole number, real, text, bytes, date,
 //            date-time, time)
@@ -75,13 +76,15 @@ bool verifyBackupFile(const QString& path);
 
 // Reads the backup at `path` into the empty database `db`: creates its tables
 // from the schema section, loads the rows and records the schema files as
-// applied, after verifyBackupFile(). The caller holds the transaction and, on
+// applied when the backup's database applied them (the time not known for a
+// backup of an earlier format), after verifyBackupFile(). The caller holds the transaction and, on
 // SQLite, has turned the connection's foreign keys off for it (they cannot be
 // turned off inside a transaction); on PostgreSQL the references are taken
 // off the new tables for the load and put back after it, checked where the
 // rows hold them and NOT VALID where they do not. Every value is checked
-// against its column's kind first, and a row the database refuses is named.
-// Throws BackupRefused (the file, its rows) or DbError (the database).
+// against its column's kind first, and a row the database refuses for a value
+// it holds is named. Throws BackupRefused (the file, its rows) or DbError (the
+// database's own condition: its disk, its connection, a lock, a right).
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
 // Writes the backup of a new installation to `path`: the compiled-in schema

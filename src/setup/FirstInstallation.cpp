@@ -4,6 +4,8 @@
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Db.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
 #include "security/FirstUser.h"
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
 #include <stdexcept>
 
 namespace telvo::setup {
@@ -23,27 +26,107 @@ db::ConnectionSettings configured() {
     return db::settingsFromInstallation(session().databaseServer);
 }
 
-} // namespace
+// The state of the configured database, and when it cannot be asked, why.
+struct Probe {
+    InstallationState state = InstallationState::Unknown;
+    std::optional<db::DbError> failure;
+};
 
-bool databaseMissing() {
-    const db::ConnectionSettings s = configured();
+// The state of an open database: its users first (a database with users is
+// never taken for a new one, whatever else it lacks), then the program's
+// tables. A first start ended before the users' table was made counts as
+// one without users.
+InstallationState stateOf(db::Db& d) {
+    const bool usersTable = d.handle().tables().contains(QStringLiteral("USER_MASTER"), Qt::CaseInsensitive);
+    if (usersTable &&
+        db::SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toLongLong() > 0)
+        return InstallationState::Installed;
+    if (!usersTable && db::SchemaRunner(d).isEmpty())
+        return InstallationState::WithoutSchema;
+    return InstallationState::WithoutUser;
+}
+
+Probe probe(const db::ConnectionSettings& s) {
     if (s.backend == db::Backend::SQLite) {
         // A file of no bytes holds no database either (nothing but an
-        // interrupted first open makes one).
+        // interrupted first open makes one); opening a missing file would
+        // create it.
         const QFileInfo f(s.sqliteFile);
-        return !f.exists() || (f.isFile() && f.size() == 0);
+        if (!f.exists() || (f.isFile() && f.size() == 0))
+            return {InstallationState::Missing, {}};
     }
     try {
-        db::Db probe;
-        probe.open(s);
-        return false;
-    } catch (const db::DbError&) {
+        db::Db d;
+        d.open(s);
+        return {stateOf(d), {}};
+    } catch (const db::DbError& e) {
+        if (s.backend == db::Backend::SQLite)
+            return {InstallationState::Unknown, e};
     }
     try {
-        return !postgresDatabaseExists(s, s.databaseName);
-    } catch (const db::DbError&) {
-        return false; // server down or login refused: not a missing database
+        if (!postgresDatabaseExists(s, s.databaseName))
+            return {InstallationState::Missing, {}};
+        // It exists but does not let this login in: not a new one.
+        db::Db d;
+        d.open(s);
+        return {stateOf(d), {}};
+    } catch (const db::DbError& e) {
+        return {InstallationState::Unknown, e}; // server down or login refused
     }
+}
+
+// The first installation's words for a failure that is not the restore's
+// (those say themselves): the data layer's words, the program's own, or the
+// log's.
+QString installationFailure(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        if (d->toAppError().describedInWords)
+            return d->description();
+        appendErrorLog(d->number(), d->description(), QStringLiteral("First installation"));
+        return QStringLiteral(
+            "The first installation could not be completed (the details are in catcherr.txt).");
+    }
+    return QString::fromUtf8(e.what()); // the program's own words (the first user's password not given)
+}
+
+// A database with the program's tables but no user: brought to today's
+// schema and given its first user and the password key, as a new one is.
+RestoreOutcome completeInstallation(const db::ConnectionSettings& s,
+                                    const std::function<void(const QString&, int)>& progress) {
+    using Kind = RestoreOutcome::Kind;
+    try {
+        if (progress)
+            progress(QString(), 0);
+        db::Db d;
+        d.open(s);
+        // A start that met it in the meantime may have given it its user.
+        if (stateOf(d) == InstallationState::Installed)
+            return {Kind::AlreadyDone, 0, {}};
+        db::SchemaRunner(d).migrate();
+        security::prepareNewDatabase(d);
+        if (progress)
+            progress(QString(), 100);
+    } catch (const std::exception& e) {
+        return {Kind::Failed, 0, installationFailure(e)};
+    }
+    security::forgetFirstUserPassword();
+    return {Kind::Done, 0, {}};
+}
+
+} // namespace
+
+InstallationState installationState() {
+    return probe(configured()).state;
+}
+
+bool databaseMissing() {
+    return installationState() == InstallationState::Missing;
+}
+
+bool firstInstallationNeeded() {
+    const InstallationState state = installationState();
+    return state == InstallationState::Missing || state == InstallationState::WithoutSchema ||
+           state == InstallationState::WithoutUser;
 }
 
 QString installationBackupFile() {
@@ -68,18 +151,23 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     const QString name = sqlite ? s.sqliteFile : s.databaseName;
 
     // The server must answer and take the login before anything is created.
-    try {
-        if (sqlite) {
-            const QFileInfo f(name);
-            if (f.exists() && f.isFile() && f.size() == 0)
-                QFile::remove(name);
-            if (QFileInfo::exists(name))
-                return {Kind::AlreadyDone, 0, {}};
-        } else if (postgresDatabaseExists(s, name)) {
-            return {Kind::AlreadyDone, 0, {}};
-        }
-    } catch (const db::DbError& e) {
-        return {Kind::CannotConnect, e.number(), e.description()};
+    const Probe found = probe(s);
+    switch (found.state) {
+    case InstallationState::Installed:
+        return {Kind::AlreadyDone, 0, {}};
+    case InstallationState::Unknown:
+        return {Kind::CannotConnect, found.failure ? found.failure->number() : err::CannotConnect,
+                found.failure && found.failure->toAppError().describedInWords
+                    ? found.failure->description()
+                    : db::DbError::lostConnectionMessage()};
+    case InstallationState::WithoutUser:
+        return completeInstallation(s, progress);
+    case InstallationState::Missing:
+        if (sqlite && QFileInfo(name).isFile())
+            QFile::remove(name); // of no bytes
+        break;
+    case InstallationState::WithoutSchema:
+        break;
     }
 
     // Without a backup file the installation image is built from the schema
@@ -104,6 +192,9 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     backup.setDatabaseName(name);
     backup.setFileName(file);
     backup.setReplaceDatabase(false);
+    // A database made beforehand (by an administrator, for a login that may
+    // not create one) receives the installation where it is.
+    backup.setLoadInPlace(found.state == InstallationState::WithoutSchema);
     backup.setAfterLoad([](db::Db& d) { security::prepareNewDatabase(d); });
     if (progress)
         QObject::connect(&backup, &clsBackup::percentComplete,

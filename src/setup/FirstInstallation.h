@@ -5,14 +5,29 @@
 
 namespace telvo::setup {
 
+// How far the configured database is installed.
+enum class InstallationState {
+    Missing,       // the SQLite file is missing (or of no bytes), or the server has no such database
+    WithoutSchema, // the database exists but holds none of the program's tables (one an administrator made)
+    WithoutUser,   // it holds the program's tables but no user (a first start ended half-way)
+    Installed,     // it has its users: never taken for a new one
+    Unknown        // it cannot be asked: the server down, the login refused, the file unreadable
+};
+InstallationState installationState();
+
 // True when the configured database really does not exist yet (the SQLite
 // file is missing, or the PostgreSQL server answers but has no such database).
 // A server that is down or a refused login is not "missing".
 bool databaseMissing();
 
-// Creates the configured database with the schema and seed rows of the whole
-// system and the first user, showing the restoration window. Returns true when
-// the database now exists; false when it failed (nothing half-made is left).
+// True when the start is a first installation: the database is missing, or
+// holds no schema of the program, or holds it without any user.
+bool firstInstallationNeeded();
+
+// Makes the configured database a working one with the schema and seed rows
+// of the whole system, the first user and the password key, showing the
+// restoration window. Returns true when it is installed now; false when it
+// failed (nothing half-made is left).
 bool restoreFirstInstallation(QWidget* parent = nullptr);
 
 // The backup a new installation is restored from: temp.bkf in the data
@@ -26,8 +41,8 @@ QString defaultUserName();
 // The outcome of a first-installation restore.
 struct RestoreOutcome {
     enum class Kind {
-        Done,          // the database exists now, with the first user
-        AlreadyDone,   // the database exists already; nothing was touched
+        Done,          // the database is installed now, with the first user
+        AlreadyDone,   // the database has its users already; nothing was touched
         CannotConnect, // the server is down or refuses the login
         Failed         // the restore failed; nothing was left behind
     };
@@ -36,9 +51,12 @@ struct RestoreOutcome {
     QString text;      // the failure's description
 };
 
-// The restoration without its window: creates the configured database from
-// the installation backup, adds the first user in the same transaction, and
-// reports progress (message, 0..100).
+// The restoration without its window, by the state of the configured
+// database: a missing one is created from the installation backup, and an
+// empty one receives it in place; the first user is added in the same
+// transaction. One with the program's tables but no user is brought to
+// today's schema and given its first user. One with users is left alone
+// (AlreadyDone). Reports progress (message, 0..100).
 RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)>& progress = {});
 
 } // namespace telvo::setup

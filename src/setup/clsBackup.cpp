@@ -64,8 +64,9 @@ QString restoringPrefix(const QFileInfo& target) {
 }
 
 // A restore killed half-way (power cut, kill -9) leaves its work file behind;
-// the next restore into the folder removes those of processes that have ended.
-void removeAbandonedRestores(const QFileInfo& target) {
+// the next restore into the folder, and the next start, remove those of
+// processes that have ended.
+void removeAbandonedRestoreFiles(const QFileInfo& target) {
     const QString prefix = restoringPrefix(target);
     const QDir dir = target.absoluteDir();
     for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
@@ -77,18 +78,77 @@ void removeAbandonedRestores(const QFileInfo& target) {
     }
 }
 
+// The name a restore loads a PostgreSQL database under while the one of
+// `name` exists: "<name>_restoring_<n>", the name cut to 40 characters.
+QString restoringPrefix(const QString& name) {
+    return name.left(40) + QStringLiteral("_restoring_");
+}
+
+bool isRestoringName(const QString& candidate, const QString& name) {
+    const QString prefix = restoringPrefix(name);
+    if (!candidate.startsWith(prefix) || candidate.size() == prefix.size())
+        return false;
+    for (const QChar c : QStringView(candidate).mid(prefix.size()))
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// A restore ended half-way (the process killed, the connection lost while
+// nothing could drop it) leaves its PostgreSQL database behind. Removed when
+// no session is in it: a restore at work keeps its connection to it, and a
+// database another session enters meanwhile is not dropped (DROP DATABASE
+// refuses one in use).
+void removeAbandonedRestoreDatabases(db::Db& server, const QString& name) {
+    QStringList found;
+    {
+        db::SqlQuery q(server, QStringLiteral("SELECT datname FROM pg_database WHERE STRPOS(datname, "
+                                              "'_restoring_') > 0 ORDER BY datname"));
+        q.exec();
+        while (q.next())
+            if (isRestoringName(q.value(0).toString(), name))
+                found << q.value(0).toString();
+    }
+    for (const QString& left : std::as_const(found)) {
+        if (db::SqlQuery::scalar(server,
+                                 QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = :n"),
+                                 {{QStringLiteral(":n"), left}})
+                .toInt() > 0)
+            continue;
+        try {
+            server.exec(QStringLiteral("DROP DATABASE %1").arg(quoted(left)));
+        } catch (const db::DbError& e) {
+            // In use after all: left to the next time. Any other refusal
+            // (a login that does not own it) is for the administrator.
+            if (e.number() != db::kDbBusy)
+                appendErrorLog(e.number(),
+                               QStringLiteral("The database %1, left by a restore ended half-way, could not "
+                                              "be removed: %2")
+                                   .arg(left, e.engineText().isEmpty() ? e.description() : e.engineText()),
+                               QStringLiteral("Restore"));
+        }
+    }
+}
+
 // What a database failure during a restore was, as part of the restore's
 // message: in words, never the engine's own (those go to catcherr.txt).
-QString databaseReason(const db::DbError& e) {
+QString databaseReason(const db::DbError& e, bool sqlite) {
     switch (e.number()) {
     case err::CannotConnect:
-        return QStringLiteral("the database server cannot be reached");
+        return sqlite ? QStringLiteral("the database file cannot be opened")
+                      : QStringLiteral("the database server cannot be reached");
     case err::LoginRefused:
         return QStringLiteral("the database server refused the login");
     case db::kDbDiskFull:
         return QStringLiteral("the disk of the database is full");
     case db::kDbReadOnly:
         return QStringLiteral("the database or its folder is read-only");
+    case db::kDbDiskFault:
+        return QStringLiteral("the disk of the database could not be read or written");
+    case db::kDbServerShort:
+        return QStringLiteral("the database server is short of memory or connections");
+    case db::kDbNoPermission:
+        return QStringLiteral("the database login is not allowed to make or change the database");
     case db::kDbBusy:
     case db::kDbDeadlock:
         return QStringLiteral("another workstation was using the database");
@@ -110,6 +170,13 @@ QString databaseReason(const db::DbError& e) {
 }
 
 } // namespace
+
+void removeAbandonedRestores(db::Db& server, const QString& name) {
+    if (server.dialect().isSqlite())
+        removeAbandonedRestoreFiles(QFileInfo(name));
+    else
+        removeAbandonedRestoreDatabases(server, name);
+}
 
 bool isDatabaseName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -202,11 +269,51 @@ void clsBackup::load(db::Db& target) {
     }
 }
 
+void clsBackup::loadInOneTransaction(db::Db& target) {
+    // As load(), but all of it in one transaction, so a failure anywhere
+    // leaves the database as it was: it is not the restore's own to drop.
+    const bool sqlite = target.dialect().isSqlite();
+    if (sqlite)
+        target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    {
+        db::Transaction tx(target);
+        loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        db::SchemaRunner(target).migrateRestored();
+        if (m_afterLoad)
+            m_afterLoad(target);
+        tx.commit();
+    }
+    if (sqlite)
+        target.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+bool clsBackup::restoreInPlace() {
+    db::ConnectionSettings s = m_conn;
+    if (s.backend == db::Backend::SQLite) {
+        // Opening a missing file would create it.
+        if (!QFileInfo(m_databaseName).isFile())
+            return fail(QStringLiteral("The database %1 does not exist").arg(m_databaseName));
+        s.sqliteFile = m_databaseName;
+    } else {
+        s.databaseName = m_databaseName;
+    }
+    db::Db d;
+    d.open(s);
+    if (!db::SchemaRunner(d).isEmpty()) {
+        m_alreadyExists = true;
+        return fail(QStringLiteral("The database %1 holds the program's tables already").arg(m_databaseName));
+    }
+    loadInOneTransaction(d);
+    return true;
+}
+
 bool clsBackup::restore() {
     m_lastError.clear();
     m_alreadyExists = false;
     try {
-        if (m_conn.backend == db::Backend::PostgreSQL) {
+        // Loaded in place, the database is reached itself; a login an
+        // administrator made for it alone may reach no other.
+        if (m_conn.backend == db::Backend::PostgreSQL && !m_inPlace) {
             db::Db admin;
             openMaintenance(admin, m_conn);
         }
@@ -230,12 +337,15 @@ bool clsBackup::restore() {
                 MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
             return fail(restoreRefusal(m_fileName, QStringLiteral("it carries no checksum and its restore "
                                                                   "was not confirmed")));
+        if (m_inPlace)
+            return restoreInPlace();
         return m_conn.backend == db::Backend::SQLite ? restoreSqlite() : restorePostgres();
     } catch (const BackupRefused& e) {
         // What the file holds, in words; the database being loaded is gone again.
         return fail(restoreRefusal(m_fileName, e.reason()));
     } catch (const db::DbError& e) {
-        return fail(restoreRefusal(m_fileName, databaseReason(e)));
+        // The database's own condition: the backup is not at fault.
+        return fail(restoreRefusal(m_fileName, databaseReason(e, m_conn.backend == db::Backend::SQLite)));
     } catch (const std::exception& e) {
         appendErrorLog(0, QString::fromUtf8(e.what()), QStringLiteral("Restore"));
         return fail(restoreRefusal(m_fileName, QStringLiteral("the program met a failure (the details are in "
@@ -253,7 +363,7 @@ bool clsBackup::restoreSqlite() {
     if (!QDir().mkpath(target.absolutePath()))
         return fail(restoreRefusal(
             m_fileName, QStringLiteral("the folder %1 cannot be created").arg(target.absolutePath())));
-    removeAbandonedRestores(target);
+    removeAbandonedRestoreFiles(target);
     const QString temp = target.absoluteDir().filePath(
         restoringPrefix(target) +
         QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
@@ -307,9 +417,10 @@ bool clsBackup::restorePostgres() {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
     }
+    removeAbandonedRestoreDatabases(admin, m_databaseName);
     QString loadName = m_databaseName;
     if (existed)
-        loadName = m_databaseName.left(40) + QStringLiteral("_restoring_") + uniqueSuffix();
+        loadName = restoringPrefix(m_databaseName) + uniqueSuffix();
     try {
         admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(loadName)));
     } catch (const db::DbError&) {

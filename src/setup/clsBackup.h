@@ -43,6 +43,13 @@ public:
     QString fileName() const { return m_fileName; }
     void setReplaceDatabase(bool replace) { m_replace = replace; }
     bool replaceDatabase() const { return m_replace; }
+    // The database exists and holds none of the program's tables (one an
+    // administrator made for the program, which its login may have no right
+    // to create or replace): the backup is loaded into it as it is, in one
+    // transaction, so a failure leaves it as it was. One that holds the
+    // program's tables is refused (alreadyExists()).
+    void setLoadInPlace(bool inPlace) { m_inPlace = inPlace; }
+    bool loadsInPlace() const { return m_inPlace; }
     // Runs inside the restore's transaction after the rows are loaded and the
     // schema brought up to date (the first installation adds its first user
     // there); an exception from it fails the restore.
@@ -64,17 +71,29 @@ private:
     bool checkNames();
     bool restoreSqlite();
     bool restorePostgres();
+    bool restoreInPlace();
     void load(db::Db& target);
+    void loadInOneTransaction(db::Db& target);
     bool fail(const QString& text);
 
     db::ConnectionSettings m_conn;
     QString m_databaseName;
     QString m_fileName;
     bool m_replace = true;
+    bool m_inPlace = false;
     std::function<void(db::Db&)> m_afterLoad;
     QString m_lastError;
     bool m_alreadyExists = false;
 };
+
+// Removes what restores of the database `name` ended half-way (the power
+// cut, the process killed, the server lost) left behind: on SQLite (`name`
+// the database file) the work files beside it of processes that have ended;
+// on PostgreSQL the databases "<name>_restoring_<n>" that no session is in,
+// through `server`, a connection to the server (to any other database). Run
+// by every restore and at every start. A leftover that cannot be removed is
+// logged in catcherr.txt and left to the next time.
+void removeAbandonedRestores(db::Db& server, const QString& name);
 
 // True when `name` can be a PostgreSQL database name of ours (letters, digits
 // and "_", not starting with a digit).

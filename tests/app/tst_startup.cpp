@@ -265,6 +265,9 @@ private slots:
             db::Db d;
             d.open(db::settingsFromInstallation(QString()));
             db::SchemaRunner(d).migrate();
+            // An installed database: it has its first user.
+            settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+            security::prepareNewDatabase(d);
             db::SqlQuery::run(d, QStringLiteral("UPDATE SETUP SET ENQUIRY_FORM = :v, ROLL_NUMBER = 'Y'"),
                               {{QStringLiteral("v"), enquiryForm}});
             if (!withRow)

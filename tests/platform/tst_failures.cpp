@@ -1,3 +1,4 @@
+#include "fixtures/FileSystems.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 using namespace telvo;
@@ -406,6 +408,170 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromLocal8Bit(log.readAll()).contains(text.section(QLatin1Char('\n'), 0, 0)));
     }
+    // A failure of the database's own condition is said by its cause, on
+    // both backends: SQLite's "cannot open" and "disk I/O error" by the
+    // system's error behind them (a read-only folder is no lost server), the
+    // PostgreSQL states of a server short of resources, a right lacking or a
+    // database in use. A folder that is missing stays a database that cannot
+    // be reached.
+    void conditionsSaidByCause_data() {
+        QTest::addColumn<QString>("native");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("osError");
+        QTest::addColumn<qint32>("number");
+        const QString cannotOpen = QStringLiteral("unable to open database file");
+        QTest::newRow("sqlite cannot open, folder read-only") << "14" << cannotOpen << EACCES << kDbReadOnly;
+        QTest::newRow("sqlite cannot open, file system read-only")
+            << "14" << cannotOpen << EROFS << kDbReadOnly;
+        QTest::newRow("sqlite cannot open, disk full") << "14" << cannotOpen << ENOSPC << kDbDiskFull;
+        QTest::newRow("sqlite cannot open, folder missing")
+            << "14" << cannotOpen << ENOENT << err::CannotConnect;
+        QTest::newRow("sqlite cannot open, cause unknown") << "14" << cannotOpen << 0 << err::CannotConnect;
+        QTest::newRow("sqlite write failed, disk full") << "778"
+                                                        << "disk I/O error" << ENOSPC << kDbDiskFull;
+        QTest::newRow("sqlite write failed, over the file size limit")
+            << "778"
+            << "disk I/O error" << EFBIG << kDbDiskFull;
+        QTest::newRow("sqlite journal file, folder read-only") << "3338"
+                                                               << "disk I/O error" << EACCES << kDbReadOnly;
+        QTest::newRow("sqlite write failed, disk fault") << "778"
+                                                         << "disk I/O error" << EIO << kDbDiskFault;
+        QTest::newRow("pg out of memory") << "53200"
+                                          << "out of memory" << 0 << kDbServerShort;
+        QTest::newRow("pg too many connections") << "53300"
+                                                 << "sorry, too many clients already" << 0 << kDbServerShort;
+        QTest::newRow("pg temporary file limit")
+            << "53400"
+            << "temporary file size exceeds temp_file_limit (1024kB)" << 0 << kDbServerShort;
+        QTest::newRow("pg no right") << "42501"
+                                     << "permission denied to create database" << 0 << kDbNoPermission;
+        QTest::newRow("pg database in use")
+            << "55006"
+            << "database \"telvo\" is being accessed by other users" << 0 << kDbBusy;
+    }
+    void conditionsSaidByCause() {
+        QFETCH(QString, native);
+        QFETCH(QString, text);
+        QFETCH(int, osError);
+        QFETCH(qint32, number);
+        QTemporaryDir dir;
+        setDataDir(dir.path());
+        const DbError e =
+            DbError::from(QSqlError(QString(), text, QSqlError::StatementError, native),
+                          QStringLiteral("INSERT INTO CAST_MASTER (CAST_ID) VALUES (1)"), false, osError);
+        QCOMPARE(e.number(), number);
+        QCOMPARE(e.description(), DbError::userMessage(number));
+        QVERIFY(!e.refusesValue());
+        QCOMPARE(e.engineText(), text);
+        QVERIFY(engineWordIn(e.description()).isEmpty());
+        QVERIFY(errorLog().contains(text));
+    }
+
+    // The failures that are a value's (a text too long, a number too large, a
+    // key taken, a value missing, of the wrong kind or not allowed) are told
+    // apart from the database's condition: a restore names the backup's row
+    // only for those.
+    void valueRefusalsToldApart_data() {
+        QTest::addColumn<QString>("native");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("osError");
+        QTest::addColumn<bool>("value");
+        QTest::newRow("pg too long") << "22001"
+                                     << "value too long for type character varying(20)" << 0 << true;
+        QTest::newRow("pg out of range") << "22003"
+                                         << "integer out of range" << 0 << true;
+        QTest::newRow("pg not a number") << "22P02"
+                                         << "invalid input syntax for type integer: \"abc\"" << 0 << true;
+        QTest::newRow("pg not a date") << "22007"
+                                       << "invalid input syntax for type date: \"17th March\"" << 0 << true;
+        QTest::newRow("pg text with a zero byte")
+            << "22021"
+            << "invalid byte sequence for encoding \"UTF8\": 0x00" << 0 << true;
+        QTest::newRow("pg wrong type") << "42804"
+                                       << "column \"x\" is of type integer but expression is of "
+                                          "type text"
+                                       << 0 << true;
+        QTest::newRow("pg key taken") << "23505"
+                                      << "duplicate key value violates unique constraint" << 0 << true;
+        QTest::newRow("pg value missing")
+            << "23502"
+            << "null value in column \"x\" of relation \"fin_years\"" << 0 << true;
+        QTest::newRow("sqlite key taken") << "1555"
+                                          << "UNIQUE constraint failed: FIN_YEARS.FIN_YR_ID" << 0 << true;
+        QTest::newRow("sqlite too big") << "18"
+                                        << "string or blob too big" << 0 << true;
+        QTest::newRow("sqlite wrong kind") << "20"
+                                           << "datatype mismatch" << 0 << true;
+        QTest::newRow("pg disk full") << "53100"
+                                      << "could not extend file: No space left on device" << 0 << false;
+        QTest::newRow("sqlite disk full") << "13"
+                                          << "database or disk is full" << 0 << false;
+        QTest::newRow("pg read only") << "25006"
+                                      << "cannot execute INSERT in a read-only transaction" << 0 << false;
+        QTest::newRow("sqlite read only") << "1032"
+                                          << "attempt to write a readonly database" << 0 << false;
+        QTest::newRow("sqlite read-only folder") << "14"
+                                                 << "unable to open database file" << EACCES << false;
+        QTest::newRow("pg connection ended")
+            << "57P01"
+            << "terminating connection due to administrator command" << 0 << false;
+        QTest::newRow("pg lock timeout") << "55P03"
+                                         << "canceling statement due to lock timeout" << 0 << false;
+        QTest::newRow("sqlite busy") << "5"
+                                     << "database is locked" << 0 << false;
+        QTest::newRow("pg deadlock") << "40P01"
+                                     << "deadlock detected" << 0 << false;
+        QTest::newRow("pg no right") << "42501"
+                                     << "permission denied for table fin_years" << 0 << false;
+        QTest::newRow("pg out of memory") << "53200"
+                                          << "out of memory" << 0 << false;
+        QTest::newRow("sqlite disk fault") << "266"
+                                           << "disk I/O error" << EIO << false;
+        QTest::newRow("anything else") << "XX000"
+                                       << "internal error" << 0 << false;
+    }
+    void valueRefusalsToldApart() {
+        QFETCH(QString, native);
+        QFETCH(QString, text);
+        QFETCH(int, osError);
+        QFETCH(bool, value);
+        QTemporaryDir dir;
+        setDataDir(dir.path());
+        const DbError e =
+            DbError::from(QSqlError(QString(), text, QSqlError::StatementError, native),
+                          QStringLiteral("INSERT INTO FIN_YEARS (FIN_YR_ID) VALUES (1)"), false, osError);
+        QCOMPARE(e.refusesValue(), value);
+    }
+
+    // An SQLite database in a folder it cannot be written in is told as
+    // read-only, not as a server that cannot be reached; in a folder that is
+    // not there, as a database that cannot be opened (the start's words).
+    void sqliteFolderConditionsAtOpen() {
+        QTemporaryDir dir;
+        setDataDir(dir.path());
+        test::ReadOnlyFolder locked(dir.filePath(QStringLiteral("locked")));
+        if (!locked.makeReadOnly())
+            QSKIP("the folder cannot be made read-only for this process");
+        const auto openIn = [](const QString& file) {
+            db::ConnectionSettings s;
+            s.backend = Backend::SQLite;
+            s.sqliteFile = file;
+            Db d;
+            try {
+                d.open(s);
+            } catch (const DbError& e) {
+                return e;
+            }
+            return DbError(0, QString());
+        };
+        const DbError readOnly = openIn(QDir(locked.path()).filePath(QStringLiteral("telvo.db")));
+        QCOMPARE(readOnly.number(), kDbReadOnly);
+        QCOMPARE(readOnly.description(), DbError::userMessage(kDbReadOnly));
+        QVERIFY(!readOnly.isLostConnection());
+        const DbError missing = openIn(dir.filePath(QStringLiteral("no/such/folder/telvo.db")));
+        QCOMPARE(missing.number(), err::CannotConnect);
+    }
+
     void engineWordsOfTheHook_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("engine");

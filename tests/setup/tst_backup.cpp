@@ -131,11 +131,26 @@ void addRows(Db& d) {
 
 } // namespace
 
-// A backup as the first format wrote it: version 1, and no digest at the end.
-QByteArray asFirstFormat(QByteArray bytes) {
-    bytes[7] = 1;
-    bytes.chop(32);
-    return bytes;
+// A backup as the first format wrote it: version 1, its schema files without
+// the times they were applied, and no digest at the end.
+QByteArray asFirstFormat(const QByteArray& bytes) {
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, version = 0, files = 0;
+    QString producer, written, source;
+    in >> magic >> version >> producer >> written >> source >> files;
+    QByteArray out;
+    QDataStream o(&out, QIODevice::WriteOnly);
+    o.setVersion(QDataStream::Qt_6_0);
+    o << magic << quint32(1) << producer << written << source << files;
+    for (quint32 i = 0; i < files; ++i) {
+        QString name, appliedOn;
+        QStringList statements;
+        in >> name >> statements >> appliedOn;
+        o << name << statements;
+    }
+    const qint64 rest = in.device()->pos();
+    return out + bytes.mid(rest, bytes.size() - rest - 32);
 }
 
 bool rewrite(const QString& file, const QByteArray& bytes) {

@@ -279,6 +279,75 @@ private slots:
         QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toInt(), 1);
     }
 
+    // A database made beforehand without a table (PostgreSQL: CREATE
+    // DATABASE; SQLite: a file without a table) receives the installation
+    // where it is, all of it or nothing: a failure anywhere, in the backup's
+    // rows or in the first user's making, leaves it empty as it was (the
+    // next start offers the installation again), and the window says why.
+    void failedInstallationInPlaceLeavesTheDatabaseEmpty_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a value of the wrong kind in the backup") << "backup";
+        QTest::newRow("the first user's password not given") << "password";
+    }
+    void failedInstallationInPlaceLeavesTheDatabaseEmpty() {
+        QFETCH(QString, fault);
+        NewInstallation inst;
+        const ConnectionSettings s = settingsFromInstallation(session().databaseServer);
+        if (test::TestDb::usePostgres()) {
+            Db admin;
+            admin.open(test::TestDb::postgresAdmin());
+            admin.exec(QStringLiteral("CREATE DATABASE %1").arg(inst.pgName));
+        } else {
+            Db d;
+            d.open(s);
+            d.exec(QStringLiteral("PRAGMA user_version = 1"));
+        }
+        QCOMPARE(setup::installationState(), setup::InstallationState::WithoutSchema);
+        if (fault == QLatin1String("backup")) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("img.bkf"));
+            setup::writeInstallationImage(file);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray body = f.readAll();
+            body.chop(32);
+            QByteArray one, abc;
+            QDataStream a(&one, QIODevice::WriteOnly);
+            a << quint8(1) << qint64(1);
+            QDataStream b(&abc, QIODevice::WriteOnly);
+            b << quint8(3) << QStringLiteral("abc");
+            QByteArray centre;
+            QDataStream c(&centre, QIODevice::WriteOnly);
+            c << QStringLiteral("CENTER_MASTER");
+            const qsizetype code = body.indexOf(one, body.indexOf(one, body.indexOf(centre)) + 1);
+            QVERIFY(code > 0);
+            body.replace(code, one.size(), abc);
+            body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+            inst.putBackupFile(body);
+        } else {
+            settings().setValue(QStringLiteral("DefaultUserPassword"), QString());
+            inst.msgs->textAnswers.clear(); // the installer cancels the question
+        }
+        QVERIFY(!runWindow());
+        QVERIFY(!inst.msgs->shown.empty());
+        const QString text = inst.msgs->last()->text;
+        QVERIFY2(text.endsWith(QLatin1String("; nothing was restored.")), qPrintable(text));
+        if (fault == QLatin1String("backup"))
+            QVERIFY2(text.contains(QLatin1String("the table CENTER_MASTER holds the text \"abc\"")),
+                     qPrintable(text));
+        // As it was: there, without a table, and a first installation still.
+        QCOMPARE(setup::installationState(), setup::InstallationState::WithoutSchema);
+        auto d = inst.open();
+        QCOMPARE(d->handle().tables(QSql::Tables), QStringList());
+        d.reset();
+        QCOMPARE(inst.leftovers().filter(QStringLiteral("restoring")), QStringList());
+        // The next start, with the password given: installed in place.
+        QFile::remove(dataFile(QStringLiteral("temp.bkf")));
+        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+        QVERIFY(runWindow());
+        QCOMPARE(setup::installationState(), setup::InstallationState::Installed);
+    }
+
     // A server that does not answer is not a missing database: nothing is
     // offered, and a restoration started anyway ends with the server's error.
     void serverDownIsNotMissing() {

@@ -88,9 +88,11 @@ Held readBackup(const QString& path) {
     QString producer, written, source;
     in >> magic >> version >> producer >> written >> source >> files;
     for (quint32 i = 0; i < files; ++i) {
-        QString name;
+        QString name, appliedOn;
         QStringList statements;
         in >> name >> statements;
+        if (version >= 3) // the time each was applied
+            in >> appliedOn;
         out.files << name;
     }
     in >> tables;
@@ -186,6 +188,16 @@ QString differences(db::Db& d, const Held& held) {
                        }());
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// Each schema file applied, with the time it was applied (null when not known).
+QMap<QString, QVariant> schemaStamps(db::Db& d) {
+    QMap<QString, QVariant> out;
+    SqlQuery q(d, QStringLiteral("SELECT FILE_NAME, APPLIED_ON FROM TELVO_SCHEMA"));
+    q.exec();
+    while (q.next())
+        out.insert(q.value(0).toString(), q.value(1).isNull() ? QVariant() : q.value(1));
+    return out;
 }
 
 QString catcherr() {
@@ -335,6 +347,17 @@ private slots:
                                                     "STUDENT_ID = 2"))
                     .toString() == QStringLiteral("रवि कुमार 'O''Neil'"));
         QCOMPARE(test::appliedSchemaFiles(*d), db::SchemaRunner::files());
+        // A backup of these versions holds no times the files were applied:
+        // not known; the files the restore applied bear its own time.
+        const QMap<QString, QVariant> stamps = schemaStamps(*d);
+        for (auto it = stamps.begin(); it != stamps.end(); ++it) {
+            if (held.files.contains(it.key()))
+                QVERIFY2(it.value().isNull(), qPrintable(it.key()));
+            else
+                QVERIFY2(QDateTime::fromString(it.value().toString(), Qt::ISODate)
+                                 .secsTo(QDateTime::currentDateTimeUtc()) < 3600,
+                         qPrintable(it.key()));
+        }
         const QStringList series = db::KeyAllocator::series(*d);
         for (const QString& k : db::References::keyColumns())
             QVERIFY2(series.contains(k), qPrintable(k));
@@ -553,6 +576,39 @@ private slots:
         QCOMPARE(engineWordIn(error), QString());
         QVERIFY(!target.exists());
         QVERIFY(target.strayFiles().isEmpty());
+    }
+
+    // The times the schema files were applied come back as the backup holds
+    // them (an unknown one stays unknown), not the restore's time; in either
+    // backend.
+    void schemaStampsComeBackAsTheBackupHoldsThem() {
+        test::TestDb t;
+        SqlQuery::run(QStringLiteral("UPDATE TELVO_SCHEMA SET APPLIED_ON = '2019-04-01T08:30:00Z'"));
+        SqlQuery::run(QStringLiteral("UPDATE TELVO_SCHEMA SET APPLIED_ON = '2021-11-15T16:05:09Z' WHERE "
+                                     "FILE_NAME = (SELECT MAX(FILE_NAME) FROM TELVO_SCHEMA)"));
+        SqlQuery::run(QStringLiteral("UPDATE TELVO_SCHEMA SET APPLIED_ON = NULL WHERE FILE_NAME = (SELECT "
+                                     "MIN(FILE_NAME) FROM TELVO_SCHEMA)"));
+        const QMap<QString, QVariant> held = schemaStamps(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        Target target(t);
+        QString error;
+        QVERIFY2(restore(t, target, file, &error), qPrintable(error));
+        QCOMPARE(schemaStamps(*target.open()), held);
+        if (t.backend() != db::Backend::PostgreSQL)
+            return;
+        db::ConnectionSettings lite;
+        lite.backend = db::Backend::SQLite;
+        lite.sqliteFile = QDir(t.dataDir()).filePath(QStringLiteral("embedded.db"));
+        clsBackup toLite;
+        toLite.setConnection(lite);
+        toLite.setDatabaseName(lite.sqliteFile);
+        toLite.setFileName(file);
+        QVERIFY2(toLite.restore(), qPrintable(toLite.lastError()));
+        db::Db embedded;
+        embedded.open(lite);
+        QCOMPARE(schemaStamps(embedded), held);
     }
 
     // Backup files hold every record: private to their user, a file replaced

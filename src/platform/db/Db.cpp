@@ -10,13 +10,17 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -55,6 +59,27 @@ void makePrivateFile(const QString& path, bool create) {
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+namespace {
+// Why an SQLite file cannot be opened, as the system says it: the driver
+// closes its handle on a failed open, and with it SQLite's own record of the
+// system's error, so the file (when it is there) and its folder are asked
+// for writing as SQLite needs them. 0 when both can be written.
+int fileOpenError(const QString& path) {
+    if (path.isEmpty() || path == QLatin1String(":memory:"))
+        return 0;
+    const QByteArray file = QFile::encodeName(path);
+    if (::access(file.constData(), F_OK) == 0) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+    }
+    // SQLite makes the database and its journal files in its folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0 ? 0 : errno;
+}
+} // namespace
+
 Db::~Db() {
     close();
 }
@@ -87,7 +112,7 @@ void Db::open(const ConnectionSettings& s) {
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw DbError::from(e, {}, true);
+        throw DbError::from(e, {}, true, s.backend == Backend::SQLite ? fileOpenError(s.sqliteFile) : 0);
     }
     ++m_session;
     if (s.backend == Backend::SQLite) {
@@ -228,7 +253,7 @@ DbError sqliteError(sqlite3* handle, int rc, const QString& sql) {
     const int code = handle ? sqlite3_extended_errcode(handle) : rc;
     return DbError::from(QSqlError(QStringLiteral("Unable to execute statement"), text,
                                    QSqlError::StatementError, QString::number(code)),
-                         sql);
+                         sql, false, handle ? sqlite3_system_errno(handle) : 0);
 }
 
 void Db::setBusyTimeout(int ms) {

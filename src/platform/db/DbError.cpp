@@ -4,6 +4,7 @@
 #include "platform/db/TableWords.h"
 
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace telvo::db {
 
@@ -176,7 +177,7 @@ DbError::FieldCaptionLookup& captionLookup() {
 
 } // namespace
 
-qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
+qint32 DbError::mapError(const QSqlError& e, bool whileConnecting, int osError) {
     const QString native = e.nativeErrorCode();
     const QString text = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
     // PostgreSQL SQLSTATEs and SQLite extended result codes.
@@ -208,17 +209,28 @@ qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
         text.contains(QLatin1String("could not serialize access")))
         return kDbDeadlock;
     const int primary = sqlitePrimary(native);
-    if (nativeIn(native, {"55P03", "57014"}) || primary == 5 || primary == 6 ||
+    // A lock held elsewhere waited for in vain (PostgreSQL: a lock or
+    // statement timeout, a database another session is in), SQLite's busy
+    // and locked.
+    if (nativeIn(native, {"55P03", "57014", "55006"}) || primary == 5 || primary == 6 ||
         text.contains(QLatin1String("database is locked")) ||
         text.contains(QLatin1String("database is busy")))
         return kDbBusy;
-    if (nativeIn(native, {"53100"}) || primary == 13 ||
+    // SQLite's file failures (cannot open, disk I/O error) by the system's
+    // error behind them: a full disk, a read-only file system or folder.
+    const bool sqliteFile = primary == 10 || primary == 14;
+    const bool noRoom = osError == ENOSPC || osError == EDQUOT || osError == EFBIG;
+    const bool noWriting = osError == EROFS || osError == EACCES || osError == EPERM;
+    if (nativeIn(native, {"53100"}) || primary == 13 || (sqliteFile && noRoom) ||
         text.contains(QLatin1String("database or disk is full")) ||
         text.contains(QLatin1String("no space left on device")))
         return kDbDiskFull;
-    if (nativeIn(native, {"25006"}) || primary == 8 || text.contains(QLatin1String("readonly database")) ||
+    if (nativeIn(native, {"25006"}) || primary == 8 || (sqliteFile && noWriting) ||
+        text.contains(QLatin1String("readonly database")) ||
         text.contains(QLatin1String("read-only transaction")))
         return kDbReadOnly;
+    if (primary == 10)
+        return kDbDiskFault;
     // The connection lost or never made: a class 08 state, the server ending
     // the session (57P01 an administrator, 57P02 a crash, 57P03 starting or
     // stopping), or the client library's own words for a session gone.
@@ -235,6 +247,12 @@ qint32 DbError::mapError(const QSqlError& e, bool whileConnecting) {
         text.contains(QLatin1String("the database system is starting up")) ||
         text.contains(QLatin1String("unable to open database")))
         return err::CannotConnect;
+    // PostgreSQL out of memory or connections, or at a limit it is set to
+    // (class 53 but the full disk above); a right the login lacks.
+    if (native.size() == 5 && native.startsWith(QLatin1String("53")))
+        return kDbServerShort;
+    if (native == QLatin1String("42501"))
+        return kDbNoPermission;
     return kGenericDbError;
 }
 
@@ -269,6 +287,15 @@ QString DbError::userMessage(qint32 number, int maxLength, const QString& captio
                          "A text is longer than its field allows. Please shorten it; nothing was saved.");
     case kDbOutOfRange:
         return QStringLiteral("A number is larger than its field can hold; nothing was saved.");
+    case kDbDiskFault:
+        return QStringLiteral("The disk of the database could not be read or written. Nothing was saved; ask "
+                              "the administrator to check the disk.");
+    case kDbServerShort:
+        return QStringLiteral("The database server is short of memory or connections. Nothing was saved; "
+                              "try again later or ask the administrator.");
+    case kDbNoPermission:
+        return QStringLiteral("The database login is not allowed to do this. Nothing was saved; ask the "
+                              "administrator for the right.");
     case err::CannotConnect:
     case err::LoginRefused:
         // The program's own words for a server that cannot be reached; the
@@ -311,11 +338,36 @@ DbError DbError::namingField(const QStringList& boundTexts) const {
     return *this;
 }
 
-DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecting) {
+namespace {
+
+// The numbers of a row refused for what it holds.
+bool isRefusedRow(qint32 number) {
+    return number == kDbValueTooLong || number == kDbOutOfRange || number == err::DuplicateKey ||
+           number == err::RowInsertion;
+}
+
+// The engines' refusals of a value of the wrong kind: PostgreSQL's data
+// exceptions and a value of another type than its column's, SQLite's value
+// too big, of the wrong kind or out of range.
+bool engineRefusesValue(const QString& native) {
+    if (native.size() == 5 && (native.startsWith(QLatin1String("22")) || native == QLatin1String("42804")))
+        return true;
+    const int primary = sqlitePrimary(native);
+    return primary == 18 || primary == 20 || primary == 25;
+}
+
+} // namespace
+
+bool DbError::refusesValue() const {
+    return m_refusesValue || isRefusedRow(m_number);
+}
+
+DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecting, int osError) {
     QString d = e.databaseText().trimmed();
     if (d.isEmpty())
         d = e.driverText().trimmed();
-    const qint32 number = mapError(e, whileConnecting);
+    const qint32 number = mapError(e, whileConnecting, osError);
+    const bool valueRefused = engineRefusesValue(e.nativeErrorCode());
     const int width = number == kDbValueTooLong ? widthIn(d) : 0;
     QString clear = userMessage(number, width);
     if (number == kGenericDbError && namesMissingObject(e.nativeErrorCode(), d))
@@ -331,9 +383,13 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
         else
             clear = rowRefused(d, target);
     }
-    if (clear.isEmpty())
-        return DbError(number, d, sql);
+    if (clear.isEmpty()) {
+        DbError out(number, d, sql);
+        out.m_refusesValue = valueRefused;
+        return out;
+    }
     DbError out(number, clear, sql);
+    out.m_refusesValue = valueRefused;
     out.m_engineText = d;
     out.m_maxLength = width;
     out.m_inWords = true;

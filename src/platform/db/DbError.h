@@ -20,6 +20,10 @@ constexpr qint32 kDbDiskFull = qint32(0x80040E33u);     // no room left for the 
 constexpr qint32 kDbReadOnly = qint32(0x80040E34u);     // read-only database file or folder
 constexpr qint32 kDbValueTooLong = qint32(0x80040E35u); // a text longer than its column
 constexpr qint32 kDbOutOfRange = qint32(0x80040E36u);   // a number beyond its column's type
+constexpr qint32 kDbDiskFault = qint32(0x80040E37u);    // the disk could not be read or written
+constexpr qint32 kDbServerShort =
+    qint32(0x80040E38u); // the server short of memory or connections, or at a limit it is set to
+constexpr qint32 kDbNoPermission = qint32(0x80040E39u); // the login may not do what was asked
 // The error number a delete is refused with while other rows still refer to the entry.
 constexpr qint32 kEntryInUse = qint32(0x80040E2Fu);
 
@@ -41,20 +45,30 @@ public:
     static QString lostConnectionMessage();
     // A deadlock or serialization failure: running the whole transaction again may succeed.
     bool isRetryable() const { return m_number == kDbDeadlock; }
+    // The statement was refused for a value it carried (a text too long, a
+    // number too large, a key taken, a value missing, not allowed or of the
+    // wrong kind), not for the database's own condition (its disk, its
+    // connection, a lock, a right).
+    bool refusesValue() const;
     // The error for the shared handler; a description the data layer made in
     // words (from()) is marked so, and may be shown beside a fixed message.
     AppError toAppError(const QString& source = QStringLiteral("Telvo")) const {
         return AppError{m_number, m_description, source, m_inWords};
     }
 
-    // Maps a driver error onto the program's numbers.
-    static qint32 mapError(const QSqlError& e, bool whileConnecting = false);
+    // Maps a driver error onto the program's numbers. `osError` is the
+    // system's error number behind an SQLite file failure (sqlite3_system_errno,
+    // or that of opening the file), 0 when not known: SQLite's "cannot open"
+    // and "disk I/O error" are said by it (a read-only file system or folder,
+    // a full disk).
+    static qint32 mapError(const QSqlError& e, bool whileConnecting = false, int osError = 0);
     // The error for a driver failure. For the kDb* failures, a reference or a
     // unique key refused and the other refused rows the description is the
     // user's message (naming what is missing, taken or still in use in the
     // user's words, never a table) and the engine's text is written to
     // catcherr.txt here.
-    static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false);
+    static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false,
+                        int osError = 0);
 
     // The user's message of a kDb* number, and of a lost or refused
     // connection; empty for the others. A too-long
@@ -82,6 +96,7 @@ private:
     QString m_engineText;
     int m_maxLength = 0;
     bool m_inWords = false; // the description was made here from a driver failure
+    bool m_refusesValue = false;
 };
 
 } // namespace telvo::db

@@ -1,0 +1,445 @@
+// A restore that fails says whose fault it is: the backup's only when the
+// backup holds what cannot be restored (a file cut short, a value of the
+// wrong kind), otherwise the database's own condition (its disk full, the
+// database read-only, the connection ended during the load), each in the
+// restore's words for it. In every case the database restored over is left
+// as it was and nothing is left behind: no work file beside it, no database
+// being loaded on the server. What a restore ended half-way left is removed
+// by the next restore, never a database in use or another database's.
+#include "BackupTarget.h"
+#include "fixtures/FileSystems.h"
+#include "fixtures/PgRole.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Settings.h"
+#include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <optional>
+#include <pwd.h>
+#include <sqlite3.h>
+
+using namespace telvo;
+using db::SqlQuery;
+using setup::clsBackup;
+using test::Target;
+
+namespace {
+
+enum class Failure { DiskFull, ReadOnly, ConnectionEnded, CutFile, WrongKind };
+
+bool postgres() {
+    return test::TestDb::usePostgres();
+}
+
+// Firms 2.. with logos of `bytes` random bytes each: rows that fill a disk
+// and take a while to load.
+void addLogos(int firms, int bytes) {
+    SqlQuery ins(QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_NAME, FIRM_NAME, "
+                                "PHOTO1, PHOTO_LEN1) VALUES (:id, 'CBSE', :f, :p, :l)"));
+    for (int i = 0; i < firms; ++i) {
+        QByteArray logo(bytes, '\0');
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(logo.data()), bytes / 4);
+        ins.bind(QStringLiteral(":id"), i + 2)
+            .bind(QStringLiteral(":f"), QStringLiteral("FIRM %1").arg(i + 2))
+            .bindBlob(QStringLiteral(":p"), logo)
+            .bind(QStringLiteral(":l"), bytes)
+            .exec();
+    }
+}
+
+QByteArray tagged(quint8 tag, const QVariant& v) {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << tag;
+    if (tag == 1)
+        s << qint64(v.toLongLong());
+    else
+        s << v.toString();
+    return out;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// What the database restored over holds: on SQLite its file byte for byte
+// and the files beside it that bear its name, on PostgreSQL every row of
+// every table.
+QString stateOf(const Target& target) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (target.settings.backend == db::Backend::SQLite) {
+        const QFileInfo file(target.name);
+        hash.addData(readAll(target.name));
+        hash.addData(file.dir()
+                         .entryList({QLatin1Char('*') + file.fileName() + QLatin1Char('*')},
+                                    QDir::Files | QDir::Hidden, QDir::Name)
+                         .join(QLatin1Char('/'))
+                         .toUtf8());
+        return QString::fromLatin1(hash.result().toHex());
+    }
+    auto d = target.open();
+    QStringList tables = d->handle().tables(QSql::Tables);
+    tables.sort();
+    for (const QString& t : tables) {
+        QStringList rows;
+        SqlQuery q(*d, QStringLiteral("SELECT * FROM %1").arg(t));
+        q.exec();
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>")
+                          : q.value(i).typeId() == QMetaType::QByteArray
+                              ? QString::fromLatin1(q.value(i).toByteArray().toHex())
+                              : q.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        hash.addData(t.toUtf8());
+        hash.addData(rows.join(QLatin1Char('\n')).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The databases of the server being loaded for `name`, or left by a load.
+QStringList restoringDatabases(const QString& name) {
+    db::Db admin;
+    admin.open(test::TestDb::postgresAdmin());
+    QStringList out;
+    SqlQuery q(admin, QStringLiteral("SELECT datname FROM pg_database WHERE STRPOS(datname, :p) = 1 "
+                                     "ORDER BY datname"));
+    q.bind(QStringLiteral(":p"), name.left(40) + QStringLiteral("_restoring_")).exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Ends every session of the server in the databases whose names start with
+// `prefix`, as a server restart or an administrator would, and waits until
+// they are gone.
+void endSessionsIn(db::Db& admin, const QString& prefix) {
+    const QVariantMap p{{QStringLiteral(":p"), prefix}};
+    SqlQuery::run(admin,
+                  QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                 "STRPOS(datname, :p) = 1 AND pid <> pg_backend_pid()"),
+                  p);
+    QElapsedTimer waited;
+    waited.start();
+    while (
+        SqlQuery::scalar(admin,
+                         QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE STRPOS(datname, :p) = "
+                                        "1 AND pid <> pg_backend_pid()"),
+                         p)
+                .toInt() > 0 &&
+        waited.elapsed() < 10000)
+        QThread::msleep(20);
+}
+
+// SQLite where no file system can be mounted: every database opened from now
+// on may grow to a few pages only, and says "database or disk is full" past
+// them, as on a full disk.
+int fewPages(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_exec(db, "PRAGMA max_page_count = 64", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+struct FewPagesForNewDatabases {
+    FewPagesForNewDatabases() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&fewPages)); }
+    ~FewPagesForNewDatabases() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&fewPages)); }
+};
+
+// A PostgreSQL tablespace of its own on a small file system, and a login
+// whose tables go there: a server disk that fills up during the load.
+struct FullServerDisk {
+    QTemporaryDir dir;
+    std::optional<test::SmallFileSystem> fs;
+    QString tablespace;
+    std::optional<test::PgRole> role;
+    QString skipped; // why it could not be made here
+
+    explicit FullServerDisk(qint64 bytes) {
+        // The server's user must reach the folder.
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString path = dir.filePath(QStringLiteral("space"));
+        fs.emplace(path, bytes);
+        const passwd* pg = ::getpwnam("postgres");
+        if (!fs->mounted() || !pg ||
+            ::chown(QFile::encodeName(path).constData(), pg->pw_uid, pg->pw_gid) != 0) {
+            skipped = QStringLiteral("a small file system for the server needs root");
+            return;
+        }
+        role.emplace(QStringLiteral("CREATEDB"));
+        tablespace = role->name + QStringLiteral("_space");
+        try {
+            role->admin.exec(role->serverFormatted(QStringLiteral("CREATE TABLESPACE %I LOCATION %L"),
+                                                   {tablespace, path}));
+        } catch (const db::DbError&) {
+            tablespace.clear();
+            skipped = QStringLiteral("the test server cannot take a tablespace here (not on this machine)");
+            return;
+        }
+        role->admin.exec(QStringLiteral("GRANT CREATE ON TABLESPACE %1 TO %2").arg(tablespace, role->name));
+        role->set(QStringLiteral("default_tablespace"), tablespace);
+    }
+    ~FullServerDisk() {
+        if (tablespace.isEmpty())
+            return;
+        db::Db admin;
+        try {
+            admin.open(test::TestDb::postgresAdmin());
+            for (const QString& d : role->ownedDatabases())
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(d));
+            admin.exec(QStringLiteral("DROP OWNED BY %1").arg(role->name));
+            admin.exec(QStringLiteral("DROP TABLESPACE IF EXISTS %1").arg(tablespace));
+        } catch (...) {
+        }
+    }
+};
+
+bool restore(const db::ConnectionSettings& conn, const Target& target, const QString& file, QString* error,
+             const std::function<void(const QString&, int)>& progress = {}) {
+    clsBackup r;
+    r.setConnection(conn);
+    r.setDatabaseName(target.name);
+    r.setFileName(file);
+    if (progress)
+        QObject::connect(&r, &clsBackup::percentComplete, progress);
+    const bool ok = r.restore();
+    *error = r.lastError();
+    return ok;
+}
+
+bool backUp(const test::TestDb& t, const QString& file) {
+    clsBackup b;
+    b.setConnection(t.settings());
+    b.setDatabaseName(t.backend() == db::Backend::SQLite ? t.settings().sqliteFile
+                                                         : t.settings().databaseName);
+    b.setFileName(file);
+    if (!b.backup())
+        qWarning("%s", qPrintable(b.lastError()));
+    return b.lastError().isEmpty();
+}
+
+} // namespace
+
+class TestRestoreFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void failureSaysItsCause_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << int(Failure::DiskFull) << "the disk of the database is full";
+        QTest::newRow("read-only target")
+            << int(Failure::ReadOnly) << "the database or its folder is read-only";
+        QTest::newRow("connection ended during the load")
+            << int(Failure::ConnectionEnded) << "the database server cannot be reached";
+        QTest::newRow("cut file") << int(Failure::CutFile)
+                                  << "it is damaged or cut off (its checksum does not match)";
+        QTest::newRow("wrong value kind")
+            << int(Failure::WrongKind)
+            << "the table CENTER_MASTER holds the text \"abc\" in its whole-number column CENTER_CODE_NUM";
+    }
+    void failureSaysItsCause() {
+        QFETCH(int, failure);
+        QFETCH(QString, reason);
+        const auto kind = Failure(failure);
+        if (kind == Failure::ConnectionEnded && !postgres())
+            QSKIP("an embedded database has no connection to lose");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        // Rows enough to fill the small disk, and to be ended midway.
+        if (kind == Failure::DiskFull)
+            addLogos(12, 1 << 20);
+        else if (kind == Failure::ConnectionEnded)
+            addLogos(8, 512 << 10);
+        QTemporaryDir dir;
+        const QString sound = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, sound));
+        QString file = sound;
+        if (kind == Failure::CutFile || kind == Failure::WrongKind) {
+            file = dir.filePath(QStringLiteral("damaged.bkf"));
+            QByteArray body = readAll(sound);
+            if (kind == Failure::CutFile) {
+                body.chop(body.size() / 2);
+            } else {
+                body.chop(32);
+                const qsizetype at = body.indexOf(tagged(1, 7654321));
+                QVERIFY(at > 0);
+                body.replace(at, tagged(1, 7654321).size(), tagged(3, QStringLiteral("abc")));
+                body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+            }
+            QVERIFY(writeAll(file, body));
+        }
+
+        // The database restored over: restored once from the sound backup,
+        // then changed, so a restore that went through would show.
+        Target target(t);
+        std::optional<test::ReadOnlyFolder> readOnly;
+        std::optional<test::SmallFileSystem> smallDisk;
+        if (!postgres() && kind == Failure::ReadOnly) {
+            readOnly.emplace(dir.filePath(QStringLiteral("locked")));
+            target.name = QDir(readOnly->path()).filePath(QStringLiteral("restored.db"));
+        }
+        QString error;
+        QVERIFY2(restore(t.settings(), target, sound, &error), qPrintable(error));
+        {
+            auto d = target.open();
+            SqlQuery::run(*d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE "
+                                             "CENTER_ID = 2"));
+        }
+        std::optional<FewPagesForNewDatabases> fewPages;
+        std::optional<FullServerDisk> serverDisk;
+        std::optional<test::PgRole> readOnlyLogin;
+        db::ConnectionSettings conn = t.settings();
+        if (kind == Failure::DiskFull && !postgres()) {
+            // The database on a disk of its own with less room left than a
+            // restore takes (its work file beside it), where root may mount one.
+            const qint64 size = QFileInfo(target.name).size();
+            const QString folder = dir.filePath(QStringLiteral("small"));
+            smallDisk.emplace(folder, size + size / 3);
+            if (smallDisk->mounted()) {
+                const QString moved = QDir(folder).filePath(QStringLiteral("restored.db"));
+                QVERIFY(writeAll(moved, readAll(target.name)));
+                QFile::remove(target.name);
+                target.name = moved;
+            } else {
+                fewPages.emplace();
+            }
+        } else if (kind == Failure::DiskFull) {
+            serverDisk.emplace(8 << 20);
+            if (!serverDisk->skipped.isEmpty())
+                QSKIP(qPrintable(serverDisk->skipped));
+            conn = serverDisk->role->settings();
+        } else if (kind == Failure::ReadOnly && !postgres()) {
+            if (!readOnly->makeReadOnly())
+                QSKIP("the folder cannot be made read-only for this process");
+        } else if (kind == Failure::ReadOnly) {
+            // A server that takes no writing (a standby, a read-only login).
+            readOnlyLogin.emplace(QStringLiteral("CREATEDB"));
+            readOnlyLogin->set(QStringLiteral("default_transaction_read_only"), QStringLiteral("on"));
+            conn = readOnlyLogin->settings();
+        }
+        const QString before = stateOf(target);
+
+        std::function<void(const QString&, int)> progress;
+        db::Db admin;
+        bool ended = false;
+        if (kind == Failure::ConnectionEnded) {
+            admin.open(test::TestDb::postgresAdmin());
+            progress = [&](const QString& table, int percent) {
+                if (ended || table.isEmpty() || percent < 30)
+                    return;
+                ended = true;
+                endSessionsIn(admin, target.name.left(40) + QStringLiteral("_restoring_"));
+            };
+        }
+        QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
+        QVERIFY(!restore(conn, target, file, &error, progress));
+        QCOMPARE(error, setup::restoreRefusal(file, reason));
+        QCOMPARE(engineWordIn(error), QString());
+        if (kind == Failure::ConnectionEnded)
+            QVERIFY(ended);
+        QVERIFY(msgs->shown.empty());
+        fewPages.reset();
+
+        // The database restored over is as it was, and nothing is left.
+        QCOMPARE(stateOf(target), before);
+        QCOMPARE(target.strayFiles(), QStringList());
+        if (postgres()) {
+            QCOMPARE(restoringDatabases(target.name), QStringList());
+            if (serverDisk)
+                QCOMPARE(serverDisk->role->ownedDatabases(), QStringList());
+            if (readOnlyLogin)
+                QCOMPARE(readOnlyLogin->ownedDatabases(), QStringList());
+        }
+        // The sound backup still restores over it, where there is room.
+        if (smallDisk && smallDisk->mounted())
+            return;
+        readOnly.reset();
+        QVERIFY2(restore(t.settings(), target, sound, &error), qPrintable(error));
+        QVERIFY(SqlQuery::scalar(*target.open(),
+                                 QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                    .toString() == QStringLiteral("NORTH"));
+    }
+
+    // A restore ended half-way (the process killed, the server gone before
+    // it could drop its work) leaves "<name>_restoring_<n>" on the server:
+    // the next restore of that database removes it, but not one a session is
+    // in (a restore at work on another workstation), nor one of another
+    // database's name; the start removes one no longer in use.
+    void abandonedRestoresAreRemoved() {
+        if (!postgres())
+            QSKIP("the work files of SQLite are tested with the first installation");
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        Target target(t);
+        Target other(t);
+        const QString prefix = target.name.left(40) + QStringLiteral("_restoring_");
+        const QString killed = prefix + QStringLiteral("111");
+        const QString atWork = prefix + QStringLiteral("222");
+        const QString notOurs = prefix + QStringLiteral("x3");
+        const QString anothers = other.name.left(40) + QStringLiteral("_restoring_333");
+        db::Db admin;
+        admin.open(test::TestDb::postgresAdmin());
+        for (const QString& n : {killed, atWork, notOurs, anothers})
+            admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(n));
+        struct Drop {
+            db::Db& admin;
+            QStringList names;
+            ~Drop() {
+                for (const QString& n : names)
+                    try {
+                        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(n));
+                    } catch (...) {
+                    }
+            }
+        } drop{admin, {killed, atWork, notOurs, anothers}};
+        auto session = std::make_unique<db::Db>();
+        db::ConnectionSettings s = t.settings();
+        s.databaseName = atWork;
+        session->open(s);
+
+        QString error;
+        QVERIFY2(restore(t.settings(), target, file, &error), qPrintable(error));
+        const auto present = [&admin](const QString& n) {
+            return SqlQuery::scalar(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                                    {{QStringLiteral(":n"), n}})
+                .isValid();
+        };
+        QVERIFY(!present(killed));
+        QVERIFY(present(atWork));
+        QVERIFY(present(notOurs));
+        QVERIFY(present(anothers));
+
+        // At the start, over the program's own connection, once it is left.
+        session.reset();
+        auto main = target.open();
+        setup::removeAbandonedRestores(*main, target.name);
+        QVERIFY(!present(atWork));
+        QVERIFY(present(notOurs));
+        QVERIFY(present(anothers));
+    }
+};
+
+QTEST_MAIN(TestRestoreFailures)
+#include "tst_restorefailures.moc"
