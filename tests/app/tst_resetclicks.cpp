@@ -102,6 +102,8 @@ void seedRows() {
     session().firmScopeMode = 1;
 }
 
+// Lets the events of a click (a refusal's deferred focus, a closed window's
+// deletion) run out.
 void settle() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -367,13 +369,6 @@ QStringList requiredResets(const QString& name) {
     return {};
 }
 
-void flushDeletes() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 class TestResetClicks : public QObject {
@@ -414,7 +409,7 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != &app::mdiTelvo::instance() && !qobject_cast<QMenu*>(w))
                 w->close();
-        flushDeletes();
+        settle();
         (*m_messages)->answers.clear();
         (*m_messages)->shown.clear();
     }
@@ -476,7 +471,7 @@ private slots:
         const int before = int(main.mdiArea()->subWindowList().size());
         try {
             ui::ScreenRegistry::instance().open(name, &main);
-            flushDeletes();
+            settle();
             if (!modalScreen) {
                 finder.stop();
                 const auto subs = main.mdiArea()->subWindowList();
