@@ -9,6 +9,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
@@ -193,8 +194,9 @@ void frmItemMaster::buildUi() {
 }
 
 void frmItemMaster::clearEntry() {
-    for (QLineEdit* e : m_entry->findChildren<QLineEdit*>())
-        e->clear();
+    ui::clearForm(m_entry);
+    // The expiry is optional: emptied on purpose, as a new item has none.
+    m_expiry->clearDate();
     for (QComboBox* c : {m_group, m_unit, m_altUnit, m_tag}) {
         c->setCurrentIndex(-1);
         c->setEditText(QString());

@@ -16,6 +16,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryList.h"
+#include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
@@ -376,9 +377,7 @@ void PurchaseEntryScreen::fillPending() {
 
 void PurchaseEntryScreen::clearEntry() {
     m_editing->commitOpenEdit();
-    for (QLineEdit* e : entryFrame()->findChildren<QLineEdit*>())
-        if (e != m_vendor->lineEdit() && e != m_item->lineEdit())
-            e->clear();
+    ui::clearForm(entryFrame());
     m_vendor->setCurrentIndex(-1);
     m_vendor->setEditText(QString());
     m_item->setCurrentIndex(-1);

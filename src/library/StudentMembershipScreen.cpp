@@ -216,15 +216,15 @@ QString StudentMembershipScreen::courseName() const {
 void StudentMembershipScreen::OnLoad() {
     const QString text = m_search->searchText()->text().trimmed();
     const qint64 section = ui::comboKey(m_search->sections());
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (e != m_search->searchText() && !qobject_cast<QComboBox*>(e->parent()))
-            e->clear();
+    ui::clearForm(this);
     m_search->searchText()->setText(text);
     if (section)
         ui::selectComboItem(m_search->sections(), section);
     ui::setEntryCaptions(this, false);
     m_entry->setEnabled(false);
     m_existing->setEnabled(true);
+    // The dates of no enrolment: today's, as when the screen opens.
+    m_admission->setDate(QDate::currentDate());
     m_date->setDate(QDate::currentDate());
     ui::setToolbarState(this, true);
     if (isVisible())

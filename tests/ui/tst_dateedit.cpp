@@ -84,6 +84,8 @@ private slots:
     void impossibleTextStopsEveryWayOut_data();
     void impossibleTextStopsEveryWayOut();
     void dateFollowsTheTextAtOnce();
+    void onlyTheClerksTextGuardsTheWindow_data();
+    void onlyTheClerksTextGuardsTheWindow();
 };
 
 // What a clerk types into a box showing 19-Dec-2026 (or the start date given),
@@ -279,6 +281,78 @@ void TestDateEdit::dateFollowsTheTextAtOnce() {
     QVERIFY(empty.isEmpty());
     QCOMPARE(empty.dateOrNull(), QDate());
     QVERIFY(!empty.hasImpossibleText());
+}
+
+// The box guards its window only for a text the clerk typed, and only while
+// it is enabled and shown. A text the program put in (a reset that emptied
+// the box's line) and a typed text in a box disabled or hidden let a click
+// elsewhere act, with no message: none of them can be mended there. Once
+// the box is enabled and shown again, or the clerk types, the text guards.
+void TestDateEdit::onlyTheClerksTextGuardsTheWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the program empties the box") << "empty";
+    QTest::newRow("the program puts in a text that is no date") << "program";
+    QTest::newRow("typed, then the box disabled") << "box";
+    QTest::newRow("typed, then the frame around it disabled") << "frame";
+}
+
+void TestDateEdit::onlyTheClerksTextGuardsTheWindow() {
+    QFETCH(QString, how);
+    ScriptedMessagesGuard msgs;
+    Form f(QDate(2026, 12, 19));
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QLineEdit* line = f.box->findChild<QLineEdit*>();
+    const bool typed = how == QLatin1String("box") || how == QLatin1String("frame");
+    // What is disabled: the box, or the frame it stands in (as an entry frame
+    // is disabled while a screen browses).
+    QWidget* disabled = f.box;
+    if (how == QLatin1String("frame")) {
+        auto* frame = new QGroupBox(&f.window);
+        auto* l = new QVBoxLayout(frame);
+        delete f.window.layout()->replaceWidget(f.box, frame);
+        l->addWidget(f.box);
+        frame->show();
+        f.box->show();
+        disabled = frame;
+    }
+    if (typed) {
+        f.box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.box->hasFocus());
+        typeScript(f.box, QStringLiteral("{Home}31feb"));
+        disabled->setEnabled(false);
+    } else {
+        f.next->setFocus();
+        QTRY_VERIFY(f.next->hasFocus());
+        if (how == QLatin1String("empty"))
+            line->clear();
+        else
+            line->setText(QStringLiteral("31-Feb-2026"));
+    }
+    QVERIFY(f.box->hasImpossibleText());
+    QCOMPARE(f.box->date(), QDate());
+    QTest::mouseClick(f.show, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(f.runs, 1);
+    QVERIFY(msgs->shown.empty());
+    QCOMPARE(f.ranOn, QDate()); // the button sees the box shows no date
+    // The box back in the clerk's hands: its text guards the window again.
+    if (typed) {
+        disabled->setEnabled(true);
+    } else {
+        f.box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.box->hasFocus());
+        typeScript(f.box, QStringLiteral("{SelectAll}31-Feb-2026"));
+        f.next->setFocus(); // refused: the focus stays in the box
+        QTRY_COMPARE(int(msgs->shown.size()), 1);
+        QTRY_VERIFY(f.box->hasFocus());
+        msgs->shown.clear();
+        QTest::qWait(50);
+    }
+    QTest::mouseClick(f.show, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(f.runs, 1);
+    QCOMPARE(int(msgs->shown.size()), 1);
+    QCOMPARE(msgs->shown[0].text, QStringLiteral("31-Feb-2026 is not a date."));
 }
 
 QTEST_MAIN(TestDateEdit)

@@ -63,8 +63,19 @@ DateEdit::DateEdit(const QDate& date, QWidget* parent) : QDateEdit(parent) {
     // or Enter is pressed; date() reads the text meanwhile.
     setKeyboardTracking(false);
     lineEdit()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textChanged, this,
-            [this] { watchWindow(typedAsText() && hasImpossibleText()); });
+    // Whose text the box shows: the clerk's (typed, pasted, erased), told by
+    // textEdited just before textChanged, or the program's (a date set, a
+    // reset, a load). Only a text the clerk typed guards the window.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_clerkEditing = true; });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        m_typedByClerk = m_clerkEditing;
+        m_clerkEditing = false;
+        watchWindow(guardsWindow());
+    });
+}
+
+bool DateEdit::guardsWindow() const {
+    return m_typedByClerk && typedAsText() && hasImpossibleText();
 }
 
 bool DateEdit::typedAsText() const {
@@ -181,7 +192,9 @@ bool DateEdit::typeOver(QChar c) {
         // On to the next part; a day typed as one figure is that day ("5-").
         const int part = partAt(pos);
         if (m_lastTypedAt == 0) {
+            m_clerkEditing = true; // the clerk's day, however it reads
             edit->setText(QLatin1Char('0') + t.left(1) + t.mid(2));
+            m_clerkEditing = false;
         }
         m_lastTypedAt = -1;
         edit->setCursorPosition(part < 2 ? partStart(part + 1) : pos);
@@ -306,7 +319,7 @@ bool DateEdit::focusNextPrevChild(bool next) {
 }
 
 bool DateEdit::event(QEvent* e) {
-    if (e->type() == QEvent::ShortcutOverride && typedAsText() && hasImpossibleText() && !m_refusing) {
+    if (e->type() == QEvent::ShortcutOverride && guardsWindow() && !m_refusing) {
         // A shortcut (Alt+S, F5, Ctrl+S) would run its button on the last real
         // date: the key comes to the box instead, which refuses the text.
         auto* k = static_cast<QKeyEvent*>(e);
@@ -347,15 +360,18 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* e) {
         }
         return QDateEdit::eventFilter(watched, e);
     }
-    // The box's window while its text is no date: a click elsewhere in it (a
-    // button, a list, a menu) is refused before it can act.
+    // The box's window while the clerk's text in it is no date: a click
+    // elsewhere in it (a button, a list, a menu) is refused before it can act.
     if (!m_watching || m_refusing ||
         (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick))
         return QDateEdit::eventFilter(watched, e);
-    if (!hasImpossibleText()) {
+    if (!guardsWindow()) {
         watchWindow(false);
         return false;
     }
+    // A box that is disabled or not shown cannot be mended: it guards nothing.
+    if (!isEnabled() || !isVisible())
+        return false;
     // A click from the desktop reaches the window first, before the widget
     // under it takes the focus; one sent straight to a widget is met there.
     QWidget* target = nullptr;
@@ -363,7 +379,7 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* e) {
         target = w;
     else if (qobject_cast<QWindow*>(watched))
         target = QApplication::widgetAt(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-    if (!target || target == this || isAncestorOf(target) || target->window() != window() || !isVisible())
+    if (!target || target == this || isAncestorOf(target) || target->window() != window())
         return false;
     // The widget took the focus first and the box refused as it was left.
     if (m_justRefused)
@@ -412,9 +428,13 @@ void DateEdit::focusInEvent(QFocusEvent* e) {
     // Coming back to a text that is no date: it stays, selected, to be mended
     // (the box would show its last date again).
     const QString kept = hasImpossibleText() ? lineEdit()->text() : QString();
+    const bool keptTyped = m_typedByClerk;
     QDateEdit::focusInEvent(e);
     if (!kept.isEmpty() && lineEdit()->text() != kept) {
+        // Still the text it was, the clerk's or not.
+        m_clerkEditing = keptTyped;
         lineEdit()->setText(kept);
+        m_clerkEditing = false;
         lineEdit()->selectAll();
         return;
     }
@@ -449,7 +469,7 @@ void DateEdit::focusOutEvent(QFocusEvent* e) {
     // date); a popup or another window taking the focus asks nothing.
     QWidget::focusOutEvent(e);
     if (m_refusing || e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason ||
-        !isVisible() || !window()->isActiveWindow())
+        !isVisible() || !isEnabled() || !window()->isActiveWindow())
         return;
     refuseText();
 }

@@ -25,6 +25,12 @@ namespace telvo::ui {
 // (Alt+S, F5) says so ("31-Feb-2015 is not a date.") and keeps the focus in
 // the box, so no button runs on a date other than the one shown. A form's
 // save sweep (validateForm) refuses such a box too.
+//
+// Only a text the clerk typed guards the window (the clicks and shortcuts
+// elsewhere in it), and only while the box is enabled and shown: the clerk
+// can mend it there. A text the program put in is the program's to mend;
+// the program never leaves a box without a date unless the box allows an
+// empty one (setAllowEmpty, clearDate).
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -77,6 +83,8 @@ private:
     void refuseText();
     // Watches the box's window while its text is no date (see above).
     void watchWindow(bool on);
+    // Whether the box guards its window now: a text the clerk typed that is no date.
+    bool guardsWindow() const;
     // Types one character over the whole date shown; false when it is not
     // the shape of one (the character is then typed as into any text box).
     bool typeOver(QChar c);
@@ -85,8 +93,10 @@ private:
     bool m_refusing = false;
     bool m_watching = false;
     bool m_shortcutRefused = false;
-    bool m_justRefused = false; // until the events of the refusal's moment are done
-    int m_lastTypedAt = -1;     // where typeOver() put the last character
+    bool m_justRefused = false;  // until the events of the refusal's moment are done
+    bool m_clerkEditing = false; // the text change under way is the clerk's
+    bool m_typedByClerk = false; // the text shown is the clerk's
+    int m_lastTypedAt = -1;      // where typeOver() put the last character
 };
 
 } // namespace telvo::ui
