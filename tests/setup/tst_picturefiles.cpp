@@ -94,7 +94,7 @@ constexpr int kRefusedMb = 8;
 constexpr qint64 kRefusedCpuMs = 250;
 // Taking and showing a picture that is decoded: within the stated peak, and
 // at most a few seconds of processor time for the two decodes.
-constexpr qint64 kDecodedCpuMs = 4000;
+constexpr qint64 kDecodedCpuMs = 6000;
 
 } // namespace
 

@@ -353,7 +353,7 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
             out.whole = false;
             continue;
         }
-        const QByteArray image = bytes.mid(offset, size);
+        const QByteArray image = QByteArray::fromRawData(bytes.constData() + offset, qsizetype(size));
         QSize held;
         bool sixteen = false;
         if (const std::optional<PngLayout> png = readPng(image)) {
