@@ -7,6 +7,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -178,7 +179,17 @@ void EmployeeStore::writePhoto(qint64 sno, const QByteArray& photo) {
 }
 
 std::optional<StoredEmployee> EmployeeStore::load(qint64 sno) const {
-    SqlQuery q(m_db, QStringLiteral("SELECT * FROM EMPLOYEE_MASTER WHERE SNO = :s"));
+    // The columns the record holds; the photo only when it is within the
+    // picture file limit (an earlier version took photos of any size).
+    SqlQuery q(
+        m_db,
+        QStringLiteral(
+            "SELECT SNO, EMP_ID, ALL_TRANSECTION, UNIVERSITY_ID, CITY_ID, LEDGER_ID, DESIG_ID, EMP_GROUP_ID, "
+            "RECR_ID, NAME, FATHER_NAME, ADDRESS, PHONE_NO, PAY_SCALE, QUARTER_NO, \"group\", SEX, "
+            "BANK_ACCOUNT, PAN_GIR_NUMBER, QUARTER, CONVENCE_STATUS, UNIFORM, REMARK, STATUS, MIN_SCALE, "
+            "MID_SCALE, MAX_SCALE, BASIC_ACTUAL, TOTAL_ACTUAL, DATE_OF_BIRTH, DATE_OF_APP, DATE_OF_JOIN, "
+            "RETIREMENT_DATE, NEXT_INCREMENT, %1 AS PHOTO, PHOTO_LEN FROM EMPLOYEE_MASTER WHERE SNO = :s")
+            .arg(db::pictureWithin(QStringLiteral("PHOTO"))));
     q.bind(QStringLiteral(":s"), key(sno)).exec();
     if (!q.next())
         return std::nullopt;

@@ -592,7 +592,10 @@ void frmEmployeeMaster::showEmployee(qint64 sno) {
 }
 
 void frmEmployeeMaster::showPicture(const QByteArray& bytes) {
-    QImage img = ui::decodePicture(bytes);
+    showDecoded(ui::decodePicture(bytes));
+}
+
+void frmEmployeeMaster::showDecoded(QImage img) {
     m_hasPhoto = !img.isNull();
     if (img.isNull())
         img = ui::noImagePicture();
@@ -601,11 +604,10 @@ void frmEmployeeMaster::showPicture(const QByteArray& bytes) {
 }
 
 void frmEmployeeMaster::choosePhotoFile(const QString& path) {
-    QString error;
-    const auto bytes = ui::readPictureFile(path, &error);
-    if (bytes) {
+    const ui::PictureFile file = ui::checkPictureFile(path);
+    if (file.status == ui::PictureFile::Status::Ok) {
         m_photoPath = path;
-        showPicture(*bytes);
+        showDecoded(file.image); // decoded once, as it was checked
         return;
     }
     QFile f(path);
@@ -615,7 +617,7 @@ void frmEmployeeMaster::choosePhotoFile(const QString& path) {
         return;
     }
     // Not a picture (or gone): the picture and the chosen file stay as they were.
-    messages().show(error, caption(), Icon::Warning, Buttons::Ok);
+    messages().show(file.message, caption(), Icon::Warning, Buttons::Ok);
 }
 
 // --- field rules -----------------------------------------------------------------

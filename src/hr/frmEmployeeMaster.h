@@ -79,6 +79,7 @@ private:
     void fillLists();
     void showEmployee(qint64 sno);
     void showPicture(const QByteArray& bytes);
+    void showDecoded(QImage picture);
     void setState(State s);
     void quarterChanged();
     void amountLeft(QLineEdit* box);

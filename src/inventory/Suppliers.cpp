@@ -7,6 +7,7 @@
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -27,10 +28,13 @@ const QString kGone = QStringLiteral("This supplier is no longer there: another 
 } // namespace
 
 std::optional<SupplierRecord> Suppliers::load(qint64 vendorId) const {
-    db::SqlQuery q(m_db,
-                   QStringLiteral("SELECT VENDOR_ID, ALL_TRANSECTION, VENDOR_NAME, VENDOR_AD1, VENDOR_AD2, "
-                                  "VENDOR_TL1, TIN_NO, DETAIL, CITY_ID, GROUP_ID, \"group\", STATUS, PHOTO, "
-                                  "PHOTO_LEN FROM VENDOR_MASTER WHERE VENDOR_ID = :id"));
+    // The photo only when it is within the picture file limit (an earlier
+    // version took photos of any size).
+    db::SqlQuery q(
+        m_db, QStringLiteral("SELECT VENDOR_ID, ALL_TRANSECTION, VENDOR_NAME, VENDOR_AD1, VENDOR_AD2, "
+                             "VENDOR_TL1, TIN_NO, DETAIL, CITY_ID, GROUP_ID, \"group\", STATUS, %1 AS PHOTO, "
+                             "PHOTO_LEN FROM VENDOR_MASTER WHERE VENDOR_ID = :id")
+                  .arg(db::pictureWithin(QStringLiteral("PHOTO"))));
     q.bind(QStringLiteral(":id"), key(vendorId)).exec();
     if (!q.next())
         return std::nullopt;

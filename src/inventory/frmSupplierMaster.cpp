@@ -187,7 +187,11 @@ void frmSupplierMaster::entryShown(bool entering) {
 }
 
 void frmSupplierMaster::showPicture(const QByteArray& bytes) {
-    m_picture = bytes.isEmpty() ? ui::noImagePicture() : ui::decodePicture(bytes);
+    showDecoded(bytes.isEmpty() ? ui::noImagePicture() : ui::decodePicture(bytes));
+}
+
+void frmSupplierMaster::showDecoded(const QImage& picture) {
+    m_picture = picture;
     m_image->setPixmap(QPixmap::fromImage(m_picture));
 }
 
@@ -218,14 +222,13 @@ bool frmSupplierMaster::chooseRecord(qint64 vendorId) {
 }
 
 bool frmSupplierMaster::takePhoto(const QString& path) {
-    QString error;
-    const std::optional<QByteArray> bytes = ui::readPictureFile(path, &error);
-    if (!bytes) {
-        messages().show(error, QApplication::applicationName(), MessageService::Icon::Information);
+    ui::PictureFile file = ui::checkPictureFile(path);
+    if (file.status != ui::PictureFile::Status::Ok) {
+        messages().show(file.message, QApplication::applicationName(), MessageService::Icon::Information);
         return false;
     }
-    m_newPhoto = *bytes;
-    showPicture(*bytes);
+    m_newPhoto = std::move(file.bytes);
+    showDecoded(file.image); // decoded once, as it was checked
     return true;
 }
 

@@ -43,6 +43,7 @@ private:
     void buildUi();
     bool checkFields();
     void showPicture(const QByteArray& bytes);
+    void showDecoded(const QImage& picture);
 
     std::optional<QByteArray> m_newPhoto;
     QImage m_picture;

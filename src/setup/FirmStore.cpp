@@ -5,6 +5,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -92,7 +93,14 @@ QString FirmStore::proposedCode(db::Db& db) {
 }
 
 std::optional<FirmRow> FirmStore::read(db::Db& db, qint64 id) {
-    db::SqlQuery q(db, QStringLiteral("SELECT * FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"));
+    // The columns the firm master shows; the logo only when it is within the
+    // picture file limit (an earlier version took logos of any size).
+    db::SqlQuery q(
+        db, QStringLiteral("SELECT UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, UNIVERSITY_ADDRESS, "
+                           "UNIVERSITY_PFX1, UNIVERSITY_PFX2, FIRM_CODE, FIRM_NAME, FIRM_PHONE1, "
+                           "FIRM_ADDRESS1, FIRM_ADDRESS2, GROUP_ID, %1 AS PHOTO1, PHOTO_LEN1 "
+                           "FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id")
+                .arg(db::pictureWithin(QStringLiteral("PHOTO1"))));
     q.bind(QStringLiteral(":id"), id).exec();
     if (!q.next())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PictureColumn.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/SetupFlags.h"
@@ -16,7 +17,17 @@ GeneralDetails readGeneralDetails(db::Db& db) {
     GeneralDetails g;
     for (int i = 0; i < 12; ++i)
         g.texts << QString();
-    db::SqlQuery q(db, QStringLiteral("SELECT * FROM SETUP ORDER BY SETUP_ID"));
+    // The columns the screen shows; the logo only when it is within the
+    // picture file limit (an earlier version took logos of any size).
+    QStringList columns;
+    for (const char* c : kGeneralTextColumns)
+        columns << QLatin1String(c);
+    for (const FlagColumn& c : kFlagColumns)
+        columns << QLatin1String(c.column);
+    columns << db::pictureWithin(QStringLiteral("PHOTO1")) + QStringLiteral(" AS PHOTO1")
+            << QStringLiteral("PHOTO_LEN1");
+    db::SqlQuery q(
+        db, QStringLiteral("SELECT %1 FROM SETUP ORDER BY SETUP_ID").arg(columns.join(QStringLiteral(", "))));
     q.exec();
     if (!q.next())
         return g;

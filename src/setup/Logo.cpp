@@ -17,6 +17,7 @@ LogoFile readLogoFile(const QString& path) {
     case S::Ok:
         out.status = LogoFile::Status::Ok;
         out.bytes = std::move(file.bytes);
+        out.image = std::move(file.image);
         break;
     case S::Empty:
         out.status = LogoFile::Status::Empty; // "not found"
@@ -80,7 +81,7 @@ bool takePicture(const QString& path, QString& picture, QLabel* box) {
         return false;
     }
     picture = path;
-    showLogo(box, ui::decodePicture(file.bytes));
+    showLogo(box, file.image); // decoded once, as it was checked
     return true;
 }
 

@@ -24,6 +24,7 @@ struct LogoFile {
     };
     Status status = Status::Empty;
     QByteArray bytes;
+    QImage image;  // the picture decoded for showing, when Ok
     QString error; // the reason, for Refused and Unreadable
 };
 

@@ -4,6 +4,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PictureColumn.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -19,18 +20,17 @@ using db::SqlQuery;
 
 std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
     // A picture above the file limit (an earlier version took files of any
-    // size) is left in the database: it is neither read into memory nor shown.
+    // size) is left in the database: it is neither read into memory nor shown,
+    // whatever its length column says.
     QString columns = QStringLiteral("IMG_ID");
     for (int i = 1; i <= kImageSlots; ++i)
-        columns +=
-            QStringLiteral(", CASE WHEN PHOTO_LEN%1 <= :limit THEN PHOTO%1 END AS PHOTO%1, PHOTO_LEN%1")
-                .arg(i);
+        columns += QStringLiteral(", %1 AS PHOTO%2, PHOTO_LEN%2")
+                       .arg(db::pictureWithin(QStringLiteral("PHOTO%1").arg(i)))
+                       .arg(i);
     SqlQuery q(
         m_db,
         QStringLiteral("SELECT %1 FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID").arg(columns));
-    q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId))
-        .bind(QStringLiteral(":limit"), QVariant::fromValue<qlonglong>(ui::kPictureFileLimit))
-        .exec();
+    q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId)).exec();
     if (!q.next())
         return std::nullopt;
     StudentImages out;

@@ -202,8 +202,11 @@ void frmStudentImages::FillFromCombo() {
 }
 
 void frmStudentImages::showPicture(int slot, const QByteArray& bytes) {
+    showDecoded(slot, decodePicture(bytes));
+}
+
+void frmStudentImages::showDecoded(int slot, const QImage& img) {
     QLabel* box = m_boxes[slot - 1];
-    const QImage img = decodePicture(bytes);
     m_shown[slot - 1] = img;
     if (img.isNull()) {
         box->setPixmap(QPixmap());
@@ -220,14 +223,13 @@ QImage frmStudentImages::shownPicture(int slot) const {
 }
 
 bool frmStudentImages::chooseFile(int slot, const QString& path) {
-    QString error;
-    const auto bytes = readPictureFile(path, &error);
-    if (!bytes) {
-        messages().show(error, QString(), MessageService::Icon::None, MessageService::Buttons::Ok);
+    PictureFile file = checkPictureFile(path);
+    if (file.status != PictureFile::Status::Ok) {
+        messages().show(file.message, QString(), MessageService::Icon::None, MessageService::Buttons::Ok);
         return false;
     }
-    m_chosen[slot] = *bytes;
-    showPicture(slot, *bytes);
+    m_chosen[slot] = std::move(file.bytes);
+    showDecoded(slot, file.image); // decoded once, as it was checked
     return true;
 }
 

@@ -46,6 +46,7 @@ protected:
 
 private:
     void showPicture(int slot, const QByteArray& bytes);
+    void showDecoded(int slot, const QImage& picture);
     void setEditing(bool editing);
 
     QGroupBox* m_entry = nullptr;

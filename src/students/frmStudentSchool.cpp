@@ -775,7 +775,10 @@ void frmStudentSchool::FillFromCombo() {
 }
 
 void frmStudentSchool::showPhoto(const QByteArray& bytes) {
-    const QImage img = decodePicture(bytes);
+    showDecoded(decodePicture(bytes));
+}
+
+void frmStudentSchool::showDecoded(const QImage& img) {
     if (img.isNull()) {
         m_photo->setPixmap(QPixmap());
         m_photo->setText(QStringLiteral("No Image"));
@@ -798,13 +801,13 @@ void frmStudentSchool::choosePhoto() {
         QFileDialog::getOpenFileName(this, QStringLiteral("Student Photo"), QString(), pictureFileFilter());
     if (path.isEmpty())
         return;
-    QString error;
-    const auto bytes = readPictureFile(path, &error);
-    if (!bytes) {
-        messages().show(error, kTitle, Icon::Warning, Buttons::Ok);
+    PictureFile file = checkPictureFile(path);
+    if (file.status != PictureFile::Status::Ok) {
+        messages().show(file.message, kTitle, Icon::Warning, Buttons::Ok);
         return;
     }
-    setChosenPhoto(*bytes);
+    m_chosenPhoto = std::move(file.bytes);
+    showDecoded(file.image); // decoded once, as it was checked
 }
 
 bool frmStudentSchool::cmdOkClick() {

@@ -97,6 +97,7 @@ private:
     bool fillLists();
     void fillSections();
     void showPhoto(const QByteArray& bytes);
+    void showDecoded(const QImage& picture);
     void choosePhoto();
     void onFocusChanged(QWidget* old, QWidget* now);
     bool checkList(QComboBox* combo, bool showMessage);

@@ -1,11 +1,11 @@
 #include "platform/core/PictureFiles.h"
 
+#include "platform/core/PictureLayout.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-
-#include <cstring>
 
 namespace telvo {
 
@@ -26,120 +26,132 @@ QVariant pictureCell(const QVariant& bytes, const QVariant& length) {
 
 namespace {
 
-quint32 be32(const uchar* p) {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-quint32 le32(const uchar* p) {
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-quint16 le16(const uchar* p) {
-    return quint16(p[0] | (p[1] << 8));
+constexpr qint64 kCoefficientBytes = qint64(kJpegCoefficientLimitMB) * 1024 * 1024;
+
+qint64 area(const QSize& s) {
+    return s.isValid() ? qint64(s.width()) * s.height() : 0;
 }
 
-// A JPEG is whole when its segments, walked from the start, reach the end
-// marker: a file cut anywhere before it is not (the decoder would fill the
-// missing part with grey and say nothing). Segments carry their lengths, so a
-// thumbnail inside the header is passed over and bytes after the end are not
-// looked at.
-bool jpegWhole(const QByteArray& bytes) {
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
-        return false;
-    qsizetype i = 2;
-    while (i < n) {
-        while (i < n && d[i] != 0xFF) // stray bytes before a marker, as decoders allow
-            ++i;
-        while (i < n && d[i] == 0xFF) // fill bytes
-            ++i;
-        if (i >= n)
-            return false;
-        const uchar marker = d[i++];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // markers without a length
-        if (i + 1 >= n)
-            return false;
-        const qsizetype length = (qsizetype(d[i]) << 8) | d[i + 1];
-        if (length < 2)
-            return false;
-        i += length;
-        if (marker != 0xDA)
-            continue;
-        // The coded data of a scan runs to the next marker: 0xFF followed by
-        // anything but a stuffed 0x00, a restart marker or another fill byte.
-        while (true) {
-            if (i + 1 >= n)
-                return false;
-            if (d[i] == 0xFF && d[i + 1] != 0x00 && d[i + 1] != 0xFF &&
-                !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7))
-                break;
-            ++i;
-        }
-    }
-    return false;
+// How a picture is decoded, and whether that stays within the limits.
+struct Plan {
+    bool picture = false; // the bytes are a picture this program reads
+    QByteArray format;    // the reader to decode with; empty: the image reader decides by content
+    QSize decoded;        // the size the reader decodes to before scaling, when known
+    QSize judged;         // the size the picture is judged by and named with
+    qint64 pixelLimit = 0;
+    bool within = true; // decodable within the limits
+    bool whole = true;  // the file holds all of the picture
+};
+
+// Decoded whole, then scaled down: the picture at its own depth and, for the
+// scaling, once more at four bytes a pixel (eight at 16 bits a channel).
+void decodedWhole(Plan& p, bool deep) {
+    p.pixelLimit = deep ? kWholeDeepPixelLimit : kWholePixelLimit;
+    p.within = area(p.judged) <= p.pixelLimit;
 }
 
-// A PNG is whole when its chunks, walked from the signature, reach IEND.
-bool pngWhole(const QByteArray& bytes) {
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 8;
-    while (i + 8 <= n) {
-        const qsizetype length = be32(d + i);
-        if (std::memcmp(d + i + 4, "IEND", 4) == 0)
-            return true;
-        i += 12 + length;
-    }
-    return false;
+bool deepFormat(QImage::Format f) {
+    return f == QImage::Format_Grayscale16 || QImage::toPixelFormat(f).bitsPerPixel() >= 64;
 }
 
-// An uncompressed bitmap is whole when its rows all fit in the file.
-bool bmpWhole(const QByteArray& bytes) {
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n < 26)
-        return false;
-    const qint64 offset = le32(d + 10);
-    const quint32 header = le32(d + 14);
-    qint64 width = 0, height = 0, bits = 0, compression = 0;
-    if (header == 12) {
-        width = le16(d + 18);
-        height = le16(d + 20);
-        bits = n >= 26 ? le16(d + 24) : 0;
-    } else if (header >= 40 && n >= 34) {
-        width = qint32(le32(d + 18));
-        height = qint32(le32(d + 22));
-        bits = le16(d + 28);
-        compression = le32(d + 30);
+Plan jpegPlan(const QByteArray& bytes) {
+    Plan p;
+    p.picture = true;
+    p.format = QByteArrayLiteral("jpeg");
+    const pictures::JpegLayout j = pictures::readJpeg(bytes).value_or(pictures::JpegLayout{});
+    p.decoded = p.judged = j.pixels;
+    p.whole = j.whole;
+    if (j.severalScans) {
+        // Judged by its real cost, whatever it is scaled to.
+        p.within = j.coefficientBytes <= kCoefficientBytes;
+        p.pixelLimit = j.coefficientBytes > 0 ? area(j.pixels) * kCoefficientBytes / j.coefficientBytes : 0;
     } else {
-        return true; // a header this program does not measure: the decoder decides
+        p.pixelLimit = kPicturePixelLimit;
+        p.within = area(p.judged) <= p.pixelLimit;
     }
-    if (compression != 0 && compression != 3)
-        return true; // run-length coded rows have no fixed size
-    const qint64 row = ((bits * std::abs(width) + 31) / 32) * 4;
-    return n >= offset + row * std::abs(height);
+    return p;
 }
 
-// Whether the bytes of a picture of `format` reach the picture's end.
-bool pictureWhole(const QByteArray& format, const QByteArray& bytes) {
-    if (format == "jpeg" || format == "jpg")
-        return jpegWhole(bytes);
+Plan pngPlan(const QByteArray& bytes) {
+    Plan p;
+    p.picture = true;
+    p.format = QByteArrayLiteral("png");
+    const std::optional<pictures::PngLayout> png = pictures::readPng(bytes);
+    if (!png) {
+        p.whole = false; // the signature without its header
+        return p;
+    }
+    p.decoded = p.judged = png->pixels;
+    p.whole = png->whole;
+    // The reader scales only these down row by row as it reads them; it
+    // decodes every other PNG whole first.
+    const bool rowByRow = png->bitDepth == 8 && !png->interlaced &&
+                          (png->colourType == 2 || png->colourType == 4 || png->colourType == 6);
+    if (rowByRow) {
+        p.pixelLimit = kPngPixelLimit;
+        p.within = area(p.judged) <= p.pixelLimit;
+    } else {
+        decodedWhole(p, png->bitDepth == 16);
+    }
+    return p;
+}
+
+Plan gifPlan(const QByteArray& bytes) {
+    Plan p;
+    p.picture = true;
+    p.format = QByteArrayLiteral("gif");
+    const pictures::GifLayout g = pictures::readGif(bytes).value_or(pictures::GifLayout{});
+    // The reader paints the first image on the picture's area, or on its own
+    // when the header gives none; the larger of the two is what it may cost.
+    p.decoded = g.screen.isEmpty() ? g.frame : g.screen;
+    p.judged = area(g.frame) > area(g.screen) ? g.frame : g.screen;
+    p.whole = g.whole;
+    decodedWhole(p, false);
+    return p;
+}
+
+Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
+    Plan p;
+    p.picture = true;
+    p.format = format;
+    const pictures::IconLayout icon = pictures::readIcon(bytes).value_or(pictures::IconLayout{});
+    p.decoded = p.judged = icon.pixels;
+    p.whole = icon.whole;
+    decodedWhole(p, icon.sixteenBit);
+    return p;
+}
+
+// A picture of any other format, as the image reader's handler of it gives
+// its size and depth: decoded whole.
+Plan readerPlan(const QByteArray& bytes, const QByteArray& format) {
+    Plan p;
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    if (!reader.canRead())
+        return p;
+    p.picture = true;
+    p.format = format.isEmpty() ? reader.format().toLower() : format;
+    p.decoded = p.judged = reader.size();
+    decodedWhole(p, deepFormat(reader.imageFormat()));
+    if (p.format == "bmp")
+        p.whole = pictures::bmpWhole(bytes);
+    return p;
+}
+
+Plan planFor(const QByteArray& bytes) {
+    const QByteArray format = pictures::formatBySignature(bytes);
+    if (format == "jpeg")
+        return jpegPlan(bytes);
     if (format == "png")
-        return pngWhole(bytes);
-    if (format == "bmp")
-        return bmpWhole(bytes);
-    return true;
-}
-
-// JPEG and PNG pictures are scaled down while they are decoded, row by row,
-// so their size costs little memory; the other formats are decoded whole
-// first, within the image reader's allocation limit (four bytes a pixel).
-qint64 pixelLimitFor(const QByteArray& format) {
-    if (format == "jpeg" || format == "jpg" || format == "png")
-        return kPicturePixelLimit;
-    return qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+        return pngPlan(bytes);
+    if (format == "gif")
+        return gifPlan(bytes);
+    if (format == "ico" || format == "cur")
+        return iconPlan(bytes, format);
+    return readerPlan(bytes, format);
 }
 
 // The size to decode a picture of `pixels` to: itself, or scaled down to fit
@@ -150,35 +162,43 @@ QSize decodedSize(const QSize& pixels) {
     return pixels.scaled(kDecodedSideLimit, kDecodedSideLimit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-struct Decoded {
-    QByteArray format; // empty when the bytes are no picture
-    QSize pixels;
-    bool tooManyPixels = false;
-    QImage image;
-};
-
-Decoded decode(const QByteArray& bytes) {
-    Decoded out;
+// Decodes a picture its plan finds within the limits.
+QImage decode(const QByteArray& bytes, const Plan& plan) {
     QBuffer buf;
     buf.setData(bytes);
     buf.open(QIODevice::ReadOnly);
     // The format is read from the bytes, never from a file name.
-    QImageReader reader(&buf);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return out;
-    out.format = reader.format().toLower();
-    out.pixels = reader.size();
-    if (out.pixels.isValid() &&
-        qint64(out.pixels.width()) * out.pixels.height() > pixelLimitFor(out.format)) {
-        out.tooManyPixels = true;
-        return out;
-    }
-    const QSize scaled = decodedSize(out.pixels);
+    QImageReader reader(&buf, plan.format);
+    reader.setDecideFormatFromContent(plan.format.isEmpty());
+    // Whatever a header claims, no buffer of the decoding is larger.
+    QImageReader::setAllocationLimit(kPictureDecodeLimitMB);
+    const QSize scaled = decodedSize(plan.decoded);
     if (scaled.isValid())
         reader.setScaledSize(scaled);
-    out.image = reader.read();
-    return out;
+    QImage image = reader.read();
+    // A picture is shown and printed, never edited: 8 bits a channel are kept.
+    if (!image.isNull() && deepFormat(image.format()))
+        image.convertTo(image.format() == QImage::Format_Grayscale16 ? QImage::Format_Grayscale8
+                        : image.hasAlphaChannel()                    ? QImage::Format_ARGB32
+                                                                     : QImage::Format_RGB32);
+    return image;
+}
+
+// What a refusal calls a picture of `format`.
+QString kindOf(const QByteArray& format) {
+    if (format == "jpeg")
+        return QStringLiteral("a JPEG picture");
+    if (format == "png")
+        return QStringLiteral("a PNG picture");
+    if (format == "gif")
+        return QStringLiteral("a GIF picture");
+    if (format == "bmp")
+        return QStringLiteral("a bitmap");
+    if (format == "ico")
+        return QStringLiteral("an icon");
+    if (format == "cur")
+        return QStringLiteral("a cursor");
+    return QStringLiteral("a picture");
 }
 
 QString millions(qint64 pixels) {
@@ -190,7 +210,10 @@ QString millions(qint64 pixels) {
 QImage decodePicture(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {};
-    return decode(bytes).image;
+    const Plan plan = planFor(bytes);
+    if (!plan.picture || !plan.within)
+        return {};
+    return decode(bytes, plan);
 }
 
 QString fileSizeText(qint64 bytes) {
@@ -208,6 +231,7 @@ PictureFile checkPictureFile(const QString& path) {
     auto refuse = [&out](PictureFile::Status status, const QString& message) {
         out.status = status;
         out.bytes.clear();
+        out.image = QImage();
         out.message = message;
         return out;
     };
@@ -235,22 +259,29 @@ PictureFile checkPictureFile(const QString& path) {
     }
     if (out.bytes.isEmpty())
         return refuse(PictureFile::Status::Empty, path + QStringLiteral(" empty or not found."));
-    const Decoded d = decode(out.bytes);
-    out.pixels = d.pixels;
-    if (d.format.isEmpty())
+    // Its format and size are asked first: one that cannot be decoded within
+    // the limits is refused at once, one cut short before it is decoded.
+    const Plan plan = planFor(out.bytes);
+    out.pixels = plan.judged;
+    if (!plan.picture)
         return refuse(PictureFile::Status::NotPicture, QStringLiteral("%1 is not a picture.").arg(name));
-    if (d.tooManyPixels)
+    if (!plan.within)
         return refuse(PictureFile::Status::TooManyPixels,
-                      QStringLiteral("%1 is too large to take: %2 x %3 pixels; a picture may have at most "
-                                     "%4 pixels.")
-                          .arg(name)
-                          .arg(d.pixels.width())
-                          .arg(d.pixels.height())
-                          .arg(millions(pixelLimitFor(d.format))));
-    if (!pictureWhole(d.format, out.bytes) || d.image.isNull())
+                      QStringLiteral("%1 is too large to take: %2 x %3 pixels; %4 of this kind may have at "
+                                     "most %5 pixels.")
+                          .arg(name, QString::number(plan.judged.width()),
+                               QString::number(plan.judged.height()), kindOf(plan.format),
+                               millions(plan.pixelLimit)));
+    auto damaged = [&] {
         return refuse(
             PictureFile::Status::Cut,
             QStringLiteral("%1 is cut short or damaged: the picture in it cannot be read whole.").arg(name));
+    };
+    if (!plan.whole)
+        return damaged();
+    out.image = decode(out.bytes, plan);
+    if (out.image.isNull())
+        return damaged();
     out.status = PictureFile::Status::Ok;
     return out;
 }

@@ -22,18 +22,46 @@ QVariant pictureCell(const QVariant& bytes, const QVariant& length);
 // of it is read (its size is asked of the file system), so a photograph with
 // hundreds of megabytes behind it never reaches memory or the database.
 constexpr qint64 kPictureFileLimit = 5 * 1024 * 1024;
-// The most pixels a picture may have: 150 million (12,000 x 12,500), above
-// any camera's photograph. Pictures up to it are decoded scaled down while
-// they are read, so a 7,000 x 7,000 photograph takes little memory; a larger
-// one is refused as too large, never decoded.
+
+// What decoding one picture may cost, whatever its file's headers claim. A
+// picture is asked for its format and size first and judged by what decoding
+// it really takes: one that would take more is refused as too large to take,
+// never decoded, and a stored one is not shown.
+//
+// The most memory one buffer of a decoding may take: 64 MB. The image reader
+// is held to it too (its allocation limit), so a header that lies about the
+// picture is stopped there as well.
+constexpr int kPictureDecodeLimitMB = 64;
+// A JPEG coded in one scan is scaled down while it is decoded, block by
+// block: it may have up to 150 million pixels (12,000 x 12,500) and takes
+// little memory and time at any of them.
 constexpr qint64 kPicturePixelLimit = 150'000'000;
+// An 8-bit PNG in colour or with transparency, not interlaced, is scaled down
+// row by row as it is read; every pixel of it is still unpacked, so it may
+// have at most 50 million pixels (7,000 x 7,000 takes about half a second).
+constexpr qint64 kPngPixelLimit = 50'000'000;
+// A progressive JPEG keeps every coefficient of the picture until its last
+// scan, beside the picture being decoded: they may take at most 48 MB (16
+// million pixels in the usual colour layout, 8 million with full colour
+// detail, 25 million grey).
+constexpr int kJpegCoefficientLimitMB = 48;
+//
+// Every other picture (GIF, bitmap, icon, and a PNG that is interlaced, grey,
+// with a palette or of 16 bits a channel) is decoded whole before it is scaled
+// down: at most 12 million pixels, 6 million at 16 bits a channel.
+constexpr qint64 kWholePixelLimit = 12'000'000;
+constexpr qint64 kWholeDeepPixelLimit = 6'000'000;
+// Taking, showing or printing one picture thus peaks below 100 MB of memory:
+// the one buffer above and the picture as shown.
+constexpr int kPictureDecodePeakMB = 100;
 // The longest side a picture is decoded to for showing and printing; larger
 // pictures are scaled down on reading (their stored bytes stay as they are).
 constexpr int kDecodedSideLimit = 2048;
 
 // Decodes picture bytes (bitmap, icon, JPEG, GIF, PNG ...), the format read
-// from the bytes themselves, at most kDecodedSideLimit on its longest side; a
-// null image when they are not a picture or have more than kPicturePixelLimit pixels.
+// from the bytes themselves, at most kDecodedSideLimit on its longest side and
+// at 8 bits a channel; a null image when they are not a picture or one that
+// cannot be decoded within the limits above.
 QImage decodePicture(const QByteArray& bytes);
 
 // What a chosen picture file holds.
@@ -42,8 +70,8 @@ struct PictureFile {
         Ok,            // bytes hold a whole picture
         Empty,         // no such file, or an empty one
         TooLarge,      // above kPictureFileLimit: not read
-        TooManyPixels, // a picture above kPicturePixelLimit: not decoded
-        Cut,           // a picture whose file ends before the picture does
+        TooManyPixels, // a picture that cannot be decoded within the limits: not decoded
+        Cut,           // a picture whose file ends before the picture does, or a damaged one
         NotPicture,    // the bytes are no picture this program reads
         Unreadable     // the file exists but cannot be read
     };
@@ -51,15 +79,18 @@ struct PictureFile {
     QByteArray bytes; // the file's bytes, when Ok
     qint64 fileSize = 0;
     QSize pixels;    // as the picture's header gives them, when known
+    QImage image;    // the picture decoded for showing, when Ok
     QString message; // what to tell the user, for every status but Ok
 };
 
-// Reads a file chosen as a picture and checks that it holds a whole one.
-// Messages: the path followed by " empty or not found." for a missing or
-// empty file; "<name> is <size>; a picture file may be at most 5 MB."; the
-// picture's pixels beside the limit for one too large to decode; "<name> is
-// cut short: ..." for a file that ends inside the picture; "<name> is not a
-// picture." otherwise.
+// Reads a file chosen as a picture, checks that it holds a whole one and
+// decodes it once for showing. Messages: the path followed by " empty or not
+// found." for a missing or empty file; "<name> is <size>; a picture file may
+// be at most 5 MB."; "<name> is too large to take: <w> x <h> pixels; a PNG
+// picture of this kind may have at most 12 million pixels." (the limit of its
+// kind, above) for one that cannot be decoded within the limits; "<name> is
+// cut short or damaged: ..." for a file that ends inside the picture or whose
+// picture cannot be read; "<name> is not a picture." otherwise.
 PictureFile checkPictureFile(const QString& path);
 
 // The same as bytes: the file's bytes, or nothing with the message in `error`.

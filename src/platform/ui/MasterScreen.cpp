@@ -8,6 +8,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/db/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SeededDefaults.h"
@@ -47,6 +48,23 @@ namespace telvo::ui {
 // MasterScreen
 
 namespace {
+
+// The row of a chosen entry: every column; for a master that keeps a picture,
+// the columns its fields show and the picture only when it is within the
+// picture file limit (an earlier version took pictures of any size).
+QString chosenRowSql(const MasterDefinition& d) {
+    QString columns = QStringLiteral("*");
+    if (!d.photo.column.isEmpty()) {
+        QStringList shown{d.keyColumn};
+        for (const MasterField& f : d.fields)
+            if (!f.column.isEmpty() && !shown.contains(f.column, Qt::CaseInsensitive))
+                shown << f.column;
+        shown << QStringLiteral("%1 AS %2").arg(db::pictureWithin(d.photo.column), d.photo.column)
+              << d.photo.lengthColumn;
+        columns = shown.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(columns, d.table, d.keyColumn);
+}
 
 MasterScreen::RightsCheck& rightsCheck() {
     static MasterScreen::RightsCheck check;
@@ -541,7 +559,7 @@ void MasterScreen::showChosen(qint64 key) {
         return;
     setButtonsEnabled(this, true);
     try {
-        db::SqlQuery q(QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(m_def.table, m_def.keyColumn));
+        db::SqlQuery q(chosenRowSql(m_def));
         q.bind(QStringLiteral(":k"), key).exec();
         if (!q.next())
             throw db::DbError(
@@ -871,9 +889,14 @@ qint64 MasterScreen::write(std::optional<qint64> key) {
 }
 
 void MasterScreen::showPicture(const QByteArray& bytes) {
+    showDecoded(bytes.isEmpty() ? noImagePicture() : decodePicture(bytes));
+}
+
+void MasterScreen::showDecoded(const QImage& picture) {
     if (!m_image)
         return;
-    m_picture = bytes.isEmpty() ? noImagePicture() : decodePicture(bytes);
+    // Kept while it is shown: the box paints the pixmap, nothing is decoded again.
+    m_picture = picture;
     m_image->setPixmap(QPixmap::fromImage(m_picture));
 }
 
@@ -887,14 +910,13 @@ void MasterScreen::clearPicture() {
 bool MasterScreen::takePhoto(const QString& path) {
     if (!m_image || m_state == State::Idle)
         return false;
-    QString error;
-    const std::optional<QByteArray> bytes = readPictureFile(path, &error);
-    if (!bytes) {
-        messages().show(error, QString(), MessageService::Icon::None);
+    PictureFile file = checkPictureFile(path);
+    if (file.status != PictureFile::Status::Ok) {
+        messages().show(file.message, QString(), MessageService::Icon::None);
         return false;
     }
-    m_newPhoto = *bytes;
-    showPicture(*bytes);
+    m_newPhoto = std::move(file.bytes);
+    showDecoded(file.image); // decoded once, as it was checked
     return true;
 }
 

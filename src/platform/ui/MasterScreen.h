@@ -166,6 +166,7 @@ private:
     QImage m_picture;
     std::optional<QByteArray> m_newPhoto;
     void showPicture(const QByteArray& bytes);
+    void showDecoded(const QImage& picture);
     void clearPicture();
     QList<QWidget*> m_fieldWidgets; // in the order of m_def.fields
     QSet<QString> m_storedNull;     // number fields whose column held no value when shown

@@ -1,0 +1,385 @@
+#include "platform/core/PictureLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace telvo::pictures {
+
+namespace {
+
+quint32 be32(const uchar* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+quint16 be16(const uchar* p) {
+    return quint16((p[0] << 8) | p[1]);
+}
+quint32 le32(const uchar* p) {
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+quint16 le16(const uchar* p) {
+    return quint16(p[0] | (p[1] << 8));
+}
+const uchar* bytesOf(const QByteArray& b) {
+    return reinterpret_cast<const uchar*>(b.constData());
+}
+qint64 ceilDiv(qint64 a, qint64 b) {
+    return (a + b - 1) / b;
+}
+qint64 area(const QSize& s) {
+    return qint64(s.width()) * s.height();
+}
+
+const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+// --- JPEG --------------------------------------------------------------------
+
+struct JpegComponent {
+    uchar id = 0;
+    int h = 1, v = 1; // sampling factors
+};
+
+struct JpegFrame {
+    qint64 width = 0, height = 0;
+    int hMax = 1, vMax = 1;
+    std::array<JpegComponent, 4> components{};
+    int count = 0;
+
+    // The component's own size in 8 x 8 blocks.
+    qint64 blocksWide(int k) const { return ceilDiv(ceilDiv(width * components[k].h, hMax), 8); }
+    qint64 blocksHigh(int k) const { return ceilDiv(ceilDiv(height * components[k].v, vMax), 8); }
+};
+
+bool isFrameMarker(uchar m) {
+    // SOF0 .. SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+// The fewest bits a scan of `blocks` blocks can be coded in. A sequential
+// Huffman block needs a DC code and an end-of-block code of at least one bit
+// each; a progressive DC scan at least one bit a block; an AC scan may cover
+// 32,767 blocks with one end-of-band run. Arithmetic coding has no such floor.
+qint64 fewestBits(qint64 blocks, bool progressive, bool arithmetic, int ss) {
+    if (arithmetic)
+        return 0;
+    if (!progressive)
+        return 2 * blocks;
+    if (ss == 0)
+        return blocks;
+    return ceilDiv(blocks, 32767);
+}
+
+} // namespace
+
+QByteArray formatBySignature(const QByteArray& bytes) {
+    const uchar* d = bytesOf(bytes);
+    const qsizetype n = bytes.size();
+    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8)
+        return QByteArrayLiteral("jpeg");
+    if (n >= 8 && std::memcmp(d, kPngSignature, 8) == 0)
+        return QByteArrayLiteral("png");
+    if (n >= 13 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
+        return QByteArrayLiteral("gif");
+    if (n >= 26 && d[0] == 'B' && d[1] == 'M')
+        return QByteArrayLiteral("bmp");
+    if (n >= 22 && le16(d) == 0 && (le16(d + 2) == 1 || le16(d + 2) == 2) && le16(d + 4) > 0)
+        return le16(d + 2) == 1 ? QByteArrayLiteral("ico") : QByteArrayLiteral("cur");
+    return {};
+}
+
+std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
+    const uchar* d = bytesOf(bytes);
+    const qsizetype n = bytes.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return std::nullopt;
+    JpegLayout out;
+    JpegFrame frame;
+    bool haveFrame = false, arithmetic = false, damaged = false, reachedEnd = false;
+    bool scansHoldData = true;
+    int scans = 0, firstScanComponents = 0;
+    std::array<bool, 4> dcCoded{};
+    qsizetype i = 2;
+    while (i < n && !damaged) {
+        while (i < n && d[i] != 0xFF) // stray bytes before a marker, as decoders allow
+            ++i;
+        while (i < n && d[i] == 0xFF) // fill bytes
+            ++i;
+        if (i >= n)
+            break;
+        const uchar marker = d[i++];
+        if (marker == 0xD9) {
+            reachedEnd = true;
+            break;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+            continue; // markers without a length
+        if (i + 1 >= n)
+            break;
+        const qsizetype length = be16(d + i);
+        if (length < 2 || i + length > n)
+            break; // a segment cut short
+        const uchar* seg = d + i + 2;
+        const qsizetype segLength = length - 2;
+        i += length;
+        if (isFrameMarker(marker)) {
+            if (haveFrame || segLength < 6) {
+                damaged = true;
+                break;
+            }
+            frame.height = be16(seg + 1);
+            frame.width = be16(seg + 3);
+            frame.count = seg[5];
+            if (frame.count < 1 || frame.count > 4 || segLength < 6 + 3 * frame.count) {
+                damaged = true;
+                break;
+            }
+            for (int k = 0; k < frame.count; ++k) {
+                JpegComponent& c = frame.components[size_t(k)];
+                c.id = seg[6 + 3 * k];
+                c.h = seg[7 + 3 * k] >> 4;
+                c.v = seg[7 + 3 * k] & 15;
+                if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4)
+                    damaged = true;
+                frame.hMax = std::max(frame.hMax, c.h);
+                frame.vMax = std::max(frame.vMax, c.v);
+            }
+            haveFrame = true;
+            out.pixels = QSize(int(frame.width), int(frame.height));
+            out.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            arithmetic = marker >= 0xC9;
+            continue;
+        }
+        if (marker != 0xDA)
+            continue;
+        // A scan: which components, which coefficients, then its coded data.
+        const int ns = segLength >= 1 ? seg[0] : 0;
+        if (!haveFrame || ns < 1 || ns > 4 || segLength < 1 + 2 * ns + 3) {
+            damaged = true;
+            break;
+        }
+        std::array<int, 4> inScan{};
+        for (int s = 0; s < ns; ++s) {
+            int found = -1;
+            for (int k = 0; k < frame.count; ++k)
+                if (frame.components[size_t(k)].id == seg[1 + 2 * s])
+                    found = k;
+            if (found < 0) {
+                damaged = true;
+                break;
+            }
+            inScan[size_t(s)] = found;
+        }
+        if (damaged)
+            break;
+        const int ss = seg[1 + 2 * ns];
+        const int ah = seg[3 + 2 * ns] >> 4;
+        if (++scans == 1)
+            firstScanComponents = ns;
+        qint64 blocks = 0;
+        if (ns == 1) {
+            blocks = frame.blocksWide(inScan[0]) * frame.blocksHigh(inScan[0]);
+        } else {
+            qint64 perUnit = 0;
+            for (int s = 0; s < ns; ++s)
+                perUnit += frame.components[size_t(inScan[size_t(s)])].h *
+                           frame.components[size_t(inScan[size_t(s)])].v;
+            blocks = ceilDiv(frame.width, 8 * frame.hMax) * ceilDiv(frame.height, 8 * frame.vMax) * perUnit;
+        }
+        if (ss == 0 && (!out.progressive || ah == 0))
+            for (int s = 0; s < ns; ++s)
+                dcCoded[size_t(inScan[size_t(s)])] = true;
+        // The coded data runs to the next marker: 0xFF followed by anything but
+        // a stuffed 0x00, a restart marker or another fill byte. Restart
+        // markers and fill bytes are no data.
+        qint64 data = 0;
+        bool ended = false;
+        while (i + 1 < n) {
+            if (d[i] != 0xFF) {
+                ++data;
+                ++i;
+            } else if (d[i + 1] == 0x00) {
+                ++data;
+                i += 2;
+            } else if (d[i + 1] == 0xFF) {
+                ++i;
+            } else if (d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7) {
+                i += 2;
+            } else {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended)
+            break; // the file ends inside the scan
+        if (data < ceilDiv(fewestBits(blocks, out.progressive, arithmetic, ss), 8) || data == 0)
+            scansHoldData = false;
+    }
+    if (haveFrame) {
+        out.severalScans = out.progressive || (scans > 0 && firstScanComponents < frame.count);
+        // The decoder's whole-picture buffer: every component's blocks, rounded
+        // up to whole sampling units, 64 coefficients of two bytes each.
+        for (int k = 0; k < frame.count; ++k) {
+            const JpegComponent& c = frame.components[size_t(k)];
+            out.coefficientBytes +=
+                ceilDiv(frame.blocksWide(k), c.h) * c.h * ceilDiv(frame.blocksHigh(k), c.v) * c.v * 128;
+        }
+    }
+    bool everyDc = haveFrame;
+    for (int k = 0; k < frame.count; ++k)
+        everyDc = everyDc && dcCoded[size_t(k)];
+    out.whole = reachedEnd && !damaged && haveFrame && frame.width > 0 && frame.height > 0 && scans > 0 &&
+                scans <= kJpegScanLimit && scansHoldData && everyDc;
+    return out;
+}
+
+std::optional<PngLayout> readPng(const QByteArray& bytes) {
+    const uchar* d = bytesOf(bytes);
+    const qsizetype n = bytes.size();
+    if (n < 8 + 8 + 13 || std::memcmp(d, kPngSignature, 8) != 0 || be32(d + 8) != 13 ||
+        std::memcmp(d + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    PngLayout out;
+    const quint32 w = be32(d + 16), h = be32(d + 20);
+    out.pixels = QSize(int(std::min<quint32>(w, INT_MAX)), int(std::min<quint32>(h, INT_MAX)));
+    out.bitDepth = d[24];
+    out.colourType = d[25];
+    out.interlaced = d[28] != 0;
+    bool imageData = false;
+    qsizetype i = 8;
+    while (i + 8 <= n) {
+        const qint64 length = be32(d + i);
+        const uchar* type = d + i + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            out.whole = imageData;
+            break;
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0 && length > 0)
+            imageData = true;
+        i += 12 + length;
+    }
+    if (i > n) // the last chunk runs past the end of the file
+        out.whole = false;
+    return out;
+}
+
+std::optional<GifLayout> readGif(const QByteArray& bytes) {
+    const uchar* d = bytesOf(bytes);
+    const qsizetype n = bytes.size();
+    if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0))
+        return std::nullopt;
+    GifLayout out;
+    out.screen = QSize(le16(d + 6), le16(d + 8));
+    qsizetype i = 13;
+    if (d[10] & 0x80)
+        i += 3 * (2 << (d[10] & 7)); // the global colour table
+    // Sub-blocks: a length byte and that many bytes, up to a length of 0.
+    auto skipBlocks = [&](qint64* data) {
+        while (i < n) {
+            const int length = d[i++];
+            if (length == 0)
+                return true;
+            if (data)
+                *data += length;
+            i += length;
+        }
+        return false;
+    };
+    while (i < n) {
+        const uchar block = d[i++];
+        if (block == 0x3B) // the trailer, before any image
+            break;
+        if (block == 0x21) { // an extension: its label, then its sub-blocks
+            ++i;
+            if (!skipBlocks(nullptr))
+                break;
+            continue;
+        }
+        if (block != 0x2C || i + 9 > n)
+            break;
+        out.frame = QSize(le16(d + i + 4), le16(d + i + 6));
+        const uchar flags = d[i + 8];
+        i += 9;
+        if (flags & 0x80)
+            i += 3 * (2 << (flags & 7)); // the image's own colour table
+        ++i;                             // the code size
+        qint64 data = 0;
+        out.whole = skipBlocks(&data) && data > 0;
+        break;
+    }
+    return out;
+}
+
+bool bmpWhole(const QByteArray& bytes) {
+    const uchar* d = bytesOf(bytes);
+    const qsizetype n = bytes.size();
+    if (n < 26)
+        return false;
+    const qint64 offset = le32(d + 10);
+    const quint32 header = le32(d + 14);
+    qint64 width = 0, height = 0, bits = 0, compression = 0;
+    if (header == 12) {
+        width = le16(d + 18);
+        height = le16(d + 20);
+        bits = le16(d + 24);
+    } else if (header >= 40 && n >= 34) {
+        width = qint32(le32(d + 18));
+        height = qint32(le32(d + 22));
+        bits = le16(d + 28);
+        compression = le32(d + 30);
+    } else {
+        return true; // a header this program does not measure: the decoder decides
+    }
+    if (compression != 0 && compression != 3)
+        return true; // run-length coded rows have no fixed size
+    const qint64 row = ((bits * std::abs(width) + 31) / 32) * 4;
+    return n >= offset + row * std::abs(height);
+}
+
+std::optional<IconLayout> readIcon(const QByteArray& bytes) {
+    const uchar* d = bytesOf(bytes);
+    const qsizetype n = bytes.size();
+    if (n < 6 || le16(d) != 0 || (le16(d + 2) != 1 && le16(d + 2) != 2) || le16(d + 4) == 0)
+        return std::nullopt;
+    const int count = le16(d + 4);
+    IconLayout out;
+    out.whole = 6 + 16 * qsizetype(count) <= n;
+    for (int k = 0; k < count && 6 + 16 * qsizetype(k + 1) <= n; ++k) {
+        const uchar* e = d + 6 + 16 * k;
+        // 0 in the directory stands for 256.
+        QSize listed(e[0] ? e[0] : 256, e[1] ? e[1] : 256);
+        const qint64 size = le32(e + 8), offset = le32(e + 12);
+        if (offset + size > n || size < 16) {
+            out.whole = false;
+            continue;
+        }
+        const QByteArray image = QByteArray::fromRawData(bytes.constData() + offset, qsizetype(size));
+        QSize held;
+        bool sixteen = false;
+        if (const std::optional<PngLayout> png = readPng(image)) {
+            held = png->pixels;
+            sixteen = png->bitDepth == 16;
+            out.whole = out.whole && png->whole;
+        } else {
+            const uchar* h = bytesOf(image);
+            const quint32 header = le32(h);
+            if (header == 12) {
+                held = QSize(le16(h + 4), le16(h + 6) / 2);
+            } else if (header >= 40 && image.size() >= 12) {
+                // The bitmap's height counts its mask too.
+                held = QSize(int(std::min<qint64>(std::abs(qint64(qint32(le32(h + 4)))), INT_MAX)),
+                             int(std::min<qint64>(std::abs(qint64(qint32(le32(h + 8)))) / 2, INT_MAX)));
+            } else {
+                out.whole = false;
+            }
+            held = held.expandedTo(listed);
+        }
+        if (area(held) > area(out.pixels)) {
+            out.pixels = held;
+            out.sixteenBit = sixteen;
+        }
+    }
+    return out;
+}
+
+} // namespace telvo::pictures
