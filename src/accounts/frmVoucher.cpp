@@ -724,8 +724,10 @@ bool frmVoucher::onSave() {
     if (!isEntering() || !askRight(m_kind.module, 5))
         return false;
     // An amount still being typed in a cell (Alt+S keeps the focus there) is
-    // taken, and the totals with it, before the lines are read.
-    ui::commitOpenCellEditors(this);
+    // taken, and the totals with it, before the lines are read; one the cell
+    // refuses stops the save there.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     VoucherDraft draft;
     try {
         draft.lines = voucherLinesFromGrid(m_kind, gridRows());

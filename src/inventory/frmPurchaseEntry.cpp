@@ -375,7 +375,7 @@ void PurchaseEntryScreen::fillPending() {
 }
 
 void PurchaseEntryScreen::clearEntry() {
-    m_editing->commitOpenEdit();
+    m_editing->dropOpenEdit();
     for (QLineEdit* e : entryFrame()->findChildren<QLineEdit*>())
         if (e != m_vendor->lineEdit() && e != m_item->lineEdit())
             e->clear();
@@ -586,6 +586,9 @@ QString PurchaseEntryScreen::netText() const {
 }
 
 bool PurchaseEntryScreen::insertLine() {
+    // A cell still being typed is taken (or refused) before the lines are added up again.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     if (!lineItemChosen(m_item))
         return false;
     if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat},
