@@ -102,10 +102,10 @@ bool stands(const Refusal& r) {
 }
 
 void sayWaiting();
+bool g_sayPosted = false; // sayWaiting is posted to the event loop
 
 void wait(Refusal r) {
     auto& all = waiting();
-    const bool posted = !all.empty();
     for (auto it = all.begin(); it != all.end(); ++it)
         if (it->view == r.view) {
             r.closed = r.closed || (it->closed && it->cell == r.cell);
@@ -113,8 +113,10 @@ void wait(Refusal r) {
             break;
         }
     all.push_back(std::move(r));
-    if (!posted)
+    if (!g_sayPosted) {
+        g_sayPosted = true;
         QTimer::singleShot(0, qApp, [] { sayWaiting(); });
+    }
 }
 
 // Says the refusals left waiting once no mouse button is held: a click that
@@ -122,9 +124,11 @@ void wait(Refusal r) {
 // click on Cancel the reset that drops the typing.
 void sayWaiting() {
     static int tries = 0;
+    g_sayPosted = false;
     if (waiting().empty())
         return;
     if (QGuiApplication::mouseButtons() != Qt::NoButton && ++tries < 100) {
+        g_sayPosted = true;
         QTimer::singleShot(20, qApp, [] { sayWaiting(); });
         return;
     }
@@ -284,8 +288,11 @@ bool commitOpenCellEditors(QWidget* form) {
                 return false;
             }
         }
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The view's own slots: a second view sharing the delegate (kept
+        // columns) has no part in this box.
+        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     }
     return true;
 }
