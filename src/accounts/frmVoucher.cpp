@@ -502,6 +502,9 @@ void frmVoucher::chooseLedger(int ledgerId) {
 }
 
 bool frmVoucher::insertLine() {
+    // A cell still being typed is taken (or refused) before the lines are counted again.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     const bool twoSided = !m_kind.oneSided();
     const bool debitSide =
         twoSided ? m_side->currentText() == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;

@@ -339,7 +339,6 @@ std::unique_ptr<QWidget> openMarks() {
 }
 
 QList<GridRow> rows() {
-    using Fx = test::CollectionFixture;
     using A = MessageService::Answer;
     const QString pastBound = QStringLiteral("100000000.01");
     QList<GridRow> all;

@@ -77,7 +77,8 @@ void boundAmountCells(QTableWidget* grid, QSet<int> columns);
 // tells the screen when the cell cursor leaves a cell (after an edit or a mere
 // move: the screen works that row out again), when an edit was committed, and
 // when the focus leaves the grid for another field (an edit still open is
-// committed first: the screen works its totals out again).
+// committed first, the screen works its totals out again; one its cell
+// refuses stays open, as CheckedCellDelegate says).
 class GridCellEditing : public QObject {
     Q_OBJECT
 public:
