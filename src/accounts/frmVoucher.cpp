@@ -502,6 +502,9 @@ void frmVoucher::chooseLedger(int ledgerId) {
 }
 
 bool frmVoucher::insertLine() {
+    // A cell still being typed is taken (or refused) before the lines are counted again.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     const bool twoSided = !m_kind.oneSided();
     const bool debitSide =
         twoSided ? m_side->currentText() == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;
@@ -724,8 +727,10 @@ bool frmVoucher::onSave() {
     if (!isEntering() || !askRight(m_kind.module, 5))
         return false;
     // An amount still being typed in a cell (Alt+S keeps the focus there) is
-    // taken, and the totals with it, before the lines are read.
-    ui::commitOpenCellEditors(this);
+    // taken, and the totals with it, before the lines are read; one the cell
+    // refuses stops the save there.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     VoucherDraft draft;
     try {
         draft.lines = voucherLinesFromGrid(m_kind, gridRows());

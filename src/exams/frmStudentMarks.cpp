@@ -9,6 +9,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/OpenFile.h"
 
 #include <QCheckBox>
@@ -40,11 +41,21 @@ const char* const kExportCaption = "Paperwise Attendance Sheet for Students...";
 
 // The editors of the grid: the marks columns pass their keys through the key
 // filter of amount fields; the remark takes any key, up to its column's width.
-class MarksDelegate : public QStyledItemDelegate {
+class MarksDelegate : public ui::CheckedCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
+    explicit MarksDelegate(QObject* parent) : ui::CheckedCellDelegate(parent, QLatin1String(kTitle)) {}
+    // A marks cell too large to read keeps what it held; the edit box keeps
+    // what was typed, to be mended.
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        if (index.column() < frmStudentMarks::kMarksFirstColumn ||
+            index.column() > frmStudentMarks::kMarksLastColumn)
+            return {};
+        return ResultRules::marksRefusal(ui::cellEditorText(editor));
+    }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (index.column() >= frmStudentMarks::kMarksFirstColumn &&
@@ -58,22 +69,6 @@ public:
             }
         }
         return w;
-    }
-    // A marks cell too large to read keeps what it held, and says why once
-    // the edit box has closed.
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* e = qobject_cast<QLineEdit*>(editor);
-            e && index.column() >= frmStudentMarks::kMarksFirstColumn &&
-            index.column() <= frmStudentMarks::kMarksLastColumn) {
-            if (const QString why = ResultRules::marksRefusal(e->text()); !why.isEmpty()) {
-                QMetaObject::invokeMethod(
-                    const_cast<MarksDelegate*>(this),
-                    [why] { messages().show(why, QLatin1String(kTitle), MessageService::Icon::Warning); },
-                    Qt::QueuedConnection);
-                return;
-            }
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 
@@ -399,9 +394,9 @@ void frmStudentMarks::clickStart() {
 void frmStudentMarks::clickSave() {
     if (m_state != State::Started)
         return;
-    // A cell still being typed into counts.
-    if (QWidget* editor = m_grid->focusWidget(); editor && editor != m_grid)
-        m_grid->setFocus();
+    // A cell still being typed into counts; a mark it refuses stops the save.
+    if (!ui::commitOpenCellEditors(this))
+        return;
     const QList<SheetRow> rows = gridRows();
     {
         report::WaitCursor wait;

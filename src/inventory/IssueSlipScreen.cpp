@@ -261,7 +261,7 @@ void IssueSlipScreen::clearEntry() {
     m_item->setCurrentIndex(-1);
     m_item->setEditText(QString());
     m_date->showStoredDate(QDate::currentDate());
-    m_editing->commitOpenEdit();
+    m_editing->dropOpenEdit();
     m_grid->setRowCount(0);
     m_itemPick->hide();
     m_lists.clearMarks();
@@ -398,6 +398,9 @@ QString IssueSlipScreen::billBox(const QString& name) const {
 }
 
 bool IssueSlipScreen::insertLine() {
+    // A cell still being typed is taken (or refused) before the lines are added up again.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
                         QStringLiteral("Item Issue...")))
         return false;
@@ -455,7 +458,7 @@ bool IssueSlipScreen::insertLine() {
 }
 
 void IssueSlipScreen::lineRemoving() {
-    m_editing->commitOpenEdit();
+    m_editing->dropOpenEdit(); // the frame has finished the cell being typed
 }
 
 bool IssueSlipScreen::loadDocument(qint64 key) {

@@ -185,7 +185,9 @@ void StockDocumentFrame::clickAdd() {
         entryOpened();
         return;
     }
-    ui::commitOpenCellEditors(this);
+    // A cell still being typed is taken, or refused before anything is worked out or written.
+    if (!ui::commitOpenCellEditors(this))
+        return;
     // A box holding a figure it refuses (Save clicked without leaving it) is
     // refused here, before any figure is worked out of it.
     if (!typedFiguresTaken())
@@ -384,6 +386,9 @@ int StockDocumentFrame::lineCount() const {
 
 bool StockDocumentFrame::deleteLine(int row) {
     if (!m_lines || row < 0 || row >= m_lines->rowCount())
+        return false;
+    // The cell being typed is finished before the lines move up.
+    if (!ui::commitOpenCellEditors(this))
         return false;
     if (messages().show(QStringLiteral("Do you want to delete this Entry.."), QStringLiteral("Confermation"),
                         m_questionIcon, MessageService::Buttons::YesNo) != MessageService::Answer::Yes)

@@ -173,6 +173,8 @@ void frmItemOpening::dropShown() {
 }
 
 bool frmItemOpening::onSave() {
+    if (!ui::commitOpenCellEditors(this)) // a quantity still being typed is taken, or refused
+        return false;
     QVector<OpeningLine> lines;
     for (int i = 0; i < m_grid->rowCount(); ++i)
         lines.append(OpeningLine{ui::gridText(m_grid, i, ColStoreId).toLongLong(),

@@ -376,7 +376,7 @@ void PurchaseEntryScreen::fillPending() {
 }
 
 void PurchaseEntryScreen::clearEntry() {
-    m_editing->commitOpenEdit();
+    m_editing->dropOpenEdit();
     ui::clearForm(entryFrame());
     m_vendor->setCurrentIndex(-1);
     m_vendor->setEditText(QString());
@@ -585,6 +585,9 @@ QString PurchaseEntryScreen::netText() const {
 }
 
 bool PurchaseEntryScreen::insertLine() {
+    // A cell still being typed is taken (or refused) before the lines are added up again.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     if (!lineItemChosen(m_item))
         return false;
     if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat},

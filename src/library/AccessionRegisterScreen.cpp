@@ -191,6 +191,8 @@ RegisterRow AccessionRegisterScreen::rowAt(int r) const {
 bool AccessionRegisterScreen::saveSingle(int row) {
     if (row < 0 || row >= m_grid->rowCount())
         return false;
+    if (!ui::commitOpenCellEditors(this)) // before the question
+        return false;
     const RegisterRow r = rowAt(row);
     if (messages().show(m_register.descriptor().saveQuestion + r.code + QLatin1Char('\''),
                         QStringLiteral("Save Prompt"), MessageService::Icon::Question,
@@ -206,8 +208,8 @@ bool AccessionRegisterScreen::saveSingle(int row) {
 }
 
 bool AccessionRegisterScreen::saveAll() {
-    if (QWidget* editor = m_grid->focusWidget(); editor && editor != m_grid)
-        m_grid->setFocus(); // commits an open cell editor
+    if (!ui::commitOpenCellEditors(this)) // a cell still being typed is taken, or refused
+        return false;
     QList<RegisterRow> rows;
     for (int r = 0; r < m_grid->rowCount(); ++r)
         rows << rowAt(r);

@@ -41,13 +41,24 @@ const QStringList kMediums{QStringLiteral("ENGLISH"), QStringLiteral("HINDI")};
 
 // Cell editors of the detail grid: number columns take digits and the full
 // stop, the Medium column is a choice of "ENGLISH" and "HINDI", and Enter in
-// an editor both ends the edit and acts as Enter on the grid.
-class DetailDelegate : public QStyledItemDelegate {
+// an editor both ends the edit and acts as Enter on the grid. A rate past the
+// amount bound, or a quantity or rate whose line passes it, stays in its box
+// to be mended.
+class DetailDelegate : public ui::CheckedCellDelegate {
 public:
-    DetailDelegate(BookEntryScreen* screen) : QStyledItemDelegate(screen), m_screen(screen) {}
+    DetailDelegate(BookEntryScreen* screen) : ui::CheckedCellDelegate(screen), m_screen(screen) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        if (qobject_cast<QComboBox*>(editor))
+            return {};
+        if (index.column() == BookEntryScreen::ColRate && !typedWithinAmountBound(ui::cellEditorText(editor)))
+            return amountBoundMessage();
+        return lineRefusal(editor, index);
+    }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
         const int c = index.column();
         if (c == BookEntryScreen::ColMedium) {
             auto* box = new QComboBox(parent);
@@ -72,16 +83,9 @@ public:
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void takeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, box->currentText());
-            return;
-        }
-        if (index.column() == BookEntryScreen::ColRate && ui::amountCellRefused(editor))
-            return;
-        if (const QString why = lineRefusal(editor, index); !why.isEmpty()) {
-            QTimer::singleShot(0, qApp,
-                               [why] { messages().show(why, QString(), MessageService::Icon::Warning); });
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -116,13 +120,15 @@ protected:
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto* editor = qobject_cast<QWidget*>(object);
+                if (refusedAtOnce(editor))
+                    return true;
                 emit const_cast<DetailDelegate*>(this)->commitData(editor);
                 emit const_cast<DetailDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
                 QTimer::singleShot(0, m_screen, [s = m_screen] { s->enterInGrid(); });
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(object, event);
+        return ui::CheckedCellDelegate::eventFilter(object, event);
     }
 
 private:
@@ -632,6 +638,9 @@ bool BookEntryScreen::checkFields() {
 
 bool BookEntryScreen::save() {
     if (m_mode != Mode::Adding && m_mode != Mode::Editing)
+        return false;
+    // A cell still being typed counts, or is refused before anything is checked or written.
+    if (!ui::commitOpenCellEditors(this))
         return false;
     if (!checkFields())
         return false;

@@ -135,10 +135,9 @@ void frmStaffLibReg::showRows() {
 }
 
 bool frmStaffLibReg::SaveData() {
-    // A cell still being edited is taken as typed.
-    const int row = m_grid->currentRow(), column = m_grid->currentColumn();
-    m_grid->setCurrentItem(nullptr); // moving off the cell commits its editor
-    m_grid->setCurrentCell(row, column);
+    // A cell still being edited is taken as typed, or refused before anything is written.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     report::WaitCursor wait;
     try {
         StaffMembershipWriter().save(m_rows);

@@ -5,6 +5,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/GridCellEditing.h"
 #include "transport/Screens.h"
 #include "transport/Transport.h"
 
@@ -99,6 +100,8 @@ bool SectionSheet::start() {
 
 bool SectionSheet::onSave() {
     if (!m_loaded)
+        return false;
+    if (!ui::commitOpenCellEditors(this)) // a cell still being typed counts
         return false;
     try {
         report::WaitCursor wait;

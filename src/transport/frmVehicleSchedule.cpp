@@ -11,6 +11,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
@@ -521,6 +522,8 @@ bool frmVehicleSchedule::onSave() {
     if (!ui::MasterScreen::checkRightAsSet(kModule, 1))
         return false;
     if (m_mode == Mode::Edit && !ui::MasterScreen::checkRightAsSet(kModule, 2))
+        return false;
+    if (!ui::commitOpenCellEditors(this)) // a cell still being typed counts
         return false;
     const QVector<Trip> day = trips();
     if (day.isEmpty()) {

@@ -117,10 +117,6 @@ struct AmountBox {
     std::function<std::optional<qint64>()> stored;
     // The writer called directly with `amount`: its refusal (empty: stored).
     std::function<QString(Money amount)> writeDirect;
-    // A screen that saves its entry whatever the box refused stores the
-    // figure the box kept (this, in paise); none: the amount stored stays
-    // what the entry held before.
-    std::optional<qint64> kept = std::nullopt;
 };
 
 // A text box typed into as a clerk types (the box selects what it holds as it
@@ -554,7 +550,6 @@ AmountBox receiptHeadCell() {
             QStringLiteral("SELECT MAX(FEES_COLLECTED) FROM STUDENT_FEES_DTL WHERE LEDGER_ID = %1")
                 .arg(Fx::kHeadA));
     };
-    r.kept = 0; // a receipt of nothing is a receipt: the head keeps its 0
     r.writeDirect = [](Money m) {
         try {
             fees::ReceiptWriter().saveNew(Fx::julyReceipt(Fx::kSem, m.paise(), 0, 0));
@@ -1185,10 +1180,12 @@ private slots:
             QTRY_VERIFY2(msgs->shown.size() > before, qPrintable(text));
             QCOMPARE(msgs->shown.at(before).text, amountBoundMessage());
         }
-        // Saved as it stands (the last text typed, or the cell as it was): never cut.
+        // Saved as it stands: a box holding the last text typed, or a cell
+        // whose box still holds it, is refused again; nothing is stored, never
+        // a figure cut to fit.
         box.save(screen.get());
         QTest::qWait(20);
-        const std::optional<qint64> unchanged = box.kept ? box.kept : was;
+        const std::optional<qint64> unchanged = was;
         QCOMPARE(box.stored(), unchanged);
 
         // The writer itself refuses a paisa past the bound, and stores nothing.
@@ -1354,7 +1351,8 @@ private slots:
 
     // The count of notes on the receipt screen: a 17-digit count typed into a
     // QTY cell and Enter pressed is refused with the writer's words (no
-    // crash, the cell as it was, the total unchanged); 99,999 notes are taken.
+    // crash, the cell as it was, the total unchanged, the count kept in its
+    // box); 99,999 notes are taken.
     void notesCountOnTheReceiptScreen() {
         test::CollectionFixture fx;
         grantFeesCollection();
@@ -1385,6 +1383,7 @@ private slots:
             QCOMPARE(msgs->shown.at(before).text, fees::ReceiptWriter::tooManyNotesMessage());
             QCOMPARE(ui::gridText(notes, row, 3), QString());
             QCOMPARE(total->text(), totalBefore);
+            QCOMPARE(box->text(), count); // kept in its box to be mended
         }
         QLineEdit* box = test::typeIntoCell(notes, row, 3, QStringLiteral("99999"));
         QVERIFY(box);

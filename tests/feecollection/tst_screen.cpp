@@ -329,6 +329,43 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER")), 65000);
         QCOMPARE(Fx::count(QStringLiteral("SELECT SUM(CREDIT) FROM TRANSECTION_MASTER")), 65000);
     }
+
+    // A receipt date typed as "31-02-2026" is no date: Save, by a click, by
+    // Alt+S or called as the toolbar calls it, gets one message, the true one
+    // ("31-02-2026 is not a date."), never "Date Beyond Financial Year.", and
+    // nothing is saved.
+    void impossibleDateOneMessage_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Save clicked") << QStringLiteral("click");
+        QTest::newRow("Alt+S") << QStringLiteral("Alt+S");
+        QTest::newRow("Save called") << QStringLiteral("call");
+    }
+    void impossibleDateOneMessage() {
+        QFETCH(QString, way);
+        Fx fx;
+        grantRights();
+        ScriptedMessagesGuard msgs;
+        frmStudentFees::setPrintHook([](report::Report&, QWidget*) {});
+        frmStudentFees f;
+        QVERIFY(test::activate(&f));
+        startJulyReceipt(f);
+        auto* date = child<QDateEdit>(f, "dtpAdmissionDate");
+        date->setFocus(Qt::TabFocusReason);
+        date->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(date->findChild<QLineEdit*>(), QStringLiteral("31-02-2026"));
+        msgs->shown.clear();
+        if (way == QLatin1String("click"))
+            QTest::mouseClick(child<QPushButton>(f, "cmdadd"), Qt::LeftButton);
+        else if (way == QLatin1String("Alt+S"))
+            test::pressAltS();
+        else
+            f.clickAdd();
+        QTest::qWait(50);
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QCOMPARE(msgs->shown.front().text, QStringLiteral("31-02-2026 is not a date."));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
+        QCOMPARE(child<QPushButton>(f, "cmdadd")->text(), QStringLiteral("&Save"));
+    }
 };
 
 QTEST_MAIN(TestScreen)

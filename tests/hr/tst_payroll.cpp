@@ -780,14 +780,18 @@ private slots:
                 QCOMPARE(fx.shown().last()->text, bound);
                 QCOMPARE(g->item(0, column)->text(), before);
             }
-        // Typed in the cell's own edit box, the refusal follows the box's closing.
+        // Typed in the cell's own edit box: refused at once, the box kept
+        // open with what was typed, the cell as it was; Escape drops it.
         w->show();
         g->setCurrentCell(0, F::ColOtAdvance);
         g->editItem(g->item(0, F::ColOtAdvance));
         QVERIFY(typing->openEditor());
         typing->openEditor()->setText(QStringLiteral("-7"));
-        typing->commitOpenEdit();
-        QTRY_COMPARE(fx.shown().last()->text, QStringLiteral("OT ADV of PAID 1 cannot be below zero."));
+        QVERIFY(!typing->commitOpenEdit());
+        QCOMPARE(fx.shown().last()->text, QStringLiteral("OT ADV of PAID 1 cannot be below zero."));
+        QCOMPARE(g->item(0, F::ColOtAdvance)->text(), QStringLiteral("0"));
+        QCOMPARE(typing->openEditor()->text(), QStringLiteral("-7"));
+        QTest::keyClick(typing->openEditor(), Qt::Key_Escape);
         QCOMPARE(g->item(0, F::ColOtAdvance)->text(), QStringLiteral("0"));
 
         // Put there without typing: refused at Refresh Totals and at Save.

@@ -34,6 +34,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace telvo::fees {
 
@@ -343,6 +344,10 @@ bool FeeDocumentFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FeeDocumentFrame::checkDocumentDate() {
+    // A text that is no date is the date box's own to say ("31-02-2026 is not
+    // a date."); it is no date beyond the year.
+    if (m_dtpAdmissionDate->hasImpossibleText())
+        return false;
     const QDate d = m_dtpAdmissionDate->date();
     if (d >= session().financialYearStart && d <= session().financialYearEnd)
         return true;
@@ -456,10 +461,42 @@ void FeeDocumentFrame::clickAdd() {
         return;
     if (!m_newDocument && !security::checkUserPrivilege(m_texts.module, security::Edit))
         return;
-    // An amount still being typed in a grid cell (Alt+S keeps the focus there)
-    // is taken, and the totals with it, before the save reads the grids.
-    ui::commitOpenCellEditors(this);
+    save();
+}
+
+void FeeDocumentFrame::save() {
+    // A figure still being typed in a grid cell (Alt+S keeps the focus there)
+    // is taken, and the totals with it, before the save reads the grids; one
+    // the cell refuses stops the save with its message, nothing written.
+    if (!ui::commitOpenCellEditors(this))
+        return;
+    // A date that is no date is said as such, never as a date out of the year.
+    if (m_dtpAdmissionDate->hasImpossibleText()) {
+        messages().show(QStringLiteral("%1 is not a date.").arg(m_dtpAdmissionDate->text().trimmed()),
+                        QStringLiteral("Date"), MessageService::Icon::Warning);
+        m_dtpAdmissionDate->setFocus();
+        return;
+    }
     saveDocument();
+}
+
+std::optional<SavedReceipt> FeeDocumentFrame::writeDocument(const ReceiptInput& in,
+                                                            const std::function<SavedReceipt()>& write) {
+    SavedReceipt saved;
+    try {
+        saved = write();
+    } catch (const CollectionRefusal& r) {
+        showRefusal(r);
+        return std::nullopt;
+    } catch (const db::DbError& e) {
+        handleError(e.toAppError(windowTitle()));
+        return std::nullopt;
+    }
+    documentSaved(in);
+    // Saved: the screen goes idle whatever the print does, so the same
+    // document can never be saved a second time.
+    onLoad();
+    return saved;
 }
 
 void FeeDocumentFrame::clickEdit() {
@@ -499,8 +536,10 @@ void FeeDocumentFrame::clickClose() {
 void FeeDocumentFrame::bankOk() {
     if (!ui::comboHasSelection(m_cboBank))
         return;
+    if (!ui::commitOpenCellEditors(this))
+        return;
     m_bankFrame->hide();
-    saveDocument();
+    save();
 }
 
 void FeeDocumentFrame::deleteOk() {
@@ -660,6 +699,8 @@ void FeeDocumentFrame::showRefusal(const CollectionRefusal& r) {
         m_vsCertificates->setFocus();
         break;
     default:
+        if (QWidget* w = refusalField(r.focus()))
+            w->setFocus();
         break;
     }
 }

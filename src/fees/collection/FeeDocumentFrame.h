@@ -2,6 +2,7 @@
 #include "fees/collection/ReceiptBrowser.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -105,6 +106,14 @@ protected:
     void documentSaved(const ReceiptInput& in);
     // Shows a refusal of the writer and puts the focus where it points.
     void showRefusal(const CollectionRefusal& r);
+    // A field of the screen's own a refusal points to (the receipt's notes grid).
+    virtual QWidget* refusalField(CollectionRefusal::Focus) const { return nullptr; }
+    // The end every save shares: `write` (the writer's save of `in`, new or a
+    // change) run, its refusal shown where it points, a database failure
+    // reported; once saved, the document's bank becomes the session's and the
+    // screen goes idle. The saved document, or nullopt when nothing was saved.
+    std::optional<SavedReceipt> writeDocument(const ReceiptInput& in,
+                                              const std::function<SavedReceipt()>& write);
     bool checkDocumentDate();
     bool eventFilter(QObject* watched, QEvent* event) override;
     QGridLayout* entryLayout() const { return m_entryLayout; }
@@ -136,6 +145,8 @@ protected:
     qint64 m_proposedNumber = 0; // the number the box was given (Add or the pick)
 
 private:
+    // Save (or the bank frame's Ok): the cell being typed finished first.
+    void save();
     void buildUi();
     void wireEvents();
     void setEntering(bool entering);

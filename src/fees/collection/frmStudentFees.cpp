@@ -258,25 +258,18 @@ void frmStudentFees::saveDocument() {
     ReceiptInput in;
     if (!gatherReceipt(in))
         return;
-    SavedReceipt saved;
-    try {
+    const auto saved = writeDocument(in, [&] {
         ReceiptWriter w;
-        saved = newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
-    } catch (const CollectionRefusal& r) {
-        showRefusal(r);
-        if (r.focus() == CollectionRefusal::Focus::Currency)
-            m_vsCurrency->setFocus();
+        return newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
+    });
+    if (!saved)
         return;
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-        return;
-    }
-    m_lastSaved = saved.feesId;
-    documentSaved(in);
-    // The receipt is saved: the screen goes idle whatever the print does, so
-    // the same receipt can never be saved a second time.
-    onLoad();
-    printOut(saved.feesId);
+    m_lastSaved = saved->feesId;
+    printOut(saved->feesId);
+}
+
+QWidget* frmStudentFees::refusalField(CollectionRefusal::Focus focus) const {
+    return focus == CollectionRefusal::Focus::Currency ? m_vsCurrency : nullptr;
 }
 
 void frmStudentFees::printOut(qint64 feesId) {

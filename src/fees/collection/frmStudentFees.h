@@ -40,6 +40,7 @@ protected:
     std::vector<ReceiptBrowser::Listed> listDocuments(qint64 semId) override;
     std::optional<ReceiptBrowser::Loaded> readDocument(qint64 id) override;
     void saveDocument() override;
+    QWidget* refusalField(CollectionRefusal::Focus focus) const override;
     void removeDocument(qint64 id, const QString& reason) override;
     void clearExtra() override;
     void beginExtra() override;

@@ -109,25 +109,17 @@ void frmStudentFeesRefund::saveDocument() {
     FeeVoucherInput in;
     if (!gatherVoucher(in))
         return;
-    SavedReceipt saved;
-    try {
+    const auto saved = writeDocument(in, [&] {
         FeeVoucherWriter w(m_policy);
-        saved = newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
-    } catch (const CollectionRefusal& r) {
-        showRefusal(r);
+        return newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
+    });
+    if (!saved)
         return;
-    } catch (const db::DbError& e) {
-        handleError(e.toAppError(windowTitle()));
-        return;
-    }
-    m_lastSaved = saved.feesId;
-    documentSaved(in);
-    // Saved: the screen goes idle whatever the slip does, so it is never saved twice.
-    onLoad();
+    m_lastSaved = saved->feesId;
     if (m_policy.refund && messages().show(QStringLiteral("Do you want to print Refund..."),
                                            QStringLiteral("Fee Collection"), MessageService::Icon::Question,
                                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
-        printSlip(saved.feesId, QString::number(saved.number));
+        printSlip(saved->feesId, QString::number(saved->number));
 }
 
 bool frmStudentFeesRefund::printSlip(qint64 id, const QString& savedText) {

@@ -1,5 +1,6 @@
 #include "fees/setup/frmFeeStructure.h"
 
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -58,13 +59,24 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+// An amount cell of the fee structure: past the bound it stays in its box to
+// be mended.
+QString amountRefusal(QWidget* editor) {
+    return typedWithinAmountBound(ui::cellEditorText(editor)) ? QString() : amountBoundMessage();
+}
+
 // The cell editors of the monthly grid: "YES"/"NO" lists under NEW and LFEE,
 // plain text (through the fee key filter) elsewhere.
-class MonthlyDelegate : public QStyledItemDelegate {
+class MonthlyDelegate : public ui::CheckedCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
+    explicit MonthlyDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    QString refusal(QWidget* editor, const QModelIndex&) const override {
+        return qobject_cast<QComboBox*>(editor) ? QString() : amountRefusal(editor);
+    }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
         if (index.column() == 14 || index.column() == 15) {
             auto* c = new QComboBox(parent);
             c->addItems({QStringLiteral("YES"), QStringLiteral("NO")});
@@ -82,29 +94,27 @@ public:
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void takeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, c->currentText());
             return;
         }
-        if (!ui::amountCellRefused(editor))
-            QStyledItemDelegate::setModelData(editor, model, index);
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 
 // The amount editor of the annual grid: through the fee key filter.
-class AmountDelegate : public QStyledItemDelegate {
+class AmountDelegate : public ui::CheckedCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
+    explicit AmountDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    QString refusal(QWidget* editor, const QModelIndex&) const override { return amountRefusal(editor); }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
         QWidget* e = QStyledItemDelegate::createEditor(parent, option, index);
         ui::installFilterKey(e);
         return e;
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (!ui::amountCellRefused(editor))
-            QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 
@@ -307,6 +317,9 @@ bool FeeStructureScreen::checkAmounts() {
 
 bool FeeStructureScreen::onSave() {
     if (!m_entering)
+        return false;
+    // An amount still being typed is taken, or refused before anything is checked or written.
+    if (!ui::commitOpenCellEditors(this))
         return false;
     if (!ui::validateForm(m_entry))
         return false;

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FrozenColumnsView.h"
+#include "platform/ui/GridCellEditing.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -33,15 +34,25 @@ int pixels(int twips) {
 }
 
 // The editors of the grid: in a codes row a pick list of the codes (with an
-// empty entry that removes a mark), in an overtime row a text box. A
-// committed edit goes to the screen, which checks and recomputes; Enter also
-// moves the cursor on.
-class MusterDelegate : public QStyledItemDelegate {
+// empty entry that removes a mark), in an overtime row a text box. What the
+// screen refuses (a code not set up, overtime too large to read) stays in the
+// box to be mended; a committed edit goes to the screen, which recomputes;
+// Enter also moves the cursor on.
+class MusterDelegate : public ui::CheckedCellDelegate {
 public:
-    explicit MusterDelegate(frmMuster* screen) : QStyledItemDelegate(screen), m_screen(screen) {}
+    explicit MusterDelegate(frmMuster* screen)
+        : ui::CheckedCellDelegate(screen, QLatin1String(kCaption)), m_screen(screen) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        const QString text = typedText(editor);
+        if (text == index.data().toString())
+            return {}; // nothing changed
+        return m_screen->cellRefusal(index.row(), index.column(), text);
+    }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
         m_row = index.row();
         m_column = index.column();
         if (index.row() % 2 == 0) {
@@ -72,34 +83,36 @@ public:
             edit->selectAll();
         }
     }
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-        QString text;
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            text = box->currentText().trimmed();
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            text = edit->text();
+    void takeCell(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        const QString text = typedText(editor);
         if (text == index.data().toString())
             return; // nothing changed: no check, no recomputation
         m_screen->commitCell(index.row(), index.column(), text);
     }
-
-protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 const int row = m_row, column = m_column;
                 auto* w = qobject_cast<QWidget*>(editor);
+                if (refusedAtOnce(w))
+                    return true;
                 emit commitData(w);
                 emit closeEditor(w, QAbstractItemDelegate::NoHint);
                 m_screen->enterPressed(row, column);
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(editor, event);
+        return ui::CheckedCellDelegate::eventFilter(editor, event);
     }
 
 private:
+    static QString typedText(QWidget* editor) {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            return box->currentText().trimmed();
+        return ui::cellEditorText(editor);
+    }
+
     frmMuster* m_screen;
     mutable int m_row = -1;
     mutable int m_column = -1;
@@ -363,6 +376,23 @@ qint64 frmMuster::rowSno(int row) const {
     return it ? it->data(Qt::UserRole).toLongLong() : 0;
 }
 
+QString frmMuster::cellRefusal(int row, int column, const QString& text) const {
+    if (row < 2 || column < kFirstDay || row >= m_grid->rowCount() || column >= m_grid->columnCount())
+        return {};
+    // Overtime hours too large for a figure are refused as typed, never read.
+    if (row % 2 == 1)
+        return millionthsTooLargeRefusal(text, QStringLiteral("Overtime hours"));
+    if (column >= kFirstDay + m_days)
+        return {};
+    CodeMap map;
+    try {
+        map = MusterStore(db::Db::main()).codes();
+    } catch (const db::DbError&) {
+        return {}; // the commit says so
+    }
+    return firstUnknownCode({text}, map).isEmpty() ? QString() : unknownCodeMessage(text);
+}
+
 void frmMuster::commitCell(int row, int column, const QString& text) {
     if (row < 2 || column < kFirstDay || row >= m_grid->rowCount() || column >= m_grid->columnCount())
         return;
@@ -374,17 +404,9 @@ void frmMuster::commitCell(int row, int column, const QString& text) {
         return;
     }
     const bool overtimeRow = row % 2 == 1;
-    if (!overtimeRow && column < kFirstDay + m_days && !firstUnknownCode({text}, map).isEmpty()) {
-        messages().show(unknownCodeMessage(text), QLatin1String(kCaption), MessageService::Icon::Warning);
+    if (const QString why = cellRefusal(row, column, text); !why.isEmpty()) {
+        messages().show(why, QLatin1String(kCaption), MessageService::Icon::Warning);
         return; // the cell keeps what it held
-    }
-    if (overtimeRow) {
-        // Overtime hours too large for a figure are refused as typed, never read.
-        if (const QString why = millionthsTooLargeRefusal(text, QStringLiteral("Overtime hours"));
-            !why.isEmpty()) {
-            messages().show(why, QLatin1String(kCaption), MessageService::Icon::Warning);
-            return; // the cell keeps what it held
-        }
     }
     setCell(row, column, text);
     if (overtimeRow && column < m_days + 4) {
@@ -452,6 +474,9 @@ bool frmMuster::saveMuster() {
                         QLatin1String(kCaption), MessageService::Icon::Warning);
         return false;
     }
+    // A code or hours still being typed count, or are refused before anything is stored.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     QList<MusterLine> lines;
     for (int r = 2; r + 1 < m_grid->rowCount(); r += 2) {
         MusterLine l;

@@ -48,8 +48,11 @@ public:
     std::optional<report::Report> musterPrint();
     void printMuster();
 
-    // A committed edit of a cell: the overtime check in an overtime row's day
-    // or "Sun" cell, then the figures of every employee worked out again.
+    // Why the text typed into a cell is refused (a code not set up, overtime
+    // hours too large to read); empty when the cell takes it.
+    QString cellRefusal(int row, int column, const QString& text) const;
+    // A committed edit of a cell (a refused text is said and not taken): the overtime check in an overtime
+    // row's day or "Sun" cell, then the figures of every employee worked out again.
     void commitCell(int row, int column, const QString& text);
     // Enter in a cell: to the next cell of the row, from the last column to
     // column 0 of the next row (of the same row on the last one).

@@ -365,6 +365,9 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
 bool frmPayGeneration::refreshTotals() {
     if (!m_shown)
         return true;
+    // A cell still being typed is taken, or refused, before the rows are read.
+    if (!ui::commitOpenCellEditors(this))
+        return false;
     // Every typed cell as the typing checks it (a figure put there some other
     // way included), then every row as the save checks it.
     auto refuse = [&](int row, int column, const QString& why) {

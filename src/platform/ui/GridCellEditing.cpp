@@ -7,56 +7,341 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
+#include <vector>
 
 namespace telvo::ui {
 
 namespace {
-void showRefusal(const QString& why) {
-    messages().show(why, QString(), MessageService::Icon::Warning);
+
+const char* const kCellProperty = "telvoCell";
+
+void say(const QString& why, const QString& title) {
+    messages().show(why, title, MessageService::Icon::Warning);
 }
+
+// The view an edit box of a cell stands in (the box lies in its viewport).
+QAbstractItemView* viewOf(const QWidget* editor) {
+    for (QWidget* w = editor ? editor->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(w))
+            return v;
+    return nullptr;
+}
+
+void setEditorText(QWidget* editor, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        e->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(editor); c && c->isEditable())
+        c->setEditText(text);
+    else if (const QMetaProperty p = editor->metaObject()->userProperty(); p.isValid())
+        p.write(editor, text);
+}
+
+// Whether a view is editing a cell: its state, which the view keeps to itself.
+struct ViewState : QAbstractItemView {
+    static bool editing(const QAbstractItemView* view) {
+        const auto state = &ViewState::state;
+        return (view->*state)() == QAbstractItemView::EditingState;
+    }
+};
+
+// A refused text whose edit box was left by a click (on another field, on
+// another cell): said, and the box given back, once that click is done, or
+// by the save the click pressed (commitOpenCellEditors), whichever is first.
+struct Refusal {
+    QPointer<QAbstractItemView> view;
+    QPersistentModelIndex cell;
+    QPointer<QWidget> editor; // the box that was left; it may have closed since
+    QString typed, why, title;
+    bool closed = false; // the box was closed by the grid (another cell chosen)
+};
+
+std::vector<Refusal>& waiting() {
+    static std::vector<Refusal> refusals;
+    return refusals;
+}
+
+bool within(const QWidget* form, const QWidget* w) {
+    return w && (w == form || form->isAncestorOf(w));
+}
+
+// The box of a refusal open again (or still open) on its cell, holding the
+// text typed, with the focus in it.
+void giveBack(const Refusal& r) {
+    QAbstractItemView* view = r.view;
+    if (!view || !r.cell.isValid())
+        return;
+    QWidget* editor = view->indexWidget(r.cell);
+    if (!editor) {
+        // A box open on another cell goes first; refused too, it keeps the focus.
+        if (ViewState::editing(view) && !commitOpenCellEditors(view))
+            return;
+        view->setCurrentIndex(r.cell);
+        view->edit(r.cell);
+        editor = view->indexWidget(r.cell);
+        if (!editor)
+            return;
+        setEditorText(editor, r.typed);
+    }
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the refusal still stands: its box still open on its cell, or closed
+// by the grid with the text refused. A box closed by Escape, or whose cell
+// went (a reset), leaves nothing to say.
+bool stands(const Refusal& r) {
+    if (!r.view || !r.cell.isValid())
+        return false;
+    return r.closed || (r.editor && r.view->indexWidget(r.cell) == r.editor);
+}
+
+void sayWaiting();
+bool g_sayPosted = false; // sayWaiting is posted to the event loop
+
+void wait(Refusal r) {
+    auto& all = waiting();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->view == r.view) {
+            r.closed = r.closed || (it->closed && it->cell == r.cell);
+            all.erase(it);
+            break;
+        }
+    all.push_back(std::move(r));
+    if (!g_sayPosted) {
+        g_sayPosted = true;
+        QTimer::singleShot(0, qApp, [] { sayWaiting(); });
+    }
+}
+
+// Says the refusals left waiting once no mouse button is held: a click that
+// left a box is let end first, so a click on Save reaches the save, and a
+// click on Cancel the reset that drops the typing.
+void sayWaiting() {
+    static int tries = 0;
+    g_sayPosted = false;
+    if (waiting().empty())
+        return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && ++tries < 100) {
+        g_sayPosted = true;
+        QTimer::singleShot(20, qApp, [] { sayWaiting(); });
+        return;
+    }
+    tries = 0;
+    std::vector<Refusal> all;
+    all.swap(waiting());
+    for (const Refusal& r : all)
+        if (stands(r)) {
+            say(r.why, r.title);
+            giveBack(r);
+            return; // one message; the others wait for the box mended first
+        }
+}
+
+// The refusal waiting for a grid of `form`, said now; false when there is none.
+bool sayWaitingWithin(const QWidget* form) {
+    auto& all = waiting();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (!it->view || !within(form, it->view))
+            continue;
+        const Refusal r = *it;
+        all.erase(it);
+        if (!stands(r))
+            return sayWaitingWithin(form);
+        say(r.why, r.title);
+        giveBack(r);
+        return true;
+    }
+    return false;
+}
+
+void forgetWaiting(const QAbstractItemView* view) {
+    auto& all = waiting();
+    for (auto it = all.begin(); it != all.end();)
+        it = it->view == view ? all.erase(it) : it + 1;
+}
+
 } // namespace
 
-bool amountCellRefused(QWidget* editor) {
-    auto* box = qobject_cast<QLineEdit*>(editor);
-    if (!box || typedWithinAmountBound(box->text()))
+QString cellEditorText(const QWidget* editor) {
+    if (auto* e = qobject_cast<const QLineEdit*>(editor))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(editor))
+        return c->currentText();
+    if (!editor)
+        return {};
+    const QMetaProperty p = editor->metaObject()->userProperty();
+    return p.isValid() ? p.read(editor).toString() : QString();
+}
+
+// ---- CheckedCellDelegate ----
+
+CheckedCellDelegate::CheckedCellDelegate(QObject* parent, QString refusalTitle)
+    : QStyledItemDelegate(parent), m_title(std::move(refusalTitle)) {}
+
+QModelIndex CheckedCellDelegate::cellOf(const QWidget* editor) {
+    return editor ? QModelIndex(editor->property(kCellProperty).value<QPersistentModelIndex>())
+                  : QModelIndex();
+}
+
+QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    QWidget* editor = makeEditor(parent, option, index);
+    if (editor)
+        editor->setProperty(kCellProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+    return editor;
+}
+
+QWidget* CheckedCellDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void CheckedCellDelegate::takeCell(QWidget* editor, QAbstractItemModel* model,
+                                   const QModelIndex& index) const {
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const {
+    const QString why = refusal(editor, index);
+    if (why.isEmpty()) {
+        takeCell(editor, model, index);
+        return;
+    }
+    // The cell keeps what it held. A box the grid is closing (another cell
+    // chosen) opens again with the text typed once the click is done; a box
+    // of no grid's is told at once.
+    QAbstractItemView* view = viewOf(editor);
+    if (!view || view->indexWidget(index) != editor) {
+        say(why, m_title);
+        return;
+    }
+    wait({view, QPersistentModelIndex(index), editor, cellEditorText(editor), why, m_title, true});
+}
+
+bool CheckedCellDelegate::refusedAtOnce(QWidget* editor) const {
+    const QString why = refusal(editor, cellOf(editor));
+    if (why.isEmpty())
         return false;
-    QTimer::singleShot(0, qApp, [] { showRefusal(amountBoundMessage()); });
+    forgetWaiting(viewOf(editor));
+    say(why, m_title);
+    editor->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
-// Qt's own cell editor, whose amount columns refuse an amount past the bound.
-class BoundAmountDelegate : public QStyledItemDelegate {
+bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            refusedAtOnce(editor))
+            return true;
+    } else if (event->type() == QEvent::FocusOut) {
+        const QString why = refusal(editor, cellOf(editor));
+        if (!why.isEmpty()) {
+            // The box stays open on its cell with the text typed; nothing is
+            // committed. A move within the box's window (a click on another
+            // field) is answered once the click is done; the window giving
+            // way to another (a message, another program) is no leaving.
+            QWidget* now = QApplication::focusWidget();
+            if (now && now != editor && !editor->isAncestorOf(now) && now->window() == editor->window())
+                wait({viewOf(editor), QPersistentModelIndex(cellOf(editor)), editor, cellEditorText(editor),
+                      why, m_title, false});
+            return false; // the box's own focus-out runs: no commit, no close
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool commitOpenCellEditors(QWidget* form) {
+    if (!form)
+        return true;
+    // A refusal waiting for the click that pressed this save is said now.
+    if (sayWaitingWithin(form))
+        return false;
+    QList<QAbstractItemView*> views = form->findChildren<QAbstractItemView*>();
+    if (auto* self = qobject_cast<QAbstractItemView*>(form))
+        views.prepend(self);
+    for (QAbstractItemView* view : views) {
+        // The edit box open on the current cell; a widget standing in a cell
+        // for good (a persistent editor, a cell widget) is no edit.
+        if (!ViewState::editing(view))
+            continue;
+        const QModelIndex at = view->currentIndex();
+        QWidget* editor = at.isValid() ? view->indexWidget(at) : nullptr;
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(at);
+        if (!editor || !delegate)
+            continue;
+        if (auto* checked = dynamic_cast<CheckedCellDelegate*>(delegate)) {
+            if (const QString why = checked->refusal(editor, at); !why.isEmpty()) {
+                forgetWaiting(view);
+                say(why, checked->refusalTitle());
+                editor->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
+        // The view's own slots: a second view sharing the delegate (kept
+        // columns) has no part in this box.
+        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    return true;
+}
+
+// ---- Qt's own cell editor with amount cells ----
+
+namespace {
+class BoundAmountDelegate : public CheckedCellDelegate {
 public:
     BoundAmountDelegate(QSet<int> columns, QObject* parent)
-        : QStyledItemDelegate(parent), m_columns(std::move(columns)) {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (m_columns.contains(index.column()) && amountCellRefused(editor))
-            return;
-        QStyledItemDelegate::setModelData(editor, model, index);
+        : CheckedCellDelegate(parent), m_columns(std::move(columns)) {}
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        if (!m_columns.contains(index.column()) || typedWithinAmountBound(cellEditorText(editor)))
+            return {};
+        return amountBoundMessage();
     }
 
 private:
     QSet<int> m_columns;
 };
+} // namespace
 
 void boundAmountCells(QTableWidget* grid, QSet<int> columns) {
     if (grid)
         grid->setItemDelegate(new BoundAmountDelegate(std::move(columns), grid));
 }
 
+// ---- GridCellEditing ----
+
 // The edit box of a cell: opened only in the editable columns while editing is
 // on; every committed edit is told on.
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public CheckedCellDelegate {
 public:
-    CellDelegate(GridCellEditing* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
+    CellDelegate(GridCellEditing* owner, QObject* parent) : CheckedCellDelegate(parent), m_owner(owner) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        return box && index.isValid() ? m_owner->refusal(index.row(), index.column(), box->text())
+                                      : QString();
+    }
+    void close(QLineEdit* editor) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    void drop(QLineEdit* editor) { emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache); }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
         if (!m_owner->m_enabled || !m_owner->isEditable(index.column()))
             return nullptr;
         auto* box = new QLineEdit(parent);
@@ -67,54 +352,14 @@ public:
         m_owner->editorOpened(box);
         return box;
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* box = qobject_cast<QLineEdit*>(editor);
-        const QString why = box ? m_owner->refusal(index.row(), index.column(), box->text()) : QString();
-        if (!why.isEmpty()) {
-            // The cell keeps what it held; the message waits for the edit box
-            // to close, so the focus it takes commits nothing a second time.
-            QTimer::singleShot(0, m_owner, [why] { showRefusal(why); });
-            return;
-        }
+    void takeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         QStyledItemDelegate::setModelData(editor, model, index);
         emit m_owner->edited(index.row(), index.column());
-    }
-    void close(QLineEdit* editor) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 
 private:
     GridCellEditing* m_owner;
 };
-
-namespace {
-// Whether a view is editing a cell: its state, which the view keeps to itself.
-struct ViewState : QAbstractItemView {
-    static bool editing(const QAbstractItemView* view) {
-        const auto state = &ViewState::state;
-        return (view->*state)() == QAbstractItemView::EditingState;
-    }
-};
-} // namespace
-
-void commitOpenCellEditors(QWidget* form) {
-    if (!form)
-        return;
-    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
-        // The edit box open on the current cell; a widget standing in a cell
-        // for good (a persistent editor, a cell widget) is no edit.
-        if (!ViewState::editing(view))
-            continue;
-        const QModelIndex at = view->currentIndex();
-        QWidget* editor = at.isValid() ? view->indexWidget(at) : nullptr;
-        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(at);
-        if (!editor || !delegate)
-            continue;
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
 
 GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
     : QObject(grid), m_grid(grid), m_columns(std::move(editableColumns)) {
@@ -147,19 +392,45 @@ void GridCellEditing::editorOpened(QLineEdit* editor) {
     m_editor = editor;
 }
 
-void GridCellEditing::commitOpenEdit() {
+bool GridCellEditing::commitOpenEdit() {
+    // An edit box the grid has already closed (its own leaving commits it) is done.
+    QLineEdit* e = m_editor;
+    if (!e || m_grid->indexWidget(CheckedCellDelegate::cellOf(e)) != e)
+        return true;
+    auto* delegate = static_cast<CellDelegate*>(m_grid->itemDelegate());
+    if (const QString why = delegate->refusal(e, CheckedCellDelegate::cellOf(e)); !why.isEmpty()) {
+        forgetWaiting(m_grid);
+        say(why, QString());
+        e->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    m_editor = nullptr;
+    delegate->close(e);
+    return true;
+}
+
+void GridCellEditing::dropOpenEdit() {
     QLineEdit* e = m_editor;
     m_editor = nullptr;
-    // An edit box the grid has already closed (its own leaving commits it) is done.
-    if (e && e->isVisible())
-        static_cast<CellDelegate*>(m_grid->itemDelegate())->close(e);
+    forgetWaiting(m_grid);
+    if (e && m_grid->indexWidget(CheckedCellDelegate::cellOf(e)) == e)
+        static_cast<CellDelegate*>(m_grid->itemDelegate())->drop(e);
 }
 
 void GridCellEditing::onFocusChanged(QWidget* old, QWidget* now) {
     // Moving between the grid and its own edit box is no leaving.
     if (!now || !within(old) || within(now))
         return;
-    commitOpenEdit();
+    // A box holding a refused text stays open (the delegate says why); one
+    // that is taken is committed, and the screen works its totals out again.
+    QLineEdit* e = m_editor;
+    if (e && m_grid->indexWidget(CheckedCellDelegate::cellOf(e)) == e) {
+        auto* delegate = static_cast<CellDelegate*>(m_grid->itemDelegate());
+        if (delegate->refusal(e, CheckedCellDelegate::cellOf(e)).isEmpty()) {
+            m_editor = nullptr;
+            delegate->close(e);
+        }
+    }
     emit focusLeft();
 }
 
@@ -172,7 +443,7 @@ bool GridCellEditing::typeInto(int row, int column, const QString& text) {
             kept += c;
     const QString why = refusal(row, column, kept);
     if (!why.isEmpty()) {
-        showRefusal(why);
+        say(why, QString());
         return false;
     }
     setGridText(m_grid, row, column, kept);

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <functional>
 
 class QLineEdit;
@@ -10,22 +11,64 @@ class QWidget;
 
 namespace telvo::ui {
 
-// Commits every cell edit box that is open on `form` (in any of its grids and
-// lists), as leaving the cell would: the grid's own signals (edited,
-// itemChanged) follow, so the screen works its figures out from what was
-// typed. A save calls it first: Alt+S clicks Save without taking the focus
+// Finishes the cell being typed in every grid of `form` (its grids and
+// lists) before a save, a print, an insert of a line or a total reads them:
+// an edit box open on a cell is committed as leaving the cell would, and the
+// grid's own signals (edited, itemChanged) follow, so the screen works its
+// figures out from what was typed. Alt+S clicks Save without taking the focus
 // from the cell, and what is saved must be what the cell shows.
-void commitOpenCellEditors(QWidget* form);
+// False when a cell refuses what was typed into it (a CheckedCellDelegate's
+// refusal): the refusal is said at once, the cell keeps the text typed in its
+// open edit box with the focus in it, and the caller stops there: nothing is
+// written, asked or printed.
+[[nodiscard]] bool commitOpenCellEditors(QWidget* form);
 
-// A cell's edit box (of any grid's own delegate) holding an amount past the
-// program's bound: true, and the one message of the bound is shown once the
-// box has closed; the delegate then keeps the cell as it was.
-bool amountCellRefused(QWidget* editor);
+// The text the edit box of a cell holds (a line edit's text, a list's text).
+QString cellEditorText(const QWidget* editor);
+
+// The delegate of a grid whose cells check what is typed into them (an
+// amount past the program's bound, a count over its cap, a code that is not
+// set up). A refused text never reaches the cell and never leaves its edit
+// box: Enter or Tab in the box says why at once; when the box is left for
+// another field of its window, or for another cell, the refusal is said as
+// soon as that click is done (a click on Save meets it in the save's
+// commitOpenCellEditors instead, with the same one message). Either way the
+// box stays open, or opens again, on the cell with the text typed and the
+// focus in it, to be mended. Escape drops the typing: the cell as it was.
+class CheckedCellDelegate : public QStyledItemDelegate {
+public:
+    explicit CheckedCellDelegate(QObject* parent, QString refusalTitle = {});
+
+    // Why the text of `editor` (open on the cell `index`) cannot go into the
+    // cell; empty when it can.
+    virtual QString refusal(QWidget* editor, const QModelIndex& index) const = 0;
+    const QString& refusalTitle() const { return m_title; }
+    // The cell an open edit box of this delegate stands on.
+    static QModelIndex cellOf(const QWidget* editor);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const final;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const final;
+
+protected:
+    // The edit box of a cell (QStyledItemDelegate's own unless overridden).
+    virtual QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const;
+    // Writes a text the cell takes (QStyledItemDelegate's own unless overridden).
+    virtual void takeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
+    // For a delegate's own keys that end an edit: true, after the refusal has
+    // been said and the box kept, when the box's text is refused.
+    bool refusedAtOnce(QWidget* editor) const;
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QString m_title;
+};
 
 // The amount cells of a grid typed through Qt's own cell editor (a grid
 // without GridCellEditing): a cell of `columns` refuses an amount past the
-// program's bound with the one message of it and keeps what it held. Gives
-// the grid its item delegate.
+// program's bound with the one message of it (as a CheckedCellDelegate).
+// Gives the grid its item delegate.
 void boundAmountCells(QTableWidget* grid, QSet<int> columns);
 
 // Editing the cells of a lines grid in place. The chosen columns take typing
@@ -34,7 +77,8 @@ void boundAmountCells(QTableWidget* grid, QSet<int> columns);
 // tells the screen when the cell cursor leaves a cell (after an edit or a mere
 // move: the screen works that row out again), when an edit was committed, and
 // when the focus leaves the grid for another field (an edit still open is
-// committed first: the screen works its totals out again).
+// committed first, the screen works its totals out again; one its cell
+// refuses stays open, as CheckedCellDelegate says).
 class GridCellEditing : public QObject {
     Q_OBJECT
 public:
@@ -52,9 +96,9 @@ public:
     // The amount columns: a cell of one refuses an amount past the program's
     // bound with the one message of it. The check runs before the screen's own.
     void setAmountColumns(QSet<int> columns) { m_amounts = std::move(columns); }
-    // The screen's own check of a typed cell. A refused edit leaves the cell
-    // as it was and tells why (after the edit box has closed); no edited
-    // signal follows.
+    // The screen's own check of a typed cell. A refused text stays in the
+    // cell's edit box, as CheckedCellDelegate says, and the cell as it was; no
+    // edited signal follows.
     void setCellCheck(CellCheck check) { m_check = std::move(check); }
     // The refusal of `text` in a cell (empty: taken).
     QString refusal(int row, int column, const QString& text) const;
@@ -69,8 +113,13 @@ public:
     // commits it: the edited signal follows. False when the cell takes no
     // typing, or refuses what was typed (the message is shown at once).
     bool typeInto(int row, int column, const QString& text);
-    // Commits the edit box that is open, if any.
-    void commitOpenEdit();
+    // Commits the edit box that is open, if any; false (after the refusal has
+    // been said, the box kept open with the focus in it) when the cell
+    // refuses what it holds.
+    bool commitOpenEdit();
+    // Closes the edit box that is open, if any, without taking what it holds
+    // (a reset of the screen).
+    void dropOpenEdit();
     QLineEdit* openEditor() const { return m_editor; }
 
 signals:
