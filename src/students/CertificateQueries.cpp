@@ -46,8 +46,7 @@ const QString kFirmColumns = QStringLiteral(
     "UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, UNIVERSITY_MASTER.FIRM_ADDRESS1, "
     "UNIVERSITY_MASTER.FIRM_ADDRESS2, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.FIRM_PHONE2, "
     "UNIVERSITY_MASTER.FIRM_FAX, UNIVERSITY_MASTER.FIRM_MAIL, UNIVERSITY_MASTER.FIRM_OWNER, "
-    "UNIVERSITY_MASTER.FIRM_START, UNIVERSITY_MASTER.STATUS, UNIVERSITY_MASTER.PHOTO1, "
-    "UNIVERSITY_MASTER.PHOTO_LEN1");
+    "UNIVERSITY_MASTER.FIRM_START, UNIVERSITY_MASTER.STATUS, UNIVERSITY_MASTER.PHOTO_LEN1");
 // The enrolment's student (inner) and its masters (outer).
 const QString kCertificateJoins = QStringLiteral(
     " INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID"
@@ -61,6 +60,11 @@ const QString kCertificateJoins = QStringLiteral(
 
 // The enrolment with its student, class, section (of that class) and session.
 const QString kEnrolmentFrom = enrolmentFrom();
+
+// The firm's logo of a certificate, read apart from its row, cut to its length.
+report::PictureQuery certificateLogo() {
+    return report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Stored);
+}
 
 } // namespace
 
@@ -158,6 +162,7 @@ ReportQuery transferCertificateQuery(qint64 tcId) {
                            "STUDENT_TC.SEM_ID") +
             kCertificateJoins + QStringLiteral(" WHERE STUDENT_TC.TC_ID = :tc");
     q.binds.insert(QStringLiteral(":tc"), QVariant::fromValue<qlonglong>(tcId));
+    q.pictures = {certificateLogo()};
     return q;
 }
 
@@ -167,6 +172,7 @@ ReportQuery characterCertificateQuery(qint64 semId) {
             QStringLiteral(", ") + kFirmColumns + QStringLiteral(" FROM STUDENT_SEM_DETAILS") +
             kCertificateJoins + QStringLiteral(" WHERE STUDENT_SEM_DETAILS.SEM_ID = :sem");
     q.binds.insert(QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(semId));
+    q.pictures = {certificateLogo()};
     return q;
 }
 

@@ -312,56 +312,46 @@ std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
             "CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, STUDENT_MASTER.SEX, STUDENT_MASTER.AGE_MONTH, "
             "STUDENT_MASTER.AGE_YEAR, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
             "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
-            "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO2, STUDENT_IMG.PHOTO_LEN2, "
+            "STUDENT_IMG.IMG_ID, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO_LEN2, "
             "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
-            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.PHOTO1 AS "
-            "LOGO1, "
+            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.UNIVERSITY_ID, "
             "UNIVERSITY_MASTER.PHOTO_LEN1 AS LOGO_LEN1") +
         kStudentJoins +
         QStringLiteral(" INNER JOIN SESSION_MASTER ON STUDENT_MASTER.SESSION_ID = SESSION_MASTER.SESSION_ID "
                        "AND STUDENT_SEM_DETAILS.SESSION_ID = SESSION_MASTER.SESSION_ID "
                        "LEFT OUTER JOIN STUDENT_IMG ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID");
-    return ReportQuery{sql + w.sql(), w.binds, QString()};
+    ReportQuery q{sql + w.sql(), w.binds, QString(), studentImages()};
+    q.pictures << report::firmLogo(QStringLiteral("LOGO1"), report::PictureLength::Stored);
+    return q;
 }
 
 ReportQuery photoQuery() {
-    return {
-        QStringLiteral(
-            "SELECT STUDENT_MASTER.REG_NO, STUDENT_MASTER.FORM_NO, STUDENT_MASTER.STUDENT_NAME, "
-            "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, "
-            "STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PERMANENT_ADD, "
-            "STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, STUDENT_MASTER.MAIL_ID1, "
-            "STUDENT_IMG.* FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
-            "ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID"),
-        {},
-        QString()};
+    // The picture slots are read apart from the rows, each slot the layout
+    // prints once per picture row, so the rows hold no picture at all.
+    return {QStringLiteral(
+                "SELECT STUDENT_MASTER.REG_NO, STUDENT_MASTER.FORM_NO, STUDENT_MASTER.STUDENT_NAME, "
+                "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, "
+                "STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PERMANENT_ADD, "
+                "STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, STUDENT_MASTER.MAIL_ID1, "
+                "STUDENT_IMG.IMG_ID, STUDENT_IMG.STUDENT_ID, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO_LEN2, "
+                "STUDENT_IMG.PHOTO_LEN3, STUDENT_IMG.PHOTO_LEN4, STUDENT_IMG.PHOTO_LEN5, "
+                "STUDENT_IMG.PHOTO_LEN6, STUDENT_IMG.PHOTO_LEN7, STUDENT_IMG.PHOTO_LEN8, STUDENT_IMG.USER_ID, "
+                "STUDENT_IMG.MB_No, STUDENT_IMG.HDD_SNO, STUDENT_IMG.L_IP_ADD, STUDENT_IMG.L_Host, "
+                "STUDENT_IMG.L_Port, STUDENT_IMG.R_H_IP, STUDENT_IMG.RECORD_INFO "
+                "FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
+                "ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID"),
+            {},
+            QString(),
+            studentImages()};
 }
 
-report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
-    const report::RowSet raw = report::RowSet::fromQuery(db, q.sql, q.binds);
-    QStringList columns = raw.columns();
-    // The length column each picture column is cut by (-1: not a picture).
-    std::vector<int> lengthOf(size_t(columns.size()), -1);
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString c = columns[i].toUpper();
-        QString len;
-        if (c == QLatin1String("LOGO1"))
-            len = QStringLiteral("LOGO_LEN1");
-        else if (c.startsWith(QLatin1String("PHOTO")) && !c.startsWith(QLatin1String("PHOTO_LEN")))
-            len = QStringLiteral("PHOTO_LEN") + c.mid(5);
-        if (!len.isEmpty())
-            lengthOf[size_t(i)] = raw.columnIndex(len);
-    }
-    // The pictures cut to their lengths; every other cell copied from the read.
-    report::RowSetBuilder out(raw, columns);
-    for (int r = 0; r < raw.rowCount(); ++r)
-        for (int c = 0; c < columns.size(); ++c) {
-            if (lengthOf[size_t(c)] >= 0)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, lengthOf[size_t(c)])));
-            else
-                out.copy(r, c);
-        }
-    return out.take();
+QList<report::PictureQuery> studentImages() {
+    QList<report::PictureQuery> out;
+    for (int slot = 1; slot <= 8; ++slot)
+        out << report::pictureByKey(QStringLiteral("PHOTO%1").arg(slot), QStringLiteral("STUDENT_IMG"),
+                                    QStringLiteral("IMG_ID"), QStringLiteral("PHOTO%1").arg(slot),
+                                    QStringLiteral("PHOTO_LEN%1").arg(slot));
+    return out;
 }
 
 QString firmSectionsSql(bool byCode) {

@@ -330,6 +330,7 @@ private slots:
             q = {feeReceiptQuery(), {{QStringLiteral(":fees"), c.first.feesId}}, {}};
         report::Report r(report::ReportLayout::load(design));
         r.setQuery(q.sql, q.binds);
+        r.setPictures(q.pictures);
         r.setText(QStringLiteral("txtTitle"), q.title);
         const QStringList texts = r.document()->texts();
         QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1Char('|'))));
