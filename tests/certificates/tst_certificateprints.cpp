@@ -1,5 +1,7 @@
 #include "CertificateFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSet.h"
@@ -241,6 +243,10 @@ void TestCertificatePrints::certificatesPrintWithMissingLookups() {
         {{QStringLiteral(":s"), m_bina.studentId}});
     const qint64 tcId =
         value("SELECT TC_ID FROM STUDENT_TC WHERE SEM_ID = :s", {{":s", m_bina.semId}}).toLongLong();
+    // The firm's logo heads each certificate, read apart from its row.
+    const QByteArray logo = test::picturePng(Qt::darkBlue);
+    db::SqlQuery::run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n"),
+                      {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
     for (bool hindi : {false, true}) {
         report::Report tc = certificateReport(CertificateKind::Transfer, hindi, tcId);
         QCOMPARE(tc.rows().rowCount(), 1);
@@ -248,6 +254,10 @@ void TestCertificatePrints::certificatesPrintWithMissingLookups() {
         report::Report cc = certificateReport(CertificateKind::Character, hindi, m_bina.semId);
         QCOMPARE(cc.rows().rowCount(), 1);
         QVERIFY(cc.document()->pages.front().texts().join(' ').contains("MOHAN LAL"));
+        for (report::Report* r : {&tc, &cc}) {
+            QVERIFY(test::pictureCells(r->rows()).isEmpty());
+            QCOMPARE(test::picturesIn(*r->document()), 1);
+        }
     }
 }
 

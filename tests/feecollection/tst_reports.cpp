@@ -1,5 +1,6 @@
 #include "../report/ReportTestUtil.h"
 #include "CollectionFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "fees/collection/CollectionReportScreen.h"
 #include "fees/collection/CollectionReports.h"
 #include "fees/collection/ReceiptCanceller.h"
@@ -191,6 +192,20 @@ private slots:
         k.months = {};
         k.heads = {5};
         QCOMPARE(sumOf(rowsOf(claim(k)), "FEES_COLLECTED"), 20000);
+
+        // The firm's logo heads the certificate, read once, never carried on its lines.
+        const QByteArray logo = test::picturePng(Qt::darkBlue);
+        Fx::run("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n",
+                {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
+        const ReportQuery q = claim({ClaimCriteria::Scope::Student, 1, {}, {}});
+        report::Report cert(report::ReportLayout::load(QStringLiteral("rptClaimCertificate")));
+        cert.setQuery(q.sql, q.binds);
+        QVERIFY(cert.rows().rowCount() >= 5);
+        QVERIFY(test::pictureCells(cert.rows()).isEmpty());
+        db::Db::main().resetCounts();
+        cert.setPictures(q.pictures);
+        QCOMPARE(db::Db::main().counts().statements(), qint64(1));
+        QCOMPARE(test::picturesIn(*cert.document()), 1);
     }
 
     void shortlistedDues() {

@@ -1,4 +1,5 @@
 #include "CirculationFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "library/MemberSearchPanel.h"
 #include "library/PickList.h"
@@ -330,7 +331,13 @@ private slots:
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.at(0, rows.columnIndex(QStringLiteral("STUDENT_NAME"))).toString(),
                  QStringLiteral("ASHA"));
-        QVERIFY(!rows.at(0, rows.columnIndex(QStringLiteral("PHOTO1"))).isNull());
+        // The rows carry the keys of the pictures; the logo and the photo are
+        // read apart, once each, and printed on the cards.
+        QVERIFY(!rows.at(0, rows.columnIndex(QStringLiteral("IMG_ID"))).isNull());
+        QVERIFY(test::pictureCells(rows).isEmpty());
+        const auto doc = cards->document();
+        QCOMPARE(test::picturesIn(*doc), 2 + 1); // the logo on both cards, ASHA's photo
+        QCOMPARE(test::decodedPictures(*doc).size(), 2);
     }
 };
 
