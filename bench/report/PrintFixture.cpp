@@ -85,10 +85,12 @@ PrintFixture generatePrints(db::Db& db) {
     staff.employees = 204; // one in fifty has left: 200 are paid
     const GeneratedStaff g = generateStaff(db, staff);
     p.paybillMonth = g.openMonth.addMonths(-1);
-    p.employees = int(db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM MONTHLY_DETAIL WHERE "
-                                                              "MONTH_YEAR = :m"),
-                                           {{QStringLiteral(":m"), accounts::PostingWriter::monthYearText(p.paybillMonth)}})
-                          .toLongLong());
+    p.employees = int(
+        db::SqlQuery::scalar(db,
+                             QStringLiteral("SELECT COUNT(*) FROM MONTHLY_DETAIL WHERE "
+                                            "MONTH_YEAR = :m"),
+                             {{QStringLiteral(":m"), accounts::PostingWriter::monthYearText(p.paybillMonth)}})
+            .toLongLong());
     p.heads = 30;
     p.feesId = receiptOfHeads(db, p.heads);
     return p;
@@ -118,7 +120,8 @@ void storeLogo(db::Db& db, const QByteArray& logo) {
     db::SqlQuery q(db, QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n "
                                       "WHERE UNIVERSITY_ID = 1"));
     if (logo.isEmpty())
-        q.bindNull(QStringLiteral(":p"), QMetaType::QByteArray).bindNull(QStringLiteral(":n"), QMetaType::Int);
+        q.bindNull(QStringLiteral(":p"), QMetaType::QByteArray)
+            .bindNull(QStringLiteral(":n"), QMetaType::Int);
     else
         q.bindBlob(QStringLiteral(":p"), logo).bind(QStringLiteral(":n"), int(logo.size()));
     q.exec();

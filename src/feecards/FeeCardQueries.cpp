@@ -22,7 +22,7 @@ const QString kCard = QStringLiteral(
 const QString kFirm = QStringLiteral(
     "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
     "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_ADDRESS2, UNIVERSITY_MASTER.FIRM_PHONE1, "
-    "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.UNIVERSITY_ID, UNIVERSITY_MASTER.PHOTO_LEN1");
+    "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.UNIVERSITY_ID");
 // The firm's logo, read once for the cards rather than on each of their lines.
 report::PictureQuery cardLogo() {
     return report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole);

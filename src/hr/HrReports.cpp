@@ -40,9 +40,10 @@ QVariant key(qint64 v) {
 } // namespace
 
 report::PictureQuery employeePhoto(report::PictureLength length) {
-    return report::pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-                                QStringLiteral("PHOTO"),
-                                length == report::PictureLength::Stored ? QStringLiteral("PHOTO_LEN") : QString());
+    return report::pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("EMPLOYEE_MASTER"),
+                                QStringLiteral("SNO"), QStringLiteral("PHOTO"),
+                                length == report::PictureLength::Stored ? QStringLiteral("PHOTO_LEN")
+                                                                        : QString());
 }
 
 ReportQuery employeeListOpening(std::optional<int> firmId) {
@@ -84,7 +85,7 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
         "SELECT EMPLOYEE_MASTER.SNO, EMPLOYEE_MASTER.EMP_ID, EMPLOYEE_MASTER.NAME, "
         "EMPLOYEE_MASTER.FATHER_NAME, "
         "EMPLOYEE_MASTER.DATE_OF_JOIN, EMPLOYEE_MASTER.DATE_OF_APP, EMPLOYEE_MASTER.RETIREMENT_DATE, "
-        "EMPLOYEE_MASTER.PHOTO_LEN, DESIGNATION_MASTER.DESIG_NAME, "
+        "DESIGNATION_MASTER.DESIG_NAME, "
         "EMPLOYEE_GROUP_MASTER.EMP_GROUP_NAME, RECRUITMENT_MASTER.RECRUITEMENT_TYPE, EMPLOYEE_MASTER.SEX "
         "FROM EMPLOYEE_MASTER INNER JOIN DESIGNATION_MASTER ON EMPLOYEE_MASTER.DESIG_ID = "
         "DESIGNATION_MASTER.DESIG_ID INNER JOIN EMPLOYEE_GROUP_MASTER ON EMPLOYEE_MASTER.EMP_GROUP_ID = "

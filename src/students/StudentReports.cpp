@@ -229,13 +229,19 @@ const QString kDocumentColumns = QStringLiteral(
     "STUDENT_MASTER.PHONE4, CHECKLIST.CLST_ID, CHECKLIST.CLST_SNO, CHECKLIST.CLST_NAME, CHECKLIST.REQUIRED, "
     "CHECKLIST.CLST_STATUS, STUDENT_DOCS.DOC_ID, STUDENT_DOCS.BOARD, STUDENT_DOCS.SUBJECTS, "
     "STUDENT_DOCS.PASS_YR, "
-    "STUDENT_DOCS.MARKS, STUDENT_DOCS.OUT_OF, STUDENT_DOCS.MARKS_PER, STUDENT_DOCS.DOC_IMAGE, "
-    "STUDENT_DOCS.DOC_IMAGE_LEN, STUDENT_DOCS.DOC_OK "
+    "STUDENT_DOCS.MARKS, STUDENT_DOCS.OUT_OF, STUDENT_DOCS.MARKS_PER, STUDENT_DOCS.DOC_OK "
     "FROM STUDENT_DOCS INNER JOIN CHECKLIST ON STUDENT_DOCS.CLST_ID = CHECKLIST.CLST_ID "
     "INNER JOIN STUDENT_MASTER ON STUDENT_DOCS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
     "INNER JOIN COURSE_MASTER ON STUDENT_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
     "INNER JOIN SEMESTER_MASTER ON STUDENT_MASTER.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
     "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID");
+
+// A document's scan, read apart from the list by its DOC_ID (only when a copy
+// of the layout prints it): a list of documents never reads their scans.
+QList<report::PictureQuery> documentScan() {
+    return {report::pictureByKey(QStringLiteral("DOC_IMAGE"), QStringLiteral("STUDENT_DOCS"),
+                                 QStringLiteral("DOC_ID"), QStringLiteral("DOC_IMAGE"))};
+}
 } // namespace
 
 ReportQuery documentsOpening(int firmId) {
@@ -243,7 +249,7 @@ ReportQuery documentsOpening(int firmId) {
     addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
     w.add(QStringLiteral("UPPER(CHECKLIST.REQUIRED) = 'YES'"));
     w.add(QStringLiteral("STUDENT_DOCS.DOC_OK = '*'"));
-    return {kDocumentColumns + w.sql(), w.binds, QString()};
+    return {kDocumentColumns + w.sql(), w.binds, QString(), documentScan()};
 }
 
 std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId) {
@@ -273,7 +279,7 @@ std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId)
         w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
                   .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
     w.in(QStringLiteral("CHECKLIST.CLST_ID"), asVariants(c.checklist));
-    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title};
+    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title, documentScan()};
 }
 
 std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
@@ -312,10 +318,10 @@ std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
             "CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, STUDENT_MASTER.SEX, STUDENT_MASTER.AGE_MONTH, "
             "STUDENT_MASTER.AGE_YEAR, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
             "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
-            "STUDENT_IMG.IMG_ID, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO_LEN2, "
+            "STUDENT_IMG.IMG_ID, "
             "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
-            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.UNIVERSITY_ID, "
-            "UNIVERSITY_MASTER.PHOTO_LEN1 AS LOGO_LEN1") +
+            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, "
+            "UNIVERSITY_MASTER.UNIVERSITY_ID") +
         kStudentJoins +
         QStringLiteral(" INNER JOIN SESSION_MASTER ON STUDENT_MASTER.SESSION_ID = SESSION_MASTER.SESSION_ID "
                        "AND STUDENT_SEM_DETAILS.SESSION_ID = SESSION_MASTER.SESSION_ID "
@@ -327,22 +333,19 @@ std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
 
 ReportQuery photoQuery() {
     // The picture slots are read apart from the rows, each slot the layout
-    // prints once per picture row, so the rows hold no picture at all.
-    return {QStringLiteral(
-                "SELECT STUDENT_MASTER.REG_NO, STUDENT_MASTER.FORM_NO, STUDENT_MASTER.STUDENT_NAME, "
-                "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, "
-                "STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PERMANENT_ADD, "
-                "STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, STUDENT_MASTER.MAIL_ID1, "
-                "STUDENT_IMG.IMG_ID, STUDENT_IMG.STUDENT_ID, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO_LEN2, "
-                "STUDENT_IMG.PHOTO_LEN3, STUDENT_IMG.PHOTO_LEN4, STUDENT_IMG.PHOTO_LEN5, "
-                "STUDENT_IMG.PHOTO_LEN6, STUDENT_IMG.PHOTO_LEN7, STUDENT_IMG.PHOTO_LEN8, STUDENT_IMG.USER_ID, "
-                "STUDENT_IMG.MB_No, STUDENT_IMG.HDD_SNO, STUDENT_IMG.L_IP_ADD, STUDENT_IMG.L_Host, "
-                "STUDENT_IMG.L_Port, STUDENT_IMG.R_H_IP, STUDENT_IMG.RECORD_INFO "
-                "FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
-                "ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID"),
-            {},
-            QString(),
-            studentImages()};
+    // prints once per picture row: the rows hold the picture row's key and no
+    // column stored after its pictures, which SQLite reaches only past them.
+    return {
+        QStringLiteral(
+            "SELECT STUDENT_MASTER.REG_NO, STUDENT_MASTER.FORM_NO, STUDENT_MASTER.STUDENT_NAME, "
+            "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, "
+            "STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PERMANENT_ADD, "
+            "STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, STUDENT_MASTER.MAIL_ID1, "
+            "STUDENT_IMG.IMG_ID, STUDENT_IMG.STUDENT_ID FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
+            "ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID"),
+        {},
+        QString(),
+        studentImages()};
 }
 
 QList<report::PictureQuery> studentImages() {

@@ -439,12 +439,13 @@ private slots:
         // The firm's two logos, read apart from the lines: the payment voucher
         // prints the first, the cash payment both.
         const QByteArray logo = test::picturePng(Qt::darkRed), second = test::picturePng(Qt::darkGreen);
-        db::SqlQuery::run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n, PHOTO2 = :q, "
-                                         "PHOTO_LEN2 = :m"),
-                          {{QStringLiteral(":p"), logo},
-                           {QStringLiteral(":n"), int(logo.size())},
-                           {QStringLiteral(":q"), second},
-                           {QStringLiteral(":m"), int(second.size())}});
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n, PHOTO2 = :q, "
+                           "PHOTO_LEN2 = :m"),
+            {{QStringLiteral(":p"), logo},
+             {QStringLiteral(":n"), int(logo.size())},
+             {QStringLiteral(":q"), second},
+             {QStringLiteral(":m"), int(second.size())}});
         report::Report rp = voucherReport(VoucherKind::payment(), p.holder);
         QCOMPARE(rp.rows().rowCount(), 2);
         QVERIFY(test::pictureCells(rp.rows()).isEmpty());

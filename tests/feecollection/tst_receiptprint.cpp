@@ -118,7 +118,8 @@ private slots:
             return isRefund ? feeRefundReport(refund.feesId) : feeReceiptReport(receipt.feesId);
         };
         for (const bool isRefund : {false, true}) {
-            const QString layout = isRefund ? QStringLiteral("rptFeeRefund") : QStringLiteral("rptFeeReceipt");
+            const QString layout =
+                isRefund ? QStringLiteral("rptFeeRefund") : QStringLiteral("rptFeeReceipt");
             report::Report shipped = print(isRefund);
             QCOMPARE(headLines(*shipped.document()), isRefund ? 3 : all);
             QVERIFY(test::pictureCells(shipped.rows()).isEmpty());
@@ -126,8 +127,9 @@ private slots:
             QVERIFY(shipped.rows().hasColumn(QStringLiteral("UNIVERSITY_ID")));
             QCOMPARE(test::picturesIn(*shipped.document()), 0); // the shipped slips print no logo
 
-            test::writeLayoutCopy(fx.t.dataDir(), layout, QStringLiteral("<reportheader height=\"62\">"),
-                                  QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"));
+            test::writeLayoutCopy(
+                fx.t.dataDir(), layout, QStringLiteral("<reportheader height=\"62\">"),
+                QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"));
             db::Db::main().resetCounts();
             report::Report copy = print(isRefund);
             QCOMPARE(db::Db::main().counts().statements(), qint64(2)); // the lines, and the logo once

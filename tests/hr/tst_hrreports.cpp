@@ -102,7 +102,8 @@ private slots:
         const report::RowSet listed = rowsOf(telvo::hr::employeeListOpening(kFirmA));
         QVERIFY(test::pictureCells(listed).isEmpty());
         QStringList expected =
-            report::RowSet::fromQuery(db::Db::main(), QStringLiteral("SELECT * FROM EMPLOYEE_MASTER")).columns();
+            report::RowSet::fromQuery(db::Db::main(), QStringLiteral("SELECT * FROM EMPLOYEE_MASTER"))
+                .columns();
         expected.removeAll(QStringLiteral("PHOTO"));
         expected << QStringLiteral("RECRUITEMENT_TYPE") << QStringLiteral("DESIG_NAME");
         QStringList got = listed.columns();

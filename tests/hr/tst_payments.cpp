@@ -341,7 +341,8 @@ private slots:
         test::writeLayoutCopy(fx.db->dataDir(), QStringLiteral("rptPaybill"),
                               QStringLiteral("<reportheader height=\"16\">"),
                               QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"16\" h=\"15\"/>"));
-        test::writeLayoutCopy(fx.db->dataDir(), QStringLiteral("rptPaybill"), QStringLiteral("<detail height=\"5\">"),
+        test::writeLayoutCopy(fx.db->dataDir(), QStringLiteral("rptPaybill"),
+                              QStringLiteral("<detail height=\"5\">"),
                               QStringLiteral("<image column=\"PHOTO\" x=\"50\" y=\"0\" w=\"4\" h=\"5\"/>"));
         db::Db::main().resetCounts();
         report::Report copy = thr::paybillReport(QStringLiteral("rptPaybill"), *q);

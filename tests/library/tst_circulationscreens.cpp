@@ -118,7 +118,8 @@ private slots:
         QTest::keyClicks(formFee, QStringLiteral("75"));
         QCOMPARE(formFee->text(), QStringLiteral("75"));
         QVERIFY(s.OnSave());
-        QCOMPARE(value(QStringLiteral("SELECT FORM_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = 1")).toLongLong(), 7500);
+        QCOMPARE(value(QStringLiteral("SELECT FORM_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = 1")).toLongLong(),
+                 7500);
         // The inactive membership saved again becomes "Active".
         s.FillFromCombo(rowOf(g, 2));
         QCOMPARE(child<QComboBox>(&s, "cboStatus")->currentText(), QStringLiteral("Inactive"));

@@ -293,7 +293,7 @@ private slots:
                                    "FEE_MONTH SEMESTER_CODE "
                                    "SEMESTER_NAME UNIVERSITY_ID UNIVERSITY_INI UNIVERSITY_NAME "
                                    "UNIVERSITY_ADDRESS UNIVERSITY_PFX1 "
-                                   "UNIVERSITY_PFX2 UNIVERSITY_PFX3 FIRM_FAX FIRM_MAIL PHOTO_LEN1 ") +
+                                   "UNIVERSITY_PFX2 UNIVERSITY_PFX3 FIRM_FAX FIRM_MAIL ") +
                     firm)
             << "LEDGER_NAME" << logo;
         QTest::newRow("identity card")
@@ -304,9 +304,8 @@ private slots:
                                    "BIRTH_DAY LOCAL_ADD PHONE3 CAST_NAME "
                                    "PHONE10 SEX AGE_MONTH AGE_YEAR SESSION_ID SESSION_NAME "
                                    "STUDENT_NAME_HINDI PHONE1 PHONE2 IMG_ID "
-                                   "PHOTO_LEN1 PHOTO_LEN2 FIRM_NAME FIRM_CODE FIRM_REGISTRATION "
-                                   "FIRM_ADDRESS1 FIRM_PHONE1 UNIVERSITY_ID "
-                                   "LOGO_LEN1"))
+                                   "FIRM_NAME FIRM_CODE FIRM_REGISTRATION "
+                                   "FIRM_ADDRESS1 FIRM_PHONE1 UNIVERSITY_ID"))
             << "STUDENT_NAME"
             << QStringList{QStringLiteral("LOGO1=UNIVERSITY_ID"), QStringLiteral("PHOTO1=IMG_ID"),
                            QStringLiteral("PHOTO2=IMG_ID")};
@@ -314,13 +313,13 @@ private slots:
             "REG_NO REG_NO_NUM STUDENT_NAME F_NAME M_NAME COURSE_NAME SEMESTER_NAME LEDGER_NAME ");
         QTest::newRow("fee card") << "rptFeeCard"
                                   << list(card + months + QLatin1Char(' ') + firm +
-                                          QStringLiteral(" UNIVERSITY_ID PHOTO_LEN1 ") +
+                                          QStringLiteral(" UNIVERSITY_ID ") +
                                           suffixed(QStringLiteral("_REFUND")))
                                   << "LEDGER_NAME" << logo;
         QTest::newRow("paid and due fee card")
             << "rptFeeCardDue"
             << list(card + months + QStringLiteral(" ADMIT_STATUS STUDENT_STATUS ") + firm +
-                    QStringLiteral(" UNIVERSITY_ID PHOTO_LEN1 FINANCIAL_YR ") + suffixed(QStringLiteral("_DUE")) +
+                    QStringLiteral(" UNIVERSITY_ID FINANCIAL_YR ") + suffixed(QStringLiteral("_DUE")) +
                     QStringLiteral(" NEW_STUDENTS LATE_FEE BROTHER_SIS ") +
                     suffixed(QStringLiteral("_REFUND")) + QLatin1Char(' ') +
                     suffixed(QStringLiteral("_EXEMPT")))
@@ -335,8 +334,7 @@ private slots:
             << list(QStringLiteral(
                         "EMP_ID NAME EMP_GROUP EMP_GROUP_NAME RECRUITEMENT_TYPE Muster_Month Muster_Year") +
                     days + QStringLiteral(" Total_Days Less_Days") + exprs +
-                    QStringLiteral(" UNIVERSITY_ID ") + firm +
-                    QStringLiteral(" FIRM_FAX FIRM_MAIL PHOTO_LEN1"))
+                    QStringLiteral(" UNIVERSITY_ID ") + firm + QStringLiteral(" FIRM_FAX FIRM_MAIL"))
             << "NAME" << logo;
     }
     // Each shipped layout takes its rows by the column names its printing

@@ -38,18 +38,19 @@ const char* const kRegister = R"(
 </report>)";
 
 void createPictureTables(db::Db& db) {
-    db.exec(db.dialect().expandTypes(
-        QStringLiteral("CREATE TABLE RPT_FIRM (FIRM_ID INTEGER PRIMARY KEY, LOGO {BLOB}, LOGO_LEN INTEGER)")));
+    db.exec(db.dialect().expandTypes(QStringLiteral(
+        "CREATE TABLE RPT_FIRM (FIRM_ID INTEGER PRIMARY KEY, LOGO {BLOB}, LOGO_LEN INTEGER)")));
     db.exec(db.dialect().expandTypes(QStringLiteral(
         "CREATE TABLE RPT_PHOTO (STUDENT_ID INTEGER PRIMARY KEY, PHOTO {BLOB}, PHOTO_LEN INTEGER)")));
 }
 
 void storePicture(const QString& table, const QString& key, qint64 id, const QString& column,
                   const QByteArray& bytes, const QVariant& length) {
-    db::SqlQuery::run(QStringLiteral("INSERT INTO %1 (%2, %3, %3_LEN) VALUES (:k, :p, :n)").arg(table, key, column),
-                      {{QStringLiteral(":k"), QVariant::fromValue<qlonglong>(id)},
-                       {QStringLiteral(":p"), bytes},
-                       {QStringLiteral(":n"), length}});
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %3_LEN) VALUES (:k, :p, :n)").arg(table, key, column),
+        {{QStringLiteral(":k"), QVariant::fromValue<qlonglong>(id)},
+         {QStringLiteral(":p"), bytes},
+         {QStringLiteral(":n"), length}});
 }
 
 // `students` students of firm 1 with `lines` lines each, as a print's rows:
@@ -99,8 +100,8 @@ private slots:
                      int(logo.size()));
         for (int s = 1; s <= 3; ++s) {
             const QByteArray photo = test::picturePng(QColor(60 * s, 90, 140));
-            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s, QStringLiteral("PHOTO"),
-                         photo, int(photo.size()));
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
         }
         Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
         r.setRows(registerRows(3, 40));
@@ -175,13 +176,14 @@ private slots:
         // A whole picture, padded past the limit: fetched, it would show.
         QByteArray huge = test::picturePng(Qt::red);
         huge.append(QByteArray(int(kPictureFileLimit) + 1 - int(huge.size()), '\0'));
-        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 1, QStringLiteral("PHOTO"), huge,
-                     int(huge.size()));
+        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 1, QStringLiteral("PHOTO"),
+                     huge, int(huge.size()));
         const QByteArray photo = test::picturePng(Qt::yellow);
-        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 2, QStringLiteral("PHOTO"), photo,
+        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 2, QStringLiteral("PHOTO"),
+                     photo,
                      0); // no length: no picture when the print cuts to it
-        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 3, QStringLiteral("PHOTO"), photo,
-                     int(photo.size()));
+        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 3, QStringLiteral("PHOTO"),
+                     photo, int(photo.size()));
         // Student 4 has no picture row; a line without a student key.
         QList<QVariantMap> rows = registerRows(4, 1);
         rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
@@ -197,7 +199,8 @@ private slots:
             QVERIFY(doc->texts().contains(QStringLiteral("NOBODY")));
             QCOMPARE(int(decodedOf(*doc, QStringLiteral("LOGO")).size()), 1);
             // Student 3's photo; student 2's too when taken whole.
-            QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()), length == PictureLength::Whole ? 2 : 1);
+            QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()),
+                     length == PictureLength::Whole ? 2 : 1);
         }
     }
 

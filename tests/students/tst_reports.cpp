@@ -9,8 +9,8 @@
 #include "students/AdmissionStore.h"
 #include "students/ImageStore.h"
 #include "students/StudentReports.h"
-#include "students/rptStudentCard.h"
 #include "students/rptPhoto.h"
+#include "students/rptStudentCard.h"
 #include "students/rptStudentList.h"
 
 #include <QBuffer>
@@ -192,12 +192,18 @@ void TestReports::documentsByKind() {
     QFETCH(int, rows);
     QFETCH(QString, title);
     run("UPDATE STUDENT_DOCS SET DOC_OK = NULL WHERE CLST_ID = 1 AND STUDENT_ID = 1");
+    // A scanned document: the list never reads it.
+    const QByteArray scan = pngOf(Qt::gray, 200, 280);
+    run("UPDATE STUDENT_DOCS SET DOC_IMAGE = :p, DOC_IMAGE_LEN = :n",
+        {{":p", scan}, {":n", int(scan.size())}});
     DocumentsCriteria c;
     c.kind = DocsKind(kind);
     const auto q = documentsShow(c, kFirmA);
     QVERIFY(q);
     QCOMPARE(q->title, title);
-    QCOMPARE(report::RowSet::fromQuery(db::Db::main(), q->sql, q->binds).rowCount(), rows);
+    const report::RowSet listed = report::RowSet::fromQuery(db::Db::main(), q->sql, q->binds);
+    QCOMPARE(listed.rowCount(), rows);
+    QVERIFY(test::pictureCells(listed).isEmpty());
     c.option = DocsOption::Student;
     QVERIFY(!documentsShow(c, kFirmA));
     c.studentId = 1;
@@ -272,7 +278,8 @@ void TestReports::photoReportReadsThePrintedSlotsOnce() {
     ImageStore().save(2, {{1, pngOf(QColor(60, 200, 60), 60, 75)}});
     QByteArray huge = pngOf(Qt::blue, 60, 75);
     huge.append(QByteArray(int(kPictureFileLimit), '\0'));
-    run("UPDATE STUDENT_IMG SET PHOTO2 = :p, PHOTO_LEN2 = :n, PHOTO3 = :p3, PHOTO_LEN3 = :n3 WHERE STUDENT_ID = 2",
+    run("UPDATE STUDENT_IMG SET PHOTO2 = :p, PHOTO_LEN2 = :n, PHOTO3 = :p3, PHOTO_LEN3 = :n3 WHERE "
+        "STUDENT_ID = 2",
         {{":p", huge}, {":n", int(huge.size())}, {":p3", huge}, {":n3", int(huge.size())}});
 
     const ReportQuery q = photoQuery();

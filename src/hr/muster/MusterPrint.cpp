@@ -21,7 +21,7 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
             "M.Total_Days AS Expr32, M.Less_Days AS Expr33, U.UNIVERSITY_ID, U.FIRM_NAME, U.FIRM_CODE, "
             "U.FIRM_REGISTRATION, U.FIRM_ADDRESS1, U.FIRM_ADDRESS2, U.FIRM_PHONE1, U.FIRM_PHONE2, "
             "U.FIRM_FAX, "
-            "U.FIRM_MAIL, U.PHOTO_LEN1 "
+            "U.FIRM_MAIL "
             "FROM HR_MUSTER M INNER JOIN HR_MUSTER_OT O ON O.SNO = M.SNO AND O.RECR_ID = M.RECR_ID "
             "AND O.EMP_GROUP_ID = M.EMP_GROUP_ID AND O.UNIVERSITY_ID = M.UNIVERSITY_ID "
             "AND O.Muster_Month = M.Muster_Month AND O.Muster_Year = M.Muster_Year "

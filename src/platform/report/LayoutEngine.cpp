@@ -77,8 +77,8 @@ struct CElem {
     Template tmpl;
     bool useTemplate = false;
     FormatOptions fmt;
-    int prefix = -1; // summaries
-    int level = -1;  // summaries over a group: the group's level
+    int prefix = -1;      // summaries
+    int level = -1;       // summaries over a group: the group's level
     int imageColumn = -1; // a blob cell of the rows
     int imageKey = -1;    // the rows' key of a picture read by key
     bool imageByKey = false;
@@ -440,8 +440,9 @@ Number Engine::summary(const CElem& c, const Context& ctx) const {
 
 ShownPicture Engine::imageOf(const CElem& c, int row) {
     if (c.imageByKey)
-        return c.imageKey < 0 || row < 0 || row >= m_n ? ShownPicture{}
-                                                        : m_pictures.byKey(c.e->column, m_rows.at(row, c.imageKey));
+        return c.imageKey < 0 || row < 0 || row >= m_n
+                   ? ShownPicture{}
+                   : m_pictures.byKey(c.e->column, m_rows.at(row, c.imageKey));
     if (c.imageColumn < 0)
         return {c.image, c.image.size()};
     if (row < 0 || row >= m_n)

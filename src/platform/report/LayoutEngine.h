@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/report/PageModel.h"
-#include "platform/report/ReportPictures.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPictures.h"
 #include "platform/report/RowSet.h"
 
 #include <QImage>

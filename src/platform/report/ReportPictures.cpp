@@ -40,7 +40,8 @@ PictureQuery pictureByKey(const QString& column, const QString& table, const QSt
 }
 
 PictureQuery firmLogo(const QString& column, PictureLength length, const QString& firmColumn) {
-    return pictureByKey(column, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), firmColumn,
+    return pictureByKey(column, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"),
+                        firmColumn,
                         length == PictureLength::Stored
                             ? QStringLiteral("PHOTO_LEN") + firmColumn.mid(QStringLiteral("PHOTO").size())
                             : QString());

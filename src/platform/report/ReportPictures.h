@@ -91,8 +91,8 @@ private:
     };
     ShownPicture shown(const QByteArray& bytes, const QString& column) const;
 
-    QHash<QString, Box> m_boxes;  // by column, upper case
-    QHash<QString, Keyed> m_keyed; // by column
+    QHash<QString, Box> m_boxes;                             // by column, upper case
+    QHash<QString, Keyed> m_keyed;                           // by column
     QHash<QString, QHash<QByteArray, ShownPicture>> m_cells; // by column, then by the bytes
     ShownPicture m_none;
 };

@@ -15,7 +15,8 @@ namespace telvo::report {
 struct ReportQuery {
     ReportQuery() = default;
     ReportQuery(QString sql, QVariantMap binds = {}, QString title = {}, QList<PictureQuery> pictures = {})
-        : sql(std::move(sql)), binds(std::move(binds)), title(std::move(title)), pictures(std::move(pictures)) {}
+        : sql(std::move(sql)), binds(std::move(binds)), title(std::move(title)),
+          pictures(std::move(pictures)) {}
 
     QString sql;
     QVariantMap binds;
