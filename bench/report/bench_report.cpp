@@ -1,13 +1,37 @@
 // Times the report engine on a fee register of 2,000 receipts in 12 classes:
 // sorting and grouping, laying out pages with group and grand totals, and
-// writing the PDF with its fonts embedded.
+// writing the PDF with its fonts embedded. Then the program's own prints on a
+// database of the backend named: a receipt of 30 fee heads and a pay bill of
+// 200 employees, each without a logo, with a 5 MB logo stored for the firm,
+// and with that logo printed by a copy of the layout; beside the time each
+// prints the memory the print took at its peak (the growth of VmHWM), whose
+// difference to the same print without a logo is the figure that counts.
+//   bench_report [--backend=sqlite|postgresql] [benchmark options]
+// The engine cases need no database and run with SQLite (the default) only.
+// PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
+// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres); a throwaway database
+// is created and dropped.
+#include "../common/BenchDatabase.h"
+#include "PrintFixture.h"
+#include "fees/collection/ReceiptPrint.h"
+#include "hr/payroll/rptPaybill.h"
+#include "platform/core/PictureFiles.h"
+#include "platform/core/Settings.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <map>
 
+using namespace telvo;
 using namespace telvo::report;
 
 namespace {
@@ -82,7 +106,6 @@ void BM_GroupedRegisterToPdf(benchmark::State& state) {
     state.counters["pages"] = pages;
     state.counters["pdf_kb"] = double(bytes) / 1024.0;
 }
-BENCHMARK(BM_GroupedRegisterToPdf)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_GroupedRegisterLayoutOnly(benchmark::State& state) {
     const ReportLayout layout = ReportLayout::fromXml(QString::fromUtf8(kRegister));
@@ -93,16 +116,169 @@ void BM_GroupedRegisterLayoutOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(r.document()->pageCount());
     }
 }
-BENCHMARK(BM_GroupedRegisterLayoutOnly)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- the prints
+
+bench::PrintFixture g_prints;
+QByteArray g_logo; // 5 MB
+QString g_dataDir;
+
+// What a print is run with: its logo stored or not, and printed by a copy of
+// its layout or not.
+enum class Logo { None, Stored, Printed };
+
+// Where a layout copy that prints the logo lies (the data folder's copy for
+// every firm); the case that prints the logo writes it, every other removes it.
+void layoutPrintsLogo(const QString& layout, const QString& bandTag, const QString& element, bool on) {
+    const QString path = g_dataDir + QStringLiteral("/Report/") + layout + QStringLiteral(".xml");
+    QFile::remove(path);
+    if (!on)
+        return;
+    QFile shipped(QStringLiteral(":/Report/") + layout + QStringLiteral(".xml"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        throw std::runtime_error("no shipped layout");
+    QString xml = QString::fromUtf8(shipped.readAll());
+    xml.replace(bandTag, bandTag + element);
+    QDir().mkpath(g_dataDir + QStringLiteral("/Report"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(xml.toUtf8()) <= 0)
+        throw std::runtime_error("the layout copy cannot be written");
+}
+
+struct PrintFigures {
+    double ms = 0;
+    double peakMb = 0;
+    int rows = 0, pages = 0, pictures = 0;
+};
+std::map<std::string, PrintFigures> g_figures;
+
+int picturesOf(const Document& doc) {
+    int n = 0;
+    for (const Page& p : doc.pages)
+        for (const PageItem& it : p.items)
+            n += it.kind == PageItem::Kind::Image && !it.image.isNull() ? 1 : 0;
+    return n;
+}
+
+// Runs a print (read, lay out, write the PDF) as the program does, each turn
+// measured for its time and its peak memory.
+void runPrint(benchmark::State& state, const std::string& name, const std::function<Report()>& make) {
+    PrintFigures f;
+    double peak = 0, seconds = 0;
+    int turns = 0;
+    auto print = [&] {
+        Report r = make();
+        const QByteArray pdf = r.toPdf();
+        benchmark::DoNotOptimize(pdf.data());
+        f.rows = r.rows().rowCount();
+        f.pages = r.document()->pageCount();
+        f.pictures = picturesOf(*r.document());
+    };
+    print(); // fonts and statements made ready once, outside the turns
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const qint64 grown = bench::peakGrowth(print);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        seconds += double(t.nsecsElapsed()) / 1e9;
+        ++turns;
+        peak = std::max(peak, double(grown) / (1024.0 * 1024.0));
+    }
+    f.ms = turns > 0 ? 1000.0 * seconds / turns : 0;
+    state.counters["peak_mb"] = peak;
+    state.counters["rows"] = f.rows;
+    state.counters["pictures"] = f.pictures;
+    f.peakMb = peak;
+    g_figures[name] = f;
+}
+
+void setLogo(Logo logo, const QString& layout, const QString& bandTag, const QString& element) {
+    bench::storeLogo(db::Db::main(), logo == Logo::None ? QByteArray() : g_logo);
+    layoutPrintsLogo(layout, bandTag, element, logo == Logo::Printed);
+}
+
+void BM_ReceiptOf30Heads(benchmark::State& state, const std::string& name, Logo logo) {
+    setLogo(logo, QStringLiteral("rptFeeReceipt"), QStringLiteral("<reportheader height=\"62\">"),
+            QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"));
+    runPrint(state, name, [] { return fees::feeReceiptReport(g_prints.feesId); });
+}
+
+void BM_PaybillOf200(benchmark::State& state, const std::string& name, Logo logo) {
+    setLogo(logo, QStringLiteral("rptPaybill"), QStringLiteral("<reportheader height=\"16\">"),
+            QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"16\" h=\"15\"/>"));
+    hr::PaybillCriteria c;
+    c.month = g_prints.paybillMonth;
+    c.firmId = 1;
+    const report::ReportQuery q = *hr::paybillQuery(c);
+    runPrint(state, name, [&] { return hr::paybillReport(QStringLiteral("rptPaybill"), q); });
+}
+
+void registerPrints() {
+    const std::pair<const char*, Logo> logos[] = {
+        {"NoLogo", Logo::None}, {"Logo5MB", Logo::Stored}, {"Logo5MBPrinted", Logo::Printed}};
+    for (const auto& [label, logo] : logos) {
+        const std::string name = std::string("BM_ReceiptOf30Heads/") + label;
+        benchmark::RegisterBenchmark(name.c_str(), BM_ReceiptOf30Heads, name, logo)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [label, logo] : logos) {
+        const std::string name = std::string("BM_PaybillOf200/") + label;
+        benchmark::RegisterBenchmark(name.c_str(), BM_PaybillOf200, name, logo)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// Each print's peak beside the same print's without a logo.
+void printSummary(bool postgres) {
+    std::printf("\n%-32s %9s %9s %14s %6s %6s %9s   (%s)\n", "print", "ms", "peak MB", "beyond no logo",
+                "rows", "pages", "pictures", postgres ? "PostgreSQL" : "SQLite");
+    for (const auto& [name, f] : g_figures) {
+        const std::string base = name.substr(0, name.find('/')) + "/NoLogo";
+        const auto b = g_figures.find(base);
+        const double beyond = b == g_figures.end() ? 0.0 : f.peakMb - b->second.peakMb;
+        std::printf("%-32s %9.1f %9.1f %14.1f %6d %6d %9d\n", name.c_str(), f.ms, f.peakMb,
+                    std::abs(beyond) < 0.05 ? 0.0 : beyond, f.rows, f.pages, f.pictures);
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::measureMemoryPerStep();
+    QApplication app(argc, argv);
+    bench::BenchArguments args(argc, argv);
+    const bool postgres = args.postgres();
+    benchmark::Initialize(args.count(), args.values());
+    if (!postgres) {
+        benchmark::RegisterBenchmark("BM_GroupedRegisterToPdf", BM_GroupedRegisterToPdf)
+            ->Arg(2000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_GroupedRegisterLayoutOnly", BM_GroupedRegisterLayoutOnly)
+            ->Arg(2000)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // A data folder of the run's own, so no layout copy of the user's is taken.
+    QTemporaryDir data;
+    g_dataDir = data.path();
+    setDataDir(g_dataDir);
+    const db::ConnectionSettings s = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_report"));
+    QElapsedTimer t;
+    t.start();
+    g_prints = bench::generatePrints(db::Db::main());
+    g_logo = bench::pictureOfSize(kPictureFileLimit);
+    std::printf("prints: a receipt of %d heads, a pay bill of %d employees, a logo of %lld bytes, made in "
+                "%.1f s (%s)\n",
+                g_prints.heads, g_prints.employees, qlonglong(g_logo.size()), double(t.elapsed()) / 1000.0,
+                postgres ? "PostgreSQL" : "SQLite");
+    std::fflush(stdout);
+    registerPrints();
     benchmark::RunSpecifiedBenchmarks();
+    printSummary(postgres);
+    bench::dropBenchDatabase(s);
     benchmark::Shutdown();
     return 0;
 }

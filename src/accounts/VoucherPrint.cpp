@@ -12,11 +12,9 @@ namespace telvo::accounts {
 
 QString voucherPrintSql(const VoucherKind& kind) {
     QString firm =
-        QStringLiteral("u.FIRM_NAME, u.FIRM_ADDRESS1, u.FIRM_ADDRESS2, u.FIRM_PHONE1, u.FIRM_PHONE2, "
-                       "u.PHOTO1, u.PHOTO_LEN1, ");
+        QStringLiteral("u.FIRM_NAME, u.FIRM_ADDRESS1, u.FIRM_ADDRESS2, u.FIRM_PHONE1, u.FIRM_PHONE2, ");
     if (kind.hasSanction)
-        firm = QStringLiteral("u.UNIVERSITY_NAME, u.UNIVERSITY_ADDRESS, ") + firm +
-               QStringLiteral("u.PHOTO2, u.PHOTO_LEN2, ");
+        firm = QStringLiteral("u.UNIVERSITY_NAME, u.UNIVERSITY_ADDRESS, ") + firm;
     return QStringLiteral("SELECT g.GROUP_NAME, l.LEDGER_NAME, l.FEES_AMT1, l.FEES_AMT2, l.SHOW_PRESC, "
                           "l.REG_FEE1, l.REG_FEE2, l.REG_FEE3, l.AC_NO, l.ADDRESS, l.IT_NO, l.ST_NO, ") +
            firm +
@@ -33,6 +31,14 @@ QString voucherPrintSql(const VoucherKind& kind) {
                           "t.ALL_TRANSECTION = :holder ORDER BY t.TRANS_ID");
 }
 
+QList<report::PictureQuery> voucherLogos(const VoucherKind& kind) {
+    QList<report::PictureQuery> out{report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole)};
+    if (kind.hasSanction)
+        out << report::firmLogo(QStringLiteral("PHOTO2"), report::PictureLength::Whole,
+                                QStringLiteral("PHOTO2"));
+    return out;
+}
+
 QString firmLayoutPath(const QString& initials, const QString& layoutName) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
     if (!plain.match(initials).hasMatch() || !plain.match(layoutName).hasMatch())
@@ -47,6 +53,7 @@ report::Report voucherReport(const VoucherKind& kind, qint64 holder, const QStri
                                           : report::ReportLayout::fromFile(firmLayout));
     r.setQuery(voucherPrintSql(kind), {{QStringLiteral(":kind"), kind.postingKind},
                                        {QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)}});
+    r.setPictures(voucherLogos(kind));
     return r;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "accounts/VoucherKind.h"
+#include "platform/report/ReportPictures.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -15,8 +17,11 @@ namespace telvo::accounts {
 // The printed voucher of the payment and cash payment vouchers: the voucher's
 // head lines (not its counter row), each with its ledger, group and firm.
 // `holder` is bound. The firm columns are kept for the reprint too, so every
-// print has its heading.
+// print has its heading; the lines carry the firm's key, not its logos.
 QString voucherPrintSql(const VoucherKind& kind);
+// The firm's logos a voucher prints (PHOTO1, and PHOTO2 beside it on a voucher
+// with a sanction), read once for the voucher.
+QList<report::PictureQuery> voucherLogos(const VoucherKind& kind);
 
 // The per-firm layout of the cash payment reprint: Report/<initials>/
 // rptCashPayment.xml in the data folder, taken only when the initials are

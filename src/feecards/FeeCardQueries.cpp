@@ -22,7 +22,12 @@ const QString kCard = QStringLiteral(
 const QString kFirm = QStringLiteral(
     "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
     "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_ADDRESS2, UNIVERSITY_MASTER.FIRM_PHONE1, "
-    "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.PHOTO1, UNIVERSITY_MASTER.PHOTO_LEN1");
+    "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.UNIVERSITY_ID");
+// The firm's logo, read once for the cards rather than on each of their lines.
+report::PictureQuery cardLogo() {
+    return report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole);
+}
+
 const QString kOrder =
     QStringLiteral(" ORDER BY FEE_CARD.STUDENT_NAME, FEE_CARD.REG_NO, FEE_CARD.SEM_ID, FEE_CARD.LEDGER_NAME");
 
@@ -35,7 +40,8 @@ report::ReportQuery paidCardQuery() {
                                "UNIVERSITY_MASTER.UNIVERSITY_ID") +
                 kOrder,
             {},
-            {}};
+            {},
+            {cardLogo()}};
 }
 
 report::ReportQuery dueCardQuery(const QString& financialYear, const QString& studentType) {
@@ -60,7 +66,8 @@ report::ReportQuery dueCardQuery(const QString& financialYear, const QString& st
             QStringLiteral(" AND ") +
             fees::FeeStructureReader::oneRowPerKey(QStringLiteral("COURSE_FEE_MONTHLY")) + kOrder,
         {{QStringLiteral(":fy"), financialYear}, {QStringLiteral(":type"), studentType}},
-        {}};
+        {},
+        {cardLogo()}};
 }
 
 } // namespace telvo::feecards

@@ -181,6 +181,7 @@ void FeeCardScreen::run(bool withDues) {
         report::Report card(report::ReportLayout::load(withDues ? QStringLiteral("rptFeeCardDue")
                                                                 : QStringLiteral("rptFeeCard")));
         card.setRows(report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds));
+        card.setPictures(db::Db::main(), q.pictures);
         card.document(); // a layout fault shows before any window
         presenter()(card, this);
     });

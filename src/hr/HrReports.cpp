@@ -3,7 +3,6 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/Pictures.h"
 
 #include <vector>
 
@@ -13,9 +12,24 @@ using report::ReportQuery;
 
 namespace {
 
+// Every column of the employee but the photo, which a list does not print: a
+// list of the staff never reads their pictures.
 const char* const kListSelect =
     "SELECT RECRUITMENT_MASTER.RECRUITEMENT_TYPE AS RECRUITEMENT_TYPE, DESIGNATION_MASTER.DESIG_NAME AS "
-    "DESIG_NAME, EMPLOYEE_MASTER.* FROM RECRUITMENT_MASTER INNER JOIN EMPLOYEE_MASTER ON "
+    "DESIG_NAME, EMPLOYEE_MASTER.SNO, EMPLOYEE_MASTER.UNIVERSITY_ID, EMPLOYEE_MASTER.EMP_ID, "
+    "EMPLOYEE_MASTER.ALL_TRANSECTION, EMPLOYEE_MASTER.DESIG_ID, EMPLOYEE_MASTER.EMP_GROUP_ID, "
+    "EMPLOYEE_MASTER.RECR_ID, EMPLOYEE_MASTER.LEDGER_ID, EMPLOYEE_MASTER.CITY_ID, EMPLOYEE_MASTER.NAME, "
+    "EMPLOYEE_MASTER.FATHER_NAME, EMPLOYEE_MASTER.ADDRESS, EMPLOYEE_MASTER.PHONE_NO, "
+    "EMPLOYEE_MASTER.DATE_OF_BIRTH, EMPLOYEE_MASTER.DATE_OF_JOIN, EMPLOYEE_MASTER.DATE_OF_APP, "
+    "EMPLOYEE_MASTER.RETIREMENT_DATE, EMPLOYEE_MASTER.NEXT_INCREMENT, EMPLOYEE_MASTER.PAY_SCALE, "
+    "EMPLOYEE_MASTER.MIN_SCALE, EMPLOYEE_MASTER.MID_SCALE, EMPLOYEE_MASTER.MAX_SCALE, "
+    "EMPLOYEE_MASTER.BASIC_ACTUAL, EMPLOYEE_MASTER.TOTAL_ACTUAL, EMPLOYEE_MASTER.PHOTO_LEN, "
+    "EMPLOYEE_MASTER.BANK_ACCOUNT, EMPLOYEE_MASTER.PAN_GIR_NUMBER, EMPLOYEE_MASTER.CONVENCE_STATUS, "
+    "EMPLOYEE_MASTER.\"group\", EMPLOYEE_MASTER.SEX, EMPLOYEE_MASTER.QUARTER, EMPLOYEE_MASTER.QUARTER_NO, "
+    "EMPLOYEE_MASTER.UNIFORM, EMPLOYEE_MASTER.REMARK, EMPLOYEE_MASTER.STATUS, EMPLOYEE_MASTER.USER_ID, "
+    "EMPLOYEE_MASTER.MB_No, EMPLOYEE_MASTER.HDD_SNO, EMPLOYEE_MASTER.L_IP_ADD, EMPLOYEE_MASTER.L_Host, "
+    "EMPLOYEE_MASTER.L_Port, EMPLOYEE_MASTER.R_H_IP, EMPLOYEE_MASTER.RECORD_INFO "
+    "FROM RECRUITMENT_MASTER INNER JOIN EMPLOYEE_MASTER ON "
     "RECRUITMENT_MASTER.RECR_ID = EMPLOYEE_MASTER.RECR_ID INNER JOIN DESIGNATION_MASTER ON "
     "DESIGNATION_MASTER.DESIG_ID = EMPLOYEE_MASTER.DESIG_ID";
 
@@ -25,8 +39,15 @@ QVariant key(qint64 v) {
 
 } // namespace
 
+report::PictureQuery employeePhoto(report::PictureLength length) {
+    return report::pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("EMPLOYEE_MASTER"),
+                                QStringLiteral("SNO"), QStringLiteral("PHOTO"),
+                                length == report::PictureLength::Stored ? QStringLiteral("PHOTO_LEN")
+                                                                        : QString());
+}
+
 ReportQuery employeeListOpening(std::optional<int> firmId) {
-    ReportQuery q{QLatin1String(kListSelect), {}, QString()};
+    ReportQuery q{QLatin1String(kListSelect), {}, QString(), {employeePhoto(report::PictureLength::Whole)}};
     if (firmId) {
         q.sql += QStringLiteral(" WHERE EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
         q.binds[QStringLiteral(":firm")] = *firmId;
@@ -36,7 +57,7 @@ ReportQuery employeeListOpening(std::optional<int> firmId) {
 
 std::optional<ReportQuery> employeeListQuery(const EmployeeListCriteria& c, std::optional<int> firmId) {
     using Option = EmployeeListCriteria::Option;
-    ReportQuery q{QLatin1String(kListSelect), {}, QString()};
+    ReportQuery q{QLatin1String(kListSelect), {}, QString(), {employeePhoto(report::PictureLength::Whole)}};
     // Exactly "Active" lists the active employees; any other text the inactive.
     q.sql += QStringLiteral(" WHERE EMPLOYEE_MASTER.STATUS = :status");
     q.binds[QStringLiteral(":status")] =
@@ -64,7 +85,7 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
         "SELECT EMPLOYEE_MASTER.SNO, EMPLOYEE_MASTER.EMP_ID, EMPLOYEE_MASTER.NAME, "
         "EMPLOYEE_MASTER.FATHER_NAME, "
         "EMPLOYEE_MASTER.DATE_OF_JOIN, EMPLOYEE_MASTER.DATE_OF_APP, EMPLOYEE_MASTER.RETIREMENT_DATE, "
-        "EMPLOYEE_MASTER.PHOTO, EMPLOYEE_MASTER.PHOTO_LEN, DESIGNATION_MASTER.DESIG_NAME, "
+        "DESIGNATION_MASTER.DESIG_NAME, "
         "EMPLOYEE_GROUP_MASTER.EMP_GROUP_NAME, RECRUITMENT_MASTER.RECRUITEMENT_TYPE, EMPLOYEE_MASTER.SEX "
         "FROM EMPLOYEE_MASTER INNER JOIN DESIGNATION_MASTER ON EMPLOYEE_MASTER.DESIG_ID = "
         "DESIGNATION_MASTER.DESIG_ID INNER JOIN EMPLOYEE_GROUP_MASTER ON EMPLOYEE_MASTER.EMP_GROUP_ID = "
@@ -78,18 +99,11 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
     const report::RowSet raw = report::RowSet::fromQuery(db, sql, binds);
     QStringList columns = raw.columns();
     columns << QStringLiteral("SERVICE_TO") << QStringLiteral("RELATION");
-    const int photo = raw.columnIndex(QStringLiteral("PHOTO"));
-    const int length = raw.columnIndex(QStringLiteral("PHOTO_LEN"));
     const int ret = raw.columnIndex(QStringLiteral("RETIREMENT_DATE"));
     const int sex = raw.columnIndex(QStringLiteral("SEX"));
     report::RowSetBuilder out(raw, columns);
     for (int r = 0; r < raw.rowCount(); ++r) {
-        for (int c = 0; c < raw.columnCount(); ++c) {
-            if (c == photo)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
-            else
-                out.copy(r, c);
-        }
+        out.copyRow(r);
         const QDate end = db::toDate(raw.at(r, ret));
         out.append(end.isValid() ? QLocale(QLocale::English).toString(end, QStringLiteral("dd-MMM-yyyy"))
                                  : QStringLiteral("this date"));
@@ -103,6 +117,7 @@ report::Report experienceCertificate(db::Db& db, qint64 sno, std::optional<int> 
                                      const QString& firmName) {
     report::Report r(report::ReportLayout::load(QStringLiteral("rptExperience")));
     r.setRows(experienceRows(db, sno, firmId));
+    r.setPictures(db, {employeePhoto(report::PictureLength::Stored)});
     r.setText(QStringLiteral("txtFirmName"), firmName);
     return r;
 }

@@ -34,8 +34,13 @@ report::ReportQuery employeeListOpening(std::optional<int> firmId);
 std::optional<report::ReportQuery> employeeListQuery(const EmployeeListCriteria& c,
                                                      std::optional<int> firmId);
 
+// The employee's photo (PHOTO of EMPLOYEE_MASTER) by the rows' SNO, read once
+// per employee apart from the rows, whole or cut to PHOTO_LEN.
+report::PictureQuery employeePhoto(report::PictureLength length);
+
 // The experience certificate of one employee: its row with designation,
-// department and recruitment type, the photo cut to PHOTO_LEN, and the end of
+// department and recruitment type, its key (the photo is read apart, once, cut
+// to PHOTO_LEN, by experienceCertificate), and the end of
 // the service as it reads on the certificate ("31-Mar-2024", or "this date"
 // for an employee still in service). Throws db::DbError.
 report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId);

@@ -3,29 +3,14 @@
 #include "platform/db/Db.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/Pictures.h"
 
 #include <QStringList>
 
 namespace telvo::library {
 
-report::RowSet rowsWithLogo(const report::ReportQuery& q) {
-    const report::RowSet raw = report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds);
-    const QStringList columns = raw.columns();
-    const int logo = raw.columnIndex(QStringLiteral("LOGO1")),
-              logoLen = raw.columnIndex(QStringLiteral("LOGO_LEN1"));
-    const int photo = raw.columnIndex(QStringLiteral("PHOTO1")),
-              photoLen = raw.columnIndex(QStringLiteral("PHOTO_LEN1"));
-    report::RowSetBuilder out(raw, columns);
-    for (int r = 0; r < raw.rowCount(); ++r)
-        for (int c = 0; c < columns.size(); ++c) {
-            if ((c == logo && logo >= 0) || (c == photo && photo >= 0)) {
-                const int len = c == logo ? logoLen : photoLen;
-                out.append(ui::pictureCell(raw.at(r, c), len >= 0 ? raw.at(r, len) : QVariant()));
-            } else
-                out.copy(r, c);
-        }
-    return out.take();
+void bindPictured(report::Report& r, const report::ReportQuery& q) {
+    r.setRows(report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds));
+    r.setPictures(db::Db::main(), q.pictures);
 }
 
 report::ReportQuery noDuesSlipQuery(const QList<qint64>& semIds) {
@@ -43,7 +28,7 @@ report::ReportQuery noDuesSlipQuery(const QList<qint64>& semIds) {
             "R.LIB_REG_NO_TXT, R.LIB_PFX, R.LIB_REG_NO, R.LIB_REG_DATE, R.REG_STATUS, R.FORM_FEE, "
             "R.MEMBERSHIP_FEE, C.COURSE_ID, C.COURSE_NAME, X.SEMESTER_ID, X.SEMESTER_NAME, X.SEMESTER_CODE, "
             "U.UNIVERSITY_ID, U.UNIVERSITY_INI, U.UNIVERSITY_NAME, U.UNIVERSITY_ADDRESS, U.UNIVERSITY_PFX1, "
-            "U.FIRM_NAME, U.FIRM_ADDRESS1, U.FIRM_PHONE1, U.PHOTO1 AS LOGO1, U.PHOTO_LEN1 AS LOGO_LEN1, "
+            "U.FIRM_NAME, U.FIRM_ADDRESS1, U.FIRM_PHONE1, "
             "N.DUE_ID, N.DATE1, N.DUE1, N.FINE1, N.REMARK1 "
             "FROM STUDENT_MASTER M INNER JOIN STUDENT_SEM_DETAILS D ON D.STUDENT_ID = M.STUDENT_ID "
             "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
@@ -53,12 +38,13 @@ report::ReportQuery noDuesSlipQuery(const QList<qint64>& semIds) {
             "LEFT JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID "
             "WHERE N.DATE1 IS NOT NULL AND D.SEM_ID IN (%1) ORDER BY U.UNIVERSITY_ID, M.STUDENT_NAME")
             .arg(marks.join(QStringLiteral(", ")));
+    q.pictures = {report::firmLogo(QStringLiteral("LOGO1"), report::PictureLength::Stored)};
     return q;
 }
 
 std::unique_ptr<report::Report> noDuesSlips(const QList<qint64>& semIds) {
     auto r = std::make_unique<report::Report>(report::ReportLayout::load(QStringLiteral("rptLibraryNoDues")));
-    r->setRows(rowsWithLogo(noDuesSlipQuery(semIds)));
+    bindPictured(*r, noDuesSlipQuery(semIds));
     r->document();
     return r;
 }

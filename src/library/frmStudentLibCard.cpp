@@ -45,8 +45,7 @@ report::ReportQuery libraryCardQuery(const QList<qint64>& semIds) {
             "R.LIB_REG_NO_TXT, R.LIB_PFX, R.LIB_REG_NO, R.LIB_REG_DATE, R.REG_STATUS, R.FORM_FEE, "
             "R.MEMBERSHIP_FEE, C.COURSE_ID, C.COURSE_NAME, X.SEMESTER_ID, X.SEMESTER_NAME, X.SEMESTER_CODE, "
             "U.UNIVERSITY_ID, U.UNIVERSITY_INI, U.UNIVERSITY_NAME, U.UNIVERSITY_ADDRESS, U.UNIVERSITY_PFX1, "
-            "U.FIRM_NAME, U.FIRM_ADDRESS1, U.FIRM_PHONE1, U.PHOTO1 AS LOGO1, U.PHOTO_LEN1 AS LOGO_LEN1, "
-            "I.PHOTO1, I.PHOTO_LEN1 "
+            "U.FIRM_NAME, U.FIRM_ADDRESS1, U.FIRM_PHONE1, I.IMG_ID "
             "FROM STUDENT_LIB_REG R INNER JOIN STUDENT_SEM_DETAILS D ON D.SEM_ID = R.SEM_ID "
             "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
             "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
@@ -56,6 +55,10 @@ report::ReportQuery libraryCardQuery(const QList<qint64>& semIds) {
             "(SELECT MIN(G.IMG_ID) FROM STUDENT_IMG G WHERE G.STUDENT_ID = M.STUDENT_ID) "
             "WHERE R.SEM_ID IN (%1) ORDER BY U.UNIVERSITY_ID, M.STUDENT_NAME")
             .arg(marks.join(QStringLiteral(", ")));
+    q.pictures = {report::firmLogo(QStringLiteral("LOGO1"), report::PictureLength::Stored),
+                  report::pictureByKey(QStringLiteral("PHOTO1"), QStringLiteral("STUDENT_IMG"),
+                                       QStringLiteral("IMG_ID"), QStringLiteral("PHOTO1"),
+                                       QStringLiteral("PHOTO_LEN1"))};
     return q;
 }
 
@@ -134,7 +137,7 @@ std::unique_ptr<report::Report> MarkedPrintScreen::build() {
 std::unique_ptr<report::Report> libraryCards(const QList<qint64>& semIds) {
     auto cards =
         std::make_unique<report::Report>(report::ReportLayout::load(QStringLiteral("rptLibraryCard")));
-    cards->setRows(rowsWithLogo(libraryCardQuery(semIds)));
+    bindPictured(*cards, libraryCardQuery(semIds));
     cards->document(); // lays the cards out now, so a fault shows before the window
     return cards;
 }

@@ -16,7 +16,9 @@ namespace telvo::library {
 
 class MemberSearchPanel;
 
-// The card rows of the marked members (the ids bound), in firm and name order.
+// The card rows of the marked members (the ids bound), in firm and name order;
+// the logo (cut to LOGO_LEN1) and the photo of the first picture row (cut to
+// PHOTO_LEN1) are read apart from the rows, each once.
 report::ReportQuery libraryCardQuery(const QList<qint64>& semIds);
 // The cards laid out on the report "rptLibraryCard". Throws db::DbError.
 std::unique_ptr<report::Report> libraryCards(const QList<qint64>& semIds);

@@ -1,6 +1,7 @@
 #include "students/CertificateQueries.h"
 
 #include "students/EnrolmentJoin.h"
+#include "students/StudentReports.h"
 
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
@@ -46,8 +47,7 @@ const QString kFirmColumns = QStringLiteral(
     "UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, UNIVERSITY_MASTER.FIRM_ADDRESS1, "
     "UNIVERSITY_MASTER.FIRM_ADDRESS2, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.FIRM_PHONE2, "
     "UNIVERSITY_MASTER.FIRM_FAX, UNIVERSITY_MASTER.FIRM_MAIL, UNIVERSITY_MASTER.FIRM_OWNER, "
-    "UNIVERSITY_MASTER.FIRM_START, UNIVERSITY_MASTER.STATUS, UNIVERSITY_MASTER.PHOTO1, "
-    "UNIVERSITY_MASTER.PHOTO_LEN1");
+    "UNIVERSITY_MASTER.FIRM_START, UNIVERSITY_MASTER.STATUS");
 // The enrolment's student (inner) and its masters (outer).
 const QString kCertificateJoins = QStringLiteral(
     " INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_SEM_DETAILS.STUDENT_ID"
@@ -61,6 +61,11 @@ const QString kCertificateJoins = QStringLiteral(
 
 // The enrolment with its student, class, section (of that class) and session.
 const QString kEnrolmentFrom = enrolmentFrom();
+
+// The firm's logo of a certificate, read apart from its row, cut to its length.
+report::PictureQuery certificateLogo() {
+    return report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Stored);
+}
 
 } // namespace
 
@@ -158,6 +163,7 @@ ReportQuery transferCertificateQuery(qint64 tcId) {
                            "STUDENT_TC.SEM_ID") +
             kCertificateJoins + QStringLiteral(" WHERE STUDENT_TC.TC_ID = :tc");
     q.binds.insert(QStringLiteral(":tc"), QVariant::fromValue<qlonglong>(tcId));
+    q.pictures = {certificateLogo()};
     return q;
 }
 
@@ -167,6 +173,7 @@ ReportQuery characterCertificateQuery(qint64 semId) {
             QStringLiteral(", ") + kFirmColumns + QStringLiteral(" FROM STUDENT_SEM_DETAILS") +
             kCertificateJoins + QStringLiteral(" WHERE STUDENT_SEM_DETAILS.SEM_ID = :sem");
     q.binds.insert(QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(semId));
+    q.pictures = {certificateLogo()};
     return q;
 }
 
@@ -244,8 +251,7 @@ ReportQuery admissionRegisterQuery(RegisterDocs docs, std::optional<qint64> seme
             "REC_MIN.FATHER_OCCUPATION, REC_MIN.DOB, REC_MIN.FORM_DATE, REC_MIN.COURSE_NAME, "
             "REC_MIN.SEMESTER_NAME, REC_MAX.COURSE_NAME AS COURSE_OUT, REC_MAX.SEMESTER_NAME AS "
             "SEMESTER_OUT, "
-            "REC_MAX.TC_DATE, REC_MAX.TC_NO, REC_MAX.TC_NO_TXT, REC_MAX.TC_REASON, STUDENT_IMG.IMG_ID, "
-            "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1 "
+            "REC_MAX.TC_DATE, REC_MAX.TC_NO, REC_MAX.TC_NO_TXT, REC_MAX.TC_REASON, STUDENT_IMG.IMG_ID "
             "FROM REC_MIN LEFT JOIN STUDENT_IMG ON STUDENT_IMG.IMG_ID = REC_MIN.IMG_ID "
             "LEFT JOIN REC_MAX ON REC_MAX.REG_NO = REC_MIN.REG_NO AND REC_MAX.REG_NO_NUM = "
             "REC_MIN.REG_NO_NUM");
@@ -271,6 +277,7 @@ ReportQuery admissionRegisterQuery(RegisterDocs docs, std::optional<qint64> seme
     }
     q.sql = sql + where;
     q.title = admissionRegisterTitle(docs);
+    q.pictures = studentImages(); // read only when a copy of the layout prints one
     return q;
 }
 

@@ -36,7 +36,8 @@ QVector<FoundEnrolment> searchCharacterStudents(db::Db& db, const QString& text,
 // The row a certificate layout prints: the transfer certificate `tcId`, and
 // the character certificate of the enrolment `semId`. The class, section,
 // category, religion, nationality and firm are outer joins, so a missing
-// master row leaves its field empty and never the certificate.
+// master row leaves its field empty and never the certificate. The firm's logo
+// is read apart from the row (the query's pictures).
 ReportQuery transferCertificateQuery(qint64 tcId);
 ReportQuery characterCertificateQuery(qint64 semId);
 

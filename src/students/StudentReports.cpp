@@ -229,13 +229,19 @@ const QString kDocumentColumns = QStringLiteral(
     "STUDENT_MASTER.PHONE4, CHECKLIST.CLST_ID, CHECKLIST.CLST_SNO, CHECKLIST.CLST_NAME, CHECKLIST.REQUIRED, "
     "CHECKLIST.CLST_STATUS, STUDENT_DOCS.DOC_ID, STUDENT_DOCS.BOARD, STUDENT_DOCS.SUBJECTS, "
     "STUDENT_DOCS.PASS_YR, "
-    "STUDENT_DOCS.MARKS, STUDENT_DOCS.OUT_OF, STUDENT_DOCS.MARKS_PER, STUDENT_DOCS.DOC_IMAGE, "
-    "STUDENT_DOCS.DOC_IMAGE_LEN, STUDENT_DOCS.DOC_OK "
+    "STUDENT_DOCS.MARKS, STUDENT_DOCS.OUT_OF, STUDENT_DOCS.MARKS_PER, STUDENT_DOCS.DOC_OK "
     "FROM STUDENT_DOCS INNER JOIN CHECKLIST ON STUDENT_DOCS.CLST_ID = CHECKLIST.CLST_ID "
     "INNER JOIN STUDENT_MASTER ON STUDENT_DOCS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
     "INNER JOIN COURSE_MASTER ON STUDENT_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
     "INNER JOIN SEMESTER_MASTER ON STUDENT_MASTER.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
     "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID");
+
+// A document's scan, read apart from the list by its DOC_ID (only when a copy
+// of the layout prints it): a list of documents never reads their scans.
+QList<report::PictureQuery> documentScan() {
+    return {report::pictureByKey(QStringLiteral("DOC_IMAGE"), QStringLiteral("STUDENT_DOCS"),
+                                 QStringLiteral("DOC_ID"), QStringLiteral("DOC_IMAGE"))};
+}
 } // namespace
 
 ReportQuery documentsOpening(int firmId) {
@@ -243,7 +249,7 @@ ReportQuery documentsOpening(int firmId) {
     addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
     w.add(QStringLiteral("UPPER(CHECKLIST.REQUIRED) = 'YES'"));
     w.add(QStringLiteral("STUDENT_DOCS.DOC_OK = '*'"));
-    return {kDocumentColumns + w.sql(), w.binds, QString()};
+    return {kDocumentColumns + w.sql(), w.binds, QString(), documentScan()};
 }
 
 std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId) {
@@ -273,7 +279,7 @@ std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId)
         w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
                   .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
     w.in(QStringLiteral("CHECKLIST.CLST_ID"), asVariants(c.checklist));
-    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title};
+    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title, documentScan()};
 }
 
 std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
@@ -312,56 +318,43 @@ std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
             "CAST_MASTER.CAST_NAME, STUDENT_MASTER.PHONE10, STUDENT_MASTER.SEX, STUDENT_MASTER.AGE_MONTH, "
             "STUDENT_MASTER.AGE_YEAR, SESSION_MASTER.SESSION_ID, SESSION_MASTER.SESSION_NAME, "
             "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_SEM_DETAILS.PHONE1, STUDENT_SEM_DETAILS.PHONE2, "
-            "STUDENT_IMG.PHOTO1, STUDENT_IMG.PHOTO_LEN1, STUDENT_IMG.PHOTO2, STUDENT_IMG.PHOTO_LEN2, "
+            "STUDENT_IMG.IMG_ID, "
             "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
-            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.PHOTO1 AS "
-            "LOGO1, "
-            "UNIVERSITY_MASTER.PHOTO_LEN1 AS LOGO_LEN1") +
+            "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_PHONE1, "
+            "UNIVERSITY_MASTER.UNIVERSITY_ID") +
         kStudentJoins +
         QStringLiteral(" INNER JOIN SESSION_MASTER ON STUDENT_MASTER.SESSION_ID = SESSION_MASTER.SESSION_ID "
                        "AND STUDENT_SEM_DETAILS.SESSION_ID = SESSION_MASTER.SESSION_ID "
                        "LEFT OUTER JOIN STUDENT_IMG ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID");
-    return ReportQuery{sql + w.sql(), w.binds, QString()};
+    ReportQuery q{sql + w.sql(), w.binds, QString(), studentImages()};
+    q.pictures << report::firmLogo(QStringLiteral("LOGO1"), report::PictureLength::Stored);
+    return q;
 }
 
 ReportQuery photoQuery() {
+    // The picture slots are read apart from the rows, each slot the layout
+    // prints once per picture row: the rows hold the picture row's key and no
+    // column stored after its pictures, which SQLite reaches only past them.
     return {
         QStringLiteral(
             "SELECT STUDENT_MASTER.REG_NO, STUDENT_MASTER.FORM_NO, STUDENT_MASTER.STUDENT_NAME, "
             "STUDENT_MASTER.STUDENT_NAME_HINDI, STUDENT_MASTER.DOB, STUDENT_MASTER.BIRTH_DAY, "
             "STUDENT_MASTER.F_NAME, STUDENT_MASTER.LOCAL_ADD, STUDENT_MASTER.PERMANENT_ADD, "
             "STUDENT_MASTER.PHONE1, STUDENT_MASTER.PHONE2, STUDENT_MASTER.PHONE3, STUDENT_MASTER.MAIL_ID1, "
-            "STUDENT_IMG.* FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
+            "STUDENT_IMG.IMG_ID, STUDENT_IMG.STUDENT_ID FROM STUDENT_MASTER INNER JOIN STUDENT_IMG "
             "ON STUDENT_MASTER.STUDENT_ID = STUDENT_IMG.STUDENT_ID"),
         {},
-        QString()};
+        QString(),
+        studentImages()};
 }
 
-report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
-    const report::RowSet raw = report::RowSet::fromQuery(db, q.sql, q.binds);
-    QStringList columns = raw.columns();
-    // The length column each picture column is cut by (-1: not a picture).
-    std::vector<int> lengthOf(size_t(columns.size()), -1);
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString c = columns[i].toUpper();
-        QString len;
-        if (c == QLatin1String("LOGO1"))
-            len = QStringLiteral("LOGO_LEN1");
-        else if (c.startsWith(QLatin1String("PHOTO")) && !c.startsWith(QLatin1String("PHOTO_LEN")))
-            len = QStringLiteral("PHOTO_LEN") + c.mid(5);
-        if (!len.isEmpty())
-            lengthOf[size_t(i)] = raw.columnIndex(len);
-    }
-    // The pictures cut to their lengths; every other cell copied from the read.
-    report::RowSetBuilder out(raw, columns);
-    for (int r = 0; r < raw.rowCount(); ++r)
-        for (int c = 0; c < columns.size(); ++c) {
-            if (lengthOf[size_t(c)] >= 0)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, lengthOf[size_t(c)])));
-            else
-                out.copy(r, c);
-        }
-    return out.take();
+QList<report::PictureQuery> studentImages() {
+    QList<report::PictureQuery> out;
+    for (int slot = 1; slot <= 8; ++slot)
+        out << report::pictureByKey(QStringLiteral("PHOTO%1").arg(slot), QStringLiteral("STUDENT_IMG"),
+                                    QStringLiteral("IMG_ID"), QStringLiteral("PHOTO%1").arg(slot),
+                                    QStringLiteral("PHOTO_LEN%1").arg(slot));
+    return out;
 }
 
 QString firmSectionsSql(bool byCode) {

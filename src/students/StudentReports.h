@@ -69,7 +69,9 @@ ReportQuery documentsOpening(int firmId);
 std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId);
 
 // The identity cards: all current enrolments (of every firm), one class, one
-// section or one student.
+// section or one student; the rows carry the picture row's key (IMG_ID) and the
+// firm's, and the photograph and the logo are read once each (cut to their
+// stored lengths).
 enum class CardOption { Course, Section, Student, Detailed };
 struct CardCriteria {
     CardOption option = CardOption::Detailed;
@@ -77,13 +79,14 @@ struct CardCriteria {
 };
 std::optional<ReportQuery> cardQuery(const CardCriteria& c);
 
-// Every student with a row of pictures, of every firm.
+// Every student with a row of pictures, of every firm, one row per picture
+// row; the slots the layout prints are read apart, each picture once.
 ReportQuery photoQuery();
 
-// Runs a query of pictures and gives its rows with each picture cut to its
-// stored length (PHOTOn by PHOTO_LENn, LOGO1 by LOGO_LEN1); an empty slot
-// gives no picture. Throws db::DbError.
-report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q);
+// The eight picture slots of a student's picture row (PHOTO1 ... PHOTO8 of
+// STUDENT_IMG), each read by the rows' IMG_ID and cut to its PHOTO_LENn, at
+// most the picture file limit; an empty slot gives no picture.
+QList<report::PictureQuery> studentImages();
 
 // The lists of the student report screens, each bound with ":firm".
 // The firm's sections as "CLASS - SECTION" (C_S), keyed by SEMESTER_ID, by class

@@ -58,8 +58,9 @@ report::Report certificateReport(CertificateKind kind, bool hindi, qint64 key) {
     const QString layout = tc ? (hindi ? QStringLiteral("rptTCHindi") : QStringLiteral("rptTC"))
                               : (hindi ? QStringLiteral("rptCCHindi") : QStringLiteral("rptCC"));
     report::Report r(report::ReportLayout::load(layout));
-    r.setRows(rowsWithPictures(db::Db::main(),
-                               tc ? transferCertificateQuery(key) : characterCertificateQuery(key)));
+    const ReportQuery q = tc ? transferCertificateQuery(key) : characterCertificateQuery(key);
+    r.setRows(report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds));
+    r.setPictures(db::Db::main(), q.pictures);
     return r;
 }
 

@@ -1,7 +1,5 @@
 #include "students/rptPhoto.h"
 
-#include "platform/db/Db.h"
-
 #include <QGroupBox>
 
 namespace telvo::students {
@@ -11,11 +9,6 @@ rptPhoto::rptPhoto(QWidget* parent)
                            QStringLiteral("dsrPhoto"), parent) {
     criteria()->hide(); // no criteria: the report shows at once
     GetReport();
-}
-
-// The pictures are cut to their stored lengths.
-report::RowSet rptPhoto::rowsOf(const report::ReportQuery& q) {
-    return rowsWithPictures(db::Db::main(), q);
 }
 
 void rptPhoto::GetReport() {

@@ -10,9 +10,6 @@ class rptPhoto : public ui::ReportCriteriaScreen {
 public:
     explicit rptPhoto(QWidget* parent = nullptr);
     void GetReport() override;
-
-protected:
-    report::RowSet rowsOf(const report::ReportQuery& q) override;
 };
 
 } // namespace telvo::students

@@ -129,7 +129,8 @@ std::unique_ptr<report::Report> rptStudentCard::buildCards() {
     ui::tryReport(windowTitle(), [&] {
         auto cards =
             std::make_unique<report::Report>(report::ReportLayout::load(QStringLiteral("rptStudentCard")));
-        cards->setRows(rowsWithPictures(db::Db::main(), *q));
+        cards->setRows(report::RowSet::fromQuery(db::Db::main(), q->sql, q->binds));
+        cards->setPictures(db::Db::main(), q->pictures);
         cards->document(); // lays the cards out now, so a fault shows before the window
         r = std::move(cards);
     });

@@ -3,6 +3,7 @@
 #include "accounts/VoucherWriter.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
@@ -435,8 +436,20 @@ private slots:
         const SavedVoucher c =
             VoucherWriter(VoucherKind::cashPayment())
                 .save(draft({cr(kHeadA, Money::fromPaise(15000)), cr(kHeadB, Money::fromPaise(5050))}, 0));
+        // The firm's two logos, read apart from the lines: the payment voucher
+        // prints the first, the cash payment both.
+        const QByteArray logo = test::picturePng(Qt::darkRed), second = test::picturePng(Qt::darkGreen);
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n, PHOTO2 = :q, "
+                           "PHOTO_LEN2 = :m"),
+            {{QStringLiteral(":p"), logo},
+             {QStringLiteral(":n"), int(logo.size())},
+             {QStringLiteral(":q"), second},
+             {QStringLiteral(":m"), int(second.size())}});
         report::Report rp = voucherReport(VoucherKind::payment(), p.holder);
         QCOMPARE(rp.rows().rowCount(), 2);
+        QVERIFY(test::pictureCells(rp.rows()).isEmpty());
+        QCOMPARE(test::picturesIn(*rp.document()), 1);
         const QString pt = pageText(rp);
         QVERIFY2(pt.contains(QStringLiteral("PAYMENT VOUCHER")), qPrintable(pt));
         QVERIFY(pt.contains(QStringLiteral("PV-1")));
@@ -446,6 +459,8 @@ private slots:
         QVERIFY(!pt.contains(QStringLiteral("LIBRARY FEE"))); // the bank ledger's counter row
         report::Report rc = voucherReport(VoucherKind::cashPayment(), c.holder);
         QCOMPARE(rc.rows().rowCount(), 2);
+        QVERIFY(test::pictureCells(rc.rows()).isEmpty());
+        QCOMPARE(test::decodedPictures(*rc.document()).size(), 2);
         const QString ct = pageText(rc);
         QVERIFY(ct.contains(QStringLiteral("CASH PAYMENT VOUCHER")));
         QVERIFY(ct.contains(QStringLiteral("CP-1")));

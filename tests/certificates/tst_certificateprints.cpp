@@ -1,6 +1,8 @@
 #include "CertificateFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSet.h"
 #include "students/CertificateQueries.h"
@@ -163,9 +165,18 @@ void TestCertificatePrints::registersSplitStudyingAndLeft() {
     // deleted) is still in the register.
     run("UPDATE STUDENT_MASTER SET CAST_ID = 99 WHERE STUDENT_ID = :s", {{":s", m_anil.studentId}});
     test::TestDb::keepOlderRows({QStringLiteral("STUDENT_MASTER.CAST_ID")});
+    // A student's photograph: the register, which does not print it, never reads it.
+    const QByteArray photo = test::picturePng(Qt::darkYellow);
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID, PHOTO1, PHOTO_LEN1) VALUES "
+                       "(1, :s, :p, :n)"),
+        {{QStringLiteral(":s"), m_anil.studentId},
+         {QStringLiteral(":p"), photo},
+         {QStringLiteral(":n"), int(photo.size())}});
     const ReportQuery q = admissionRegisterQuery(
         static_cast<RegisterDocs>(docs), section ? std::optional<qint64>(section) : std::nullopt, kFirmA);
     QCOMPARE(column(q, "STUDENT_NAME"), names);
+    QVERIFY(test::pictureCells(report::RowSet::fromQuery(db::Db::main(), q.sql, q.binds)).isEmpty());
     QCOMPARE(q.title, title);
     // Firm B's student is in firm B's register only.
     QCOMPARE(column(admissionRegisterQuery(RegisterDocs::AllStudents, std::nullopt, kFirmB), "STUDENT_NAME"),
@@ -241,6 +252,10 @@ void TestCertificatePrints::certificatesPrintWithMissingLookups() {
         {{QStringLiteral(":s"), m_bina.studentId}});
     const qint64 tcId =
         value("SELECT TC_ID FROM STUDENT_TC WHERE SEM_ID = :s", {{":s", m_bina.semId}}).toLongLong();
+    // The firm's logo heads each certificate, read apart from its row.
+    const QByteArray logo = test::picturePng(Qt::darkBlue);
+    db::SqlQuery::run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n"),
+                      {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
     for (bool hindi : {false, true}) {
         report::Report tc = certificateReport(CertificateKind::Transfer, hindi, tcId);
         QCOMPARE(tc.rows().rowCount(), 1);
@@ -248,6 +263,10 @@ void TestCertificatePrints::certificatesPrintWithMissingLookups() {
         report::Report cc = certificateReport(CertificateKind::Character, hindi, m_bina.semId);
         QCOMPARE(cc.rows().rowCount(), 1);
         QVERIFY(cc.document()->pages.front().texts().join(' ').contains("MOHAN LAL"));
+        for (report::Report* r : {&tc, &cc}) {
+            QVERIFY(test::pictureCells(r->rows()).isEmpty());
+            QCOMPARE(test::picturesIn(*r->document()), 1);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "ScreenHelpers.h"
 #include "feecards/FeeCardScreen.h"
 #include "fees/collection/frmStudentFees.h"
+#include "fixtures/PrintPictures.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
@@ -30,6 +31,8 @@ struct Shown {
     QStringList texts;
     int pages = 0;
     QString layout;
+    int pictures = 0;         // laid out
+    QStringList pictureCells; // carried in the rows
 };
 std::vector<Shown> g_shown;
 
@@ -37,7 +40,8 @@ void capture() {
     g_shown.clear();
     FeeCardScreen::setPresenter([](report::Report& r, QWidget*) {
         const auto doc = r.document();
-        g_shown.push_back({doc->texts(), doc->pageCount(), doc->title});
+        g_shown.push_back({doc->texts(), doc->pageCount(), doc->title, test::picturesIn(*doc),
+                           test::pictureCells(r.rows())});
         const QString out = qEnvironmentVariable("TELVO_REPORT_OUT");
         if (!out.isEmpty()) {
             QDir().mkpath(out);
@@ -84,6 +88,9 @@ private slots:
     // with its sign). The counter shows where the runs leave it.
     void classCards() {
         FeeCardFixture f;
+        const QByteArray logo = test::picturePng(Qt::darkMagenta);
+        FeeCardFixture::run("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n",
+                            {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
         ScriptedMessagesGuard msgs;
         FeeCardScreen s(FeeCardScreen::Kind::Class);
         chooseSectionA(s);
@@ -98,12 +105,17 @@ private slots:
         QVERIFY(g_shown[0].texts.contains(QStringLiteral("CHARU DAS")));
         QVERIFY(!g_shown[0].texts.contains(QStringLiteral("ESHA TC")));
         QVERIFY(g_shown[0].texts.contains(QStringLiteral("1000.50")));
+        // The logo heads the cards, read once, never carried on their lines.
+        QCOMPARE(g_shown[0].pictures, 1);
+        QVERIFY(g_shown[0].pictureCells.isEmpty());
 
         s.cmdOkDue_Click();
         QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lblCtr"))->text(), QStringLiteral("12"));
         QCOMPARE(g_shown.size(), size_t(2));
         const QStringList& due = g_shown[1].texts;
         QVERIFY(due.contains(QStringLiteral("Year: 2024-2025")));
+        QCOMPARE(g_shown[1].pictures, 1);
+        QVERIFY(g_shown[1].pictureCells.isEmpty());
         // ASHA's July admission: due 5000, paid 5000: balance 0; DEV paid 3000
         // and was exempted 2000 of 5000: balance 0; BINA owes no admission fee.
         // BINA's July tuition: due 1000.50, paid 1000.50, refunded 250: 250.00.

@@ -3,6 +3,8 @@
 #include "fees/collection/FeeVoucher.h"
 #include "fees/collection/ReceiptPrint.h"
 #include "fees/collection/ReceiptWriter.h"
+#include "fixtures/PrintPictures.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 
 #include <QRegularExpression>
@@ -96,6 +98,47 @@ private slots:
         QCOMPARE(doc->pages.size(), size_t(1));
         QCOMPARE(headLines(*doc), 2);
         QVERIFY(doc->pages[0].texts().contains(QStringLiteral("500.00")));
+    }
+
+    // The receipt's and the refund's lines carry the firm's key, never its
+    // logo: with a logo stored they hold no picture and print as ever; a copy
+    // of the layout that prints the logo has it read once for the whole slip,
+    // whatever its number of heads, and prints the same texts.
+    void logoReadOncePerSlip() {
+        Fx fx;
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        db::SqlQuery::run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n"),
+                          {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
+        const int all = int(readFeeHeads(db::Db::main()).size());
+        const SavedReceipt receipt = ReceiptWriter().saveNew(receiptOf(all, 10000));
+        FeeVoucherInput in;
+        static_cast<ReceiptInput&>(in) = receiptOf(3, 25000);
+        const SavedReceipt refund = RefundWriter().saveNew(in);
+        auto print = [&](bool isRefund) {
+            return isRefund ? feeRefundReport(refund.feesId) : feeReceiptReport(receipt.feesId);
+        };
+        for (const bool isRefund : {false, true}) {
+            const QString layout =
+                isRefund ? QStringLiteral("rptFeeRefund") : QStringLiteral("rptFeeReceipt");
+            report::Report shipped = print(isRefund);
+            QCOMPARE(headLines(*shipped.document()), isRefund ? 3 : all);
+            QVERIFY(test::pictureCells(shipped.rows()).isEmpty());
+            QVERIFY(!shipped.rows().hasColumn(QStringLiteral("PHOTO1")));
+            QVERIFY(shipped.rows().hasColumn(QStringLiteral("UNIVERSITY_ID")));
+            QCOMPARE(test::picturesIn(*shipped.document()), 0); // the shipped slips print no logo
+
+            test::writeLayoutCopy(
+                fx.t.dataDir(), layout, QStringLiteral("<reportheader height=\"62\">"),
+                QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"));
+            db::Db::main().resetCounts();
+            report::Report copy = print(isRefund);
+            QCOMPARE(db::Db::main().counts().statements(), qint64(2)); // the lines, and the logo once
+            const auto doc = copy.document();
+            QCOMPARE(doc->pageCount(), 1);
+            QCOMPARE(test::picturesIn(*doc), 1);
+            QCOMPARE(doc->texts(), shipped.document()->texts());
+            keepForEye(copy, isRefund ? "refund-with-logo" : "receipt-with-logo");
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 #include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptPrint.h"
 #include "fees/collection/ReceiptWriter.h"
+#include "fixtures/PrintPictures.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
@@ -191,6 +192,20 @@ private slots:
         k.months = {};
         k.heads = {5};
         QCOMPARE(sumOf(rowsOf(claim(k)), "FEES_COLLECTED"), 20000);
+
+        // The firm's logo heads the certificate, read once, never carried on its lines.
+        const QByteArray logo = test::picturePng(Qt::darkBlue);
+        Fx::run("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n",
+                {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
+        const ReportQuery q = claim({ClaimCriteria::Scope::Student, 1, {}, {}});
+        report::Report cert(report::ReportLayout::load(QStringLiteral("rptClaimCertificate")));
+        cert.setQuery(q.sql, q.binds);
+        QVERIFY(cert.rows().rowCount() >= 5);
+        QVERIFY(test::pictureCells(cert.rows()).isEmpty());
+        db::Db::main().resetCounts();
+        cert.setPictures(q.pictures);
+        QCOMPARE(db::Db::main().counts().statements(), qint64(1));
+        QCOMPARE(test::picturesIn(*cert.document()), 1);
     }
 
     void shortlistedDues() {
@@ -330,6 +345,7 @@ private slots:
             q = {feeReceiptQuery(), {{QStringLiteral(":fees"), c.first.feesId}}, {}};
         report::Report r(report::ReportLayout::load(design));
         r.setQuery(q.sql, q.binds);
+        r.setPictures(q.pictures);
         r.setText(QStringLiteral("txtTitle"), q.title);
         const QStringList texts = r.document()->texts();
         QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1Char('|'))));

@@ -1,4 +1,5 @@
 #include "HrFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "hr/EmployeeStore.h"
 #include "hr/HrReports.h"
 #include "hr/rptEmployeeList.h"
@@ -97,6 +98,18 @@ private slots:
     void optionsAndScope() {
         auto opening = names(rowsOf(telvo::hr::employeeListOpening(kFirmA)));
         QCOMPARE(int(opening.size()), 4);
+        // Every column of the employee but the photo, which the list does not print.
+        const report::RowSet listed = rowsOf(telvo::hr::employeeListOpening(kFirmA));
+        QVERIFY(test::pictureCells(listed).isEmpty());
+        QStringList expected =
+            report::RowSet::fromQuery(db::Db::main(), QStringLiteral("SELECT * FROM EMPLOYEE_MASTER"))
+                .columns();
+        expected.removeAll(QStringLiteral("PHOTO"));
+        expected << QStringLiteral("RECRUITEMENT_TYPE") << QStringLiteral("DESIG_NAME");
+        QStringList got = listed.columns();
+        expected.sort();
+        got.sort();
+        QCOMPARE(got, expected);
         QCOMPARE(int(names(rowsOf(telvo::hr::employeeListOpening(std::nullopt))).size()), 5);
 
         EmployeeListCriteria c;
@@ -141,14 +154,15 @@ private slots:
         QCOMPARE(s.shownRows(), 1);
     }
 
-    // The certificate: exactly the picked employee, the photo cut to its
-    // length, the end of service; the screen lists the firm's active staff by
+    // The certificate: exactly the picked employee, the photo (read apart from
+    // the row) on it, the end of service; the screen lists the firm's active staff by
     // name and refuses a print with nobody picked.
     void certificate() {
         const auto rows = telvo::hr::experienceRows(db::Db::main(), 1, kFirmA);
         QCOMPARE(rows.rowCount(), 1);
         QCOMPARE(rows.value(0, QStringLiteral("NAME")).toString(), QStringLiteral("ANITA"));
-        QCOMPARE(rows.value(0, QStringLiteral("PHOTO")).toByteArray(), png());
+        QVERIFY(test::pictureCells(rows).isEmpty());
+        QVERIFY(!rows.hasColumn(QStringLiteral("PHOTO")));
         QCOMPARE(rows.value(0, QStringLiteral("SERVICE_TO")).toString(), QStringLiteral("this date"));
         QCOMPARE(rows.value(0, QStringLiteral("EMP_GROUP_NAME")).toString(), QStringLiteral("ACADEMIC"));
         const auto left = telvo::hr::experienceRows(db::Db::main(), 2, kFirmA);
@@ -161,10 +175,8 @@ private slots:
         const QString all = doc->texts().join(QLatin1Char('\n'));
         QVERIFY(all.contains(QStringLiteral("FIRST SCHOOL")));
         QVERIFY(all.contains(QStringLiteral("This is to certify that ANITA S/o SHYAM PRASAD")));
-        bool image = false;
-        for (const auto& item : doc->pages[0].items)
-            image = image || (item.kind == report::PageItem::Kind::Image && !item.image.isNull());
-        QVERIFY(image);
+        QCOMPARE(int(test::picturesOn(doc->pages[0]).size()), 1);
+        QCOMPARE(test::picturesOn(doc->pages[0]).front()->image.size(), QSize(60, 80));
 
         telvo::hr::rptExperience screen;
         auto* list = screen.findChild<QComboBox*>(QStringLiteral("CboEmployee"));

@@ -1,5 +1,6 @@
 #include "MusterFixture.h"
 #include "fixtures/Concurrency.h"
+#include "fixtures/PrintPictures.h"
 #include "hr/payroll/PaymentsStore.h"
 #include "hr/payroll/PayrollStore.h"
 #include "hr/payroll/frmPayments.h"
@@ -241,11 +242,10 @@ private slots:
         QCOMPARE(w.shownRows(), 1);
     }
 
-    // Pay bill and slips of a saved month: the choices, a choice without an
-    // entry refused, a row kept when its designation is gone; PDFs written.
-    void paybillAndSlips() {
+    // December's sheets of both firms: three paid employees of firm A, one of firm B.
+    QList<qint64> saveDecember() {
         const QList<qint64> staff = addStaff(3, kFirmA, kAcademic, QStringLiteral("PAID"));
-        const QList<qint64> other = addStaff(1, kFirmB, kAcademic, QStringLiteral("OTHER"));
+        addStaff(1, kFirmB, kAcademic, QStringLiteral("OTHER"));
         seedCodes();
         QList<thr::MusterLine> lines;
         for (qint64 s : staff)
@@ -257,6 +257,13 @@ private slots:
             const thr::SheetKey key{firm, kPermanent, QDate(2026, 12, 15), 31};
             store.save(key, store.fillNew(key, 31));
         }
+        return staff;
+    }
+
+    // Pay bill and slips of a saved month: the choices, a choice without an
+    // entry refused, a row kept when its designation is gone; PDFs written.
+    void paybillAndSlips() {
+        const QList<qint64> staff = saveDecember();
         run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET DESIG_ID = 2 WHERE SNO = :s"),
             {{QStringLiteral(":s"), staff[2]}});
         thr::PaybillCriteria c;
@@ -301,7 +308,49 @@ private slots:
             if (qEnvironmentVariableIsSet("TELVO_KEEP_PDF"))
                 QFile::copy(pdf, qEnvironmentVariable("TELVO_KEEP_PDF") + layout + QStringLiteral(".pdf"));
         }
-        Q_UNUSED(other);
+    }
+
+    // The pay bill's rows carry the employee's and the firm's keys, never
+    // their pictures: with photos and a logo stored they hold no picture and
+    // print as ever; a copy of the layout that prints them has the logo read
+    // once for the bill and each photo once, and prints the same texts.
+    void paybillReadsEachPictureOnce() {
+        const QList<qint64> staff = saveDecember();
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n"),
+            {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
+        for (int i = 0; i < staff.size(); ++i) {
+            const QByteArray photo = test::picturePng(QColor(40 * i, 120, 90));
+            run(QStringLiteral("UPDATE EMPLOYEE_MASTER SET PHOTO = :p, PHOTO_LEN = :n WHERE SNO = :s"),
+                {{QStringLiteral(":p"), photo},
+                 {QStringLiteral(":n"), int(photo.size())},
+                 {QStringLiteral(":s"), staff[i]}});
+        }
+        thr::PaybillCriteria c;
+        c.month = QDate(2026, 12, 1);
+        c.firmId = kFirmA;
+        const auto q = thr::paybillQuery(c);
+        QVERIFY(q);
+        report::Report shipped = thr::paybillReport(QStringLiteral("rptPaybill"), *q);
+        QCOMPARE(shipped.rows().rowCount(), 3);
+        QVERIFY(test::pictureCells(shipped.rows()).isEmpty());
+        for (const char* column : {"PHOTO", "PHOTO1"})
+            QVERIFY2(!shipped.rows().hasColumn(QLatin1String(column)), column);
+        QCOMPARE(test::picturesIn(*shipped.document()), 0); // the shipped pay bill prints no picture
+
+        test::writeLayoutCopy(fx.db->dataDir(), QStringLiteral("rptPaybill"),
+                              QStringLiteral("<reportheader height=\"16\">"),
+                              QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"16\" h=\"15\"/>"));
+        test::writeLayoutCopy(fx.db->dataDir(), QStringLiteral("rptPaybill"),
+                              QStringLiteral("<detail height=\"5\">"),
+                              QStringLiteral("<image column=\"PHOTO\" x=\"50\" y=\"0\" w=\"4\" h=\"5\"/>"));
+        db::Db::main().resetCounts();
+        report::Report copy = thr::paybillReport(QStringLiteral("rptPaybill"), *q);
+        QCOMPARE(db::Db::main().counts().statements(), qint64(1 + 1 + 3)); // the rows, the logo, the photos
+        const auto doc = copy.document();
+        QCOMPARE(test::picturesIn(*doc), 1 + 3);
+        QCOMPARE(test::decodedPictures(*doc).size(), 1 + 3);
+        QCOMPARE(doc->texts(), shipped.document()->texts());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "CirculationFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "library/MemberSearchPanel.h"
 #include "library/PickList.h"
@@ -117,7 +118,8 @@ private slots:
         QTest::keyClicks(formFee, QStringLiteral("75"));
         QCOMPARE(formFee->text(), QStringLiteral("75"));
         QVERIFY(s.OnSave());
-        QCOMPARE(value(QStringLiteral("SELECT FORM_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = 1")).toLongLong(), 7500);
+        QCOMPARE(value(QStringLiteral("SELECT FORM_FEE FROM STUDENT_LIB_REG WHERE SEM_ID = 1")).toLongLong(),
+                 7500);
         // The inactive membership saved again becomes "Active".
         s.FillFromCombo(rowOf(g, 2));
         QCOMPARE(child<QComboBox>(&s, "cboStatus")->currentText(), QStringLiteral("Inactive"));
@@ -330,7 +332,13 @@ private slots:
         QCOMPARE(rows.rowCount(), 2);
         QCOMPARE(rows.at(0, rows.columnIndex(QStringLiteral("STUDENT_NAME"))).toString(),
                  QStringLiteral("ASHA"));
-        QVERIFY(!rows.at(0, rows.columnIndex(QStringLiteral("PHOTO1"))).isNull());
+        // The rows carry the keys of the pictures; the logo and the photo are
+        // read apart, once each, and printed on the cards.
+        QVERIFY(!rows.at(0, rows.columnIndex(QStringLiteral("IMG_ID"))).isNull());
+        QVERIFY(test::pictureCells(rows).isEmpty());
+        const auto doc = cards->document();
+        QCOMPARE(test::picturesIn(*doc), 2 + 1); // the logo on both cards, ASHA's photo
+        QCOMPARE(test::decodedPictures(*doc).size(), 2);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "CirculationFixture.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "library/CirculationReportScreens.h"
@@ -110,8 +111,14 @@ private slots:
         QCOMPARE(slipRows({1}), 1);
         QCOMPARE(slipRows({2}), 0);
         QCOMPARE(slipRows({2, 1, 3}), 1);
+        const QByteArray logo = test::picturePng(Qt::darkGreen);
+        run(QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n"),
+            {{QStringLiteral(":p"), logo}, {QStringLiteral(":n"), int(logo.size())}});
         auto slips = noDuesSlips({1, 2});
         QVERIFY(slips->document());
+        // The slip's logo is read apart from its rows, and printed.
+        QVERIFY(test::pictureCells(slips->rows()).isEmpty());
+        QCOMPARE(test::picturesIn(*slips->document()), 1);
     }
 
     // The membership correction: a number text another enrolment uses is a

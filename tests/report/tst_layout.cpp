@@ -1,3 +1,4 @@
+#include "fixtures/TestDb.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
@@ -265,6 +266,10 @@ private slots:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QString>("shown"); // a column whose value the layout prints
+        // The pictures read apart from the rows: "COLUMN=KEY", the key a firm's
+        // (UNIVERSITY_ID) or a picture row's (IMG_ID).
+        QTest::addColumn<QStringList>("pictures");
+        const QStringList logo{QStringLiteral("PHOTO1=UNIVERSITY_ID")};
         const QString months = QStringLiteral(
             "JANUARY FEBRUARY MARCH APRIL MAY JUNE JULY AUGUST SEPTEMBER OCTOBER NOVEMBER DECEMBER");
         auto suffixed = [&](const QString& suffix) {
@@ -288,9 +293,9 @@ private slots:
                                    "FEE_MONTH SEMESTER_CODE "
                                    "SEMESTER_NAME UNIVERSITY_ID UNIVERSITY_INI UNIVERSITY_NAME "
                                    "UNIVERSITY_ADDRESS UNIVERSITY_PFX1 "
-                                   "UNIVERSITY_PFX2 UNIVERSITY_PFX3 FIRM_FAX FIRM_MAIL PHOTO1 PHOTO_LEN1 ") +
+                                   "UNIVERSITY_PFX2 UNIVERSITY_PFX3 FIRM_FAX FIRM_MAIL ") +
                     firm)
-            << "LEDGER_NAME";
+            << "LEDGER_NAME" << logo;
         QTest::newRow("identity card")
             << "rptStudentCard"
             << list(QStringLiteral("CITY_NAME COURSE_NAME UNIVERSITY_INI UNIVERSITY_NAME STUDENT_NAME F_NAME "
@@ -298,26 +303,27 @@ private slots:
                                    "FORM_NO FORM_DATE PERMANENT_ADD STUDENT_STATUS SEMESTER_NAME DOB "
                                    "BIRTH_DAY LOCAL_ADD PHONE3 CAST_NAME "
                                    "PHONE10 SEX AGE_MONTH AGE_YEAR SESSION_ID SESSION_NAME "
-                                   "STUDENT_NAME_HINDI PHONE1 PHONE2 PHOTO1 "
-                                   "PHOTO_LEN1 PHOTO2 PHOTO_LEN2 FIRM_NAME FIRM_CODE FIRM_REGISTRATION "
-                                   "FIRM_ADDRESS1 FIRM_PHONE1 LOGO1 "
-                                   "LOGO_LEN1"))
-            << "STUDENT_NAME";
+                                   "STUDENT_NAME_HINDI PHONE1 PHONE2 IMG_ID "
+                                   "FIRM_NAME FIRM_CODE FIRM_REGISTRATION "
+                                   "FIRM_ADDRESS1 FIRM_PHONE1 UNIVERSITY_ID"))
+            << "STUDENT_NAME"
+            << QStringList{QStringLiteral("LOGO1=UNIVERSITY_ID"), QStringLiteral("PHOTO1=IMG_ID"),
+                           QStringLiteral("PHOTO2=IMG_ID")};
         const QString card = QStringLiteral(
             "REG_NO REG_NO_NUM STUDENT_NAME F_NAME M_NAME COURSE_NAME SEMESTER_NAME LEDGER_NAME ");
         QTest::newRow("fee card") << "rptFeeCard"
                                   << list(card + months + QLatin1Char(' ') + firm +
-                                          QStringLiteral(" PHOTO1 PHOTO_LEN1 ") +
+                                          QStringLiteral(" UNIVERSITY_ID ") +
                                           suffixed(QStringLiteral("_REFUND")))
-                                  << "LEDGER_NAME";
+                                  << "LEDGER_NAME" << logo;
         QTest::newRow("paid and due fee card")
             << "rptFeeCardDue"
             << list(card + months + QStringLiteral(" ADMIT_STATUS STUDENT_STATUS ") + firm +
-                    QStringLiteral(" PHOTO1 PHOTO_LEN1 FINANCIAL_YR ") + suffixed(QStringLiteral("_DUE")) +
+                    QStringLiteral(" UNIVERSITY_ID FINANCIAL_YR ") + suffixed(QStringLiteral("_DUE")) +
                     QStringLiteral(" NEW_STUDENTS LATE_FEE BROTHER_SIS ") +
                     suffixed(QStringLiteral("_REFUND")) + QLatin1Char(' ') +
                     suffixed(QStringLiteral("_EXEMPT")))
-            << "LEDGER_NAME";
+            << "LEDGER_NAME" << logo;
         QString days, exprs;
         for (int d = 1; d <= 31; ++d)
             days += QStringLiteral(" Day%1").arg(d);
@@ -328,16 +334,29 @@ private slots:
             << list(QStringLiteral(
                         "EMP_ID NAME EMP_GROUP EMP_GROUP_NAME RECRUITEMENT_TYPE Muster_Month Muster_Year") +
                     days + QStringLiteral(" Total_Days Less_Days") + exprs +
-                    QStringLiteral(" UNIVERSITY_ID ") + firm +
-                    QStringLiteral(" FIRM_FAX FIRM_MAIL PHOTO1 PHOTO_LEN1"))
-            << "NAME";
+                    QStringLiteral(" UNIVERSITY_ID ") + firm + QStringLiteral(" FIRM_FAX FIRM_MAIL"))
+            << "NAME" << logo;
     }
     // Each shipped layout takes its rows by the column names its printing
-    // screen's query gives, and no other.
+    // screen's query gives, and no other; the pictures it prints come by the
+    // keys the rows carry.
     void shippedLayoutsBindTheirColumns() {
         QFETCH(QString, layout);
         QFETCH(QStringList, columns);
         QFETCH(QString, shown);
+        QFETCH(QStringList, pictures);
+        QList<PictureQuery> reads;
+        QStringList keys;
+        for (const QString& p : pictures) {
+            const QString column = p.section(QLatin1Char('='), 0, 0), key = p.section(QLatin1Char('='), 1);
+            reads << (key == QLatin1String("IMG_ID")
+                          ? pictureByKey(column, QStringLiteral("STUDENT_IMG"), key, column)
+                          : firmLogo(column, PictureLength::Whole));
+            keys << key;
+        }
+        std::optional<test::TestDb> db;
+        if (!reads.isEmpty())
+            db.emplace();
         static const QRegularExpression amount(
             QStringLiteral("^(\\w+BER|JANUARY|FEBRUARY|MARCH|APRIL|MAY|JUNE|JULY|AUGUST)(_\\w+)?$|"
                            "^(DAY\\d+|EXPR3[23]|TOTAL_DAYS|LESS_DAYS|FEES_\\w+)$"));
@@ -346,8 +365,8 @@ private slots:
             QVariantMap m;
             for (const QString& c : columns) {
                 const QString u = c.toUpper();
-                if (u.startsWith(QLatin1String("PHOTO")) && !u.contains(QLatin1String("LEN")))
-                    m.insert(c, QByteArray());
+                if (keys.contains(c))
+                    m.insert(c, i);
                 else if (amount.match(u).hasMatch())
                     m.insert(c, QVariant::fromValue<qlonglong>(1000 * i + u.size()));
                 else if (u.endsWith(QLatin1String("DATE")) || u == QLatin1String("DOB"))
@@ -359,8 +378,10 @@ private slots:
         }
         Report r(ReportLayout::load(layout));
         r.setRows(RowSet(columns, {})); // the columns alone first: the layout must bind to them
+        r.setPictures(db::Db::main(), reads);
         QVERIFY(r.document()->pageCount() >= 1);
         r.setRows(rows);
+        r.setPictures(db::Db::main(), reads);
         const QStringList texts = r.document()->texts();
         for (int i = 1; i <= 3; ++i)
             QVERIFY2(texts.contains(QStringLiteral("%1 %2").arg(shown).arg(i)),

@@ -1,11 +1,15 @@
 #include "StudentFixture.h"
+#include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/PictureFiles.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportView.h"
 #include "platform/report/RowSet.h"
 #include "students/AdmissionStore.h"
 #include "students/ImageStore.h"
 #include "students/StudentReports.h"
+#include "students/rptPhoto.h"
 #include "students/rptStudentCard.h"
 #include "students/rptStudentList.h"
 
@@ -62,6 +66,7 @@ private slots:
     void cardsOfEveryFirmWithPhotosAndLogo();
     void cardsFollowTheOption_data();
     void cardsFollowTheOption();
+    void photoReportReadsThePrintedSlotsOnce();
     void studentListScreenShowsItsTitles();
 
 private:
@@ -187,12 +192,18 @@ void TestReports::documentsByKind() {
     QFETCH(int, rows);
     QFETCH(QString, title);
     run("UPDATE STUDENT_DOCS SET DOC_OK = NULL WHERE CLST_ID = 1 AND STUDENT_ID = 1");
+    // A scanned document: the list never reads it.
+    const QByteArray scan = pngOf(Qt::gray, 200, 280);
+    run("UPDATE STUDENT_DOCS SET DOC_IMAGE = :p, DOC_IMAGE_LEN = :n",
+        {{":p", scan}, {":n", int(scan.size())}});
     DocumentsCriteria c;
     c.kind = DocsKind(kind);
     const auto q = documentsShow(c, kFirmA);
     QVERIFY(q);
     QCOMPARE(q->title, title);
-    QCOMPARE(report::RowSet::fromQuery(db::Db::main(), q->sql, q->binds).rowCount(), rows);
+    const report::RowSet listed = report::RowSet::fromQuery(db::Db::main(), q->sql, q->binds);
+    QCOMPARE(listed.rowCount(), rows);
+    QVERIFY(test::pictureCells(listed).isEmpty());
     c.option = DocsOption::Student;
     QVERIFY(!documentsShow(c, kFirmA));
     c.studentId = 1;
@@ -245,6 +256,9 @@ void TestReports::cardsOfEveryFirmWithPhotosAndLogo() {
         for (const auto& item : page.items)
             images += item.kind == report::PageItem::Kind::Image ? 1 : 0;
     QCOMPARE(images, 6); // two photos, and the first firm's logo on each of its four cards
+    // Read apart from the rows, each once: the two photos and the one logo.
+    QVERIFY(test::pictureCells(cards->rows()).isEmpty());
+    QCOMPARE(test::decodedPictures(*doc).size(), 3);
     QVERIFY(doc->texts().contains(QStringLiteral("SECOND SCHOOL")));
     QVERIFY(doc->texts().contains(QString::fromUtf8("रवि कुमार")));
     const QString pdf = m_db->dataDir() + QStringLiteral("/cards.pdf");
@@ -252,6 +266,38 @@ void TestReports::cardsOfEveryFirmWithPhotosAndLogo() {
     QVERIFY(QFileInfo(pdf).size() > 1000);
     if (!qEnvironmentVariableIsEmpty("TELVO_KEEP_CARD_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("TELVO_KEEP_CARD_PDF"));
+}
+
+// The photo report reads the slots its layout prints (the photograph and the
+// third slot), each picture once, and no other slot; a picture above the
+// picture file limit, stored by an older version, is never fetched and shows
+// none. Its rows hold no picture.
+void TestReports::photoReportReadsThePrintedSlotsOnce() {
+    const QByteArray photo = pngOf(QColor(200, 60, 60), 60, 75), sign = pngOf(QColor(20, 20, 20), 120, 30);
+    ImageStore().save(1, {{1, photo}, {3, sign}});
+    ImageStore().save(2, {{1, pngOf(QColor(60, 200, 60), 60, 75)}});
+    QByteArray huge = pngOf(Qt::blue, 60, 75);
+    huge.append(QByteArray(int(kPictureFileLimit), '\0'));
+    run("UPDATE STUDENT_IMG SET PHOTO2 = :p, PHOTO_LEN2 = :n, PHOTO3 = :p3, PHOTO_LEN3 = :n3 WHERE "
+        "STUDENT_ID = 2",
+        {{":p", huge}, {":n", int(huge.size())}, {":p3", huge}, {":n3", int(huge.size())}});
+
+    const ReportQuery q = photoQuery();
+    report::Report r(report::ReportLayout::load(QStringLiteral("dsrPhoto")));
+    r.setQuery(q.sql, q.binds);
+    QCOMPARE(r.rows().rowCount(), 2);
+    QVERIFY(test::pictureCells(r.rows()).isEmpty());
+    db::Db::main().resetCounts();
+    r.setPictures(q.pictures);
+    QCOMPARE(db::Db::main().counts().statements(), qint64(2 * 2)); // two printed slots of two rows
+    const auto doc = r.document();
+    QCOMPARE(test::picturesIn(*doc), 3);
+    QCOMPARE(test::decodedPictures(*doc).size(), 3);
+
+    // The screen shows the same at once.
+    rptPhoto screen;
+    QCOMPARE(screen.shownRows(), 2);
+    QCOMPARE(test::picturesIn(*screen.viewer()->document()), 3);
 }
 
 void TestReports::cardsFollowTheOption_data() {

@@ -270,7 +270,8 @@ ReportQuery claim(const ClaimCriteria& c) {
                    "UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_ADDRESS1, "
                    "UNIVERSITY_MASTER.FIRM_PHONE1, "
                    "UNIVERSITY_MASTER.FIRM_FAX, UNIVERSITY_MASTER.FIRM_MAIL, UNIVERSITY_MASTER.FIRM_OWNER, "
-                   "UNIVERSITY_MASTER.PHOTO1, UNIVERSITY_MASTER.PHOTO_LEN1, SESSION_MASTER.SESSION_NAME "
+                   "UNIVERSITY_MASTER.UNIVERSITY_ID, "
+                   "SESSION_MASTER.SESSION_NAME "
                    "FROM %2 JOIN %3 ON %3.%4 = %2.%4")
                    .arg(negative ? QStringLiteral("0 - %1.FEES_COLLECTED").arg(l)
                                  : l + QStringLiteral(".FEES_COLLECTED"),
@@ -287,6 +288,8 @@ ReportQuery claim(const ClaimCriteria& c) {
             branch(QStringLiteral("STUDENT_FEES_REFUND"), QStringLiteral("STUDENT_FEES_REFUND_DTL"),
                    QStringLiteral("REFUND_ID"), true);
     q.title = QStringLiteral("CLAIM CERTIFICATE");
+    // The logo of each student's firm, read once for the certificates, not once per line.
+    q.pictures = {report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole)};
     return q;
 }
 

@@ -1,5 +1,7 @@
 #include "fees/collection/FeeRefundPrint.h"
 
+#include "fees/collection/ReceiptPrint.h"
+
 #include "platform/report/ReportLayout.h"
 
 namespace telvo::fees {
@@ -19,7 +21,7 @@ QString feeRefundQuery() {
         "UNIVERSITY_MASTER.UNIVERSITY_ADDRESS, "
         "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
         "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_ADDRESS2, UNIVERSITY_MASTER.FIRM_PHONE1, "
-        "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.PHOTO1, UNIVERSITY_MASTER.PHOTO_LEN1 "
+        "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.UNIVERSITY_ID "
         "FROM STUDENT_FEES_REFUND r "
         "JOIN STUDENT_FEES_REFUND_DTL l ON l.REFUND_ID = r.REFUND_ID "
         "LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = l.LEDGER_ID "
@@ -35,6 +37,7 @@ QString feeRefundQuery() {
 report::Report feeRefundReport(qint64 refundId, db::Db& db) {
     report::Report r(report::ReportLayout::load(QStringLiteral("rptFeeRefund")));
     r.setQuery(db, feeRefundQuery(), {{QStringLiteral(":id"), refundId}});
+    r.setPictures(db, {feeReceiptLogo()});
     return r;
 }
 

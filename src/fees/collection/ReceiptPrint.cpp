@@ -25,8 +25,7 @@ QString feeReceiptQuery() {
         "UNIVERSITY_MASTER.UNIVERSITY_PFX3, "
         "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_CODE, UNIVERSITY_MASTER.FIRM_REGISTRATION, "
         "UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_ADDRESS2, UNIVERSITY_MASTER.FIRM_PHONE1, "
-        "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.FIRM_FAX, UNIVERSITY_MASTER.FIRM_MAIL, "
-        "UNIVERSITY_MASTER.PHOTO1, UNIVERSITY_MASTER.PHOTO_LEN1 "
+        "UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.FIRM_FAX, UNIVERSITY_MASTER.FIRM_MAIL "
         "FROM STUDENT_FEES "
         "JOIN STUDENT_FEES_DTL ON STUDENT_FEES_DTL.FEES_ID = STUDENT_FEES.FEES_ID "
         "LEFT JOIN LEDGER_MASTER ON LEDGER_MASTER.LEDGER_ID = STUDENT_FEES_DTL.LEDGER_ID "
@@ -40,9 +39,14 @@ QString feeReceiptQuery() {
         "STUDENT_FEES_DTL.FEES_DTL_ID");
 }
 
+report::PictureQuery feeReceiptLogo() {
+    return report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole);
+}
+
 report::Report feeReceiptReport(qint64 feesId, db::Db& db) {
     report::Report r(report::ReportLayout::load(QStringLiteral("rptFeeReceipt")));
     r.setQuery(db, feeReceiptQuery(), {{QStringLiteral(":fees"), feesId}});
+    r.setPictures(db, {feeReceiptLogo()});
     return r;
 }
 

@@ -2,7 +2,6 @@
 
 #include "hr/muster/MusterFigures.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/Pictures.h"
 
 #include <QRegularExpression>
 
@@ -22,7 +21,7 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
             "M.Total_Days AS Expr32, M.Less_Days AS Expr33, U.UNIVERSITY_ID, U.FIRM_NAME, U.FIRM_CODE, "
             "U.FIRM_REGISTRATION, U.FIRM_ADDRESS1, U.FIRM_ADDRESS2, U.FIRM_PHONE1, U.FIRM_PHONE2, "
             "U.FIRM_FAX, "
-            "U.FIRM_MAIL, U.PHOTO1, U.PHOTO_LEN1 "
+            "U.FIRM_MAIL "
             "FROM HR_MUSTER M INNER JOIN HR_MUSTER_OT O ON O.SNO = M.SNO AND O.RECR_ID = M.RECR_ID "
             "AND O.EMP_GROUP_ID = M.EMP_GROUP_ID AND O.UNIVERSITY_ID = M.UNIVERSITY_ID "
             "AND O.Muster_Month = M.Muster_Month AND O.Muster_Year = M.Muster_Year "
@@ -39,24 +38,19 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
                                    {QStringLiteral(":grp"), QVariant::fromValue<qlonglong>(key.groupId)},
                                    {QStringLiteral(":month"), key.month},
                                    {QStringLiteral(":year"), key.year}});
-    // The stored millionths become numbers of days and hours for printing;
-    // the logo its picture.
+    // The stored millionths become numbers of days and hours for printing.
     static const QRegularExpression figure(QStringLiteral("^(DAY\\d+|TOTAL_DAYS|LESS_DAYS|EXPR3[23])$"),
                                            QRegularExpression::CaseInsensitiveOption);
     std::vector<bool> isFigure;
     for (const QString& c : raw.columns())
         isFigure.push_back(figure.match(c).hasMatch());
-    const int photo = raw.columnIndex(QStringLiteral("PHOTO1"));
-    const int length = raw.columnIndex(QStringLiteral("PHOTO_LEN1"));
     report::RowSetBuilder out(raw, raw.columns());
     for (int r = 0; r < raw.rowCount(); ++r)
         for (int c = 0; c < raw.columnCount(); ++c) {
             if (isFigure[size_t(c)]) {
                 const QVariant v = raw.at(r, c);
                 out.append(v.isNull() ? v : QVariant(double(v.toLongLong()) / double(kMillion)));
-            } else if (c == photo)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
-            else
+            } else
                 out.copy(r, c);
         }
     return out.take();
@@ -65,6 +59,7 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
 report::Report musterReport(db::Db& db, const MusterKey& key) {
     report::Report r(report::ReportLayout::load(QStringLiteral("crMuster")));
     r.setRows(musterPrintRows(db, key));
+    r.setPictures(db, {report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Stored)});
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "hr/payroll/rptPaybill.h"
 
 #include "accounts/PostingWriter.h"
+#include "hr/HrReports.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -37,13 +38,12 @@ std::optional<report::ReportQuery> paybillQuery(const PaybillCriteria& c) {
         "SELECT EMPLOYEE_MASTER.EMP_ID, EMPLOYEE_MASTER.NAME, EMPLOYEE_MASTER.FATHER_NAME, "
         "EMPLOYEE_MASTER.ADDRESS, "
         "EMPLOYEE_MASTER.PHONE_NO, EMPLOYEE_MASTER.BASIC_ACTUAL, EMPLOYEE_MASTER.TOTAL_ACTUAL, "
-        "EMPLOYEE_MASTER.PHOTO, EMPLOYEE_MASTER.PHOTO_LEN, EMPLOYEE_MASTER.BANK_ACCOUNT, "
+        "EMPLOYEE_MASTER.UNIVERSITY_ID, EMPLOYEE_MASTER.BANK_ACCOUNT, "
         "EMPLOYEE_MASTER.PAN_GIR_NUMBER, "
         "EMPLOYEE_MASTER.STATUS, RECRUITMENT_MASTER.RECRUITEMENT_TYPE, EMPLOYEE_GROUP_MASTER.EMP_GROUP, "
         "EMPLOYEE_GROUP_MASTER.EMP_GROUP_NAME, CITY_MASTER.CITY_NAME, DESIGNATION_MASTER.DESIG_NAME, "
         "UNIVERSITY_MASTER.FIRM_NAME, UNIVERSITY_MASTER.FIRM_ADDRESS1, UNIVERSITY_MASTER.FIRM_ADDRESS2, "
-        "UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.FIRM_PHONE2, UNIVERSITY_MASTER.PHOTO1, "
-        "UNIVERSITY_MASTER.PHOTO_LEN1, "
+        "UNIVERSITY_MASTER.FIRM_PHONE1, UNIVERSITY_MASTER.FIRM_PHONE2, "
         "MONTHLY_DETAIL.*, MONTHLY_DETAIL.REWARD_NEW + MONTHLY_DETAIL.OTHER_PAY_NEW + "
         "MONTHLY_DETAIL.OTHER_ADV_NEW "
         "AS OTHERS_NEW "
@@ -56,6 +56,10 @@ std::optional<report::ReportQuery> paybillQuery(const PaybillCriteria& c) {
         "LEFT JOIN RECRUITMENT_MASTER ON RECRUITMENT_MASTER.RECR_ID = EMPLOYEE_MASTER.RECR_ID "
         "WHERE MONTHLY_DETAIL.MONTH_YEAR = :month");
     q.binds[QStringLiteral(":month")] = monthText(c.month);
+    // The rows carry the employee's and the firm's keys; a layout that prints
+    // the photo or the logo has each read once for the print.
+    q.pictures = {employeePhoto(report::PictureLength::Whole),
+                  report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole)};
     if (c.firmId) {
         q.sql += QStringLiteral(" AND EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
         q.binds[QStringLiteral(":firm")] = *c.firmId;
@@ -95,6 +99,7 @@ report::Report paybillReport(const QString& layout, const report::ReportQuery& q
         out.append(t);
     }
     r.setRows(out.take());
+    r.setPictures(db::Db::main(), q.pictures);
     return r;
 }
 

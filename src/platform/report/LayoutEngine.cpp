@@ -2,9 +2,9 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/EditionCaptions.h"
-#include "platform/core/PictureFiles.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Format.h"
+#include "platform/report/ReportPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,9 +77,11 @@ struct CElem {
     Template tmpl;
     bool useTemplate = false;
     FormatOptions fmt;
-    int prefix = -1; // summaries
-    int level = -1;  // summaries over a group: the group's level
-    int imageColumn = -1;
+    int prefix = -1;      // summaries
+    int level = -1;       // summaries over a group: the group's level
+    int imageColumn = -1; // a blob cell of the rows
+    int imageKey = -1;    // the rows' key of a picture read by key
+    bool imageByKey = false;
     QImage image; // file or caller image
     QString fixedText;
     bool isNumber = false; // never cut
@@ -111,7 +113,8 @@ struct Context {
 
 class Engine {
 public:
-    Engine(const Layout& l, const RowSet& rows, const Bindings& b, Measurer& m) : m_l(l), m_b(b), m_m(m) {
+    Engine(const Layout& l, const RowSet& rows, const Bindings& b, PictureStore& pictures, Measurer& m)
+        : m_l(l), m_b(b), m_pictures(pictures), m_m(m) {
         sortRows(rows);
         findGroups();
         compileAll();
@@ -124,6 +127,7 @@ public:
 private:
     const Layout& m_l;
     const Bindings& m_b;
+    PictureStore& m_pictures;
     Measurer& m_m;
     RowSet m_rows;
     int m_n = 0;
@@ -132,7 +136,6 @@ private:
     std::vector<QString> m_prefixKeys;
     CBand m_rh, m_ph, m_det, m_rf, m_pf;
     std::vector<CBand> m_gh, m_gf;
-    QHash<QByteArray, QImage> m_imageCache;
 
     // Pagination state.
     Document m_doc;
@@ -152,7 +155,7 @@ private:
     int prefixFor(const QString& expr, bool count);
 
     Number summary(const CElem& c, const Context& ctx) const;
-    QImage imageOf(const CElem& c, int row);
+    ShownPicture imageOf(const CElem& c, int row);
     Built build(const CBand& cb, const Context& ctx, double width);
     double heightOf(const CBand& cb, int row, double width);
     void closeUpLists(const CBand& cb, int row, std::vector<bool>& used, std::vector<double>& lift) const;
@@ -335,7 +338,14 @@ CBand Engine::compile(const Band& b) {
         case ElementKind::Image:
             if (!e.column.isEmpty()) {
                 c.imageColumn = m_rows.columnIndex(e.column);
-                if (c.imageColumn < 0 && m_rows.columnCount() > 0)
+                const QString key = c.imageColumn < 0 ? m_pictures.keyColumn(e.column) : QString();
+                if (!key.isEmpty()) {
+                    // A picture read by key apart from the rows: the rows carry its key.
+                    c.imageByKey = true;
+                    c.imageKey = m_rows.columnIndex(key);
+                    if (c.imageKey < 0 && m_rows.columnCount() > 0)
+                        throw ReportError(QStringLiteral("The report's rows have no column %1").arg(key));
+                } else if (c.imageColumn < 0 && m_rows.columnCount() > 0)
                     throw ReportError(QStringLiteral("The report's rows have no column %1").arg(e.column));
             } else if (!e.file.isEmpty()) {
                 const QString path = QDir(m_l.baseDir).filePath(e.file);
@@ -428,9 +438,13 @@ Number Engine::summary(const CElem& c, const Context& ctx) const {
     return n;
 }
 
-QImage Engine::imageOf(const CElem& c, int row) {
+ShownPicture Engine::imageOf(const CElem& c, int row) {
+    if (c.imageByKey)
+        return c.imageKey < 0 || row < 0 || row >= m_n
+                   ? ShownPicture{}
+                   : m_pictures.byKey(c.e->column, m_rows.at(row, c.imageKey));
     if (c.imageColumn < 0)
-        return c.image;
+        return {c.image, c.image.size()};
     if (row < 0 || row >= m_n)
         return {};
     const QVariant v = m_rows.at(row, c.imageColumn);
@@ -439,10 +453,7 @@ QImage Engine::imageOf(const CElem& c, int row) {
     const QByteArray bytes = v.toByteArray();
     if (bytes.isEmpty())
         return {};
-    auto it = m_imageCache.find(bytes);
-    if (it == m_imageCache.end())
-        it = m_imageCache.insert(bytes, decodePicture(bytes)); // a large photograph scaled on reading
-    return *it;
+    return m_pictures.ofCell(c.e->column, bytes); // decoded once for the whole print
 }
 
 double Engine::cardWidth() const {
@@ -534,14 +545,17 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
             used[i] = true;
             break;
         case ElementKind::Image: {
-            const QImage img = imageOf(c, ctx.row);
-            if (img.isNull())
+            const ShownPicture pic = imageOf(c, ctx.row);
+            if (pic.isNull())
                 break;
             it.kind = PageItem::Kind::Image;
-            it.image = img;
+            it.image = pic.image;
             it.penWidth = e.border;
-            if (e.keepAspect && img.width() > 0 && img.height() > 0) {
-                const QSizeF fitted = QSizeF(img.size()).scaled(e.rect.size(), Qt::KeepAspectRatio);
+            // Placed by its size as decoded, so a picture kept smaller for print
+            // takes the same place.
+            const QSize size = pic.decodedSize.isValid() ? pic.decodedSize : pic.image.size();
+            if (e.keepAspect && size.width() > 0 && size.height() > 0) {
+                const QSizeF fitted = QSizeF(size).scaled(e.rect.size(), Qt::KeepAspectRatio);
                 it.rect = QRectF(e.rect.x() + (e.rect.width() - fitted.width()) / 2,
                                  e.rect.y() + (e.rect.height() - fitted.height()) / 2, fitted.width(),
                                  fitted.height());
@@ -561,7 +575,7 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
             sub.margins = QMarginsF(0, 0, 0, 0);
             sub.pageSize = QPageSize(QSizeF(std::max(e.rect.width(), 1.0), 1000), QPageSize::Millimeter);
             sub.orientation = QPageLayout::Portrait;
-            Engine inner(sub, rows, m_b, m_m);
+            Engine inner(sub, rows, m_b, m_pictures, m_m);
             const double h = inner.flow(e.rect.x(), e.rect.y(), subItems[i]);
             if (h > e.rect.height() + kEps)
                 extraOf[i] = h - e.rect.height();
@@ -950,9 +964,9 @@ double Engine::flow(double x, double y, std::vector<PageItem>& out) {
 
 namespace {
 
-Document run(const Layout& layout, const RowSet& rows, const Bindings& bindings) {
+Document run(const Layout& layout, const RowSet& rows, const Bindings& bindings, PictureStore& pictures) {
     Measurer m;
-    Engine e(layout, rows, bindings, m);
+    Engine e(layout, rows, bindings, pictures, m);
     return e.paginate();
 }
 
@@ -1001,7 +1015,8 @@ int sheetsAllowed(const Layout& l, const RowSet& rows) {
 
 } // namespace
 
-Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings) {
+Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings,
+                        PictureStore& pictures) {
     const Layout* l = &layout;
     Layout withoutDetail;
     RowSet kept = rows;
@@ -1026,11 +1041,11 @@ Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings
             kept = rows.rows(keptRows);
         }
     }
-    Document doc = run(*l, kept, bindings);
+    Document doc = run(*l, kept, bindings, pictures);
     if (l->fitOneSheet) {
         const int allowed = sheetsAllowed(*l, kept);
         for (double s = 0.95; int(doc.pages.size()) > allowed && s >= 0.5 - 1e-9; s -= 0.05)
-            doc = run(scaled(*l, s), kept, bindings);
+            doc = run(scaled(*l, s), kept, bindings, pictures);
     }
     return doc;
 }

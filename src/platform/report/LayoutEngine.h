@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPictures.h"
 #include "platform/report/RowSet.h"
 
 #include <QImage>
@@ -17,8 +18,10 @@ struct Bindings {
     QMap<QString, RowSet> subreports;
 };
 
-// Sorts and groups the rows and lays them out in pages. Throws ReportError
-// when the layout names a column the rows do not have.
-Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings);
+// Sorts and groups the rows and lays them out in pages; the pictures come from
+// `pictures`, which keeps each one decoded for every pass over the layout.
+// Throws ReportError when the layout names a column the rows do not have.
+Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings,
+                        PictureStore& pictures);
 
 } // namespace telvo::report

@@ -15,15 +15,16 @@
 namespace telvo::report {
 
 struct Report::Impl {
+    explicit Impl(ReportLayout l) : layout(std::move(l)), pictures(layout.layout()) {}
     ReportLayout layout;
     RowSet rows;
     Bindings bindings;
+    PictureStore pictures; // decoded once, kept for every layout of the print
     QString title;
     std::shared_ptr<const Document> doc; // laid out; dropped on any change
 };
 
-Report::Report(ReportLayout layout) : d(std::make_unique<Impl>()) {
-    d->layout = std::move(layout);
+Report::Report(ReportLayout layout) : d(std::make_unique<Impl>(std::move(layout))) {
     d->title = d->layout->title.isEmpty() ? d->layout.name() : d->layout->title;
 }
 Report::Report(Report&&) noexcept = default;
@@ -89,6 +90,20 @@ void Report::setImage(const QString& name, const QImage& image) {
     d->doc.reset();
 }
 
+void Report::setPictures(db::Db& db, const QList<PictureQuery>& pictures) {
+    WaitCursor busy;
+    std::vector<const RowSet*> rows{&d->rows};
+    for (const RowSet& sub : std::as_const(d->bindings.subreports))
+        rows.push_back(&sub);
+    for (const PictureQuery& q : pictures)
+        d->pictures.read(db, q, rows);
+    d->doc.reset();
+}
+
+void Report::setPictures(const QList<PictureQuery>& pictures) {
+    setPictures(db::Db::main(), pictures);
+}
+
 QString Report::title() const {
     return d->title;
 }
@@ -101,7 +116,7 @@ void Report::setTitle(const QString& title) {
 std::shared_ptr<const Document> Report::document() {
     if (!d->doc) {
         WaitCursor busy;
-        Document doc = layoutDocument(d->layout.layout(), d->rows, d->bindings);
+        Document doc = layoutDocument(d->layout.layout(), d->rows, d->bindings, d->pictures);
         doc.title = d->title;
         d->doc = std::make_shared<const Document>(std::move(doc));
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPictures.h"
 #include "platform/report/RowSet.h"
 
 #include <QImage>
@@ -54,6 +55,13 @@ public:
     QString text(const QString& name) const;
     // A picture the caller supplies for an image element named so.
     void setImage(const QString& name, const QImage& image);
+    // Pictures the layout prints that the rows do not carry (the firm's logo,
+    // the students' photographs): each read by its own statement once for
+    // every key the rows (and the subreports' rows) hold, and decoded once for
+    // the whole print. A column the layout does not print is not read. Call it
+    // after the rows are set; throws telvo::db::DbError.
+    void setPictures(db::Db& db, const QList<PictureQuery>& pictures);
+    void setPictures(const QList<PictureQuery>& pictures); // on Db::main()
 
     // The window / PDF title; the layout's title unless set.
     QString title() const;

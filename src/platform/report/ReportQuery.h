@@ -1,17 +1,27 @@
 #pragma once
+#include "platform/report/ReportPictures.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace telvo::report {
 
 // A report's statement, fixed in code, with every value the user chose bound
-// as a parameter, and the title text it is shown under (empty: the design's own).
+// as a parameter, and the title text it is shown under (empty: the design's own);
+// the pictures it prints are read apart from its rows, once each.
 struct ReportQuery {
+    ReportQuery() = default;
+    ReportQuery(QString sql, QVariantMap binds = {}, QString title = {}, QList<PictureQuery> pictures = {})
+        : sql(std::move(sql)), binds(std::move(binds)), title(std::move(title)),
+          pictures(std::move(pictures)) {}
+
     QString sql;
     QVariantMap binds;
     QString title;
+    QList<PictureQuery> pictures;
 };
 
 // " AND <column> IN (:<prefix>0, :<prefix>1 ...)": the keys a user ticked in a

@@ -84,6 +84,7 @@ bool ReportCriteriaScreen::showQuery(const report::ReportQuery& q) {
         if (!q.title.isEmpty())
             r->setText(QStringLiteral("txtTitle"), q.title);
         r->setRows(rowsOf(q));
+        r->setPictures(db::Db::main(), q.pictures);
         const int rows = r->rows().rowCount();
         if (m_view) {
             m_view->setReport(*r); // lays it out first: a failure leaves the last report on view

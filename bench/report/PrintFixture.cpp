@@ -1,0 +1,149 @@
+#include "PrintFixture.h"
+
+#include "SchoolGenerator.h"
+#include "accounts/PostingWriter.h"
+#include "fees/collection/CollectionCommon.h"
+#include "fees/collection/ReceiptWriter.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cmath>
+#include <malloc.h>
+
+namespace telvo::bench {
+
+namespace {
+
+void run(db::Db& db, const QString& sql, const QVariantMap& binds = {}) {
+    db::SqlQuery::run(db, sql, binds);
+}
+
+// A student of firm 1 with an enrolment, and as many fee heads beside the
+// seeded ones as make `heads`; the receipt pays each of them.
+qint64 receiptOfHeads(db::Db& db, int heads) {
+    session().financialYearText = QStringLiteral("2026-2027");
+    session().financialYearStart = QDate(2026, 4, 1);
+    session().financialYearEnd = QDate(2027, 3, 31);
+    session().currentUserId = QStringLiteral("1");
+    for (const char* sql :
+         {"INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, COURSE_CODE, UNIVERSITY_ID) VALUES "
+          "(9001, 'CLASS V', 'V', 1)",
+          "INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) VALUES "
+          "(9001, 9001, 'A', 'V-A')",
+          "INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME, SESSION_FYR) VALUES (9001, '2026-27', "
+          "'2026-2027')",
+          "INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (9000001, 'Student')",
+          "INSERT INTO STUDENT_MASTER (STUDENT_ID, ALL_TRANSECTION, REG_NO, REG_NO_NUM, COURSE_ID, "
+          "SEMESTER_ID, SESSION_ID, STUDENT_NAME, F_NAME, CITY_ID, STATE_ID, CAST_ID, STUDENT_STATUS) "
+          "VALUES (9001, 9000001, 'R-1', 1, 9001, 9001, 9001, 'ASHA VERMA', 'MOHAN VERMA', 1, 1, 1, 'FRESH')",
+          "INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, REG_NO, REG_NO_NUM, "
+          "COURSE_ID, SEMESTER_ID, SESSION_ID, CITY_ID, HOSTELAR, ADMIT_STATUS, STUDENT_STATUS) "
+          "VALUES (9001, 9001, 9000001, 'R-1', 1, 9001, 9001, 9001, 1, 'DAY-BOARDERS', 'OLD', 'FRESH')"})
+        run(db, QString::fromLatin1(sql));
+    for (int n = int(fees::readFeeHeads(db).size()), id = 9001; n < heads; ++n, ++id)
+        run(db,
+            QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_CODE, LEDGER_NAME) "
+                           "VALUES (:id, 26, :code, :name)"),
+            {{QStringLiteral(":id"), id},
+             {QStringLiteral(":code"), QStringLiteral("Z%1").arg(id)},
+             {QStringLiteral(":name"), QStringLiteral("BENCH FEE %1").arg(id - 9000)}});
+    fees::ReceiptInput in;
+    in.semId = 9001;
+    in.partyName = QStringLiteral("ASHA VERMA");
+    in.receiptDate = QDate(2026, 7, 10);
+    in.chequeDate = in.receiptDate;
+    in.feeMonth = 7;
+    in.remark = QStringLiteral("July fee");
+    int paid = 0;
+    for (const fees::FeeHead& h : fees::readFeeHeads(db))
+        in.lines.push_back({h.ledgerId, Money::fromRupees(paid++ < heads ? 100 + paid : 0)});
+    return fees::ReceiptWriter().saveNew(in).feesId;
+}
+
+// Reads a "Vm...:" figure of /proc/self/status in bytes; -1 when missing.
+qint64 statusBytes(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(f.readAll());
+    const QRegularExpression re(QStringLiteral("%1:\\s+(\\d+) kB").arg(QLatin1String(field)));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+
+} // namespace
+
+PrintFixture generatePrints(db::Db& db) {
+    PrintFixture p;
+    StaffSize staff;
+    staff.firms = 1;
+    staff.employees = 204; // one in fifty has left: 200 are paid
+    const GeneratedStaff g = generateStaff(db, staff);
+    p.paybillMonth = g.openMonth.addMonths(-1);
+    p.employees = int(
+        db::SqlQuery::scalar(db,
+                             QStringLiteral("SELECT COUNT(*) FROM MONTHLY_DETAIL WHERE "
+                                            "MONTH_YEAR = :m"),
+                             {{QStringLiteral(":m"), accounts::PostingWriter::monthYearText(p.paybillMonth)}})
+            .toLongLong());
+    p.heads = 30;
+    p.feesId = receiptOfHeads(db, p.heads);
+    return p;
+}
+
+QByteArray pictureOfSize(qint64 bytes) {
+    // Noise does not compress: a PNG of it takes about three bytes a pixel.
+    int side = int(std::sqrt(double(bytes) / 3.0));
+    QRandomGenerator random(75);
+    for (;; side -= side / 50 + 1) {
+        QImage img(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y) {
+            auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+            for (int x = 0; x < side; ++x)
+                line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+        }
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG", 0);
+        if (out.size() <= bytes)
+            return out;
+    }
+}
+
+void storeLogo(db::Db& db, const QByteArray& logo) {
+    db::SqlQuery q(db, QStringLiteral("UPDATE UNIVERSITY_MASTER SET PHOTO1 = :p, PHOTO_LEN1 = :n "
+                                      "WHERE UNIVERSITY_ID = 1"));
+    if (logo.isEmpty())
+        q.bindNull(QStringLiteral(":p"), QMetaType::QByteArray)
+            .bindNull(QStringLiteral(":n"), QMetaType::Int);
+    else
+        q.bindBlob(QStringLiteral(":p"), logo).bind(QStringLiteral(":n"), int(logo.size()));
+    q.exec();
+}
+
+void measureMemoryPerStep() {
+    // Large blocks are always mapped and given back when freed, so memory an
+    // earlier step freed is not counted as held when the next one begins.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+qint64 peakGrowth(const std::function<void()>& step) {
+    // What earlier steps freed goes back to the system first; then writing 5
+    // to clear_refs sets the high-water mark back to what is held now.
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    const qint64 before = statusBytes("VmRSS");
+    step();
+    const qint64 peak = statusBytes("VmHWM");
+    return reset && before >= 0 && peak >= 0 ? peak - before : -1;
+}
+
+} // namespace telvo::bench

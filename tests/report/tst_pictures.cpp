@@ -1,0 +1,265 @@
+// The pictures of a print: read apart from its rows once per key, decoded
+// once for the whole print (every page, line and layout pass), kept no larger
+// than they are printed, and never fetched above the picture file limit.
+#include "ReportTestUtil.h"
+#include "fixtures/PrintPictures.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/PictureFiles.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/report/Report.h"
+
+#include <QtTest>
+#include <cmath>
+
+using namespace telvo;
+using namespace telvo::report;
+
+namespace {
+
+// A register of students' lines under the firm's logo on every page, each
+// student's photograph in the heading of the student's lines (repeated on
+// every page they run on).
+const char* const kRegister = R"(
+<report>
+  <page size="A5" margins="10"/>
+  <pageheader height="20">
+    <image column="LOGO" x="0" y="0" w="20" h="18"/>
+    <text x="25" y="5" w="80" h="8" bold="true">REGISTER</text>
+  </pageheader>
+  <group column="STUDENT_ID" order="none" repeatheader="true">
+    <header height="30">
+      <image column="PHOTO" x="0" y="0" w="22" h="28" border="0.2"/>
+      <field column="STUDENT_NAME" x="25" y="0" w="80" h="6"/>
+    </header>
+  </group>
+  <detail height="6">
+    <field column="LINE" x="25" y="0" w="80" h="6"/>
+  </detail>
+</report>)";
+
+void createPictureTables(db::Db& db) {
+    db.exec(db.dialect().expandTypes(QStringLiteral(
+        "CREATE TABLE RPT_FIRM (FIRM_ID INTEGER PRIMARY KEY, LOGO {BLOB}, LOGO_LEN INTEGER)")));
+    db.exec(db.dialect().expandTypes(QStringLiteral(
+        "CREATE TABLE RPT_PHOTO (STUDENT_ID INTEGER PRIMARY KEY, PHOTO {BLOB}, PHOTO_LEN INTEGER)")));
+}
+
+void storePicture(const QString& table, const QString& key, qint64 id, const QString& column,
+                  const QByteArray& bytes, const QVariant& length) {
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %3_LEN) VALUES (:k, :p, :n)").arg(table, key, column),
+        {{QStringLiteral(":k"), QVariant::fromValue<qlonglong>(id)},
+         {QStringLiteral(":p"), bytes},
+         {QStringLiteral(":n"), length}});
+}
+
+// `students` students of firm 1 with `lines` lines each, as a print's rows:
+// the keys of the pictures, no picture.
+QList<QVariantMap> registerRows(int students, int lines) {
+    QList<QVariantMap> rows;
+    for (int s = 1; s <= students; ++s)
+        for (int l = 1; l <= lines; ++l)
+            rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
+                                {QStringLiteral("STUDENT_ID"), s},
+                                {QStringLiteral("STUDENT_NAME"), QStringLiteral("STUDENT %1").arg(s)},
+                                {QStringLiteral("LINE"), QStringLiteral("LINE %1 OF %2").arg(l).arg(s)}};
+    return rows;
+}
+
+QList<PictureQuery> registerPictures(PictureLength photoLength = PictureLength::Whole) {
+    return {pictureByKey(QStringLiteral("LOGO"), QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"),
+                         QStringLiteral("LOGO")),
+            pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"),
+                         QStringLiteral("PHOTO"),
+                         photoLength == PictureLength::Stored ? QStringLiteral("PHOTO_LEN") : QString())};
+}
+
+// The decoded pictures behind the images of one source column.
+QSet<qint64> decodedOf(const Document& doc, const QString& source) {
+    QSet<qint64> out;
+    for (const Page& p : doc.pages)
+        for (const PageItem* it : test::picturesOn(p))
+            if (it->source.compare(source, Qt::CaseInsensitive) == 0)
+                out.insert(it->image.cacheKey());
+    return out;
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private slots:
+    // The logo is read once for the print and each photograph once for its
+    // student, however many lines and pages show them; every page shows the
+    // one decoded logo, and a new layout (a changed text) decodes nothing again.
+    void readAndDecodedOncePerPicture() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        for (int s = 1; s <= 3; ++s) {
+            const QByteArray photo = test::picturePng(QColor(60 * s, 90, 140));
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+        Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+        r.setRows(registerRows(3, 40));
+        QVERIFY(test::pictureCells(r.rows()).isEmpty());
+        t.db().resetCounts();
+        r.setPictures(t.db(), registerPictures());
+        QCOMPARE(t.db().counts().statements(), qint64(1 + 3)); // the logo, and one photograph a student
+
+        const auto doc = r.document();
+        QVERIFY(doc->pageCount() >= 6);
+        for (const Page& p : doc->pages)
+            QVERIFY(p.find(QStringLiteral("REGISTER")));
+        QCOMPARE(int(decodedOf(*doc, QStringLiteral("LOGO")).size()), 1);
+        QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()), 3);
+        int logos = 0, photos = 0;
+        for (const Page& p : doc->pages)
+            for (const PageItem* it : test::picturesOn(p))
+                ++(it->source == QLatin1String("LOGO") ? logos : photos);
+        QCOMPARE(logos, doc->pageCount());
+        QVERIFY(photos > 3); // the headings repeat on the pages a student's lines run on
+        // The logo in its box as the layout places it: 60 x 75 fitted into 20 x 18.
+        const PageItem* first = test::picturesOn(doc->pages[0]).front();
+        QCOMPARE(first->rect, QRectF(10 + (20 - 14.4) / 2, 10, 14.4, 18));
+
+        const QSet<qint64> before = test::decodedPictures(*doc);
+        t.db().resetCounts();
+        r.setText(QStringLiteral("txtTitle"), QStringLiteral("AGAIN"));
+        const auto again = r.document();
+        QCOMPARE(test::decodedPictures(*again), before);
+        QCOMPARE(t.db().counts().statements(), qint64(0));
+        test::keepForEye(r, QStringLiteral("pictures-register"));
+    }
+
+    // A picture carried in the rows' own cells (a caller's rows) is decoded
+    // once by its bytes for the whole print: a document fitted to one sheet
+    // is laid out again smaller, and each pass and each line shows the one
+    // decoded picture.
+    void cellPictureDecodedOnce() {
+        const QByteArray logo = test::picturePng(Qt::darkGreen);
+        const char* xml = R"(
+<report>
+  <page size="A5" margins="10" fit="onesheet"/>
+  <detail height="10">
+    <image column="LOGO" x="0" y="0" w="9" h="9"/>
+    <field column="LINE" x="12" y="0" w="80" h="9"/>
+  </detail>
+</report>)";
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 24; ++i) // more than a sheet holds at full size
+            rows << QVariantMap{{QStringLiteral("LOGO"), QByteArray(logo.constData(), logo.size())},
+                                {QStringLiteral("LINE"), QStringLiteral("LINE %1").arg(i)}};
+        Report r(ReportLayout::fromXml(QString::fromUtf8(xml)));
+        r.setRows(rows);
+        const auto doc = r.document();
+        QCOMPARE(doc->pageCount(), 1);
+        QCOMPARE(test::picturesIn(*doc), 24);
+        const QSet<qint64> decoded = test::decodedPictures(*doc);
+        QCOMPARE(decoded.size(), 1);
+        r.setText(QStringLiteral("txtTitle"), QStringLiteral("AGAIN"));
+        QCOMPARE(test::decodedPictures(*r.document()), decoded);
+    }
+
+    // What an older version may have left: a picture above today's file limit
+    // is never fetched and prints as none, as does a key without a picture
+    // row, an empty key or a stored length below 1; the other pictures print.
+    void picturesAnOlderVersionLeft() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray logo = test::picturePng(Qt::darkBlue);
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        // A whole picture, padded past the limit: fetched, it would show.
+        QByteArray huge = test::picturePng(Qt::red);
+        huge.append(QByteArray(int(kPictureFileLimit) + 1 - int(huge.size()), '\0'));
+        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 1, QStringLiteral("PHOTO"),
+                     huge, int(huge.size()));
+        const QByteArray photo = test::picturePng(Qt::yellow);
+        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 2, QStringLiteral("PHOTO"),
+                     photo,
+                     0); // no length: no picture when the print cuts to it
+        storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 3, QStringLiteral("PHOTO"),
+                     photo, int(photo.size()));
+        // Student 4 has no picture row; a line without a student key.
+        QList<QVariantMap> rows = registerRows(4, 1);
+        rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
+                            {QStringLiteral("STUDENT_ID"), QVariant()},
+                            {QStringLiteral("STUDENT_NAME"), QStringLiteral("NOBODY")},
+                            {QStringLiteral("LINE"), QStringLiteral("LINE")}};
+        for (const PictureLength length : {PictureLength::Whole, PictureLength::Stored}) {
+            Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+            r.setRows(rows);
+            r.setPictures(t.db(), registerPictures(length));
+            const auto doc = r.document();
+            QVERIFY(doc->texts().contains(QStringLiteral("STUDENT 1")));
+            QVERIFY(doc->texts().contains(QStringLiteral("NOBODY")));
+            QCOMPARE(int(decodedOf(*doc, QStringLiteral("LOGO")).size()), 1);
+            // Student 3's photo; student 2's too when taken whole.
+            QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()),
+                     length == PictureLength::Whole ? 2 : 1);
+        }
+    }
+
+    // A picture is kept no larger than its box shows at print resolution, and
+    // takes the place its full decoded size gives it.
+    void keptAtThePrintedSize() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray big = test::picturePng(Qt::magenta, QSize(3000, 1500));
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), big,
+                     int(big.size()));
+        const QSize decoded = decodePicture(big).size();
+        QVERIFY(decoded.width() >= 1024);
+        Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+        r.setRows(registerRows(1, 1));
+        r.setPictures(t.db(), registerPictures());
+        const auto doc = r.document();
+        const auto pictures = test::picturesOn(doc->pages[0]);
+        QCOMPARE(int(pictures.size()), 1);
+        const PageItem* logo = pictures.front();
+        const int room = int(std::ceil(20 / 25.4 * kPictureDpi));
+        QVERIFY2(logo->image.width() <= room && logo->image.height() <= room,
+                 qPrintable(QStringLiteral("%1 x %2").arg(logo->image.width()).arg(logo->image.height())));
+        QVERIFY(logo->image.width() >= room - 1); // no smaller than the box shows
+        // Twice as wide as high, as decoded: 20 x 10 in the 20 x 18 box.
+        QCOMPARE(logo->rect, QRectF(10, 10 + (18 - 20.0 * decoded.height() / decoded.width()) / 2, 20,
+                                    20.0 * decoded.height() / decoded.width()));
+    }
+
+    // A layout printing a picture read by key needs the key in the rows.
+    void pictureKeyMissingFromTheRows() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        QList<QVariantMap> rows = registerRows(1, 1);
+        rows[0].remove(QStringLiteral("FIRM_ID"));
+        Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+        r.setRows(rows);
+        r.setPictures(t.db(), registerPictures());
+        try {
+            r.document();
+            QFAIL("laid out without the key of its logo");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("FIRM_ID")), qPrintable(e.message()));
+        }
+    }
+
+    // A picture query of a column the layout does not print reads nothing.
+    void unprintedPictureNotRead() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        Report r(ReportLayout::fromXml(QStringLiteral(
+            R"(<report><detail height="6"><field column="LINE" x="0" y="0" w="80" h="6"/></detail></report>)")));
+        r.setRows(registerRows(2, 2));
+        t.db().resetCounts();
+        r.setPictures(t.db(), registerPictures());
+        QCOMPARE(t.db().counts().statements(), qint64(0));
+        QCOMPARE(r.document()->texts().size(), 4);
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
