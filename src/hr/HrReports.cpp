@@ -1,9 +1,9 @@
 #include "hr/HrReports.h"
 
+#include "platform/core/PictureFiles.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/Pictures.h"
 
 #include <vector>
 
@@ -86,7 +86,7 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
     for (int r = 0; r < raw.rowCount(); ++r) {
         for (int c = 0; c < raw.columnCount(); ++c) {
             if (c == photo)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
+                out.append(pictureCell(raw.at(r, c), raw.at(r, length)));
             else
                 out.copy(r, c);
         }

@@ -1,9 +1,9 @@
 #include "library/NoDuesSlip.h"
 
+#include "platform/core/PictureFiles.h"
 #include "platform/db/Db.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/Pictures.h"
 
 #include <QStringList>
 
@@ -21,7 +21,7 @@ report::RowSet rowsWithLogo(const report::ReportQuery& q) {
         for (int c = 0; c < columns.size(); ++c) {
             if ((c == logo && logo >= 0) || (c == photo && photo >= 0)) {
                 const int len = c == logo ? logoLen : photoLen;
-                out.append(ui::pictureCell(raw.at(r, c), len >= 0 ? raw.at(r, len) : QVariant()));
+                out.append(pictureCell(raw.at(r, c), len >= 0 ? raw.at(r, len) : QVariant()));
             } else
                 out.copy(r, c);
         }

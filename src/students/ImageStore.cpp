@@ -29,7 +29,7 @@ std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
         m_db,
         QStringLiteral("SELECT %1 FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID").arg(columns));
     q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId))
-        .bind(QStringLiteral(":limit"), QVariant::fromValue<qlonglong>(ui::kPictureFileLimit))
+        .bind(QStringLiteral(":limit"), QVariant::fromValue<qlonglong>(kPictureFileLimit))
         .exec();
     if (!q.next())
         return std::nullopt;

@@ -357,7 +357,7 @@ report::RowSet rowsWithPictures(db::Db& db, const ReportQuery& q) {
     for (int r = 0; r < raw.rowCount(); ++r)
         for (int c = 0; c < columns.size(); ++c) {
             if (lengthOf[size_t(c)] >= 0)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, lengthOf[size_t(c)])));
+                out.append(pictureCell(raw.at(r, c), raw.at(r, lengthOf[size_t(c)])));
             else
                 out.copy(r, c);
         }

@@ -4,7 +4,9 @@
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -12,7 +14,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -41,6 +42,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Daily Transportation Schedule...");
 const QString kModule = QStringLiteral("VEHICLE SCHEDULE");
+// What a refused save or delete is logged under.
+const QString kSubject = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
 
 // The grid's columns.
 enum Col {
@@ -517,10 +520,9 @@ bool frmVehicleSchedule::insertTrip() {
 bool frmVehicleSchedule::onSave() {
     if (!isEntering())
         return false;
-    session().activeModuleName = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
-    if (!ui::MasterScreen::checkRightAsSet(kModule, 1))
+    if (!rights::allowed(kModule, rights::Add, kSubject))
         return false;
-    if (m_mode == Mode::Edit && !ui::MasterScreen::checkRightAsSet(kModule, 2))
+    if (m_mode == Mode::Edit && !rights::allowed(kModule, rights::Edit, kSubject))
         return false;
     const QVector<Trip> day = trips();
     if (day.isEmpty()) {
@@ -548,8 +550,7 @@ bool frmVehicleSchedule::onDelete() {
     const int row = m_days->currentRow();
     if (isEntering() || row < 0 || !m_loaded)
         return false;
-    session().activeModuleName = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
-    if (!ui::MasterScreen::checkRightAsSet(kModule, 4))
+    if (!rights::allowed(kModule, rights::Delete, kSubject))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this ENTRY"), QStringLiteral("Delete Prompt"),
                         Icon::None, Buttons::YesNo) != Answer::Yes)

@@ -100,9 +100,6 @@ protected:
     void fillHeadsGrid(const std::vector<FeeHead>& heads);
     // The frame's fields into `in`; false (after a message) when a cell holds no amount.
     bool gatherCommon(ReceiptInput& in);
-    // After the writer saved the document of `in`: its bank becomes the
-    // session's current bank. A refused save changes nothing program-wide.
-    void documentSaved(const ReceiptInput& in);
     // Shows a refusal of the writer and puts the focus where it points.
     void showRefusal(const CollectionRefusal& r);
     bool checkDocumentDate();

@@ -272,7 +272,6 @@ void frmStudentFees::saveDocument() {
         return;
     }
     m_lastSaved = saved.feesId;
-    documentSaved(in);
     // The receipt is saved: the screen goes idle whatever the print does, so
     // the same receipt can never be saved a second time.
     onLoad();

@@ -121,7 +121,6 @@ void frmStudentFeesRefund::saveDocument() {
         return;
     }
     m_lastSaved = saved.feesId;
-    documentSaved(in);
     // Saved: the screen goes idle whatever the slip does, so it is never saved twice.
     onLoad();
     if (m_policy.refund && messages().show(QStringLiteral("Do you want to print Refund..."),

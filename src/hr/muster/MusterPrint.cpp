@@ -1,8 +1,8 @@
 #include "hr/muster/MusterPrint.h"
 
 #include "hr/muster/MusterFigures.h"
+#include "platform/core/PictureFiles.h"
 #include "platform/report/ReportLayout.h"
-#include "platform/ui/Pictures.h"
 
 #include <QRegularExpression>
 
@@ -55,7 +55,7 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
                 const QVariant v = raw.at(r, c);
                 out.append(v.isNull() ? v : QVariant(double(v.toLongLong()) / double(kMillion)));
             } else if (c == photo)
-                out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
+                out.append(pictureCell(raw.at(r, c), raw.at(r, length)));
             else
                 out.copy(r, c);
         }
