@@ -45,9 +45,10 @@ QVariant currentUserIdValue() {
     return ok ? QVariant::fromValue<qlonglong>(id) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
-// The subject the last question that named one named: what a question naming
-// nothing new is logged under. It lives beside the log that quotes it.
-QString& lastNamedSubject() {
+// The active module name: the subject the last question that named one named,
+// which the remark of a refusal quotes (a question naming nothing new is logged
+// under it). It lives beside the log that reads it.
+QString& activeModuleName() {
     static QString subject;
     return subject;
 }
@@ -83,7 +84,7 @@ void logRefusal(const QString& moduleName, const QString& word) {
         .bind(QStringLiteral(":userName"), s.currentUserName)
         .bind(QStringLiteral(":computer"), s.computerName)
         .bind(QStringLiteral(":remark"),
-              QStringLiteral("Invalid Attempt to %1 %2 ").arg(word, lastNamedSubject()))
+              QStringLiteral("Invalid Attempt to %1 %2 ").arg(word, activeModuleName()))
         .bind(QStringLiteral(":userId"), currentUserIdValue())
         .bind(QStringLiteral(":mb"), textOrNull(s.audit.mbNo))
         .bind(QStringLiteral(":hdd"), textOrNull(s.audit.hddSerial))
@@ -104,7 +105,7 @@ QString actionWord(int action) {
 
 bool checkUserPrivilege(const QString& moduleName, int action, const rights::Subject& subject, bool silent) {
     if (subject)
-        lastNamedSubject() = *subject;
+        activeModuleName() = *subject;
     const QString column = statusColumn(action);
     if (column.isEmpty())
         return false; // no right exists for an unknown action
