@@ -1,12 +1,11 @@
 #include "accounts/ScreenHelpers.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "security/RoleManager.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -14,10 +13,6 @@
 #include <map>
 
 namespace telvo::accounts {
-
-bool askRight(const QString& module, int action) {
-    return ui::MasterScreen::checkRight(module, action);
-}
 
 void makeNumberBox(QLineEdit* box) {
     ui::makeFigureBox(box);
@@ -47,12 +42,6 @@ QWidget* showSingle(const QString& windowName, const std::function<QWidget*()>& 
     ui::showChild(screen);
     screen->setFocus();
     return screen;
-}
-
-void installRightsCheck() {
-    ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
-        return security::checkUserPrivilege(module, action, false);
-    });
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {

@@ -14,11 +14,6 @@ class DbError;
 
 namespace telvo::accounts {
 
-// Asks the logged-in user's right for a module and action (1 add, 2 edit,
-// 4 delete, 5 open, 6 print) through the program's rights check; the module
-// becomes the session's active module first. False stops the caller.
-bool askRight(const QString& module, int action);
-
 // Amount and day boxes: only digits, "." and ":" (and blanks) can be typed;
 // leaving the box shows the plain form of its leading number ("" gives "0",
 // "0012.50" gives "12.5", "12:30" gives "12").
@@ -30,10 +25,6 @@ void makeNumberBox(QLineEdit* box);
 QWidget* showSingle(const QString& windowName, const std::function<QWidget*()>& create);
 // The open instance of a screen shown by showSingle, or nullptr.
 QWidget* openInstance(const QString& windowName);
-
-// Installs the program's rights check (the users' rights per module and action)
-// for the screens of these areas.
-void installRightsCheck();
 
 // A button with its name and caption.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);

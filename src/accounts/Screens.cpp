@@ -6,6 +6,7 @@
 #include "accounts/frmVoucher.h"
 #include "accounts/rptLedger.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "security/RoleManager.h"
 
 namespace telvo::accounts {
 
@@ -24,7 +25,7 @@ QWidget* openLedgerMaster() {
 }
 
 void registerScreens() {
-    installRightsCheck();
+    security::installRightsCheck();
     add<frmGroupMaster>(QStringLiteral("frmGroupMaster"));
     add<frmLedgerMaster>(QStringLiteral("frmLedgerMaster"));
     add<rptLedger>(QStringLiteral("rptLedger"));

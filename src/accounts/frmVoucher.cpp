@@ -7,6 +7,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
@@ -724,7 +725,7 @@ bool frmVoucher::showVoucher(qint64 holder) {
 }
 
 bool frmVoucher::onSave() {
-    if (!isEntering() || !askRight(m_kind.module, 5))
+    if (!isEntering() || !rights::allowed(m_kind.module, rights::Open))
         return false;
     // An amount still being typed in a cell (Alt+S keeps the focus there) is
     // taken, and the totals with it, before the lines are read; one the cell
@@ -782,7 +783,7 @@ bool frmVoucher::onSave() {
 }
 
 bool frmVoucher::onDelete() {
-    if (isEntering() || m_holder <= 0 || !askRight(m_kind.module, 5))
+    if (isEntering() || m_holder <= 0 || !rights::allowed(m_kind.module, rights::Open))
         return false;
     if (messages().show(m_kind.deleteQuestion, QStringLiteral("Delete Prompt"), Icon::None, Buttons::YesNo) !=
         Answer::Yes)

@@ -26,11 +26,6 @@ void getFirmDetails() {
 
 void takeFirm(int firmId) {
     session().currentFirmId = firmId;
-    session().currentBankLedgerId =
-        int(db::SqlQuery::scalar(
-                QStringLiteral("SELECT GROUP_ID FROM UNIVERSITY_MASTER WHERE UNIVERSITY_ID = :id"),
-                {{QStringLiteral("id"), firmId}})
-                .toLongLong());
     getFirmDetails();
 }
 

@@ -15,8 +15,7 @@ int firmCount();
 // Loads the session's firm values from the row of CurrentFirmId (GetFirmDetails);
 // a missing row or NULL columns give empty texts.
 void getFirmDetails();
-// Makes `firmId` the working firm: CurrentFirmId, the default bank ledger
-// (GROUP_ID, 0 when NULL) and the firm values.
+// Makes `firmId` the working firm: CurrentFirmId and the firm values.
 void takeFirm(int firmId);
 // The text of the firm's status-bar panel: FirmName (FirmInitials).
 QString firmPanelText();

@@ -2,9 +2,9 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
 #include <exception>
@@ -14,6 +14,13 @@ namespace telvo::app {
 namespace {
 // A run-time error that is no database error and carries no number of its own.
 constexpr qint32 kUnexpectedError = 440;
+
+// What an entry's rights question names as the work in hand.
+rights::Subject subjectOf(const MenuEntry& e) {
+    if (e.active == kKeepActiveModule)
+        return rights::kAsLastNamed;
+    return QLatin1String(e.active ? e.active : e.module);
+}
 } // namespace
 
 const MenuEntry* findMenuEntry(const QString& name) {
@@ -55,12 +62,10 @@ bool runMenuEntry(const MenuEntry& e, QWidget* mainWindow) {
     const QString screen = screenFor(e, session().institutionKind);
     if (screen.isEmpty() || !ui::ScreenRegistry::instance().has(screen))
         return false;
-    if (e.module[0] != '\0' && e.active != kKeepActiveModule)
-        session().activeModuleName = QLatin1String(e.active ? e.active : e.module);
     try {
         // The one rights check of a menu entry: the screens' openers ask none of their own.
         if (e.module[0] != '\0' && e.action != 0 &&
-            !ui::MasterScreen::checkRightAsSet(QLatin1String(e.module), e.action))
+            !rights::allowed(QLatin1String(e.module), e.action, subjectOf(e)))
             return false;
         return ui::ScreenRegistry::instance().open(screen, mainWindow);
     } catch (const db::DbError& err) {

@@ -18,11 +18,12 @@ struct MenuEntry {
     int action;          // action code of the rights check (5 open, 6 print, 1 add, 4 delete); 0 none
     const char* screen;  // window name it opens (the school screen of a twin); "" when it has no handler
     const char* college; // the college screen of a twin item; "" otherwise
-    const char*
-        active; // what ActiveModuleName is set to: nullptr the module itself, kKeepActiveModule leaves it
+    // What the rights question names as the work in hand (the log of a refusal
+    // quotes it): nullptr the module itself, kKeepActiveModule nothing new.
+    const char* active;
 };
 
-// Marks an entry that leaves ActiveModuleName as it was.
+// Marks an entry whose rights question names nothing new (rights::kAsLastNamed).
 extern const char* const kKeepActiveModule;
 
 // A top-level menu: its name and caption, and whether it starts switched off.
@@ -43,8 +44,8 @@ const MenuEntry* findMenuEntry(const QString& name);
 // opens nothing (no handler, a separator, or a kind that has no screen).
 QString screenFor(const MenuEntry& e, const QString& institutionKind);
 
-// Runs an entry as the menu does: sets ActiveModuleName, asks the program's
-// rights check for the module and action the entry names (the table is the one
+// Runs an entry as the menu does: asks the program's rights check for the
+// module and action the entry names, with its subject (the table is the one
 // place that names them; the screens' openers ask no right of their own), then
 // opens its screen through the screen registry. The two end-of-session entries ask the
 // closing question. An error escaping the screen is reported through the

@@ -6,7 +6,7 @@ namespace telvo::app {
 const char* const kKeepActiveModule = "\x01keep";
 
 namespace {
-// Short names for the table: K leaves ActiveModuleName as it was; SEP is a separator line.
+// Short names for the table: K names nothing new in the rights question; SEP is a separator line.
 const char* const K = kKeepActiveModule;
 #define SEP(top, path, name)                                                                                 \
     { top, path, name, "-", "", 0, "", "", nullptr }

@@ -8,11 +8,11 @@
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/DbError.h"
 #include "platform/machine/Machine.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenFit.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/WorkingFirm.h"
@@ -468,8 +468,7 @@ void mdiTelvo::applyFirmRules() {
         case FirmRule::TookPlaceholder:
             setPanelText(2, firmPanelText());
             // Offered to a user who may open "FIRM MASTER".
-            session().activeModuleName = QStringLiteral("FIRM MASTER");
-            if (ui::MasterScreen::checkRight(QStringLiteral("FIRM MASTER"), 5))
+            if (rights::allowed(QStringLiteral("FIRM MASTER"), rights::Open))
                 openRegistered(QStringLiteral("frmUniversityMaster"));
             break;
         case FirmRule::MustChoose: {

@@ -30,7 +30,8 @@ void registerScreens() {
     r.add(QStringLiteral("frmStudentMarks"), opener<frmStudentMarks>(QStringLiteral("frmStudentMarks")));
     // No menu entry opens the annual marks report; it asks the print right of the results.
     r.add(QStringLiteral("rptStudentMarksAnnual"), [](QWidget*) {
-        if (!security::checkUserPrivilege(QStringLiteral("EXAM/TEST RESULT"), security::Print))
+        if (!security::checkUserPrivilege(QStringLiteral("EXAM/TEST RESULT"), security::Print,
+                                          rights::kAsLastNamed))
             return;
         ui::openOnce<rptStudentMarksAnnual>(QStringLiteral("rptStudentMarksAnnual"));
     });

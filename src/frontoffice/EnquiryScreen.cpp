@@ -178,8 +178,8 @@ qint64 EnquiryScreen::currentKey() const {
 }
 
 bool EnquiryScreen::allowed(int action, const QString& detail) {
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + detail.trimmed();
-    return security::checkUserPrivilege(m_profile.module, action);
+    return security::checkUserPrivilege(m_profile.module, action,
+                                        m_name->text().trimmed() + QLatin1Char('-') + detail.trimmed());
 }
 
 void EnquiryScreen::clickDelete() {

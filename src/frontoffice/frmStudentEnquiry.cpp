@@ -262,7 +262,7 @@ void frmStudentEnquiry::clickAdd() {
     if (!allowed(security::Add, moduleDetail()))
         return;
     if ((m_ed.newNeedsEditRight || !m_isNew) &&
-        !security::checkUserPrivilege(profile().module, security::Edit))
+        !security::checkUserPrivilege(profile().module, security::Edit, rights::kAsLastNamed))
         return;
     onSave();
 }
@@ -321,7 +321,7 @@ void frmStudentEnquiry::gridKey(int row, int key) {
     if (id <= 0)
         return;
     // Marking an enquiry admitted changes it: it needs the edit right.
-    if (!security::checkUserPrivilege(profile().module, security::Edit))
+    if (!security::checkUserPrivilege(profile().module, security::Edit, rights::kAsLastNamed))
         return;
     try {
         EnquiryWriter().markAdmitted(id);

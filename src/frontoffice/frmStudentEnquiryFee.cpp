@@ -185,7 +185,7 @@ void frmStudentEnquiryFee::clickAdd() {
         return;
     if (!allowed(security::Add, moduleDetail()))
         return;
-    if (!security::checkUserPrivilege(profile().module, security::Edit))
+    if (!security::checkUserPrivilege(profile().module, security::Edit, rights::kAsLastNamed))
         return;
     onSave();
 }

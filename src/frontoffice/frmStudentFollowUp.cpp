@@ -276,8 +276,8 @@ void frmStudentFollowUp::chooseRow(int row) {
 }
 
 void frmStudentFollowUp::clickUpdate() {
-    session().activeModuleName = QStringLiteral("ENQUIRY FOLLOW UP");
-    if (!security::checkUserPrivilege(QStringLiteral("FOLLOW UP"), security::Add))
+    if (!security::checkUserPrivilege(QStringLiteral("FOLLOW UP"), security::Add,
+                                      QStringLiteral("ENQUIRY FOLLOW UP")))
         return;
     if (!onSave()) {
         clickCancel();

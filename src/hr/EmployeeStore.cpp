@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "platform/core/AmountBound.h"
+#include "platform/core/PictureFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -12,7 +13,6 @@
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Pictures.h"
 
 #include <QSqlRecord>
 
@@ -230,7 +230,7 @@ std::optional<StoredEmployee> EmployeeStore::load(qint64 sno) const {
     r.joining = q.date(QStringLiteral("DATE_OF_JOIN"));
     r.retirement = q.date(QStringLiteral("RETIREMENT_DATE"));
     r.nextIncrement = q.date(QStringLiteral("NEXT_INCREMENT"));
-    e.photo = ui::storedPicture(q.value(QStringLiteral("PHOTO")), q.value(QStringLiteral("PHOTO_LEN")));
+    e.photo = storedPicture(q.value(QStringLiteral("PHOTO")), q.value(QStringLiteral("PHOTO_LEN")));
     return e;
 }
 

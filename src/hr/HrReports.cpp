@@ -1,5 +1,6 @@
 #include "hr/HrReports.h"
 
+#include "platform/core/PictureFiles.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"

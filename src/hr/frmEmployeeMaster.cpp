@@ -5,16 +5,17 @@
 #include "hr/payroll/PayrollStore.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 
 #include <QApplication>
@@ -481,9 +482,9 @@ void frmEmployeeMaster::clickAdd() {
         OnAdd();
         return;
     }
-    if (!ui::MasterScreen::checkRight(kModule, 1))
+    if (!rights::allowed(kModule, rights::Add))
         return;
-    if (!m_addMode && !ui::MasterScreen::checkRight(kModule, 2))
+    if (!m_addMode && !rights::allowed(kModule, rights::Edit))
         return;
     OnSave();
 }
@@ -494,7 +495,7 @@ void frmEmployeeMaster::clickEdit() {
 }
 
 void frmEmployeeMaster::clickDelete() {
-    if (m_state != State::Idle || !ui::MasterScreen::checkRight(kModule, 4))
+    if (m_state != State::Idle || !rights::allowed(kModule, rights::Delete))
         return;
     OnDelete();
 }
@@ -734,7 +735,6 @@ bool frmEmployeeMaster::validateAll() {
         }
     }
     m_checking = false;
-    session().validationFailed = !ok;
     return ok;
 }
 

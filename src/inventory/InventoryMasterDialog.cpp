@@ -3,11 +3,12 @@
 #include "inventory/Refusal.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,9 +149,9 @@ void InventoryMasterDialog::clickAdd() {
         addOpened();
         return;
     }
-    if (!ui::MasterScreen::checkRight(m_def.module, 1))
+    if (!rights::allowed(m_def.module, rights::Add))
         return;
-    if (m_state == State::Editing && !ui::MasterScreen::checkRight(m_def.module, 2))
+    if (m_state == State::Editing && !rights::allowed(m_def.module, rights::Edit))
         return;
     onSave();
 }
@@ -182,7 +183,7 @@ bool InventoryMasterDialog::saveRecord(const std::function<qint64()>& write) {
 void InventoryMasterDialog::clickDelete() {
     if (m_state != State::Idle || !m_shown)
         return;
-    if (!ui::MasterScreen::checkRight(m_def.module, 4))
+    if (!rights::allowed(m_def.module, rights::Delete))
         return;
     onDelete();
 }

@@ -3,6 +3,7 @@
 #include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
+#include "platform/core/PictureFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -11,7 +12,6 @@
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/Pictures.h"
 
 #include <QSqlRecord>
 
@@ -51,7 +51,7 @@ std::optional<SupplierRecord> Suppliers::load(qint64 vendorId) const {
     r.groupId = q.value(9).toLongLong();
     r.groupText = q.value(10).toString();
     r.active = q.value(11).toString() == QLatin1String("YES");
-    r.storedPhoto = ui::storedPicture(q.value(12), q.value(13));
+    r.storedPhoto = storedPicture(q.value(12), q.value(13));
     return r;
 }
 

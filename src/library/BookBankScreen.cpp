@@ -380,10 +380,10 @@ QList<BankLine> BookBankScreen::linesToSave() const {
 }
 
 bool BookBankScreen::OnSave() {
-    session().activeModuleName = module();
-    if (!security::checkUserPrivilege(module(), security::Add))
+    if (!security::checkUserPrivilege(module(), security::Add, module()))
         return false;
-    if ((m_mode == Mode::Return || !m_isNew) && !security::checkUserPrivilege(module(), security::Edit))
+    if ((m_mode == Mode::Return || !m_isNew) &&
+        !security::checkUserPrivilege(module(), security::Edit, module()))
         return false;
     try {
         if (m_mode == Mode::Issue)
@@ -406,8 +406,7 @@ bool BookBankScreen::OnSave() {
 bool BookBankScreen::OnDelete() {
     if (m_mode != Mode::Issue || m_id <= 0)
         return false;
-    session().activeModuleName = module();
-    if (!security::checkUserPrivilege(module(), security::Delete))
+    if (!security::checkUserPrivilege(module(), security::Delete, module()))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this VOUCHER"),
                         QStringLiteral("Delete Prompt"), MessageService::Icon::Question,

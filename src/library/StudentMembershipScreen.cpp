@@ -5,7 +5,6 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -288,9 +287,9 @@ void StudentMembershipScreen::OnEdit() {
 }
 
 bool StudentMembershipScreen::OnSave() {
-    session().activeModuleName = studentName() + QLatin1Char('-') + courseName();
-    if (!security::checkUserPrivilege(m_kind.module, security::Add) ||
-        !security::checkUserPrivilege(m_kind.module, security::Edit))
+    const QString named = studentName() + QLatin1Char('-') + courseName();
+    if (!security::checkUserPrivilege(m_kind.module, security::Add, named) ||
+        !security::checkUserPrivilege(m_kind.module, security::Edit, named))
         return false;
     if (!ui::validateForm(this))
         return false;
@@ -317,8 +316,8 @@ bool StudentMembershipScreen::OnSave() {
 }
 
 bool StudentMembershipScreen::OnDelete() {
-    session().activeModuleName = studentName() + QLatin1Char('-') + courseName();
-    if (!security::checkUserPrivilege(m_kind.module, security::Delete))
+    if (!security::checkUserPrivilege(m_kind.module, security::Delete,
+                                      studentName() + QLatin1Char('-') + courseName()))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this Registration"),
                         QStringLiteral("Delete Prompt"), MessageService::Icon::Question,

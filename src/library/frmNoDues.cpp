@@ -6,7 +6,6 @@
 #include "library/NoDuesSlip.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
@@ -253,7 +252,6 @@ bool frmNoDues::issueNoDues() {
         return false;
     // A first clearance of the enrolment asks the right to add, a later one the right to edit.
     NoDuesWriter writer;
-    session().activeModuleName = studentName() + QLatin1Char('-') + courseName();
     bool first = true;
     try {
         first = !writer.hasRow(m_semId);
@@ -261,7 +259,8 @@ bool frmNoDues::issueNoDues() {
         handleError(e.toAppError());
         return false;
     }
-    if (!security::checkUserPrivilege(kModule, first ? security::Add : security::Edit))
+    if (!security::checkUserPrivilege(kModule, first ? security::Add : security::Edit,
+                                      studentName() + QLatin1Char('-') + courseName()))
         return false;
     Clearance c;
     c.department = m_department;

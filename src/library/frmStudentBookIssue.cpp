@@ -7,7 +7,6 @@
 #include "library/StudentLoanWriter.h"
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -274,8 +273,7 @@ bool BookIssueScreen::Update() {
         return false;
     // Students' loans ask the add or edit right; staff loans are covered by the right to open the screen.
     if (!staff()) {
-        session().activeModuleName = kModule;
-        if (!security::checkUserPrivilege(kModule, m_adding ? security::Add : security::Edit))
+        if (!security::checkUserPrivilege(kModule, m_adding ? security::Add : security::Edit, kModule))
             return false;
     }
     Loan loan;
@@ -304,8 +302,7 @@ bool BookIssueScreen::Update() {
 
 bool BookIssueScreen::OnDelete() {
     if (!staff()) {
-        session().activeModuleName = kModule;
-        if (!security::checkUserPrivilege(kModule, security::Delete))
+        if (!security::checkUserPrivilege(kModule, security::Delete, kModule))
             return false;
     }
     const int row = m_loans.grid->currentRow();

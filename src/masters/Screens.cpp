@@ -53,12 +53,6 @@ std::map<QString, Factory>& laterMasters() {
     return added;
 }
 
-void installRightsCheck() {
-    ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
-        return security::checkUserPrivilege(module, action, false);
-    });
-}
-
 } // namespace
 
 void addListMaster(const QString& windowName, std::function<ui::MasterScreen*(QWidget* parent)> factory) {
@@ -81,7 +75,7 @@ bool openMasterForList(const QString& windowName, QWidget* owner) {
 }
 
 void registerScreens() {
-    installRightsCheck();
+    security::installRightsCheck();
     for (const auto& [name, entry] : screens()) {
         ui::ScreenRegistry::instance().add(name, [entry](QWidget* main) {
             if (entry.modeless) {

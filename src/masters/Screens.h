@@ -19,7 +19,7 @@ ui::MasterScreen* createMaster(const QString& windowName, QWidget* parent = null
 
 // Registers the screens of this area with the screen registry, by window name,
 // each opened as its menu entry opens it (the right to open asked first), and
-// installs the program's rights check into the master screens.
+// installs the program's rights check (security::installRightsCheck).
 void registerScreens();
 
 // Opens a master modally over a list that offers its entries (F2 on the list,

@@ -5,6 +5,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "students/StudentSearch.h"
 #include "students/frmStudentSearch.h"
@@ -480,10 +480,10 @@ void frmRequisition::onEdit() {
 bool frmRequisition::onSave() {
     if (!isEntering())
         return false;
-    session().activeModuleName = m_subjectFields.first()->text().trimmed();
-    if (!ui::MasterScreen::checkRightAsSet(m_subject.module, 1))
+    const QString named = m_subjectFields.first()->text().trimmed();
+    if (!rights::allowed(m_subject.module, rights::Add, named))
         return false;
-    if (m_mode == Mode::Edit && !ui::MasterScreen::checkRightAsSet(m_subject.module, 2))
+    if (m_mode == Mode::Edit && !rights::allowed(m_subject.module, rights::Edit, named))
         return false;
     Requisition r;
     r.id = m_mode == Mode::Edit ? m_id : 0;
@@ -546,8 +546,7 @@ bool frmRequisition::showRequisition(qint64 id) {
 }
 
 bool frmRequisition::onLoadRequisition() {
-    session().activeModuleName = m_subjectFields.first()->text().trimmed();
-    if (!ui::MasterScreen::checkRightAsSet(m_subject.module, 3))
+    if (!rights::allowed(m_subject.module, rights::Search, m_subjectFields.first()->text().trimmed()))
         return false;
     const auto picker =
         requisitionPicker() ? requisitionPicker() : RequisitionPicker(defaultRequisitionPicker);
@@ -558,8 +557,7 @@ bool frmRequisition::onLoadRequisition() {
 }
 
 bool frmRequisition::onDelete() {
-    session().activeModuleName = m_subjectFields.first()->text().trimmed();
-    if (!ui::MasterScreen::checkRightAsSet(m_subject.module, 4))
+    if (!rights::allowed(m_subject.module, rights::Delete, m_subjectFields.first()->text().trimmed()))
         return false;
     if (m_id <= 0 || isEntering())
         return false;

@@ -2,7 +2,6 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -268,8 +267,7 @@ void FrmRoleManager::commitEditBox() {
 bool FrmRoleManager::saveChanges() {
     if (m_filling)
         return false;
-    session().activeModuleName = kModule;
-    if (!checkUserPrivilege(kModule, Add))
+    if (!checkUserPrivilege(kModule, Add, kModule))
         return false;
     // A cell typed into but not left counts as leaving it would make it.
     commitEditBox();

@@ -45,6 +45,14 @@ QVariant currentUserIdValue() {
     return ok ? QVariant::fromValue<qlonglong>(id) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
+// The active module name: the subject the last question that named one named,
+// which the remark of a refusal quotes (a question naming nothing new is logged
+// under it). It lives beside the log that reads it.
+QString& activeModuleName() {
+    static QString subject;
+    return subject;
+}
+
 QString storedRight(const QString& column, const QString& moduleName) {
     db::SqlQuery q(QStringLiteral("SELECT R.%1 FROM USER_MASTER U "
                                   "INNER JOIN ROLE_MANAGER R ON U.USER_ID = R.USER_ID "
@@ -76,7 +84,7 @@ void logRefusal(const QString& moduleName, const QString& word) {
         .bind(QStringLiteral(":userName"), s.currentUserName)
         .bind(QStringLiteral(":computer"), s.computerName)
         .bind(QStringLiteral(":remark"),
-              QStringLiteral("Invalid Attempt to %1 %2 ").arg(word, s.activeModuleName))
+              QStringLiteral("Invalid Attempt to %1 %2 ").arg(word, activeModuleName()))
         .bind(QStringLiteral(":userId"), currentUserIdValue())
         .bind(QStringLiteral(":mb"), textOrNull(s.audit.mbNo))
         .bind(QStringLiteral(":hdd"), textOrNull(s.audit.hddSerial))
@@ -95,7 +103,9 @@ QString actionWord(int action) {
     return column.left(column.indexOf(QLatin1Char('_')));
 }
 
-bool checkUserPrivilege(const QString& moduleName, int action, bool silent) {
+bool checkUserPrivilege(const QString& moduleName, int action, const rights::Subject& subject, bool silent) {
+    if (subject)
+        activeModuleName() = *subject;
     const QString column = statusColumn(action);
     if (column.isEmpty())
         return false; // no right exists for an unknown action
@@ -118,6 +128,12 @@ bool checkUserPrivilege(const QString& moduleName, int action, bool silent) {
                              QStringLiteral("CheckUserPriviledge")});
     }
     return false;
+}
+
+void installRightsCheck() {
+    rights::install([](const QString& module, int action, const rights::Subject& subject) {
+        return checkUserPrivilege(module, action, subject);
+    });
 }
 
 } // namespace telvo::security

@@ -5,7 +5,6 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryList.h"
@@ -33,8 +32,7 @@ const QString kTitle = QStringLiteral("User Master...");
 using Icon = MessageService::Icon;
 
 bool askRight(int action) {
-    session().activeModuleName = kModule;
-    return checkUserPrivilege(kModule, action);
+    return checkUserPrivilege(kModule, action, kModule);
 }
 
 void paintPink(QWidget* w) {
@@ -263,11 +261,8 @@ bool frmSetupUser::validateEntry() {
     const QScopedValueRollback<bool> checking(m_checking, true);
     for (QWidget* field : {static_cast<QWidget*>(m_txtUserName), static_cast<QWidget*>(m_txtPassword),
                            static_cast<QWidget*>(m_cboUserType), static_cast<QWidget*>(m_cboStatus)})
-        if (!checkField(field)) {
-            session().validationFailed = true;
+        if (!checkField(field))
             return false;
-        }
-    session().validationFailed = false;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "setup/Logo.h"
 
 #include "platform/core/MessageService.h"
-#include "platform/ui/Pictures.h"
+#include "platform/core/PictureFiles.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,8 +10,8 @@
 namespace telvo::setup {
 
 LogoFile readLogoFile(const QString& path) {
-    using S = ui::PictureFile::Status;
-    ui::PictureFile file = ui::checkPictureFile(path);
+    using S = PictureFile::Status;
+    PictureFile file = checkPictureFile(path);
     LogoFile out;
     switch (file.status) {
     case S::Ok:
@@ -51,7 +51,7 @@ QImage storedLogo(const QVariant& photo, const QVariant& length) {
     if (length.isNull() || length.toLongLong() < 1 || photo.isNull())
         return {};
     const QByteArray bytes = photo.toByteArray().left(int(qMin<qint64>(length.toLongLong(), INT_MAX)));
-    return ui::decodePicture(bytes);
+    return decodePicture(bytes);
 }
 
 void showLogo(QLabel* box, const QImage& image) {

@@ -29,7 +29,7 @@ struct LogoFile {
 };
 
 // Reads a chosen picture file and checks that it holds a whole picture, with
-// the limits of every picture file the program takes (ui::checkPictureFile):
+// the limits of every picture file the program takes (checkPictureFile):
 // a file above the size limit is refused before it is read.
 LogoFile readLogoFile(const QString& path);
 

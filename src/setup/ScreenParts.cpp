@@ -1,7 +1,6 @@
 #include "setup/ScreenParts.h"
 
 #include "platform/ui/FieldBehaviour.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,10 +73,6 @@ BusyCursor::BusyCursor() {
 }
 BusyCursor::~BusyCursor() {
     QApplication::restoreOverrideCursor();
-}
-
-bool allowed(const QString& module, int action) {
-    return ui::MasterScreen::checkRight(module, action);
 }
 
 } // namespace telvo::setup

@@ -52,8 +52,4 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// The rights check of the set-up screens (module, action 1 add, 2 edit,
-// 4 delete, 5 open); the same check the master screens ask.
-bool allowed(const QString& module, int action);
-
 } // namespace telvo::setup

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/Db.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -208,7 +209,7 @@ void frmSetup::clickEdit() {
 }
 
 void frmSetup::clickSave() {
-    if (!allowed(kModule, 1) || !allowed(kModule, 2))
+    if (!rights::allowed(kModule, rights::Add) || !rights::allowed(kModule, rights::Edit))
         return;
     onSave();
     // GetSetup: the flags act at once in this session.
@@ -216,7 +217,6 @@ void frmSetup::clickSave() {
 }
 
 bool frmSetup::onSave() {
-    session().validationFailed = false;
     if (!ui::validateForm(m_entry))
         return false;
     QStringList texts;

@@ -3,6 +3,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -338,9 +339,9 @@ bool frmUniversityMaster::save() {
         db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM UNIVERSITY_MASTER")).toLongLong() == 0)
         return onSave();
     // Both rights are asked whether the firm is new or changed.
-    if (!allowed(kModule, 1))
+    if (!rights::allowed(kModule, rights::Add))
         return false;
-    if (!allowed(kModule, 2))
+    if (!rights::allowed(kModule, rights::Edit))
         return false;
     return onSave();
 }
@@ -353,8 +354,7 @@ bool frmUniversityMaster::onSave() {
     }
     BusyCursor busy;
     // The bank list is the only field with a rule of its own.
-    session().validationFailed = !checkBank();
-    if (session().validationFailed)
+    if (!checkBank())
         return false;
     std::optional<qint64> editId;
     if (m_editing) {
@@ -416,7 +416,7 @@ void frmUniversityMaster::reportSaveFailure(qint32 number, const QString& descri
 }
 
 void frmUniversityMaster::clickDelete() {
-    if (!allowed(kModule, 4))
+    if (!rights::allowed(kModule, rights::Delete))
         return;
     onDelete();
 }

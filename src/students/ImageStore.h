@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/core/PictureFiles.h"
 #include "platform/db/Db.h"
-#include "platform/ui/Pictures.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -22,12 +22,6 @@ struct StudentImages {
     // Slot N at index N-1; an empty array is an empty slot.
     std::array<QByteArray, kImageSlots> pictures;
 };
-
-// The picture helpers are shared with the other areas that keep photos.
-using ui::decodePicture;
-using ui::pictureFileFilter;
-using ui::readPictureFile;
-using ui::storedPicture;
 
 class ImageStore {
 public:

@@ -165,23 +165,22 @@ bool StudentEntryScreen::isEntering() const {
 }
 
 namespace {
-void nameRecord(const QWidget* screen) {
-    session().activeModuleName =
-        screen->findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text().trimmed() + QLatin1Char('-') +
-        screen->findChild<QComboBox*>(QStringLiteral("cboCourse"))->currentText();
+// What the rights questions of a record name: the student's name, "-" and the class.
+QString recordNamed(const QWidget* screen) {
+    return screen->findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text().trimmed() +
+           QLatin1Char('-') + screen->findChild<QComboBox*>(QStringLiteral("cboCourse"))->currentText();
 }
 } // namespace
 
 bool StudentEntryScreen::saveAllowed(const QString& module, bool askEdit) {
-    nameRecord(this);
-    if (!security::checkUserPrivilege(module, security::Add))
+    const QString named = recordNamed(this);
+    if (!security::checkUserPrivilege(module, security::Add, named))
         return false;
-    return !askEdit || security::checkUserPrivilege(module, security::Edit);
+    return !askEdit || security::checkUserPrivilege(module, security::Edit, named);
 }
 
 bool StudentEntryScreen::deleteAllowed(const QString& module) {
-    nameRecord(this);
-    return security::checkUserPrivilege(module, security::Delete);
+    return security::checkUserPrivilege(module, security::Delete, recordNamed(this));
 }
 
 QLineEdit* StudentEntryScreen::line(const char* name, QWidget* parent, int maxLength) {

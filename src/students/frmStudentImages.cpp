@@ -8,6 +8,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Pictures.h"
 #include "security/RoleManager.h"
 #include "students/frmStudentSearch.h"
 
@@ -110,7 +111,7 @@ frmStudentImages::frmStudentImages(QWidget* parent) : QWidget(parent) {
         const int slot = i + 1;
         connect(b, &QPushButton::clicked, this, [this, slot] {
             const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8(kCaptions[slot - 1]),
-                                                              QString(), pictureFileFilter());
+                                                              QString(), ui::pictureFileFilter());
             if (!path.isEmpty())
                 chooseFile(slot, path);
         });
@@ -254,7 +255,7 @@ void frmStudentImages::OnClose() {
 }
 
 void frmStudentImages::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Open))
+    if (!security::checkUserPrivilege(kModule, security::Open, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_student.studentId > 0;
     // The search hands its pick back; closing it without one keeps the student shown.
@@ -269,9 +270,9 @@ void frmStudentImages::cmdLoadClick() {
 void frmStudentImages::cmdaddClick() {
     if (!isEditing())
         return; // Add starts nothing: editing starts from Edit
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Add) ||
-        !security::checkUserPrivilege(kModule, security::Edit))
+    const QString named = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
+    if (!security::checkUserPrivilege(kModule, security::Add, named) ||
+        !security::checkUserPrivilege(kModule, security::Edit, named))
         return;
     OnSave();
 }
@@ -281,8 +282,9 @@ void frmStudentImages::cmdeditClick() {
 }
 
 void frmStudentImages::cmddeleteClick() {
-    session().activeModuleName = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    security::checkUserPrivilege(kModule, security::Delete); // pictures go only with their student
+    // Pictures go only with their student.
+    security::checkUserPrivilege(kModule, security::Delete,
+                                 m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText());
 }
 
 void frmStudentImages::keyPressEvent(QKeyEvent* e) {

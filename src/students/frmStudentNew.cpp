@@ -392,7 +392,7 @@ void frmStudentNew::cmddeleteClick() {
 }
 
 void frmStudentNew::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Search))
+    if (!security::checkUserPrivilege(kModule, security::Search, rights::kAsLastNamed))
         return;
     const std::optional<FoundEnrolment> pick =
         frmStudentSearch::choose(this, StudentSearchPolicy::admission());

@@ -489,7 +489,7 @@ void frmStudentReAdmissionSchool::cmddeleteClick() {
 }
 
 void frmStudentReAdmissionSchool::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Search))
+    if (!security::checkUserPrivilege(kModule, security::Search, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_loaded.semId > 0;
     const std::optional<FoundEnrolment> pick =

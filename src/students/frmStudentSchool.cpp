@@ -12,6 +12,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterAdd.h"
+#include "platform/ui/Pictures.h"
 #include "security/RoleManager.h"
 #include "students/AdmissionStore.h"
 #include "students/ChartGrid.h"
@@ -797,8 +798,8 @@ void frmStudentSchool::setChosenPhoto(const QByteArray& bytes) {
 void frmStudentSchool::choosePhoto() {
     if (!isEntering())
         return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Student Photo"), QString(), pictureFileFilter());
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Student Photo"), QString(),
+                                                      ui::pictureFileFilter());
     if (path.isEmpty())
         return;
     PictureFile file = checkPictureFile(path);
@@ -919,7 +920,7 @@ void frmStudentSchool::cmddeleteClick() {
 }
 
 void frmStudentSchool::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Search))
+    if (!security::checkUserPrivilege(kModule, security::Search, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_loadedSemId > 0;
     const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(this, m_policy.search);

@@ -277,9 +277,9 @@ QVector<qint64> frmStudentSemSchool::chosenEnrolments() const {
 }
 
 void frmStudentSemSchool::cmdUpdateClick() {
-    session().activeModuleName =
-        m_course->currentText().trimmed() + QLatin1Char('-') + m_currentSession->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Open))
+    if (!security::checkUserPrivilege(kModule, security::Open,
+                                      m_course->currentText().trimmed() + QLatin1Char('-') +
+                                          m_currentSession->currentText()))
         return;
     if (!requireChosen(m_course, QStringLiteral("Select Course!!!")) ||
         !requireChosen(m_currentSession, QStringLiteral("Select Existing Session of Students!!!")) ||

@@ -497,10 +497,9 @@ void frmStudentTC::onFocusChanged(QWidget* old, QWidget* now) {
     }
 }
 
-void frmStudentTC::setModuleName() {
-    session().activeModuleName = m_lines[QStringLiteral("txtStudentName")]->text().trimmed() +
-                                 QStringLiteral("-") +
-                                 m_lines[QStringLiteral("txtEnrollmentNo")]->text().trimmed();
+QString frmStudentTC::recordNamed() const {
+    return m_lines[QStringLiteral("txtStudentName")]->text().trimmed() + QStringLiteral("-") +
+           m_lines[QStringLiteral("txtEnrollmentNo")]->text().trimmed();
 }
 
 void frmStudentTC::OnSave() {
@@ -535,10 +534,10 @@ void frmStudentTC::OnClose() {
 
 void frmStudentTC::cmdaddClick() {
     if (m_mode == Mode::Adding || m_mode == Mode::Editing) {
-        setModuleName();
-        if (!security::checkUserPrivilege(kModule, security::Add))
+        const QString named = recordNamed();
+        if (!security::checkUserPrivilege(kModule, security::Add, named))
             return;
-        if (!m_isNew && !security::checkUserPrivilege(kModule, security::Edit))
+        if (!m_isNew && !security::checkUserPrivilege(kModule, security::Edit, named))
             return;
         OnSave();
         return;
@@ -562,15 +561,13 @@ void frmStudentTC::cmdeditClick() {
 }
 
 void frmStudentTC::cmddeleteClick() {
-    setModuleName();
-    security::checkUserPrivilege(kModule, security::Delete);
+    security::checkUserPrivilege(kModule, security::Delete, recordNamed());
 }
 
 void frmStudentTC::cmdLoadClick() {
     if (m_mode == Mode::Adding || m_mode == Mode::Editing)
         return;
-    setModuleName();
-    if (!security::checkUserPrivilege(kModule, security::Search))
+    if (!security::checkUserPrivilege(kModule, security::Search, recordNamed()))
         return;
     const CertificatePicker& picker = certificatePicker();
     const std::optional<FoundCertificate> pick =

@@ -85,7 +85,8 @@ private:
     void setMode(Mode m);
     bool runCheck(const Check& c);
     void onFocusChanged(QWidget* old, QWidget* now);
-    void setModuleName();
+    // What the rights questions name: the student's name, "-" and the enrolment number.
+    QString recordNamed() const;
 
     Mode m_mode = Mode::Idle;
     bool m_isNew = false;

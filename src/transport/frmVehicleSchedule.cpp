@@ -4,7 +4,9 @@
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
-#include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -42,6 +43,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Daily Transportation Schedule...");
 const QString kModule = QStringLiteral("VEHICLE SCHEDULE");
+// What a refused save or delete is logged under.
+const QString kSubject = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
 
 // The grid's columns.
 enum Col {
@@ -518,10 +521,9 @@ bool frmVehicleSchedule::insertTrip() {
 bool frmVehicleSchedule::onSave() {
     if (!isEntering())
         return false;
-    session().activeModuleName = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
-    if (!ui::MasterScreen::checkRightAsSet(kModule, 1))
+    if (!rights::allowed(kModule, rights::Add, kSubject))
         return false;
-    if (m_mode == Mode::Edit && !ui::MasterScreen::checkRightAsSet(kModule, 2))
+    if (m_mode == Mode::Edit && !rights::allowed(kModule, rights::Edit, kSubject))
         return false;
     if (!ui::commitOpenCellEditors(this)) // a cell still being typed counts
         return false;
@@ -551,8 +553,7 @@ bool frmVehicleSchedule::onDelete() {
     const int row = m_days->currentRow();
     if (isEntering() || row < 0 || !m_loaded)
         return false;
-    session().activeModuleName = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
-    if (!ui::MasterScreen::checkRightAsSet(kModule, 4))
+    if (!rights::allowed(kModule, rights::Delete, kSubject))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this ENTRY"), QStringLiteral("Delete Prompt"),
                         Icon::None, Buttons::YesNo) != Answer::Yes)

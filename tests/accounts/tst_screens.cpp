@@ -7,6 +7,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportView.h"
 #include "platform/ui/DateEdit.h"
@@ -32,7 +33,7 @@ struct Rights {
     std::vector<std::pair<QString, int>> asked;
     std::set<std::pair<QString, int>> refused;
     void install() {
-        ui::MasterScreen::setRightsCheck([this](const QString& m, int a) {
+        rights::install([this](const QString& m, int a) {
             asked.emplace_back(m, a);
             return !refused.count({m, a});
         });

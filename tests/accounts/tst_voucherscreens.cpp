@@ -6,6 +6,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -60,7 +61,7 @@ struct Fixture {
         SqlQuery::run(QStringLiteral("UPDATE LEDGER_MASTER SET GROUP_ID = 1 WHERE LEDGER_ID = 12"));
         SqlQuery::run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES "
                                      "(40, 18, 'OFFICE EXPENSES'), (41, 18, 'POSTAGE')"));
-        ui::MasterScreen::setRightsCheck([this](const QString& m, int a) {
+        rights::install([this](const QString& m, int a) {
             asked.emplace_back(m, a);
             return !refused.count({m, a});
         });

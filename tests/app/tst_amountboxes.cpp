@@ -46,8 +46,10 @@
 #include "masters/Screens.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
@@ -159,10 +161,13 @@ AmountBox masterBox(const char* screen, const char* box, const char* next, const
     r.writeDirect = [make, column, columns, values](Money m) {
         std::unique_ptr<ui::MasterScreen> s(make());
         try {
-            ui::writeMasterRow(db::Db::main(), s->definition(), QStringList(columns) << QLatin1String(column),
+            db::writeMasterRow(db::Db::main(), ui::masterRows(s->definition()),
+                               QStringList(columns) << QLatin1String(column),
                                QVariantList(values) << m.toVariant(), std::nullopt);
+        } catch (const db::RowRefused& r) {
+            return r.message();
         } catch (const db::DbError& e) {
-            return e.description();
+            return QStringLiteral("a database failure: ") + e.description();
         }
         return QString();
     };
@@ -181,7 +186,7 @@ void grantFeesCollection() {
 }
 
 void allowEverything() {
-    ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+    rights::install([](const QString&, int) { return true; });
 }
 
 int rowOfEnrolment(QTableWidget* g, qint64 semId) {

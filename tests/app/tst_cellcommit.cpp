@@ -44,6 +44,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
+#include "platform/core/Rights.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -521,9 +522,9 @@ class TestCellCommit : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
     }
-    void cleanup() { ui::MasterScreen::setRightsCheck({}); }
+    void cleanup() { rights::uninstall(); }
 
     void figureStillBeingTyped_data() {
         QTest::addColumn<int>("at");

@@ -32,7 +32,6 @@
 #include "hr/muster/frmMusterSettings.h"
 #include "hr/payroll/frmPayGeneration.h"
 #include "hr/payroll/rptPaybill.h"
-#include "platform/ui/GridCellEditing.h"
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/NameMasters.h"
 #include "inventory/Screens.h"
@@ -50,6 +49,7 @@
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
@@ -60,6 +60,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/RecordListScreen.h"
 #include "security/FirstUser.h"
@@ -979,7 +980,7 @@ void TestFirstDay::openingBalanceTypedOver() {
     ScriptedMessagesGuard msgs;
     test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
     QCOMPARE(app::applyFirmRules(), app::FirmRule::TookPlaceholder);
-    ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+    rights::install([](const QString&, int) { return true; });
     accounts::frmLedgerMaster ledgers;
     ledgers.QWidget::show();
     QApplication::setActiveWindow(&ledgers);
@@ -1020,7 +1021,7 @@ void TestFirstDay::openingBalanceTypedOver() {
                  .toLongLong(),
              5000000);
     ledgers.close();
-    ui::MasterScreen::setRightsCheck({});
+    rights::uninstall();
 }
 
 

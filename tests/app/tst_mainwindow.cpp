@@ -8,6 +8,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
@@ -133,6 +134,11 @@ QStringList& refused() {
     static QStringList r;
     return r;
 }
+// What each question asked named as the work in hand; "(nothing new)" for rights::kAsLastNamed.
+QStringList& named() {
+    static QStringList n;
+    return n;
+}
 void registerFake(const QString& name) {
     ui::ScreenRegistry::instance().add(name, [name](QWidget*) { opened() << name; });
 }
@@ -145,12 +151,14 @@ private slots:
         setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
         opened().clear();
         asked().clear();
-        // Every right granted, each one asked recorded.
-        ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
+        // Every right granted, each one asked recorded with what it named.
+        rights::install([](const QString& module, int action, const rights::Subject& subject) {
             asked() << QStringLiteral("%1/%2").arg(module).arg(action);
+            named() << subject.value_or(QStringLiteral("(nothing new)"));
             return !refused().contains(module);
         });
         refused().clear();
+        named().clear();
     }
     void cleanup() { setEndProgramHandler({}); }
 
@@ -321,7 +329,7 @@ private slots:
         test::TestDb tdb;
         ScriptedMessagesGuard msgs;
         app::registerAllScreens();
-        ui::MasterScreen::setRightsCheck([](const QString& module, int action) {
+        rights::install([](const QString& module, int action) {
             asked() << QStringLiteral("%1/%2").arg(module).arg(action);
             return !refused().contains(module);
         });
@@ -388,34 +396,32 @@ private slots:
         QCOMPARE(app::screenFor(*e, kind), screen);
     }
 
-    void activeModuleName_data() {
+    // What an entry's rights question names as the work in hand (the log of a
+    // refusal quotes it): the module, a caption of the entry's own, or nothing
+    // new, so that the log names what was named last.
+    void menuQuestionNamesItsSubject_data() {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("after");
-        QTest::newRow("module itself") << "mnuAmasterCity"
-                                       << "CITY MASTER";
-        QTest::newRow("enquiry form print") << "mnusrmMasterEnquiryFormPrint"
-                                            << "ENQUIRY FORM";
-        QTest::newRow("enquiry receipt print") << "mnusrmMasterEnquiryReceipt"
-                                               << "ENQUIRY RECEIPT PRINTING";
-        QTest::newRow("re-admission") << "mnusrmMasterReAdmission"
-                                      << "STUDENT RE-ADMISSION";
-        QTest::newRow("admission keeps it") << "mnusrmMasterAdmission"
-                                            << "BEFORE";
-        QTest::newRow("no check keeps it") << "mnuUtilitiesBirthdays"
-                                           << "BEFORE";
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("module itself") << "mnuAmasterCity" << QStringList{"CITY MASTER"};
+        QTest::newRow("enquiry form print") << "mnusrmMasterEnquiryFormPrint" << QStringList{"ENQUIRY FORM"};
+        QTest::newRow("enquiry receipt print")
+            << "mnusrmMasterEnquiryReceipt" << QStringList{"ENQUIRY RECEIPT PRINTING"};
+        QTest::newRow("re-admission") << "mnusrmMasterReAdmission" << QStringList{"STUDENT RE-ADMISSION"};
+        QTest::newRow("admission names nothing new")
+            << "mnusrmMasterAdmission" << QStringList{"(nothing new)"};
+        QTest::newRow("no check asks nothing") << "mnuUtilitiesBirthdays" << QStringList{};
     }
-    void activeModuleName() {
+    void menuQuestionNamesItsSubject() {
         QFETCH(QString, item);
-        QFETCH(QString, after);
+        QFETCH(QStringList, subjects);
         const app::MenuEntry* e = app::findMenuEntry(item);
         QVERIFY(e);
         session().institutionKind = QStringLiteral("SCHOOL");
         const QString screen = app::screenFor(*e, session().institutionKind);
         registerFake(screen);
-        session().activeModuleName = QStringLiteral("BEFORE");
         QVERIFY(app::runMenuEntry(*e, nullptr));
         QCOMPARE(opened(), QStringList{screen});
-        QCOMPARE(session().activeModuleName, after);
+        QCOMPARE(named(), subjects);
     }
 
     void aFailingScreenNeverCrashesTheProgram_data() {
@@ -545,31 +551,29 @@ private slots:
         QCOMPARE(session().currentFirmId, firmAfter);
         if (!panel.isEmpty())
             QCOMPARE(app::firmPanelText(), panel);
-        if (firms == 2)
-            QCOMPARE(session().currentBankLedgerId, 2);
     }
 
     void mainWindowFirmRules_data() {
         QTest::addColumn<bool>("noFirm");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("activeModule");
+        QTest::addColumn<QString>("subject");
         QTest::newRow("placeholder") << false << ""
                                      << "FIRM MASTER";
     }
     void mainWindowFirmRules() {
         QFETCH(bool, noFirm);
         QFETCH(QString, message);
-        QFETCH(QString, activeModule);
+        QFETCH(QString, subject);
         test::TestDb tdb;
         ScriptedMessagesGuard msgs;
         registerFake(QStringLiteral("frmUniversityMaster"));
         if (noFirm)
             removeFirms();
-        session().activeModuleName = QStringLiteral("BEFORE");
         auto& main = mdiTelvo::instance();
         main.applyFirmRules();
         QCOMPARE(opened(), QStringList{QStringLiteral("frmUniversityMaster")});
-        QCOMPARE(session().activeModuleName, activeModule);
+        QCOMPARE(asked(), QStringList{QStringLiteral("FIRM MASTER/5")});
+        QCOMPARE(named(), QStringList{subject});
         if (message.isEmpty()) {
             QVERIFY(msgs->shown.empty());
             QCOMPARE(main.panelText(2), QStringLiteral("NAME OF YOUR ORGANIZATION (ORG)"));
@@ -653,7 +657,6 @@ private slots:
         QVERIFY(dlg.ok());
         QCOMPARE(session().currentFirmId, 2);
         QCOMPARE(session().firmName, QStringLiteral("GREEN FIELD"));
-        QCOMPARE(session().currentBankLedgerId, 3);
         QVERIFY(ends([&] { dlg.cancel(); }));
     }
 

@@ -8,6 +8,7 @@
 #include "library/CirculationFixture.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/FailureText.h"
 #include "platform/db/Retry.h"
@@ -328,7 +329,7 @@ private slots:
         const std::shared_ptr<void> fixture = k.fixture();
         session().currentFirmId = 1;
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         transport::frmVehicleSchedule s;
         s.onAdd();
         s.findChild<QComboBox*>(QStringLiteral("cboVehicle"))->setEditText(QStringLiteral("ab"));
@@ -350,7 +351,7 @@ private slots:
         QCOMPARE(s.trips().size(), 1);
         QVERIFY(s.onSave());
         QCOMPARE(count(k.table), 1);
-        ui::MasterScreen::setRightsCheck({});
+        rights::uninstall();
     }
 
     // A screen that words a failed delete with a fixed text says a lost
@@ -374,7 +375,7 @@ private slots:
             std::vector<FixedTextDelete>{vehicleTypeDelete(), firmDelete(), tripDelete()}[size_t(screen)];
         test::TestDb t;
         session().currentFirmId = 1;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         ScriptedMessagesGuard msgs;
         std::unique_ptr<QWidget> s = d.open(inUse);
         endServerSession(t);
@@ -391,7 +392,7 @@ private slots:
         if (inUse)
             QCOMPARE(msgs->last()->text, QStringLiteral("Shared Information Must not be Deleted"));
         QCOMPARE(db::SqlQuery::scalar(d.countSql).toInt(), inUse ? 1 : 0);
-        ui::MasterScreen::setRightsCheck({});
+        rights::uninstall();
     }
 
     // The same choice of words from the driver's failures as the data layer

@@ -4,6 +4,7 @@
 #include "exams/frmStudentMarks.h"
 #include "fixtures/Shots.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +53,7 @@ QString typed(QTableWidget* g, int column, const char* keys) {
 }
 
 void allowEverything() {
-    ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+    rights::install([](const QString&, int) { return true; });
 }
 
 } // namespace

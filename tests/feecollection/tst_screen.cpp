@@ -208,20 +208,18 @@ private slots:
         frmStudentFees f;
         startJulyReceipt(f);
         setAmount(f, Fx::kHeadB, amount);
-        // Paid by cheque on a bank other than the session's: a refused save
-        // leaves the current bank as it was.
-        session().currentBankLedgerId = 99;
+        // Paid by cheque: a refused save keeps the bank the clerk chose.
         child<QRadioButton>(f, "optBank")->setChecked(true);
         child<QComboBox>(f, "cboBank")->setCurrentIndex(0);
         f.clickAdd();
         QVERIFY(msgs->sawText(message));
         QCOMPARE(child<QPushButton>(f, "cmdadd")->text(), QStringLiteral("&Save"));
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
-        QCOMPARE(session().currentBankLedgerId, 99);
+        QCOMPARE(child<QComboBox>(f, "cboBank")->currentIndex(), 0);
         // The same through the bank frame's Ok.
         f.bankOk();
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
-        QCOMPARE(session().currentBankLedgerId, 99);
+        QCOMPARE(child<QComboBox>(f, "cboBank")->currentIndex(), 0);
     }
 
     // A cheque asks for its bank; the bank chosen becomes the counter ledger.
@@ -243,10 +241,20 @@ private slots:
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 0);
         bank->setCurrentIndex(0);
         f.bankOk();
-        QCOMPARE(session().currentBankLedgerId, 2);
         QCOMPARE(Fx::count(QStringLiteral(
                      "SELECT CREDIT FROM TRANSECTION_MASTER WHERE LEDGER_ID = 2 AND BANK_CASH = 'BANK'")),
                  70000);
+        // The chosen bank holds for the screen's later cheques: the next one asks no bank.
+        startJulyReceipt(f);
+        setAmount(f, Fx::kHeadB, QStringLiteral("150"));
+        child<QRadioButton>(f, "optBank")->setChecked(true);
+        child<QCheckBox>(f, "chkClear")->setChecked(true);
+        f.clickAdd();
+        QVERIFY(child<QGroupBox>(f, "fraBank")->isHidden());
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES")), 2);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER WHERE LEDGER_ID = 2 AND "
+                                          "BANK_CASH = 'BANK' AND CREDIT > 0")),
+                 2);
     }
 
     // Editing needs the edit right; the number box cannot be changed.

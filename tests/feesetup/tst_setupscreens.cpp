@@ -10,6 +10,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Grid.h"
@@ -35,7 +36,7 @@ struct Rights {
     std::vector<std::pair<QString, int>> asked;
     std::set<std::pair<QString, int>> refused;
     void install() {
-        ui::MasterScreen::setRightsCheck([this](const QString& m, int a) {
+        rights::install([this](const QString& m, int a) {
             asked.emplace_back(m, a);
             return !refused.count({m, a});
         });

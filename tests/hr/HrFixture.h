@@ -6,6 +6,7 @@
 #include "fixtures/TestDb.h"
 #include "hr/Employee.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -103,7 +104,7 @@ struct HrFixture {
         msgs = std::make_unique<ScriptedMessagesGuard>();
         asked.clear();
         refused.clear();
-        ui::MasterScreen::setRightsCheck([this](const QString& module, int action) {
+        rights::install([this](const QString& module, int action) {
             asked << qMakePair(module, action);
             return !refused.contains(action);
         });

@@ -2,6 +2,7 @@
 #include "inventory/Decimal4.h"
 #include "inventory/IssueSlips.h"
 #include "inventory/NetRule.h"
+#include "platform/core/Rights.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
 
@@ -112,9 +113,9 @@ inline IssueSlip staffSlipOfTwo() {
 struct Rights {
     QList<int> granted{1, 2, 4, 5, 6};
     Rights() {
-        ui::MasterScreen::setRightsCheck([this](const QString&, int a) { return granted.contains(a); });
+        rights::install([this](const QString&, int a) { return granted.contains(a); });
     }
-    ~Rights() { ui::MasterScreen::setRightsCheck({}); }
+    ~Rights() { rights::uninstall(); }
 };
 
 } // namespace telvo::test::inventory

@@ -2,6 +2,7 @@
 #include "fixtures/TestDb.h"
 #include "library/LibraryMasters.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 
 #include <QLineEdit>
@@ -17,8 +18,7 @@ class TestLibraryMasters : public QObject {
 private slots:
     void init() {
         m_rights = {1, 2, 4};
-        ui::MasterScreen::setRightsCheck(
-            [this](const QString&, int action) { return m_rights.contains(action); });
+        rights::install([this](const QString&, int action) { return m_rights.contains(action); });
     }
     void subjects();
     void publishersAndAuthors_data();

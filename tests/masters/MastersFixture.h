@@ -2,6 +2,7 @@
 #include "fixtures/TestDb.h"
 #include "masters/Screens.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -31,7 +32,7 @@ struct MastersFixture {
         session().currentFirmId = 1;
         asked.clear();
         refused.clear();
-        ui::MasterScreen::setRightsCheck([this](const QString& module, int action) {
+        rights::install([this](const QString& module, int action) {
             asked << qMakePair(module, action);
             return !refused.contains(action);
         });
@@ -45,7 +46,7 @@ struct MastersFixture {
             "COURSE_FEE1, COURSE_DISC_PER1) VALUES (1, 'FIRST', 'I', 1, 1, 0, 0)");
     }
     void stop() {
-        ui::MasterScreen::setRightsCheck({});
+        rights::uninstall();
         msgs.reset();
         db.reset();
     }

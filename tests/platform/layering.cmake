@@ -1,30 +1,152 @@
-# The layering of the platform, checked over the sources:
-#  - only screens include platform/ui/MasterScreen.h: a file that includes it
-#    names MasterScreen beyond its include line (derives from it, builds one or
-#    asks its rights check); writers and value types take the parsers, the
-#    entry list, the row writer and the error numbers from their own headers;
-#  - the report engine includes nothing of the screens and its library does
-#    not link platform_ui.
+# The layering of the platform, checked over what each source file includes
+# against the library it belongs to (never over the words a file contains):
+#  - the libraries that hold no widget (the core, the data layer, the machine
+#    readers and the report engine) do not link platform_ui, and no file of
+#    theirs includes a header of platform/ui;
+#  - no file of a library that does not link platform_ui (directly or through
+#    the libraries it links) includes a header of platform/ui;
+#  - writers and stores hold no widget in any library: a file named as one
+#    (...Writer, ...Store, ...Stores), a file that writes through the data
+#    layer's transactions, locks and key series, and the header of either,
+#    include no header of platform/ui.
+# An include is a line "#include" (blanks allowed) naming platform/ui/... in
+# quotes or angle brackets, or ../ui/... from inside src/platform.
 # Run: cmake -DROOT=<source folder> -P layering.cmake
-file(GLOB_RECURSE sources ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
-set(failures "")
-foreach(f ${sources})
-  file(READ ${f} text)
-  if(text MATCHES "#include \"platform/ui/MasterScreen.h\"")
-    string(REPLACE "#include \"platform/ui/MasterScreen.h\"" "" rest "${text}")
-    if(NOT rest MATCHES "MasterScreen")
-      list(APPEND failures "${f} includes platform/ui/MasterScreen.h but is no screen")
-    endif()
-  endif()
-  if(f MATCHES "/src/platform/(report|core|db)/" AND text MATCHES "#include \"platform/ui/")
-    list(APPEND failures "${f} includes a header of platform/ui")
+cmake_minimum_required(VERSION 3.25)
+
+set(widget_free_libraries telvo_platform_core telvo_platform_db telvo_platform_machine telvo_platform_report)
+# The data layer's headers a file includes to write: a file including one is a writer.
+set(write_headers Retry Transaction DocumentLock KeyAllocator NumberAllocator MasterHold RowWriter BulkWriter
+    MasterRowWriter)
+list(JOIN write_headers "|" write_alternatives)
+set(write_include "[\"<]platform/db/(${write_alternatives})\\.h[\">]")
+set(ui_include "[\"<](platform/ui/[^\">]+)[\">]")
+set(relative_ui_include "[\"<](\\.\\./ui/[^\">]+)[\">]")
+
+# --- the libraries, their folders and what they link, from CMakeLists.txt ---
+file(STRINGS ${ROOT}/CMakeLists.txt cmake_lines)
+set(libraries "")
+foreach(line IN LISTS cmake_lines)
+  if(line MATCHES "^set\\(TELVO_PLATFORM ([^)]*)\\)")
+    string(REGEX REPLACE "[ \t]+" ";" platform_libs "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-file(READ ${ROOT}/CMakeLists.txt cmake_text)
-string(REGEX MATCH "telvo_area\\(platform_report[^\n]*" report_line "${cmake_text}")
-if(report_line MATCHES "telvo_platform_ui")
-  list(APPEND failures "CMakeLists.txt links platform_report with platform_ui: ${report_line}")
+foreach(line IN LISTS cmake_lines)
+  if(line MATCHES "^telvo_area\\(([A-Za-z_]+)[ \t]+([^ \t]+)[ \t]+LIBS[ \t]+([^)]*)\\)")
+    set(lib telvo_${CMAKE_MATCH_1})
+    set(dir_${lib} ${CMAKE_MATCH_2})
+    string(REPLACE "\${TELVO_PLATFORM}" "${platform_libs}" links "${CMAKE_MATCH_3}")
+    string(REGEX REPLACE "[ \t]+" ";" links "${links}")
+    set(links_${lib} ${links})
+    list(APPEND libraries ${lib})
+  endif()
+endforeach()
+if(NOT libraries)
+  message(FATAL_ERROR "No telvo_area line found in ${ROOT}/CMakeLists.txt")
 endif()
+
+# Whether a library reaches platform_ui through what it links.
+function(reaches_ui lib out)
+  set(seen "")
+  set(todo ${lib})
+  set(found FALSE)
+  while(todo)
+    list(POP_FRONT todo l)
+    if(l STREQUAL "telvo_platform_ui")
+      set(found TRUE)
+      break()
+    endif()
+    if(l IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${l})
+    if(DEFINED links_${l})
+      list(APPEND todo ${links_${l}})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+foreach(lib IN LISTS libraries)
+  reaches_ui(${lib} ui_${lib})
+  if(lib IN_LIST widget_free_libraries AND ui_${lib})
+    list(APPEND failures "CMakeLists.txt links ${lib} with telvo_platform_ui, a library of widgets")
+  endif()
+endforeach()
+foreach(lib IN LISTS widget_free_libraries)
+  if(NOT lib IN_LIST libraries)
+    list(APPEND failures "CMakeLists.txt defines no library ${lib}")
+  endif()
+endforeach()
+
+# The library of a file: the one whose folder holds it (the deepest); none for the executable's own.
+function(library_of file out)
+  set(best "")
+  set(best_length 0)
+  foreach(lib IN LISTS libraries)
+    set(dir "${ROOT}/${dir_${lib}}/")
+    string(LENGTH "${dir}" length)
+    string(FIND "${file}" "${dir}" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best ${lib})
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# --- what each file includes ---
+file(GLOB_RECURSE sources ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
+set(writers "")
+foreach(f IN LISTS sources)
+  file(STRINGS ${f} includes_of_file REGEX "^[ \t]*#[ \t]*include")
+  set(ui_${f} "")
+  set(writes FALSE)
+  foreach(line IN LISTS includes_of_file)
+    if(line MATCHES "${ui_include}")
+      list(APPEND ui_${f} "${CMAKE_MATCH_1}")
+    elseif(f MATCHES "/src/platform/" AND line MATCHES "${relative_ui_include}")
+      list(APPEND ui_${f} "${CMAKE_MATCH_1}")
+    endif()
+    if(line MATCHES "${write_include}")
+      set(writes TRUE)
+    endif()
+  endforeach()
+  get_filename_component(name ${f} NAME_WE)
+  if(name MATCHES "(Writer|Store|Stores)$")
+    list(APPEND writers ${f})
+  elseif(writes AND NOT f MATCHES "/src/platform/ui/")
+    list(APPEND writers ${f})
+  endif()
+endforeach()
+# The header of a writer is a writer's too.
+foreach(f IN LISTS writers)
+  if(f MATCHES "\\.cpp$")
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${f}")
+    if(EXISTS ${header} AND NOT header IN_LIST writers)
+      list(APPEND writers ${header})
+    endif()
+  endif()
+endforeach()
+
+foreach(f IN LISTS sources)
+  if(NOT ui_${f})
+    continue()
+  endif()
+  string(REPLACE "${ROOT}/" "" shown "${f}")
+  list(JOIN ui_${f} ", " headers)
+  library_of(${f} lib)
+  if(lib AND lib IN_LIST widget_free_libraries)
+    list(APPEND failures "${shown} (${lib}, a library without widgets) includes ${headers}")
+  elseif(lib AND NOT ui_${lib})
+    list(APPEND failures "${shown} (${lib}, which does not link telvo_platform_ui) includes ${headers}")
+  endif()
+  if(f IN_LIST writers)
+    list(APPEND failures "${shown} is a writer or store (it holds no widget) and includes ${headers}")
+  endif()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n" message)
   message(FATAL_ERROR "${message}")

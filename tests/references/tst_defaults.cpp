@@ -12,6 +12,7 @@
 #include "masters/ClassMasters.h"
 #include "masters/SingleNameMasters.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Settings.h"
 #include "platform/db/References.h"
 #include "platform/db/SchemaRunner.h"
@@ -149,9 +150,9 @@ class TestDefaults : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
     }
-    void cleanup() { ui::MasterScreen::setRightsCheck({}); }
+    void cleanup() { rights::uninstall(); }
 
     // Each row deleted through its own master screen, with a muster already
     // saved: the program's own rows are refused with the screen's message and

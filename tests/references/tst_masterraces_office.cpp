@@ -12,10 +12,10 @@
 #include "library/StaffMembership.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
+#include "platform/db/MasterRowWriter.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/MasterRowWriter.h"
 #include "references/MasterRaces.h"
 #include "requisitions/Requisitions.h"
 #include "students/StudentFixture.h"
@@ -182,11 +182,8 @@ std::function<void(db::Db&, qint64)> screenDelete(const QString& table, const QS
 }
 
 // The city master's row as the screen writes it, through the shared road.
-ui::MasterDefinition cityRows() {
-    ui::MasterDefinition d;
-    d.table = QStringLiteral("CITY_MASTER");
-    d.keyColumn = QStringLiteral("CITY_ID");
-    return d;
+db::MasterRows cityRows() {
+    return {QStringLiteral("CITY_MASTER"), QStringLiteral("CITY_ID"), {}};
 }
 
 // One employee per workstation that no race deletes: each staff grid save
@@ -293,7 +290,7 @@ std::vector<Race> races() {
          },
          screenDelete(QStringLiteral("STATE_MASTER"), QStringLiteral("STATE_ID")),
          [](db::Db& c, int worker, int round, qint64 key) {
-             ui::writeMasterRow(
+             db::writeMasterRow(
                  c, cityRows(), {QStringLiteral("CITY_NAME"), QStringLiteral("STATE_ID")},
                  {QStringLiteral("TOWN %1 %2").arg(worker).arg(round), QVariant::fromValue<qlonglong>(key)},
                  std::nullopt);
@@ -437,7 +434,7 @@ void TestMasterRacesOffice::goneMasterRefusesInPlainWords() {
         {
             "city master row, state gone",
             [] {
-                ui::writeMasterRow(
+                db::writeMasterRow(
                     db::Db::main(), cityRows(), {QStringLiteral("CITY_NAME"), QStringLiteral("STATE_ID")},
                     {QStringLiteral("NOWHERE"), QVariant::fromValue<qlonglong>(gone)}, std::nullopt);
             },

@@ -19,6 +19,7 @@
 #include "masters/frmSemester.h"
 #include "masters/frmSessionMaster.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Settings.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/References.h"
@@ -454,7 +455,7 @@ private slots:
         const DeleteCase& c = deleteCases()[size_t(index)];
         test::TestDb t;
         ScriptedMessagesGuard messages;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         seedSchool();
         seedStaff();
         // Unused first, then (the row made again, on a new admission) in use:
@@ -505,7 +506,7 @@ private slots:
             }
             QCOMPARE(orphans(), QStringList());
         }
-        ui::MasterScreen::setRightsCheck({});
+        rights::uninstall();
     }
 
     // A vehicle named by an enrolment's assignment is kept; the highest

@@ -8,6 +8,7 @@
 #include "inventory/Suppliers.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/core/Rights.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/Pictures.h"
 #include "setup/FirmStore.h"
@@ -161,7 +162,7 @@ private slots:
         QFETCH(bool, shown);
         TestDb t;
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         const Keeper k = keeperOf(keeper);
         const qint64 key = k.store(bytes, length);
         const QImage picture = k.shown(key);

@@ -1,6 +1,7 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -245,7 +246,7 @@ private slots:
         test::TestDb t;
         setUp();
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         RequisitionWriter(RequisitionSubject::student()).save(student(QStringLiteral("1"), 1));
         frmRequisitionMaster s;
         s.onAdd();

@@ -1,5 +1,6 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
@@ -64,9 +65,7 @@ struct Fixture {
         r.headId = 2;
         r.formNo = QStringLiteral("B1");
         b = w.save(r);
-        ui::MasterScreen::setRightsCheck([this](const QString& m, int act) {
-            return !refused.count({m, act});
-        });
+        rights::install([this](const QString& m, int act) { return !refused.count({m, act}); });
         frmRequisition::setPickers([this](const RequisitionSubject&, QWidget*) { return nextSubject; },
                                    [this](const RequisitionSubject&, QWidget*) { return nextRequisition; });
     }

@@ -19,6 +19,7 @@
 #include "inventory/StockReturns.h"
 #include "inventory/frmPurchaseEntry.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -384,11 +385,11 @@ class TestRoundTrip : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         accounts::setVoucherShowHook([](report::Report&, QWidget*) {});
     }
     void cleanupTestCase() {
-        ui::MasterScreen::setRightsCheck({});
+        rights::uninstall();
         accounts::setVoucherShowHook({});
     }
 

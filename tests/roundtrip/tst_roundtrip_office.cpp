@@ -21,6 +21,7 @@
 #include "inventory/frmItemOpening.h"
 #include "inventory/frmStockPurchaseOrder.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -655,9 +656,9 @@ class TestRoundTripOffice : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
     }
-    void cleanupTestCase() { ui::MasterScreen::setRightsCheck({}); }
+    void cleanupTestCase() { rights::uninstall(); }
 
     void untouchedSaveChangesNothing_data() {
         QTest::addColumn<QString>("document");

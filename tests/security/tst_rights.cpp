@@ -21,6 +21,8 @@ private slots:
     void refusalLogRow();
     void typeTwoUserRefusedUserMaster();
     void refusalRemarkWithEmptyActiveModule();
+    void remarkNamesTheSubject_data();
+    void remarkNamesTheSubject();
     void unknownModuleAndTypeRefused_data();
     void unknownModuleAndTypeRefused();
     void databaseErrorAnswersNo_data();
@@ -75,9 +77,8 @@ void TestRights::check() {
     if (stored.isValid())
         sectest::setRights(7, "FEES COLLECTION", stored);
     sectest::logIn(7, "CLERK");
-    session().activeModuleName = "FEES COLLECTION";
 
-    QCOMPARE(checkUserPrivilege(asked, action, silent), granted);
+    QCOMPARE(checkUserPrivilege(asked, action, QStringLiteral("FEES COLLECTION"), silent), granted);
     if (message.isEmpty()) {
         QCOMPARE(msgs->shown.size(), size_t(0));
         QCOMPARE(sectest::count("SELECT COUNT(*) FROM USER_EXCEPTIONS"), 0);
@@ -103,9 +104,8 @@ void TestRights::refusalLogRow() {
     sectest::setRights(3, "FEES COLLECTION", "N");
     sectest::logIn(3, "MOHAN");
     session().computerName = "DESK-3";
-    session().activeModuleName = "FEES COLLECTION";
     session().audit = {"MB1", "HDD1", "10.0.0.3", "desk3.local", "5000", "10.0.0.9", "X"};
-    QVERIFY(!checkUserPrivilege("FEES COLLECTION", security::Edit));
+    QVERIFY(!checkUserPrivilege("FEES COLLECTION", security::Edit, QStringLiteral("FEES COLLECTION")));
 
     db::SqlQuery q("SELECT * FROM USER_EXCEPTIONS");
     q.exec();
@@ -127,14 +127,13 @@ void TestRights::typeTwoUserRefusedUserMaster() {
     sectest::addUser(2, "LIBRARIAN", 2);
     sectest::setRights(2, "STUDENT BOOK ISSUE", "Y"); // rights elsewhere do not help
     sectest::logIn(2, "LIBRARIAN");
-    session().activeModuleName = "USER MASTER";
-    QVERIFY(!checkUserPrivilege("USER MASTER", security::Open));
+    QVERIFY(!checkUserPrivilege("USER MASTER", security::Open, QStringLiteral("USER MASTER")));
     QVERIFY(msgs->sawText("You don't have priviledge to LOAD in USER MASTER"));
     QCOMPARE(sectest::count(
                  "SELECT COUNT(*) FROM USER_EXCEPTIONS WHERE USER_ID = 2 AND Module_Name = 'USER MASTER' "
                  "AND ACTION_STATUS = 'LOAD' AND ADMIN_REMARK = 'Invalid Attempt to LOAD USER MASTER '"),
              1);
-    QVERIFY(checkUserPrivilege("STUDENT BOOK ISSUE", security::Open));
+    QVERIFY(checkUserPrivilege("STUDENT BOOK ISSUE", security::Open, rights::kAsLastNamed));
 }
 
 void TestRights::refusalRemarkWithEmptyActiveModule() {
@@ -142,10 +141,69 @@ void TestRights::refusalRemarkWithEmptyActiveModule() {
     ScriptedMessagesGuard msgs;
     sectest::addUser(4, "X", 1);
     sectest::logIn(4, "X");
-    session().activeModuleName.clear();
-    QVERIFY(!checkUserPrivilege("USER RIGHTS", security::Open));
+    QVERIFY(!checkUserPrivilege("USER RIGHTS", security::Open, QString()));
     QCOMPARE(db::SqlQuery::scalar("SELECT ADMIN_REMARK FROM USER_EXCEPTIONS").toString(),
              QStringLiteral("Invalid Attempt to LOAD  "));
+}
+
+// What a refusal's remark names: the subject of the question, or, for one that
+// names nothing new, the subject the last question named, whether that one was
+// asked of the security area directly or through the rights interface it installs,
+// granted or refused.
+void TestRights::remarkNamesTheSubject_data() {
+    QTest::addColumn<bool>("throughInterface"); // the first question
+    QTest::addColumn<QString>("firstModule");
+    QTest::addColumn<QVariant>("firstSubject");  // invalid: the interface names the module itself
+    QTest::addColumn<QVariant>("secondSubject"); // invalid: nothing new
+    QTest::addColumn<QString>("remark");
+    const QString granted = QStringLiteral("STUDENT BOOK ISSUE");
+    const QString refused = QStringLiteral("USER MASTER");
+    QTest::newRow("its own subject") << false << granted << QVariant("MEENA-FIRST")
+                                     << QVariant("GOPAL-SECOND") << "Invalid Attempt to LOAD GOPAL-SECOND ";
+    QTest::newRow("as named by a granted question") << false << granted << QVariant("MEENA-FIRST")
+                                                    << QVariant() << "Invalid Attempt to LOAD MEENA-FIRST ";
+    QTest::newRow("as named by a refused question") << false << refused << QVariant("MEENA-FIRST")
+                                                    << QVariant() << "Invalid Attempt to LOAD MEENA-FIRST ";
+    QTest::newRow("the interface names the module")
+        << true << granted << QVariant() << QVariant() << "Invalid Attempt to LOAD STUDENT BOOK ISSUE ";
+    QTest::newRow("the interface names a subject")
+        << true << granted << QVariant("DAILY TRANSPORTATION SCHEDULE") << QVariant()
+        << "Invalid Attempt to LOAD DAILY TRANSPORTATION SCHEDULE ";
+}
+
+void TestRights::remarkNamesTheSubject() {
+    QFETCH(bool, throughInterface);
+    QFETCH(QString, firstModule);
+    QFETCH(QVariant, firstSubject);
+    QFETCH(QVariant, secondSubject);
+    QFETCH(QString, remark);
+    test::TestDb tdb;
+    ScriptedMessagesGuard msgs;
+    sectest::addUser(6, "CLERK", 5);
+    sectest::setRights(6, "STUDENT BOOK ISSUE", "Y");
+    sectest::logIn(6, "CLERK");
+    const rights::Subject first =
+        firstSubject.isValid() ? rights::Subject(firstSubject.toString()) : rights::kAsLastNamed;
+    if (throughInterface) {
+        security::installRightsCheck();
+        if (first)
+            rights::allowed(firstModule, security::Open, first);
+        else
+            rights::allowed(firstModule, security::Open);
+        rights::uninstall();
+    } else {
+        checkUserPrivilege(firstModule, security::Open, first);
+    }
+    db::SqlQuery::run(QStringLiteral("DELETE FROM USER_EXCEPTIONS"));
+    const rights::Subject second =
+        secondSubject.isValid() ? rights::Subject(secondSubject.toString()) : rights::kAsLastNamed;
+    QVERIFY(!checkUserPrivilege("FEES COLLECTION", security::Open, second));
+    db::SqlQuery q("SELECT Module_Name, ADMIN_REMARK FROM USER_EXCEPTIONS");
+    q.exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.text("Module_Name"), QStringLiteral("FEES COLLECTION"));
+    QCOMPARE(q.text("ADMIN_REMARK"), remark);
+    QVERIFY(!q.next());
 }
 
 void TestRights::unknownModuleAndTypeRefused_data() {
@@ -164,7 +222,7 @@ void TestRights::unknownModuleAndTypeRefused() {
     sectest::addUser(9, "ODD", type);
     sectest::setRights(9, "FEES COLLECTION", "Y");
     sectest::logIn(9, "ODD");
-    QVERIFY(!checkUserPrivilege(module, security::Open));
+    QVERIFY(!checkUserPrivilege(module, security::Open, module));
     QCOMPARE(msgs->shown.size(), size_t(1));
     QCOMPARE(sectest::count("SELECT COUNT(*) FROM USER_EXCEPTIONS"), 1);
 }
@@ -185,7 +243,7 @@ void TestRights::databaseErrorAnswersNo() {
     sectest::setRights(5, "FEES COLLECTION", stored);
     sectest::logIn(5, "CLERK");
     tdb.db().exec(breakSql);
-    QVERIFY(!checkUserPrivilege("FEES COLLECTION", security::Open));
+    QVERIFY(!checkUserPrivilege("FEES COLLECTION", security::Open, QStringLiteral("FEES COLLECTION")));
     // Reported: an error message box and a record in the error log.
     QVERIFY(!msgs->shown.empty());
     QVERIFY(msgs->last()->title.startsWith(QStringLiteral("Error Prompt=")));

@@ -242,8 +242,8 @@ void TestRoleManager::typedCellLeftByArrow() {
     QVERIFY(f.saveChanges());
     QCOMPARE(stored(2, "USER MASTER", "LOAD_STATUS"), QStringLiteral("Y"));
     sectest::logIn(2, "CLERK");
-    QVERIFY(security::checkUserPrivilege("USER MASTER", security::Open));
-    QVERIFY(!security::checkUserPrivilege("USER MASTER", security::Add, true));
+    QVERIFY(security::checkUserPrivilege("USER MASTER", security::Open, QStringLiteral("USER MASTER")));
+    QVERIFY(!security::checkUserPrivilege("USER MASTER", security::Add, QStringLiteral("USER MASTER"), true));
 }
 
 void TestRoleManager::typedCellNotLeftIsSavedAsLeaving_data() {

@@ -163,8 +163,7 @@ void TestUserMaster::deleteTakesRightsAlong() {
     sectest::setRights(2, "FEES COLLECTION", "Y");
     sectest::setRights(2, "USER MASTER", "Y");
     sectest::logIn(2, "CLERK");
-    session().activeModuleName = "X";
-    QVERIFY(!security::checkUserPrivilege("STUDENT LIST", 6)); // leaves a log row
+    QVERIFY(!security::checkUserPrivilege("STUDENT LIST", 6, QStringLiteral("X"))); // leaves a log row
     UserAccounts::remove(2);
     QCOMPARE(sectest::count("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = 2"), 0);
     QCOMPARE(sectest::count("SELECT COUNT(*) FROM ROLE_MANAGER WHERE USER_ID = 2"), 0);
@@ -175,7 +174,8 @@ void TestUserMaster::deleteTakesRightsAlong() {
     QCOMPARE(UserAccounts::save(entry("newcomer", "pw"), std::nullopt, &id), SaveUserResult::Saved);
     QCOMPARE(id, 2);
     sectest::logIn(2, "NEWCOMER");
-    QVERIFY(!security::checkUserPrivilege("FEES COLLECTION", security::Open));
+    QVERIFY(
+        !security::checkUserPrivilege("FEES COLLECTION", security::Open, QStringLiteral("FEES COLLECTION")));
 }
 
 void TestUserMaster::lastAccessPanel() {

@@ -2,6 +2,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/MasterScreen.h"
@@ -25,14 +26,14 @@ struct SetupFixture {
         session().institutionKind = QStringLiteral("SCHOOL");
         session().firmScopeMode = 1;
         session().currentFirmId = 1;
-        ui::MasterScreen::setRightsCheck([this](const QString& module, int action) {
+        rights::install([this](const QString& module, int action) {
             asked.append({module, action});
             return !refused.contains({module, action});
         });
         setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
     }
     ~SetupFixture() {
-        ui::MasterScreen::setRightsCheck({});
+        rights::uninstall();
         setEndProgramHandler({});
     }
     // The error log's text.

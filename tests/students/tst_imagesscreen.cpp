@@ -1,6 +1,7 @@
 #include "StudentFixture.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "students/AdmissionStore.h"
 #include "students/ImageStore.h"

@@ -1,10 +1,10 @@
 #include "fixtures/Concurrency.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/MasterRowWriter.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/MasterRowWriter.h"
 #include "tools/PhoneBook.h"
 #include "tools/ToolsMasters.h"
 #include "tools/frmPhoneBook.h"
@@ -221,7 +221,8 @@ private slots:
             "INSERT INTO HOSTEL_TYPE_MASTER (HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME) VALUES (1, 'BOYS')"));
         const ui::MasterDefinition def = hostelDefinition();
         const ConcurrentOutcome out = runConcurrently(*db, 6, 3, [&](db::Db& conn, int worker, int round) {
-            ui::writeMasterRow(conn, def, {QStringLiteral("HOSTEL_TYPE_ID"), QStringLiteral("HOSTEL_NAME")},
+            db::writeMasterRow(conn, ui::masterRows(def),
+                               {QStringLiteral("HOSTEL_TYPE_ID"), QStringLiteral("HOSTEL_NAME")},
                                {QVariant(1), QStringLiteral("H%1-%2").arg(worker).arg(round)}, std::nullopt);
         });
         QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));

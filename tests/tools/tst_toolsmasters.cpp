@@ -1,6 +1,7 @@
 #include "fixtures/TestDb.h"
 #include "masters/Screens.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tools/Screens.h"
@@ -61,7 +62,7 @@ private slots:
         db = std::make_unique<TestDb>();
         msgs = std::make_unique<ScriptedMessagesGuard>();
         // No right is asked by these screens: a check that refuses all proves it.
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return false; });
+        rights::install([](const QString&, int) { return false; });
     }
     void cleanup() {
         msgs.reset();

@@ -2,6 +2,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/Dates.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Renderer.h"
@@ -160,7 +161,7 @@ private slots:
         test::TestDb t;
         setUp();
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         frmVehicleSchedule s;
         s.onAdd();

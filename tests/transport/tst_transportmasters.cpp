@@ -1,6 +1,7 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DateEdit.h"
@@ -36,7 +37,7 @@ private slots:
     void vehicleTypes() {
         test::TestDb t;
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         frmVehicleTypes s;
         s.onAdd();
         s.textField(QStringLiteral("txtTypeName"))->setText(QStringLiteral(" bus "));
@@ -82,7 +83,7 @@ private slots:
         test::TestDb t;
         ScriptedMessagesGuard msgs;
         session().currentFirmId = 1;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         frmVehicleMaster s;
         s.show();
         QComboBox* types = s.comboField(QStringLiteral("cboVehicleType"));
@@ -118,7 +119,7 @@ private slots:
     void drivers() {
         test::TestDb t;
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         frmDriverMaster s;
         s.onAdd();
         s.textField(QStringLiteral("txtDriverName"))->setText(QStringLiteral(" ram lal "));
@@ -149,7 +150,7 @@ private slots:
             QStringLiteral("INSERT INTO UNIVERSITY_MASTER (UNIVERSITY_ID, UNIVERSITY_INI, UNIVERSITY_NAME, "
                            "FIRM_NAME) VALUES (3, 'THR', 'THIRD BOARD', 'THIRD SCHOOL')"));
         session().currentFirmId = 3;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         SqlQuery::run(
             QStringLiteral("INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) VALUES "
                            "(1, 'BUS'), (2, 'VAN')"));
@@ -233,7 +234,7 @@ private slots:
     void driverPhoto() {
         test::TestDb t;
         ScriptedMessagesGuard msgs;
-        ui::MasterScreen::setRightsCheck([](const QString&, int) { return true; });
+        rights::install([](const QString&, int) { return true; });
         QTemporaryDir dir;
         auto picture = [&](const QString& name, QColor colour) {
             QImage img(8, 6, QImage::Format_RGB32);

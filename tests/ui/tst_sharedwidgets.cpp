@@ -1,7 +1,7 @@
 #include "fixtures/TestDb.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MasterAdd.h"
+#include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "platform/ui/StudentChecks.h"
 #include "platform/ui/WidgetMessages.h"
@@ -39,6 +40,18 @@ void fillGrid(QTableWidget& g, int rows) {
             setGridText(&g, r, c, QStringLiteral("%1:%2").arg(r).arg(c));
         setGridRowData(&g, r, 100 + r);
     }
+}
+
+// The sweep of a form of its own with one field that refuses or accepts.
+bool sweepOfAnotherForm(bool refuses) {
+    QWidget other;
+    auto* e = new QLineEdit(&other);
+    (new QVBoxLayout(&other))->addWidget(e);
+    setFieldValidation(e, [refuses] { return !refuses; });
+    other.show();
+    if (!QTest::qWaitForWindowExposed(&other))
+        return refuses; // the caller's comparison then fails
+    return validateForm(&other);
 }
 } // namespace
 
@@ -734,16 +747,18 @@ private slots:
     }
 
     void validateForm_data() {
-        QTest::addColumn<int>("refusing"); // index of the refusing field, -1 none
-        QTest::addColumn<bool>("before");
+        QTest::addColumn<int>("refusing");            // index of the refusing field, -1 none
+        QTest::addColumn<bool>("earlierFormRefused"); // the sweep of another form just before
         QTest::addColumn<bool>("failed");
         QTest::newRow("second refuses") << 1 << false << true;
         QTest::newRow("all accept") << -1 << true << false;
     }
     void validateForm() {
         QFETCH(int, refusing);
-        QFETCH(bool, before);
+        QFETCH(bool, earlierFormRefused);
         QFETCH(bool, failed);
+        // Another form's sweep leaves nothing behind for this one.
+        QCOMPARE(sweepOfAnotherForm(earlierFormRefused), !earlierFormRefused);
         QWidget form;
         auto* lay = new QVBoxLayout(&form);
         QList<QLineEdit*> fields;
@@ -759,9 +774,7 @@ private slots:
         }
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        session().validationFailed = before;
         QCOMPARE(ui::validateForm(&form), !failed);
-        QCOMPARE(session().validationFailed, failed);
         if (failed) {
             QCOMPARE(visited, (QList<int>{0, 1}));
             QVERIFY(fields[refusing]->hasFocus());
@@ -769,19 +782,16 @@ private slots:
             QCOMPARE(visited, (QList<int>{0, 1, 2}));
         }
     }
-    void validateFormSkipsCombosAndKeepsFlagWithoutFields() {
+    void validateFormSkipsCombosAndRefusesNothingWithoutFields() {
         QWidget form;
         auto* lay = new QVBoxLayout(&form);
         auto* combo = new QComboBox(&form);
         lay->addWidget(combo);
         setFieldValidation(combo, [] { return false; });
+        // No field takes the focus: nothing refuses, whatever another form's sweep said just before.
+        QVERIFY(!sweepOfAnotherForm(true));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        // No field takes the focus: the flag, and so the answer, stay as they were.
-        session().validationFailed = true;
-        QVERIFY(!validateFormNoCombos(&form));
-        QCOMPARE(session().validationFailed, true);
-        session().validationFailed = false;
         QVERIFY(validateFormNoCombos(&form));
         QVERIFY(!ui::validateForm(&form));
         QVERIFY(combo->hasFocus());
@@ -794,8 +804,52 @@ private slots:
         QVERIFY(amount->hasFocus());
         amount->setText(QStringLiteral("12"));
         QVERIFY(validateFormNoCombos(&form));
-        QCOMPARE(session().validationFailed, false);
     }
+    // A figure past the bound that the screen's own check passes over (its box
+    // is hidden) is refused by the row writer: the screen says the writer's
+    // words as it says its own refusals, and nothing is written.
+    void masterScreenSaysTheWritersRefusal() {
+        test::TestDb tdb;
+        ScriptedMessagesGuard msgs;
+        MasterDefinition d;
+        d.windowName = QStringLiteral("frmPenalty");
+        d.caption = QStringLiteral("Penalties...");
+        d.table = QStringLiteral("LATE_FEE_SCHEDULE");
+        d.keyColumn = QStringLiteral("LATE_FEE_ID");
+        d.listName = QStringLiteral("cboPenalty");
+        d.listSql = QStringLiteral("SELECT LATE_FEE_ID, DAY_RANGE FROM LATE_FEE_SCHEDULE");
+        d.listText = QStringLiteral("DAY_RANGE");
+        d.listKey = QStringLiteral("LATE_FEE_ID");
+        MasterField range;
+        range.name = QStringLiteral("txtRange");
+        range.label = QStringLiteral("Range :");
+        range.column = QStringLiteral("DAY_RANGE");
+        MasterField firm;
+        firm.name = QStringLiteral("txtFirm");
+        firm.column = QStringLiteral("UNIVERSITY_ID");
+        firm.store = Store::Integer;
+        MasterField penalty;
+        penalty.name = QStringLiteral("txtPenalty");
+        penalty.label = QStringLiteral("&Penalty (Rs.) :");
+        penalty.column = QStringLiteral("PENALTY_AMT");
+        penalty.store = Store::Hundredths;
+        d.fields << range << firm << penalty;
+        MasterScreen s(d, nullptr, MasterScreen::Loaded{});
+        s.onAdd();
+        s.textField(QStringLiteral("txtRange"))->setText(QStringLiteral("1-10"));
+        s.textField(QStringLiteral("txtFirm"))->setText(QStringLiteral("1"));
+        s.textField(QStringLiteral("txtPenalty"))->setText(QStringLiteral("100000000.01"));
+        s.textField(QStringLiteral("txtPenalty"))->hide();
+        QVERIFY(!s.onSave());
+        QVERIFY(msgs->last());
+        QCOMPARE(msgs->last()->text,
+                 QStringLiteral("Penalty (Rs.) can be at most %1 rupees.").arg(largestAmountText()));
+        QCOMPARE(msgs->last()->title, QStringLiteral("Penalties..."));
+        QCOMPARE(msgs->last()->icon, MessageService::Icon::Warning);
+        QCOMPARE(db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM LATE_FEE_SCHEDULE")).toInt(), 0);
+        QCOMPARE(s.state(), MasterScreen::State::Adding);
+    }
+
     void transferCertificate_data() {
         QTest::addColumn<QVariant>("tcNumber");
         QTest::addColumn<bool>("has");

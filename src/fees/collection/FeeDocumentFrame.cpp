@@ -455,11 +455,10 @@ void FeeDocumentFrame::clickAdd() {
         onAdd();
         return;
     }
-    session().activeModuleName =
-        m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text();
-    if (!security::checkUserPrivilege(m_texts.module, security::Add))
+    const QString named = m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text();
+    if (!security::checkUserPrivilege(m_texts.module, security::Add, named))
         return;
-    if (!m_newDocument && !security::checkUserPrivilege(m_texts.module, security::Edit))
+    if (!m_newDocument && !security::checkUserPrivilege(m_texts.module, security::Edit, named))
         return;
     save();
 }
@@ -480,8 +479,7 @@ void FeeDocumentFrame::save() {
     saveDocument();
 }
 
-std::optional<SavedReceipt> FeeDocumentFrame::writeDocument(const ReceiptInput& in,
-                                                            const std::function<SavedReceipt()>& write) {
+std::optional<SavedReceipt> FeeDocumentFrame::writeDocument(const std::function<SavedReceipt()>& write) {
     SavedReceipt saved;
     try {
         saved = write();
@@ -492,7 +490,6 @@ std::optional<SavedReceipt> FeeDocumentFrame::writeDocument(const ReceiptInput& 
         handleError(e.toAppError(windowTitle()));
         return std::nullopt;
     }
-    documentSaved(in);
     // Saved: the screen goes idle whatever the print does, so the same
     // document can never be saved a second time.
     onLoad();
@@ -514,9 +511,9 @@ void FeeDocumentFrame::clickEdit() {
 void FeeDocumentFrame::clickDelete() {
     if (m_loadedId <= 0)
         return;
-    session().activeModuleName =
-        m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text();
-    if (!security::checkUserPrivilege(m_texts.module, security::Delete))
+    if (!security::checkUserPrivilege(m_texts.module, security::Delete,
+                                      m_cboRegNo->currentText().trimmed() + QLatin1Char('-') +
+                                          m_txtVoucher->text()))
         return;
     if (m_texts.reasonFrameText.isEmpty()) {
         deleteOk();
@@ -645,8 +642,7 @@ bool FeeDocumentFrame::gatherCommon(ReceiptInput& in) {
     in.receiptDate = m_dtpAdmissionDate->date();
     in.feeMonth = m_dtpMonth->date().month();
     in.mode = m_optBank && m_optBank->isChecked() ? PayMode::Cheque : PayMode::CashOrDraft;
-    // The bank chosen in the list is the counter ledger; it becomes the
-    // session's bank once the document is saved (documentSaved).
+    // The bank chosen in the screen's own list is the counter ledger.
     in.bankLedgerId = in.mode == PayMode::Cheque ? ui::comboKey(m_cboBank) : 0;
     if (m_txtCheque) {
         in.chequeNo = m_txtCheque->text();
@@ -669,11 +665,6 @@ bool FeeDocumentFrame::gatherCommon(ReceiptInput& in) {
         in.lines.push_back({ui::gridText(m_vsCertificates, row, 0).toLongLong(), *amount});
     }
     return true;
-}
-
-void FeeDocumentFrame::documentSaved(const ReceiptInput& in) {
-    if (in.bankLedgerId > 0)
-        session().currentBankLedgerId = int(in.bankLedgerId);
 }
 
 void FeeDocumentFrame::showRefusal(const CollectionRefusal& r) {

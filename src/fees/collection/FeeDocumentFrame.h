@@ -101,9 +101,6 @@ protected:
     void fillHeadsGrid(const std::vector<FeeHead>& heads);
     // The frame's fields into `in`; false (after a message) when a cell holds no amount.
     bool gatherCommon(ReceiptInput& in);
-    // After the writer saved the document of `in`: its bank becomes the
-    // session's current bank. A refused save changes nothing program-wide.
-    void documentSaved(const ReceiptInput& in);
     // Shows a refusal of the writer and puts the focus where it points.
     void showRefusal(const CollectionRefusal& r);
     // A field of the screen's own a refusal points to (the receipt's notes grid).
@@ -112,8 +109,7 @@ protected:
     // change) run, its refusal shown where it points, a database failure
     // reported; once saved, the document's bank becomes the session's and the
     // screen goes idle. The saved document, or nullopt when nothing was saved.
-    std::optional<SavedReceipt> writeDocument(const ReceiptInput& in,
-                                              const std::function<SavedReceipt()>& write);
+    std::optional<SavedReceipt> writeDocument(const std::function<SavedReceipt()>& write);
     bool checkDocumentDate();
     bool eventFilter(QObject* watched, QEvent* event) override;
     QGridLayout* entryLayout() const { return m_entryLayout; }

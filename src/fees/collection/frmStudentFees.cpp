@@ -258,7 +258,7 @@ void frmStudentFees::saveDocument() {
     ReceiptInput in;
     if (!gatherReceipt(in))
         return;
-    const auto saved = writeDocument(in, [&] {
+    const auto saved = writeDocument([&] {
         ReceiptWriter w;
         return newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
     });

@@ -109,7 +109,7 @@ void frmStudentFeesRefund::saveDocument() {
     FeeVoucherInput in;
     if (!gatherVoucher(in))
         return;
-    const auto saved = writeDocument(in, [&] {
+    const auto saved = writeDocument([&] {
         FeeVoucherWriter w(m_policy);
         return newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
     });

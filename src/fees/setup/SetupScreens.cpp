@@ -3,11 +3,12 @@
 #include "accounts/ScreenHelpers.h"
 #include "fees/setup/frmFeeMenu.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "security/RoleManager.h"
 
 namespace telvo::fees {
 
 void registerSetupScreens() {
-    accounts::installRightsCheck();
+    security::installRightsCheck();
     auto& reg = ui::ScreenRegistry::instance();
     // Administration > "Fee Heads/Structure": asks no right; modal over the main window.
     reg.add(QStringLiteral("frmFeeMenu"), [](QWidget* main) {

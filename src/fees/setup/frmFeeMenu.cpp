@@ -4,6 +4,7 @@
 #include "fees/setup/SetupMasters.h"
 #include "fees/setup/frmFeeStructure.h"
 #include "fees/setup/frmFeesHeads.h"
+#include "platform/core/Rights.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -63,7 +64,7 @@ bool frmFeeMenu::openScreen(const QString& windowName) {
     for (const Entry& e : kEntries) {
         if (windowName != QLatin1String(e.window))
             continue;
-        if (!accounts::askRight(QLatin1String(e.module), 5))
+        if (!rights::allowed(QLatin1String(e.module), rights::Open))
             return false; // the menu stays open
         accept();
         accounts::showSingle(windowName, [windowName] { return createSetupScreen(windowName); });

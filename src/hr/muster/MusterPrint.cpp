@@ -1,6 +1,7 @@
 #include "hr/muster/MusterPrint.h"
 
 #include "hr/muster/MusterFigures.h"
+#include "platform/core/PictureFiles.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QRegularExpression>

@@ -5,12 +5,12 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,8 +250,7 @@ void frmPayments::employeePicked() {
 }
 
 bool frmPayments::save() {
-    session().activeModuleName = kModule;
-    if (!ui::MasterScreen::checkRight(kModule, 1) || !ui::MasterScreen::checkRight(kModule, 2))
+    if (!rights::allowed(kModule, rights::Add) || !rights::allowed(kModule, rights::Edit))
         return false;
     if (!ui::comboHasSelection(m_employee) || m_employee->currentText().trimmed().isEmpty()) {
         ui::showChoiceIsMust();

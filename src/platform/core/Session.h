@@ -39,9 +39,6 @@ struct SessionState {
     int firmScopeMode = 0;   // 1: lists, searches and reports keep to the current firm
     int currentFirmId = 0;
     QString firmName, firmInitials, firmPrefix1, firmAddress1, firmAddress2, firmPhone1, firmPhone2;
-    // The bank of fee postings: the firm's default, then the bank of the last
-    // fee document saved with a cheque (never of one refused).
-    int currentBankLedgerId = 0;
     QString currentUserId; // USER_ID as its digits
     QString currentUserName;
     QString financialYearText;
@@ -49,8 +46,6 @@ struct SessionState {
     QString computerName;
     QString databaseServer;
     NumberingFlags numberingFlags;
-    QString activeModuleName;
-    bool validationFailed = false;
     AuditStamp audit;
     // No value here hands a pick from one screen to another: a dialog gives
     // its pick back as a value and each screen keeps the keys it loaded.

@@ -5,7 +5,6 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -186,7 +185,6 @@ QWidget* owningField(QWidget* w) {
 }
 
 bool sweep(QWidget* form, bool skipCombos) {
-    bool anyFocused = false;
     // The tab order from the form's first focusable child, once round.
     QList<QWidget*> order;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
@@ -202,7 +200,6 @@ bool sweep(QWidget* form, bool skipCombos) {
         if (!w->isEnabled() || !w->isVisible() || w->focusPolicy() == Qt::NoFocus)
             continue;
         w->setFocus(Qt::OtherFocusReason);
-        anyFocused = true;
         bool ok = true;
         const auto it = validations().find(w);
         if (it != validations().end() && it->second)
@@ -215,15 +212,11 @@ bool sweep(QWidget* form, bool skipCombos) {
             if (auto* d = qobject_cast<QAbstractSpinBox*>(w))
                 ok = d->hasAcceptableInput();
         if (!ok) {
-            session().validationFailed = true;
             w->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        session().validationFailed = false;
     }
-    if (anyFocused)
-        session().validationFailed = false;
-    return !session().validationFailed;
+    return true;
 }
 
 NumberBoxFilter* numberBoxFilter() {

@@ -56,9 +56,8 @@ bool amountBoxesWithinBound(std::initializer_list<QLineEdit*> boxes);
 // own message); a line edit with a QValidator also refuses input that is not
 // acceptable. The sweep gives each field that can take the focus the focus, in
 // the form's tab order, and stops at the first refusal with the focus left
-// there. It sets session().validationFailed: true on a refusal, false when some
-// field took the focus and none refused, unchanged when no field could take it.
-// Returns true when the form may be saved (the opposite of the flag it leaves).
+// there. Returns false on a refusal, true when no field refused (a form none of
+// whose fields can take the focus refuses nothing).
 void setFieldValidation(QWidget* field, std::function<bool()> validate);
 bool validateForm(QWidget* form);
 // The same sweep passing over every list box (ValidateFormNoCombos).

@@ -11,6 +11,17 @@ QString fieldLabelText(const MasterField& f) {
     return what.trimmed();
 }
 
+db::MasterRows masterRows(const MasterDefinition& def) {
+    db::MasterRows rows{def.table, def.keyColumn, {}};
+    for (const MasterField& f : def.fields) {
+        if (f.store != Store::Hundredths || f.column.isEmpty())
+            continue;
+        const QString label = fieldLabelText(f);
+        rows.figures.append({f.column, label.isEmpty() ? f.column : label});
+    }
+    return rows;
+}
+
 MasterDefinition classFamilyDefinition() {
     MasterDefinition d;
     d.entryCaption = QStringLiteral("Edit Zone");

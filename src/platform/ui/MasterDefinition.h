@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/MessageService.h"
+#include "platform/db/MasterRowWriter.h"
 
 #include <QList>
 #include <QString>
@@ -184,6 +185,11 @@ struct MasterDefinition {
 // The field's label as a message names it: "&Charge (In Rs) :" gives
 // "Charge (In Rs)"; empty when the field has no label.
 QString fieldLabelText(const MasterField& f);
+
+// Where the master's entries are written (db::writeMasterRow): its table and
+// key, and every field kept in hundredths as a figure held to the amount
+// bound, named by its label (or its column when it has none).
+db::MasterRows masterRows(const MasterDefinition& def);
 
 // The class master family (classes, batches, centers): idle captions "Add" and
 // "Close" without access keys, the entry frame "Edit Zone", an uncaptioned

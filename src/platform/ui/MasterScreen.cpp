@@ -3,7 +3,7 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/Session.h"
+#include "platform/core/Rights.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -11,6 +11,7 @@
 #include "platform/db/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
+#include "platform/db/RowRefused.h"
 #include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -66,11 +67,6 @@ QString chosenRowSql(const MasterDefinition& d) {
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(columns, d.table, d.keyColumn);
 }
 
-MasterScreen::RightsCheck& rightsCheck() {
-    static MasterScreen::RightsCheck check;
-    return check;
-}
-
 // The entry of an editable list whose text equals the list's text (a typed
 // text that equals an entry counts as choosing it); the current entry of a
 // list that only picks.
@@ -97,19 +93,6 @@ void colourFrame(QWidget* w, const QColor& c) {
 }
 
 } // namespace
-
-void MasterScreen::setRightsCheck(RightsCheck check) {
-    rightsCheck() = std::move(check);
-}
-
-bool MasterScreen::checkRight(const QString& module, int action) {
-    session().activeModuleName = module;
-    return checkRightAsSet(module, action);
-}
-
-bool MasterScreen::checkRightAsSet(const QString& module, int action) {
-    return rightsCheck() ? rightsCheck()(module, action) : false;
-}
 
 MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
     : QDialog(parent), m_def(std::move(definition)) {
@@ -512,17 +495,17 @@ void MasterScreen::clickAdd() {
     case SaveRights::None:
         break;
     case SaveRights::AddAndEditIfEditing:
-        if (!checkRight(module, 1))
+        if (!rights::allowed(module, rights::Add))
             return;
-        if (m_editing && !checkRight(module, 2))
+        if (m_editing && !rights::allowed(module, rights::Edit))
             return;
         break;
     case SaveRights::OneByMode:
-        if (!checkRight(module, m_editing ? 2 : 1))
+        if (!rights::allowed(module, m_editing ? rights::Edit : rights::Add))
             return;
         break;
     case SaveRights::AddOnly:
-        if (!checkRight(module, 1))
+        if (!rights::allowed(module, rights::Add))
             return;
         break;
     }
@@ -534,7 +517,7 @@ void MasterScreen::clickEdit() {
 }
 
 void MasterScreen::clickDelete() {
-    if (!m_def.module.isEmpty() && !checkRight(m_def.module, 4))
+    if (!m_def.module.isEmpty() && !rights::allowed(m_def.module, rights::Delete))
         return;
     onDelete();
 }
@@ -720,7 +703,6 @@ bool MasterScreen::validateAll() {
         }
     }
     m_checking = false;
-    session().validationFailed = !ok;
     return ok;
 }
 
@@ -885,7 +867,7 @@ qint64 MasterScreen::write(std::optional<qint64> key) {
         cols << m_def.photo.column << m_def.photo.lengthColumn;
         values << QVariant(*m_newPhoto) << QVariant(int(m_newPhoto->size()));
     }
-    return writeMasterRow(db::Db::main(), m_def, cols, values, key);
+    return db::writeMasterRow(db::Db::main(), masterRows(m_def), cols, values, key);
 }
 
 void MasterScreen::showPicture(const QByteArray& bytes) {
@@ -938,6 +920,10 @@ bool MasterScreen::onSave() {
     qint64 saved = 0;
     try {
         saved = write(key);
+    } catch (const db::RowRefused& r) {
+        // A rule of the program, said as the screen says its own figure refusals.
+        messages().show(r.message(), m_def.caption, MessageService::Icon::Warning);
+        return false;
     } catch (const db::DbError& e) {
         if (m_def.logErrors)
             appendErrorLog(e.number(), e.description(), m_def.caption);

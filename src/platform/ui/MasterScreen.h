@@ -5,7 +5,6 @@
 #include "platform/ui/EntryList.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterDefinition.h"
-#include "platform/ui/MasterRowWriter.h"
 
 #include <QDialog>
 #include <QImage>
@@ -97,15 +96,6 @@ public:
     bool takePhoto(const QString& path);
     const QImage& shownPicture() const { return m_picture; }
     bool hasNewPhoto() const { return m_newPhoto.has_value(); }
-
-    // The rights check the screens ask (module name, action 1 add, 2 edit,
-    // 4 delete); installed once by the program. Without one every right is refused.
-    using RightsCheck = std::function<bool(const QString& module, int action)>;
-    static void setRightsCheck(RightsCheck check);
-    static bool checkRight(const QString& module, int action);
-    // The same check, leaving the session's active module as the caller set it
-    // (the main menu sets it from its table before asking).
-    static bool checkRightAsSet(const QString& module, int action);
 
 protected:
     // Reads the lists and shows the idle state; the screens call it at the end

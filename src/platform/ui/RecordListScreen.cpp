@@ -2,10 +2,11 @@
 #include "platform/db/FailureText.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/Rights.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
-#include "platform/ui/MasterScreen.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -177,9 +178,9 @@ void RecordListScreen::clickEdit() {
 }
 
 bool RecordListScreen::onSave() {
-    if (!MasterScreen::checkRight(m_def.module, 1))
+    if (!rights::allowed(m_def.module, rights::Add))
         return false;
-    if (m_mode == Mode::Edit && !MasterScreen::checkRight(m_def.module, 2))
+    if (m_mode == Mode::Edit && !rights::allowed(m_def.module, rights::Edit))
         return false;
     if ((m_records.check && !m_records.check()) || !validateForm(m_entry))
         return false;
@@ -198,7 +199,7 @@ bool RecordListScreen::onSave() {
 }
 
 void RecordListScreen::clickDelete() {
-    if (!MasterScreen::checkRight(m_def.module, 4))
+    if (!rights::allowed(m_def.module, rights::Delete))
         return;
     const auto id = m_list->chosenKey();
     if (!id || (m_records.mayChange && !m_records.mayChange(*id)))

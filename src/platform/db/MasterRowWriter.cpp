@@ -1,4 +1,4 @@
-#include "platform/ui/MasterRowWriter.h"
+#include "platform/db/MasterRowWriter.h"
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/Money.h"
@@ -7,49 +7,43 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
+#include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 
-namespace telvo::ui {
+#include <QVariantMap>
+
+namespace telvo::db {
 
 namespace {
-// The field as a message names it: its label, or its column when it has none.
-QString fieldCaption(const MasterField& f) {
-    const QString label = fieldLabelText(f);
-    return label.isEmpty() ? f.column : label;
-}
-
 // Every figure a master keeps in hundredths lies within the program's bound,
 // whoever writes the row: a value past it is refused, naming the field, and
 // nothing is written.
-void refuseFiguresPastBound(const MasterDefinition& def, const QVariantMap& named) {
-    for (const MasterField& f : def.fields) {
-        if (f.store != Store::Hundredths || f.column.isEmpty())
-            continue;
+void refuseFiguresPastBound(const MasterRows& rows, const QVariantMap& named) {
+    for (const BoundFigure& f : rows.figures) {
         const QVariant v = named.value(f.column);
         if (v.isNull() || !v.isValid())
             continue;
         if (!withinAmountBound(Money::fromPaise(v.toLongLong())))
-            throw db::DbError(
-                db::kGenericDbError,
-                QStringLiteral("%1 can be at most %2 rupees.").arg(fieldCaption(f), largestAmountText()));
+            throw RowRefused(
+                QStringLiteral("%1 can be at most %2 rupees.").arg(f.caption, largestAmountText()));
     }
 }
 } // namespace
 
-qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList& cols,
-                      const QVariantList& values, std::optional<qint64> key) {
+qint64 writeMasterRow(Db& d, const MasterRows& rows, const QStringList& cols, const QVariantList& values,
+                      std::optional<qint64> key) {
     // The statement outlives the transaction, so that a failed statement is
     // released after the rollback and not inside the aborted transaction.
-    db::SqlQuery q(d);
+    SqlQuery q(d);
     qint64 k = 0;
-    db::withRetry(d, [&] {
+    withRetry(d, [&] {
         QString sql;
         if (key) {
             k = *key;
             // The stored entry locked and read again: gone means deleted meanwhile.
-            if (!db::DocumentLock(d, def.table, def.keyColumn, k, def.keyColumn).found())
-                throw db::DbError(
-                    db::kGenericDbError,
+            if (!DocumentLock(d, rows.table, rows.keyColumn, k, rows.keyColumn).found())
+                throw DbError(
+                    kGenericDbError,
                     QStringLiteral("The entry is no longer there: another workstation deleted it."));
         }
         // The masters the entry names (a city's state, a section's class) are
@@ -59,21 +53,21 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
         QVariantMap named;
         for (int i = 0; i < cols.size() && i < values.size(); ++i)
             named.insert(cols[i], values[i]);
-        refuseFiguresPastBound(def, named);
-        db::MasterHold::holdNamed(d, def.table, named);
+        refuseFiguresPastBound(rows, named);
+        MasterHold::holdNamed(d, rows.table, named);
         if (key) {
             QStringList sets;
             for (int i = 0; i < cols.size(); ++i)
                 sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k")
-                      .arg(def.table, sets.join(QStringLiteral(", ")), def.keyColumn);
+                      .arg(rows.table, sets.join(QStringLiteral(", ")), rows.keyColumn);
         } else {
-            k = db::KeyAllocator::next(d, def.table, def.keyColumn);
+            k = KeyAllocator::next(d, rows.table, rows.keyColumn);
             QStringList params;
             for (int i = 0; i < cols.size(); ++i)
                 params << QStringLiteral(":v%1").arg(i);
             sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:k, %4)")
-                      .arg(def.table, def.keyColumn, cols.join(QStringLiteral(", ")),
+                      .arg(rows.table, rows.keyColumn, cols.join(QStringLiteral(", ")),
                            params.join(QStringLiteral(", ")));
         }
         q.prepare(sql);
@@ -85,4 +79,4 @@ qint64 writeMasterRow(db::Db& d, const MasterDefinition& def, const QStringList&
     return k;
 }
 
-} // namespace telvo::ui
+} // namespace telvo::db

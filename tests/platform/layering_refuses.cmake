@@ -1,0 +1,109 @@
+# The layering check refuses what it is meant to refuse: on a copy of the
+# sources it passes as they stand, then each case below puts one file (or one
+# CMakeLists.txt line) into the copy, and the check must fail naming it. The
+# real sources are never touched.
+# Run: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DCHECK=<layering.cmake> -P layering_refuses.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(copy ${WORK}/tree)
+file(REMOVE_RECURSE ${copy})
+file(MAKE_DIRECTORY ${copy})
+file(COPY ${ROOT}/src DESTINATION ${copy})
+file(COPY ${ROOT}/CMakeLists.txt DESTINATION ${copy})
+
+set(failures "")
+
+# Runs the check on the copy; `passes` TRUE or FALSE, its words in `words`.
+function(run_check passes words)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -P ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    set(${passes} TRUE PARENT_SCOPE)
+  else()
+    set(${passes} FALSE PARENT_SCOPE)
+  endif()
+  string(REGEX REPLACE "[ \t\r\n]+" " " all "${out} ${err}")
+  set(${words} "${all}" PARENT_SCOPE)
+endfunction()
+
+# One case: the files written into the copy (pairs of path and text), and the
+# word the failure must hold; an empty word means the check must still pass.
+function(expect name expected)
+  set(files ${ARGN})
+  set(written "")
+  while(files)
+    list(POP_FRONT files path text)
+    string(REPLACE "|" "\n" text "${text}")
+    file(WRITE ${copy}/${path} "${text}\n")
+    list(APPEND written ${path})
+  endwhile()
+  run_check(passes words)
+  foreach(path IN LISTS written)
+    file(REMOVE ${copy}/${path})
+  endforeach()
+  if(expected STREQUAL "")
+    if(NOT passes)
+      set(failures "${failures}\n${name}: the check failed: ${words}" PARENT_SCOPE)
+    endif()
+  elseif(passes)
+    set(failures "${failures}\n${name}: the check passed" PARENT_SCOPE)
+  else()
+    string(FIND "${words}" "${expected}" at)
+    if(at LESS 0)
+      set(failures "${failures}\n${name}: the failure does not name ${expected}: ${words}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+run_check(passes words)
+if(NOT passes)
+  message(FATAL_ERROR "The copy of the sources fails the check as it stands: ${words}")
+endif()
+
+# A writer that includes the master screen's header and names the class in a
+# comment: the word does not help it.
+expect("a writer naming the class" "src/library/ShelfWriter.cpp is a writer or store"
+       src/library/ShelfWriter.cpp
+       "#include \"platform/db/SqlQuery.h\"|#include \"platform/ui/MasterScreen.h\"|// Not a MasterScreen: it writes the rows of a MasterScreen's table.")
+# A store known by what it includes (it writes through a transaction), and the header beside it.
+expect("a store by its includes" "src/inventory/Shelves.cpp is a writer or store"
+       src/inventory/Shelves.cpp
+       "#include \"platform/db/Retry.h\"|#include \"platform/ui/Pictures.h\"")
+expect("the header of a store" "src/hr/Shelves.h is a writer or store"
+       src/hr/Shelves.cpp "#include \"hr/Shelves.h\"|#include \"platform/db/Transaction.h\""
+       src/hr/Shelves.h "#pragma once|#include \"platform/ui/Combo.h\"")
+# The libraries without widgets, whatever the spelling of the include.
+expect("the data layer" "src/platform/db/Shelf.cpp (telvo_platform_db, a library without widgets)"
+       src/platform/db/Shelf.cpp "#include \"platform/ui/Grid.h\"")
+expect("the report engine, angle brackets and blanks"
+       "src/platform/report/Shelf.h (telvo_platform_report, a library without widgets)"
+       src/platform/report/Shelf.h "#pragma once|  #  include <platform/ui/DateEdit.h>")
+expect("the core, a relative path" "src/platform/core/Shelf.cpp (telvo_platform_core, a library without widgets)"
+       src/platform/core/Shelf.cpp "#include \"../ui/Combo.h\"")
+# A screen includes the master screen's header; a comment that only names an
+# include is no include.
+expect("a screen" "" src/library/frmShelf.cpp "#include \"platform/ui/MasterScreen.h\"")
+expect("a commented include" "" src/platform/db/Shelf.cpp "// #include \"platform/ui/Grid.h\" is not wanted here")
+
+# The report engine linked with the screens.
+file(READ ${copy}/CMakeLists.txt cmake_text)
+string(REPLACE "telvo_area(platform_report src/platform/report LIBS telvo_platform_db"
+               "telvo_area(platform_report src/platform/report LIBS telvo_platform_ui telvo_platform_db" linked
+               "${cmake_text}")
+if(linked STREQUAL cmake_text)
+  list(APPEND failures "the platform_report line of CMakeLists.txt is not where this test looks for it")
+else()
+  file(WRITE ${copy}/CMakeLists.txt "${linked}")
+  run_check(passes words)
+  file(WRITE ${copy}/CMakeLists.txt "${cmake_text}")
+  string(FIND "${words}" "links telvo_platform_report with telvo_platform_ui" at)
+  if(passes OR at LESS 0)
+    list(APPEND failures "the report engine linked with platform_ui: ${words}")
+  endif()
+endif()
+
+file(REMOVE_RECURSE ${copy})
+if(failures)
+  message(FATAL_ERROR "The layering check let through:${failures}")
+endif()
+message(STATUS "The layering check refuses every case.")
