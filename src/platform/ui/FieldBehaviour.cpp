@@ -177,6 +177,13 @@ std::map<QWidget*, std::function<bool()>>& validations() {
     return m;
 }
 
+// The typed-text refusals of refuseTypedText, asked by a form's sweep after
+// the field's own validation.
+std::map<QWidget*, std::function<QString(const QString&)>>& typedRefusals() {
+    static std::map<QWidget*, std::function<QString(const QString&)>> m;
+    return m;
+}
+
 QWidget* owningField(QWidget* w) {
     // Focus inside a combo box's or spin box's own line edit counts as the box's.
     if (w && w->parentWidget() &&
@@ -210,6 +217,10 @@ bool sweep(QWidget* form, bool skipCombos) {
         if (ok)
             if (auto* e = qobject_cast<QLineEdit*>(w); e && e->validator())
                 ok = e->hasAcceptableInput();
+        if (ok)
+            if (const auto t = typedRefusals().find(w); t != typedRefusals().end())
+                if (auto* e = qobject_cast<QLineEdit*>(w))
+                    ok = typedTextTaken(e, t->second);
         // A date box holding a text that is no date (31-Feb) refuses too.
         if (ok)
             if (auto* d = qobject_cast<QAbstractSpinBox*>(w))
@@ -235,6 +246,8 @@ NumberBoxFilter* numberBoxFilter() {
 
 void installNumberBox(QLineEdit* box) {
     box->setProperty("numberBox", true);
+    if (box->maxLength() < kFigureBoxRoom)
+        box->setMaxLength(kFigureBoxRoom);
     box->removeEventFilter(numberBoxFilter());
     box->installEventFilter(numberBoxFilter());
 }
@@ -424,6 +437,10 @@ void showAmountBound() {
 void refuseAmountPastBound(QLineEdit* box) {
     if (!box)
         return;
+    // Room for an amount too long: kept as typed and refused, never cut to fit.
+    if (box->maxLength() < kFigureBoxRoom)
+        box->setMaxLength(kFigureBoxRoom);
+    box->setProperty("amountBox", true); // its bound speaks for a figure too long as well
     refuseLeaving(
         box, [box](QWidget*) { return !typedWithinAmountBound(box->text()); }, showAmountBound);
     // A save's sweep of the form stops at the box too (with the one message,
@@ -440,6 +457,9 @@ void refuseAmountPastBound(QLineEdit* box) {
 void refuseTypedText(QLineEdit* box, TextRefusal refusal) {
     if (!box || !refusal)
         return;
+    if (!typedRefusals().count(box))
+        QObject::connect(box, &QObject::destroyed, [box] { typedRefusals().erase(box); });
+    typedRefusals()[box] = refusal;
     refuseLeaving(
         box, [box, refusal](QWidget*) { return !refusal(box->text()).isEmpty(); },
         [box, refusal] {

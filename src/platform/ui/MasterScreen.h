@@ -98,6 +98,11 @@ public:
     const QImage& shownPicture() const { return m_picture; }
     bool hasNewPhoto() const { return m_newPhoto.has_value(); }
 
+    // The refusal of a hundredths field past the program's bound, in the words
+    // of what it holds: the amount message, or the field's name for a
+    // percentage or marks.
+    static QString boundRefusal(const MasterField& f);
+
     // The rights check the screens ask (module name, action 1 add, 2 edit,
     // 4 delete); installed once by the program. Without one every right is refused.
     using RightsCheck = std::function<bool(const QString& module, int action)>;
