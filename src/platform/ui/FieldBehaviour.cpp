@@ -360,23 +360,43 @@ protected:
         const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
         if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
             return false;
-        // The focus moves within the field itself (a list's own edit box).
+        // The focus moves within the field itself (a list's own edit box, or
+        // the drop-down its list opens, a window of its own).
         QWidget* now = QApplication::focusWidget();
-        if (now && (now == m_field || m_field->isAncestorOf(now)))
+        if (within(now))
             return false;
         // Judged on the field as it is left (before its own focus-lost handling
         // trims it), told once the focus has settled on the next widget.
         if (!m_field->isVisible() || !m_field->isEnabled() || !m_refused(now))
             return false;
+        m_shownAtLeave = messagesShown();
         QTimer::singleShot(0, this, [this] { refuse(); });
         return false;
     }
 
 private:
-    void refuse() {
+    bool within(QWidget* w) const {
+        for (; w; w = w->parentWidget())
+            if (w == m_field)
+                return true;
+        return false;
+    }
+    void refuse(int waited = 0) {
+        // The field was left by a press of the mouse elsewhere: the refusal
+        // waits for the click to end, so that the control clicked, when it
+        // checks the field itself (Ins, Save), speaks first and alone: one
+        // message for one refusal, and the click is not lost to the message.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton && waited < 250) {
+            QTimer::singleShot(20, this, [this, waited] { refuse(waited + 1); });
+            return;
+        }
         QWidget* now = QApplication::focusWidget();
         if (m_busy || !m_field->isVisible() || !m_field->isEnabled() ||
-            !m_field->window()->isActiveWindow() || (now && (now == m_field || m_field->isAncestorOf(now))))
+            !m_field->window()->isActiveWindow() || within(now))
+            return;
+        // The action that took the focus away has said something meanwhile (the
+        // Ins or Save clicked refusing this very field): that was the message.
+        if (messagesShown() != m_shownAtLeave)
             return;
         m_busy = true;
         m_tell();
@@ -388,6 +408,7 @@ private:
     std::function<bool(QWidget*)> m_refused;
     std::function<void()> m_tell;
     bool m_busy = false;
+    quint64 m_shownAtLeave = 0;
 };
 
 } // namespace
