@@ -7,6 +7,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -370,6 +371,7 @@ protected:
         if (!m_field->isVisible() || !m_field->isEnabled() || !m_refused(now))
             return false;
         m_shownAtLeave = messagesShown();
+        m_leftForButton = qobject_cast<QAbstractButton*>(now) != nullptr;
         QTimer::singleShot(0, this, [this] { refuse(); });
         return false;
     }
@@ -394,9 +396,9 @@ private:
         if (m_busy || !m_field->isVisible() || !m_field->isEnabled() ||
             !m_field->window()->isActiveWindow() || within(now))
             return;
-        // The action that took the focus away has said something meanwhile (the
-        // Ins or Save clicked refusing this very field): that was the message.
-        if (messagesShown() != m_shownAtLeave)
+        // The button that took the focus has said something meanwhile (the Ins
+        // or Save clicked refusing this very field): that was the message.
+        if (m_leftForButton && messagesShown() != m_shownAtLeave)
             return;
         m_busy = true;
         m_tell();
@@ -409,6 +411,7 @@ private:
     std::function<void()> m_tell;
     bool m_busy = false;
     quint64 m_shownAtLeave = 0;
+    bool m_leftForButton = false;
 };
 
 } // namespace
