@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <new>
+
 namespace telvo::app {
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 // Number of the record of an exception that is neither an overflow nor a
 // database failure ("internal error").
 constexpr qint32 kInternalError = 51;
+// Number of the record of an allocation that failed ("out of memory").
+constexpr qint32 kOutOfMemory = 7;
 
 // The screen the failed action belonged to, as the last field of the record:
 // the nearest widget around the receiver with a title of its own (a screen
@@ -46,49 +50,81 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const ProgramEnded&) {
         throw; // the program's own ending (a test's handler), not an error
     } catch (const std::exception& e) {
-        reportEscaped(receiver, &e);
+        reportSafely(receiver, &e);
     } catch (...) {
-        reportEscaped(receiver, nullptr);
+        reportSafely(receiver, nullptr);
     }
     return false;
 }
 
-QString GuardedApplication::escapedMessage() {
-    return QStringLiteral("The last action could not be completed and nothing of it was saved.\n\n"
-                          "The program goes on; the details are kept in catcherr.txt.");
+QString GuardedApplication::escapedMessage(bool rolledBack) {
+    const QString what =
+        rolledBack ? QStringLiteral("The last action could not be completed and nothing of it was saved.")
+                   : QStringLiteral("The last action stopped part way. What it had saved before it "
+                                    "stopped stays saved.");
+    return what + QStringLiteral("\n\nThe program goes on; the details are kept in catcherr.txt.");
+}
+
+void GuardedApplication::reportSafely(QObject* receiver, const std::exception* error) noexcept {
+    try {
+        reportEscaped(receiver, error);
+    } catch (...) {
+        // Short of memory even for the record: the program still goes on.
+    }
 }
 
 void GuardedApplication::reportEscaped(QObject* receiver, const std::exception* error) {
-    // Nothing half-done stays: the transaction the failed action left open goes first.
+    // Nothing half-done stays: the transaction the failed action left open goes
+    // first. Whether there was one tells what the message may promise: a
+    // rolled-back action saved nothing, one without an open transaction may
+    // have committed part of its work before it failed.
+    bool rolledBack = false;
     QString rollbackFailure;
     if (db::Db::hasMain()) {
+        db::Db& d = db::Db::main();
+        rolledBack = d.hasOpenTransaction();
         try {
-            db::Db::main().rollbackOpenTransaction();
+            d.rollbackOpenTransaction();
         } catch (const db::DbError& e) {
-            rollbackFailure = e.description(); // a connection that is gone has rolled back by itself
+            // A connection that is gone has rolled back by itself; a failure the
+            // data layer logged already is not told twice.
+            if (!e.isLogged())
+                rollbackFailure = e.description();
         }
     }
 
     qint32 number = kInternalError;
     QString description = error ? QString::fromLocal8Bit(error->what()) : QStringLiteral("Unknown exception");
     QString words; // said beside the message when the data layer put it in words
+    bool logged = false;
     if (const auto* d = dynamic_cast<const db::DbError*>(error)) {
         number = d->number();
         description = d->engineText().isEmpty() ? d->description() : d->engineText();
         if (d->toAppError().describedInWords && engineWordIn(d->description()).isEmpty())
             words = d->description();
+        logged = d->isLogged();
     } else if (dynamic_cast<const std::overflow_error*>(error)) {
         number = err::Overflow;
+    } else if (dynamic_cast<const std::bad_alloc*>(error)) {
+        number = kOutOfMemory;
+        description = QStringLiteral("Out of memory");
     }
-    if (!rollbackFailure.isEmpty())
-        description += QStringLiteral(" (rollback: %1)").arg(rollbackFailure);
-    appendErrorLog(number, description, screenOf(receiver));
+    // One failure, one record: a database failure the data layer has written
+    // to the log already gets none of its own here.
+    if (!logged)
+        appendErrorLog(number,
+                       rollbackFailure.isEmpty()
+                           ? description
+                           : QStringLiteral("%1 (rollback: %2)").arg(description, rollbackFailure),
+                       screenOf(receiver));
+    else if (!rollbackFailure.isEmpty())
+        appendErrorLog(number, QStringLiteral("rollback: %1").arg(rollbackFailure), screenOf(receiver));
 
     // A failure while the message itself is on screen is logged, not shown again.
     if (reporting())
         return;
     reporting() = true;
-    QString text = escapedMessage();
+    QString text = escapedMessage(rolledBack);
     if (!words.isEmpty())
         text = words + QStringLiteral("\n\n") + text;
     try {

@@ -24,8 +24,15 @@ public:
     // one that is not a std::exception). Public for the start-up's own use.
     static void reportEscaped(QObject* receiver, const std::exception* error);
 
-    // The message the guard shows.
-    static QString escapedMessage();
+    // The message the guard shows: `rolledBack` when the failed action's open
+    // transaction was rolled back (nothing of it saved); otherwise the action
+    // stopped part way and what it committed before stays.
+    static QString escapedMessage(bool rolledBack);
+
+private:
+    // reportEscaped, itself guarded: a failure while reporting (short of
+    // memory) ends there.
+    static void reportSafely(QObject* receiver, const std::exception* error) noexcept;
 };
 
 } // namespace telvo::app

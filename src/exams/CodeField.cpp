@@ -41,7 +41,9 @@ ui::MasterField numberField(const char* name, const char* label, const char* col
     f.store = store;
     f.leave = ui::Leave::NumberText;
     f.numericKeys = true;
-    f.maxLength = 15;
+    // Every figure of the exams' masters kept in hundredths is marks.
+    if (store == ui::Store::Hundredths)
+        f.holds = ui::MasterField::Holds::Marks;
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "exams/ResultRules.h"
 
+#include "platform/core/AmountBound.h"
+#include "platform/core/FigureBound.h"
 #include "platform/core/TypedText.h"
 
 namespace telvo::exams {
@@ -42,9 +44,13 @@ qint64 ResultRules::readMarks(const QString& cell) {
 }
 
 QString ResultRules::marksRefusal(const QString& cell) {
-    if (!ui::numberTooLarge(cell))
-        return {};
-    return ui::numberRefusal(cell, QStringLiteral("Marks"), true);
+    if (ui::numberTooLarge(cell))
+        return ui::numberRefusal(cell, QStringLiteral("Marks"), true);
+    // Marks are held to the bound of a paper's maximum marks (the paper
+    // master's), so the weighted marks and the sheets' sums stay exact.
+    if (!typedWithinAmountBound(cell))
+        return figurePastBoundMessage(QStringLiteral("Marks"));
+    return {};
 }
 
 QString ResultRules::marksText(qint64 hundredths) {

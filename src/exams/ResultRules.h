@@ -44,7 +44,9 @@ public:
     // refuse it first.
     static qint64 readMarks(const QString& cell);
     // Why a typed marks cell is refused ("" when taken): a number of more
-    // whole digits than a figure holds is refused rather than cut or read.
+    // whole digits than a figure holds is refused rather than cut or read,
+    // and marks past the bound a paper's maximum marks have (10,00,00,000.00,
+    // the paper master's) are refused in the words of marks.
     static QString marksRefusal(const QString& cell);
 
     // Marks in hundredths and weighted marks in thousandths as plain decimal

@@ -4,6 +4,8 @@
 #include "platform/db/SqlQuery.h"
 
 #include <QHash>
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace telvo::exams {
@@ -12,19 +14,77 @@ namespace {
 
 const char* const kTermLabels[4] = {"Q1", "Q2", "Q3", "Q4"};
 
+// The sheet works in 128 bits: the marks a row holds (hundredths in 64 bits,
+// up to what an earlier version stored), their sums over the papers and the
+// percent products never wrap, and every figure printed is the figure worked out.
+using Wide = __int128;
+
 struct PaperFacts {
-    qint64 maximum = 0; // thousandths
+    Wide maximum = 0; // thousandths
     bool counted = false;
     bool found = false;
 };
 
 // The four term values of one marks row, in thousandths.
 struct TermValues {
-    std::array<qint64, 4> v{0, 0, 0, 0};
+    std::array<Wide, 4> v{0, 0, 0, 0};
 };
 
-QString percentText(qint64 hundredths) {
-    return ResultRules::marksText(hundredths);
+Wide roundHalfEvenWide(Wide num, Wide den) {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const bool negative = num < 0;
+    const Wide a = negative ? -num : num;
+    Wide q = a / den;
+    const Wide r = a % den;
+    if (2 * r > den || (2 * r == den && (q & 1)))
+        ++q;
+    return negative ? -q : q;
+}
+
+QString bandWide(Wide obtained, Wide maximum) {
+    if (maximum <= 0)
+        return {};
+    // p = obtained x 100 / maximum, compared exactly: p < t  <=>  obtained x 100 < t x maximum.
+    auto below = [&](int t) { return obtained * 100 < t * maximum; };
+    if (below(33))
+        return QStringLiteral("Re-Exam");
+    if (below(45))
+        return QStringLiteral("3rd Division");
+    if (below(60))
+        return QStringLiteral("2nd Division");
+    if (below(75))
+        return QStringLiteral("1st Division");
+    return QStringLiteral("Distn");
+}
+
+// A figure in units of `places` decimals as plain text without needless
+// zeros ("57.5", "74", "0.575", "-3").
+QString wideText(Wide v, int places) {
+    const bool negative = v < 0;
+    unsigned __int128 a =
+        negative ? static_cast<unsigned __int128>(-(v + 1)) + 1 : static_cast<unsigned __int128>(v);
+    unsigned __int128 scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    unsigned __int128 whole = a / scale, fraction = a % scale;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(whole % 10)));
+        whole /= 10;
+    } while (whole > 0);
+    QString decimals;
+    for (int i = 0; i < places; ++i) {
+        decimals.prepend(QChar(u'0' + int(fraction % 10)));
+        fraction /= 10;
+    }
+    while (decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    if (!decimals.isEmpty())
+        digits += QLatin1Char('.') + decimals;
+    return negative && digits != QLatin1String("0") ? QLatin1Char('-') + digits : digits;
 }
 
 } // namespace
@@ -54,33 +114,11 @@ QString ResultSheet::text(int row, const QString& header) const {
 ResultSheetBuilder::ResultSheetBuilder(db::Db& db) : m_db(db) {}
 
 qint64 ResultSheetBuilder::roundHalfEven(qint64 num, qint64 den) {
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    const bool negative = num < 0;
-    const qint64 a = negative ? -num : num;
-    qint64 q = a / den;
-    const qint64 r = a % den;
-    if (2 * r > den || (2 * r == den && (q & 1)))
-        ++q;
-    return negative ? -q : q;
+    return qint64(roundHalfEvenWide(num, den));
 }
 
 QString ResultSheetBuilder::band(qint64 obtained, qint64 maximum) {
-    if (maximum <= 0)
-        return {};
-    // p = obtained x 100 / maximum, compared exactly: p < t  <=>  obtained x 100 < t x maximum.
-    auto below = [&](qint64 t) { return obtained * 100 < t * maximum; };
-    if (below(33))
-        return QStringLiteral("Re-Exam");
-    if (below(45))
-        return QStringLiteral("3rd Division");
-    if (below(60))
-        return QStringLiteral("2nd Division");
-    if (below(75))
-        return QStringLiteral("1st Division");
-    return QStringLiteral("Distn");
+    return bandWide(obtained, maximum);
 }
 
 QString ResultSheetBuilder::overall(const QStringList& countedBands, qint64 p, bool havePercent) {
@@ -147,7 +185,7 @@ ResultSheet ResultSheetBuilder::build(const ResultSheetRequest& req) {
         while (q.next()) {
             PaperFacts f;
             f.found = true;
-            f.maximum = (q.value(1).toLongLong() + q.value(2).toLongLong()) * 10;
+            f.maximum = (Wide(q.value(1).toLongLong()) + q.value(2).toLongLong()) * 10;
             f.counted = !q.value(3).isNull() && q.value(3).toLongLong() == 0;
             papers.insert(q.value(0).toLongLong(), f);
         }
@@ -166,7 +204,7 @@ ResultSheet ResultSheetBuilder::build(const ResultSheetRequest& req) {
             const QPair<qint64, qint64> key{q.value(0).toLongLong(), q.value(1).toLongLong()};
             if (marks.contains(key))
                 continue; // the first row found stands
-            auto h = [&](int i) { return q.value(i).toLongLong(); };
+            auto h = [&](int i) { return Wide(q.value(i).toLongLong()); };
             TermValues v;
             v.v[0] = (h(2) + h(3)) * 10;
             v.v[1] = (h(4) + h(5)) * 10;
@@ -203,7 +241,7 @@ ResultSheet ResultSheetBuilder::build(const ResultSheetRequest& req) {
         row << SheetCell{s.value(4).toString()} << SheetCell{s.value(5).toString()}
             << SheetCell{s.value(6).toString()};
 
-        qint64 obtainedTotal = 0, maximumTotal = 0; // whole marks
+        Wide obtainedTotal = 0, maximumTotal = 0; // whole marks
         QStringList countedBands;
         for (const Group& g : groups) {
             const PaperRef& paper = req.papers[g.paper];
@@ -213,27 +251,29 @@ ResultSheet ResultSheetBuilder::build(const ResultSheetRequest& req) {
                 row << SheetCell{} << SheetCell{} << SheetCell{};
                 continue; // no marks row: nothing shown, nothing added
             }
-            const qint64 obtained = m->v[g.term];
-            row << SheetCell{ResultRules::weightedText(obtained), true};
+            const Wide obtained = m->v[g.term];
+            row << SheetCell{wideText(obtained, 3), true};
             if (!facts.found) {
                 row << SheetCell{} << SheetCell{};
                 continue;
             }
-            const QString b = band(obtained, facts.maximum);
-            row << SheetCell{ResultRules::weightedText(facts.maximum), true} << SheetCell{b};
+            const QString b = bandWide(obtained, facts.maximum);
+            row << SheetCell{wideText(facts.maximum, 3), true} << SheetCell{b};
             if (facts.counted) {
                 // Each running total is taken to the nearest whole mark as it grows.
-                obtainedTotal = roundHalfEven(obtainedTotal * 1000 + obtained, 1000);
-                maximumTotal = roundHalfEven(maximumTotal * 1000 + facts.maximum, 1000);
+                obtainedTotal = roundHalfEvenWide(obtainedTotal * 1000 + obtained, 1000);
+                maximumTotal = roundHalfEvenWide(maximumTotal * 1000 + facts.maximum, 1000);
                 countedBands << b;
             }
         }
         const bool havePercent = maximumTotal != 0;
-        const qint64 percent = havePercent ? roundHalfEven(obtainedTotal * 10000, maximumTotal) : 0;
-        row << SheetCell{QString::number(maximumTotal), true}
-            << SheetCell{QString::number(obtainedTotal), true}
-            << SheetCell{havePercent ? percentText(percent) : QString(), havePercent}
-            << SheetCell{overall(countedBands, percent, havePercent)};
+        const Wide percent = havePercent ? roundHalfEvenWide(obtainedTotal * 10000, maximumTotal) : 0;
+        // The overall result only compares the percent with its bands.
+        const qint64 comparedPercent = qint64(std::clamp<Wide>(percent, std::numeric_limits<qint64>::min(),
+                                                               std::numeric_limits<qint64>::max()));
+        row << SheetCell{wideText(maximumTotal, 0), true} << SheetCell{wideText(obtainedTotal, 0), true}
+            << SheetCell{havePercent ? wideText(percent, 2) : QString(), havePercent}
+            << SheetCell{overall(countedBands, comparedPercent, havePercent)};
         sheet.rows << row;
     }
     return sheet;

@@ -53,7 +53,8 @@ struct ResultSheet {
 // maximum, the total obtained, the percent and the overall result. Q1 and Q2
 // read the first and second term's marks, Q3 the annual exam's and Q4 the
 // weighted total. A student's marks row is found by the enrolment and the
-// paper's key. The arithmetic is exact: marks in thousandths, 64-bit sums,
+// paper's key. The arithmetic is exact: marks in thousandths, 128-bit sums
+// (no figure wraps, whatever the rows hold),
 // each running total taken to the nearest whole number (a half to the even
 // one), the percent to two places the same way. A band stays empty where the
 // maximum is 0 and the percent where the total is 0. Throws db::DbError.

@@ -5,6 +5,7 @@
 #include "frontoffice/LeaveChecks.h"
 #include "frontoffice/Lists.h"
 #include "frontoffice/Rows.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/TypedText.h"
@@ -98,7 +99,6 @@ void frmStudentEnquiryFee::buildUi() {
     m_receiptDate->setObjectName(QStringLiteral("dtpReceipt"));
     m_amount = new QLineEdit(box);
     m_amount->setObjectName(QStringLiteral("txtAmount"));
-    m_amount->setMaxLength(15);
     m_amount->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]{0,2}")), m_amount));
     ui::refuseAmountPastBound(m_amount);
@@ -125,6 +125,12 @@ void frmStudentEnquiryFee::buildUi() {
     addFieldCheck(
         m_amount,
         [this] {
+            // An amount past the bound (kept as typed) is refused before it is read.
+            if (!typedWithinAmountBound(m_amount->text())) {
+                messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+                m_amount->setFocus();
+                return false;
+            }
             if (ui::leadingHundredths(m_amount->text()) >= 100)
                 return true;
             messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,

@@ -17,12 +17,15 @@ const ui::FieldRow kDepartmentFields[] = {
      "Please Enter Department/Group Name"},
 };
 // The percentages are kept in hundredths (12.5 % as 1250); the code shows the key.
+// A percentage takes ":" as well as the digits, and reads the number before it
+// ("1:5" is 1).
+constexpr unsigned kPercent = FieldFlag::NumericKeys | FieldFlag::ColonKey | FieldFlag::Percentage;
 const ui::FieldRow kRecruitmentFields[] = {
     {K::Text, "txtAccountCode", "Recruitment Code :", "", S::AsTyped, L::None, 0, FieldFlag::ShowsKey},
     {K::Text, "txtAccountName", "Recruitment Name :", "RECRUITEMENT_TYPE", S::UpperTrim, L::UpperTrim, 100, 0,
      R::NotEmpty, "Please Enter Recruitment Type"},
-    {K::Text, "txtHraPer", "HRA % :", "HRA_PER", S::Hundredths, L::NumberText, 12, FieldFlag::NumericKeys},
-    {K::Text, "txtConvPer", "Conv % :", "CONV_PER", S::Hundredths, L::NumberText, 12, FieldFlag::NumericKeys},
+    {K::Text, "txtHraPer", "HRA % :", "HRA_PER", S::Hundredths, L::NumberText, 0, kPercent},
+    {K::Text, "txtConvPer", "Conv % :", "CONV_PER", S::Hundredths, L::NumberText, 0, kPercent},
 };
 
 // window, caption, table, key, list, its text and order, rights module, delete

@@ -185,8 +185,10 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addLayout(totals, row, 0, 1, 8);
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
         numberBox(e);
-    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_total, m_disc, m_net})
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate})
         ui::refuseAmountPastBound(e);
+    for (const auto& [box, what] : billAmounts())
+        refuseBillAmountPastBound(box, what);
     // The percentages have no amount bound: a figure too large to read is
     // refused where it is typed, never read.
     refuseFigureTooLarge(m_vat, QStringLiteral("Vat %"));
@@ -361,8 +363,14 @@ BillFigures IssueSlipScreen::figures() const {
     return f;
 }
 
+StockDocumentFrame::NamedBoxes IssueSlipScreen::billAmounts() const {
+    return {{m_total, QStringLiteral("total")},
+            {m_disc, QStringLiteral("discount")},
+            {m_net, QStringLiteral("net")}};
+}
+
 bool IssueSlipScreen::typedFiguresTaken() {
-    return billBoxesTaken({m_total, m_disc, m_net},
+    return billBoxesTaken(billAmounts(),
                           {{m_st, QStringLiteral("ST %")}, {m_billVat, QStringLiteral("Vat %")}});
 }
 

@@ -101,6 +101,8 @@ protected:
     bool saveDocument(std::optional<qint64> key) override;
     void settleFigures() override;
     bool typedFiguresTaken() override;
+    // The bill's own amount boxes, each with the figure it holds.
+    NamedBoxes billAmounts() const;
     bool deleteDocument(qint64 key) override;
     void printDocument(qint64 key) override { printReceipt(key); }
     QString noDocumentToPrint() const override {

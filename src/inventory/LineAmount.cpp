@@ -45,9 +45,11 @@ void refuseBillPastBound(const BillFigures& bill, Money net, const QString& titl
                                                      {"petrol", bill.petrol},   {"net", net}};
     for (const auto& [what, amount] : figures)
         if (!withinAmountBound(amount))
-            throw Refusal(QStringLiteral("The bill's %1 is past the amount bound. %2")
-                              .arg(QLatin1String(what), amountBoundMessage()),
-                          title);
+            throw Refusal(billPastBoundMessage(QLatin1String(what)), title);
+}
+
+QString billPastBoundMessage(const QString& figure) {
+    return QStringLiteral("The bill's %1 is past the amount bound. %2").arg(figure, amountBoundMessage());
 }
 
 } // namespace telvo::inventory

@@ -32,5 +32,7 @@ void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal
 // An amount can be at most 10,00,00,000.00 rupees." Writers check it after
 // their lines, so a line past the bound is named first.
 void refuseBillPastBound(const BillFigures& bill, Money net, const QString& title);
+// That refusal's words for one figure ("discount"): the screens say the same at Save.
+QString billPastBoundMessage(const QString& figure);
 
 } // namespace telvo::inventory

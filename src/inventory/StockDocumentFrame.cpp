@@ -1,5 +1,6 @@
 #include "inventory/StockDocumentFrame.h"
 
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/TypeAheadPick.h"
 #include "inventory/frmItemMaster.h"
@@ -425,10 +426,18 @@ void StockDocumentFrame::refuseFigureTooLarge(QLineEdit* box, const QString& wha
     ui::refuseTypedText(box, [what](const QString& t) { return figureTooLargeRefusal(t, what); });
 }
 
-bool StockDocumentFrame::billBoxesTaken(std::initializer_list<QLineEdit*> amounts,
-                                        std::initializer_list<std::pair<QLineEdit*, QString>> percentages) {
-    if (!ui::amountBoxesWithinBound(amounts))
-        return false;
+QString StockDocumentFrame::billAmountRefusal(const QString& text, const QString& what) {
+    return typedWithinAmountBound(text) ? QString() : billPastBoundMessage(what);
+}
+
+void StockDocumentFrame::refuseBillAmountPastBound(QLineEdit* box, const QString& what) {
+    ui::refuseTypedText(box, [what](const QString& t) { return billAmountRefusal(t, what); });
+}
+
+bool StockDocumentFrame::billBoxesTaken(const NamedBoxes& amounts, const NamedBoxes& percentages) {
+    for (const auto& [box, what] : amounts)
+        if (!ui::typedTextTaken(box, [what](const QString& t) { return billAmountRefusal(t, what); }))
+            return false;
     for (const auto& [box, what] : percentages)
         if (!ui::typedTextTaken(box, [what](const QString& t) { return figureTooLargeRefusal(t, what); }))
             return false;

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -95,8 +96,13 @@ protected:
     static void refuseFigureTooLarge(QLineEdit* box, const QString& what);
     // The bill's boxes at a save: the amounts within the program's bound, the
     // percentages readable; false with the refusal shown and the focus on the box.
-    static bool billBoxesTaken(std::initializer_list<QLineEdit*> amounts,
-                               std::initializer_list<std::pair<QLineEdit*, QString>> percentages);
+    // A bill's own amount box (`what`: "total", "discount"...) may not be left
+    // past the amount bound; the refusal names the figure as the writers do.
+    static QString billAmountRefusal(const QString& text, const QString& what);
+    static void refuseBillAmountPastBound(QLineEdit* box, const QString& what);
+    // Each amount box is given with the figure it holds, as above.
+    using NamedBoxes = std::vector<std::pair<QLineEdit*, QString>>;
+    static bool billBoxesTaken(const NamedBoxes& amounts, const NamedBoxes& percentages);
     // Whether every amount (two decimals) and percentage (four) box reads as a figure.
     static bool billBoxesReadable(std::initializer_list<QLineEdit*> amounts,
                                   std::initializer_list<QLineEdit*> percentages);

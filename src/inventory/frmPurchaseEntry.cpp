@@ -106,9 +106,10 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
                          m_labour, m_petrol, m_st, m_billVat, m_net})
         numberBox(e);
-    for (QLineEdit* e :
-         {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_total, m_disc, m_frt, m_labour, m_petrol, m_net})
+    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate})
         ui::refuseAmountPastBound(e);
+    for (const auto& [box, what] : billAmounts())
+        refuseBillAmountPastBound(box, what);
     // The percentages have no amount bound: a figure too large to read is
     // refused where it is typed, never read.
     refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
@@ -555,8 +556,14 @@ BillFigures PurchaseEntryScreen::figures() const {
     return f;
 }
 
+StockDocumentFrame::NamedBoxes PurchaseEntryScreen::billAmounts() const {
+    return {{m_total, QStringLiteral("total")},   {m_disc, QStringLiteral("discount")},
+            {m_frt, QStringLiteral("freight")},   {m_labour, QStringLiteral("labour")},
+            {m_petrol, QStringLiteral("petrol")}, {m_net, QStringLiteral("net")}};
+}
+
 bool PurchaseEntryScreen::typedFiguresTaken() {
-    return billBoxesTaken({m_total, m_disc, m_frt, m_labour, m_petrol, m_net},
+    return billBoxesTaken(billAmounts(),
                           {{m_st, QStringLiteral("ST %")}, {m_billVat, QStringLiteral("Vat %")}});
 }
 

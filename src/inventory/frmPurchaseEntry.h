@@ -64,6 +64,8 @@ protected:
     bool saveDocument(std::optional<qint64> key) override;
     void settleFigures() override;
     bool typedFiguresTaken() override;
+    // The bill's own amount boxes, each with the figure it holds.
+    NamedBoxes billAmounts() const;
     bool deleteDocument(qint64 key) override;
     void entryOpened() override;
     bool canAdd() override;

@@ -226,13 +226,13 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             e->setText(ui::leadingNumberText(e->text()));
-            if (e == m_charge || e == m_extra)
+            // (not while either holds an amount past the bound, which is refused as typed)
+            if ((e == m_charge || e == m_extra) && typedWithinAmountBound(m_mrp->text()) &&
+                typedWithinAmountBound(m_extra->text()))
                 m_deposit->setText(amountText(amount(m_mrp) + amount(m_extra)));
         });
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         ui::refuseAmountPastBound(e);
-    if (!issue)
-        m_refund->setMaxLength(15);
     connect(m_remark, &QLineEdit::editingFinished, this,
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     connect(toolbar->addButton(), &QPushButton::clicked, this, [this] {
@@ -611,7 +611,8 @@ void BookBankScreen::pickCopy(qint64 accessionNo) {
         {{QStringLiteral(":n"), accessionNo}}));
     m_mrp->setText(amountText(price));
     m_charge->setText(amountText(BookBankWriter::proposedCharge(price)));
-    m_deposit->setText(amountText(price + amount(m_extra)));
+    if (typedWithinAmountBound(m_extra->text()))
+        m_deposit->setText(amountText(price + amount(m_extra)));
     m_mrp->setFocus();
 }
 

@@ -350,6 +350,11 @@ void BookEntryScreen::buildUi() {
         return false;
     });
     ui::setFieldValidation(m_billAmount, [this] {
+        // An amount past the bound (kept as typed) is refused before it is read.
+        if (!typedWithinAmountBound(m_billAmount->text())) {
+            messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+            return false;
+        }
         if (ui::leadingHundredths(m_billAmount->text()) >= 100)
             return true;
         messages().show(QStringLiteral("Please Enter Valid Amount"), QStringLiteral("Error Prompt"),

@@ -6,6 +6,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -100,13 +101,18 @@ ui::DateEdit* dateBox(const char* name, QWidget* parent) {
     return d;
 }
 
+QString lateDaysRefusal(const QString& text) {
+    return ui::numberTooLargeRefusal(text, QStringLiteral("The late days"));
+}
+
 // "Books Late for More Than" ... "Days": the late days typed, a number.
 QLineEdit* lateDaysBox(QWidget* parent) {
     auto* late = new QLineEdit(parent);
     late->setObjectName(QStringLiteral("txtLateDays"));
-    late->setMaxLength(8);
-    late->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), late));
+    // Digits, the point and the colon; a number too large to read is refused
+    // as typed, never cut to fit.
+    ui::makeFigureBox(late);
+    ui::refuseTypedText(late, [](const QString& t) { return lateDaysRefusal(t); });
     return late;
 }
 
@@ -333,6 +339,8 @@ void rptBookPendingStaff::GetReport() {
                      {m_staff, m_staffList, cr::StaffScope::Kind::Staff, "Select Staff"}},
                     {}, s))
         return;
+    if (!ui::typedTextTaken(m_late, lateDaysRefusal))
+        return;
     const QDate today = QDate::currentDate();
     m_asOn->setDate(cr::pendingAsOn(today, m_late->text()));
     showQuery(cr::staffPendingQuery(today, m_late->text(), s));
@@ -341,6 +349,8 @@ void rptBookPendingStaff::GetReport() {
 void rptBookPending::GetReport() {
     cr::Scope s;
     if (!scope(s))
+        return;
+    if (!ui::typedTextTaken(m_late, lateDaysRefusal))
         return;
     const QDate today = QDate::currentDate();
     m_asOn->setDate(cr::pendingAsOn(today, m_late->text()));

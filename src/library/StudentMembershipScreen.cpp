@@ -105,6 +105,12 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     // LIB_REG_NO_TXT the member is found by.
     m_number->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), m_number));
+    // A number too long to be stored exactly is refused as typed (there is
+    // room for it), never stored as another number.
+    m_number->setMaxLength(ui::kFigureBoxRoom);
+    ui::refuseTypedText(m_number, [this](const QString& t) {
+        return ui::numberTooLargeRefusal(t, ui::figureBoxName(m_number));
+    });
     m_date = new ui::DateEdit(office);
     m_date->setObjectName(QStringLiteral("dtpTC"));
     m_membershipFee = box("txtCourseAmt", office, 15);

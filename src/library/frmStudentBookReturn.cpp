@@ -62,7 +62,6 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     m_return->setObjectName(QStringLiteral("dtpDate"));
     m_fine = new QLineEdit(m_entry);
     m_fine->setObjectName(QStringLiteral("txtFineAmount"));
-    m_fine->setMaxLength(15);
     m_info = new QLabel(m_entry);
     m_info->setObjectName(QStringLiteral("lblInfo"));
     m_info->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -231,6 +230,9 @@ void BookReturnScreen::showNotice() {
 }
 
 bool BookReturnScreen::Update() {
+    // A fine past the bound (kept as typed) is refused before anything is asked or read.
+    if (!ui::amountBoxesWithinBound({m_fine}))
+        return false;
     if (messages().show(QStringLiteral("Are you sure to return %1, issued to %2?")
                             .arg(m_book->currentText(), m_student->currentText()),
                         QStringLiteral("Confirmation"), MessageService::Icon::None,

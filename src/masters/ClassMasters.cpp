@@ -103,6 +103,7 @@ ui::MasterDefinition courseDefinition() {
     ui::MasterField discount = text("txtDiscount", "Label7", QStringLiteral("Max Discount :"),
                                     "COURSE_DISC_PER1", ui::Store::Hundredths);
     discount.keepOnClear = true;
+    discount.holds = ui::MasterField::Holds::Percentage;
 
     d.fields << board << code << name << category << fee << discount;
     return d;

@@ -3,6 +3,8 @@
 #include "platform/core/Figure.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/TypedText.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -129,12 +131,33 @@ void installTrimUpperOnLeave(QLineEdit* field) {
     onLeave(field, [](const QString& t) { return t.trimmed().toUpper(); });
 }
 
+QString shownNumber(const QString& text) {
+    return ui::numberShownWhenLeft(text).value_or(text);
+}
+
+namespace {
+// A number box may not be left, nor saved, holding a figure too large to
+// read: it keeps what was typed and says so, never another number.
+void refuseTooLarge(QLineEdit* field) {
+    if (field->maxLength() < ui::kFigureBoxRoom) // room for a figure too long, refused as typed
+        field->setMaxLength(ui::kFigureBoxRoom);
+    ui::refuseTypedText(field, [field](const QString& t) {
+        // An amount box refuses such a text with the words of its bound.
+        if (field->property("amountBox").toBool())
+            return QString();
+        return ui::numberTooLargeRefusal(t, ui::figureBoxName(field));
+    });
+}
+} // namespace
+
 void installNumberOnLeave(QLineEdit* field) {
-    onLeave(field, [](const QString& t) { return numberText(leadingNumber(t)); });
+    onLeave(field, [](const QString& t) { return shownNumber(t); });
+    refuseTooLarge(field);
 }
 
 void installRequiredNumberOnLeave(QLineEdit* field) {
-    onLeave(field, [](const QString& t) { return t.isEmpty() ? t : numberText(leadingNumber(t)); });
+    onLeave(field, [](const QString& t) { return t.isEmpty() ? t : shownNumber(t); });
+    refuseTooLarge(field);
 }
 
 } // namespace telvo::students

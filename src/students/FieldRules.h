@@ -59,7 +59,13 @@ void installNumberFilter(QLineEdit* field);
 void installTrimOnLeave(QLineEdit* field);
 // When left: outer blanks removed, then upper case.
 void installTrimUpperOnLeave(QLineEdit* field);
-// When left: replaced by the number it begins with, in its shortest form.
+// The text a number field shows once left: the number it begins with, read
+// by the one figure reader, in its shortest form; a figure too large to read
+// keeps the text as typed (ui::numberShownWhenLeft).
+QString shownNumber(const QString& text);
+// When left: replaced by the number it begins with, in its shortest form. A
+// figure too large to read is kept as typed and refused in words where the
+// field is left and at a form's sweep, never replaced by another number.
 void installNumberOnLeave(QLineEdit* field);
 // The same for a field that must not be left empty: an empty text stays empty
 // for the field's check to refuse.

@@ -79,7 +79,7 @@ frmStudentNew::frmStudentNew(QWidget* parent)
     m_checks->active = [this] { return isEntering(); };
     m_checks->onLeft = [this](QWidget* field, QWidget*) {
         if (field == m_formNo)
-            m_formNo->setText(numberText(leadingNumber(m_formNo->text())));
+            m_formNo->setText(shownNumber(m_formNo->text()));
         else if (field == m_semester)
             QTimer::singleShot(0, this, [this] { lookUpFees(); });
         else if (field == m_status)

@@ -639,7 +639,7 @@ void frmStudentReAdmissionSchool::OnSave() {
         return;
     // The form number is tidied once its check has passed.
     QLineEdit* formNo = m_lines[QStringLiteral("txtFormNo")];
-    formNo->setText(numberText(leadingNumber(formNo->text())));
+    formNo->setText(shownNumber(formNo->text()));
     const ReadmissionForm f = gatherForm();
     if (!checkReadmissionLinks(f).isEmpty()) {
         handleError(AppError{err::InvalidIndex, QStringLiteral("Please Fill all RED entries"), caption()});
@@ -680,7 +680,7 @@ void frmStudentReAdmissionSchool::fieldLeft(QWidget* field, QWidget* now) {
     const QString name = field->objectName();
     if (name == QLatin1String("txtFormNo")) {
         auto* e = m_lines[name];
-        e->setText(numberText(leadingNumber(e->text())));
+        e->setText(shownNumber(e->text()));
     } else if (name == QLatin1String("cboSemester")) {
         QTimer::singleShot(0, this, [this] { lookUpFees(); });
     } else if (name == QLatin1String("cboNationality")) {

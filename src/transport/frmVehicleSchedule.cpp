@@ -12,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
@@ -160,10 +161,10 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     m_presence = new QLineEdit(m_entry);
     m_presence->setObjectName(QStringLiteral("txtPresence"));
     for (QLineEdit* e : {m_passengers, m_presence}) {
-        // Digits, the point and the colon; leaving keeps the leading number.
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
-        e->setMaxLength(12);
-        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ui::leadingNumberText(e->text())); });
+        // Digits, the point and the colon; leaving keeps the leading number,
+        // and a count too large to read is refused as typed.
+        ui::makeFigureBox(e);
+        ui::showNumberWhenLeft(e);
     }
     m_remark = new QLineEdit(m_entry);
     m_remark->setObjectName(QStringLiteral("txtRemark"));
@@ -492,6 +493,11 @@ bool frmVehicleSchedule::insertTrip() {
             m_vehicle->setFocus();
         return false;
     }
+    // Insert pressed with the focus still in a count: a count too large to read is refused here too.
+    for (QLineEdit* e : {m_passengers, m_presence})
+        if (!ui::typedTextTaken(
+                e, [e](const QString& t) { return ui::numberTooLargeRefusal(t, ui::figureBoxName(e)); }))
+            return false;
     Trip t;
     t.vehicleId = ui::comboKey(m_vehicle);
     t.vehicleNo = m_vehicle->currentText();

@@ -16,6 +16,7 @@
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/ScreenRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -94,6 +95,49 @@ QString label(frmVoucher& s, const char* name) {
 class TestVoucherScreens : public QObject {
     Q_OBJECT
 private slots:
+    // The payment voucher with the mouse: Ins clicked with a 20-digit credit
+    // gives the bound message once, the credit kept as typed and no line
+    // added; after "Any more Payments!!!" answered No, the first click on
+    // Payable At opens its list, without "Select Bank/Cash!!!".
+    void paymentVoucherWithTheMouse() {
+        Fixture fx;
+        frmVoucher s(VoucherKind::payment());
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QVERIFY(s.onAdd());
+        s.chooseLedger(40);
+        auto* credit = child<QLineEdit>(&s, "TxtCredit");
+        auto* ins = child<QPushButton>(&s, "cmdInsert");
+        auto* bank = child<QComboBox>(&s, "cboBank");
+        credit->setFocus();
+        QTest::keyClicks(credit, QStringLiteral("12345678901234567890"));
+        QTest::mouseClick(ins, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(int(fx.msgs->shown.size()), 1);
+        QCOMPARE(fx.msgs->shown[0].text, amountBoundMessage());
+        QCOMPARE(credit->text(), QStringLiteral("12345678901234567890"));
+        QCOMPARE(s.lineCount(), 0);
+
+        credit->setFocus();
+        credit->selectAll();
+        QTest::keyClicks(credit, QStringLiteral("300"));
+        fx.msgs->answers = {MessageService::Answer::No};
+        QTest::mouseClick(ins, Qt::LeftButton);
+        QCOMPARE(s.lineCount(), 1);
+        QCOMPARE(fx.msgs->last()->text, QStringLiteral("Any more Payments!!!"));
+        QTRY_VERIFY(bank->hasFocus());
+        const size_t shown = fx.msgs->shown.size();
+        QTest::mouseClick(bank, Qt::LeftButton);
+        QTRY_VERIFY(bank->view()->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(fx.msgs->shown.size(), shown);
+        bank->hidePopup();
+        ui::selectComboItem(bank, kBank);
+        QVERIFY(s.onSave());
+        QCOMPARE(fx.printed, QStringList{QStringLiteral("PV-1")});
+    }
+
     void initTestCase() {
         setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
     }

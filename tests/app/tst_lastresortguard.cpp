@@ -15,6 +15,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
+#include <new>
+#include <vector>
+
 using namespace telvo;
 
 namespace {
@@ -59,12 +63,114 @@ struct FailingScreen : QWidget {
     }
 };
 
+void insertCity(qint64 id) {
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (:id, 'HALF SAVED')"),
+        {{QStringLiteral(":id"), id}});
+}
+
+// Actions that fail after part of their work, inside an open transaction or
+// after committing a row of their own.
+void overflow() {
+    (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws MoneyOverflow
+}
+void allocationFails() {
+    std::vector<char> huge;
+    huge.reserve(std::size_t(1) << 62); // no machine has it: operator new throws std::bad_alloc
+    huge.push_back('x');
+}
+void duplicateCity() {
+    insertCity(990011); // taken already: the data layer refuses it in words and logs it
+}
+void inOpenTransaction(const std::function<void()>& fail) {
+    db::Db& d = db::Db::main();
+    d.exec(d.dialect().beginWrite());
+    insertCity(990012);
+    fail();
+}
+void afterCommit(const std::function<void()>& fail) {
+    {
+        db::Transaction t;
+        insertCity(990012);
+        t.commit();
+    }
+    fail();
+}
+
+using Action = void (*)();
+const std::vector<std::pair<const char*, Action>>& actions() {
+    static const std::vector<std::pair<const char*, Action>> all = {
+        {"overflow, transaction open", [] { inOpenTransaction(overflow); }},
+        {"overflow, row committed", [] { afterCommit(overflow); }},
+        {"out of memory thrown, transaction open", [] { inOpenTransaction([] { throw std::bad_alloc(); }); }},
+        {"out of memory, row committed", [] { afterCommit(allocationFails); }},
+        {"database failure, transaction open", [] { inOpenTransaction(duplicateCity); }},
+        {"database failure, row committed", [] { afterCommit(duplicateCity); }},
+    };
+    return all;
+}
+
 } // namespace
 
 class TestLastResortGuard : public QObject {
     Q_OBJECT
 
 private slots:
+    // Whatever fails, one record in catcherr.txt; the message says "nothing of
+    // it was saved" only when the guard rolled back the action's transaction,
+    // and otherwise that what the action saved before stays.
+    void oneRecordAndTheMessageSaysWhatStays_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("rolledBack");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("inWords");
+        const QString overflowRecord = QStringLiteral(" Error Prompt= 6-The amount is too large.-");
+        const QString memoryRecord = QStringLiteral(" Error Prompt= 7-Out of memory-");
+        const QString takenRecord = QStringLiteral(" Error Prompt= %1-").arg(err::DuplicateKey);
+        const bool rolled[] = {true, false, true, false, true, false};
+        const QString records[] = {overflowRecord, overflowRecord, memoryRecord,
+                                   memoryRecord,   takenRecord,    takenRecord};
+        for (int i = 0; i < int(actions().size()); ++i)
+            QTest::newRow(actions()[size_t(i)].first) << i << rolled[i] << records[i] << (i >= 4);
+    }
+    void oneRecordAndTheMessageSaysWhatStays() {
+        QFETCH(int, action);
+        QFETCH(bool, rolledBack);
+        QFETCH(QString, record);
+        QFETCH(bool, inWords);
+        test::TestDb tdb;
+        QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
+        ScriptedMessagesGuard msgs;
+        if (QByteArray(QTest::currentDataTag()).startsWith("database failure"))
+            insertCity(990011); // the row the failing statement repeats
+        const int before = cities();
+        QWidget screen;
+        screen.setWindowTitle(QStringLiteral("Fees Collection"));
+        auto* button = new QPushButton(QStringLiteral("Save"), &screen);
+        connect(button, &QPushButton::clicked, &screen, [action] { actions()[size_t(action)].second(); });
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        const QStringList records = logRecords();
+        QCOMPARE(records.size(), 1);
+        QVERIFY2(records[0].startsWith(record), qPrintable(records[0]));
+        QCOMPARE(int(msgs->shown.size()), 1);
+        const QString text = msgs->shown[0].text;
+        QVERIFY2(text.endsWith(app::GuardedApplication::escapedMessage(rolledBack)), qPrintable(text));
+        QCOMPARE(text.contains(QLatin1String("nothing of it was saved")), rolledBack);
+        QCOMPARE(text.contains(QLatin1String("stays saved")), !rolledBack);
+        // A refusal the data layer put in words is said above the message.
+        QCOMPARE(text != app::GuardedApplication::escapedMessage(rolledBack), inWords);
+        QVERIFY(!tdb.db().hasOpenTransaction());
+        QCOMPARE(cities(), rolledBack ? before : before + 1);
+
+        // The program goes on.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(int(msgs->shown.size()), 2);
+    }
+
     void exceptionFromSlotIsCaughtLoggedOnceAndTheProgramGoesOn() {
         QVERIFY(qobject_cast<app::GuardedApplication*>(QCoreApplication::instance()));
         test::TestDb tdb;
@@ -82,7 +188,7 @@ private slots:
         // A click whose handler opened a transaction, wrote a row and overflowed.
         QTest::mouseClick(screen.overflow, Qt::LeftButton);
         QCOMPARE(int(msgs->shown.size()), 1);
-        QCOMPARE(msgs->shown[0].text, app::GuardedApplication::escapedMessage());
+        QCOMPARE(msgs->shown[0].text, app::GuardedApplication::escapedMessage(true));
         QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
         QStringList records = logRecords();
         QCOMPARE(records.size(), 1);

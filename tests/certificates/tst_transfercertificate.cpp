@@ -237,6 +237,14 @@ void TestTransferCertificate::checksStopTheSaveBeforeAnythingIsWritten_data() {
                                << "Mother Name can't be blank...";
     QTest::newRow("no category row") << "CAST_ID"
                                      << "Can't be blank...";
+    // A figure too long to read is refused as typed, never stored as another number.
+    for (const char* box : {"txtDays", "txtDaysPresent"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 of 20 digits").arg(QLatin1String(box))))
+            << box
+            << QStringLiteral(
+                   "%1 can have at most 15 digits before the point: \"12345678901234567890\" has more.")
+                   .arg(QLatin1String(qstrcmp(box, "txtDays") == 0 ? "Total No. of working days"
+                                                                   : "Total No. of working days Present"));
 }
 
 void TestTransferCertificate::checksStopTheSaveBeforeAnythingIsWritten() {
@@ -255,8 +263,20 @@ void TestTransferCertificate::checksStopTheSaveBeforeAnythingIsWritten() {
     s.show();
     s.cmdaddClick();
     typeCertificate(s, "9", "X");
-    if (auto* e = s.findChild<QLineEdit*>(field))
+    if (auto* e = s.findChild<QLineEdit*>(field); e && field.startsWith("txtDays")) {
+        // Typed with the keys and left: kept as typed, and said.
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("12345678901234567890"));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCOMPARE(e->text(), QStringLiteral("12345678901234567890"));
+        QTRY_VERIFY2((*m_msg)->sawText(message),
+                     (*m_msg)->last() ? qPrintable((*m_msg)->last()->text) : "nothing said");
+        (*m_msg)->shown.clear();
+    } else if (e) {
         e->setText(field == "txtTCNumber" ? "0" : "");
+    }
     if (auto* c = s.findChild<QComboBox*>(field))
         c->setEditText("");
     s.cmdaddClick();

@@ -132,6 +132,24 @@ private slots:
         QCOMPARE(rowCount(), 3);
     }
 
+    // The writer holds marks to the bound of a paper's maximum: past it the
+    // sheet is refused in the words of marks, nothing written; at it, stored.
+    void marksPastTheBoundAreRefused() {
+        Fx fx;
+        for (const char* past : {"100000000.01", "999999999999999"}) {
+            try {
+                Fx::save(Fx::kEnglish, {Fx::row(Fx::kAnil, {"10"}), Fx::row(Fx::kBina, {"0", past})});
+                QFAIL("marks past the bound saved");
+            } catch (const db::DbError& e) {
+                QCOMPARE(e.description(),
+                         QStringLiteral("Marks can be at most 10,00,00,000.00. Nothing was saved."));
+            }
+            QCOMPARE(rowCount(), 0);
+        }
+        Fx::save(Fx::kEnglish, {Fx::row(Fx::kBina, {"0", "100000000"})});
+        QCOMPARE(marksRow(Fx::kBina, Fx::kEnglish).value("TERM1_PREC").toLongLong(), 10000000000);
+    }
+
     void loadListsSavedRowsThenStudentsWithoutMarks() {
         Fx fx;
         MarksSheetReader reader(db::Db::main());

@@ -142,6 +142,32 @@ private slots:
         QVERIFY(ResultSheetBuilder(db::Db::main()).build(none).rows.isEmpty());
     }
 
+    // Rows an earlier version stored with the largest marks a cell took (15
+    // whole digits), and paper maxima as large: every figure of the sheet is
+    // the exact one, none wrapped round.
+    void theLargestStoredMarksNeverWrap() {
+        Fx fx;
+        const qint64 largest = 99999999999999999; // 999999999999999.99 marks, in hundredths
+        Fx::run("UPDATE PAPER_MASTER SET MAX_MARKS = :m, MAX_CLASSES = :m WHERE PAPER_ID IN (1, 2)",
+                {{":m", largest}});
+        const auto marks = [](qint64 id, qint64 paper, qint64 main, qint64 practical) {
+            Fx::run(
+                "INSERT INTO MARKSHEET (MARKSHEET_ID, PAPER_ID, SEMESTER_ID, COURSE_ID, SEM_ID, ADMIT_TYPE, "
+                "TERM1_MAIN, TERM1_PREC) VALUES (:id, :p, 1, 1, :sem, 'DAY-BOARDERS', :main, :prac)",
+                {{":id", id}, {":p", paper}, {":sem", Fx::kAnil}, {":main", main}, {":prac", practical}});
+        };
+        marks(1, Fx::kEnglish, largest, 0);
+        marks(2, Fx::kHindi, largest, largest);
+        const ResultSheet s = build({true, false, false, false});
+        QCOMPARE(group(s, 0, 0), (QStringList{"999999999999999.99", "1999999999999999.98", "2nd Division"}));
+        QCOMPARE(group(s, 0, 1), (QStringList{"1999999999999999.98", "1999999999999999.98", "Distn"}));
+        // 999999999999999.99 is taken to 1000000000000000, then 2999999999999999.98 to 3000000000000000.
+        QCOMPARE(s.text(0, "MARKS OBTAINED"), QStringLiteral("3000000000000000"));
+        QCOMPARE(s.text(0, "TOTAL MARKS"), QStringLiteral("4000000000000000"));
+        QCOMPARE(s.text(0, "PERCENT"), QStringLiteral("75"));
+        QCOMPARE(s.text(0, "RESULT"), QStringLiteral("1st Division (Distn)"));
+    }
+
     void theExportReadBack() {
         Fx fx;
         Fx::saveAbcMarks();

@@ -151,15 +151,29 @@ private slots:
                          QStringLiteral("Marks can have at most 15 digits before the point: \"%1\" has more.")
                              .arg(QLatin1String(digits)));
             }
-        // Fifteen digits are marks a figure holds: taken by the cell.
+        // Marks past the bound of a paper's maximum are refused in the words of marks.
+        for (const char* past : {"100000000.01", "999999999999999"}) {
+            const QString before = g->item(0, frmStudentMarks::kMarksFirstColumn)->text();
+            const QModelIndex index = g->model()->index(0, frmStudentMarks::kMarksFirstColumn);
+            QStyleOptionViewItem option;
+            std::unique_ptr<QWidget> editor(g->itemDelegate()->createEditor(g->viewport(), option, index));
+            auto* e = qobject_cast<QLineEdit*>(editor.get());
+            QTest::keyClicks(e, QLatin1String(past));
+            msgs->shown.clear();
+            g->itemDelegate()->setModelData(e, g->model(), index);
+            QCOMPARE(g->item(0, frmStudentMarks::kMarksFirstColumn)->text(), before);
+            QTRY_VERIFY(!msgs->shown.empty());
+            QCOMPARE(msgs->last()->text, QStringLiteral("Marks can be at most 10,00,00,000.00."));
+        }
+        // Marks at the bound are marks a paper can have: taken by the cell.
         {
             const QModelIndex index = g->model()->index(0, frmStudentMarks::kMarksFirstColumn);
             QStyleOptionViewItem option;
             std::unique_ptr<QWidget> editor(g->itemDelegate()->createEditor(g->viewport(), option, index));
             auto* e = qobject_cast<QLineEdit*>(editor.get());
-            QTest::keyClicks(e, QStringLiteral("45"));
+            QTest::keyClicks(e, QStringLiteral("100000000"));
             g->itemDelegate()->setModelData(e, g->model(), index);
-            QCOMPARE(g->item(0, frmStudentMarks::kMarksFirstColumn)->text(), QStringLiteral("45"));
+            QCOMPARE(g->item(0, frmStudentMarks::kMarksFirstColumn)->text(), QStringLiteral("100000000"));
         }
         type(g, 1, frmStudentMarks::kMarksFirstColumn, QStringLiteral("1234567890123456"));
         f.clickSave();

@@ -700,6 +700,59 @@ private slots:
         }
     }
 
+    // A muster with a slip of typing in it (9000 hours of overtime on one day)
+    // gives a row days paid past the most a row pays: Ok shows the sheet and
+    // says so at once, naming the employee, with PRESENT the cell chosen, as
+    // Refresh Totals and Save do; nothing is stored. A muster within the
+    // bound opens without a word.
+    void musterPastTheMostDaysIsSaidAtOk() {
+        const QList<qint64> staff = addPaidStaff(2, kFirmA, kPermanent, QStringLiteral("PAID"));
+        QStringList slip = blanks(31);
+        slip[3] = QStringLiteral("9000");
+        thr::MusterStore(db::Db::main())
+            .save(thr::MusterKey{kFirmA, kAcademic, QStringLiteral("December"), 2026}, 31,
+                  {thr::MusterLine{staff[0], month({{"P", 31}}, 31), blanks(31)},
+                   thr::MusterLine{staff[1], month({{"P", 31}}, 31), slip}});
+        using F = thr::frmPayGeneration;
+        QPointer<F> w = new F();
+        w->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        w->findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("31"));
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        type->setCurrentIndex(type->findText(QStringLiteral("PERMANENT")));
+        const size_t before = fx.shown().shown.size();
+        QVERIFY(w->ok());
+        const QString refusal = QStringLiteral("PRESENT of PAID 2 can be at most 1000 days.");
+        QCOMPARE(fx.shown().shown.size(), before + 1);
+        QCOMPARE(fx.shown().last()->text, refusal);
+        QTableWidget* g = w->grid();
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(g->currentRow(), 1);
+        QCOMPARE(g->currentColumn(), int(F::ColPresent));
+        QCOMPARE(g->item(1, F::ColPresent)->text(), QStringLiteral("1156"));
+        QVERIFY(!w->refreshTotals());
+        QCOMPARE(fx.shown().last()->text, refusal);
+        QVERIFY(!w->saveAndExit());
+        QCOMPARE(fx.shown().last()->text, refusal);
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 0);
+        // Corrected in its cell, the sheet is paid.
+        QVERIFY(w->cellEditing()->typeInto(1, F::ColPresent, QStringLiteral("31")));
+        QVERIFY(w->saveAndExit());
+        QCOMPARE(count(QStringLiteral("MONTHLY_DETAIL")), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+
+        // Within the bound: no word at Ok.
+        QPointer<F> other = new F();
+        other->findChild<ui::DateEdit*>(QStringLiteral("dtpMonth"))->setDate(QDate(2026, 12, 15));
+        other->findChild<QLineEdit*>(QStringLiteral("txtMaxDays"))->setText(QStringLiteral("31"));
+        auto* otherType = other->findChild<QComboBox*>(QStringLiteral("cboRecruitment"));
+        otherType->setCurrentIndex(otherType->findText(QStringLiteral("PERMANENT")));
+        const size_t quiet = fx.shown().shown.size();
+        QVERIFY(other->ok()); // the sheet stored above, reloaded
+        QCOMPARE(fx.shown().shown.size(), quiet);
+        delete other.data();
+    }
+
     // The sheet's cells refuse, as they are typed, what the save would
     // refuse, each with its message, and keep what they held; a figure that
     // reached a cell some other way is refused at Refresh Totals and at

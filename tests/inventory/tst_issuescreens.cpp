@@ -4,6 +4,7 @@
 #include "inventory/IssueReportScreens.h"
 #include "inventory/IssueReports.h"
 #include "inventory/IssueSlipScreen.h"
+#include "inventory/LineAmount.h"
 #include "inventory/PurchaseOrders.h"
 #include "inventory/frmStockPurchaseOrder.h"
 #include "platform/core/AmountBound.h"
@@ -262,7 +263,9 @@ void TestIssueScreens::figuresTooLargeRefusedWhereTyped() {
             QCOMPARE(msgs->last()->text,
                      box == QLatin1String("txtBillST")       ? percent.arg(QStringLiteral("ST %"), held)
                      : box == QLatin1String("txtBillVatPer") ? percent.arg(QStringLiteral("Vat %"), held)
-                                                             : amountBoundMessage());
+                     : box == QLatin1String("txtBillTotal")  ? billPastBoundMessage(QStringLiteral("total"))
+                     : box == QLatin1String("txtBillDisc") ? billPastBoundMessage(QStringLiteral("discount"))
+                                                           : billPastBoundMessage(QStringLiteral("net")));
             QCOMPARE(b->text(), held);
             QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS")).toInt(), 0);
             b->setText(kept);

@@ -1,6 +1,7 @@
 #include "InventoryFixture.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
+#include "inventory/LineAmount.h"
 #include "inventory/PurchaseEntries.h"
 #include "inventory/PurchaseOrders.h"
 #include "inventory/Refusal.h"
@@ -9,6 +10,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
@@ -207,12 +209,17 @@ void TestPurchaseScreens::figureTooLargeRefusedWhereTyped_data() {
     QTest::addColumn<QString>("refusal"); // %1: the text the box holds
     const QString percent =
         QStringLiteral("%1 can have at most 14 digits before the point: \"%2\" has more.");
-    for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
+    // The bill's own amounts are named as the writer names them.
+    const std::pair<const char*, const char*> amounts[] = {
+        {"txtBillTotal", "total"}, {"txtBillDisc", "discount"}, {"txtFrt", "freight"},
+        {"txtLabour", "labour"},   {"txtPetrol", "petrol"},     {"txtBillNet", "net"}};
+    for (const char* digits : {"100000000.01", "1234567890123456", "123456789012345678901"}) {
         const QString n = QString::number(qstrlen(digits));
-        for (const char* amount :
-             {"txtBillTotal", "txtBillDisc", "txtFrt", "txtLabour", "txtPetrol", "txtBillNet"})
+        for (const auto& [amount, figure] : amounts)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 digits").arg(QLatin1String(amount), n)))
-                << amount << digits << amountBoundMessage();
+                << amount << digits << billPastBoundMessage(QLatin1String(figure));
+        if (QByteArray(digits).contains('.'))
+            continue; // within what a percentage takes
         QTest::newRow(qPrintable(QStringLiteral("txtBillST, %1 digits").arg(n)))
             << "txtBillST" << digits << percent.arg(QStringLiteral("ST %"), QStringLiteral("%1"));
         QTest::newRow(qPrintable(QStringLiteral("txtBillVatPer, %1 digits").arg(n)))
@@ -254,8 +261,8 @@ void TestPurchaseScreens::figureTooLargeRefusedWhereTyped() {
     b->setFocus();
     b->setText(text); // the box holds at most its width: a longer text is still too large
     const QString held = b->text();
-    QVERIFY(held.size() >= 16);
-    if (box != QLatin1String("txtBillNet"))
+    QVERIFY(held.size() >= 12);
+    if (box != QLatin1String("txtBillNet") && numberTooLarge(held, 2))
         QCOMPARE(net->text(), netBefore); // not worked out of a figure it cannot read
     s.clickAdd();
     QCOMPARE(msgs->last()->text, said(held));

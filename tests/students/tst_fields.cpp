@@ -116,6 +116,14 @@ void TestFields::typedFieldsFollowTheirRules_data() {
     QTest::newRow("empty form number") << "txtFormNo"
                                        << ""
                                        << "";
+    // Read by the one figure reader: a number too long for it is kept as
+    // typed (and refused), never turned into another number.
+    QTest::newRow("form number of 20 digits") << "txtFormNo"
+                                              << "12345678901234567890"
+                                              << "12345678901234567890";
+    QTest::newRow("form number of 15 digits") << "txtFormNo"
+                                              << "123456789012345.50"
+                                              << "123456789012345.5";
     QTest::newRow("registration number") << "txtRegNo"
                                          << " 1x05 "
                                          << "105";

@@ -58,6 +58,82 @@ bool sweepOfAnotherForm(bool refuses) {
 class TestSharedWidgets : public QObject {
     Q_OBJECT
 private slots:
+    // A box left holding an amount past the bound says so once per action:
+    // a click on a control that checks the box itself (Ins) is that
+    // message, even when the focus stays on the control (as after a modal
+    // box); a click on a control that says nothing leaves the refusal to the
+    // box; a list whose own drop-down opens is not left.
+    void oneMessagePerRefusal_data() {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<bool>("focusBack");
+        QTest::newRow("a button that checks the box") << "check" << 1 << false;
+        QTest::newRow("a button that says nothing") << "quiet" << 1 << true;
+        QTest::newRow("another box") << "other" << 1 << true;
+    }
+    void oneMessagePerRefusal() {
+        QFETCH(QString, clicked);
+        QFETCH(int, messages);
+        QFETCH(bool, focusBack);
+        ScriptedMessagesGuard msgs;
+        QWidget w;
+        auto* l = new QVBoxLayout(&w);
+        auto* amount = new QLineEdit(&w);
+        auto* other = new QLineEdit(&w);
+        auto* check = new QPushButton(QStringLiteral("Ins"), &w);
+        auto* quiet = new QPushButton(QStringLiteral("Quiet"), &w);
+        for (QWidget* x : {static_cast<QWidget*>(amount), static_cast<QWidget*>(other),
+                           static_cast<QWidget*>(check), static_cast<QWidget*>(quiet)})
+            l->addWidget(x);
+        refuseAmountPastBound(amount);
+        // Ins checks the box itself and keeps the focus, as a modal box gives it back.
+        connect(check, &QPushButton::clicked, &w, [&] {
+            if (!typedWithinAmountBound(amount->text()))
+                telvo::messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+        });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("12345678901234567890"));
+        QCOMPARE(amount->text(), QStringLiteral("12345678901234567890")); // never cut
+        QWidget* target = clicked == QLatin1String("check")   ? static_cast<QWidget*>(check)
+                          : clicked == QLatin1String("quiet") ? static_cast<QWidget*>(quiet)
+                                                              : static_cast<QWidget*>(other);
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(int(msgs->shown.size()), messages);
+        QCOMPARE(msgs->shown[0].text, amountBoundMessage());
+        QCOMPARE(QApplication::focusWidget() == amount, focusBack);
+    }
+
+    void listsDropDownIsNoLeaving() {
+        ScriptedMessagesGuard msgs;
+        QWidget w;
+        auto* l = new QVBoxLayout(&w);
+        auto* bank = new QComboBox(&w);
+        bank->addItems({QStringLiteral("STATE BANK"), QStringLiteral("CASH")});
+        bank->setCurrentIndex(-1);
+        auto* next = new QLineEdit(&w);
+        l->addWidget(bank);
+        l->addWidget(next);
+        requireChoiceOnLeave(bank, [bank] { return bank->currentIndex() >= 0; });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        bank->setFocus();
+        QTRY_VERIFY(bank->hasFocus());
+        QTest::mouseClick(bank, Qt::LeftButton); // opens its list
+        QTRY_VERIFY(bank->view()->isVisible());
+        QTest::qWait(50);
+        QVERIFY2(msgs->shown.empty(), qPrintable(msgs->shown.empty() ? QString() : msgs->shown[0].text));
+        bank->hidePopup();
+        // Left for another field without a choice: said.
+        next->setFocus();
+        QTRY_COMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, QStringLiteral(" Choice is Must "));
+    }
+
     void toolbarStates_data() {
         QTest::addColumn<int>("call"); // 0 setButtonsEnabled, 1 setToolbarState
         QTest::addColumn<bool>("flag");

@@ -1,5 +1,6 @@
 #include "fees/collection/FeeDocumentFrame.h"
 
+#include "fees/collection/ReceiptNumbers.h"
 #include "fees/collection/StudentFinder.h"
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/PickList.h"
@@ -185,8 +187,16 @@ void FeeDocumentFrame::buildUi() {
 
     auto label = [this](const QString& t) { return new QLabel(t, m_entry); };
     m_txtVoucher = named(new QLineEdit(m_entry), "txtVoucher");
+    // Digits only; a number longer than a document number has is refused as
+    // typed, never cut to fit.
     m_txtVoucher->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}")), m_txtVoucher));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_txtVoucher));
+    ui::refuseTypedText(m_txtVoucher, [this](const QString& t) {
+        return ReceiptNumbers::typedTooLong(t) ? QStringLiteral("%1 can have at most %2 digits.")
+                                                     .arg(ui::figureBoxName(m_txtVoucher))
+                                                     .arg(ReceiptNumbers::kMostDigits)
+                                               : QString();
+    });
     m_dtpAdmissionDate = named(new ui::DateEdit(m_entry), "dtpAdmissionDate");
     m_dtpMonth = named(new QDateEdit(m_entry), "dtpMonth");
     m_dtpMonth->setLocale(QLocale(QLocale::English));

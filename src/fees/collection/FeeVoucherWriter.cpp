@@ -1,6 +1,7 @@
 #include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
 #include "fees/collection/FeeVoucher.h"
+#include "fees/collection/ReceiptNumbers.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -118,7 +119,7 @@ qint64 FeeVoucherWriter::typedNumber(const FeeVoucherInput& in) const {
         return 0;
     bool ok = false;
     const qint64 n = typed.toLongLong(&ok);
-    if (!ok || n <= 0)
+    if (!ok || n <= 0 || ReceiptNumbers::typedTooLong(typed))
         throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
                                 CollectionRefusal::Focus::ReceiptNumber);
     return n;

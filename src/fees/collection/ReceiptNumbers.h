@@ -13,6 +13,11 @@ class ReceiptNumbers {
 public:
     explicit ReceiptNumbers(db::Db& db = db::Db::main()) : m_db(db) {}
 
+    // The most digits a typed document number of the fee documents has: a
+    // longer one is refused as typed, never cut to fit nor stored.
+    static constexpr int kMostDigits = 12;
+    static bool typedTooLong(const QString& typed) { return typed.trimmed().size() > kMostDigits; }
+
     // The proposal of a new receipt before the student is known: the largest
     // number of every firm's series of the year, plus 1 (the numbers of a
     // year's series are the receipts dated within that year).

@@ -169,7 +169,8 @@ SavedReceipt ReceiptWriter::saveNew(const ReceiptInput& in) {
     if (!typed.isEmpty()) {
         bool ok = false;
         const qint64 n = typed.toLongLong(&ok);
-        if (!ok || n < 0 || numbers.exists(e.firmId, s.financialYearText, n))
+        if (!ok || n < 0 || ReceiptNumbers::typedTooLong(typed) ||
+            numbers.exists(e.firmId, s.financialYearText, n))
             throw CollectionRefusal(
                 QStringLiteral("Check receipt Number  - or -  Leave Blank to auto generate."),
                 QStringLiteral("Duplicate or Invalid Entry..."), CollectionRefusal::Focus::ReceiptNumber);

@@ -35,8 +35,9 @@ MasterField required(MasterField f, const QString& message, const QString& title
 }
 
 MasterField numberField(const QString& name, const QString& label, const QString& column, ui::Store store) {
-    MasterField f = textField(name, label, column, store, ui::Leave::NumberText, 15);
+    MasterField f = textField(name, label, column, store, ui::Leave::NumberText, 0);
     f.numericKeys = true;
+    f.colonKey = true; // ":" is typed too; the number read stops there
     return f;
 }
 

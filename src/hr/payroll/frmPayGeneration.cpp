@@ -253,6 +253,10 @@ bool frmPayGeneration::ok() {
             windowTitle(), MessageService::Icon::Information);
     showRows(m_sheet.rows);
     m_shown = true;
+    // A row the sheet cannot pay as it stands (days paid from a muster past
+    // the most days a row pays) is said here, as Refresh and Save say it, with
+    // the cell to correct chosen; the sheet stays shown for the correction.
+    cellsTaken();
     return true;
 }
 
@@ -362,6 +366,22 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
     return {};
 }
 
+bool frmPayGeneration::cellsTaken() {
+    // Every typed cell as the typing checks it (a figure put there some other
+    // way included: the muster's days paid at Ok).
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        for (int c : kEditable)
+            if (m_grid->item(r, c)) {
+                const QString why = m_editing->refusal(r, c, m_grid->item(r, c)->text());
+                if (!why.isEmpty()) {
+                    m_grid->setCurrentCell(r, c);
+                    messages().show(why, QString(), MessageService::Icon::Warning);
+                    return false;
+                }
+            }
+    return true;
+}
+
 bool frmPayGeneration::refreshTotals() {
     if (!m_shown)
         return true;
@@ -375,13 +395,8 @@ bool frmPayGeneration::refreshTotals() {
         messages().show(why, QString(), MessageService::Icon::Warning);
         return false;
     };
-    for (int r = 0; r < m_grid->rowCount(); ++r)
-        for (int c : kEditable)
-            if (m_grid->item(r, c)) {
-                const QString why = m_editing->refusal(r, c, m_grid->item(r, c)->text());
-                if (!why.isEmpty())
-                    return refuse(r, c, why);
-            }
+    if (!cellsTaken())
+        return false;
     QList<SalaryRow> rows;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         SalaryRow row = rowAt(r);

@@ -89,6 +89,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every editable cell as its typing checks it; false, with the first
+    // refusal shown and its cell made current, when one is refused.
+    bool cellsTaken();
     void clearGrid();
     void showRows(const QList<SalaryRow>& rows);
     SalaryRow rowAt(int row) const;

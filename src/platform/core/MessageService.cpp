@@ -29,10 +29,22 @@ ShownCheck& shownCheck() {
 }
 } // namespace
 
+namespace {
+quint64& shownCount() {
+    static quint64 n = 0;
+    return n;
+}
+} // namespace
+
+quint64 messagesShown() {
+    return shownCount();
+}
+
 MessageService::Answer MessageService::show(const QString& text, const QString& title, Icon icon,
                                             Buttons buttons) {
     if (shownCheck())
         shownCheck()(text, title);
+    ++shownCount();
     return present(text, title, icon, buttons);
 }
 

@@ -39,6 +39,10 @@ void setShownCheck(ShownCheck check);
 // user reads may carry; the first one found in `text`, or empty.
 QString engineWordIn(const QString& text);
 
+// How many messages have been shown so far, by whichever service: a check
+// about to tell what the clerk's own action has already told can see it.
+quint64 messagesShown();
+
 // The service in use; the widget program installs the dialog-box one at start-up.
 MessageService& messages();
 // Installs a service; returns the previous one (tests restore it).

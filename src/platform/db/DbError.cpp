@@ -333,6 +333,7 @@ DbError DbError::namingField(const QStringList& boundTexts) const {
             continue;
         DbError out = tooLong(m_maxLength, m_engineText, caption);
         out.m_sql = m_sql;
+        out.m_logged = m_logged;
         return out;
     }
     return *this;
@@ -394,8 +395,10 @@ DbError DbError::from(const QSqlError& e, const QString& sql, bool whileConnecti
     out.m_maxLength = width;
     out.m_inWords = true;
     // A deadlock is normally retried and never seen; the retry logs the last one.
-    if (number != kDbDeadlock)
+    if (number != kDbDeadlock) {
         appendErrorLog(number, d, sql.left(200));
+        out.m_logged = true;
+    }
     return out;
 }
 

@@ -78,6 +78,10 @@ public:
     static DbError tooLong(int maxLength, const QString& engineText = {}, const QString& caption = {});
     // The width a too-long refusal named (0 when unknown or another failure).
     int maxLength() const { return m_maxLength; }
+    // The failure has its record in catcherr.txt already (from() wrote it, or a
+    // retry that gave up did): a catcher that only logs adds no second one.
+    bool isLogged() const { return m_logged; }
+    void markLogged() { m_logged = true; }
 
     // Finds the caption of the entry field (the label the user sees) that holds
     // a text; empty when no field holds it. The form layer installs it, so a
@@ -97,6 +101,7 @@ private:
     int m_maxLength = 0;
     bool m_inWords = false; // the description was made here from a driver failure
     bool m_refusesValue = false;
+    bool m_logged = false;
 };
 
 } // namespace telvo::db

@@ -16,7 +16,9 @@ void pauseBeforeRetry(int attempt) {
 void giveUp(const DbError& last) {
     appendErrorLog(last.number(), last.engineText().isEmpty() ? last.description() : last.engineText(),
                    last.sql().left(200));
-    throw DbError(kDbBusy, DbError::userMessage(kDbBusy), last.sql());
+    DbError busy(kDbBusy, DbError::userMessage(kDbBusy), last.sql());
+    busy.markLogged();
+    throw busy;
 }
 
 } // namespace detail

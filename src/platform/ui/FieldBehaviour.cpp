@@ -6,6 +6,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -176,6 +177,13 @@ std::map<QWidget*, std::function<bool()>>& validations() {
     return m;
 }
 
+// The typed-text refusals of refuseTypedText, asked by a form's sweep after
+// the field's own validation.
+std::map<QWidget*, std::function<QString(const QString&)>>& typedRefusals() {
+    static std::map<QWidget*, std::function<QString(const QString&)>> m;
+    return m;
+}
+
 QWidget* owningField(QWidget* w) {
     // Focus inside a combo box's or spin box's own line edit counts as the box's.
     if (w && w->parentWidget() &&
@@ -207,6 +215,10 @@ bool sweep(QWidget* form, bool skipCombos) {
         if (ok)
             if (auto* e = qobject_cast<QLineEdit*>(w); e && e->validator())
                 ok = e->hasAcceptableInput();
+        if (ok)
+            if (const auto t = typedRefusals().find(w); t != typedRefusals().end())
+                if (auto* e = qobject_cast<QLineEdit*>(w))
+                    ok = typedTextTaken(e, t->second);
         // A date box holding a text that is no date (31-Feb) refuses too.
         if (ok)
             if (auto* d = qobject_cast<QAbstractSpinBox*>(w))
@@ -228,6 +240,8 @@ NumberBoxFilter* numberBoxFilter() {
 
 void installNumberBox(QLineEdit* box) {
     box->setProperty("numberBox", true);
+    if (box->maxLength() < kFigureBoxRoom)
+        box->setMaxLength(kFigureBoxRoom);
     box->removeEventFilter(numberBoxFilter());
     box->installEventFilter(numberBoxFilter());
 }
@@ -340,23 +354,44 @@ protected:
         const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
         if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
             return false;
-        // The focus moves within the field itself (a list's own edit box).
+        // The focus moves within the field itself (a list's own edit box, or
+        // the drop-down its list opens, a window of its own).
         QWidget* now = QApplication::focusWidget();
-        if (now && (now == m_field || m_field->isAncestorOf(now)))
+        if (within(now))
             return false;
         // Judged on the field as it is left (before its own focus-lost handling
         // trims it), told once the focus has settled on the next widget.
         if (!m_field->isVisible() || !m_field->isEnabled() || !m_refused(now))
             return false;
+        m_shownAtLeave = messagesShown();
+        m_leftForButton = qobject_cast<QAbstractButton*>(now) != nullptr;
         QTimer::singleShot(0, this, [this] { refuse(); });
         return false;
     }
 
 private:
-    void refuse() {
+    bool within(QWidget* w) const {
+        for (; w; w = w->parentWidget())
+            if (w == m_field)
+                return true;
+        return false;
+    }
+    void refuse(int waited = 0) {
+        // The field was left by a press of the mouse elsewhere: the refusal
+        // waits for the click to end, so that the control clicked, when it
+        // checks the field itself (Ins, Save), speaks first and alone: one
+        // message for one refusal, and the click is not lost to the message.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton && waited < 250) {
+            QTimer::singleShot(20, this, [this, waited] { refuse(waited + 1); });
+            return;
+        }
         QWidget* now = QApplication::focusWidget();
         if (m_busy || !m_field->isVisible() || !m_field->isEnabled() ||
-            !m_field->window()->isActiveWindow() || (now && (now == m_field || m_field->isAncestorOf(now))))
+            !m_field->window()->isActiveWindow() || within(now))
+            return;
+        // The button that took the focus has said something meanwhile (the Ins
+        // or Save clicked refusing this very field): that was the message.
+        if (m_leftForButton && messagesShown() != m_shownAtLeave)
             return;
         m_busy = true;
         m_tell();
@@ -368,6 +403,8 @@ private:
     std::function<bool(QWidget*)> m_refused;
     std::function<void()> m_tell;
     bool m_busy = false;
+    quint64 m_shownAtLeave = 0;
+    bool m_leftForButton = false;
 };
 
 } // namespace
@@ -417,6 +454,10 @@ void showAmountBound() {
 void refuseAmountPastBound(QLineEdit* box) {
     if (!box)
         return;
+    // Room for an amount too long: kept as typed and refused, never cut to fit.
+    if (box->maxLength() < kFigureBoxRoom)
+        box->setMaxLength(kFigureBoxRoom);
+    box->setProperty("amountBox", true); // its bound speaks for a figure too long as well
     refuseLeaving(
         box, [box](QWidget*) { return !typedWithinAmountBound(box->text()); }, showAmountBound);
     // A save's sweep of the form stops at the box too (with the one message,
@@ -433,6 +474,9 @@ void refuseAmountPastBound(QLineEdit* box) {
 void refuseTypedText(QLineEdit* box, TextRefusal refusal) {
     if (!box || !refusal)
         return;
+    if (!typedRefusals().count(box))
+        QObject::connect(box, &QObject::destroyed, [box] { typedRefusals().erase(box); });
+    typedRefusals()[box] = refusal;
     refuseLeaving(
         box, [box, refusal](QWidget*) { return !refusal(box->text()).isEmpty(); },
         [box, refusal] {

@@ -36,12 +36,17 @@ void installFilterKey(QWidget* field);
 // box: whenever it takes the focus (by Tab, Enter, the mouse or the program) it
 // selects what it holds, so what is typed replaces the figure instead of
 // being appended to it. installFilterKey makes its line edit a number box too.
+// A number box never cuts typed digits to a figure it then takes: it holds at
+// least kFigureBoxRoom characters, past any figure the program reads, so a
+// figure too long is kept as typed and refused in words by the box's check.
+constexpr int kFigureBoxRoom = 32;
 void installNumberBox(QLineEdit* box);
 
 // An amount box may not be left holding an amount past the program's bound
 // (kLargestAmount); the one message of the bound tells why. A form's save
 // sweep (validateForm) refuses it too, unless the box has a validation of its
-// own (setFieldValidation replaces this one).
+// own (setFieldValidation replaces this one). The box holds at least
+// kFigureBoxRoom characters, so an amount too long is never cut to fit.
 void refuseAmountPastBound(QLineEdit* box);
 // A number box with that check; with `filterKey` the typed characters pass
 // FilterKey too.
@@ -74,7 +79,8 @@ void refuseLeaving(QWidget* field, std::function<bool(QWidget* next)> refused, s
 // Why a typed text is refused (a message), or "" when it is taken.
 using TextRefusal = std::function<QString(const QString& text)>;
 // A box that may not be left holding a text `refusal` refuses (a figure too
-// large to read, say): the message tells why, the text stays as typed.
+// large to read, say): the message tells why, the text stays as typed. A
+// form's sweep (validateForm) refuses it the same, after the box's own check.
 void refuseTypedText(QLineEdit* box, TextRefusal refusal);
 // The same check at a save: the first refusal of `box`'s text shown, with the
 // focus put on the box; true when the text is taken.

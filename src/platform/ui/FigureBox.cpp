@@ -1,17 +1,40 @@
 #include "platform/ui/FigureBox.h"
 
+#include "platform/core/Figure.h"
 #include "platform/core/TypedText.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FieldCaptions.h"
 
 #include <QLineEdit>
 
 namespace telvo::ui {
 
+std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
+    const FigureReading r = readFigure(text, places, FigureSyntax{.leading = true});
+    if (r.status != FigureStatus::Number)
+        return std::nullopt;
+    return plainFigureText(r.units, places);
+}
+
+QString numberTooLargeRefusal(const QString& text, const QString& what, int places) {
+    return numberShownWhenLeft(text, places) ? QString() : numberRefusal(text, what, true, places);
+}
+
+QString figureBoxName(QWidget* box) {
+    // The caption without the colon it stands with ("Total Beds :").
+    QString caption = fieldCaption(box).trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption.isEmpty() ? QStringLiteral("The figure") : caption;
+}
+
 void showNumberWhenLeft(QLineEdit* box) {
     QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
-        const QString t = leadingNumberText(box->text());
+        const QString t = numberShownWhenLeft(box->text()).value_or(box->text());
         if (t != box->text())
             box->setText(t);
     });
+    refuseTypedText(box, [box](const QString& t) { return numberTooLargeRefusal(t, figureBoxName(box)); });
 }
 
 } // namespace telvo::ui

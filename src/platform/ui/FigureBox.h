@@ -1,6 +1,9 @@
 #pragma once
+#include <QString>
+#include <optional>
 
 class QLineEdit;
+class QWidget;
 
 namespace telvo::ui {
 
@@ -15,8 +18,24 @@ void makeFigureBox(QLineEdit* box);
 // drawn on the window's colour, so it does not look like a field to type in.
 void showReadOnly(QLineEdit* box);
 
-// A box that, once left, shows the number its text reads as ("12 rooms" shows
-// 12, an emptied box 0); what it takes while typing is the caller's.
+// The text a number box shows once left, read by the one figure reader: the
+// number its text begins with (blanks skipped, the reading stopping where the
+// number does: "12 rooms" and "12:30" read 12), at `places` decimals rounded
+// half away from zero past them, in its shortest form ("012.50" shows 12.5,
+// an empty text 0). nullopt when the number has more whole digits than a
+// figure of that scale holds: the box then keeps what was typed, never
+// another number, and refuses it in words.
+std::optional<QString> numberShownWhenLeft(const QString& text, int places = 3);
+// That refusal ("" when the text is taken): "Total Beds can have at most 15
+// digits before the point: ... has more."; `what` names the box.
+QString numberTooLargeRefusal(const QString& text, const QString& what, int places = 3);
+// The box's own name in a refusal: its caption, or "The figure".
+QString figureBoxName(QWidget* box);
+
+// A box that, once left, shows the number its text reads as
+// (numberShownWhenLeft); one too large to read keeps its text and may not be
+// left (nor saved by a form's sweep) holding it. What it takes while typing
+// is the caller's.
 void showNumberWhenLeft(QLineEdit* box);
 
 } // namespace telvo::ui

@@ -56,11 +56,17 @@ struct MasterField {
     Leave leave = Leave::None;
     int maxLength = 0;           // 0: no limit of the field's own
     bool numericKeys = false;    // only blanks, digits and the full stop can be typed
+    bool colonKey = false;       // numericKeys: ":" can be typed too (the number read stops there)
     bool focusBehaviour = true;  // pink while focused, Enter moves to the next field
     bool keepOnClear = false;    // a text box that keeps its text when the entry is cleared
     bool allowNegative = false;  // a number field (Integer, Real, Hundredths) that takes values below 0
     bool readOnly = false;       // a text box that only shows (takes no typing; Tab passes it over)
     bool noNumberIsZero = false; // a number field whose text begins with no number stores 0, unrefused
+    // What a Store::Hundredths field holds, for the words of its bound: an
+    // amount ("An amount can be at most ... rupees."), or a percentage or marks
+    // ("HRA % can be at most ...").
+    enum class Holds { Amount, Percentage, Marks };
+    Holds holds = Holds::Amount;
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;

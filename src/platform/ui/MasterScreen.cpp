@@ -4,6 +4,8 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Rights.h"
+#include "platform/core/FigureBound.h"
+#include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -140,8 +142,9 @@ void MasterScreen::buildUi() {
             if (f.maxLength > 0)
                 e->setMaxLength(f.maxLength);
             if (f.numericKeys)
-                e->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]*")), e));
+                e->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(f.colonKey ? QStringLiteral("[0-9.: ]*") : QStringLiteral("[0-9. ]*")),
+                    e));
             if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
                 installNumberBox(e);
             if (f.readOnly) {
@@ -655,9 +658,11 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
             what = QStringLiteral("The value");
         QString refusal = numberRefusal(e->text(), what, f.allowNegative);
         // A figure kept in hundredths (an amount, a rate, a percentage) is
-        // read exactly and never cut: past the program's bound it is refused.
-        if (refusal.isEmpty() && f.store == Store::Hundredths && !typedWithinAmountBound(e->text()))
-            refusal = amountBoundMessage();
+        // read exactly and never cut: past the program's bound, however many
+        // its digits, it is refused in the words of its bound, as where it is left.
+        if ((refusal.isEmpty() || numberTooLarge(e->text())) && f.store == Store::Hundredths &&
+            !typedWithinAmountBound(e->text()))
+            refusal = boundRefusal(f);
         if (!refusal.isEmpty()) {
             if (report) {
                 messages().show(refusal, m_def.caption, MessageService::Icon::Warning);
@@ -753,18 +758,37 @@ bool MasterScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-// A figure field left holding an amount past the program's bound: the one
-// message of the bound, the focus back in the field.
-void tellAmountPastBound(const MasterField& f, QWidget* w) {
+// A number field left holding a figure it cannot take: one past the
+// program's bound (kept in hundredths) with the words of its bound, one too
+// large for a figure at all with its digits named; the focus back in the field.
+// (A text that is no number is refused at the save.)
+void tellFigureRefused(const MasterField& f, QWidget* w) {
     auto* e = qobject_cast<QLineEdit*>(w);
-    if (!e || f.store != Store::Hundredths || typedWithinAmountBound(e->text()))
+    if (!e || (f.store != Store::Hundredths && f.store != Store::Real && f.store != Store::Integer))
         return;
-    messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
+    QString why;
+    if (f.store == Store::Hundredths && !typedWithinAmountBound(e->text()))
+        why = MasterScreen::boundRefusal(f);
+    else if (numberTooLarge(e->text()))
+        why = numberRefusal(e->text(), fieldLabelText(f), true);
+    if (why.isEmpty())
+        return;
+    messages().show(why, QString(), MessageService::Icon::Warning);
     if (e->isVisible())
         e->setFocus(Qt::OtherFocusReason);
     e->selectAll();
 }
 } // namespace
+
+QString MasterScreen::boundRefusal(const MasterField& f) {
+    if (f.holds == MasterField::Holds::Amount)
+        return amountBoundMessage();
+    QString what = fieldLabelText(f);
+    if (what.isEmpty())
+        what =
+            f.holds == MasterField::Holds::Marks ? QStringLiteral("Marks") : QStringLiteral("A percentage");
+    return figurePastBoundMessage(what);
+}
 
 void MasterScreen::onFocusChanged(QWidget* old, QWidget* now) {
     // A field is checked when the focus moves from it to another field of the
@@ -788,7 +812,7 @@ void MasterScreen::onFocusChanged(QWidget* old, QWidget* now) {
     if (f->rule != Rule::None)
         validateField(*f, true);
     else
-        tellAmountPastBound(*f, from);
+        tellFigureRefused(*f, from);
     m_checking = false;
 }
 

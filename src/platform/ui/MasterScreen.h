@@ -97,6 +97,11 @@ public:
     const QImage& shownPicture() const { return m_picture; }
     bool hasNewPhoto() const { return m_newPhoto.has_value(); }
 
+    // The refusal of a hundredths field past the program's bound, in the words
+    // of what it holds: the amount message, or the field's name for a
+    // percentage or marks.
+    static QString boundRefusal(const MasterField& f);
+
 protected:
     // Reads the lists and shows the idle state; the screens call it at the end
     // of their constructors.

@@ -27,6 +27,9 @@ MasterField fieldOf(const FieldRow& r) {
     f.leave = r.leave;
     f.maxLength = r.maxLength;
     f.numericKeys = r.flags & FieldFlag::NumericKeys;
+    f.colonKey = r.flags & FieldFlag::ColonKey;
+    if (r.flags & FieldFlag::Percentage)
+        f.holds = MasterField::Holds::Percentage;
     f.focusBehaviour = !(r.flags & FieldFlag::NoFocusBehaviour);
     f.noNumberIsZero = r.flags & FieldFlag::NoNumberIsZero;
     f.readOnly = r.flags & (FieldFlag::ReadOnly | FieldFlag::ShowsKey);

@@ -18,6 +18,8 @@ struct FieldFlag {
         NoNumberIsZero = 4,   // a text that begins with no number stores 0, unrefused
         ReadOnly = 8,         // shows only
         ShowsKey = 16,        // shows the chosen entry's key
+        ColonKey = 32,        // with NumericKeys: ":" can be typed too
+        Percentage = 64,      // a Hundredths field holding a percentage, not an amount
     };
 };
 

@@ -1,0 +1,404 @@
+// Every box of every registered screen that takes figures, typed as a clerk
+// types: 20 digits, more than any figure of the program, are never cut to part
+// of themselves nor replaced by another number without a word. The box keeps
+// what was typed, or the clerk is told what it can take ("... at most ...").
+// A box takes figures when a letter typed into it is dropped.
+#include "app/Startup.h"
+#include "app/mdiTelvo.h"
+#include "exams/frmExamMaster.h"
+#include "fees/setup/SetupMasters.h"
+#include "fixtures/TestDb.h"
+#include "hr/HrMasters.h"
+#include "masters/Screens.h"
+#include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/Session.h"
+#include "platform/db/SqlQuery.h"
+#include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/MasterScreen.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "tools/ToolsMasters.h"
+
+#include <QtTest>
+#include <QtWidgets>
+#include <memory>
+
+using namespace telvo;
+
+namespace {
+
+void grantEverything() {
+    db::SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
+    db::SqlQuery::run(QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = 1"));
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, "
+                       "STATUS) VALUES (1, 'ADMIN', 1, 1, 'Active')"));
+    db::SqlQuery::run(QStringLiteral(
+        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
+        "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT 100000 + SUB_MENU_ID, 1, SUB_MENU_ID, 'Y', 'Y', "
+        "'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
+}
+
+void flushDeletes() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A box that reads a figure: a number box of the shared field behaviour, or
+// a box whose validator takes digits and no letters.
+bool isFigureBox(QLineEdit* e) {
+    if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+        return false; // a date or spin box's own edit line
+    if (e->property("numberBox").toBool())
+        return true;
+    const QValidator* v = e->validator();
+    if (!v)
+        return false;
+    QString digit = QStringLiteral("5"), letter = QStringLiteral("x");
+    int at = 1;
+    return v->validate(digit, at) != QValidator::Invalid && v->validate(letter, at) == QValidator::Invalid;
+}
+
+QString nameOf(QLineEdit* e) {
+    QString n = e->objectName();
+    if (n.isEmpty() && e->parentWidget())
+        n = e->parentWidget()->objectName();
+    return n;
+}
+
+// Types into a box as a clerk does, its frames enabled for the while. A box
+// that drops a letter typed takes figures: 20 digits typed into it, then the
+// box left, must stay as typed or be refused in words. Returns the fault.
+QString typeTwentyDigits(QLineEdit* e) {
+    QList<QWidget*> enabled;
+    for (QWidget* w = e; w; w = w->parentWidget())
+        if (!w->isEnabled() && !w->isWindow()) {
+            w->setEnabled(true);
+            enabled << w;
+        }
+    const auto restore = qScopeGuard([&] {
+        for (QWidget* w : enabled)
+            w->setEnabled(false);
+    });
+    if (!e->isVisible() || !e->isEnabled())
+        return {};
+    e->window()->activateWindow();
+    e->setFocus(Qt::TabFocusReason);
+    const QString kept = e->text();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("x5"));
+    const bool takesLetters = e->text().contains(QLatin1Char('x'));
+    e->setText(kept);
+    if (takesLetters)
+        return {};
+    const QString digits = QStringLiteral("12345678901234567890");
+    auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+    const size_t before = shown.size();
+    e->selectAll();
+    QTest::keyClicks(e, digits);
+    const QString typed = e->text();
+    e->clearFocus();
+    QTest::qWait(5);
+    QCoreApplication::processEvents();
+    const QString left = e->text();
+    // Told why: the bound of an amount, a percentage or marks, or the digits a figure can have.
+    bool told = false;
+    for (size_t i = before; i < shown.size(); ++i)
+        told = told || shown[i].text.contains(QLatin1String(" at most "));
+    e->setText(kept);
+    if (typed != digits)
+        return QStringLiteral("typed digits cut to \"%1\"").arg(typed);
+    if (left != digits && !told)
+        return QStringLiteral("left as \"%1\" without a word").arg(left);
+    // A box that reads figures leaves room for one too long, never cutting it.
+    if (isFigureBox(e) && e->maxLength() < ui::kFigureBoxRoom)
+        return QStringLiteral("holds only %1 characters").arg(e->maxLength());
+    return {};
+}
+
+// One figure field of a master screen, typed with the keys: what it shows
+// once left, what it says (empty: nothing), and what the save stores of it
+// (`stored` selects the value; empty: the save refuses it, nothing stored).
+struct MasterFigure {
+    const char* window;
+    const char* field;
+    const char* keys;
+    const char* shown;
+    QString refusal;
+    const char* stored;
+    qint64 value;
+};
+
+QList<MasterFigure> masterFigures() {
+    const QString twenty = QStringLiteral("12345678901234567890");
+    return {
+        // The percentages take ":" and read the number before it; past the
+        // bound they are refused as percentages, never as rupees.
+        {"frmRecruitementMaster",
+         "txtHraPer",
+         "1:5",
+         "1",
+         {},
+         "SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECRUITEMENT_TYPE = 'AD HOC'",
+         100},
+        {"frmRecruitementMaster",
+         "txtConvPer",
+         "12.5:30",
+         "12.5",
+         {},
+         "SELECT CONV_PER FROM RECRUITMENT_MASTER WHERE RECRUITEMENT_TYPE = 'AD HOC'",
+         1250},
+        {"frmRecruitementMaster", "txtConvPer", "12345678901234567890", "12345678901234567890",
+         QStringLiteral("Conv % can be at most 10,00,00,000.00."), "", 0},
+        {"frmRecruitementMaster", "txtHraPer", "100000000.01", "100000000.01",
+         QStringLiteral("HRA % can be at most 10,00,00,000.00."), "", 0},
+        {"frmRecruitementMaster",
+         "txtHraPer",
+         "100000000",
+         "100000000",
+         {},
+         "SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECRUITEMENT_TYPE = 'AD HOC'",
+         10000000000},
+        // The fees' number boxes take ":" too; the area master's take digits only.
+        {"frmLateFee", "txtPenalty", "1:5", "1", {}, "SELECT PENALTY_AMT FROM LATE_FEE_SCHEDULE", 100},
+        {"frmBankMaster", "txtOpeningBalance", "12:30", "12", {}, "SELECT OPENING FROM BANK_MASTER", 1200},
+        {"frmAreaMaster",
+         "txtDistance",
+         "1:5",
+         "15",
+         {},
+         "SELECT CAST(AREA_DISTANCE AS INTEGER) FROM AREA_MASTER WHERE AREA_NAME = 'NORTH'",
+         15},
+        // A mark past the bound is refused as marks; a count too long to read
+        // is kept as typed and refused, never cut to 12 digits.
+        {"frmExamMaster", "txtMaxMarks", "100000000.01", "100000000.01",
+         QStringLiteral("Max Marks can be at most 10,00,00,000.00."), "", 0},
+        {"frmExamMaster",
+         "txtMinMarks",
+         "33",
+         "33",
+         {},
+         "SELECT QUALIFYING FROM EXAM_MASTER WHERE EXAM_NAME = 'HALF YEARLY'",
+         3300},
+        {"frmHostelMaster", "txtBed", "12345678901234567890", "12345678901234567890",
+         QStringLiteral("Total Beds can have at most 15 digits before the point: \"%1\" has more.")
+             .arg(twenty),
+         "", 0},
+        {"frmHostelMaster",
+         "txtBed",
+         "123456789012345",
+         "123456789012345",
+         {},
+         "SELECT CAST(BED_CAPACITY AS BIGINT) FROM HOSTEL_MASTER WHERE HOSTEL_NAME = 'NORTH'",
+         123456789012345},
+    };
+}
+
+std::unique_ptr<ui::MasterScreen> openMaster(const QString& window) {
+    ui::MasterScreen* s = nullptr;
+    if (window == QLatin1String("frmRecruitementMaster"))
+        s = new hr::frmRecruitementMaster;
+    else if (window == QLatin1String("frmLateFee"))
+        s = new fees::frmLateFee;
+    else if (window == QLatin1String("frmBankMaster"))
+        s = new fees::frmBankMaster;
+    else if (window == QLatin1String("frmExamMaster"))
+        s = new exams::frmExamMaster;
+    else if (window == QLatin1String("frmHostelMaster"))
+        s = new tools::frmHostelMaster;
+    else
+        s = masters::createMaster(window);
+    return std::unique_ptr<ui::MasterScreen>(s);
+}
+
+// What a master's save needs besides the figure.
+void fillMaster(ui::MasterScreen& s, const QString& window) {
+    auto text = [&s](const char* name, const char* value) {
+        s.textField(QLatin1String(name))->setText(QLatin1String(value));
+    };
+    if (window == QLatin1String("frmRecruitementMaster"))
+        text("txtAccountName", "AD HOC");
+    else if (window == QLatin1String("frmLateFee"))
+        text("txtRange", "1-10");
+    else if (window == QLatin1String("frmBankMaster")) {
+        text("txtBankID", "SBI");
+        text("txtBank", "STATE BANK");
+        text("txtAccount", "1234");
+    } else if (window == QLatin1String("frmAreaMaster")) {
+        text("txtAreaName", "NORTH");
+    } else if (window == QLatin1String("frmExamMaster")) {
+        text("txtPaperCode", "7");
+        text("txtPaperName", "HALF YEARLY");
+    } else if (window == QLatin1String("frmHostelMaster")) {
+        s.comboField(QStringLiteral("cboHostelType"))->setCurrentIndex(0);
+        text("txtHostelName", "NORTH");
+    }
+}
+
+} // namespace
+
+class TestFigureBoxes : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<ScriptedMessagesGuard> m_messages;
+
+private slots:
+    void initTestCase() {
+        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+        m_db = std::make_unique<test::TestDb>();
+        m_messages = std::make_unique<ScriptedMessagesGuard>();
+        session().currentUserId = QStringLiteral("1");
+        session().currentUserName = QStringLiteral("ADMIN");
+        session().currentFirmId = 1;
+        grantEverything();
+        app::registerAllScreens();
+        auto& main = app::mdiTelvo::instance();
+        main.setGeometry(QRect(0, 0, 1366, 768));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+    void cleanupTestCase() {
+        delete &app::mdiTelvo::instance();
+        m_messages.reset();
+        m_db.reset();
+        setEndProgramHandler({});
+    }
+    void cleanup() {
+        app::mdiTelvo::instance().mdiArea()->closeAllSubWindows();
+        for (QMdiSubWindow* sub : app::mdiTelvo::instance().mdiArea()->subWindowList())
+            delete sub;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &app::mdiTelvo::instance() && !qobject_cast<QMenu*>(w))
+                w->close();
+        flushDeletes();
+    }
+
+    // The figure fields of the masters, typed with the keys and left with Tab
+    // as a clerk does, then saved.
+    void masterFigureFields_data() {
+        QTest::addColumn<int>("row");
+        const QList<MasterFigure> rows = masterFigures();
+        for (int i = 0; i < rows.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 \"%3\"")
+                                         .arg(QLatin1String(rows[i].window), QLatin1String(rows[i].field),
+                                              QLatin1String(rows[i].keys))))
+                << i;
+    }
+    void masterFigureFields() {
+        QFETCH(int, row);
+        const MasterFigure f = masterFigures().at(row);
+        db::SqlQuery::run(QStringLiteral("DELETE FROM HOSTEL_MASTER"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM HOSTEL_TYPE_MASTER"));
+        db::SqlQuery::run(QStringLiteral(
+            "INSERT INTO HOSTEL_TYPE_MASTER (HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME) VALUES (1, 'BOYS')"));
+        db::SqlQuery::run(
+            QStringLiteral("DELETE FROM RECRUITMENT_MASTER WHERE RECRUITEMENT_TYPE = 'AD HOC'"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM LATE_FEE_SCHEDULE"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM AREA_MASTER WHERE AREA_NAME = 'NORTH'"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM EXAM_MASTER"));
+        const std::unique_ptr<ui::MasterScreen> screen = openMaster(QLatin1String(f.window));
+        ui::MasterScreen* s = screen.get();
+        QVERIFY(s);
+        QCOMPARE(s->objectName(), QLatin1String(f.window));
+        s->show();
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->clickAdd();
+        fillMaster(*s, QLatin1String(f.window));
+        QLineEdit* box = s->textField(QLatin1String(f.field));
+        QVERIFY(box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(f.keys));
+        auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+        const size_t before = shown.size();
+        // Left for the next field (the last field of its entry for the one before it).
+        QTest::keyClick(box, QLatin1String(f.field) == QLatin1String("txtConvPer") ? Qt::Key_Backtab
+                                                                                   : Qt::Key_Tab);
+        QCOMPARE(box->text(), QLatin1String(f.shown));
+        if (f.refusal.isEmpty()) {
+            QCOMPARE(shown.size(), before);
+            QVERIFY2(s->onSave(), shown.empty() ? "" : qPrintable(shown.back().text));
+            QCOMPARE(db::SqlQuery::scalar(QLatin1String(f.stored)).toLongLong(), f.value);
+            return;
+        }
+        // Refused where it is left, the focus kept; and at Save.
+        QTRY_COMPARE(shown.size(), before + 1);
+        QCOMPARE(shown.back().text, f.refusal);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        const size_t atSave = shown.size();
+        QVERIFY(!s->onSave());
+        QCOMPARE(shown.size(), atSave + 1);
+        QCOMPARE(shown.back().text, f.refusal);
+        QCOMPARE(box->text(), QLatin1String(f.shown));
+    }
+
+    void everyScreen_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& n : ui::ScreenRegistry::instance().names())
+            QTest::newRow(qPrintable(n)) << n;
+    }
+    void everyScreen() {
+        QFETCH(QString, name);
+        auto& main = app::mdiTelvo::instance();
+        main.activateWindow();
+        QStringList faults;
+        QWidget* screen = nullptr;
+        QTimer poll;
+        poll.setInterval(20);
+        bool inspected = false;
+        auto inspect = [&](QWidget* s) {
+            inspected = true;
+            for (QLineEdit* e : s->findChildren<QLineEdit*>()) {
+                if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || e->isReadOnly() ||
+                    e->echoMode() != QLineEdit::Normal)
+                    continue;
+                const QString fault = typeTwentyDigits(e);
+                if (!fault.isEmpty())
+                    faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
+            }
+        };
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (!inspected)
+                inspect(modal);
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+        });
+        poll.start();
+        const int before = int(main.mdiArea()->subWindowList().size());
+        try {
+            ui::ScreenRegistry::instance().open(name, &main);
+        } catch (const ProgramEnded&) {
+            QFAIL("the screen ended the program");
+        }
+        flushDeletes();
+        if (!inspected) {
+            const auto subs = main.mdiArea()->subWindowList();
+            if (subs.size() > before)
+                screen = subs.last()->widget();
+            else
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w != &main && !qobject_cast<QMenu*>(w))
+                        screen = w;
+            if (screen)
+                inspect(screen);
+        }
+        poll.stop();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestFigureBoxes t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_figureboxes.moc"
