@@ -10,9 +10,13 @@
 #include "fixtures/TestDb.h"
 #include "hr/HrMasters.h"
 #include "masters/Screens.h"
+#include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Money.h"
 #include "platform/core/Session.h"
+#include "platform/db/MasterRowWriter.h"
+#include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
@@ -333,6 +337,22 @@ private slots:
         QCOMPARE(shown.size(), atSave + 1);
         QCOMPARE(shown.back().text, f.refusal);
         QCOMPARE(box->text(), QLatin1String(f.shown));
+        // The master's row writer, given a figure past the bound however it
+        // came, refuses it in the same words as the screen.
+        if (!f.refusal.contains(largestAmountText()))
+            return;
+        QString column;
+        for (const ui::MasterField& m : s->definition().fields)
+            if (m.name == QLatin1String(f.field))
+                column = m.column;
+        QVERIFY(!column.isEmpty());
+        try {
+            db::writeMasterRow(db::Db::main(), ui::masterRows(s->definition()), {column},
+                               {(kLargestAmount + Money::fromPaise(1)).toVariant()}, std::nullopt);
+            QFAIL("the writer took a figure past the bound");
+        } catch (const db::RowRefused& r) {
+            QCOMPARE(r.message(), f.refusal);
+        }
     }
 
     void everyScreen_data() {

@@ -1,6 +1,7 @@
 #include "platform/db/MasterRowWriter.h"
 
 #include "platform/core/AmountBound.h"
+#include "platform/core/FigureBound.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
@@ -25,7 +26,8 @@ void refuseFiguresPastBound(const MasterRows& rows, const QVariantMap& named) {
             continue;
         if (!withinAmountBound(Money::fromPaise(v.toLongLong())))
             throw RowRefused(
-                QStringLiteral("%1 can be at most %2 rupees.").arg(f.caption, largestAmountText()));
+                f.amount ? QStringLiteral("%1 can be at most %2 rupees.").arg(f.caption, largestAmountText())
+                         : figurePastBoundMessage(f.caption));
     }
 }
 } // namespace

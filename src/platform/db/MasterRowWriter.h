@@ -15,6 +15,7 @@ class Db;
 struct BoundFigure {
     QString column;
     QString caption;
+    bool amount = true; // refused in rupees; a percentage or marks by its name alone
 };
 
 // Where one master's entries are written: its table and key column, and the
@@ -30,7 +31,8 @@ struct MasterRows {
 // read again first (gone: a DbError, nothing written). `columns` and `values`
 // pair up; the names come from the program, the values are bound. A figure
 // past the amount bound is refused with RowRefused ("<caption> can be at most
-// <largest amount> rupees."), naming the field, and nothing is written.
+// <largest amount> rupees.", or without "rupees" for a percentage or marks),
+// naming the field, and nothing is written.
 // Returns the key. The master screen saves through it; tests drive it from
 // several connections.
 qint64 writeMasterRow(Db& db, const MasterRows& rows, const QStringList& columns, const QVariantList& values,

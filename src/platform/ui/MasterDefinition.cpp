@@ -17,7 +17,8 @@ db::MasterRows masterRows(const MasterDefinition& def) {
         if (f.store != Store::Hundredths || f.column.isEmpty())
             continue;
         const QString label = fieldLabelText(f);
-        rows.figures.append({f.column, label.isEmpty() ? f.column : label});
+        rows.figures.append(
+            {f.column, label.isEmpty() ? f.column : label, f.holds == MasterField::Holds::Amount});
     }
     return rows;
 }
