@@ -17,12 +17,31 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <sys/types.h>
 
 namespace telvo::setup {
 
 namespace {
+
+// The settings of a connection to the database `name` on `conn`'s server (the
+// file on SQLite); none when that file is missing, as opening it would create
+// an empty database.
+std::optional<db::ConnectionSettings> namedDatabase(db::ConnectionSettings s, const QString& name) {
+    if (s.backend == db::Backend::SQLite) {
+        if (!QFileInfo(name).isFile())
+            return std::nullopt;
+        s.sqliteFile = name;
+    } else {
+        s.databaseName = name;
+    }
+    return s;
+}
+
+QString missingDatabase(const QString& name) {
+    return QStringLiteral("The database %1 does not exist").arg(name);
+}
 
 // Opens a connection to the server's maintenance database with the given login.
 void openMaintenance(db::Db& admin, const db::ConnectionSettings& server) {
@@ -210,23 +229,17 @@ bool clsBackup::backup() {
     m_lastError.clear();
     m_alreadyExists = false;
     try {
-        db::ConnectionSettings s = m_conn;
-        if (s.backend == db::Backend::PostgreSQL) {
+        if (m_conn.backend == db::Backend::PostgreSQL) {
             db::Db admin;
-            openMaintenance(admin, s); // the server is reachable and takes the login
+            openMaintenance(admin, m_conn); // the server is reachable and takes the login
         }
         if (!checkNames())
             return false;
-        if (s.backend == db::Backend::SQLite) {
-            // Opening a missing file would create an empty database.
-            if (!QFileInfo(m_databaseName).isFile())
-                return fail(QStringLiteral("The database %1 does not exist").arg(m_databaseName));
-            s.sqliteFile = m_databaseName;
-        } else {
-            s.databaseName = m_databaseName;
-        }
+        const std::optional<db::ConnectionSettings> s = namedDatabase(m_conn, m_databaseName);
+        if (!s)
+            return fail(missingDatabase(m_databaseName));
         db::Db source;
-        source.open(s);
+        source.open(*s);
         dumpDatabase(source, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
         return true;
     } catch (const db::DbError& e) {
@@ -288,17 +301,11 @@ void clsBackup::loadInOneTransaction(db::Db& target) {
 }
 
 bool clsBackup::restoreInPlace() {
-    db::ConnectionSettings s = m_conn;
-    if (s.backend == db::Backend::SQLite) {
-        // Opening a missing file would create it.
-        if (!QFileInfo(m_databaseName).isFile())
-            return fail(QStringLiteral("The database %1 does not exist").arg(m_databaseName));
-        s.sqliteFile = m_databaseName;
-    } else {
-        s.databaseName = m_databaseName;
-    }
+    const std::optional<db::ConnectionSettings> s = namedDatabase(m_conn, m_databaseName);
+    if (!s)
+        return fail(missingDatabase(m_databaseName));
     db::Db d;
-    d.open(s);
+    d.open(*s);
     if (!db::SchemaRunner(d).isEmpty()) {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 holds the program's tables already").arg(m_databaseName));

@@ -2,14 +2,8 @@
 // on a 1366x768 desktop, and checks that it fits and that it closes cleanly with
 // Esc and with its Close button, leaving no window or empty frame behind. A
 // screen joins this test by registering itself with the screen registry.
-#include "app/Startup.h"
-#include "app/mdiTelvo.h"
-#include "fixtures/TestDb.h"
-#include "platform/core/ErrorHandler.h"
-#include "platform/core/MessageService.h"
-#include "platform/core/Session.h"
+#include "ScreenWalk.h"
 #include "platform/db/SqlQuery.h"
-#include "platform/ui/ScreenRegistry.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -37,20 +31,6 @@ void addLongNames() {
     db::SqlQuery::run(
         QStringLiteral("INSERT INTO SESSION_MASTER (SESSION_ID, SESSION_NAME) VALUES (901, :n)"),
         {{QStringLiteral("n"), name100}});
-}
-
-// User 1, the administrator, with every right on every module.
-void grantEverything() {
-    db::SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
-    db::SqlQuery::run(QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = 1"));
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, "
-                       "STATUS) VALUES (1, 'ADMIN', 1, 1, 'Active')"));
-    db::SqlQuery::run(QStringLiteral(
-        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
-        "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT 100000 + SUB_MENU_ID, 1, SUB_MENU_ID, 'Y', 'Y', "
-        "'Y', "
-        "'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
 }
 
 // The window a screen lives in: its MDI frame, or the screen itself.
@@ -86,7 +66,7 @@ QAbstractButton* closeButton(QWidget* screen) {
 QStringList strayWindows() {
     QStringList out;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != &app::mdiTelvo::instance() && !qobject_cast<QMenu*>(w))
+        if (test::isOtherWindow(w))
             out << QStringLiteral("%1(%2)").arg(QLatin1String(w->metaObject()->className()), w->objectName());
     return out;
 }
@@ -97,13 +77,6 @@ QStringList frames() {
         out << QStringLiteral("%1 [%2]").arg(sub->windowTitle(), sub->widget() ? sub->widget()->objectName()
                                                                                : QStringLiteral("empty"));
     return out;
-}
-
-void flushDeletes() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 enum class How { Esc, CloseButton };
@@ -173,42 +146,21 @@ void inspectAndClose(QWidget* screen, How how, Seen& seen) {
 
 class TestAllScreens : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
-    std::unique_ptr<ScriptedMessagesGuard> m_messages;
+    test::ScreenWalk m_walk;
 
 private slots:
     void initTestCase() {
-        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
-        m_db = std::make_unique<test::TestDb>();
-        m_messages = std::make_unique<ScriptedMessagesGuard>();
+        m_walk.openDatabase();
         session().currentUserId = QStringLiteral("1");
         session().currentUserName = QStringLiteral("ADMIN");
         session().currentFirmId = 1;
         addLongNames();
-        grantEverything();
-        app::registerAllScreens();
-        auto& main = app::mdiTelvo::instance();
-        main.setGeometry(QRect(QPoint(0, 0), kDesktop));
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(m_walk.showMainWindow());
     }
-    void cleanupTestCase() {
-        delete &app::mdiTelvo::instance();
-        m_messages.reset();
-        m_db.reset();
-        setEndProgramHandler({});
-    }
+    void cleanupTestCase() { m_walk.close(); }
 
     // A failing screen leaves nothing to the next one.
-    void cleanup() {
-        app::mdiTelvo::instance().mdiArea()->closeAllSubWindows();
-        for (QMdiSubWindow* sub : app::mdiTelvo::instance().mdiArea()->subWindowList())
-            delete sub;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != &app::mdiTelvo::instance() && !qobject_cast<QMenu*>(w))
-                w->close();
-        flushDeletes();
-    }
+    void cleanup() { test::ScreenWalk::closeScreens(); }
 
     void everyScreen_data() {
         QTest::addColumn<QString>("name");
@@ -219,53 +171,22 @@ private slots:
     }
     void everyScreen() {
         QFETCH(QString, name);
-        auto& main = app::mdiTelvo::instance();
-        main.activateWindow();
         for (How how : {How::Esc, How::CloseButton, How::Esc}) {
             Seen seen;
-            // A modal screen runs its own loop inside the opener: it is checked
-            // and closed from there. Any further modal window it opens is closed too.
-            QTimer poll;
-            poll.setInterval(20);
-            bool handled = false;
-            connect(&poll, &QTimer::timeout, this, [&] {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (!modal)
-                    return;
-                if (!handled) {
-                    handled = true;
-                    seen.modal = true;
-                    inspectAndClose(modal, how, seen);
-                } else if (auto* d = qobject_cast<QDialog*>(modal)) {
-                    d->reject();
-                } else {
-                    modal->close();
-                }
-            });
-            poll.start();
-            const int before = int(main.mdiArea()->subWindowList().size());
-            try {
-                ui::ScreenRegistry::instance().open(name, &main);
-            } catch (const ProgramEnded&) {
+            bool hidden = false;
+            const test::ScreenWalk::Opened opened =
+                test::ScreenWalk::openAsTheMenuDoes(name, [&](QWidget* screen, bool modal) {
+                    seen.modal = modal;
+                    if (!modal && screen->isHidden())
+                        hidden = true;
+                    else
+                        inspectAndClose(screen, how, seen);
+                });
+            if (opened.endedProgram)
                 QFAIL("the screen ended the program");
-            }
-            flushDeletes();
-            if (!seen.modal) {
-                const auto subs = main.mdiArea()->subWindowList();
-                QWidget* screen = nullptr;
-                if (subs.size() > before)
-                    screen = subs.last()->widget();
-                else
-                    for (QWidget* w : QApplication::topLevelWidgets())
-                        if (w->isVisible() && w != &main && !qobject_cast<QMenu*>(w))
-                            screen = w;
-                if (!screen)
-                    QSKIP("the screen opens nothing by itself (a dialog of another screen or a refusal)");
-                QVERIFY2(!screen->isHidden(), qPrintable(name));
-                inspectAndClose(screen, how, seen);
-                flushDeletes();
-            }
-            poll.stop();
+            if (!opened.screen)
+                QSKIP("the screen opens nothing by itself (a dialog of another screen or a refusal)");
+            QVERIFY2(!hidden, qPrintable(name));
             QVERIFY2(seen.fitProblem.isEmpty(), qPrintable(name + QStringLiteral(": ") + seen.fitProblem));
             QVERIFY2(seen.closeProblem.isEmpty(),
                      qPrintable(seen.screen + QStringLiteral(": ") + seen.closeProblem));

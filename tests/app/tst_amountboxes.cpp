@@ -10,6 +10,7 @@
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fees/setup/SetupMasters.h"
+#include "fixtures/Controls.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "frontoffice/FrontOfficeFixture.h"
@@ -78,14 +79,9 @@
 using namespace telvo;
 namespace circ = telvo::test::circulation;
 
-namespace {
+using test::child;
 
-template <class T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+namespace {
 
 // The answers the scripted message service gives to the next questions.
 void answer(std::vector<MessageService::Answer> answers) {

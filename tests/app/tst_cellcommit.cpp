@@ -16,6 +16,7 @@
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fees/collection/frmStudentFeesRefund.h"
+#include "fixtures/Controls.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
@@ -37,6 +38,7 @@
 #include "library/frmStaffLibReg.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/Db.h"
 #include "platform/db/SqlQuery.h"
@@ -44,7 +46,6 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
-#include "platform/core/Rights.h"
 #include "platform/ui/MasterScreen.h"
 
 #include <QApplication>
@@ -63,14 +64,9 @@ using namespace telvo;
 namespace thr = telvo::hr;
 namespace inv = telvo::inventory;
 
-namespace {
+using test::child;
 
-template <class T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+namespace {
 
 QString stored(const QString& sql) {
     db::SqlQuery q(sql);
@@ -339,22 +335,34 @@ std::unique_ptr<QWidget> openMarks() {
     return f;
 }
 
+// A cell of rupees: a figure past the amount bound refused with the bound's
+// message, 250 taken and stored in paise; Save has Alt+S.
+GridRow amountCell(const QString& name, std::function<std::shared_ptr<void>()> database,
+                   std::function<std::unique_ptr<QWidget>()> open, const char* grid,
+                   std::function<QPoint(QTableWidget*)> cell, const char* saveButton,
+                   std::function<QString()> stored, std::vector<MessageService::Answer> answers = {}) {
+    return GridRow{name,
+                   std::move(database),
+                   std::move(open),
+                   grid,
+                   std::move(cell),
+                   QStringLiteral("100000000.01"),
+                   bound,
+                   QStringLiteral("250"),
+                   saveButton,
+                   Qt::Key_S,
+                   std::move(stored),
+                   QStringLiteral("25000"),
+                   std::move(answers)};
+}
+
 QList<GridRow> rows() {
     using A = MessageService::Answer;
     const QString pastBound = QStringLiteral("100000000.01");
     QList<GridRow> all;
-    all << GridRow{QStringLiteral("fee receipt, heads"),
-                   receiptDatabase,
-                   openFeeDocument<fees::frmStudentFees>,
-                   "vsCertificates",
-                   headCell,
-                   pastBound,
-                   bound,
-                   QStringLiteral("250"),
-                   "cmdadd",
-                   Qt::Key_S,
-                   [] { return headStored("STUDENT_FEES_DTL"); },
-                   QStringLiteral("25000")};
+    all << amountCell(QStringLiteral("fee receipt, heads"), receiptDatabase,
+                      openFeeDocument<fees::frmStudentFees>, "vsCertificates", headCell, "cmdadd",
+                      [] { return headStored("STUDENT_FEES_DTL"); });
     all << GridRow{QStringLiteral("fee receipt, notes"),
                    receiptDatabase,
                    openFeeDocument<fees::frmStudentFees>,
@@ -367,44 +375,22 @@ QList<GridRow> rows() {
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT MAX(CURRENCY_QTY) FROM FEES_CURRENCY")); },
                    QStringLiteral("2")};
-    all << GridRow{QStringLiteral("fee refund, heads"),
-                   [] { return voucherDatabase<test::VoucherFixture>("FEES REFUND"); },
-                   openFeeDocument<fees::frmStudentFeesRefund>,
-                   "vsCertificates",
-                   headCell,
-                   pastBound,
-                   bound,
-                   QStringLiteral("250"),
-                   "cmdadd",
-                   Qt::Key_S,
-                   [] { return headStored("STUDENT_FEES_REFUND_DTL"); },
-                   QStringLiteral("25000"),
-                   {A::No}}; // "Do you want to print Refund..."
-    all << GridRow{QStringLiteral("fee exemption, heads"),
-                   [] { return voucherDatabase<test::VoucherFixture>("FEES EXEMPTION"); },
-                   openFeeDocument<fees::frmStudentFeesExempt>,
-                   "vsCertificates",
-                   headCell,
-                   pastBound,
-                   bound,
-                   QStringLiteral("250"),
-                   "cmdadd",
-                   Qt::Key_S,
-                   [] { return headStored("STUDENT_FEES_EXEMPT_DTL"); },
-                   QStringLiteral("25000")};
-    all << GridRow{
-        QStringLiteral("staff membership"),
-        staffMembersDatabase,
-        [] { return std::unique_ptr<QWidget>(new library::frmStaffLibReg); },
-        "MSFlexGrid1",
+    all << amountCell(
+        QStringLiteral("fee refund, heads"),
+        [] { return voucherDatabase<test::VoucherFixture>("FEES REFUND"); },
+        openFeeDocument<fees::frmStudentFeesRefund>, "vsCertificates", headCell, "cmdadd",
+        [] { return headStored("STUDENT_FEES_REFUND_DTL"); }, {A::No}); // "Do you want to print Refund..."
+    all << amountCell(
+        QStringLiteral("fee exemption, heads"),
+        [] { return voucherDatabase<test::VoucherFixture>("FEES EXEMPTION"); },
+        openFeeDocument<fees::frmStudentFeesExempt>, "vsCertificates", headCell, "cmdadd",
+        [] { return headStored("STUDENT_FEES_EXEMPT_DTL"); });
+    all << amountCell(
+        QStringLiteral("staff membership"), staffMembersDatabase,
+        [] { return std::unique_ptr<QWidget>(new library::frmStaffLibReg); }, "MSFlexGrid1",
         [](QTableWidget*) { return QPoint(10, 0); }, // FORM FEE of RAJ
-        pastBound,
-        bound,
-        QStringLiteral("250"),
         "cmdSave",
-        Qt::Key_S,
-        [] { return stored(QStringLiteral("SELECT FORM_FEE FROM EMPLOYEE_LIB_REG WHERE SNO = 1")); },
-        QStringLiteral("25000")};
+        [] { return stored(QStringLiteral("SELECT FORM_FEE FROM EMPLOYEE_LIB_REG WHERE SNO = 1")); });
     all << GridRow{QStringLiteral("purchase entry, lines"),
                    [] { return officeDatabase(seedStores); },
                    openPurchase,
@@ -462,18 +448,10 @@ QList<GridRow> rows() {
         Qt::Key_unknown, // "Save" has no shortcut
         [] { return stored(QStringLiteral("SELECT TERM1_MAIN FROM MARKSHEET WHERE SEM_ID = 11")); },
         QStringLiteral("5000")};
-    all << GridRow{QStringLiteral("salary sheet, pay"),
-                   [] { return officeDatabase(); },
-                   openSheet,
-                   "vsFlexTransection",
-                   [](QTableWidget*) { return QPoint(thr::frmPayGeneration::ColReward, 0); },
-                   pastBound,
-                   bound,
-                   QStringLiteral("250"),
-                   "cmdSave",
-                   Qt::Key_S,
-                   [] { return stored(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL")); },
-                   QStringLiteral("25000")};
+    all << amountCell(
+        QStringLiteral("salary sheet, pay"), [] { return officeDatabase(); }, openSheet, "vsFlexTransection",
+        [](QTableWidget*) { return QPoint(thr::frmPayGeneration::ColReward, 0); }, "cmdSave",
+        [] { return stored(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL")); });
     all << GridRow{QStringLiteral("accession register, price"),
                    registerDatabase,
                    [] { return std::unique_ptr<QWidget>(new library::frmAccessionMaster); },
@@ -486,22 +464,14 @@ QList<GridRow> rows() {
                    Qt::Key_unknown, // "Save All Changes" has no shortcut
                    [] { return stored(QStringLiteral("SELECT MRP FROM ACCESSION_MASTER")); },
                    QStringLiteral("30000")};
-    all << GridRow{QStringLiteral("payment voucher, lines"),
-                   voucherBooks,
-                   openPayment,
-                   "vsFlexDetails",
-                   [](QTableWidget*) { return QPoint(accounts::frmVoucher::ColCredit, 0); },
-                   pastBound,
-                   bound,
-                   QStringLiteral("250"),
-                   "cmdadd",
-                   Qt::Key_S,
-                   [] {
-                       return stored(QStringLiteral(
-                           "SELECT COALESCE(DEBIT, 0) + COALESCE(CREDIT, 0) FROM TRANSECTION_MASTER "
-                           "WHERE LEDGER_ID = 40"));
-                   },
-                   QStringLiteral("25000")};
+    all << amountCell(
+        QStringLiteral("payment voucher, lines"), voucherBooks, openPayment, "vsFlexDetails",
+        [](QTableWidget*) { return QPoint(accounts::frmVoucher::ColCredit, 0); }, "cmdadd",
+        [] {
+            return stored(
+                QStringLiteral("SELECT COALESCE(DEBIT, 0) + COALESCE(CREDIT, 0) FROM TRANSECTION_MASTER "
+                               "WHERE LEDGER_ID = 40"));
+        });
     return all;
 }
 

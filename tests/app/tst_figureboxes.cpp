@@ -3,24 +3,19 @@
 // of themselves nor replaced by another number without a word. The box keeps
 // what was typed, or the clerk is told what it can take ("... at most ...").
 // A box takes figures when a letter typed into it is dropped.
-#include "app/Startup.h"
-#include "app/mdiTelvo.h"
+#include "ScreenWalk.h"
 #include "exams/frmExamMaster.h"
 #include "fees/setup/SetupMasters.h"
-#include "fixtures/TestDb.h"
 #include "hr/HrMasters.h"
 #include "masters/Screens.h"
 #include "platform/core/AmountBound.h"
-#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Money.h"
-#include "platform/core/Session.h"
 #include "platform/db/MasterRowWriter.h"
 #include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "tools/ToolsMasters.h"
 
 #include <QtTest>
@@ -30,25 +25,6 @@
 using namespace telvo;
 
 namespace {
-
-void grantEverything() {
-    db::SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
-    db::SqlQuery::run(QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = 1"));
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, "
-                       "STATUS) VALUES (1, 'ADMIN', 1, 1, 'Active')"));
-    db::SqlQuery::run(QStringLiteral(
-        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
-        "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT 100000 + SUB_MENU_ID, 1, SUB_MENU_ID, 'Y', 'Y', "
-        "'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
-}
-
-void flushDeletes() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // A box that reads a figure: a number box of the shared field behaviour, or
 // a box whose validator takes digits and no letters.
@@ -245,39 +221,18 @@ void fillMaster(ui::MasterScreen& s, const QString& window) {
 
 class TestFigureBoxes : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
-    std::unique_ptr<ScriptedMessagesGuard> m_messages;
+    test::ScreenWalk m_walk;
 
 private slots:
     void initTestCase() {
-        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
-        m_db = std::make_unique<test::TestDb>();
-        m_messages = std::make_unique<ScriptedMessagesGuard>();
+        m_walk.openDatabase();
         session().currentUserId = QStringLiteral("1");
         session().currentUserName = QStringLiteral("ADMIN");
         session().currentFirmId = 1;
-        grantEverything();
-        app::registerAllScreens();
-        auto& main = app::mdiTelvo::instance();
-        main.setGeometry(QRect(0, 0, 1366, 768));
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(m_walk.showMainWindow());
     }
-    void cleanupTestCase() {
-        delete &app::mdiTelvo::instance();
-        m_messages.reset();
-        m_db.reset();
-        setEndProgramHandler({});
-    }
-    void cleanup() {
-        app::mdiTelvo::instance().mdiArea()->closeAllSubWindows();
-        for (QMdiSubWindow* sub : app::mdiTelvo::instance().mdiArea()->subWindowList())
-            delete sub;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != &app::mdiTelvo::instance() && !qobject_cast<QMenu*>(w))
-                w->close();
-        flushDeletes();
-    }
+    void cleanupTestCase() { m_walk.close(); }
+    void cleanup() { test::ScreenWalk::closeScreens(); }
 
     // The figure fields of the masters, typed with the keys and left with Tab
     // as a clerk does, then saved.
@@ -362,55 +317,20 @@ private slots:
     }
     void everyScreen() {
         QFETCH(QString, name);
-        auto& main = app::mdiTelvo::instance();
-        main.activateWindow();
         QStringList faults;
-        QWidget* screen = nullptr;
-        QTimer poll;
-        poll.setInterval(20);
-        bool inspected = false;
-        auto inspect = [&](QWidget* s) {
-            inspected = true;
-            for (QLineEdit* e : s->findChildren<QLineEdit*>()) {
-                if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || e->isReadOnly() ||
-                    e->echoMode() != QLineEdit::Normal)
-                    continue;
-                const QString fault = typeTwentyDigits(e);
-                if (!fault.isEmpty())
-                    faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
-            }
-        };
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (!inspected)
-                inspect(modal);
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            else
-                modal->close();
-        });
-        poll.start();
-        const int before = int(main.mdiArea()->subWindowList().size());
-        try {
-            ui::ScreenRegistry::instance().open(name, &main);
-        } catch (const ProgramEnded&) {
+        const test::ScreenWalk::Opened opened =
+            test::ScreenWalk::openAsTheMenuDoes(name, [&](QWidget* screen, bool) {
+                for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+                    if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || e->isReadOnly() ||
+                        e->echoMode() != QLineEdit::Normal)
+                        continue;
+                    const QString fault = typeTwentyDigits(e);
+                    if (!fault.isEmpty())
+                        faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
+                }
+            });
+        if (opened.endedProgram)
             QFAIL("the screen ended the program");
-        }
-        flushDeletes();
-        if (!inspected) {
-            const auto subs = main.mdiArea()->subWindowList();
-            if (subs.size() > before)
-                screen = subs.last()->widget();
-            else
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w != &main && !qobject_cast<QMenu*>(w))
-                        screen = w;
-            if (screen)
-                inspect(screen);
-        }
-        poll.stop();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };

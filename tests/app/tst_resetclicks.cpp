@@ -4,21 +4,17 @@
 // clearance of No Dues); after each, every date box holds a date (or the empty
 // date its box allows), and a click on a row of the screen's list and on
 // Edit (Add when nothing is chosen) acts, with no message shown.
-#include "app/Startup.h"
-#include "app/mdiTelvo.h"
-#include "fixtures/TestDb.h"
+#include "ScreenWalk.h"
 #include "inventory/InventoryFixture.h"
 #include "inventory/PurchaseEntries.h"
 #include "library/CirculationFixture.h"
 #include "library/frmNoDues.h"
-#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "tools/PhoneBook.h"
 
 #include <QtTest>
@@ -31,19 +27,6 @@ namespace circ = telvo::test::circulation;
 namespace inv = telvo::test::inventory;
 
 namespace {
-
-// User 1, the administrator, with every right on every module.
-void grantEverything() {
-    db::SqlQuery::run(QStringLiteral("DELETE FROM ROLE_MANAGER WHERE USER_ID = 1"));
-    db::SqlQuery::run(QStringLiteral("DELETE FROM USER_MASTER WHERE USER_ID = 1"));
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, "
-                       "STATUS) VALUES (1, 'ADMIN', 1, 1, 'Active')"));
-    db::SqlQuery::run(QStringLiteral(
-        "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
-        "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT 100000 + SUB_MENU_ID, 1, SUB_MENU_ID, 'Y', 'Y', "
-        "'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
-}
 
 // The memberships of the first three students, as a screen before may have
 // changed or deleted them, without clearances.
@@ -102,16 +85,6 @@ void seedRows() {
     session().firmScopeMode = 1;
 }
 
-// Lets the events of a click (a refusal's deferred focus, a closed window's
-// deletion) run out.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    QTest::qWait(10);
-}
-
 QString nameOf(const QObject* o) {
     return o->objectName().isEmpty() ? QLatin1String(o->metaObject()->className()) : o->objectName();
 }
@@ -158,7 +131,7 @@ QModelIndex shownCell(QAbstractItemView* v, int row) {
 
 void click(QWidget* w, QPoint at = {}) {
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
-    settle();
+    test::settle();
 }
 
 // The buttons a screen's resets are pressed with, and whether its entry is
@@ -373,29 +346,18 @@ QStringList requiredResets(const QString& name) {
 
 class TestResetClicks : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
-    std::unique_ptr<ScriptedMessagesGuard> m_messages;
+    test::ScreenWalk m_walk;
 
 private slots:
     void initTestCase() {
-        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
-        m_db = std::make_unique<test::TestDb>();
-        m_messages = std::make_unique<ScriptedMessagesGuard>();
-        grantEverything();
+        m_walk.openDatabase();
         seedRows();
         library::frmNoDues::setShower([](report::Report&) {});
-        app::registerAllScreens();
-        auto& main = app::mdiTelvo::instance();
-        main.setGeometry(QRect(0, 0, 1366, 768));
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(m_walk.showMainWindow());
     }
     void cleanupTestCase() {
         library::frmNoDues::setShower({});
-        delete &app::mdiTelvo::instance();
-        m_messages.reset();
-        m_db.reset();
-        setEndProgramHandler({});
+        m_walk.close();
     }
     // Each screen meets the same memberships and purchases.
     void init() {
@@ -403,15 +365,10 @@ private slots:
         putPurchases();
     }
     void cleanup() {
-        app::mdiTelvo::instance().mdiArea()->closeAllSubWindows();
-        for (QMdiSubWindow* sub : app::mdiTelvo::instance().mdiArea()->subWindowList())
-            delete sub;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != &app::mdiTelvo::instance() && !qobject_cast<QMenu*>(w))
-                w->close();
-        settle();
-        (*m_messages)->answers.clear();
-        (*m_messages)->shown.clear();
+        test::ScreenWalk::closeScreens();
+        QTest::qWait(10);
+        m_walk.messages().answers.clear();
+        m_walk.messages().shown.clear();
     }
 
     void everyScreenWithADateBox_data() {
@@ -424,71 +381,24 @@ private slots:
     }
     void everyScreenWithADateBox() {
         QFETCH(QString, name);
-        auto& main = app::mdiTelvo::instance();
-        main.activateWindow();
-        ScriptedMessages& msgs = **m_messages;
+        ScriptedMessages& msgs = m_walk.messages();
         std::unique_ptr<ResetRun> run;
         bool skipped = false;
         QString skipWhy;
-        const auto exercise = [&](QWidget* screen) {
-            run = std::make_unique<ResetRun>(screen, msgs, toolbarOf(name));
-            if (!run->hasDateBox() || !run->hasListOrToolbar()) {
-                skipped = true;
-                skipWhy =
-                    run->hasDateBox() ? QStringLiteral("no list or toolbar") : QStringLiteral("no date box");
-                return;
-            }
-            run->setExtra(extraResets(name));
-            run->run();
-        };
-        // A modal screen runs its own loop inside the opener: it is exercised
-        // from there; any other modal window (a print preview) is closed.
-        QPointer<QWidget> modalScreen;
-        QTimer finder, closer;
-        finder.setInterval(20);
-        closer.setInterval(20);
-        connect(&finder, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modalScreen)
-                return;
-            finder.stop();
-            modalScreen = modal;
-            exercise(modal);
-            if (modalScreen)
-                modalScreen->close();
-        });
-        connect(&closer, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == modalScreen || (!modalScreen && finder.isActive()))
-                return;
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            else
-                modal->close();
-        });
-        finder.start();
-        closer.start();
-        const int before = int(main.mdiArea()->subWindowList().size());
-        try {
-            ui::ScreenRegistry::instance().open(name, &main);
-            settle();
-            if (!modalScreen) {
-                finder.stop();
-                const auto subs = main.mdiArea()->subWindowList();
-                QWidget* screen = nullptr;
-                if (subs.size() > before)
-                    screen = subs.last()->widget();
-                else
-                    for (QWidget* w : QApplication::topLevelWidgets())
-                        if (w->isVisible() && w != &main && !qobject_cast<QMenu*>(w))
-                            screen = w;
-                if (screen)
-                    exercise(screen);
-            }
-        } catch (const ProgramEnded&) {
+        const test::ScreenWalk::Opened opened =
+            test::ScreenWalk::openAsTheMenuDoes(name, [&](QWidget* screen, bool) {
+                run = std::make_unique<ResetRun>(screen, msgs, toolbarOf(name));
+                if (!run->hasDateBox() || !run->hasListOrToolbar()) {
+                    skipped = true;
+                    skipWhy = run->hasDateBox() ? QStringLiteral("no list or toolbar")
+                                                : QStringLiteral("no date box");
+                    return;
+                }
+                run->setExtra(extraResets(name));
+                run->run();
+            });
+        if (opened.endedProgram)
             QFAIL("the screen ended the program");
-        }
-        closer.stop();
         if (!run)
             QSKIP("the screen opens nothing by itself");
         if (skipped)

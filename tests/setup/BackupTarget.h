@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace telvo::test {
@@ -73,5 +74,33 @@ struct Target {
     db::ConnectionSettings settings;
     QString name;
 };
+
+// Restores `file` into `target` on the server of `conn`, telling its progress
+// to `progress`; false when it failed, its fault in `error`.
+inline bool restore(const db::ConnectionSettings& conn, const Target& target, const QString& file,
+                    QString* error = nullptr, const std::function<void(const QString&, int)>& progress = {}) {
+    setup::clsBackup r;
+    r.setConnection(conn);
+    r.setDatabaseName(target.name);
+    r.setFileName(file);
+    if (progress)
+        QObject::connect(&r, &setup::clsBackup::percentComplete, progress);
+    const bool ok = r.restore();
+    if (error)
+        *error = r.lastError();
+    return ok;
+}
+
+// Backs up the test's own database into `file`; false (the fault warned) when it failed.
+inline bool backUp(const TestDb& t, const QString& file) {
+    setup::clsBackup b;
+    b.setConnection(t.settings());
+    b.setDatabaseName(t.backend() == db::Backend::SQLite ? t.settings().sqliteFile
+                                                         : t.settings().databaseName);
+    b.setFileName(file);
+    if (!b.backup())
+        qWarning("%s", qPrintable(b.lastError()));
+    return b.lastError().isEmpty();
+}
 
 } // namespace telvo::test

@@ -97,15 +97,9 @@ QString sourceName(const test::TestDb& t) {
 }
 
 // Backs the test's database up into `file`; the backup's bytes (none when it failed).
-QByteArray backUp(const test::TestDb& t, const QString& file) {
-    clsBackup b;
-    b.setConnection(t.settings());
-    b.setDatabaseName(sourceName(t));
-    b.setFileName(file);
-    if (!b.backup()) {
-        qWarning("%s", qPrintable(b.lastError()));
+QByteArray backUpBytes(const test::TestDb& t, const QString& file) {
+    if (!test::backUp(t, file))
         return {};
-    }
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -257,7 +251,7 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("b.bkf"));
-        QByteArray bytes = backUp(t, file);
+        QByteArray bytes = backUpBytes(t, file);
         QVERIFY(!bytes.isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -307,7 +301,7 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("b.bkf"));
-        QByteArray bytes = backUp(t, file);
+        QByteArray bytes = backUpBytes(t, file);
         QVERIFY(!bytes.isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -362,7 +356,7 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.bkf"));
-        const QByteArray bytes = backUp(t, file);
+        const QByteArray bytes = backUpBytes(t, file);
         QVERIFY(!bytes.isEmpty());
         QVERIFY(rewrite(file, asFirstFormat(bytes)));
 
@@ -417,7 +411,7 @@ private slots:
             t.db(), QStringLiteral("UPDATE CENTER_MASTER SET %1 = 7654321 WHERE CENTER_ID = 2").arg(column));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.bkf"));
-        QByteArray bytes = asFirstFormat(backUp(t, file));
+        QByteArray bytes = asFirstFormat(backUpBytes(t, file));
         const qsizetype at = bytes.indexOf(wholeNumber(7654321));
         QVERIFY(at > 0);
         bytes.replace(at, 9, wholeNumber(damaged));

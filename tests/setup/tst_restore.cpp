@@ -38,6 +38,8 @@
 using namespace telvo;
 using db::SqlQuery;
 using setup::clsBackup;
+using test::backUp;
+using test::restore;
 using test::Target;
 
 namespace {
@@ -205,28 +207,6 @@ QString catcherr() {
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
-bool restore(const test::TestDb& t, const Target& target, const QString& file, QString* error = nullptr) {
-    clsBackup r;
-    r.setConnection(t.settings());
-    r.setDatabaseName(target.name);
-    r.setFileName(file);
-    const bool ok = r.restore();
-    if (error)
-        *error = r.lastError();
-    return ok;
-}
-
-bool backUp(const test::TestDb& t, const QString& file) {
-    clsBackup b;
-    b.setConnection(t.settings());
-    b.setDatabaseName(t.backend() == db::Backend::SQLite ? t.settings().sqliteFile
-                                                         : t.settings().databaseName);
-    b.setFileName(file);
-    if (!b.backup())
-        qWarning("%s", qPrintable(b.lastError()));
-    return b.lastError().isEmpty();
-}
-
 // A row naming a vehicle that is not there is refused: the references are
 // enforced again after the restore.
 bool orphanRefused(db::Db& d) {
@@ -338,7 +318,7 @@ private slots:
 
         Target target(t);
         QString error;
-        QVERIFY2(restore(t, target, fixture(file), &error), qPrintable(error));
+        QVERIFY2(restore(t.settings(), target, fixture(file), &error), qPrintable(error));
         QVERIFY(error.isEmpty());
         auto d = target.open();
         const QString differs = differences(*d, held);
@@ -425,7 +405,7 @@ private slots:
         Target target(fx.t);
         QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
         QString error;
-        QVERIFY2(restore(fx.t, target, first, &error), qPrintable(error));
+        QVERIFY2(restore(fx.t.settings(), target, first, &error), qPrintable(error));
         const QString log = catcherr();
         for (const char* record : {"VEHICLE_SCHEDULE.VEHICLE_ID: 2 rows have no VEHICLE_MASTER row (77)-",
                                    "VEHICLE_STUDENT.VEHICLE_ID_IN: 1 row has no VEHICLE_MASTER row (77)-",
@@ -478,7 +458,7 @@ private slots:
         Target again(fx.t);
         if (fx.t.backend() == db::Backend::SQLite)
             again.name = QDir(fx.t.dataDir()).filePath(QStringLiteral("again.db"));
-        QVERIFY2(restore(fx.t, again, second, &error), qPrintable(error));
+        QVERIFY2(restore(fx.t.settings(), again, second, &error), qPrintable(error));
         QCOMPARE(exactRows(*again.open()), rowsBefore);
         fx.t.db().close();
         if (fx.t.backend() != db::Backend::PostgreSQL)
@@ -506,7 +486,7 @@ private slots:
         fromLite.setFileName(third);
         QVERIFY2(fromLite.backup(), qPrintable(fromLite.lastError()));
         Target back(fx.t);
-        QVERIFY2(restore(fx.t, back, third, &error), qPrintable(error));
+        QVERIFY2(restore(fx.t.settings(), back, third, &error), qPrintable(error));
         QCOMPARE(exactRows(*back.open()), rowsBefore);
     }
 
@@ -571,7 +551,7 @@ private slots:
 
         Target target(t);
         QString error;
-        QVERIFY(!restore(t, target, file, &error));
+        QVERIFY(!restore(t.settings(), target, file, &error));
         QCOMPARE(error, setup::restoreRefusal(file, reason));
         QCOMPARE(engineWordIn(error), QString());
         QVERIFY(!target.exists());
@@ -594,7 +574,7 @@ private slots:
         QVERIFY(backUp(t, file));
         Target target(t);
         QString error;
-        QVERIFY2(restore(t, target, file, &error), qPrintable(error));
+        QVERIFY2(restore(t.settings(), target, file, &error), qPrintable(error));
         QCOMPARE(schemaStamps(*target.open()), held);
         if (t.backend() != db::Backend::PostgreSQL)
             return;

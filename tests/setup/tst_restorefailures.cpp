@@ -32,6 +32,8 @@
 using namespace telvo;
 using db::SqlQuery;
 using setup::clsBackup;
+using test::backUp;
+using test::restore;
 using test::Target;
 
 namespace {
@@ -211,30 +213,6 @@ struct FullServerDisk {
         }
     }
 };
-
-bool restore(const db::ConnectionSettings& conn, const Target& target, const QString& file, QString* error,
-             const std::function<void(const QString&, int)>& progress = {}) {
-    clsBackup r;
-    r.setConnection(conn);
-    r.setDatabaseName(target.name);
-    r.setFileName(file);
-    if (progress)
-        QObject::connect(&r, &clsBackup::percentComplete, progress);
-    const bool ok = r.restore();
-    *error = r.lastError();
-    return ok;
-}
-
-bool backUp(const test::TestDb& t, const QString& file) {
-    clsBackup b;
-    b.setConnection(t.settings());
-    b.setDatabaseName(t.backend() == db::Backend::SQLite ? t.settings().sqliteFile
-                                                         : t.settings().databaseName);
-    b.setFileName(file);
-    if (!b.backup())
-        qWarning("%s", qPrintable(b.lastError()));
-    return b.lastError().isEmpty();
-}
 
 } // namespace
 
