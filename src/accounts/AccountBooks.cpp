@@ -37,8 +37,8 @@ qint64 signedOpening(const QVariant& amount, const QVariant& side) {
 
 QString balanceText(qint64 paise) {
     if (paise == 0)
-        return Money().toString();
-    return Money::fromPaise(paise < 0 ? -paise : paise).toString() +
+        return Money().toFixedText();
+    return Money::fromPaise(paise < 0 ? -paise : paise).toFixedText() +
            (paise > 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
 }
 
@@ -263,7 +263,7 @@ RowSet trialBalanceDisplayRows(const RowSet& rows) {
                                paiseOf(rows.value(r, QStringLiteral("SUM_CR")));
         const QString sideText = side.toString().trimmed();
         out.append(groupKey);
-        out.append(Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toString() +
+        out.append(Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toFixedText() +
                    (sideText.isEmpty() ? QString() : QStringLiteral(" ") + sideText));
         out.append(QVariant::fromValue<qlonglong>(closing > 0 ? closing : 0));
         out.append(QVariant::fromValue<qlonglong>(closing < 0 ? -closing : 0));

@@ -11,8 +11,8 @@ QString ledgerBalanceText(Money opening, const QString& openingType, Money debit
     const Money debitSide = debits + (openingDebit ? opening : Money());
     const Money creditSide = credits + (openingDebit ? Money() : opening);
     if (debitSide > creditSide)
-        return (debitSide - creditSide).toString() + QStringLiteral(" Dr.");
-    return (creditSide - debitSide).toString() + QStringLiteral(" Cr.");
+        return (debitSide - creditSide).toFixedText() + QStringLiteral(" Dr.");
+    return (creditSide - debitSide).toFixedText() + QStringLiteral(" Cr.");
 }
 
 namespace {

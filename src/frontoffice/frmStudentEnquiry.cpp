@@ -241,7 +241,7 @@ void frmStudentEnquiry::onAdd() {
     ui::clearForm(this);
     if (m_categoryList)
         m_categoryList->setEditText(QString());
-    m_fee->setText(FormFeeReceiptWriter::defaultFee().toString());
+    m_fee->setText(FormFeeReceiptWriter::defaultFee().toFixedText());
     setEntering(true);
     m_sex->setCurrentText(QStringLiteral("Male"));
     m_purpose->setCurrentText(m_ed.defaultPurpose);
@@ -304,7 +304,7 @@ void frmStudentEnquiry::fillFromCombo(int row) {
         if (m_status->findText(e->status) >= 0)
             m_status->setCurrentText(e->status);
         if (const auto r = EnquiryReader().firstReceipt(id))
-            m_fee->setText(r->amountNull ? QString() : r->amount.toString());
+            m_fee->setText(r->amountNull ? QString() : r->amount.toFixedText());
     } catch (const db::DbError&) {
         // The reload shows what it could read; nothing is written.
     }

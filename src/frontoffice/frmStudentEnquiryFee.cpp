@@ -169,8 +169,8 @@ void frmStudentEnquiryFee::fillFromCombo(int row) {
             m_category->setText(e->category);
         }
         const auto r = EnquiryReader().firstReceipt(id);
-        m_paid->setText(r && !r->amountNull ? r->amount.toString() : QString());
-        m_amount->setText(r && !r->amountNull ? r->amount.toString() : QString());
+        m_paid->setText(r && !r->amountNull ? r->amount.toFixedText() : QString());
+        m_amount->setText(r && !r->amountNull ? r->amount.toFixedText() : QString());
         m_receipt->setText(r ? r->numberText : QString());
         m_receiptDate->setDate(r && r->date.isValid() ? r->date : QDate::currentDate());
         m_chosenReceiptNo = r ? r->number : 0;
@@ -196,7 +196,7 @@ void frmStudentEnquiryFee::clickEdit() {
     setEntering(true);
     // A receipt already taken keeps its amount; a new one starts at the default fee.
     if (m_chosenReceiptNo == 0 || m_paid->text().isEmpty())
-        m_amount->setText(FormFeeReceiptWriter::defaultFee().toString());
+        m_amount->setText(FormFeeReceiptWriter::defaultFee().toFixedText());
     m_receipt->setFocus();
 }
 

@@ -59,7 +59,7 @@ QString windowNameOf(SlipKind kind) {
     return {};
 }
 Money money(const QString& text) {
-    return Hundredths::leading(text).toMoney();
+    return Money::leading(text);
 }
 QString moneyText(Money m) {
     return ui::hundredthsText(m.paise());

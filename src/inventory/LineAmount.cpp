@@ -19,8 +19,6 @@ QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
         comesTo = groupedMoneyText(largest) + QStringLiteral(" rupees");
     } catch (const FigureOverflow&) {
         comesTo = QStringLiteral("more than %1 rupees").arg(largestAmountText());
-    } catch (const MoneyOverflow&) {
-        comesTo = QStringLiteral("more than %1 rupees").arg(largestAmountText());
     }
     return QStringLiteral("The line of %1, %2 x %3, comes to %4. %5")
         .arg(item.trimmed(), quantity.groupedText(), rate.groupedText(), comesTo, amountBoundMessage());

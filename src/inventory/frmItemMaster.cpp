@@ -352,8 +352,8 @@ bool frmItemMaster::onSave() {
     r.rate = Decimal4::leading(m_rate->text());
     r.vatPer = Decimal4::leading(m_vatPer->text());
     r.stPer = Decimal4::leading(m_stPer->text());
-    r.vatRs = Hundredths::leading(m_vatRs->text()).toMoney();
-    r.stRs = Hundredths::leading(m_stRs->text()).toMoney();
+    r.vatRs = Money::leading(m_vatRs->text());
+    r.stRs = Money::leading(m_stRs->text());
     return saveRecord([&] { return Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 

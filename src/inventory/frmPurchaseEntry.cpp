@@ -55,7 +55,7 @@ enum Column {
 };
 
 Money money(const QString& text) {
-    return Hundredths::leading(text).toMoney();
+    return Money::leading(text);
 }
 QString moneyText(Money m) {
     return ui::hundredthsText(m.paise());

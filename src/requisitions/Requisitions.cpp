@@ -259,7 +259,7 @@ QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning)
 
 QString advanceDuesText(Money advanced, Money recovered) {
     const Money due = advanced - recovered;
-    QString text = due.toString(); // "3500.00"
+    QString text = due.toFixedText(); // "3500.00"
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);

@@ -437,7 +437,7 @@ bool frmRequisition::showSubject(qint64 subjectId) {
                                             ? formatDate(q.date(QStringLiteral("F4")))
                                             : QString());
         else if (!m_student && i == 6) // the salary, in rupees
-            m_subjectFields[i]->setText(v.isNull() ? QString() : Money::fromVariant(v).toString());
+            m_subjectFields[i]->setText(v.isNull() ? QString() : Money::fromVariant(v).toFixedText());
         else
             m_subjectFields[i]->setText(v.isNull() ? QString() : v.toString());
     }

@@ -17,11 +17,11 @@ double leadingNumber(const QString& text) {
 }
 
 Money typedMoney(const QString& text) {
-    return Hundredths::leading(text).toMoney();
+    return Money::leading(text);
 }
 
 QString moneyText(Money m) {
-    return Hundredths::fromMoney(m).toString();
+    return m.toString();
 }
 
 QString numberText(double value) {

@@ -252,7 +252,7 @@ AmountBox staffGridCell(const char* control, int column, const char* dbColumn, b
         QList<library::StaffMemberRow> rows = w.load();
         rows[0].prefix = QStringLiteral("L");
         rows[0].number = QStringLiteral("13");
-        (formFee ? rows[0].formFee : rows[0].regFee) = m.toString();
+        (formFee ? rows[0].formFee : rows[0].regFee) = m.toFixedText();
         rows[0].edited = true;
         try {
             w.save(rows);
@@ -289,7 +289,7 @@ AmountBox noDuesBox() {
         library::Clearance c;
         c.department = library::Department::Stand;
         c.date = QDate(2025, 3, 20);
-        c.fineText = m.toString();
+        c.fineText = m.toFixedText();
         try {
             library::NoDuesWriter().clear(1, c);
         } catch (const library::NoDuesRefused& e) {
@@ -485,7 +485,7 @@ AmountBox accessionPriceCell() {
     r.writeDirect = [](Money m) {
         library::AccessionRegister reg(library::RegisterDescriptor::library(QStringLiteral("SCHOOL")));
         QList<library::RegisterRow> rows = reg.load();
-        rows[0].price = m.toString();
+        rows[0].price = m.toFixedText();
         try {
             reg.save(rows);
         } catch (const db::DbError& e) {
@@ -922,7 +922,7 @@ void seedStores() {
 }
 
 inv::Decimal4 rateOf(Money m) {
-    return *inv::Decimal4::parse(m.toString());
+    return *inv::Decimal4::parse(m.toFixedText());
 }
 
 // A bill of PAPER MART begun, PEN chosen and a line of 1 at 5 inserted.

@@ -237,7 +237,7 @@ void TestIssueSlips::totals() {
     }
     BillFigures b;
     b.total = IssueSlips::total(lines);
-    b.discount = *Money::parse(discount);
+    b.discount = *Money::parseAmount(discount);
     b.vatPer = *Decimal4::parse(vat);
     QCOMPARE(NetRule::netRupees(b), net);
 }

@@ -74,8 +74,8 @@ PurchaseEntry bill(QList<PurchaseLine> lines, const char* disc, const char* frei
     e.receivedDate = QDate(2026, 4, 11);
     for (const PurchaseLine& l : lines)
         e.bill.total = e.bill.total + l.amountWithVat();
-    e.bill.discount = *Money::parse(QLatin1String(disc));
-    e.bill.freight = *Money::parse(QLatin1String(freight));
+    e.bill.discount = *Money::parseAmount(QLatin1String(disc));
+    e.bill.freight = *Money::parseAmount(QLatin1String(freight));
     e.bill.vatPer = qty(vat);
     e.net = NetRule::net(e.bill);
     e.lines = std::move(lines);

@@ -30,7 +30,7 @@ private slots:
 
 namespace {
 Money rupees(const char* text) {
-    return *Money::parse(QLatin1String(text));
+    return *Money::parseAmount(QLatin1String(text));
 }
 
 void seedFirms(db::Db& d = db::Db::main()) {
@@ -109,9 +109,9 @@ void TestStockDocuments::netRule() {
     QFETCH(QString, vat);
     QFETCH(qint64, net);
     BillFigures f;
-    f.total = *Money::parse(total);
-    f.discount = *Money::parse(discount);
-    f.freight = *Money::parse(charges);
+    f.total = *Money::parseAmount(total);
+    f.discount = *Money::parseAmount(discount);
+    f.freight = *Money::parseAmount(charges);
     f.salesTaxPer = *Decimal4::parse(st);
     f.vatPer = *Decimal4::parse(vat);
     QCOMPARE(NetRule::netRupees(f), net);

@@ -143,7 +143,7 @@ private slots:
     void moneyParse() {
         QFETCH(QString, text);
         QFETCH(QString, paise);
-        const std::optional<Money> m = Money::parse(text);
+        const std::optional<Money> m = Money::parseAmount(text);
         QCOMPARE(m ? QString::number(m->paise()) : QStringLiteral("-"), paise);
     }
 
@@ -165,8 +165,8 @@ private slots:
         QCOMPARE(Millionths::fromUnits(-1005000).rescaled<2>().units(), qint64(-101));
         QCOMPARE(Hundredths::fromUnits(150).rescaled<6>().units(), qint64(1500000));
         QCOMPARE(TenThousandths::fromInt(4).rateOf(Money::fromRupees(10))->units(), qint64(25000));
-        QCOMPARE(TenThousandths::fromMoney(Money::fromPaise(150)).units(), qint64(15000));
-        QCOMPARE(TenThousandths::fromUnits(15050).toMoney(), Money::fromPaise(151)); // 1.505 -> 1.51
+        QCOMPARE(Money::fromPaise(150).rescaled<4>().units(), qint64(15000));
+        QCOMPARE(TenThousandths::fromUnits(15050).rescaled<2>(), Money::fromPaise(151)); // 1.505 -> 1.51
 
         const auto most = TenThousandths::fromUnits(std::numeric_limits<qint64>::max());
         QVERIFY_THROWS_EXCEPTION(FigureOverflow, most + TenThousandths::fromUnits(1));
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(withinAmountBound(kLargestAmount));
         QVERIFY(!withinAmountBound(kLargestAmount + Money::fromPaise(1)));
         QVERIFY(!withinAmountBound(-kLargestAmount - Money::fromPaise(1)));
-        QCOMPARE(kLargestAmount, Money::parse(QStringLiteral("10,00,00,000.00")).value());
+        QCOMPARE(kLargestAmount, Money::parseAmount(QStringLiteral("10,00,00,000.00")).value());
     }
 };
 

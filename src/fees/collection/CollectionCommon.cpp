@@ -62,7 +62,7 @@ std::optional<EnrolmentFacts> readEnrolment(db::Db& db, qint64 semId) {
 }
 
 QString plainAmount(Money m) {
-    QString s = m.toString();
+    QString s = m.toFixedText();
     if (s.endsWith(QLatin1String(".00")))
         s.chop(3);
     else if (s.endsWith(QLatin1Char('0')))

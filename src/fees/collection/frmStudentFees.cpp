@@ -220,9 +220,9 @@ void frmStudentFees::recalcTotals() {
     try {
         for (int row = 0; row < m_vsCurrency->rowCount(); ++row)
             if (!ui::gridText(m_vsCurrency, row, 0).isEmpty())
-                notes += Money::parse(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}) *
+                notes += Money::parseAmount(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}) *
                          ui::gridText(m_vsCurrency, row, 3).trimmed().toLongLong();
-    } catch (const MoneyOverflow&) {
+    } catch (const FigureOverflow&) {
         // Counts the cells never take (set by no typing): no total to show;
         // the writer refuses them at Save.
         m_txtTotalCurrency->clear();
@@ -248,7 +248,7 @@ bool frmStudentFees::gatherReceipt(ReceiptInput& in) {
             return false;
         }
         in.currency.push_back({ui::gridText(m_vsCurrency, row, 0).toLongLong(),
-                               Money::parse(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}), n,
+                               Money::parseAmount(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}), n,
                                ui::gridText(m_vsCurrency, row, 4)});
     }
     return true;

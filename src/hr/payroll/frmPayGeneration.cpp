@@ -52,7 +52,7 @@ QString money(Money m) {
 // The amount a cell or box begins with, to the paisa (half away from zero);
 // a text past the bound is refused where it is typed before it is read.
 Money readMoney(const QString& text) {
-    return Hundredths::leading(text).toMoney();
+    return Money::leading(text);
 }
 
 } // namespace

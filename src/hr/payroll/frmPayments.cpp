@@ -40,7 +40,7 @@ QString instalmentsRefusal(const QString& text) {
     return millionthsTooLargeRefusal(text, QStringLiteral("Installments"), 6);
 }
 Money readAmount(const QString& text) {
-    return Hundredths::leading(text).toMoney();
+    return Money::leading(text);
 }
 } // namespace
 

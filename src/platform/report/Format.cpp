@@ -203,7 +203,7 @@ QString formatValue(const QVariant& v, const FormatOptions& f) {
         else if (v.typeId() == QMetaType::Double)
             body = numberText(toNumber(v), f.decimals);
         else if (v.userType() == qMetaTypeId<Money>())
-            body = v.value<Money>().toString();
+            body = v.value<Money>().toFixedText();
         else
             body = trimRight(v.toString());
         break;
@@ -225,7 +225,7 @@ QString formatValue(const QVariant& v, const FormatOptions& f) {
             return {};
         if (f.format == ValueFormat::Money) {
             const qint64 p = n.integral ? n.i : std::llround(n.d);
-            body = Money::fromPaise(p).toString();
+            body = Money::fromPaise(p).toFixedText();
         } else if (f.format == ValueFormat::Words) {
             body = amountInWords(n.integral ? n.i : std::llround(n.d));
         } else {
