@@ -272,7 +272,7 @@ void IssueSlipScreen::entryOpened() {
     StockDocumentFrame::entryOpened();
 }
 
-Decimal4 IssueSlipScreen::inHandBeside(qint64 itemId) const {
+TenThousandths IssueSlipScreen::inHandBeside(qint64 itemId) const {
     // Every movement of every firm, less the lines of this slip on the grid.
     return StockFigure::inHand(db::Db::main(), itemId, edited(IssueSlips::stockKind(m_kind))) -
            linesSumOf(itemId, ColNet);
@@ -328,16 +328,16 @@ IssueLine IssueSlipScreen::rowLine(int r) const {
     l.name = ui::gridText(m_grid, r, ColName);
     l.unit = ui::gridText(m_grid, r, ColUnit);
     const QTableWidgetItem* x = m_grid->item(r, ColX);
-    l.units = x && x->data(kTypedUnits).isValid() ? Decimal4::leading(x->data(kTypedUnits).toString())
-                                                  : Decimal4::leading(ui::gridText(m_grid, r, ColX));
-    l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-    l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
-    l.remaining = Decimal4::leading(ui::gridText(m_grid, r, ColRem));
-    l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
-    l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    l.units = x && x->data(kTypedUnits).isValid() ? TenThousandths::leading(x->data(kTypedUnits).toString())
+                                                  : TenThousandths::leading(ui::gridText(m_grid, r, ColX));
+    l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
+    l.free = TenThousandths::leading(ui::gridText(m_grid, r, ColFree));
+    l.remaining = TenThousandths::leading(ui::gridText(m_grid, r, ColRem));
+    l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
+    l.vatPer = TenThousandths::leading(ui::gridText(m_grid, r, ColVat));
     const QTableWidgetItem* no = m_grid->item(r, ColNo);
     if (no && no->data(kAsStored).toBool())
-        l.stored = IssueLine::Stored{Decimal4::leading(ui::gridText(m_grid, r, ColNet)),
+        l.stored = IssueLine::Stored{TenThousandths::leading(ui::gridText(m_grid, r, ColNet)),
                                      money(ui::gridText(m_grid, r, ColAmt)),
                                      money(ui::gridText(m_grid, r, ColVAmt))};
     return l;
@@ -356,8 +356,8 @@ BillFigures IssueSlipScreen::figures() const {
     BillFigures f;
     f.total = money(m_total->text());
     f.discount = money(m_disc->text());
-    f.salesTaxPer = Decimal4::leading(m_st->text());
-    f.vatPer = Decimal4::leading(m_billVat->text());
+    f.salesTaxPer = TenThousandths::leading(m_st->text());
+    f.vatPer = TenThousandths::leading(m_billVat->text());
     return f;
 }
 
@@ -401,7 +401,7 @@ bool IssueSlipScreen::insertLine() {
     if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
                         QStringLiteral("Item Issue...")))
         return false;
-    if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
+    if (!lineItemChosen(m_item, TenThousandths::leading(m_qty->text()), m_total))
         return false;
     IssueLine l;
     l.itemId = ui::comboKey(m_item);
@@ -415,11 +415,11 @@ bool IssueSlipScreen::insertLine() {
         } else {
             l.name = item->name;
             l.unit = item->unit;
-            l.units = Decimal4::leading(m_units->text());
-            l.quantity = Decimal4::leading(m_qty->text());
-            l.free = Decimal4::leading(m_free->text());
-            l.rate = Decimal4::leading(m_rate->text());
-            l.vatPer = Decimal4::leading(m_vat->text());
+            l.units = TenThousandths::leading(m_units->text());
+            l.quantity = TenThousandths::leading(m_qty->text());
+            l.free = TenThousandths::leading(m_free->text());
+            l.rate = TenThousandths::leading(m_rate->text());
+            l.vatPer = TenThousandths::leading(m_vat->text());
             if (!l.fits()) {
                 // Nothing added; the fields stay for the clerk to correct.
                 messages().show(kLineTooLarge, QStringLiteral("Item Issue..."),

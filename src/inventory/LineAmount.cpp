@@ -6,7 +6,7 @@
 
 namespace telvo::inventory {
 
-QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
+QString lineBoundRefusal(const QString& item, TenThousandths quantity, TenThousandths rate,
                          const std::function<QList<Money>()>& amounts) {
     QString comesTo;
     try {
@@ -24,8 +24,9 @@ QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
         .arg(item.trimmed(), quantity.groupedText(), rate.groupedText(), comesTo, amountBoundMessage());
 }
 
-void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal4 quantity, Decimal4 rate,
-                         const std::function<QList<Money>()>& amounts, const QString& title) {
+void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, TenThousandths quantity,
+                         TenThousandths rate, const std::function<QList<Money>()>& amounts,
+                         const QString& title) {
     if (lineBoundRefusal(name, quantity, rate, amounts).isEmpty())
         return;
     QString item = name.trimmed();

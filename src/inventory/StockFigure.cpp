@@ -14,7 +14,7 @@ QVariant skip(const std::optional<EditedDocument>& e, StockKind k) {
 }
 } // namespace
 
-Decimal4 StockFigure::inHand(db::Db& db, qint64 itemId, std::optional<EditedDocument> edited) {
+TenThousandths StockFigure::inHand(db::Db& db, qint64 itemId, std::optional<EditedDocument> edited) {
     static const QString sql = QStringLiteral(
         "SELECT (SELECT COALESCE(SUM(OPEN_QTY), 0) FROM ITEM_OPENING WHERE ITEM_ID = :i0)"
         " + (SELECT COALESCE(SUM(COALESCE(ISSUE, 0) + COALESCE(ISSUE_FREE, 0)), 0) FROM STN_DETAIL"
@@ -40,17 +40,17 @@ Decimal4 StockFigure::inHand(db::Db& db, qint64 itemId, std::optional<EditedDocu
     b[QStringLiteral(":x5")] = skip(edited, StockKind::StudentIssue);
     b[QStringLiteral(":x6")] = skip(edited, StockKind::SupplierReturn);
     b[QStringLiteral(":x7")] = skip(edited, StockKind::Breakage);
-    return Decimal4::fromVariant(db::SqlQuery::scalar(db, sql, b));
+    return TenThousandths::fromVariant(db::SqlQuery::scalar(db, sql, b));
 }
 
-Decimal4 StockFigure::heldBy(db::Db& db, qint64 employeeSno, qint64 itemId,
-                             std::optional<EditedDocument> edited) {
+TenThousandths StockFigure::heldBy(db::Db& db, qint64 employeeSno, qint64 itemId,
+                                   std::optional<EditedDocument> edited) {
     static const QString sql = QStringLiteral(
         "SELECT (SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL WHERE ITEM_ID = :i1 AND SNO = :s1"
         " AND GATE_PASS_ID <> :x1)"
         " - (SELECT COALESCE(SUM(ITEM_RETURNED), 0) FROM RETURN_DETAIL WHERE ITEM_ID = :i2 AND SNO = :s2"
         " AND RETURN_ID <> :x2)");
-    return Decimal4::fromVariant(
+    return TenThousandths::fromVariant(
         db::SqlQuery::scalar(db, sql,
                              {{QStringLiteral(":i1"), key(itemId)},
                               {QStringLiteral(":i2"), key(itemId)},

@@ -1,6 +1,6 @@
 #include "inventory/StockRegister.h"
 
-#include "inventory/Decimal4.h"
+#include "platform/core/Figure.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLayout.h"
@@ -68,7 +68,7 @@ QVariant dateValue(const QDate& d) {
 QString units(const QStringList& columns) {
     QStringList out;
     for (const QString& c : columns)
-        out << Decimal4::sqlUnits(QStringLiteral("x.") + c) + QStringLiteral(" AS ") + c;
+        out << TenThousandths::sqlUnits(QStringLiteral("x.") + c) + QStringLiteral(" AS ") + c;
     return out.join(QStringLiteral(", "));
 }
 
@@ -195,14 +195,14 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
     // Quantities and the rate in whole units for the design.
     for (const QString& c : QStringList{QStringLiteral("OPENING"), QStringLiteral("ITEM_RT")} +
                                 movementColumns() + QStringList{QStringLiteral("CLOSING_STOCK")})
-        cols << Decimal4::sqlUnits(c) + QStringLiteral(" AS ") + c;
+        cols << TenThousandths::sqlUnits(c) + QStringLiteral(" AS ") + c;
     // What stood at the From day, and what stands at the To day at the item's rate.
-    cols << Decimal4::sqlUnits(QStringLiteral(
+    cols << TenThousandths::sqlUnits(QStringLiteral(
                 "OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK")) +
                 QStringLiteral(" AS OPENING_STOCK")
          << QStringLiteral("(%1) * (%2) AS CLOSING_VALUE")
-                .arg(Decimal4::sqlUnits(QStringLiteral("CLOSING_STOCK")),
-                     Decimal4::sqlUnits(QStringLiteral("ITEM_RT")));
+                .arg(TenThousandths::sqlUnits(QStringLiteral("CLOSING_STOCK")),
+                     TenThousandths::sqlUnits(QStringLiteral("ITEM_RT")));
     report::ReportQuery q;
     q.sql =
         QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM STOCK_LEDGER");

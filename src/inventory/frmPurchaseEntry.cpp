@@ -419,13 +419,13 @@ void PurchaseEntryScreen::entryOpened() {
                 while (q.next()) {
                     PurchaseLine l;
                     l.itemId = q.value(0).toLongLong();
-                    l.quantity = Decimal4::fromVariant(q.value(1));
-                    l.rate = Decimal4::fromVariant(q.value(2));
+                    l.quantity = TenThousandths::fromVariant(q.value(1));
+                    l.rate = TenThousandths::fromVariant(q.value(2));
                     l.name = q.value(3).isNull() ? QStringLiteral("(item %1)").arg(l.itemId)
                                                  : q.value(3).toString();
                     l.unit = q.value(4).toString();
-                    l.issue = l.quantity.times(Decimal4::fromVariant(q.value(5)));
-                    l.vatPer = Decimal4::fromVariant(q.value(6));
+                    l.issue = l.quantity.times(TenThousandths::fromVariant(q.value(5)));
+                    l.vatPer = TenThousandths::fromVariant(q.value(6));
                     l.orderLineId = q.value(7).toLongLong();
                     addGridLine(l, false);
                     total = total + l.amountWithVat();
@@ -473,8 +473,8 @@ void PurchaseEntryScreen::showItemDetails(qint64 itemId) {
                 : QStringLiteral("%1 (1) = %2").arg(q.value(2).toString(), q.value(3).toString()));
         // The measure and VAT of this very item, also when it has no issue unit:
         // the issue quantities are worked out by it.
-        m_measureLabel->setText(Decimal4::fromVariant(q.value(0)).toString());
-        m_vat->setText(Decimal4::fromVariant(q.value(1)).toString());
+        m_measureLabel->setText(TenThousandths::fromVariant(q.value(0)).toString());
+        m_vat->setText(TenThousandths::fromVariant(q.value(1)).toString());
     } catch (const db::DbError&) {
     }
 }
@@ -485,8 +485,8 @@ void PurchaseEntryScreen::convertToIssue(QLineEdit* typed, QLineEdit* issue) {
         return;
     }
     // A figure too large to read leaves the issue box for Insert to refuse.
-    const std::optional<Decimal4> q = Decimal4::tryLeading(typed->text());
-    const std::optional<Decimal4> measure = Decimal4::tryLeading(m_measureLabel->text());
+    const std::optional<TenThousandths> q = TenThousandths::tryLeading(typed->text());
+    const std::optional<TenThousandths> measure = TenThousandths::tryLeading(m_measureLabel->text());
     if (!q || !measure)
         return;
     try {
@@ -528,12 +528,12 @@ PurchaseLine PurchaseEntryScreen::gridLine(int r) const {
     l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
     l.orderLineId = ui::gridRowData(m_grid, r);
     l.name = ui::gridText(m_grid, r, ColName);
-    l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-    l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
-    l.issue = Decimal4::leading(ui::gridText(m_grid, r, ColIssue));
-    l.issueFree = Decimal4::leading(ui::gridText(m_grid, r, ColIssueFree));
-    l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
-    l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
+    l.free = TenThousandths::leading(ui::gridText(m_grid, r, ColFree));
+    l.issue = TenThousandths::leading(ui::gridText(m_grid, r, ColIssue));
+    l.issueFree = TenThousandths::leading(ui::gridText(m_grid, r, ColIssueFree));
+    l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
+    l.vatPer = TenThousandths::leading(ui::gridText(m_grid, r, ColVat));
     // The direct purchase saves every line; the goods receipt its taken ones.
     l.taken = !m_policy.fromOrder || ui::gridText(m_grid, r, ColTake) == QLatin1String("*");
     return l;
@@ -551,8 +551,8 @@ BillFigures PurchaseEntryScreen::figures() const {
     f.freight = money(m_frt->text());
     f.labour = money(m_labour->text());
     f.petrol = money(m_petrol->text());
-    f.salesTaxPer = Decimal4::leading(m_st->text());
-    f.vatPer = Decimal4::leading(m_billVat->text());
+    f.salesTaxPer = TenThousandths::leading(m_st->text());
+    f.vatPer = TenThousandths::leading(m_billVat->text());
     return f;
 }
 
@@ -592,7 +592,7 @@ bool PurchaseEntryScreen::insertLine() {
                         windowTitle()))
         return false;
     // A quantity that is no number (or none) is refused, never made a line of 0.
-    if (Decimal4::leading(m_qty->text()).isZero() && Decimal4::leading(m_free->text()).isZero()) {
+    if (TenThousandths::leading(m_qty->text()).isZero() && TenThousandths::leading(m_free->text()).isZero()) {
         messages().show(QStringLiteral("Please enter the quantity as a number."), windowTitle(),
                         MessageService::Icon::Warning);
         m_qty->setFocus();
@@ -600,7 +600,7 @@ bool PurchaseEntryScreen::insertLine() {
     }
     PurchaseLine l;
     l.itemId = ui::comboKey(m_item);
-    Decimal4 measure;
+    TenThousandths measure;
     try {
         db::SqlQuery q(
             QStringLiteral("SELECT i.ITEM_NAME, u.UNIT_CODE, i.MEASUREMENT FROM ITEM_MASTER i LEFT JOIN "
@@ -615,20 +615,20 @@ bool PurchaseEntryScreen::insertLine() {
         }
         l.name = q.value(0).toString();
         l.unit = q.value(1).toString();
-        measure = Decimal4::fromVariant(q.value(2));
+        measure = TenThousandths::fromVariant(q.value(2));
     } catch (const db::DbError& e) {
         reportInPlace(e, windowTitle());
         return false;
     }
-    l.quantity = Decimal4::leading(m_qty->text());
-    l.free = Decimal4::leading(m_free->text());
+    l.quantity = TenThousandths::leading(m_qty->text());
+    l.free = TenThousandths::leading(m_free->text());
     // The quantities for issue: as typed, else the purchase quantities in issue units.
     l.issue = m_issueQty->text().trimmed().isEmpty() ? l.quantity.times(measure)
-                                                     : Decimal4::leading(m_issueQty->text());
+                                                     : TenThousandths::leading(m_issueQty->text());
     l.issueFree = m_issueFree->text().trimmed().isEmpty() ? l.free.times(measure)
-                                                          : Decimal4::leading(m_issueFree->text());
-    l.rate = Decimal4::leading(m_rate->text());
-    l.vatPer = Decimal4::leading(m_vat->text());
+                                                          : TenThousandths::leading(m_issueFree->text());
+    l.rate = TenThousandths::leading(m_rate->text());
+    l.vatPer = TenThousandths::leading(m_vat->text());
     // A line past the amount bound is refused here, by name; nothing is added.
     if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
                                           [&l] {
@@ -767,11 +767,11 @@ void PurchaseEntryScreen::workOutRow(int row) {
                QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong()))
             .exec();
         if (q.next()) {
-            const Decimal4 measure = Decimal4::fromVariant(q.value(0));
+            const TenThousandths measure = TenThousandths::fromVariant(q.value(0));
             for (auto [typed, issue] : {std::pair{ColQty, ColIssue}, {ColFree, ColIssueFree}})
                 ui::setGridText(
                     m_grid, row, issue,
-                    Decimal4::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
+                    TenThousandths::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
         }
     } catch (const db::DbError&) {
     }

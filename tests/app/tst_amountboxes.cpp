@@ -921,8 +921,8 @@ void seedStores() {
     session().firmScopeMode = 1;
 }
 
-inv::Decimal4 rateOf(Money m) {
-    return *inv::Decimal4::parse(m.toFixedText());
+TenThousandths rateOf(Money m) {
+    return *TenThousandths::parse(m.toFixedText());
 }
 
 // A bill of PAPER MART begun, PEN chosen and a line of 1 at 5 inserted.
@@ -1016,7 +1016,7 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        writeBill,
                        QStringLiteral("STN_DETAIL"),
                        QStringLiteral("RATE")};
-    rateCell.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    rateCell.unitsPerPaisa = TenThousandths::kScale / 100;
     rateCell.writerRefusal = QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
                                             "rupees. An amount can be at most 10,00,00,000.00 rupees.");
     rows << rateCell;
@@ -1032,7 +1032,7 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        writeSlip,
                        QStringLiteral("GATE_PASS_DETAIL"),
                        QStringLiteral("RATE")};
-    slipRate.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    slipRate.unitsPerPaisa = TenThousandths::kScale / 100;
     slipRate.writerRefusal = QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
                                             "rupees. An amount can be at most 10,00,00,000.00 rupees.");
     rows << slipRate;

@@ -63,8 +63,8 @@ void run(const QString& sql, const QVariantMap& binds = {}) {
 QVariant value(const QString& sql, const QVariantMap& binds = {}) {
     return db::SqlQuery::scalar(sql, binds);
 }
-inventory::Decimal4 qty(const char* text) {
-    return *inventory::Decimal4::parse(QLatin1String(text));
+TenThousandths qty(const char* text) {
+    return *TenThousandths::parse(QLatin1String(text));
 }
 template <class T> T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
