@@ -1,5 +1,6 @@
 #include "exams/ResultRules.h"
 
+#include "platform/core/Figure.h"
 #include "platform/core/TypedText.h"
 
 namespace telvo::exams {
@@ -38,7 +39,7 @@ QString ResultRules::finalResult(const QStringList& paperResults) {
 }
 
 qint64 ResultRules::readMarks(const QString& cell) {
-    return ui::leadingHundredths(cell);
+    return Hundredths::leading(cell).units();
 }
 
 QString ResultRules::marksRefusal(const QString& cell) {
@@ -48,7 +49,7 @@ QString ResultRules::marksRefusal(const QString& cell) {
 }
 
 QString ResultRules::marksText(qint64 hundredths) {
-    return ui::hundredthsText(hundredths);
+    return Hundredths::fromUnits(hundredths).toString();
 }
 
 QString ResultRules::weightedText(qint64 thousandths) {

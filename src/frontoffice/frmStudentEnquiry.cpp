@@ -293,7 +293,7 @@ void frmStudentEnquiry::fillFromCombo(int row) {
             m_birth->setDate(e->birthDate);
         else
             m_birth->clearDate();
-        m_income->setText(ui::hundredthsText(e->income.paise()));
+        m_income->setText(e->income.toString());
         m_occupation->setText(e->occupation);
         m_organization->setText(e->organization);
         m_eStatus->setText(e->eStatus);
@@ -341,7 +341,7 @@ bool frmStudentEnquiry::onSave() {
     if (withReceipt) {
         FormFeeInput in;
         in.date = m_date->date();
-        in.amount = Money::fromPaise(ui::leadingHundredths(m_fee->text()));
+        in.amount = Money::leading(m_fee->text());
         in.remark = m_remark->text();
         in.partyName = m_name->text();
         if (in.amount < Money::fromRupees(1)) {
@@ -375,7 +375,7 @@ bool frmStudentEnquiry::onSave() {
     e.category = m_categoryList ? m_categoryList->currentText() : m_categoryText->text();
     e.remark = m_remark->text();
     e.status = m_status->currentText().isEmpty() ? QStringLiteral("PENDING") : m_status->currentText();
-    e.income = Money::fromPaise(ui::leadingHundredths(m_income->text()));
+    e.income = Money::leading(m_income->text());
     EnquirySaved saved;
     try {
         saved = EnquiryWriter().save(e, m_ed, receipt);

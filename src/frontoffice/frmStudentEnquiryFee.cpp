@@ -125,7 +125,7 @@ void frmStudentEnquiryFee::buildUi() {
     addFieldCheck(
         m_amount,
         [this] {
-            if (ui::leadingHundredths(m_amount->text()) >= 100)
+            if (Money::leading(m_amount->text()) >= Money::fromRupees(1))
                 return true;
             messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
                             MessageService::Buttons::Ok);
@@ -205,7 +205,7 @@ bool frmStudentEnquiryFee::onSave() {
         return false;
     FormFeeInput in;
     in.date = m_receiptDate->date();
-    in.amount = Money::fromPaise(ui::leadingHundredths(m_amount->text()));
+    in.amount = Money::leading(m_amount->text());
     in.remark = m_remark->text();
     in.partyName = m_name->text();
     in.keepNumber = m_chosenReceiptNo;

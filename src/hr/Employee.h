@@ -39,10 +39,6 @@ struct StoredEmployee {
 // An amount box's text rewritten as the number it begins with ("1 200" gives
 // "1200", "12:30" gives "12", "007.50" gives "7.5", "" gives "0").
 QString amountText(const QString& typed);
-// The amount a box's text reads as, in paise.
-Money amountValue(const QString& typed);
-// The text of an amount as the boxes show it ("1500", "1500.5").
-QString amountShown(Money m);
 // The pay-scale text: the three boxes' trimmed texts joined by "-", each as it
 // stands ("1000--" while the other two are empty).
 QString payScaleText(const QString& min, const QString& mid, const QString& max);

@@ -58,12 +58,6 @@ QString windowNameOf(SlipKind kind) {
     }
     return {};
 }
-Money money(const QString& text) {
-    return Money::leading(text);
-}
-QString moneyText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 // The units a row was worked out with: the X cell, or the fraction typed for
 // the line while its X cell still shows what that fraction shows (1).
 constexpr int kTypedUnits = Qt::UserRole + 1;
@@ -312,8 +306,8 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
     ui::setGridText(m_grid, r, ColRem, l.remaining.toString());
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
     ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
-    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amount()));
-    ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColAmt, l.amount().toString());
+    ui::setGridText(m_grid, r, ColVAmt, l.amountWithVat().toString());
     for (int c : {ColNo, ColName, ColUnit, ColNet, ColRem, ColAmt, ColVAmt})
         m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     for (int c : {ColX, ColQty, ColFree, ColRate, ColVat})
@@ -338,8 +332,8 @@ IssueLine IssueSlipScreen::rowLine(int r) const {
     const QTableWidgetItem* no = m_grid->item(r, ColNo);
     if (no && no->data(kAsStored).toBool())
         l.stored = IssueLine::Stored{TenThousandths::leading(ui::gridText(m_grid, r, ColNet)),
-                                     money(ui::gridText(m_grid, r, ColAmt)),
-                                     money(ui::gridText(m_grid, r, ColVAmt))};
+                                     Money::leading(ui::gridText(m_grid, r, ColAmt)),
+                                     Money::leading(ui::gridText(m_grid, r, ColVAmt))};
     return l;
 }
 
@@ -348,14 +342,14 @@ void IssueSlipScreen::workOutRow(int r) {
         return;
     const IssueLine l = rowLine(r);
     ui::setGridText(m_grid, r, ColNet, l.net().toString());
-    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amount()));
-    ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColAmt, l.amount().toString());
+    ui::setGridText(m_grid, r, ColVAmt, l.amountWithVat().toString());
 }
 
 BillFigures IssueSlipScreen::figures() const {
     BillFigures f;
-    f.total = money(m_total->text());
-    f.discount = money(m_disc->text());
+    f.total = Money::leading(m_total->text());
+    f.discount = Money::leading(m_disc->text());
     f.salesTaxPer = TenThousandths::leading(m_st->text());
     f.vatPer = TenThousandths::leading(m_billVat->text());
     return f;
@@ -381,9 +375,9 @@ void IssueSlipScreen::gridLeft() {
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         workOutRow(r);
         if (!ui::gridText(m_grid, r, ColItem).isEmpty())
-            total = total + money(ui::gridText(m_grid, r, ColAmt));
+            total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
     }
-    m_total->setText(moneyText(total));
+    m_total->setText(total.toString());
     recomputeNet();
 }
 
@@ -470,12 +464,12 @@ bool IssueSlipScreen::loadDocument(qint64 key) {
     m_remark->setText(s->remark);
     for (const IssueLine& l : s->lines)
         addRow(l);
-    m_total->setText(moneyText(s->bill.total));
-    m_disc->setText(moneyText(s->bill.discount));
+    m_total->setText(s->bill.total.toString());
+    m_disc->setText(s->bill.discount.toString());
     m_st->setText(s->bill.salesTaxPer.toString());
     m_billVat->setText(s->bill.vatPer.toString());
     // The stored net last, so the slip shows it as it was saved.
-    m_net->setText(moneyText(s->net));
+    m_net->setText(s->net.toString());
     m_editing->setEnabled(false);
     return true;
 }
@@ -488,9 +482,9 @@ void IssueSlipScreen::settleFigures() {
     for (int r = 0; r < m_grid->rowCount(); ++r)
         if (!ui::gridText(m_grid, r, ColItem).isEmpty()) {
             workOutRow(r);
-            lines += money(ui::gridText(m_grid, r, ColAmt));
+            lines += Money::leading(ui::gridText(m_grid, r, ColAmt));
         }
-    if (lines != money(m_total->text()))
+    if (lines != Money::leading(m_total->text()))
         gridLeft();
 }
 
@@ -508,7 +502,7 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
     s.requestedBy = m_requestedBy->text();
     s.remark = m_remark->text();
     s.bill = figures();
-    s.net = money(m_net->text());
+    s.net = Money::leading(m_net->text());
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         IssueLine l = rowLine(r);
         if (l.itemId > 0)

@@ -333,7 +333,7 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
     ui::setGridText(m_grid, r, ColFigure, l.figure.toString());
     ui::setGridText(m_grid, r, ColUnit, l.unit);
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
-    ui::setGridText(m_grid, r, ColAmt, ui::hundredthsText(l.amount().paise()));
+    ui::setGridText(m_grid, r, ColAmt, l.amount().toString());
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
 }
 

@@ -226,8 +226,8 @@ bool frmItemMaster::chooseRecord(qint64 itemId) {
     m_rate->setText(r->rate.toString());
     m_vatPer->setText(r->vatPer.toString());
     m_stPer->setText(r->stPer.toString());
-    m_vatRs->setText(ui::hundredthsText(r->vatRs.paise()));
-    m_stRs->setText(ui::hundredthsText(r->stRs.paise()));
+    m_vatRs->setText(r->vatRs.toString());
+    m_stRs->setText(r->stRs.toString());
     ui::selectComboItem(m_unit, r->unitId);
     ui::selectComboItem(m_altUnit, r->issueUnitId);
     ui::selectComboItem(m_tag, r->tagId);

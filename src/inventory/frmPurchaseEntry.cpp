@@ -54,12 +54,6 @@ enum Column {
     ColTake
 };
 
-Money money(const QString& text) {
-    return Money::leading(text);
-}
-QString moneyText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 } // namespace
 
 PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* parent)
@@ -430,7 +424,7 @@ void PurchaseEntryScreen::entryOpened() {
                     addGridLine(l, false);
                     total = total + l.amountWithVat();
                 }
-                m_total->setText(moneyText(total));
+                m_total->setText(total.toString());
                 recompute();
             }
         } catch (const db::DbError& e) {
@@ -519,7 +513,7 @@ void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
     ui::setGridText(m_grid, r, ColIssueFree, l.issueFree.toString());
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
     ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
-    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColAmt, l.amountWithVat().toString());
     ui::setGridText(m_grid, r, ColTake, taken ? QStringLiteral("*") : QString());
 }
 
@@ -546,11 +540,11 @@ void PurchaseEntryScreen::setTaken(int row, bool taken) {
 
 BillFigures PurchaseEntryScreen::figures() const {
     BillFigures f;
-    f.total = money(m_total->text());
-    f.discount = money(m_disc->text());
-    f.freight = money(m_frt->text());
-    f.labour = money(m_labour->text());
-    f.petrol = money(m_petrol->text());
+    f.total = Money::leading(m_total->text());
+    f.discount = Money::leading(m_disc->text());
+    f.freight = Money::leading(m_frt->text());
+    f.labour = Money::leading(m_labour->text());
+    f.petrol = Money::leading(m_petrol->text());
     f.salesTaxPer = TenThousandths::leading(m_st->text());
     f.vatPer = TenThousandths::leading(m_billVat->text());
     return f;
@@ -641,8 +635,8 @@ bool PurchaseEntryScreen::insertLine() {
     // The total follows the lines: every line's amount with its VAT, taken or not.
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r)
-        total = total + money(ui::gridText(m_grid, r, ColAmt));
-    m_total->setText(moneyText(total));
+        total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
+    m_total->setText(total.toString());
     recompute();
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat})
         e->clear();
@@ -688,15 +682,15 @@ bool PurchaseEntryScreen::loadDocument(qint64 key) {
     m_remark->setText(e->remark);
     for (const PurchaseLine& l : e->lines)
         addGridLine(l, true);
-    m_total->setText(moneyText(e->bill.total));
-    m_disc->setText(moneyText(e->bill.discount));
-    m_frt->setText(moneyText(e->bill.freight));
-    m_labour->setText(moneyText(e->bill.labour));
-    m_petrol->setText(moneyText(e->bill.petrol));
+    m_total->setText(e->bill.total.toString());
+    m_disc->setText(e->bill.discount.toString());
+    m_frt->setText(e->bill.freight.toString());
+    m_labour->setText(e->bill.labour.toString());
+    m_petrol->setText(e->bill.petrol.toString());
     m_st->setText(e->bill.salesTaxPer.toString());
     m_billVat->setText(e->bill.vatPer.toString());
     // The stored net last, so the entry shows it as it was saved.
-    m_net->setText(moneyText(e->net));
+    m_net->setText(e->net.toString());
     m_linesChanged = false;
     return true;
 }
@@ -731,7 +725,7 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
     e.receivedDate = m_receivedDate->dateOrNull();
     e.remark = m_remark->text().toUpper();
     e.bill = figures();
-    e.net = money(m_net->text());
+    e.net = Money::leading(m_net->text());
     for (int r = 0; r < m_grid->rowCount(); ++r)
         e.lines << gridLine(r);
     if (!key && m_pending && ui::comboHasSelection(m_pending))
@@ -775,7 +769,7 @@ void PurchaseEntryScreen::workOutRow(int row) {
         }
     } catch (const db::DbError&) {
     }
-    ui::setGridText(m_grid, row, ColAmt, moneyText(gridLine(row).amountWithVat()));
+    ui::setGridText(m_grid, row, ColAmt, gridLine(row).amountWithVat().toString());
 }
 
 Money PurchaseEntryScreen::workOutLines() {
@@ -784,13 +778,13 @@ Money PurchaseEntryScreen::workOutLines() {
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         workOutRow(r);
-        total = total + money(ui::gridText(m_grid, r, ColAmt));
+        total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
     }
     return total;
 }
 
 void PurchaseEntryScreen::gridLeft() {
-    m_total->setText(moneyText(workOutLines()));
+    m_total->setText(workOutLines().toString());
     recompute();
 }
 
@@ -802,7 +796,7 @@ void PurchaseEntryScreen::settleFigures() {
     // A cell typed over while the grid kept the focus is worked out, and the
     // total and net with it, as leaving the grid would; a total that already
     // agrees with the lines keeps a net typed over.
-    if (workOutLines() != money(m_total->text()))
+    if (workOutLines() != Money::leading(m_total->text()))
         gridLeft();
 }
 

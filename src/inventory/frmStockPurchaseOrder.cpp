@@ -40,9 +40,6 @@ namespace {
 const QString kCaption = QStringLiteral("Order Form...");
 enum Column { ColNo, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmt, ColItem };
 
-QString amountText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 } // namespace
 
 frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
@@ -180,7 +177,7 @@ void frmStockPurchaseOrder::addGridLine(const OrderLine& l) {
     ui::setGridText(m_grid, r, ColUnit, l.unit);
     ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
-    ui::setGridText(m_grid, r, ColAmt, amountText(l.quantity.amount(l.rate)));
+    ui::setGridText(m_grid, r, ColAmt, l.quantity.amount(l.rate).toString());
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
 }
 

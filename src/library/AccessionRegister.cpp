@@ -78,7 +78,7 @@ QList<RegisterRow> AccessionRegister::load() {
         r.pages = q.text(QStringLiteral("PAGES"));
         r.volume = q.text(QStringLiteral("VOL"));
         r.source = q.text(QStringLiteral("VENDOR_NAME"));
-        r.price = ui::hundredthsText(q.integer(QStringLiteral("MRP")));
+        r.price = Money::fromPaise(q.integer(QStringLiteral("MRP"))).toString();
         r.orderNo = q.text(QStringLiteral("ORDER_NO"));
         r.orderDate = dateText("ORDER_DATE");
         r.bill = q.text(QStringLiteral("VOUCHER_NO")) + QLatin1Char('/') + q.text(QStringLiteral("BILL_NO"));
@@ -117,7 +117,7 @@ void AccessionRegister::save(const QList<RegisterRow>& rows) {
             q.bind(QStringLiteral(":e"), r.edition.trimmed());
             q.bind(QStringLiteral(":p"), r.pages.trimmed());
             q.bind(QStringLiteral(":v"), r.volume.trimmed());
-            q.bind(QStringLiteral(":m"), ui::leadingHundredths(r.price));
+            q.bind(QStringLiteral(":m"), Money::leading(r.price));
             q.bind(QStringLiteral(":r"), r.remark.trimmed());
             if (m_d.isbnAndRack) {
                 q.bind(QStringLiteral(":i"), r.isbn.trimmed());

@@ -16,14 +16,6 @@ double leadingNumber(const QString& text) {
     return telvo::leadingNumber(text);
 }
 
-Money typedMoney(const QString& text) {
-    return Money::leading(text);
-}
-
-QString moneyText(Money m) {
-    return m.toString();
-}
-
 QString numberText(double value) {
     return plainDecimal(value, 10);
 }

@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, leading);
         const FigureReading s = readFigure(text, places);
         QCOMPARE(s.status == FigureStatus::Number ? QString::number(s.units) : QStringLiteral("-"), strict);
-        const FigureReading l = readFigure(text, places, FigureSyntax{true, false, true});
+        const FigureReading l = readFigure(text, places, {.leading = true});
         QCOMPARE(l.status == FigureStatus::Number ? QString::number(l.units) : QStringLiteral("-"), leading);
         // The typed scales' own readers agree with the one reader.
         if (places == 2) {
@@ -108,11 +108,9 @@ private slots:
             if (leading == QLatin1String("-")) {
                 QVERIFY(!Hundredths::tryLeading(text));
                 QVERIFY_THROWS_EXCEPTION(FigureOverflow, Hundredths::leading(text));
-                QVERIFY_THROWS_EXCEPTION(FigureOverflow, leadingHundredths(text));
                 QVERIFY(!numberRefusal(text, QStringLiteral("The amount")).isEmpty());
             } else {
                 QCOMPARE(QString::number(Hundredths::leading(text).units()), leading);
-                QCOMPARE(QString::number(leadingHundredths(text)), leading);
             }
         }
         if (places == 4 && leading != QLatin1String("-"))

@@ -86,8 +86,8 @@ void TestRecords::typedMoneyIsExact() {
     QFETCH(QString, text);
     QFETCH(qint64, paise);
     QFETCH(QString, shown);
-    QCOMPARE(typedMoney(text).paise(), paise);
-    QCOMPARE(moneyText(typedMoney(text)), shown);
+    QCOMPARE(Money::leading(text).paise(), paise);
+    QCOMPARE(Money::leading(text).toString(), shown);
 }
 
 void TestRecords::numberKeys_data() {

@@ -145,7 +145,10 @@ public:
         return Figure(r.units);
     }
     // The same, refusing a number too large with FigureOverflow (a box that
-    // refuses such a text first never gets there).
+    // refuses such a text first never gets there). Money::leading is the one
+    // reading of a typed amount: what a cell or box begins with, to the paisa
+    // (a box past the amount bound is refused where it is typed, before it is
+    // read).
     static Figure leading(const QString& text) {
         const std::optional<Figure> f = tryLeading(text);
         if (!f)

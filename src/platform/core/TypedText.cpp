@@ -61,10 +61,6 @@ double leadingNumber(const QString& text) {
     return leadingDigits(text).toDouble();
 }
 
-qint64 leadingHundredths(const QString& text) {
-    return Hundredths::leading(text).units();
-}
-
 bool isNumberText(const QString& text) {
     return readFigure(text, 6, FigureSyntax{}).status != FigureStatus::NoNumber;
 }
@@ -103,10 +99,6 @@ QString numberRefusal(const QString& text, const QString& what, bool allowNegati
     if (!allowNegative && leadingDigits(text).startsWith(QLatin1Char('-')))
         return QStringLiteral("%1 cannot be negative.").arg(what);
     return {};
-}
-
-QString hundredthsText(qint64 hundredths) {
-    return plainFigureText(hundredths, 2);
 }
 
 QString properCase(const QString& text) {
