@@ -9,8 +9,8 @@ QString amountText(const QString& typed) {
     return ui::leadingNumberText(typed);
 }
 
-QString totalPayRefusal(Money basic, Money total, qint64 hraHundredths) {
-    const Money hra = salary::roundRupees(__int128(basic.paise()) * hraHundredths, 10000);
+QString totalPayRefusal(Money basic, Money total, Hundredths hraPercent) {
+    const Money hra = salary::roundRupees(__int128(basic.paise()) * hraPercent.units(), 10000);
     if (total >= basic + hra)
         return {};
     return QStringLiteral("The pay in \"Total\" (%1) is less than \"Basic :\" (%2) plus the HRA of the "

@@ -807,7 +807,7 @@ bool frmEmployeeMaster::OnSave() {
     if (const QString refusal = totalPayRefusal(
             Money::leading(m_lines[QStringLiteral("TxtBasicAct")]->text()),
             Money::leading(m_lines[QStringLiteral("TxtTotal_Actual")]->text()),
-            PayrollStore(db::Db::main()).hraHundredths(*chosenKey(m_combos[QStringLiteral("CboType_requ")])));
+            PayrollStore(db::Db::main()).hraPercent(*chosenKey(m_combos[QStringLiteral("CboType_requ")])));
         !refusal.isEmpty()) {
         messages().show(refusal, QStringLiteral("SYS Error 1005"), Icon::Warning, Buttons::Ok);
         if (isVisible())

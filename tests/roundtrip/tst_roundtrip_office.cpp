@@ -172,9 +172,9 @@ qint64 storeAdvance(qint64 sno) {
     e.sno = sno;
     e.date = QDate(2026, 12, 5);
     e.advance = Money::fromPaise(25050);
-    e.advanceInstalments = 2500000;
+    e.advanceInstalments = Millionths::fromUnits(2500000);
     e.others = Money::fromPaise(10025);
-    e.otherInstalments = 1000000;
+    e.otherInstalments = Millionths::fromUnits(1000000);
     e.remarkNull = true;
     return hr::PaymentsStore(db::Db::main()).save(e);
 }

@@ -53,7 +53,7 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
         for (int c = 0; c < raw.columnCount(); ++c) {
             if (isFigure[size_t(c)]) {
                 const QVariant v = raw.at(r, c);
-                out.append(v.isNull() ? v : QVariant(double(v.toLongLong()) / double(kMillion)));
+                out.append(v.isNull() ? v : QVariant(Millionths::fromVariant(v).toDouble()));
             } else if (c == photo)
                 out.append(ui::pictureCell(raw.at(r, c), raw.at(r, length)));
             else

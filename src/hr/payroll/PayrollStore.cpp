@@ -111,7 +111,7 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
                      QString::number(sno),
                      r ? r->name.trimmed() : QString(),
                      QString::number(r ? r->monthDays : 0),
-                     QString::number(r ? r->present : 0),
+                     QString::number(r ? r->present.units() : 0),
                      r ? r->remark.trimmed() : QString()};
         const QList<Money> m = r ? amounts(*r) : QList<Money>();
         for (int k = 0; k < kAmountColumns.size(); ++k)
@@ -185,15 +185,14 @@ bool PayrollStore::sheetStored(const SheetKey& key) {
                .toInt() > 0;
 }
 
-qint64 PayrollStore::hraHundredths(qint64 recrId) {
-    return db::SqlQuery::scalar(m_db,
-                                QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = :r"),
-                                {{QStringLiteral(":r"), big(recrId)}})
-        .toLongLong();
+Hundredths PayrollStore::hraPercent(qint64 recrId) {
+    return Hundredths::fromVariant(db::SqlQuery::scalar(
+        m_db, QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = :r"),
+        {{QStringLiteral(":r"), big(recrId)}}));
 }
 
 SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missingOnly) {
-    const qint64 hra = hraHundredths(key.recrId);
+    const Hundredths hra = hraPercent(key.recrId);
     const QVariantMap binds{{QStringLiteral(":r"), big(key.recrId)},
                             {QStringLiteral(":firm"), key.firmId},
                             {QStringLiteral(":my"), key.monthYear()},
@@ -237,8 +236,9 @@ SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missi
         q.bind(it.key(), it.value());
     q.exec();
     while (q.next()) {
-        const qint64 present =
-            salary::daysPaid(q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong());
+        const Millionths present =
+            salary::daysPaid(Millionths::fromVariant(q.value(4)), Millionths::fromVariant(q.value(5)),
+                             Millionths::fromVariant(q.value(6)));
         const Money outstanding = Money::fromVariant(q.value(7)) - Money::fromVariant(q.value(8));
         sheet.rows << salary::newRow(q.value(0).toLongLong(), q.value(1).toString(),
                                      Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3)), hra,
@@ -269,7 +269,7 @@ SalarySheet PayrollStore::reload(const SheetKey& key) {
         r.sno = q.value(0).toLongLong();
         r.name = q.value(1).toString();
         r.monthDays = q.value(3).toInt();
-        r.present = q.value(4).toLongLong();
+        r.present = Millionths::fromVariant(q.value(4));
         r.remark = q.value(5).toString();
         QList<Money> a;
         for (int k = 0; k < kAmountColumns.size(); ++k)

@@ -274,7 +274,7 @@ void frmPayGeneration::writeRow(int row, const SalaryRow& r) {
     set(ColOtAdvance, r.otAdvance.toString());
     set(ColTotal, r.total.toString());
     set(ColDays, QString::number(r.monthDays));
-    set(ColPresent, millionthsText(r.present));
+    set(ColPresent, r.present.toString());
     set(ColBasicNew, r.basicNew.toString());
     set(ColHraNew, r.hraNew.toString());
     set(ColCaNew, r.caNew.toString());
@@ -305,7 +305,7 @@ SalaryRow frmPayGeneration::rowAt(int row) const {
     r.otPay = amount(ColOtPay);
     r.otAdvance = amount(ColOtAdvance);
     r.total = amount(ColTotal);
-    r.monthDays = int(leadingMillionths(text(ColDays)) / kMillion);
+    r.monthDays = int(leadingMillionths(text(ColDays)).units() / kMillion);
     r.present = leadingMillionths(text(ColPresent), 6);
     r.basicNew = amount(ColBasicNew);
     r.hraNew = amount(ColHraNew);
@@ -344,7 +344,7 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
         return QStringLiteral("%1 of %2 must be a number.").arg(heading, name.trimmed());
     // An amount past the bound never comes here: the grid refuses it first.
     if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) &&
-        tryLeadingMillionths(text, 6).value_or(0) < 0)
+        tryLeadingMillionths(text, 6).value_or(Millionths()).isNegative())
         return salary::belowZeroRefusal(heading, name);
     return {};
 }

@@ -232,9 +232,9 @@ void frmPayments::employeePicked() {
             return;
         }
         m_advance->setText(entry->advance.toString());
-        m_advanceInst->setText(millionthsText(entry->advanceInstalments));
+        m_advanceInst->setText(entry->advanceInstalments.toString());
         m_other->setText(entry->others.toString());
-        m_otherInst->setText(millionthsText(entry->otherInstalments));
+        m_otherInst->setText(entry->otherInstalments.toString());
         m_remark->setText(entry->remarkNull ? QStringLiteral(" ") : entry->remark);
     } catch (const db::DbError& e) {
         messages().show(e.description(), QString::number(e.number()), MessageService::Icon::Critical);
