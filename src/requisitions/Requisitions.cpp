@@ -1,6 +1,7 @@
 #include "requisitions/Requisitions.h"
 
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -40,27 +41,6 @@ RequisitionRefused RequisitionRefused::gone() {
                               QStringLiteral("Requisition"), true);
 }
 
-double formNumberValue(const QString& text) {
-    QString number;
-    bool digits = false, point = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' '))
-            continue;
-        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && number.isEmpty()) {
-            number += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            number += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return digits ? number.toDouble() : 0.0;
-}
-
 void RequisitionWriter::check(const Requisition& r) const {
     const QString title = QStringLiteral("Requisition");
     if (r.subjectId <= 0)
@@ -83,7 +63,7 @@ qint64 RequisitionWriter::save(const Requisition& r) {
     return db::withRetry(m_db, [&]() -> qint64 {
         db::Columns cols{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
                          {QStringLiteral("REQ_ID"), r.headId},
-                         {QStringLiteral("REQUISITION_NO"), formNumberValue(r.formNo)},
+                         {QStringLiteral("REQUISITION_NO"), leadingNumber(r.formNo)}, // "15/2010" is 15
                          {QStringLiteral("REQUISITION_NO_TXT"), r.formNo.trimmed()},
                          {QStringLiteral("REQUISITION_DATE"),
                           r.date.isValid() ? QVariant(r.date) : QVariant(QMetaType(QMetaType::QDate))},

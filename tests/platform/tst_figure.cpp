@@ -117,7 +117,58 @@ private slots:
             QCOMPARE(QString::number(TenThousandths::leading(text).units()), leading);
     }
 
-    // Money keeps its own reading: commas allowed, more than two decimals refused.
+    // What the reader notes of a number besides its figure, whatever the
+    // scale: the digits as typed (a box shows them once left, none dropped,
+    // however long), the whole digits counted for the digit bound, a sign
+    // below zero counted from any decimal, and a sign or point written.
+    void readerNotes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("wholeDigits");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<bool>("hasSign");
+        QTest::addColumn<bool>("hasPoint");
+        QTest::newRow("needless zeros") << "012.50"
+                                        << "12.5" << 2 << false << false << true;
+        QTest::newRow("no number") << "abc"
+                                   << "0" << 0 << false << false << false;
+        QTest::newRow("empty") << ""
+                               << "0" << 0 << false << false << false;
+        QTest::newRow("minus zero") << " - 0.00"
+                                    << "0" << 0 << false << true << true;
+        QTest::newRow("below zero past six places") << "-0.0000001"
+                                                    << "-0.0000001" << 0 << true << true << true;
+        QTest::newRow("blanks inside") << " 1 2 .5x"
+                                       << "12.5" << 2 << false << false << true;
+        QTest::newRow("plus sign") << "+7"
+                                   << "7" << 1 << false << true << false;
+        QTest::newRow("trailing point") << "7."
+                                        << "7" << 1 << false << false << true;
+        QTest::newRow("twenty-one digits") << "-000123456789012345678901 kg"
+                                           << "-123456789012345678901" << 21 << true << true << false;
+        QTest::newRow("comma stops") << "1,500"
+                                     << "1" << 1 << false << false << false;
+    }
+    void readerNotes() {
+        QFETCH(QString, text);
+        QFETCH(QString, digits);
+        QFETCH(int, wholeDigits);
+        QFETCH(bool, negative);
+        QFETCH(bool, hasSign);
+        QFETCH(bool, hasPoint);
+        for (int places : {0, 2, 6}) {
+            QString typed;
+            const FigureReading r = readFigure(text, places, {.leading = true}, &typed);
+            QCOMPARE(typed, digits);
+            QCOMPARE(r.wholeDigits, wholeDigits);
+            QCOMPARE(r.negative, negative);
+            QCOMPARE(r.hasSign, hasSign);
+            QCOMPARE(r.hasPoint, hasPoint);
+        }
+        QCOMPARE(leadingNumberText(text), digits);
+    }
+
+    // An amount as written (parseAmount): commas allowed, more than two decimals refused.
     void moneyParse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("paise");

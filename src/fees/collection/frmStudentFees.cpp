@@ -41,18 +41,16 @@ QTableWidgetItem* fixedItem(const QString& text) {
     return it;
 }
 
-// Why a typed count of notes is refused (empty: taken): a whole number up to
-// the writer's largest count, read whatever its length.
+// Why a typed count of notes is refused (empty: taken): digits alone (no
+// sign, no point) making a whole number up to the writer's largest count,
+// read whatever its length.
 QString noteCountRefusal(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return {};
-    if (!std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    const FigureReading r = readFigure(text, 0);
+    if (r.status == FigureStatus::NoNumber || r.hasSign || r.hasPoint)
         return QStringLiteral("The quantity of notes is not a whole number.");
-    QString digits = t;
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    if (digits.size() > 9 || digits.toLongLong() > ReceiptWriter::kMaxNoteQuantity)
+    if (r.status == FigureStatus::TooLarge || r.units > ReceiptWriter::kMaxNoteQuantity)
         return ReceiptWriter::tooManyNotesMessage();
     return {};
 }

@@ -31,14 +31,6 @@ QString millionthsTooLargeRefusal(const QString& text, const QString& what, int 
     return QStringLiteral("%1: \"%2\" is too large a number.").arg(what, text.trimmed());
 }
 
-bool beginsWithNumber(const QString& text) {
-    return readFigure(text, 6, FigureSyntax{true, false, true}).beganWithNumber;
-}
-
-bool isNumber(const QString& text) {
-    return readFigure(text, 6, FigureSyntax{}).status != FigureStatus::NoNumber;
-}
-
 QString firstUnknownCode(const QStringList& codes, const CodeMap& map) {
     for (const QString& code : codes)
         if (!code.trimmed().isEmpty() && !map.contains(code))

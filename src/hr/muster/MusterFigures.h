@@ -28,10 +28,6 @@ std::optional<Millionths> tryLeadingMillionths(const QString& text, int decimals
 // The refusal of a typed figure read as millionths that is too large for
 // them ("" when it fits): `what` names the cell or box.
 QString millionthsTooLargeRefusal(const QString& text, const QString& what, int decimals = 3);
-// True when `text` begins with a number (after blanks).
-bool beginsWithNumber(const QString& text);
-// True when `text` (blanks around it aside) is one number and nothing else.
-bool isNumber(const QString& text);
 
 // One attendance code as the muster counts it: the hours of a day marked with
 // it and whether overtime may be counted on such a day.

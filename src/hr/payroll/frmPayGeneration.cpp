@@ -4,6 +4,7 @@
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -340,7 +341,7 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
     // The days paid may be a fraction and may pass the month's days.
     if (column == ColPresent)
         return salary::typedPresentRefusal(name, text);
-    if (!isNumber(text))
+    if (!isNumberText(text))
         return QStringLiteral("%1 of %2 must be a number.").arg(heading, name.trimmed());
     // An amount past the bound never comes here: the grid refuses it first.
     if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) &&

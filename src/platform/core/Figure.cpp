@@ -32,6 +32,7 @@ FigureReading readFigure(QStringView text, int places, FigureSyntax syntax, QStr
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
         negative = text[i] == QLatin1Char('-');
+        r.hasSign = true;
         ++i;
     }
     skipBlanks();
@@ -66,6 +67,7 @@ FigureReading readFigure(QStringView text, int places, FigureSyntax syntax, QStr
     bool droppedNonZero = false;
     bool fractionNonZero = false;
     if (i < n && text[i] == QLatin1Char('.')) {
+        r.hasPoint = true;
         for (++i; i < n; ++i) {
             const QChar c = text[i];
             if (asciiDigit(c)) {

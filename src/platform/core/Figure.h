@@ -75,6 +75,8 @@ struct FigureReading {
     bool roundedUp = false;       // rounding moved the figure away from zero
     bool negative = false; // a minus sign before a number with a digit other than 0 (any decimal counts)
     int wholeDigits = 0;   // the whole digits read, leading zeros aside (also past kFigureDigits)
+    bool hasSign = false;  // the number is written with a sign ("+5", "-5")
+    bool hasPoint = false; // ... with a decimal point ("5.", "5.0", ".5")
 };
 
 // The one reader of typed figures, at `places` decimals (0 to 6). Given
