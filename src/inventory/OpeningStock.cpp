@@ -73,7 +73,8 @@ void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& l
 
 TenThousandths OpeningStock::quantity(db::Db& db, qint64 itemId, std::optional<int> firmId,
                                       std::optional<qint64> storeId) {
-    QString sql = QStringLiteral("SELECT COALESCE(SUM(OPEN_QTY), 0) FROM ITEM_OPENING WHERE ITEM_ID = :item");
+    QString sql = QStringLiteral("SELECT COALESCE(%1, 0) FROM ITEM_OPENING WHERE ITEM_ID = :item")
+                      .arg(db.dialect().sumPaise(QStringLiteral("OPEN_QTY")));
     QVariantMap binds{{QStringLiteral(":item"), key(itemId)}};
     if (firmId) {
         sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");

@@ -596,10 +596,15 @@ void frmRequisition::showDues() {
         return;
     try {
         const QVariantMap id{{QStringLiteral(":sno"), QVariant::fromValue<qlonglong>(m_subjectId)}};
-        const Money advanced = Money::fromVariant(db::SqlQuery::scalar(
-            QStringLiteral("SELECT COALESCE(SUM(HBAADV), 0) FROM PAYMENTS WHERE SNO = :sno"), id));
-        const Money recovered = Money::fromVariant(db::SqlQuery::scalar(
-            QStringLiteral("SELECT COALESCE(SUM(HBA_REC), 0) FROM MONTHLY_DETAIL WHERE SNO = :sno"), id));
+        const db::Dialect& d = db::Db::main().dialect();
+        const Money advanced = Money::fromVariant(
+            db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM PAYMENTS WHERE SNO = :sno")
+                                     .arg(d.sumPaise(QStringLiteral("HBAADV"))),
+                                 id));
+        const Money recovered = Money::fromVariant(
+            db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM MONTHLY_DETAIL WHERE SNO = :sno")
+                                     .arg(d.sumPaise(QStringLiteral("HBA_REC"))),
+                                 id));
         db::SqlQuery q(QStringLiteral("SELECT MONTH_YEAR, ABSENT, ABSENT_NEW FROM MONTHLY_DETAIL WHERE SNO = "
                                       ":sno ORDER BY MONTHLY_ID"));
         q.bind(QStringLiteral(":sno"), QVariant::fromValue<qlonglong>(m_subjectId)).exec();

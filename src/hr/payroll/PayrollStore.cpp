@@ -223,15 +223,16 @@ SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missi
             "P.ADVANCED, R.RECOVERED FROM EMPLOYEE_MASTER E "
             "LEFT JOIN HR_MUSTER M ON M.SNO = E.SNO AND M.Muster_Month = :mm AND M.Muster_Year = :yy "
             "LEFT JOIN HR_MUSTER_OT O ON O.SNO = E.SNO AND O.Muster_Month = :mm AND O.Muster_Year = :yy "
-            "LEFT JOIN (SELECT SNO, SUM(HBAAdv) AS ADVANCED FROM PAYMENTS WHERE SNO IN (%1) GROUP BY SNO) P "
+            "LEFT JOIN (SELECT SNO, %2 AS ADVANCED FROM PAYMENTS WHERE SNO IN (%1) GROUP BY SNO) P "
             "ON P.SNO = E.SNO "
-            "LEFT JOIN (SELECT SNO, SUM(HBA_REC) AS RECOVERED FROM MONTHLY_DETAIL WHERE SNO IN (%1) GROUP BY "
+            "LEFT JOIN (SELECT SNO, %3 AS RECOVERED FROM MONTHLY_DETAIL WHERE SNO IN (%1) GROUP BY "
             "SNO) R "
             "ON R.SNO = E.SNO "
             "WHERE UPPER(E.STATUS) = 'YES' AND E.RECR_ID = :r AND E.UNIVERSITY_ID = :firm "
             "AND NOT EXISTS (SELECT 1 FROM MONTHLY_DETAIL D WHERE D.SNO = E.SNO AND D.MONTH_YEAR = :my) "
             "ORDER BY E.NAME, E.SNO")
-            .arg(typeStaff));
+            .arg(typeStaff, m_db.dialect().sumPaise(QStringLiteral("HBAAdv")),
+                 m_db.dialect().sumPaise(QStringLiteral("HBA_REC"))));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
