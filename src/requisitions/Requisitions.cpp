@@ -8,7 +8,6 @@
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
-#include <cstdlib>
 
 namespace telvo::requisitions {
 
@@ -238,30 +237,12 @@ QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning)
 }
 
 QString advanceDuesText(Money advanced, Money recovered) {
-    const Money due = advanced - recovered;
-    QString text = due.toFixedText(); // "3500.00"
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return QStringLiteral("Advance Dues As On = ( %1 )").arg(text);
+    return QStringLiteral("Advance Dues As On = ( %1 )").arg((advanced - recovered).toString());
 }
 
 QString absentDays(const QVariant& absent, const QVariant& absentNew) {
-    constexpr qint64 kMillionths = 1000000; // the salary sheet's unit of a day
-    const qint64 millionths = (absent.isNull() ? 0 : absent.toLongLong()) * kMillionths -
-                              (absentNew.isNull() ? 0 : absentNew.toLongLong());
-    const qint64 whole = millionths / kMillionths;
-    qint64 part = std::abs(millionths % kMillionths);
-    if (part == 0)
-        return QString::number(whole);
-    QString fraction = QStringLiteral("%1").arg(part, 6, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    return (millionths < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole) +
-           QLatin1Char('.') + fraction;
+    // ABSENT in whole days, ABSENT_NEW to the millionth of a day.
+    return (Millionths::fromInt(absent.toLongLong()) - Millionths::fromVariant(absentNew)).toString();
 }
 
 } // namespace telvo::requisitions
