@@ -4,7 +4,7 @@
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/ScreenHelpers.h"
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/TypedText.h"
+#include "platform/core/Figure.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"

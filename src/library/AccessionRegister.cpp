@@ -2,7 +2,6 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"

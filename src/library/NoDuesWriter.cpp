@@ -2,7 +2,6 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/AmountBound.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
