@@ -198,8 +198,9 @@ GeneratedStaff generateStaff(db::Db& db, const StaffSize& size) {
                     if (recover > Money::fromRupees(1000))
                         recover = std::max(Money::fromRupees(1000),
                                            Money::fromPaise(recover.paise() / 5 / 100 * 100));
-                    hr::SalaryRow r = hr::salary::newRow(e.sno, QString(), e.basic, e.total, hra[type],
-                                                         date.daysInMonth(), presentOf[{m, e.sno}], recover);
+                    hr::SalaryRow r = hr::salary::newRow(
+                        e.sno, QString(), e.basic, e.total, Hundredths::fromUnits(hra[type]),
+                        date.daysInMonth(), Millionths::fromUnits(presentOf[{m, e.sno}]), recover);
                     owed[e.sno] -= recover;
                     sheets.add({++monthlyId,
                                 e.sno,
@@ -218,7 +219,7 @@ GeneratedStaff generateStaff(db::Db& db, const StaffSize& size) {
                                 0,
                                 r.total.paise(),
                                 r.monthDays,
-                                r.present,
+                                r.present.units(),
                                 r.basicNew.paise(),
                                 r.hraNew.paise(),
                                 r.caNew.paise(),

@@ -37,8 +37,8 @@ qint64 signedOpening(const QVariant& amount, const QVariant& side) {
 
 QString balanceText(qint64 paise) {
     if (paise == 0)
-        return Money().toString();
-    return Money::fromPaise(paise < 0 ? -paise : paise).toString() +
+        return Money().toFixedText();
+    return Money::fromPaise(paise < 0 ? -paise : paise).toFixedText() +
            (paise > 0 ? QStringLiteral(" Dr") : QStringLiteral(" Cr"));
 }
 
@@ -67,11 +67,11 @@ std::optional<LedgerQuery> buildLedgerQuery(const LedgerCriteria& c, const db::D
         QStringLiteral(
             "SELECT G.GROUP_NAME, L.LEDGER_NAME, MAX(L.LEDGER_OPENING) AS OPEN_AMT, L.LEDGER_OPENING_TYPE, "
             "0 AS VOUCHER_NO, 'OPENING' AS VOUCHER_NO_TXT, %1 AS VOUCHER_DATE, T.LEDGER_ID, L.GROUP_ID, "
-            "CAST(SUM(T.DEBIT) AS BIGINT) AS OPEN_AMT_DEBIT, CAST(SUM(T.CREDIT) AS BIGINT) AS "
-            "OPEN_AMT_CREDIT, "
+            "%2 AS OPEN_AMT_DEBIT, %3 AS OPEN_AMT_CREDIT, "
             "'OPENING' AS CHEQUE_NO, 'OPENING' AS PARTY_NAME, 'OPENING' AS NARRATION1, "
             "'OPENING' AS NARRATION2")
-            .arg(openingDateLiteral(db)) +
+            .arg(openingDateLiteral(db), db.dialect().sumPaise(QStringLiteral("T.DEBIT")),
+                 db.dialect().sumPaise(QStringLiteral("T.CREDIT"))) +
         QLatin1String(kJoin) + QStringLiteral(" WHERE T.VOUCHER_DATE < :from_o") +
         (condition.isEmpty() ? QString() : condition.arg(QStringLiteral(":sel_o"))) +
         QStringLiteral(
@@ -215,19 +215,19 @@ RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
     return out.take();
 }
 
-QString trialBalanceSql() {
+QString trialBalanceSql(const db::Dialect& dialect) {
     return QStringLiteral(
-        "SELECT G.GROUP_ID, G.GROUP_CODE, G.GROUP_NAME, L.LEDGER_ID, L.LEDGER_CODE, L.LEDGER_NAME, "
-        "CAST(SUM(T.DEBIT) AS BIGINT) AS SUM_DR, CAST(SUM(T.CREDIT) AS BIGINT) AS SUM_CR, "
-        "MAX(L.LEDGER_OPENING) AS SUM_OPEN, L.LEDGER_OPENING_TYPE "
-        "FROM TRANSECTION_MASTER T JOIN LEDGER_MASTER L ON L.LEDGER_ID = T.LEDGER_ID "
-        "JOIN GROUP_MASTER G ON G.GROUP_ID = L.GROUP_ID "
-        "GROUP BY G.GROUP_ID, G.GROUP_CODE, G.GROUP_NAME, L.LEDGER_ID, L.LEDGER_CODE, L.LEDGER_NAME, "
-        "L.LEDGER_OPENING_TYPE");
+               "SELECT G.GROUP_ID, G.GROUP_CODE, G.GROUP_NAME, L.LEDGER_ID, L.LEDGER_CODE, L.LEDGER_NAME, "
+               "%1 AS SUM_DR, %2 AS SUM_CR, MAX(L.LEDGER_OPENING) AS SUM_OPEN, L.LEDGER_OPENING_TYPE "
+               "FROM TRANSECTION_MASTER T JOIN LEDGER_MASTER L ON L.LEDGER_ID = T.LEDGER_ID "
+               "JOIN GROUP_MASTER G ON G.GROUP_ID = L.GROUP_ID "
+               "GROUP BY G.GROUP_ID, G.GROUP_CODE, G.GROUP_NAME, L.LEDGER_ID, L.LEDGER_CODE, L.LEDGER_NAME, "
+               "L.LEDGER_OPENING_TYPE")
+        .arg(dialect.sumPaise(QStringLiteral("T.DEBIT")), dialect.sumPaise(QStringLiteral("T.CREDIT")));
 }
 
 RowSet trialBalanceRows(db::Db& db) {
-    return RowSet::fromQuery(db, trialBalanceSql());
+    return RowSet::fromQuery(db, trialBalanceSql(db.dialect()));
 }
 
 RowSet trialBalanceDisplayRows(const RowSet& rows) {
@@ -263,7 +263,7 @@ RowSet trialBalanceDisplayRows(const RowSet& rows) {
                                paiseOf(rows.value(r, QStringLiteral("SUM_CR")));
         const QString sideText = side.toString().trimmed();
         out.append(groupKey);
-        out.append(Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toString() +
+        out.append(Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toFixedText() +
                    (sideText.isEmpty() ? QString() : QStringLiteral(" ") + sideText));
         out.append(QVariant::fromValue<qlonglong>(closing > 0 ? closing : 0));
         out.append(QVariant::fromValue<qlonglong>(closing < 0 ? -closing : 0));

@@ -48,7 +48,7 @@ report::RowSet ledgerDisplayRows(const report::RowSet& rows, const QDate& from);
 // and date: GROUP_ID, GROUP_CODE, GROUP_NAME, LEDGER_ID, LEDGER_CODE,
 // LEDGER_NAME, SUM_DR, SUM_CR, SUM_OPEN (the opening balance once) and
 // LEDGER_OPENING_TYPE.
-QString trialBalanceSql();
+QString trialBalanceSql(const db::Dialect& dialect);
 report::RowSet trialBalanceRows(db::Db& db = db::Db::main());
 // The rows as printed, by group and ledger name, with OPENING_TEXT ("500.00 Dr"),
 // and the closing balance split into CLOSING_DR and CLOSING_CR (paise).

@@ -11,8 +11,8 @@ QString ledgerBalanceText(Money opening, const QString& openingType, Money debit
     const Money debitSide = debits + (openingDebit ? opening : Money());
     const Money creditSide = credits + (openingDebit ? Money() : opening);
     if (debitSide > creditSide)
-        return (debitSide - creditSide).toString() + QStringLiteral(" Dr.");
-    return (creditSide - debitSide).toString() + QStringLiteral(" Cr.");
+        return (debitSide - creditSide).toFixedText() + QStringLiteral(" Dr.");
+    return (creditSide - debitSide).toFixedText() + QStringLiteral(" Cr.");
 }
 
 namespace {
@@ -46,11 +46,12 @@ QHash<int, QString> ledgerBalanceTexts(db::Db& db, const QList<int>& ledgerIds) 
     QVariantMap binds;
     const QString in = idList(ids, binds);
     SqlQuery q(db, QStringLiteral("SELECT l.LEDGER_ID, l.LEDGER_OPENING, l.LEDGER_OPENING_TYPE, "
-                                  "COALESCE(SUM(t.DEBIT), 0) AS DR, COALESCE(SUM(t.CREDIT), 0) AS CR "
+                                  "COALESCE(%2, 0) AS DR, COALESCE(%3, 0) AS CR "
                                   "FROM LEDGER_MASTER l LEFT JOIN TRANSECTION_MASTER t ON t.LEDGER_ID = "
                                   "l.LEDGER_ID WHERE l.LEDGER_ID IN (%1) "
                                   "GROUP BY l.LEDGER_ID, l.LEDGER_OPENING, l.LEDGER_OPENING_TYPE")
-                       .arg(in));
+                       .arg(in, db.dialect().sumPaise(QStringLiteral("t.DEBIT")),
+                            db.dialect().sumPaise(QStringLiteral("t.CREDIT"))));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();

@@ -104,7 +104,7 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     }
     if (debit != credit)
         throw refusal(QStringLiteral("The debits (%1) and credits (%2) of %3 %4 differ")
-                          .arg(debit.toString(), credit.toString(), doc.kind, doc.voucherNoText));
+                          .arg(debit.toFixedText(), credit.toFixedText(), doc.kind, doc.voucherNoText));
     if (ready.isEmpty())
         return {};
 

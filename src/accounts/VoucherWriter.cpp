@@ -29,7 +29,7 @@ Money readAmount(const QString& text, int line) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Money();
-    const std::optional<Money> m = Money::parse(t);
+    const std::optional<Money> m = Money::parseAmount(t);
     if (!m)
         throw VoucherRefused(QStringLiteral("Line %1: \"%2\" is not an amount.").arg(line).arg(t),
                              QStringLiteral("Invalid Amount"), line);

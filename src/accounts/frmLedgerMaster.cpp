@@ -4,7 +4,7 @@
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/ScreenHelpers.h"
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/TypedText.h"
+#include "platform/core/Figure.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -110,7 +110,7 @@ void frmLedgerMaster::showLedger(qint64 id) {
         onLoad();
         return;
     }
-    m_opening->setText(ui::hundredthsText(r->opening.paise()));
+    m_opening->setText(r->opening.toString());
     m_address->setText(r->address);
     m_itNo->setText(r->itNo);
     m_stNo->setText(r->stNo);
@@ -124,7 +124,7 @@ void frmLedgerMaster::writeLedger(std::optional<qint64> id) {
     r.id = id ? int(*id) : 0;
     r.name = m_name->text();
     r.groupId = int(*m_group->chosenKey());
-    r.opening = Money::fromPaise(ui::leadingHundredths(m_opening->text()));
+    r.opening = Money::leading(m_opening->text());
     r.openingIsDebit = m_dr->isChecked();
     r.address = m_address->text();
     r.itNo = m_itNo->text();

@@ -64,7 +64,7 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength) {
 }
 
 Money cellAmount(const QString& text) {
-    const std::optional<Money> m = Money::parse(text.trimmed());
+    const std::optional<Money> m = Money::parseAmount(text.trimmed());
     return m && !m->isNegative() ? *m : Money();
 }
 
@@ -330,7 +330,7 @@ void frmVoucher::build() {
 }
 
 QString frmVoucher::amountText(Money m) const {
-    return m.isZero() ? QString() : m.toString();
+    return m.isZero() ? QString() : m.toFixedText();
 }
 
 void frmVoucher::fillLedgerBox() {
@@ -494,8 +494,8 @@ void frmVoucher::recount() {
         debit += cellAmount(r.debitText);
         credit += cellAmount(r.creditText);
     }
-    m_debitTotal->setText(debit.toString());
-    m_creditTotal->setText(credit.toString());
+    m_debitTotal->setText(debit.toFixedText());
+    m_creditTotal->setText(credit.toFixedText());
 }
 
 void frmVoucher::chooseLedger(int ledgerId) {
@@ -563,13 +563,13 @@ bool frmVoucher::insertLine() {
     m_ledger->setEditText(QString());
     if (twoSided) {
         // The side and the amount that would balance the lines come next.
-        const Money dr = Money::parse(m_debitTotal->text()).value_or(Money());
-        const Money cr = Money::parse(m_creditTotal->text()).value_or(Money());
+        const Money dr = Money::parseAmount(m_debitTotal->text()).value_or(Money());
+        const Money cr = Money::parseAmount(m_creditTotal->text()).value_or(Money());
         if (dr == cr) {
             (m_party ? m_party : m_narration)->setFocus();
         } else {
             m_side->setCurrentText(dr > cr ? QStringLiteral("Cr") : QStringLiteral("Dr"));
-            (dr > cr ? m_amountBox : m_debitBox)->setText((dr > cr ? dr - cr : cr - dr).toString());
+            (dr > cr ? m_amountBox : m_debitBox)->setText((dr > cr ? dr - cr : cr - dr).toFixedText());
             m_side->setFocus();
         }
     } else if (messages().show(m_kind.moreLinesQuestion, QString(), Icon::None, Buttons::YesNo) ==

@@ -2,6 +2,7 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/FigureBound.h"
+#include "platform/core/Figure.h"
 #include "platform/core/TypedText.h"
 
 namespace telvo::exams {
@@ -40,7 +41,7 @@ QString ResultRules::finalResult(const QStringList& paperResults) {
 }
 
 qint64 ResultRules::readMarks(const QString& cell) {
-    return ui::leadingHundredths(cell);
+    return Hundredths::leading(cell).units();
 }
 
 QString ResultRules::marksRefusal(const QString& cell) {
@@ -54,7 +55,7 @@ QString ResultRules::marksRefusal(const QString& cell) {
 }
 
 QString ResultRules::marksText(qint64 hundredths) {
-    return ui::hundredthsText(hundredths);
+    return Hundredths::fromUnits(hundredths).toString();
 }
 
 QString ResultRules::weightedText(qint64 thousandths) {

@@ -241,7 +241,7 @@ void frmStudentEnquiry::onAdd() {
     ui::clearForm(this);
     if (m_categoryList)
         m_categoryList->setEditText(QString());
-    m_fee->setText(FormFeeReceiptWriter::defaultFee().toString());
+    m_fee->setText(FormFeeReceiptWriter::defaultFee().toFixedText());
     setEntering(true);
     m_sex->setCurrentText(QStringLiteral("Male"));
     m_purpose->setCurrentText(m_ed.defaultPurpose);
@@ -293,7 +293,7 @@ void frmStudentEnquiry::fillFromCombo(int row) {
             m_birth->setDate(e->birthDate);
         else
             m_birth->clearDate();
-        m_income->setText(ui::hundredthsText(e->income.paise()));
+        m_income->setText(e->income.toString());
         m_occupation->setText(e->occupation);
         m_organization->setText(e->organization);
         m_eStatus->setText(e->eStatus);
@@ -304,7 +304,7 @@ void frmStudentEnquiry::fillFromCombo(int row) {
         if (m_status->findText(e->status) >= 0)
             m_status->setCurrentText(e->status);
         if (const auto r = EnquiryReader().firstReceipt(id))
-            m_fee->setText(r->amountNull ? QString() : r->amount.toString());
+            m_fee->setText(r->amountNull ? QString() : r->amount.toFixedText());
     } catch (const db::DbError&) {
         // The reload shows what it could read; nothing is written.
     }
@@ -341,7 +341,7 @@ bool frmStudentEnquiry::onSave() {
     if (withReceipt) {
         FormFeeInput in;
         in.date = m_date->date();
-        in.amount = Money::fromPaise(ui::leadingHundredths(m_fee->text()));
+        in.amount = Money::leading(m_fee->text());
         in.remark = m_remark->text();
         in.partyName = m_name->text();
         if (in.amount < Money::fromRupees(1)) {
@@ -375,7 +375,7 @@ bool frmStudentEnquiry::onSave() {
     e.category = m_categoryList ? m_categoryList->currentText() : m_categoryText->text();
     e.remark = m_remark->text();
     e.status = m_status->currentText().isEmpty() ? QStringLiteral("PENDING") : m_status->currentText();
-    e.income = Money::fromPaise(ui::leadingHundredths(m_income->text()));
+    e.income = Money::leading(m_income->text());
     EnquirySaved saved;
     try {
         saved = EnquiryWriter().save(e, m_ed, receipt);

@@ -7,8 +7,8 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -131,7 +131,7 @@ void frmStudentEnquiryFee::buildUi() {
                 m_amount->setFocus();
                 return false;
             }
-            if (ui::leadingHundredths(m_amount->text()) >= 100)
+            if (Money::leading(m_amount->text()) >= Money::fromRupees(1))
                 return true;
             messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
                             MessageService::Buttons::Ok);
@@ -175,8 +175,8 @@ void frmStudentEnquiryFee::fillFromCombo(int row) {
             m_category->setText(e->category);
         }
         const auto r = EnquiryReader().firstReceipt(id);
-        m_paid->setText(r && !r->amountNull ? r->amount.toString() : QString());
-        m_amount->setText(r && !r->amountNull ? r->amount.toString() : QString());
+        m_paid->setText(r && !r->amountNull ? r->amount.toFixedText() : QString());
+        m_amount->setText(r && !r->amountNull ? r->amount.toFixedText() : QString());
         m_receipt->setText(r ? r->numberText : QString());
         m_receiptDate->setDate(r && r->date.isValid() ? r->date : QDate::currentDate());
         m_chosenReceiptNo = r ? r->number : 0;
@@ -202,7 +202,7 @@ void frmStudentEnquiryFee::clickEdit() {
     setEntering(true);
     // A receipt already taken keeps its amount; a new one starts at the default fee.
     if (m_chosenReceiptNo == 0 || m_paid->text().isEmpty())
-        m_amount->setText(FormFeeReceiptWriter::defaultFee().toString());
+        m_amount->setText(FormFeeReceiptWriter::defaultFee().toFixedText());
     m_receipt->setFocus();
 }
 
@@ -211,7 +211,7 @@ bool frmStudentEnquiryFee::onSave() {
         return false;
     FormFeeInput in;
     in.date = m_receiptDate->date();
-    in.amount = Money::fromPaise(ui::leadingHundredths(m_amount->text()));
+    in.amount = Money::leading(m_amount->text());
     in.remark = m_remark->text();
     in.partyName = m_name->text();
     in.keepNumber = m_chosenReceiptNo;

@@ -9,21 +9,13 @@ QString amountText(const QString& typed) {
     return ui::leadingNumberText(typed);
 }
 
-Money amountValue(const QString& typed) {
-    return Money::fromPaise(ui::leadingHundredths(typed));
-}
-
-QString amountShown(Money m) {
-    return ui::hundredthsText(m.paise());
-}
-
-QString totalPayRefusal(Money basic, Money total, qint64 hraHundredths) {
-    const Money hra = salary::roundRupees(__int128(basic.paise()) * hraHundredths, 10000);
+QString totalPayRefusal(Money basic, Money total, Hundredths hraPercent) {
+    const Money hra = salary::roundRupees(__int128(basic.paise()) * hraPercent.units(), 10000);
     if (total >= basic + hra)
         return {};
     return QStringLiteral("The pay in \"Total\" (%1) is less than \"Basic :\" (%2) plus the HRA of the "
                           "recruitment type (%3). Please enter a \"Total\" of at least %4.")
-        .arg(amountShown(total), amountShown(basic), amountShown(hra), amountShown(basic + hra));
+        .arg(total.toString(), basic.toString(), hra.toString(), (basic + hra).toString());
 }
 
 QString payScaleText(const QString& min, const QString& mid, const QString& max) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Money.h"
+#include "platform/core/Figure.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -39,17 +39,13 @@ struct StoredEmployee {
 // An amount box's text rewritten as the number it begins with ("1 200" gives
 // "1200", "12:30" gives "12", "007.50" gives "7.5", "" gives "0").
 QString amountText(const QString& typed);
-// The amount a box's text reads as, in paise.
-Money amountValue(const QString& typed);
-// The text of an amount as the boxes show it ("1500", "1500.5").
-QString amountShown(Money m);
 // The pay-scale text: the three boxes' trimmed texts joined by "-", each as it
 // stands ("1000--" while the other two are empty).
 QString payScaleText(const QString& min, const QString& mid, const QString& max);
 // The refusal of a total pay below basic pay and the recruitment type's HRA
-// (percent in hundredths), which would leave the salary sheet a negative
+// (a percent to two places), which would leave the salary sheet a negative
 // allowance; an empty text when the total covers them.
-QString totalPayRefusal(Money basic, Money total, qint64 hraHundredths);
+QString totalPayRefusal(Money basic, Money total, Hundredths hraPercent);
 // "Yes" when the status shown is exactly "Active", "No" for anything else.
 QString statusValue(const QString& shown);
 // "Active" for a stored "Yes", "Inactive" for anything else (also empty).

@@ -544,15 +544,15 @@ void frmEmployeeMaster::showEmployee(qint64 sno) {
     text("TxtFather", r.fatherName);
     m_texts[QStringLiteral("txtAddress")]->setPlainText(r.address.isEmpty() ? QStringLiteral(" ")
                                                                             : r.address);
-    text("txtMin", amountShown(r.minScale));
-    text("txtMid", amountShown(r.midScale));
-    text("txtMax", amountShown(r.maxScale));
+    text("txtMin", r.minScale.toString());
+    text("txtMid", r.midScale.toString());
+    text("txtMax", r.maxScale.toString());
     text("txtPayScale", r.payScale);
     text("txtphone", r.phone);
     text("txtPAN_GIR", r.panGir);
     text("txtAccountNo", r.bankAccount);
-    text("TxtBasicAct", amountShown(r.basic));
-    text("TxtTotal_Actual", amountShown(r.total));
+    text("TxtBasicAct", r.basic.toString());
+    text("TxtTotal_Actual", r.total.toString());
     m_texts[QStringLiteral("txtRemark")]->setPlainText(r.remark.isEmpty() ? QStringLiteral(" ") : r.remark);
     ui::selectComboItem(m_combos[QStringLiteral("cboDesignation")], r.desigId);
     ui::selectComboItem(m_combos[QStringLiteral("cboGroup")], r.groupId);
@@ -750,9 +750,9 @@ EmployeeRecord frmEmployeeMaster::gatherRecord() const {
     r.recrId = chosenKey(m_combos[QStringLiteral("CboType_requ")]);
     r.name = text("txtEmployeeName");
     r.address = m_texts[QStringLiteral("txtAddress")]->toPlainText().trimmed();
-    r.minScale = amountValue(text("txtMin"));
-    r.midScale = amountValue(text("txtMid"));
-    r.maxScale = amountValue(text("txtMax"));
+    r.minScale = Money::leading(text("txtMin"));
+    r.midScale = Money::leading(text("txtMid"));
+    r.maxScale = Money::leading(text("txtMax"));
     r.payScale = text("txtPayScale");
     r.phone = text("txtphone");
     r.birth = m_dates[QStringLiteral("dtpBirthDate")]->dateOrNull();
@@ -767,8 +767,8 @@ EmployeeRecord frmEmployeeMaster::gatherRecord() const {
     r.panGir = text("txtPAN_GIR");
     r.quarter = m_combos[QStringLiteral("cboQuarter")]->currentText();
     r.fatherName = text("TxtFather");
-    r.basic = amountValue(text("TxtBasicAct"));
-    r.total = amountValue(text("TxtTotal_Actual"));
+    r.basic = Money::leading(text("TxtBasicAct"));
+    r.total = Money::leading(text("TxtTotal_Actual"));
     r.convence = m_combos[QStringLiteral("CmbConvence")]->currentText();
     r.uniform = m_combos[QStringLiteral("cboUniform")]->currentText();
     r.remark = m_texts[QStringLiteral("txtRemark")]->toPlainText().trimmed();
@@ -807,9 +807,9 @@ bool frmEmployeeMaster::OnSave() {
         return false;
     // A total pay below basic + HRA would leave the salary sheet a negative allowance.
     if (const QString refusal = totalPayRefusal(
-            amountValue(m_lines[QStringLiteral("TxtBasicAct")]->text()),
-            amountValue(m_lines[QStringLiteral("TxtTotal_Actual")]->text()),
-            PayrollStore(db::Db::main()).hraHundredths(*chosenKey(m_combos[QStringLiteral("CboType_requ")])));
+            Money::leading(m_lines[QStringLiteral("TxtBasicAct")]->text()),
+            Money::leading(m_lines[QStringLiteral("TxtTotal_Actual")]->text()),
+            PayrollStore(db::Db::main()).hraPercent(*chosenKey(m_combos[QStringLiteral("CboType_requ")])));
         !refusal.isEmpty()) {
         messages().show(refusal, QStringLiteral("SYS Error 1005"), Icon::Warning, Buttons::Ok);
         if (isVisible())

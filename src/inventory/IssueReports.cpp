@@ -211,10 +211,10 @@ report::RowSet IssueReports::monthlyTable(const report::RowSet& issues, const QD
             out.copy(c.firstRow, column);
         qint64 total = 0;
         for (const qint64 units : c.months) {
-            out.append(double(units) / Decimal4::kScale);
+            out.append(double(units) / TenThousandths::kScale);
             total += units;
         }
-        out.append(double(total) / Decimal4::kScale);
+        out.append(double(total) / TenThousandths::kScale);
     }
     return out.take();
 }

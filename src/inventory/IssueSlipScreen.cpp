@@ -58,12 +58,6 @@ QString windowNameOf(SlipKind kind) {
     }
     return {};
 }
-Money money(const QString& text) {
-    return Hundredths::leading(text).toMoney();
-}
-QString moneyText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 // The units a row was worked out with: the X cell, or the fraction typed for
 // the line while its X cell still shows what that fraction shows (1).
 constexpr int kTypedUnits = Qt::UserRole + 1;
@@ -274,7 +268,7 @@ void IssueSlipScreen::entryOpened() {
     StockDocumentFrame::entryOpened();
 }
 
-Decimal4 IssueSlipScreen::inHandBeside(qint64 itemId) const {
+TenThousandths IssueSlipScreen::inHandBeside(qint64 itemId) const {
     // Every movement of every firm, less the lines of this slip on the grid.
     return StockFigure::inHand(db::Db::main(), itemId, edited(IssueSlips::stockKind(m_kind))) -
            linesSumOf(itemId, ColNet);
@@ -314,8 +308,8 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
     ui::setGridText(m_grid, r, ColRem, l.remaining.toString());
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
     ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
-    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amount()));
-    ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColAmt, l.amount().toString());
+    ui::setGridText(m_grid, r, ColVAmt, l.amountWithVat().toString());
     for (int c : {ColNo, ColName, ColUnit, ColNet, ColRem, ColAmt, ColVAmt})
         m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     for (int c : {ColX, ColQty, ColFree, ColRate, ColVat})
@@ -330,18 +324,18 @@ IssueLine IssueSlipScreen::rowLine(int r) const {
     l.name = ui::gridText(m_grid, r, ColName);
     l.unit = ui::gridText(m_grid, r, ColUnit);
     const QTableWidgetItem* x = m_grid->item(r, ColX);
-    l.units = x && x->data(kTypedUnits).isValid() ? Decimal4::leading(x->data(kTypedUnits).toString())
-                                                  : Decimal4::leading(ui::gridText(m_grid, r, ColX));
-    l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-    l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
-    l.remaining = Decimal4::leading(ui::gridText(m_grid, r, ColRem));
-    l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
-    l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    l.units = x && x->data(kTypedUnits).isValid() ? TenThousandths::leading(x->data(kTypedUnits).toString())
+                                                  : TenThousandths::leading(ui::gridText(m_grid, r, ColX));
+    l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
+    l.free = TenThousandths::leading(ui::gridText(m_grid, r, ColFree));
+    l.remaining = TenThousandths::leading(ui::gridText(m_grid, r, ColRem));
+    l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
+    l.vatPer = TenThousandths::leading(ui::gridText(m_grid, r, ColVat));
     const QTableWidgetItem* no = m_grid->item(r, ColNo);
     if (no && no->data(kAsStored).toBool())
-        l.stored = IssueLine::Stored{Decimal4::leading(ui::gridText(m_grid, r, ColNet)),
-                                     money(ui::gridText(m_grid, r, ColAmt)),
-                                     money(ui::gridText(m_grid, r, ColVAmt))};
+        l.stored = IssueLine::Stored{TenThousandths::leading(ui::gridText(m_grid, r, ColNet)),
+                                     Money::leading(ui::gridText(m_grid, r, ColAmt)),
+                                     Money::leading(ui::gridText(m_grid, r, ColVAmt))};
     return l;
 }
 
@@ -350,16 +344,16 @@ void IssueSlipScreen::workOutRow(int r) {
         return;
     const IssueLine l = rowLine(r);
     ui::setGridText(m_grid, r, ColNet, l.net().toString());
-    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amount()));
-    ui::setGridText(m_grid, r, ColVAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColAmt, l.amount().toString());
+    ui::setGridText(m_grid, r, ColVAmt, l.amountWithVat().toString());
 }
 
 BillFigures IssueSlipScreen::figures() const {
     BillFigures f;
-    f.total = money(m_total->text());
-    f.discount = money(m_disc->text());
-    f.salesTaxPer = Decimal4::leading(m_st->text());
-    f.vatPer = Decimal4::leading(m_billVat->text());
+    f.total = Money::leading(m_total->text());
+    f.discount = Money::leading(m_disc->text());
+    f.salesTaxPer = TenThousandths::leading(m_st->text());
+    f.vatPer = TenThousandths::leading(m_billVat->text());
     return f;
 }
 
@@ -389,9 +383,9 @@ void IssueSlipScreen::gridLeft() {
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         workOutRow(r);
         if (!ui::gridText(m_grid, r, ColItem).isEmpty())
-            total = total + money(ui::gridText(m_grid, r, ColAmt));
+            total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
     }
-    m_total->setText(moneyText(total));
+    m_total->setText(total.toString());
     recomputeNet();
 }
 
@@ -412,7 +406,7 @@ bool IssueSlipScreen::insertLine() {
     if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
                         QStringLiteral("Item Issue...")))
         return false;
-    if (!lineItemChosen(m_item, Decimal4::leading(m_qty->text()), m_total))
+    if (!lineItemChosen(m_item, TenThousandths::leading(m_qty->text()), m_total))
         return false;
     IssueLine l;
     l.itemId = ui::comboKey(m_item);
@@ -426,11 +420,11 @@ bool IssueSlipScreen::insertLine() {
         } else {
             l.name = item->name;
             l.unit = item->unit;
-            l.units = Decimal4::leading(m_units->text());
-            l.quantity = Decimal4::leading(m_qty->text());
-            l.free = Decimal4::leading(m_free->text());
-            l.rate = Decimal4::leading(m_rate->text());
-            l.vatPer = Decimal4::leading(m_vat->text());
+            l.units = TenThousandths::leading(m_units->text());
+            l.quantity = TenThousandths::leading(m_qty->text());
+            l.free = TenThousandths::leading(m_free->text());
+            l.rate = TenThousandths::leading(m_rate->text());
+            l.vatPer = TenThousandths::leading(m_vat->text());
             if (!l.fits()) {
                 // Nothing added; the fields stay for the clerk to correct.
                 messages().show(kLineTooLarge, QStringLiteral("Item Issue..."),
@@ -481,12 +475,12 @@ bool IssueSlipScreen::loadDocument(qint64 key) {
     m_remark->setText(s->remark);
     for (const IssueLine& l : s->lines)
         addRow(l);
-    m_total->setText(moneyText(s->bill.total));
-    m_disc->setText(moneyText(s->bill.discount));
+    m_total->setText(s->bill.total.toString());
+    m_disc->setText(s->bill.discount.toString());
     m_st->setText(s->bill.salesTaxPer.toString());
     m_billVat->setText(s->bill.vatPer.toString());
     // The stored net last, so the slip shows it as it was saved.
-    m_net->setText(moneyText(s->net));
+    m_net->setText(s->net.toString());
     m_editing->setEnabled(false);
     return true;
 }
@@ -499,9 +493,9 @@ void IssueSlipScreen::settleFigures() {
     for (int r = 0; r < m_grid->rowCount(); ++r)
         if (!ui::gridText(m_grid, r, ColItem).isEmpty()) {
             workOutRow(r);
-            lines += money(ui::gridText(m_grid, r, ColAmt));
+            lines += Money::leading(ui::gridText(m_grid, r, ColAmt));
         }
-    if (lines != money(m_total->text()))
+    if (lines != Money::leading(m_total->text()))
         gridLeft();
 }
 
@@ -519,7 +513,7 @@ bool IssueSlipScreen::saveDocument(std::optional<qint64> key) {
     s.requestedBy = m_requestedBy->text();
     s.remark = m_remark->text();
     s.bill = figures();
-    s.net = money(m_net->text());
+    s.net = Money::leading(m_net->text());
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         IssueLine l = rowLine(r);
         if (l.itemId > 0)

@@ -117,7 +117,7 @@ private:
     void addRow(const IssueLine& l);
     IssueLine rowLine(int row) const;
     // The stock of an item in hand besides the slip's lines of it.
-    Decimal4 inHandBeside(qint64 itemId) const;
+    TenThousandths inHandBeside(qint64 itemId) const;
     BillFigures figures() const;
     void recomputeNet();
     void openItemMaster();

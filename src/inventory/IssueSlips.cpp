@@ -11,14 +11,14 @@ namespace telvo::inventory {
 namespace {
 using bind::date;
 using bind::key;
-const Decimal4 kOne = Decimal4::fromInt(1);
+const TenThousandths kOne = TenThousandths::fromInt(1);
 } // namespace
 
-Decimal4 IssueLine::factor() const {
+TenThousandths IssueLine::factor() const {
     return units >= kOne ? units : kOne;
 }
 
-Decimal4 IssueLine::net() const {
+TenThousandths IssueLine::net() const {
     if (stored)
         return stored->net;
     return units.isNegative() || units.isZero() ? quantity + free : units.times(quantity) + units.times(free);
@@ -49,8 +49,8 @@ bool IssueLine::fits() const {
     // A line's amounts stay within a thousand crore crore paise (1e15), so a
     // slip of many lines still adds up in 64 bits; its NET within 1e14.
     constexpr __int128 kMaxPaise = 1000000000000000;
-    constexpr __int128 kMaxNet = __int128(100000000000000) * Decimal4::kScale;
-    const __int128 u = (units.isNegative() || units.isZero()) ? Decimal4::kScale : units.units();
+    constexpr __int128 kMaxNet = __int128(100000000000000) * TenThousandths::kScale;
+    const __int128 u = (units.isNegative() || units.isZero()) ? TenThousandths::kScale : units.units();
     __int128 uq = 0, uf = 0, uqr = 0, withVat = 0;
     if (__builtin_mul_overflow(u, __int128(quantity.units()), &uq) ||
         __builtin_mul_overflow(u, __int128(free.units()), &uf) ||
@@ -59,7 +59,7 @@ bool IssueLine::fits() const {
         return false;
     auto within = [](__int128 v, __int128 max) { return v <= max && v >= -max; };
     // uq and uf are in 10^-8, uqr in 10^-12 rupees, withVat in 10^-18 rupees.
-    return within((uq + uf) / Decimal4::kScale, kMaxNet) && within(uqr / 10000000000, kMaxPaise) &&
+    return within((uq + uf) / TenThousandths::kScale, kMaxNet) && within(uqr / 10000000000, kMaxPaise) &&
            within(withVat / 10000000000000000, kMaxPaise);
 }
 
@@ -171,8 +171,8 @@ std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
     x.firmId = v("UNIVERSITY_ID").toInt();
     x.bill.total = Money::fromVariant(v("GP_TOTAL"));
     x.bill.discount = Money::fromVariant(v("GP_DISC"));
-    x.bill.salesTaxPer = Decimal4::fromVariant(v("GP_ST"));
-    x.bill.vatPer = Decimal4::fromVariant(v("GP_VAT"));
+    x.bill.salesTaxPer = TenThousandths::fromVariant(v("GP_ST"));
+    x.bill.vatPer = TenThousandths::fromVariant(v("GP_VAT"));
     x.net = Money::fromVariant(v("GP_NET"));
     x.remark = v("REMARK").toString();
     x.requestedBy = v("PERSON").toString();
@@ -208,20 +208,21 @@ std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
         IssueLine y;
         y.itemId = l.value(0).toLongLong();
         y.unit = l.value(1).toString();
-        y.units = Decimal4::fromVariant(l.value(2));
-        y.quantity = Decimal4::fromVariant(l.value(3));
-        y.free = Decimal4::fromVariant(l.value(4));
-        y.remaining = Decimal4::fromVariant(l.value(6));
-        y.rate = Decimal4::fromVariant(l.value(7));
-        y.vatPer = Decimal4::fromVariant(l.value(8));
+        y.units = TenThousandths::fromVariant(l.value(2));
+        y.quantity = TenThousandths::fromVariant(l.value(3));
+        y.free = TenThousandths::fromVariant(l.value(4));
+        y.remaining = TenThousandths::fromVariant(l.value(6));
+        y.rate = TenThousandths::fromVariant(l.value(7));
+        y.vatPer = TenThousandths::fromVariant(l.value(8));
         y.name = l.value(9).isNull() ? QStringLiteral("(item %1)").arg(y.itemId) : l.value(9).toString();
-        y.stored = IssueLine::Stored{Decimal4::fromVariant(l.value(5)), Money::fromVariant(l.value(10)),
+        y.stored = IssueLine::Stored{TenThousandths::fromVariant(l.value(5)), Money::fromVariant(l.value(10)),
                                      Money::fromVariant(l.value(11))};
         // X keeps only a factor of 1 or more; a fraction below 1 shows in NET
         // against QTY + FREE, and a change of the line works out with it again.
-        const Decimal4 issued = y.quantity + y.free;
+        const TenThousandths issued = y.quantity + y.free;
         if (y.units <= kOne && !issued.isZero() && y.stored->net != issued)
-            if (const std::optional<Decimal4> u = y.stored->net.dividedBy(issued); u && *u > Decimal4())
+            if (const std::optional<TenThousandths> u = y.stored->net.dividedBy(issued);
+                u && *u > TenThousandths())
                 y.units = *u;
         x.lines << y;
     }

@@ -1,8 +1,8 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/NetRule.h"
 #include "inventory/StockDocuments.h"
 #include "inventory/StockFigure.h"
+#include "platform/core/Figure.h"
 
 #include <QDate>
 #include <QList>
@@ -20,18 +20,18 @@ struct IssueLine {
     // (NET, AMT and V AMT come from them, not from the units factor, which
     // the slip stores only as X) until it is changed.
     struct Stored {
-        Decimal4 net;
+        TenThousandths net;
         Money amount, amountWithVat;
     };
 
     qint64 itemId = 0;
     QString unit;
-    Decimal4 units, quantity, free, rate, vatPer;
-    Decimal4 remaining; // the stock figure after this line, as worked out when it was added
+    TenThousandths units, quantity, free, rate, vatPer;
+    TenThousandths remaining; // the stock figure after this line, as worked out when it was added
     std::optional<Stored> stored;
 
-    Decimal4 factor() const; // X
-    Decimal4 net() const;
+    TenThousandths factor() const; // X
+    TenThousandths net() const;
     Money amount() const;
     Money amountWithVat() const;
     // Whether NET, AMT and V AMT can be worked out exactly and stored: figures

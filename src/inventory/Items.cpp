@@ -19,12 +19,13 @@ QVariant key(qint64 v) {
 }
 } // namespace
 
-Decimal4 Items::proposedCode() const {
+TenThousandths Items::proposedCode() const {
     const QVariant max = db::SqlQuery::scalar(m_db, QStringLiteral("SELECT MAX(ITEM_CODE) FROM ITEM_MASTER"));
-    return max.isNull() ? Decimal4::fromInt(1) : Decimal4::fromVariant(max) + Decimal4::fromInt(1);
+    return max.isNull() ? TenThousandths::fromInt(1)
+                        : TenThousandths::fromVariant(max) + TenThousandths::fromInt(1);
 }
 
-bool Items::codeTaken(Decimal4 code) const {
+bool Items::codeTaken(TenThousandths code) const {
     return db::SqlQuery::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ITEM_MASTER WHERE ITEM_CODE = :c"),
                                 {{QStringLiteral(":c"), code.toVariant()}})
                .toLongLong() > 0;
@@ -38,7 +39,7 @@ std::optional<ItemRecord> Items::load(qint64 itemId) const {
     const QSqlRecord row = q.record();
     auto v = [&](const char* c) { return row.value(QLatin1String(c)); };
     ItemRecord r;
-    r.code = Decimal4::fromVariant(v("ITEM_CODE"));
+    r.code = TenThousandths::fromVariant(v("ITEM_CODE"));
     r.codeText = v("ITEM_CODE_TXT").toString();
     r.name = v("ITEM_NAME").toString();
     r.groupId = v("ST_GR_ID").toLongLong();
@@ -46,12 +47,12 @@ std::optional<ItemRecord> Items::load(qint64 itemId) const {
     r.issueUnitId = v("ISSUE_UNIT_ID").toLongLong();
     r.tagId = v("TAG_ID").toLongLong();
     r.expiry = v("EXPIRY_DATE").isNull() ? QDate() : v("EXPIRY_DATE").toDate();
-    r.measurement = Decimal4::fromVariant(v("MEASUREMENT"));
-    r.reorder = Decimal4::fromVariant(v("REORDER"));
-    r.minQty = Decimal4::fromVariant(v("MIN_QTY"));
-    r.rate = Decimal4::fromVariant(v("ITEM_RT"));
-    r.vatPer = Decimal4::fromVariant(v("VAT_PER"));
-    r.stPer = Decimal4::fromVariant(v("ST_PER"));
+    r.measurement = TenThousandths::fromVariant(v("MEASUREMENT"));
+    r.reorder = TenThousandths::fromVariant(v("REORDER"));
+    r.minQty = TenThousandths::fromVariant(v("MIN_QTY"));
+    r.rate = TenThousandths::fromVariant(v("ITEM_RT"));
+    r.vatPer = TenThousandths::fromVariant(v("VAT_PER"));
+    r.stPer = TenThousandths::fromVariant(v("ST_PER"));
     r.vatRs = Money::fromVariant(v("VAT_RS"));
     r.stRs = Money::fromVariant(v("ST_RS"));
     return r;
@@ -90,7 +91,7 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
         auto nullableKey = [](qint64 k) { return k > 0 ? key(k) : QVariant(QMetaType(QMetaType::LongLong)); };
         db::SqlQuery q(m_db, sql);
         q.bind(QStringLiteral(":id"), key(id))
-            .bind(QStringLiteral(":code"), Decimal4::leading(r.codeText).toVariant())
+            .bind(QStringLiteral(":code"), TenThousandths::leading(r.codeText).toVariant())
             .bind(QStringLiteral(":txt"), r.codeText.trimmed().toUpper())
             .bind(QStringLiteral(":name"), name)
             .bind(QStringLiteral(":grp"), nullableKey(r.groupId))
@@ -110,7 +111,7 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
         // A new item holds one issue unit to the purchase unit; a change keeps
         // the stored ratio, which the screen shows but does not take.
         if (!itemId)
-            q.bind(QStringLiteral(":meas"), Decimal4::fromInt(1).toVariant());
+            q.bind(QStringLiteral(":meas"), TenThousandths::fromInt(1).toVariant());
         q.exec();
         return id;
     });

@@ -1,5 +1,5 @@
 #pragma once
-#include "inventory/Decimal4.h"
+#include "platform/core/Figure.h"
 #include "platform/core/Money.h"
 #include "platform/db/Db.h"
 
@@ -15,10 +15,11 @@ struct ItemRecord {
     QString name;
     qint64 groupId = 0, unitId = 0, issueUnitId = 0, tagId = 0;
     QDate expiry; // null: none
-    Decimal4 reorder, minQty, rate, vatPer, stPer;
+    TenThousandths reorder, minQty, rate, vatPer, stPer;
     Money vatRs, stRs;
-    Decimal4 measurement = Decimal4::fromInt(1); // read back; an addition writes 1, a change keeps it
-    Decimal4 code;                               // read back: ITEM_CODE
+    TenThousandths measurement =
+        TenThousandths::fromInt(1); // read back; an addition writes 1, a change keeps it
+    TenThousandths code;            // read back: ITEM_CODE
 };
 
 // The catalogue of stock items (ITEM_MASTER), shared by all firms. Each write
@@ -29,9 +30,9 @@ public:
     explicit Items(db::Db& db = db::Db::main()) : m_db(db) {}
 
     // The code Add proposes: the largest ITEM_CODE plus 1 (1 with no item).
-    Decimal4 proposedCode() const;
+    TenThousandths proposedCode() const;
     // Whether some item already has this code (a warning only).
-    bool codeTaken(Decimal4 code) const;
+    bool codeTaken(TenThousandths code) const;
     std::optional<ItemRecord> load(qint64 itemId) const;
     // Adds (nullopt) or changes an item; returns its ITEM_ID. A new item's
     // MEASUREMENT is 1, a change keeps the stored one; USER_ID is the

@@ -6,7 +6,7 @@
 
 namespace telvo::inventory {
 
-QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
+QString lineBoundRefusal(const QString& item, TenThousandths quantity, TenThousandths rate,
                          const std::function<QList<Money>()>& amounts) {
     QString comesTo;
     try {
@@ -19,15 +19,14 @@ QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
         comesTo = groupedMoneyText(largest) + QStringLiteral(" rupees");
     } catch (const FigureOverflow&) {
         comesTo = QStringLiteral("more than %1 rupees").arg(largestAmountText());
-    } catch (const MoneyOverflow&) {
-        comesTo = QStringLiteral("more than %1 rupees").arg(largestAmountText());
     }
     return QStringLiteral("The line of %1, %2 x %3, comes to %4. %5")
         .arg(item.trimmed(), quantity.groupedText(), rate.groupedText(), comesTo, amountBoundMessage());
 }
 
-void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal4 quantity, Decimal4 rate,
-                         const std::function<QList<Money>()>& amounts, const QString& title) {
+void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, TenThousandths quantity,
+                         TenThousandths rate, const std::function<QList<Money>()>& amounts,
+                         const QString& title) {
     if (lineBoundRefusal(name, quantity, rate, amounts).isEmpty())
         return;
     QString item = name.trimmed();

@@ -1,6 +1,6 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/NetRule.h"
+#include "platform/core/Figure.h"
 #include "platform/db/Db.h"
 
 #include <QList>
@@ -18,13 +18,14 @@ namespace telvo::inventory {
 // most 10,00,00,000.00 rupees."; "" when every amount lies within it.
 // `amounts` works the line's amounts out; amounts too large to work out at all
 // are refused the same.
-QString lineBoundRefusal(const QString& item, Decimal4 quantity, Decimal4 rate,
+QString lineBoundRefusal(const QString& item, TenThousandths quantity, TenThousandths rate,
                          const std::function<QList<Money>()>& amounts);
 
 // The writers' check: a Refusal (under `title`) with that message, the item
 // named by `name` or, when the line carries none, by its name in the item master.
-void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, Decimal4 quantity, Decimal4 rate,
-                         const std::function<QList<Money>()>& amounts, const QString& title);
+void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, TenThousandths quantity,
+                         TenThousandths rate, const std::function<QList<Money>()>& amounts,
+                         const QString& title);
 
 // The writers' check of a bill's own figures (total, discount, freight, labour,
 // petrol and the net): each within the amount bound, or a Refusal (under

@@ -1,5 +1,5 @@
 #pragma once
-#include "inventory/Decimal4.h"
+#include "platform/core/Figure.h"
 #include "platform/core/Money.h"
 
 namespace telvo::inventory {
@@ -8,7 +8,7 @@ namespace telvo::inventory {
 struct BillFigures {
     Money total, discount;
     Money freight, labour, petrol; // purchases only; zero on the issue slips
-    Decimal4 salesTaxPer, vatPer;
+    TenThousandths salesTaxPer, vatPer;
 };
 
 // The net rule of the purchase entries and the issue slips: base B = total -

@@ -25,14 +25,14 @@ QVector<OpeningLine> OpeningStock::lines(qint64 itemId, int firmId) const {
     while (q.next())
         out.append(OpeningLine{q.value(0).toLongLong(), q.value(1).toString(),
                                q.value(2).isNull() ? QStringLiteral("0")
-                                                   : Decimal4::fromVariant(q.value(2)).toString()});
+                                                   : TenThousandths::fromVariant(q.value(2)).toString()});
     return out;
 }
 
 void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& lines) {
-    QVector<Decimal4> qty;
+    QVector<TenThousandths> qty;
     for (const OpeningLine& l : lines) {
-        const std::optional<Decimal4> v = Decimal4::parse(l.qtyText);
+        const std::optional<TenThousandths> v = TenThousandths::parse(l.qtyText);
         if (!v)
             throw Refusal(QStringLiteral("Please enter the QTY of %1 as a number.").arg(l.store.trimmed()),
                           QStringLiteral("SYS Error 1005"));
@@ -71,9 +71,10 @@ void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& l
     });
 }
 
-Decimal4 OpeningStock::quantity(db::Db& db, qint64 itemId, std::optional<int> firmId,
-                                std::optional<qint64> storeId) {
-    QString sql = QStringLiteral("SELECT COALESCE(SUM(OPEN_QTY), 0) FROM ITEM_OPENING WHERE ITEM_ID = :item");
+TenThousandths OpeningStock::quantity(db::Db& db, qint64 itemId, std::optional<int> firmId,
+                                      std::optional<qint64> storeId) {
+    QString sql = QStringLiteral("SELECT COALESCE(%1, 0) FROM ITEM_OPENING WHERE ITEM_ID = :item")
+                      .arg(db.dialect().sumPaise(QStringLiteral("OPEN_QTY")));
     QVariantMap binds{{QStringLiteral(":item"), key(itemId)}};
     if (firmId) {
         sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");
@@ -83,7 +84,7 @@ Decimal4 OpeningStock::quantity(db::Db& db, qint64 itemId, std::optional<int> fi
         sql += QStringLiteral(" AND STORE_ID = :store");
         binds[QStringLiteral(":store")] = key(*storeId);
     }
-    return Decimal4::fromVariant(db::SqlQuery::scalar(db, sql, binds));
+    return TenThousandths::fromVariant(db::SqlQuery::scalar(db, sql, binds));
 }
 
 } // namespace telvo::inventory

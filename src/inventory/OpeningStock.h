@@ -1,5 +1,5 @@
 #pragma once
-#include "inventory/Decimal4.h"
+#include "platform/core/Figure.h"
 #include "platform/db/Db.h"
 
 #include <QString>
@@ -31,8 +31,8 @@ public:
 
     // The item's opening quantity: its rows summed over every store and firm,
     // or over one firm and/or one store when asked.
-    static Decimal4 quantity(db::Db& db, qint64 itemId, std::optional<int> firmId = std::nullopt,
-                             std::optional<qint64> storeId = std::nullopt);
+    static TenThousandths quantity(db::Db& db, qint64 itemId, std::optional<int> firmId = std::nullopt,
+                                   std::optional<qint64> storeId = std::nullopt);
 
 private:
     db::Db& m_db;

@@ -77,7 +77,7 @@ void post(db::Db& db, const SavedDocument& d, const PurchaseEntry& e) {
 // The item's rate per unit of issue and its VAT, from the line; a line with
 // nothing for issue leaves the rate.
 void writeBack(db::Db& db, const PurchaseLine& l) {
-    const std::optional<Decimal4> rate = l.issue.rateOf(l.amountWithVat());
+    const std::optional<TenThousandths> rate = l.issue.rateOf(l.amountWithVat());
     if (rate)
         db::SqlQuery::run(
             db, QStringLiteral("UPDATE ITEM_MASTER SET ITEM_RT = :r, VAT_PER = :v WHERE ITEM_ID = :i"),
@@ -231,8 +231,8 @@ std::optional<PurchaseEntry> PurchaseEntries::load(qint64 entryId) const {
     e.remark = h.value(6).toString();
     e.bill.total = Money::fromVariant(h.value(7));
     e.bill.discount = Money::fromVariant(h.value(8));
-    e.bill.salesTaxPer = Decimal4::fromVariant(h.value(9));
-    e.bill.vatPer = Decimal4::fromVariant(h.value(10));
+    e.bill.salesTaxPer = TenThousandths::fromVariant(h.value(9));
+    e.bill.vatPer = TenThousandths::fromVariant(h.value(10));
     e.bill.freight = Money::fromVariant(h.value(11));
     e.bill.labour = Money::fromVariant(h.value(12));
     e.bill.petrol = Money::fromVariant(h.value(13));
@@ -245,12 +245,12 @@ std::optional<PurchaseEntry> PurchaseEntries::load(qint64 entryId) const {
                QStringLiteral("ISSUE_FREE"), QStringLiteral("RATE"), QStringLiteral("VAT_PER")},
               [&](const LineItemText& item, const QVariantList& v) {
                   auto x = item.line<PurchaseLine>();
-                  x.quantity = Decimal4::fromVariant(v[0]);
-                  x.free = Decimal4::fromVariant(v[1]);
-                  x.issue = Decimal4::fromVariant(v[2]);
-                  x.issueFree = Decimal4::fromVariant(v[3]);
-                  x.rate = Decimal4::fromVariant(v[4]);
-                  x.vatPer = Decimal4::fromVariant(v[5]);
+                  x.quantity = TenThousandths::fromVariant(v[0]);
+                  x.free = TenThousandths::fromVariant(v[1]);
+                  x.issue = TenThousandths::fromVariant(v[2]);
+                  x.issueFree = TenThousandths::fromVariant(v[3]);
+                  x.rate = TenThousandths::fromVariant(v[4]);
+                  x.vatPer = TenThousandths::fromVariant(v[5]);
                   e.lines << x;
               });
     return e;

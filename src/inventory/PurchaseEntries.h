@@ -1,7 +1,7 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/NetRule.h"
 #include "inventory/StockDocuments.h"
+#include "platform/core/Figure.h"
 
 #include <QDate>
 #include <QList>
@@ -14,7 +14,7 @@ namespace telvo::inventory {
 // quantities for issue in the issue unit, rate per purchase unit, VAT percent.
 struct PurchaseLine {
     qint64 itemId = 0;
-    Decimal4 quantity, free, issue, issueFree, rate, vatPer;
+    TenThousandths quantity, free, issue, issueFree, rate, vatPer;
     bool taken = true; // the take mark: a line without it is not saved
     // The open order line the goods receipt loaded this line from (0: typed in).
     qint64 orderLineId = 0;

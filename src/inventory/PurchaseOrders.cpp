@@ -97,8 +97,8 @@ std::optional<PurchaseOrder> PurchaseOrders::load(qint64 orderId) const {
     readLines(m_db, series::orders(), orderId, {QStringLiteral("QUANTITY"), QStringLiteral("RATE")},
               [&](const LineItemText& item, const QVariantList& v) {
                   auto x = item.line<OrderLine>();
-                  x.quantity = Decimal4::fromVariant(v[0]);
-                  x.rate = Decimal4::fromVariant(v[1]);
+                  x.quantity = TenThousandths::fromVariant(v[0]);
+                  x.rate = TenThousandths::fromVariant(v[1]);
                   o.lines << x;
               });
     return o;

@@ -1,6 +1,6 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/StockDocuments.h"
+#include "platform/core/Figure.h"
 #include "platform/report/ReportQuery.h"
 
 #include <QDate>
@@ -12,7 +12,7 @@ namespace telvo::inventory {
 
 struct OrderLine {
     qint64 itemId = 0;
-    Decimal4 quantity, rate;
+    TenThousandths quantity, rate;
     // Read back for the grid.
     QString code, name, unit;
 };

@@ -313,7 +313,7 @@ TypeAheadPick* StockDocumentFrame::itemTypeAhead(QComboBox* item, std::function<
 
 void StockDocumentFrame::showPickedItem(qint64 itemId, QComboBox* item, const std::function<void()>& refill,
                                         QListWidget* pick, QLineEdit* rate, QLabel* stock,
-                                        const std::function<Decimal4()>& figure) {
+                                        const std::function<TenThousandths()>& figure) {
     if (item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
         refill();
     ui::selectComboItem(item, itemId);
@@ -323,7 +323,7 @@ void StockDocumentFrame::showPickedItem(qint64 itemId, QComboBox* item, const st
             db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
                                  {{QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)}});
         if (!r.isNull())
-            rate->setText(Decimal4::fromVariant(r).toString());
+            rate->setText(TenThousandths::fromVariant(r).toString());
         stock->setText(figure().toString());
     } catch (const db::DbError& e) {
         reportInPlace(e, m_caption);
@@ -405,10 +405,10 @@ bool StockDocumentFrame::deleteLine(int row) {
 bool StockDocumentFrame::lineFiguresFit(const QString& line, std::initializer_list<QLineEdit*> boxes,
                                         const QString& title) {
     for (QLineEdit* box : boxes)
-        if (box && numberTooLarge(box->text(), Decimal4::kPlaces)) {
+        if (box && numberTooLarge(box->text(), TenThousandths::kPlaces)) {
             messages().show(numberRefusal(box->text(),
                                           QStringLiteral("A figure of the line of %1").arg(line.trimmed()),
-                                          true, Decimal4::kPlaces),
+                                          true, TenThousandths::kPlaces),
                             title, MessageService::Icon::Warning);
             box->setFocus();
             return false;
@@ -417,9 +417,9 @@ bool StockDocumentFrame::lineFiguresFit(const QString& line, std::initializer_li
 }
 
 QString StockDocumentFrame::figureTooLargeRefusal(const QString& text, const QString& what) {
-    if (!numberTooLarge(text, Decimal4::kPlaces))
+    if (!numberTooLarge(text, TenThousandths::kPlaces))
         return {};
-    return numberRefusal(text, what, true, Decimal4::kPlaces);
+    return numberRefusal(text, what, true, TenThousandths::kPlaces);
 }
 
 void StockDocumentFrame::refuseFigureTooLarge(QLineEdit* box, const QString& what) {
@@ -450,7 +450,7 @@ bool StockDocumentFrame::billBoxesReadable(std::initializer_list<QLineEdit*> amo
         if (e && numberTooLarge(e->text(), Hundredths::kPlaces))
             return false;
     for (const QLineEdit* e : percentages)
-        if (e && numberTooLarge(e->text(), Decimal4::kPlaces))
+        if (e && numberTooLarge(e->text(), TenThousandths::kPlaces))
             return false;
     return true;
 }
@@ -464,9 +464,10 @@ bool StockDocumentFrame::lineWithinBound(const QString& refusal, const QString& 
     return false;
 }
 
-bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity, QWidget* onNo) {
+bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<TenThousandths> quantity,
+                                        QWidget* onNo) {
     if (ui::comboHasSelection(item) && !item->currentText().trimmed().isEmpty() &&
-        (!quantity || *quantity > Decimal4()))
+        (!quantity || *quantity > TenThousandths()))
         return true;
     if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
                         QStringLiteral("Item not Selected"), m_questionIcon,
@@ -505,11 +506,11 @@ std::optional<EditedDocument> StockDocumentFrame::edited(StockKind kind) const {
     return std::nullopt;
 }
 
-Decimal4 StockDocumentFrame::linesSumOf(qint64 itemId, int column) const {
-    Decimal4 sum;
+TenThousandths StockDocumentFrame::linesSumOf(qint64 itemId, int column) const {
+    TenThousandths sum;
     for (int r = 0; m_lines && r < m_lines->rowCount(); ++r)
         if (ui::gridText(m_lines, r, m_keyColumn).toLongLong() == itemId)
-            sum += Decimal4::leading(ui::gridText(m_lines, r, column));
+            sum += TenThousandths::leading(ui::gridText(m_lines, r, column));
     return sum;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/StockFigure.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 
 #include <QDialog>
@@ -144,7 +144,7 @@ protected:
     // stock `figure` gives in `stock`. A database failure is reported.
     void showPickedItem(qint64 itemId, QComboBox* item, const std::function<void()>& refill,
                         QListWidget* pick, QLineEdit* rate, QLabel* stock,
-                        const std::function<Decimal4()>& figure);
+                        const std::function<TenThousandths()>& figure);
     // The item a line is inserted with (its name, code text and unit of
     // issue); nullopt when it is there no more.
     struct LineItem {
@@ -168,7 +168,7 @@ protected:
     // The questions of a line's insertion. Whether `item` holds a chosen item
     // (and, where a quantity is given, one above nought); when not, asks to
     // correct: Yes goes back to the item, No to `onNo` when given.
-    bool lineItemChosen(QComboBox* item, std::optional<Decimal4> quantity = std::nullopt,
+    bool lineItemChosen(QComboBox* item, std::optional<TenThousandths> quantity = std::nullopt,
                         QWidget* onNo = nullptr);
     // An item that is there no more: whether to open the item master.
     bool askNewItem();
@@ -194,7 +194,7 @@ protected:
     std::optional<qint64> editedKey() const;
     std::optional<EditedDocument> edited(StockKind kind) const;
     // The sum of the lines' `column` for one item (the key column's).
-    Decimal4 linesSumOf(qint64 itemId, int column) const;
+    TenThousandths linesSumOf(qint64 itemId, int column) const;
     // Whether the lists keep to the current firm, and the ":firm" bind when they do.
     static bool firmScoped();
     static QVariantMap firmBinds(bool scoped);

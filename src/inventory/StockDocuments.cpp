@@ -1,7 +1,7 @@
 #include "inventory/StockDocuments.h"
 
-#include "inventory/Decimal4.h"
 #include "inventory/Refusal.h"
+#include "platform/core/Figure.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -144,7 +144,8 @@ void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& 
         QVariantList values;
         for (int c = 1; c <= n; ++c)
             values << l.value(c);
-        item.code = l.value(n + 1).isNull() ? QString() : Decimal4::fromVariant(l.value(n + 1)).toString();
+        item.code =
+            l.value(n + 1).isNull() ? QString() : TenThousandths::fromVariant(l.value(n + 1)).toString();
         item.name = l.value(n + 2).isNull() ? QStringLiteral("(item %1)").arg(item.itemId)
                                             : l.value(n + 2).toString();
         item.unit = l.value(n + 3).toString();

@@ -1,5 +1,5 @@
 #pragma once
-#include "inventory/Decimal4.h"
+#include "platform/core/Figure.h"
 #include "platform/db/Db.h"
 
 #include <optional>
@@ -32,11 +32,12 @@ struct EditedDocument {
 // left out; a screen subtracts its grid lines of the item itself.
 class StockFigure {
 public:
-    static Decimal4 inHand(db::Db& db, qint64 itemId, std::optional<EditedDocument> edited = std::nullopt);
+    static TenThousandths inHand(db::Db& db, qint64 itemId,
+                                 std::optional<EditedDocument> edited = std::nullopt);
     // What one employee still holds of an item: issued to him (NET) less
     // returned by him, leaving out the document being edited.
-    static Decimal4 heldBy(db::Db& db, qint64 employeeSno, qint64 itemId,
-                           std::optional<EditedDocument> edited = std::nullopt);
+    static TenThousandths heldBy(db::Db& db, qint64 employeeSno, qint64 itemId,
+                                 std::optional<EditedDocument> edited = std::nullopt);
 };
 
 } // namespace telvo::inventory

@@ -1,6 +1,6 @@
 #include "inventory/StockRegister.h"
 
-#include "inventory/Decimal4.h"
+#include "platform/core/Figure.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLayout.h"
@@ -68,13 +68,14 @@ QVariant dateValue(const QDate& d) {
 QString units(const QStringList& columns) {
     QStringList out;
     for (const QString& c : columns)
-        out << Decimal4::sqlUnits(QStringLiteral("x.") + c) + QStringLiteral(" AS ") + c;
+        out << TenThousandths::sqlUnits(QStringLiteral("x.") + c) + QStringLiteral(" AS ") + c;
     return out.join(QStringLiteral(", "));
 }
 
 } // namespace
 
-QString StockRegister::buildSql() {
+QString StockRegister::buildSql(const db::Dialect& dialect) {
+    const auto sum = [&](const QString& e) { return dialect.sumPaise(e); };
     // Each document's lines summed per item (read in item order through the
     // lines' covering index, so no sort): before the period (a document
     // without a date counts there), within it, after it, and the signed sum
@@ -86,31 +87,33 @@ QString StockRegister::buildSql() {
         ++n;
         const QString d = QStringLiteral("h.") + QLatin1String(s.date);
         const QString q = QLatin1String(s.quantity);
-        lines << QStringLiteral("SELECT d.ITEM_ID, %1 AS K, "
-                                "SUM(CASE WHEN %2 IS NULL OR %2 < :f%3 THEN %4 ELSE 0 END) AS B, "
-                                "SUM(CASE WHEN %2 >= :g%3 AND %2 <= :u%3 THEN %4 ELSE 0 END) AS W, "
-                                "SUM(CASE WHEN %2 > :t%3 THEN %4 ELSE 0 END) AS A, "
-                                "SUM(CASE WHEN %2 IS NULL OR %2 <= :v%3 THEN %4 ELSE 0 END) AS M "
-                                "FROM %5 d JOIN %6 h ON h.%7 = d.%7 GROUP BY d.ITEM_ID")
-                     .arg(s.kind)
-                     .arg(d)
-                     .arg(n)
-                     .arg(q, QLatin1String(s.lines), QLatin1String(s.header), QLatin1String(s.key));
+        const QString slice = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END");
+        lines << QStringLiteral("SELECT d.ITEM_ID, %1 AS K, %2 AS B, %3 AS W, %4 AS A, %5 AS M "
+                                "FROM %6 d JOIN %7 h ON h.%8 = d.%8 GROUP BY d.ITEM_ID")
+                     .arg(QString::number(s.kind),
+                          sum(slice.arg(QStringLiteral("%1 IS NULL OR %1 < :f%2").arg(d).arg(n), q)),
+                          sum(slice.arg(QStringLiteral("%1 >= :g%2 AND %1 <= :u%2").arg(d).arg(n), q)),
+                          sum(slice.arg(QStringLiteral("%1 > :t%2").arg(d).arg(n), q)),
+                          sum(slice.arg(QStringLiteral("%1 IS NULL OR %1 <= :v%2").arg(d).arg(n), q)),
+                          QLatin1String(s.lines), QLatin1String(s.header), QLatin1String(s.key));
     }
     // The kinds side by side, and the stock at the To day.
     const char* const slice[] = {"B", "W", "A"};
     QStringList pivot;
     for (int sl = 0; sl < 3; ++sl)
         for (int k = 0; k < 5; ++k)
-            pivot << QStringLiteral("SUM(CASE WHEN x.K = %1 THEN x.%2 ELSE 0 END) AS %3_%4")
-                         .arg(k)
-                         .arg(QLatin1String(slice[sl]), QLatin1String(kSlices[sl]), QLatin1String(kKinds[k]));
+            pivot << QStringLiteral("%1 AS %2_%3")
+                         .arg(sum(QStringLiteral("CASE WHEN x.K = %1 THEN x.%2 ELSE 0 END")
+                                      .arg(k)
+                                      .arg(QLatin1String(slice[sl]))),
+                              QLatin1String(kSlices[sl]), QLatin1String(kKinds[k]));
     QStringList added;
     for (int k = 0; k < 5; ++k)
         if (adds(k))
             added << QString::number(k);
-    pivot << QStringLiteral("SUM(CASE WHEN x.K IN (%1) THEN x.M ELSE -x.M END) AS MOVED")
-                 .arg(added.join(QStringLiteral(", ")));
+    pivot << sum(QStringLiteral("CASE WHEN x.K IN (%1) THEN x.M ELSE -x.M END")
+                     .arg(added.join(QStringLiteral(", ")))) +
+                 QStringLiteral(" AS MOVED");
 
     const QStringList moves = movementColumns();
     QStringList picked;
@@ -126,12 +129,13 @@ QString StockRegister::buildSql() {
                "JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID "
                "JOIN TAG_MASTER t ON t.TAG_ID = i.TAG_ID "
                "JOIN STOCKGROUPMASTER g ON g.ST_GR_ID = i.ST_GR_ID "
-               "LEFT JOIN (SELECT ITEM_ID, SUM(OPEN_QTY) AS Q FROM ITEM_OPENING GROUP BY ITEM_ID) o "
+               "LEFT JOIN (SELECT ITEM_ID, %5 AS Q FROM ITEM_OPENING GROUP BY ITEM_ID) o "
                "ON o.ITEM_ID = i.ITEM_ID "
                "LEFT JOIN (SELECT x.ITEM_ID, %3 FROM (%4) x GROUP BY x.ITEM_ID) m "
                "ON m.ITEM_ID = i.ITEM_ID")
         .arg(moves.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
-             pivot.join(QStringLiteral(", ")), lines.join(QStringLiteral(" UNION ALL ")));
+             pivot.join(QStringLiteral(", ")), lines.join(QStringLiteral(" UNION ALL ")),
+             sum(QStringLiteral("OPEN_QTY")));
 }
 
 void StockRegister::ensureTables() {
@@ -153,7 +157,7 @@ int StockRegister::build(const QDate& from, const QDate& to) {
         binds[QStringLiteral(":t%1").arg(i)] = dateValue(to);
         binds[QStringLiteral(":v%1").arg(i)] = dateValue(to);
     }
-    const int rows = db::SqlQuery::run(m_db, buildSql(), binds);
+    const int rows = db::SqlQuery::run(m_db, buildSql(m_db.dialect()), binds);
     db::SqlQuery::run(m_db,
                       QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
                       {{QStringLiteral(":f"), dateValue(from)}, {QStringLiteral(":t"), dateValue(to)}});
@@ -195,14 +199,14 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
     // Quantities and the rate in whole units for the design.
     for (const QString& c : QStringList{QStringLiteral("OPENING"), QStringLiteral("ITEM_RT")} +
                                 movementColumns() + QStringList{QStringLiteral("CLOSING_STOCK")})
-        cols << Decimal4::sqlUnits(c) + QStringLiteral(" AS ") + c;
+        cols << TenThousandths::sqlUnits(c) + QStringLiteral(" AS ") + c;
     // What stood at the From day, and what stands at the To day at the item's rate.
-    cols << Decimal4::sqlUnits(QStringLiteral(
+    cols << TenThousandths::sqlUnits(QStringLiteral(
                 "OPENING + OPENING_IN + OPENING_BACK - OPENING_ISSUE - OPENING_RTN - OPENING_BRK")) +
                 QStringLiteral(" AS OPENING_STOCK")
          << QStringLiteral("(%1) * (%2) AS CLOSING_VALUE")
-                .arg(Decimal4::sqlUnits(QStringLiteral("CLOSING_STOCK")),
-                     Decimal4::sqlUnits(QStringLiteral("ITEM_RT")));
+                .arg(TenThousandths::sqlUnits(QStringLiteral("CLOSING_STOCK")),
+                     TenThousandths::sqlUnits(QStringLiteral("ITEM_RT")));
     report::ReportQuery q;
     q.sql =
         QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM STOCK_LEDGER");
@@ -220,6 +224,8 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
 
 report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool everyItem,
                                       const QList<qint64>& items) {
+    const db::Dialect& dialect = db::Db::main().dialect();
+    const auto sum = [&](const QString& e) { return dialect.sumPaise(e); };
     report::ReportQuery q;
     QString itemCondition;
     if (!everyItem && !items.isEmpty()) {
@@ -240,17 +246,20 @@ report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool e
                    QStringLiteral("SUM_ISSUE"), QStringLiteral("SALE_RATE")}) +
             QStringLiteral(
                 ", x.STN_DATE, x.GATE_PASS_DATE "
-                "FROM (SELECT p.ITEM_ID, SUM(COALESCE(p.QUANTITY, 0)) AS SUM_QTY, "
-                "SUM(COALESCE(p.QUANTITY_FREE, 0)) AS SUM_FREE, p.RATE AS PURCHASE_RATE, 0 AS SUM_ISSUE, "
+                "FROM (SELECT p.ITEM_ID, %1 AS SUM_QTY, "
+                "%2 AS SUM_FREE, p.RATE AS PURCHASE_RATE, 0 AS SUM_ISSUE, "
                 "NULL AS SALE_RATE, h.PO_DATE AS STN_DATE, NULL AS GATE_PASS_DATE "
                 "FROM STN_DETAIL p JOIN STN_MASTER h ON h.STN_ID = p.STN_ID "
                 "WHERE h.PO_DATE BETWEEN :f1 AND :t1 GROUP BY p.ITEM_ID, p.RATE, h.PO_DATE "
                 "UNION ALL "
-                "SELECT d.ITEM_ID, 0, 0, NULL, SUM(COALESCE(d.ISSUED, 0)), d.RATE, NULL, g.GATE_PASS_DATE "
+                "SELECT d.ITEM_ID, 0, 0, NULL, %3, d.RATE, NULL, g.GATE_PASS_DATE "
                 "FROM GATE_PASS_DETAIL d JOIN GATE_PASS g ON g.GATE_PASS_ID = d.GATE_PASS_ID "
                 "WHERE g.GATE_PASS_DATE BETWEEN :f2 AND :t2 GROUP BY d.ITEM_ID, d.RATE, g.GATE_PASS_DATE) x "
                 "JOIN ITEM_MASTER i ON i.ITEM_ID = x.ITEM_ID LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.UNIT_ID "
-                "WHERE 1 = 1") +
+                "WHERE 1 = 1")
+                .arg(sum(QStringLiteral("COALESCE(p.QUANTITY, 0)")),
+                     sum(QStringLiteral("COALESCE(p.QUANTITY_FREE, 0)")),
+                     sum(QStringLiteral("COALESCE(d.ISSUED, 0)"))) +
             itemCondition + QStringLiteral(" ORDER BY i.ITEM_NAME, i.ITEM_ID, x.STN_DATE, x.GATE_PASS_DATE");
     return q;
 }

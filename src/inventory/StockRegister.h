@@ -37,8 +37,8 @@ public:
     // The period of this connection's last build (none before the first).
     std::optional<StockPeriod> period() const;
 
-    // The statement of a build, with its bound dates (what the benchmark times).
-    static QString buildSql();
+    // The statement of a build on a backend, with its bound dates (what the benchmark times).
+    static QString buildSql(const db::Dialect& dialect);
 
     // The report rows: every row of the register, or those of the chosen
     // items (one bound value each), quantities in whole units, by item name.

@@ -6,9 +6,9 @@
 #include "inventory/TypeAheadPick.h"
 #include "inventory/frmItemMaster.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -286,7 +286,7 @@ qint64 StockReturnScreen::partyKey() const {
     return m_party && ui::comboHasSelection(m_party) ? ui::comboKey(m_party) : 0;
 }
 
-Decimal4 StockReturnScreen::availableBeside(qint64 itemId) const {
+TenThousandths StockReturnScreen::availableBeside(qint64 itemId) const {
     return StockReturns::available(db::Db::main(), m_kind, partyKey(), itemId,
                                    edited(StockReturns::stockKind(m_kind))) -
            linesSumOf(itemId, ColQty);
@@ -333,14 +333,14 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
     ui::setGridText(m_grid, r, ColFigure, l.figure.toString());
     ui::setGridText(m_grid, r, ColUnit, l.unit);
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
-    ui::setGridText(m_grid, r, ColAmt, ui::hundredthsText(l.amount().paise()));
+    ui::setGridText(m_grid, r, ColAmt, l.amount().toString());
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
 }
 
 bool StockReturnScreen::insertLine() {
     if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, QStringLiteral("Item Return...")))
         return false;
-    const Decimal4 quantity = Decimal4::leading(m_qty->text());
+    const TenThousandths quantity = TenThousandths::leading(m_qty->text());
     if (!lineItemChosen(m_item, quantity, m_grid))
         return false;
     ReturnLine l;
@@ -358,7 +358,7 @@ bool StockReturnScreen::insertLine() {
         l.unit = item->unit.trimmed();
         // Held against the item actually chosen, worked out now, less the
         // grid's lines of it; an equal quantity passes.
-        const Decimal4 left = availableBeside(l.itemId);
+        const TenThousandths left = availableBeside(l.itemId);
         if (quantity > left) {
             m_stock->setText(left.toString());
             messages().show(StockReturns::tooMuchText(m_kind), StockReturns::tooMuchTitle(),
@@ -367,7 +367,7 @@ bool StockReturnScreen::insertLine() {
             return false;
         }
         l.quantity = quantity;
-        l.rate = Decimal4::leading(m_rate->text());
+        l.rate = TenThousandths::leading(m_rate->text());
         l.figure = left - quantity;
         // A line past the amount bound is refused here, by name; nothing is added.
         if (!lineWithinBound(
@@ -425,10 +425,10 @@ bool StockReturnScreen::saveDocument(std::optional<qint64> k) {
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         ReturnLine l;
         l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
-        l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-        l.figure = Decimal4::leading(ui::gridText(m_grid, r, ColFigure));
+        l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
+        l.figure = TenThousandths::leading(ui::gridText(m_grid, r, ColFigure));
         l.unit = ui::gridText(m_grid, r, ColUnit);
-        l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
+        l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
         if (l.itemId > 0)
             d.lines << l;
     }

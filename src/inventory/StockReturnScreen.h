@@ -72,7 +72,7 @@ private:
     void fillItems();
     void addRow(const ReturnLine& l);
     // What may be returned of an item besides the document's lines of it.
-    Decimal4 availableBeside(qint64 itemId) const;
+    TenThousandths availableBeside(qint64 itemId) const;
     qint64 partyKey() const;
 
     ReturnKind m_kind;

@@ -63,8 +63,8 @@ StockKind StockReturns::stockKind(ReturnKind kind) {
     return StockKind::Breakage;
 }
 
-Decimal4 StockReturns::available(db::Db& db, ReturnKind kind, qint64 employeeSno, qint64 itemId,
-                                 std::optional<EditedDocument> edited) {
+TenThousandths StockReturns::available(db::Db& db, ReturnKind kind, qint64 employeeSno, qint64 itemId,
+                                       std::optional<EditedDocument> edited) {
     return kind == ReturnKind::FromStaff ? StockFigure::heldBy(db, employeeSno, itemId, edited)
                                          : StockFigure::inHand(db, itemId, edited);
 }
@@ -78,7 +78,7 @@ QString StockReturns::tooMuchText(ReturnKind kind, const QString& itemName) {
 }
 
 void StockReturns::checkStock(const StockReturn& r, const SavedDocument& d) {
-    QMap<qint64, Decimal4> wanted;
+    QMap<qint64, TenThousandths> wanted;
     for (const ReturnLine& l : r.lines)
         if (l.itemId > 0 && !l.quantity.isZero())
             wanted[l.itemId] += l.quantity;
@@ -167,10 +167,10 @@ std::optional<StockReturn> StockReturns::load(ReturnKind kind, qint64 k) const {
     while (l.next()) {
         ReturnLine y;
         y.itemId = l.value(0).toLongLong();
-        y.quantity = Decimal4::fromVariant(l.value(1));
-        y.figure = Decimal4::fromVariant(l.value(2));
+        y.quantity = TenThousandths::fromVariant(l.value(1));
+        y.figure = TenThousandths::fromVariant(l.value(2));
         y.unit = l.value(3).toString();
-        y.rate = Decimal4::fromVariant(l.value(4));
+        y.rate = TenThousandths::fromVariant(l.value(4));
         y.name = l.value(5).isNull() ? QStringLiteral("(item %1)").arg(y.itemId) : l.value(5).toString();
         y.code = l.value(6).toString();
         x.lines << y;

@@ -1,7 +1,7 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/StockDocuments.h"
 #include "inventory/StockFigure.h"
+#include "platform/core/Figure.h"
 
 #include <QDate>
 #include <QList>
@@ -18,8 +18,8 @@ enum class ReturnKind { FromStaff, ToSupplier, Breakage };
 struct ReturnLine {
     qint64 itemId = 0;
     QString unit;
-    Decimal4 quantity, rate;
-    Decimal4 figure; // the stock figure after this line, as worked out when it was added
+    TenThousandths quantity, rate;
+    TenThousandths figure; // the stock figure after this line, as worked out when it was added
     Money amount() const { return quantity.amount(rate); }
     // Read back for the grid.
     QString name, code;
@@ -56,8 +56,8 @@ public:
     static StockKind stockKind(ReturnKind kind);
     // The bound a line of this kind is held against: the stock in hand, or
     // (from staff) what the employee still holds.
-    static Decimal4 available(db::Db& db, ReturnKind kind, qint64 employeeSno, qint64 itemId,
-                              std::optional<EditedDocument> edited = std::nullopt);
+    static TenThousandths available(db::Db& db, ReturnKind kind, qint64 employeeSno, qint64 itemId,
+                                    std::optional<EditedDocument> edited = std::nullopt);
     // The refusal of a quantity above that bound, naming the item when given.
     static QString tooMuchText(ReturnKind kind, const QString& itemName = {});
     static QString tooMuchTitle() { return QStringLiteral("Too much..."); }

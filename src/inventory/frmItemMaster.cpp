@@ -67,7 +67,9 @@ InventoryMasterDefinition itemsMaster(const QString& windowName, const QString& 
     d.keyColumn = QStringLiteral("ITEM_ID");
     d.nameColumn = QStringLiteral("ITEM_NAME");
     d.codeColumn = QStringLiteral("ITEM_CODE");
-    d.codeText = [](const QVariant& code, const QString&) { return Decimal4::fromVariant(code).toString(); };
+    d.codeText = [](const QVariant& code, const QString&) {
+        return TenThousandths::fromVariant(code).toString();
+    };
     d.goneText = QStringLiteral("This item is no longer there: another workstation deleted it.");
     d.deleteWhat = QStringLiteral("Entry");
     return d;
@@ -216,7 +218,7 @@ bool frmItemMaster::chooseRecord(qint64 itemId) {
         return false;
     // The code as it was typed ("12:B"), which is what a save writes back;
     // the number alone for a row whose text does not begin with its code.
-    m_code->setText(Decimal4::leading(r->codeText) == r->code && !r->codeText.trimmed().isEmpty()
+    m_code->setText(TenThousandths::leading(r->codeText) == r->code && !r->codeText.trimmed().isEmpty()
                         ? r->codeText
                         : r->code.toString());
     m_name->setText(r->name);
@@ -226,8 +228,8 @@ bool frmItemMaster::chooseRecord(qint64 itemId) {
     m_rate->setText(r->rate.toString());
     m_vatPer->setText(r->vatPer.toString());
     m_stPer->setText(r->stPer.toString());
-    m_vatRs->setText(ui::hundredthsText(r->vatRs.paise()));
-    m_stRs->setText(ui::hundredthsText(r->stRs.paise()));
+    m_vatRs->setText(r->vatRs.toString());
+    m_stRs->setText(r->stRs.toString());
     ui::selectComboItem(m_unit, r->unitId);
     ui::selectComboItem(m_altUnit, r->issueUnitId);
     ui::selectComboItem(m_tag, r->tagId);
@@ -263,7 +265,7 @@ bool frmItemMaster::warnRepeatedCode() {
         return false;
     bool taken = false;
     try {
-        const std::optional<Decimal4> code = Decimal4::tryLeading(m_code->text());
+        const std::optional<TenThousandths> code = TenThousandths::tryLeading(m_code->text());
         if (!code) // refused as it is left
             return false;
         taken = Items().codeTaken(*code);
@@ -303,9 +305,10 @@ QString frmItemMaster::figureRefusal(const QString& text, int places) {
 
 QList<std::pair<QLineEdit*, int>> frmItemMaster::figureBoxes() const {
     // The stores' figures keep four decimals, the amounts two.
-    return {{m_code, Decimal4::kPlaces},    {m_reorder, Decimal4::kPlaces}, {m_min, Decimal4::kPlaces},
-            {m_rate, Decimal4::kPlaces},    {m_vatPer, Decimal4::kPlaces},  {m_stPer, Decimal4::kPlaces},
-            {m_vatRs, Hundredths::kPlaces}, {m_stRs, Hundredths::kPlaces}};
+    return {{m_code, TenThousandths::kPlaces},   {m_reorder, TenThousandths::kPlaces},
+            {m_min, TenThousandths::kPlaces},    {m_rate, TenThousandths::kPlaces},
+            {m_vatPer, TenThousandths::kPlaces}, {m_stPer, TenThousandths::kPlaces},
+            {m_vatRs, Hundredths::kPlaces},      {m_stRs, Hundredths::kPlaces}};
 }
 
 bool frmItemMaster::checkFields() {
@@ -349,13 +352,13 @@ bool frmItemMaster::onSave() {
     r.issueUnitId = ui::comboKey(m_altUnit);
     r.tagId = ui::comboKey(m_tag);
     r.expiry = m_expiry->dateOrNull();
-    r.reorder = Decimal4::leading(m_reorder->text());
-    r.minQty = Decimal4::leading(m_min->text());
-    r.rate = Decimal4::leading(m_rate->text());
-    r.vatPer = Decimal4::leading(m_vatPer->text());
-    r.stPer = Decimal4::leading(m_stPer->text());
-    r.vatRs = Hundredths::leading(m_vatRs->text()).toMoney();
-    r.stRs = Hundredths::leading(m_stRs->text()).toMoney();
+    r.reorder = TenThousandths::leading(m_reorder->text());
+    r.minQty = TenThousandths::leading(m_min->text());
+    r.rate = TenThousandths::leading(m_rate->text());
+    r.vatPer = TenThousandths::leading(m_vatPer->text());
+    r.stPer = TenThousandths::leading(m_stPer->text());
+    r.vatRs = Money::leading(m_vatRs->text());
+    r.stRs = Money::leading(m_stRs->text());
     return saveRecord([&] { return Items().save(m_state == State::Editing ? m_shown : std::nullopt, r); });
 }
 

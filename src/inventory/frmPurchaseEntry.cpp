@@ -8,9 +8,9 @@
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmSupplierMaster.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -55,12 +55,6 @@ enum Column {
     ColTake
 };
 
-Money money(const QString& text) {
-    return Hundredths::leading(text).toMoney();
-}
-QString moneyText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 } // namespace
 
 PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* parent)
@@ -419,18 +413,18 @@ void PurchaseEntryScreen::entryOpened() {
                 while (q.next()) {
                     PurchaseLine l;
                     l.itemId = q.value(0).toLongLong();
-                    l.quantity = Decimal4::fromVariant(q.value(1));
-                    l.rate = Decimal4::fromVariant(q.value(2));
+                    l.quantity = TenThousandths::fromVariant(q.value(1));
+                    l.rate = TenThousandths::fromVariant(q.value(2));
                     l.name = q.value(3).isNull() ? QStringLiteral("(item %1)").arg(l.itemId)
                                                  : q.value(3).toString();
                     l.unit = q.value(4).toString();
-                    l.issue = l.quantity.times(Decimal4::fromVariant(q.value(5)));
-                    l.vatPer = Decimal4::fromVariant(q.value(6));
+                    l.issue = l.quantity.times(TenThousandths::fromVariant(q.value(5)));
+                    l.vatPer = TenThousandths::fromVariant(q.value(6));
                     l.orderLineId = q.value(7).toLongLong();
                     addGridLine(l, false);
                     total = total + l.amountWithVat();
                 }
-                m_total->setText(moneyText(total));
+                m_total->setText(total.toString());
                 recompute();
             }
         } catch (const db::DbError& e) {
@@ -473,8 +467,8 @@ void PurchaseEntryScreen::showItemDetails(qint64 itemId) {
                 : QStringLiteral("%1 (1) = %2").arg(q.value(2).toString(), q.value(3).toString()));
         // The measure and VAT of this very item, also when it has no issue unit:
         // the issue quantities are worked out by it.
-        m_measureLabel->setText(Decimal4::fromVariant(q.value(0)).toString());
-        m_vat->setText(Decimal4::fromVariant(q.value(1)).toString());
+        m_measureLabel->setText(TenThousandths::fromVariant(q.value(0)).toString());
+        m_vat->setText(TenThousandths::fromVariant(q.value(1)).toString());
     } catch (const db::DbError&) {
     }
 }
@@ -485,8 +479,8 @@ void PurchaseEntryScreen::convertToIssue(QLineEdit* typed, QLineEdit* issue) {
         return;
     }
     // A figure too large to read leaves the issue box for Insert to refuse.
-    const std::optional<Decimal4> q = Decimal4::tryLeading(typed->text());
-    const std::optional<Decimal4> measure = Decimal4::tryLeading(m_measureLabel->text());
+    const std::optional<TenThousandths> q = TenThousandths::tryLeading(typed->text());
+    const std::optional<TenThousandths> measure = TenThousandths::tryLeading(m_measureLabel->text());
     if (!q || !measure)
         return;
     try {
@@ -519,7 +513,7 @@ void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
     ui::setGridText(m_grid, r, ColIssueFree, l.issueFree.toString());
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
     ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
-    ui::setGridText(m_grid, r, ColAmt, moneyText(l.amountWithVat()));
+    ui::setGridText(m_grid, r, ColAmt, l.amountWithVat().toString());
     ui::setGridText(m_grid, r, ColTake, taken ? QStringLiteral("*") : QString());
 }
 
@@ -528,12 +522,12 @@ PurchaseLine PurchaseEntryScreen::gridLine(int r) const {
     l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
     l.orderLineId = ui::gridRowData(m_grid, r);
     l.name = ui::gridText(m_grid, r, ColName);
-    l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-    l.free = Decimal4::leading(ui::gridText(m_grid, r, ColFree));
-    l.issue = Decimal4::leading(ui::gridText(m_grid, r, ColIssue));
-    l.issueFree = Decimal4::leading(ui::gridText(m_grid, r, ColIssueFree));
-    l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
-    l.vatPer = Decimal4::leading(ui::gridText(m_grid, r, ColVat));
+    l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
+    l.free = TenThousandths::leading(ui::gridText(m_grid, r, ColFree));
+    l.issue = TenThousandths::leading(ui::gridText(m_grid, r, ColIssue));
+    l.issueFree = TenThousandths::leading(ui::gridText(m_grid, r, ColIssueFree));
+    l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
+    l.vatPer = TenThousandths::leading(ui::gridText(m_grid, r, ColVat));
     // The direct purchase saves every line; the goods receipt its taken ones.
     l.taken = !m_policy.fromOrder || ui::gridText(m_grid, r, ColTake) == QLatin1String("*");
     return l;
@@ -546,13 +540,13 @@ void PurchaseEntryScreen::setTaken(int row, bool taken) {
 
 BillFigures PurchaseEntryScreen::figures() const {
     BillFigures f;
-    f.total = money(m_total->text());
-    f.discount = money(m_disc->text());
-    f.freight = money(m_frt->text());
-    f.labour = money(m_labour->text());
-    f.petrol = money(m_petrol->text());
-    f.salesTaxPer = Decimal4::leading(m_st->text());
-    f.vatPer = Decimal4::leading(m_billVat->text());
+    f.total = Money::leading(m_total->text());
+    f.discount = Money::leading(m_disc->text());
+    f.freight = Money::leading(m_frt->text());
+    f.labour = Money::leading(m_labour->text());
+    f.petrol = Money::leading(m_petrol->text());
+    f.salesTaxPer = TenThousandths::leading(m_st->text());
+    f.vatPer = TenThousandths::leading(m_billVat->text());
     return f;
 }
 
@@ -601,7 +595,7 @@ bool PurchaseEntryScreen::insertLine() {
                         windowTitle()))
         return false;
     // A quantity that is no number (or none) is refused, never made a line of 0.
-    if (Decimal4::leading(m_qty->text()).isZero() && Decimal4::leading(m_free->text()).isZero()) {
+    if (TenThousandths::leading(m_qty->text()).isZero() && TenThousandths::leading(m_free->text()).isZero()) {
         messages().show(QStringLiteral("Please enter the quantity as a number."), windowTitle(),
                         MessageService::Icon::Warning);
         m_qty->setFocus();
@@ -609,7 +603,7 @@ bool PurchaseEntryScreen::insertLine() {
     }
     PurchaseLine l;
     l.itemId = ui::comboKey(m_item);
-    Decimal4 measure;
+    TenThousandths measure;
     try {
         db::SqlQuery q(
             QStringLiteral("SELECT i.ITEM_NAME, u.UNIT_CODE, i.MEASUREMENT FROM ITEM_MASTER i LEFT JOIN "
@@ -624,20 +618,20 @@ bool PurchaseEntryScreen::insertLine() {
         }
         l.name = q.value(0).toString();
         l.unit = q.value(1).toString();
-        measure = Decimal4::fromVariant(q.value(2));
+        measure = TenThousandths::fromVariant(q.value(2));
     } catch (const db::DbError& e) {
         reportInPlace(e, windowTitle());
         return false;
     }
-    l.quantity = Decimal4::leading(m_qty->text());
-    l.free = Decimal4::leading(m_free->text());
+    l.quantity = TenThousandths::leading(m_qty->text());
+    l.free = TenThousandths::leading(m_free->text());
     // The quantities for issue: as typed, else the purchase quantities in issue units.
     l.issue = m_issueQty->text().trimmed().isEmpty() ? l.quantity.times(measure)
-                                                     : Decimal4::leading(m_issueQty->text());
+                                                     : TenThousandths::leading(m_issueQty->text());
     l.issueFree = m_issueFree->text().trimmed().isEmpty() ? l.free.times(measure)
-                                                          : Decimal4::leading(m_issueFree->text());
-    l.rate = Decimal4::leading(m_rate->text());
-    l.vatPer = Decimal4::leading(m_vat->text());
+                                                          : TenThousandths::leading(m_issueFree->text());
+    l.rate = TenThousandths::leading(m_rate->text());
+    l.vatPer = TenThousandths::leading(m_vat->text());
     // A line past the amount bound is refused here, by name; nothing is added.
     if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
                                           [&l] {
@@ -650,8 +644,8 @@ bool PurchaseEntryScreen::insertLine() {
     // The total follows the lines: every line's amount with its VAT, taken or not.
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r)
-        total = total + money(ui::gridText(m_grid, r, ColAmt));
-    m_total->setText(moneyText(total));
+        total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
+    m_total->setText(total.toString());
     recompute();
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat})
         e->clear();
@@ -697,15 +691,15 @@ bool PurchaseEntryScreen::loadDocument(qint64 key) {
     m_remark->setText(e->remark);
     for (const PurchaseLine& l : e->lines)
         addGridLine(l, true);
-    m_total->setText(moneyText(e->bill.total));
-    m_disc->setText(moneyText(e->bill.discount));
-    m_frt->setText(moneyText(e->bill.freight));
-    m_labour->setText(moneyText(e->bill.labour));
-    m_petrol->setText(moneyText(e->bill.petrol));
+    m_total->setText(e->bill.total.toString());
+    m_disc->setText(e->bill.discount.toString());
+    m_frt->setText(e->bill.freight.toString());
+    m_labour->setText(e->bill.labour.toString());
+    m_petrol->setText(e->bill.petrol.toString());
     m_st->setText(e->bill.salesTaxPer.toString());
     m_billVat->setText(e->bill.vatPer.toString());
     // The stored net last, so the entry shows it as it was saved.
-    m_net->setText(moneyText(e->net));
+    m_net->setText(e->net.toString());
     m_linesChanged = false;
     return true;
 }
@@ -740,7 +734,7 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
     e.receivedDate = m_receivedDate->dateOrNull();
     e.remark = m_remark->text().toUpper();
     e.bill = figures();
-    e.net = money(m_net->text());
+    e.net = Money::leading(m_net->text());
     for (int r = 0; r < m_grid->rowCount(); ++r)
         e.lines << gridLine(r);
     if (!key && m_pending && ui::comboHasSelection(m_pending))
@@ -776,15 +770,15 @@ void PurchaseEntryScreen::workOutRow(int row) {
                QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong()))
             .exec();
         if (q.next()) {
-            const Decimal4 measure = Decimal4::fromVariant(q.value(0));
+            const TenThousandths measure = TenThousandths::fromVariant(q.value(0));
             for (auto [typed, issue] : {std::pair{ColQty, ColIssue}, {ColFree, ColIssueFree}})
                 ui::setGridText(
                     m_grid, row, issue,
-                    Decimal4::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
+                    TenThousandths::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
         }
     } catch (const db::DbError&) {
     }
-    ui::setGridText(m_grid, row, ColAmt, moneyText(gridLine(row).amountWithVat()));
+    ui::setGridText(m_grid, row, ColAmt, gridLine(row).amountWithVat().toString());
 }
 
 Money PurchaseEntryScreen::workOutLines() {
@@ -793,13 +787,13 @@ Money PurchaseEntryScreen::workOutLines() {
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         workOutRow(r);
-        total = total + money(ui::gridText(m_grid, r, ColAmt));
+        total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
     }
     return total;
 }
 
 void PurchaseEntryScreen::gridLeft() {
-    m_total->setText(moneyText(workOutLines()));
+    m_total->setText(workOutLines().toString());
     recompute();
 }
 
@@ -811,7 +805,7 @@ void PurchaseEntryScreen::settleFigures() {
     // A cell typed over while the grid kept the focus is worked out, and the
     // total and net with it, as leaving the grid would; a total that already
     // agrees with the lines keeps a net typed over.
-    if (workOutLines() != money(m_total->text()))
+    if (workOutLines() != Money::leading(m_total->text()))
         gridLeft();
 }
 

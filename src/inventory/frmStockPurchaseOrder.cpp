@@ -40,9 +40,6 @@ namespace {
 const QString kCaption = QStringLiteral("Order Form...");
 enum Column { ColNo, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmt, ColItem };
 
-QString amountText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 } // namespace
 
 frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
@@ -180,7 +177,7 @@ void frmStockPurchaseOrder::addGridLine(const OrderLine& l) {
     ui::setGridText(m_grid, r, ColUnit, l.unit);
     ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
     ui::setGridText(m_grid, r, ColRate, l.rate.toString());
-    ui::setGridText(m_grid, r, ColAmt, amountText(l.quantity.amount(l.rate)));
+    ui::setGridText(m_grid, r, ColAmt, l.quantity.amount(l.rate).toString());
     ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
 }
 
@@ -237,15 +234,15 @@ bool frmStockPurchaseOrder::insertLine() {
                 m_itemAdd->add();
             return false;
         }
-        l.code = Decimal4::fromVariant(q.value(0)).toString();
+        l.code = TenThousandths::fromVariant(q.value(0)).toString();
         l.name = q.value(1).toString();
         l.unit = q.value(2).toString();
     } catch (const db::DbError& e) {
         reportInPlace(e, kCaption);
         return false;
     }
-    l.quantity = Decimal4::leading(m_qty->text());
-    l.rate = Decimal4::leading(m_rate->text());
+    l.quantity = TenThousandths::leading(m_qty->text());
+    l.rate = TenThousandths::leading(m_rate->text());
     // A line past the amount bound is refused here, by name; nothing is added.
     if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
                                           [&l] { return QList<Money>{l.quantity.amount(l.rate)}; }),
@@ -279,8 +276,8 @@ bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         OrderLine l;
         l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
-        l.quantity = Decimal4::leading(ui::gridText(m_grid, r, ColQty));
-        l.rate = Decimal4::leading(ui::gridText(m_grid, r, ColRate));
+        l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
+        l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
         if (l.itemId > 0)
             o.lines << l;
     }

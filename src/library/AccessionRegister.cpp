@@ -2,7 +2,6 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -78,7 +77,7 @@ QList<RegisterRow> AccessionRegister::load() {
         r.pages = q.text(QStringLiteral("PAGES"));
         r.volume = q.text(QStringLiteral("VOL"));
         r.source = q.text(QStringLiteral("VENDOR_NAME"));
-        r.price = ui::hundredthsText(q.integer(QStringLiteral("MRP")));
+        r.price = Money::fromPaise(q.integer(QStringLiteral("MRP"))).toString();
         r.orderNo = q.text(QStringLiteral("ORDER_NO"));
         r.orderDate = dateText("ORDER_DATE");
         r.bill = q.text(QStringLiteral("VOUCHER_NO")) + QLatin1Char('/') + q.text(QStringLiteral("BILL_NO"));
@@ -117,7 +116,7 @@ void AccessionRegister::save(const QList<RegisterRow>& rows) {
             q.bind(QStringLiteral(":e"), r.edition.trimmed());
             q.bind(QStringLiteral(":p"), r.pages.trimmed());
             q.bind(QStringLiteral(":v"), r.volume.trimmed());
-            q.bind(QStringLiteral(":m"), ui::leadingHundredths(r.price));
+            q.bind(QStringLiteral(":m"), Money::leading(r.price));
             q.bind(QStringLiteral(":r"), r.remark.trimmed());
             if (m_d.isbnAndRack) {
                 q.bind(QStringLiteral(":i"), r.isbn.trimmed());

@@ -53,12 +53,6 @@ QComboBox* combo(const char* name, QWidget* parent) {
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
 }
-Money amount(const QLineEdit* e) {
-    return Money::fromPaise(ui::leadingHundredths(e->text()));
-}
-QString amountText(Money m) {
-    return ui::hundredthsText(m.paise());
-}
 QString dateText(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd-MMM-yyyy")) : QString();
 }
@@ -229,7 +223,8 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
             // (not while either holds an amount past the bound, which is refused as typed)
             if ((e == m_charge || e == m_extra) && typedWithinAmountBound(m_mrp->text()) &&
                 typedWithinAmountBound(m_extra->text()))
-                m_deposit->setText(amountText(amount(m_mrp) + amount(m_extra)));
+                m_deposit->setText(
+                    (Money::leading(m_mrp->text()) + Money::leading(m_extra->text())).toString());
         });
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         ui::refuseAmountPastBound(e);
@@ -465,7 +460,7 @@ bool BookBankScreen::loadVoucher(qint64 id) {
     if (m_mode == Mode::Return)
         showTotals();
     else // the voucher's AMOUNT as stored
-        m_total->setText(amountText(v->amount));
+        m_total->setText(v->amount.toString());
     return true;
 }
 
@@ -489,10 +484,10 @@ BookBankScreen::Totals BookBankScreen::totals() const {
 
 void BookBankScreen::showTotals() {
     const Totals t = totals();
-    m_total->setText(QStringLiteral("Total Deposit : ") + amountText(t.deposit));
-    m_chargeTotal->setText(QStringLiteral("Total Charge Deposit : ") + amountText(t.charge));
-    m_refundTotal->setText(QStringLiteral("Total Refund : ") + amountText(t.refund));
-    m_balanceTotal->setText(QStringLiteral("Balance Amt : ") + amountText(t.balance));
+    m_total->setText(QStringLiteral("Total Deposit : ") + t.deposit.toString());
+    m_chargeTotal->setText(QStringLiteral("Total Charge Deposit : ") + t.charge.toString());
+    m_refundTotal->setText(QStringLiteral("Total Refund : ") + t.refund.toString());
+    m_balanceTotal->setText(QStringLiteral("Balance Amt : ") + t.balance.toString());
 }
 
 void BookBankScreen::fillGrid() {
@@ -534,13 +529,13 @@ void BookBankScreen::fillGrid() {
         }
         QStringList cells{QString::number(l.accessionNo),
                           l.copyText,
-                          amountText(l.rate),
-                          amountText(l.charge),
-                          amountText(l.extra),
-                          amountText(l.deposit),
+                          l.rate.toString(),
+                          l.charge.toString(),
+                          l.extra.toString(),
+                          l.deposit.toString(),
                           l.remark};
         if (ret)
-            cells << dateText(l.returned) << (l.returned.isValid() ? amountText(l.refund) : QString())
+            cells << dateText(l.returned) << (l.returned.isValid() ? l.refund.toString() : QString())
                   << l.returnRemark << QString::number(l.lineId) << dateText(l.issued);
         else
             cells << dateText(l.issued);
@@ -555,7 +550,7 @@ void BookBankScreen::fillGrid() {
         if (!ret || !l.returned.isValid())
             total = total + l.deposit;
     if (!ret && !m_lines.isEmpty())
-        m_total->setText(amountText(total));
+        m_total->setText(total.toString());
 }
 
 bool BookBankScreen::searchStudent() {
@@ -609,10 +604,10 @@ void BookBankScreen::pickCopy(qint64 accessionNo) {
             "SELECT B.RATE_UNIT FROM ACCESSION_MASTER A INNER JOIN BOOK_MASTER B ON B.BOOK_ID = A.BOOK_ID "
             "AND B.BOOK_BILL_ID = A.BOOK_BILL_ID WHERE A.ACCESSION_NO = :n"),
         {{QStringLiteral(":n"), accessionNo}}));
-    m_mrp->setText(amountText(price));
-    m_charge->setText(amountText(BookBankWriter::proposedCharge(price)));
+    m_mrp->setText(price.toString());
+    m_charge->setText(BookBankWriter::proposedCharge(price).toString());
     if (typedWithinAmountBound(m_extra->text()))
-        m_deposit->setText(amountText(price + amount(m_extra)));
+        m_deposit->setText((price + Money::leading(m_extra->text())).toString());
     m_mrp->setFocus();
 }
 
@@ -639,7 +634,7 @@ bool BookBankScreen::insertLine() {
             e->setFocus();
             return false;
         }
-    Money total = m_returnedDeposits + amount(m_deposit);
+    Money total = m_returnedDeposits + Money::leading(m_deposit->text());
     for (const BankLine& had : m_lines)
         total = total + had.deposit;
     if (!withinAmountBound(total)) {
@@ -651,10 +646,10 @@ bool BookBankScreen::insertLine() {
         return false;
     }
     l.copyText = m_book->currentText();
-    l.rate = amount(m_mrp);
-    l.charge = amount(m_charge);
-    l.extra = amount(m_extra);
-    l.deposit = amount(m_deposit);
+    l.rate = Money::leading(m_mrp->text());
+    l.charge = Money::leading(m_charge->text());
+    l.extra = Money::leading(m_extra->text());
+    l.deposit = Money::leading(m_deposit->text());
     l.remark = m_remark->text().trimmed();
     l.issued = m_lineDate->date();
     m_lines << l;
@@ -696,7 +691,7 @@ void BookBankScreen::chooseRow(int row) {
     if (m_mode != Mode::Return || row < 0 || row >= m_lines.size())
         return;
     m_chosenRow = row;
-    m_refund->setText(amountText(m_lines[row].deposit - m_lines[row].charge));
+    m_refund->setText((m_lines[row].deposit - m_lines[row].charge).toString());
 }
 
 bool BookBankScreen::insertReturn() {
@@ -734,10 +729,10 @@ bool BookBankScreen::insertReturn() {
         return false;
     l.returned = returned;
     // A line without a return date carries no refund: the copy is still out.
-    l.refund = returned.isValid() ? amount(m_refund) : Money();
+    l.refund = returned.isValid() ? Money::leading(m_refund->text()) : Money();
     l.returnRemark = returned.isValid() ? m_remark->text().trimmed() : QString();
     fillGrid();
-    m_refundTotal->setText(QStringLiteral("Total Refund : ") + amountText(totals().refund));
+    m_refundTotal->setText(QStringLiteral("Total Refund : ") + totals().refund.toString());
     return true;
 }
 

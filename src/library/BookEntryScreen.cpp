@@ -105,7 +105,7 @@ private:
         };
         const QString qty = cell(BookEntryScreen::ColQty), rate = cell(BookEntryScreen::ColRate);
         const bool within = typedWithinAmountBound(qty) && typedWithinAmountBound(rate) &&
-                            __int128(qint64(ui::leadingNumber(qty))) * ui::leadingHundredths(rate) <=
+                            __int128(qint64(ui::leadingNumber(qty))) * Money::leading(rate).paise() <=
                                 __int128(kLargestAmount.paise());
         if (within)
             return {};
@@ -146,10 +146,6 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-QString moneyText(Money m) {
-    return ui::hundredthsText(m.paise());
 }
 
 } // namespace
@@ -355,7 +351,7 @@ void BookEntryScreen::buildUi() {
             messages().show(amountBoundMessage(), QString(), MessageService::Icon::Warning);
             return false;
         }
-        if (ui::leadingHundredths(m_billAmount->text()) >= 100)
+        if (Money::leading(m_billAmount->text()) >= Money::fromRupees(1))
             return true;
         messages().show(QStringLiteral("Please Enter Valid Amount"), QStringLiteral("Error Prompt"),
                         MessageService::Icon::Critical);
@@ -498,7 +494,7 @@ bool BookEntryScreen::showBill(qint64 billId) {
     ui::selectComboItem(m_vendor, b.vendorId);
     m_voucher->setText(QString::number(b.voucherNo));
     m_billDate->setDate(b.billDate);
-    m_amountPaid->setText(moneyText(b.amountPaid));
+    m_amountPaid->setText(b.amountPaid.toString());
     m_remark->setText(b.remark);
     m_billNo->setText(b.billNo);
     m_orderNo->setText(b.orderNo);
@@ -534,8 +530,8 @@ bool BookEntryScreen::showBill(qint64 billId) {
                                     QString::number(l.quantity),
                                     l.author,
                                     l.publication,
-                                    moneyText(l.rate),
-                                    moneyText(l.amount()),
+                                    l.rate.toString(),
+                                    l.amount().toString(),
                                     l.edition,
                                     l.volume,
                                     l.pages,
@@ -550,7 +546,7 @@ bool BookEntryScreen::showBill(qint64 billId) {
     for (const BookLine& l : b.lines)
         m_highestLine = std::max(m_highestLine, l.lineNo);
     // A shown bill shows its amount.
-    m_billAmount->setText(moneyText(b.total()));
+    m_billAmount->setText(b.total().toString());
     m_billId = billId;
     setEntering(false);
     m_mode = Mode::Showing;
@@ -602,7 +598,7 @@ BookBill BookEntryScreen::gatheredBill() const {
     b.remark = m_remark->text();
     b.orderNo = m_orderNo->text();
     b.orderDate = m_orderDate->dateOrNull();
-    b.amountPaid = Money::fromPaise(ui::leadingHundredths(m_amountPaid->text()));
+    b.amountPaid = Money::leading(m_amountPaid->text());
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         BookLine l;
         l.lineNo = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColNo)));
@@ -612,7 +608,7 @@ BookBill BookEntryScreen::gatheredBill() const {
         l.quantity = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColQty)));
         l.author = ui::gridText(m_grid, r, ColAuthor);
         l.publication = ui::gridText(m_grid, r, ColPublication);
-        l.rate = Money::fromPaise(ui::leadingHundredths(ui::gridText(m_grid, r, ColRate)));
+        l.rate = Money::leading(ui::gridText(m_grid, r, ColRate));
         l.edition = ui::gridText(m_grid, r, ColEdition);
         l.volume = ui::gridText(m_grid, r, ColVolume);
         l.pages = ui::gridText(m_grid, r, ColPages);
@@ -632,7 +628,7 @@ bool BookEntryScreen::checkFields() {
         m_vendor->setFocus();
         return false;
     }
-    if (ui::leadingHundredths(m_amountPaid->text()) > 0 && m_ledger->currentIndex() < 0) {
+    if (Money::leading(m_amountPaid->text()) > Money() && m_ledger->currentIndex() < 0) {
         messages().show(QStringLiteral("Please Select the Ledger A/c"), QString(),
                         MessageService::Icon::None);
         m_ledger->setFocus();
@@ -755,13 +751,13 @@ void BookEntryScreen::recalc() {
         const int r = m_grid->currentRow();
         if (r >= 0 && r < m_grid->rowCount()) {
             const qint64 qty = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColQty)));
-            const qint64 rate = ui::leadingHundredths(ui::gridText(m_grid, r, ColRate));
-            ui::setGridText(m_grid, r, ColAmount, ui::hundredthsText(qty * rate));
+            const Money rate = Money::leading(ui::gridText(m_grid, r, ColRate));
+            ui::setGridText(m_grid, r, ColAmount, (rate * qty).toString());
         }
-        qint64 total = 0;
+        Money total;
         for (int i = 0; i < m_grid->rowCount(); ++i)
-            total += ui::leadingHundredths(ui::gridText(m_grid, i, ColAmount));
-        m_billAmount->setText(m_grid->rowCount() ? ui::hundredthsText(total) : QString());
+            total += Money::leading(ui::gridText(m_grid, i, ColAmount));
+        m_billAmount->setText(m_grid->rowCount() ? total.toString() : QString());
     }
     m_recalcing = false;
 }

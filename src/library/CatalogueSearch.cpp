@@ -60,7 +60,7 @@ QList<CatalogueHit> CatalogueSearch::search(const CatalogueCriteria& c) {
         h.code = q.text(QStringLiteral("ACCESSION_CODE"));
         h.subject = q.text(QStringLiteral("SUBJECT_NAME"));
         h.medium = q.text(QStringLiteral("MEDIUM"));
-        h.mrp = ui::hundredthsText(q.integer(QStringLiteral("MRP")));
+        h.mrp = Money::fromPaise(q.integer(QStringLiteral("MRP"))).toString();
         h.libraryStatus = q.text(QStringLiteral("STATUS_BOOK"));
         h.bankStatus = q.text(QStringLiteral("BANK_STATUS"));
         h.accessionNo = q.integer(QStringLiteral("ACCESSION_NO"));

@@ -2,7 +2,6 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/AmountBound.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -45,7 +44,7 @@ NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
     const db::Columns department{
         {QStringLiteral("DATE%1").arg(n), db::dateOrNull(c.date)},
         {QStringLiteral("DUE%1").arg(n), departmentName(c.department)},
-        {QStringLiteral("FINE%1").arg(n), Money::fromPaise(ui::leadingHundredths(c.fineText)).toVariant()},
+        {QStringLiteral("FINE%1").arg(n), Money::leading(c.fineText).toVariant()},
         {QStringLiteral("REMARK%1").arg(n),
          QVariant(c.remark.trimmed().isNull() ? QString(QLatin1String("")) : c.remark.trimmed())}};
     return db::withRetry(m_db, [&] {

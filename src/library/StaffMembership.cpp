@@ -37,8 +37,8 @@ QString numberWritten(double d) {
         return QString::number(qint64(d));
     return QString::number(d, 'g', 15);
 }
-QString feeCell(const std::optional<qint64>& v) {
-    return v ? ui::hundredthsText(*v) : QString();
+QString feeCell(const std::optional<Money>& v) {
+    return v ? v->toString() : QString();
 }
 // The cell texts of a column, the last one kept: a value repeated from row
 // to row shares its text.
@@ -82,9 +82,9 @@ public:
         }
         s.status = c.text(k + 6);
         if (!c.isNull(k + 7))
-            s.formFee = c.integer(k + 7);
+            s.formFee = Money::fromPaise(c.integer(k + 7));
         if (!c.isNull(k + 8))
-            s.regFee = c.integer(k + 8);
+            s.regFee = Money::fromPaise(c.integer(k + 8));
         return s;
     }
 
@@ -162,7 +162,7 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
     // to row (most members join on a few days at the same fees): the text of
     // the last value is kept and shared.
     Repeated<QDate> dates{[](const QDate& d) { return formatDate(d); }};
-    Repeated<std::optional<qint64>> formFees{feeCell}, regFees{feeCell};
+    Repeated<std::optional<Money>> formFees{feeCell}, regFees{feeCell};
     StoredReader reader;
     QHash<qint64, QString> designations;
     static const QString sql =
@@ -299,17 +299,17 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                      numberText(r.prefix, active ? number : 0),
                                      date,
                                      active ? membership::kActive : membership::kInactive,
-                                     ui::leadingHundredths(r.formFee),
-                                     ui::leadingHundredths(r.regFee)};
+                                     Money::leading(r.formFee),
+                                     Money::leading(r.regFee)};
             out << Written{i, isNew ? newKeys.at(nextNew++) : id, w};
             // A row typed back to what is stored is not written again.
             if (!isNew && holder == it->holder && w == it->values)
                 continue;
             (isNew ? inserts : updates)
-                .push_back(
-                    {out.last().id,
-                     {key(w.sno), r.holder.isNull() ? QVariant(0) : r.holder, w.prefix, *w.number,
-                      w.numberText, db::dateOrNull(w.date), w.status, key(*w.formFee), key(*w.regFee)}});
+                .push_back({out.last().id,
+                            {key(w.sno), r.holder.isNull() ? QVariant(0) : r.holder, w.prefix, *w.number,
+                             w.numberText, db::dateOrNull(w.date), w.status, w.formFee->toVariant(),
+                             w.regFee->toVariant()}});
         }
         db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
         write.insert(inserts);

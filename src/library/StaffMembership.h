@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Money.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -19,7 +20,7 @@ struct StoredMembership {
     QString numberText;
     QDate date; // none for NULL
     QString status;
-    std::optional<qint64> formFee, regFee;
+    std::optional<Money> formFee, regFee;
     bool operator==(const StoredMembership&) const = default;
 };
 

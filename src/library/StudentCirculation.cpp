@@ -170,7 +170,7 @@ void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QStrin
         ui::setGridText(grid, r, 2,
                         l.days.isNull() ? QStringLiteral(" ") : ui::leadingNumberText(l.days.toString()));
         ui::setGridText(grid, r, 3,
-                        l.fine.isNull() ? QStringLiteral(" ") : ui::hundredthsText(l.fine.toLongLong()));
+                        l.fine.isNull() ? QStringLiteral(" ") : Money::fromVariant(l.fine).toString());
         ui::setGridText(grid, r, 4, dateText(l.returned));
         ui::setGridText(grid, r, 5, QString::number(l.accessionNo));
         ui::setGridRowData(grid, r, l.loanId);

@@ -197,8 +197,8 @@ Membership StudentMembershipScreen::shownMembership() const {
     m.numberText = membershipNumberText(m.prefix, m_number->text());
     m.date = m_date->date();
     m.status = membership::kActive; // a save always stores "Active"
-    m.membershipFee = Money::fromPaise(ui::leadingHundredths(m_membershipFee->text()));
-    m.formFee = Money::fromPaise(ui::leadingHundredths(m_formFee->text()));
+    m.membershipFee = Money::leading(m_membershipFee->text());
+    m.formFee = Money::leading(m_formFee->text());
     return m;
 }
 
@@ -272,9 +272,10 @@ void StudentMembershipScreen::FillFromCombo(int row) {
                               : QString());
         const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
         m_date->setDate(d.isValid() ? d : QDate::currentDate());
-        m_membershipFee->setText(member ? ui::hundredthsText(q.integer(QStringLiteral("MEMBERSHIP_FEE")))
-                                        : QString());
-        m_formFee->setText(member ? ui::hundredthsText(q.integer(QStringLiteral("FORM_FEE"))) : QString());
+        m_membershipFee->setText(
+            member ? Money::fromPaise(q.integer(QStringLiteral("MEMBERSHIP_FEE"))).toString() : QString());
+        m_formFee->setText(member ? Money::fromPaise(q.integer(QStringLiteral("FORM_FEE"))).toString()
+                                  : QString());
         const QString status = q.text(QStringLiteral("REG_STATUS"));
         m_status->setCurrentText(status.isEmpty() ? membership::kActive : status);
         if (member)

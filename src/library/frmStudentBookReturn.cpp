@@ -182,7 +182,7 @@ void BookReturnScreen::loadRow(int row) {
                             : ui::leadingNumberText(q.text(QStringLiteral("DAYS_ISSUE"))));
         m_fine->setText(q.isNull(QStringLiteral("FINE_AMOUNT"))
                             ? QString()
-                            : ui::hundredthsText(q.integer(QStringLiteral("FINE_AMOUNT"))));
+                            : Money::fromPaise(q.integer(QStringLiteral("FINE_AMOUNT"))).toString());
         // The staff return date keeps the last one chosen from loan to loan.
         if (!staff())
             m_return->setDate(QDate::currentDate());
@@ -243,8 +243,7 @@ bool BookReturnScreen::Update() {
             if (m_loanId <= 0)
                 throw LoanRefused(QStringLiteral("Error in saving data"));
             LoanWriter(staff() ? Borrowers::staff() : Borrowers::students())
-                .giveBack(m_loanId, m_return->date(),
-                          Money::fromPaise(ui::leadingHundredths(m_fine->text())));
+                .giveBack(m_loanId, m_return->date(), Money::leading(m_fine->text()));
         },
         QStringLiteral("Error Prompt"));
     if (!written)

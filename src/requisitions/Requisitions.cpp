@@ -1,13 +1,13 @@
 #include "requisitions/Requisitions.h"
 
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
-#include <cstdlib>
 
 namespace telvo::requisitions {
 
@@ -40,27 +40,6 @@ RequisitionRefused RequisitionRefused::gone() {
                               QStringLiteral("Requisition"), true);
 }
 
-double formNumberValue(const QString& text) {
-    QString number;
-    bool digits = false, point = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' '))
-            continue;
-        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && number.isEmpty()) {
-            number += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            number += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return digits ? number.toDouble() : 0.0;
-}
-
 void RequisitionWriter::check(const Requisition& r) const {
     const QString title = QStringLiteral("Requisition");
     if (r.subjectId <= 0)
@@ -83,7 +62,7 @@ qint64 RequisitionWriter::save(const Requisition& r) {
     return db::withRetry(m_db, [&]() -> qint64 {
         db::Columns cols{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
                          {QStringLiteral("REQ_ID"), r.headId},
-                         {QStringLiteral("REQUISITION_NO"), formNumberValue(r.formNo)},
+                         {QStringLiteral("REQUISITION_NO"), leadingNumber(r.formNo)}, // "15/2010" is 15
                          {QStringLiteral("REQUISITION_NO_TXT"), r.formNo.trimmed()},
                          {QStringLiteral("REQUISITION_DATE"),
                           r.date.isValid() ? QVariant(r.date) : QVariant(QMetaType(QMetaType::QDate))},
@@ -258,30 +237,12 @@ QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning)
 }
 
 QString advanceDuesText(Money advanced, Money recovered) {
-    const Money due = advanced - recovered;
-    QString text = due.toString(); // "3500.00"
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return QStringLiteral("Advance Dues As On = ( %1 )").arg(text);
+    return QStringLiteral("Advance Dues As On = ( %1 )").arg((advanced - recovered).toString());
 }
 
 QString absentDays(const QVariant& absent, const QVariant& absentNew) {
-    constexpr qint64 kMillionths = 1000000; // the salary sheet's unit of a day
-    const qint64 millionths = (absent.isNull() ? 0 : absent.toLongLong()) * kMillionths -
-                              (absentNew.isNull() ? 0 : absentNew.toLongLong());
-    const qint64 whole = millionths / kMillionths;
-    qint64 part = std::abs(millionths % kMillionths);
-    if (part == 0)
-        return QString::number(whole);
-    QString fraction = QStringLiteral("%1").arg(part, 6, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    return (millionths < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole) +
-           QLatin1Char('.') + fraction;
+    // ABSENT in whole days, ABSENT_NEW to the millionth of a day.
+    return (Millionths::fromInt(absent.toLongLong()) - Millionths::fromVariant(absentNew)).toString();
 }
 
 } // namespace telvo::requisitions

@@ -52,11 +52,6 @@ struct Requisition {
     QString description, status, checkedBy, remark;
 };
 
-// The leading number of a form number: an optional sign, digits and one
-// decimal point (blanks between them skipped); 0 when the text begins with none.
-// "15/2010" gives 15, "A-15" gives 0.
-double formNumberValue(const QString& text);
-
 // The one writer of the student and staff requisitions. A save is one
 // transaction with the audit stamp: a new requisition's key comes from the
 // key allocator (never one a deleted requisition had); a change locks and re-reads its row first and refuses

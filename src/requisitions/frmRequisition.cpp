@@ -437,7 +437,7 @@ bool frmRequisition::showSubject(qint64 subjectId) {
                                             ? formatDate(q.date(QStringLiteral("F4")))
                                             : QString());
         else if (!m_student && i == 6) // the salary, in rupees
-            m_subjectFields[i]->setText(v.isNull() ? QString() : Money::fromVariant(v).toString());
+            m_subjectFields[i]->setText(v.isNull() ? QString() : Money::fromVariant(v).toFixedText());
         else
             m_subjectFields[i]->setText(v.isNull() ? QString() : v.toString());
     }
@@ -594,10 +594,15 @@ void frmRequisition::showDues() {
         return;
     try {
         const QVariantMap id{{QStringLiteral(":sno"), QVariant::fromValue<qlonglong>(m_subjectId)}};
-        const Money advanced = Money::fromVariant(db::SqlQuery::scalar(
-            QStringLiteral("SELECT COALESCE(SUM(HBAADV), 0) FROM PAYMENTS WHERE SNO = :sno"), id));
-        const Money recovered = Money::fromVariant(db::SqlQuery::scalar(
-            QStringLiteral("SELECT COALESCE(SUM(HBA_REC), 0) FROM MONTHLY_DETAIL WHERE SNO = :sno"), id));
+        const db::Dialect& d = db::Db::main().dialect();
+        const Money advanced = Money::fromVariant(
+            db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM PAYMENTS WHERE SNO = :sno")
+                                     .arg(d.sumPaise(QStringLiteral("HBAADV"))),
+                                 id));
+        const Money recovered = Money::fromVariant(
+            db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM MONTHLY_DETAIL WHERE SNO = :sno")
+                                     .arg(d.sumPaise(QStringLiteral("HBA_REC"))),
+                                 id));
         db::SqlQuery q(QStringLiteral("SELECT MONTH_YEAR, ABSENT, ABSENT_NEW FROM MONTHLY_DETAIL WHERE SNO = "
                                       ":sno ORDER BY MONTHLY_ID"));
         q.bind(QStringLiteral(":sno"), QVariant::fromValue<qlonglong>(m_subjectId)).exec();

@@ -53,7 +53,7 @@ QVariant text(const QString& s) {
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
 QVariant money(const QString& typed) {
-    return typedMoney(typed).toVariant();
+    return Money::leading(typed).toVariant();
 }
 
 void addAudit(Columns& c) {
@@ -565,7 +565,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.sex = orText("S_SEX", "Male");
     f.birthDate = q.date(QStringLiteral("S_DOB"));
     const QVariant income = q.value(QStringLiteral("S_INCOME"));
-    f.income = income.isNull() ? QString() : moneyText(Money::fromVariant(income));
+    f.income = income.isNull() ? QString() : Money::fromVariant(income).toString();
     f.occupation = text("S_OCCUPATION");
     f.permanentAddress = text("PERMANENT_ADD");
     f.localAddress = text("LOCAL_ADD");
@@ -612,7 +612,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.remark = text("S_REMARK");
     auto rupees = [&q](const char* col) {
         const QVariant v = q.value(QLatin1String(col));
-        return v.isNull() ? QString() : moneyText(Money::fromVariant(v));
+        return v.isNull() ? QString() : Money::fromVariant(v).toString();
     };
     f.courseFee = rupees("S_TOTAL_FEES");
     f.tuitionFee = rupees("S_FEES_DUE");

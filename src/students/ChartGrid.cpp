@@ -7,10 +7,6 @@
 
 namespace telvo::students {
 
-QString chartAmountText(Money m) {
-    return moneyText(m);
-}
-
 void showChartGrid(QTableWidget* grid, const QVector<ChartRow>& rows) {
     grid->setRowCount(0);
     ui::setGridHeaders(grid,
@@ -23,7 +19,7 @@ void showChartGrid(QTableWidget* grid, const QVector<ChartRow>& rows) {
         ui::setGridText(grid, i, 1, QString::number(c.number));
         ui::setGridText(grid, i, 2,
                         c.date.isValid() ? c.date.toString(QStringLiteral("dd-MMM-yyyy")) : QString());
-        ui::setGridText(grid, i, 3, chartAmountText(c.amount));
+        ui::setGridText(grid, i, 3, c.amount.toString());
         ui::setGridText(grid, i, 4, c.remark);
         ui::setGridText(grid, i, 5, c.ledgerId ? QString::number(c.ledgerId) : QString());
     }

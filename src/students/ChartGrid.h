@@ -11,8 +11,4 @@ namespace telvo::students {
 // built or stored, shows it through this.
 void showChartGrid(QTableWidget* grid, const QVector<ChartRow>& rows);
 
-// An amount as the chart and the fee boxes show it: plain decimal rupees,
-// no thousands separators, no trailing zeros.
-QString chartAmountText(Money m);
-
 } // namespace telvo::students

@@ -29,11 +29,11 @@ FeeLookup lookUpFees(FeeSchedule schedule, qint64 courseId, qint64 sectionId, co
         }
         const ProposedFees fees = proposeFees(db, courseId, sectionId, year);
         if (fees.registration)
-            boxes.registration->setText(chartAmountText(*fees.registration));
+            boxes.registration->setText(fees.registration->toString());
         if (fees.tuition)
-            boxes.tuition->setText(chartAmountText(*fees.tuition));
+            boxes.tuition->setText(fees.tuition->toString());
         if (fees.exam)
-            boxes.exam->setText(chartAmountText(*fees.exam));
+            boxes.exam->setText(fees.exam->toString());
         return FeeLookup::Proposed;
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.description(), caption);

@@ -18,14 +18,6 @@ double leadingNumber(const QString& text) {
     return telvo::leadingNumber(text);
 }
 
-Money typedMoney(const QString& text) {
-    return Hundredths::leading(text).toMoney();
-}
-
-QString moneyText(Money m) {
-    return Hundredths::fromMoney(m).toString();
-}
-
 QString numberText(double value) {
     return plainDecimal(value, 10);
 }

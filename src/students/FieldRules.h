@@ -16,18 +16,10 @@ namespace telvo::students {
 // character that cannot continue the number; an empty or non-numeric text is 0.
 // "007" -> 7, "12.50" -> 12.5, "12:5" -> 12, " 1 2" -> 12, "-3" -> -3.
 // Read by the leading reader of the one figure type (platform/core): never
-// for money, which typedMoney reads.
+// for money, which Money::leading reads.
 double leadingNumber(const QString& text);
 // A number in its shortest plain form: 7, 12.5, 0, -3.25 (no exponent).
 QString numberText(double value);
-// The amount a fee or income box holds, to the paisa (decimals past it round
-// half away from zero), as the leading reader gives it: exact, no binary
-// fraction. A box past the program's bound is refused before it is read (the
-// fee boxes where typed, the writers at a save); a text too large for a
-// figure at all throws FigureOverflow.
-Money typedMoney(const QString& text);
-// An amount as a fee box shows it: 1500, 1500.5, 0.25.
-QString moneyText(Money m);
 
 // The key filter of the number fields: a character whose code is above 32 is
 // refused unless it is "." or one of the codes 48 to 58 (the digits and ":");

@@ -32,17 +32,14 @@ QVariant id(qint64 v) {
 QVariant key(const std::optional<qint64>& k) {
     return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
 }
-Money moneyOf(const QString& box) {
-    return typedMoney(box);
-}
 
 } // namespace
 
 ChartInput chartInputOf(const ProvisionalForm& f, const std::optional<ExamDates>& examDates) {
     ChartInput in;
-    in.registration = moneyOf(f.registrationFee);
-    in.tuition = moneyOf(f.tuitionFee);
-    in.exam = moneyOf(f.examFee);
+    in.registration = Money::leading(f.registrationFee);
+    in.tuition = Money::leading(f.tuitionFee);
+    in.exam = Money::leading(f.examFee);
     in.count = leadingNumber(f.instalments);
     in.firstDate = f.firstInstalment;
     in.merge = f.merge;
@@ -193,8 +190,8 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     }
 
     const QString status = f.status.trimmed();
-    const Money regFee = moneyOf(f.registrationFee);
-    const Money tuition = moneyOf(f.tuitionFee);
+    const Money regFee = Money::leading(f.registrationFee);
+    const Money tuition = Money::leading(f.tuitionFee);
     const double instalments = leadingNumber(f.instalments);
     const QVariant sessionYear =
         f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
@@ -309,7 +306,7 @@ std::optional<LoadedProvisional> ProvisionalAdmissionStore::load(qint64 semId) c
     };
     auto money = [&q](const char* c) {
         const QVariant v = q.value(QLatin1String(c));
-        return v.isNull() ? QString() : moneyText(Money::fromVariant(v));
+        return v.isNull() ? QString() : Money::fromVariant(v).toString();
     };
     LoadedProvisional out;
     out.semId = semId;

@@ -32,12 +32,9 @@ QVariant id(qint64 v) {
 QVariant key(const std::optional<qint64>& k) {
     return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
 }
-Money moneyOf(const QString& box) {
-    return typedMoney(box);
-}
 
 QString rupeesText(const QVariant& v) {
-    return v.isNull() ? QString() : moneyText(Money::fromVariant(v));
+    return v.isNull() ? QString() : Money::fromVariant(v).toString();
 }
 
 } // namespace
@@ -217,7 +214,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     const QVariant sessionYear =
         f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
     const QString boardRegNo = f.boardRegNo.isEmpty() ? QStringLiteral("N/R") : f.boardRegNo.trimmed();
-    const Money regFee = moneyOf(rf.registrationFee), tuition = moneyOf(rf.tuitionFee);
+    const Money regFee = Money::leading(rf.registrationFee), tuition = Money::leading(rf.tuitionFee);
     const double instalments = leadingNumber(rf.instalments);
 
     db::Columns common{{QStringLiteral("REG_NO"), res.regNo},
@@ -266,7 +263,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
         st.emplace_back(QStringLiteral("AGE_MONTH"), age.months);
         st.emplace_back(QStringLiteral("BIRTH_DAY"), birthDayText(f.birthDate));
     }
-    st.emplace_back(QStringLiteral("INCOME"), moneyOf(f.income).toVariant());
+    st.emplace_back(QStringLiteral("INCOME"), Money::leading(f.income).toVariant());
     st.emplace_back(QStringLiteral("FATHER_OCCUPATION"), f.occupation.trimmed());
     st.emplace_back(QStringLiteral("SEX"), f.sex.trimmed());
     st.emplace_back(QStringLiteral("MARRIED"), rf.married.trimmed());

@@ -71,7 +71,7 @@ private slots:
         const QStringList texts = rep.document()->texts();
         QVERIFY(texts.contains(QStringLiteral("MODEL SCHOOL")));
         QVERIFY(texts.contains(QStringLiteral("5000.00 Dr")));
-        QCOMPARE(texts.count(Money::fromPaise(dr).toString()), 2); // debit and credit grand totals
+        QCOMPARE(texts.count(Money::fromPaise(dr).toFixedText()), 2); // debit and credit grand totals
         QVERIFY(texts.contains(QStringLiteral("17249.50"))); // cash: 5000 + 15000 - 100 - 1450.50 - 1200
     }
 

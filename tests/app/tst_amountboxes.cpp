@@ -249,7 +249,7 @@ AmountBox staffGridCell(const char* control, int column, const char* dbColumn, b
         QList<library::StaffMemberRow> rows = w.load();
         rows[0].prefix = QStringLiteral("L");
         rows[0].number = QStringLiteral("13");
-        (formFee ? rows[0].formFee : rows[0].regFee) = m.toString();
+        (formFee ? rows[0].formFee : rows[0].regFee) = m.toFixedText();
         rows[0].edited = true;
         try {
             w.save(rows);
@@ -286,7 +286,7 @@ AmountBox noDuesBox() {
         library::Clearance c;
         c.department = library::Department::Stand;
         c.date = QDate(2025, 3, 20);
-        c.fineText = m.toString();
+        c.fineText = m.toFixedText();
         try {
             library::NoDuesWriter().clear(1, c);
         } catch (const library::NoDuesRefused& e) {
@@ -482,7 +482,7 @@ AmountBox accessionPriceCell() {
     r.writeDirect = [](Money m) {
         library::AccessionRegister reg(library::RegisterDescriptor::library(QStringLiteral("SCHOOL")));
         QList<library::RegisterRow> rows = reg.load();
-        rows[0].price = m.toString();
+        rows[0].price = m.toFixedText();
         try {
             reg.save(rows);
         } catch (const db::DbError& e) {
@@ -917,8 +917,8 @@ void seedStores() {
     session().firmScopeMode = 1;
 }
 
-inv::Decimal4 rateOf(Money m) {
-    return *inv::Decimal4::parse(m.toString());
+TenThousandths rateOf(Money m) {
+    return *TenThousandths::parse(m.toFixedText());
 }
 
 // A bill of PAPER MART begun, PEN chosen and a line of 1 at 5 inserted.
@@ -1012,7 +1012,7 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        writeBill,
                        QStringLiteral("STN_DETAIL"),
                        QStringLiteral("RATE")};
-    rateCell.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    rateCell.unitsPerPaisa = TenThousandths::kScale / 100;
     rateCell.writerRefusal = QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
                                             "rupees. An amount can be at most 10,00,00,000.00 rupees.");
     rows << rateCell;
@@ -1028,7 +1028,7 @@ QList<AmountRow> amountRows(test::hr::HrFixture& fx) {
                        writeSlip,
                        QStringLiteral("GATE_PASS_DETAIL"),
                        QStringLiteral("RATE")};
-    slipRate.unitsPerPaisa = inv::Decimal4::kScale / 100;
+    slipRate.unitsPerPaisa = TenThousandths::kScale / 100;
     slipRate.writerRefusal = QStringLiteral("The line of PEN, 1 x 10,00,00,000.01, comes to 10,00,00,000.01 "
                                             "rupees. An amount can be at most 10,00,00,000.00 rupees.");
     rows << slipRate;

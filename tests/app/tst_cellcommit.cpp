@@ -402,7 +402,7 @@ QList<GridRow> rows() {
                    "cmdadd",
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT RATE FROM STN_DETAIL")); },
-                   QString::number(250 * inv::Decimal4::kScale)};
+                   QString::number(250 * TenThousandths::kScale)};
     all << GridRow{QStringLiteral("issue slip, lines"),
                    [] { return officeDatabase(seedStores); },
                    openSlip,
@@ -414,7 +414,7 @@ QList<GridRow> rows() {
                    "cmdadd",
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT RATE FROM GATE_PASS_DETAIL")); },
-                   QString::number(250 * inv::Decimal4::kScale)};
+                   QString::number(250 * TenThousandths::kScale)};
     all << GridRow{QStringLiteral("muster, overtime"),
                    [] {
                        return officeDatabase([] {

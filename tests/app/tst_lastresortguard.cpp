@@ -56,7 +56,7 @@ struct FailingScreen : QWidget {
             d.exec(d.dialect().beginWrite());
             d.exec(
                 QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (990001, 'HALF SAVED')"));
-            (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws MoneyOverflow
+            (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws FigureOverflow
         });
         connect(other, &QPushButton::clicked, this, [] { throw 42; });
         connect(works, &QPushButton::clicked, this, [this] { ++worked; });
@@ -72,7 +72,7 @@ void insertCity(qint64 id) {
 // Actions that fail after part of their work, inside an open transaction or
 // after committing a row of their own.
 void overflow() {
-    (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws MoneyOverflow
+    (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws FigureOverflow
 }
 void allocationFails() {
     std::vector<char> huge;

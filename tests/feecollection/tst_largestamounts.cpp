@@ -137,7 +137,7 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("MODEL SCHOOL")));
         // The whole sum, exact to the paisa: the cash counter's credits, its
         // closing balance, its group's and the grand totals of both sides.
-        QVERIFY(texts.count(Money::fromPaise(dr).toString()) >= 2);
+        QVERIFY(texts.count(Money::fromPaise(dr).toFixedText()) >= 2);
     }
 
     // Every other writer of an amount refuses one paisa past the bound with
@@ -169,7 +169,9 @@ private slots:
                 accounts::Ledgers().saveLedger(r, true);
             };
         };
-        auto fine = [](Money m) { return [m] { library::StudentLoanWriter().giveBack(999, QDate(2026, 12, 1), m); }; };
+        auto fine = [](Money m) {
+            return [m] { library::StudentLoanWriter().giveBack(999, QDate(2026, 12, 1), m); };
+        };
         auto deposit = [](Money m) {
             return [m] {
                 library::BankLine l;
@@ -198,8 +200,9 @@ private slots:
             QString refusal;
         } cases[] = {
             {"salary reward", [](Money m) { return saveRewards({m}); },
-             QStringLiteral("REWARD of ONLY can be at most %1 rupees. The salary sheet of December-2026 was not "
-                            "saved.")
+             QStringLiteral(
+                 "REWARD of ONLY can be at most %1 rupees. The salary sheet of December-2026 was not "
+                 "saved.")
                  .arg(bound)},
             {"employee pay", [&](Money m) { return writerRefusal(employeePaid(m)); },
              QStringLiteral("\"Basic :\" can be at most %1 rupees. Nothing was saved.").arg(bound)},
@@ -216,7 +219,8 @@ private slots:
             QCOMPARE(c.write(over), c.refusal);
             QCOMPARE(c.write(Money::fromPaise(std::numeric_limits<qint64>::max())), c.refusal);
             const QString atBound = c.write(kLargestAmount);
-            QVERIFY2(!atBound.contains(bound), qPrintable(QLatin1String(c.writer) + QLatin1String(": ") + atBound));
+            QVERIFY2(!atBound.contains(bound),
+                     qPrintable(QLatin1String(c.writer) + QLatin1String(": ") + atBound));
         }
         // The reward, the pay and the opening at the bound were stored.
         QCOMPARE(test::hr::value(QStringLiteral("SELECT REWARD FROM MONTHLY_DETAIL")).toLongLong(),

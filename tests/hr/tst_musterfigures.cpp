@@ -20,7 +20,7 @@ CodeMap exampleCodes(const QString& sunHours = QStringLiteral("16"),
                      const QString& halfHours = QStringLiteral("12")) {
     CodeMap m;
     m.insert(QStringLiteral("P"), {leadingMillionths(QStringLiteral("8")), true});
-    m.insert(QStringLiteral("A"), {0, false});
+    m.insert(QStringLiteral("A"), {telvo::Millionths(), false});
     m.insert(QStringLiteral("SUN"), {leadingMillionths(sunHours), true});
     m.insert(QStringLiteral("S-HF"), {leadingMillionths(halfHours), false});
     m.insert(QStringLiteral("H"), {leadingMillionths(QStringLiteral("7.5")), false});
@@ -56,7 +56,7 @@ private slots:
     void leadingNumbers() {
         QFETCH(QString, text);
         QFETCH(QString, plain);
-        QCOMPARE(millionthsText(leadingMillionths(text)), plain);
+        QCOMPARE(leadingMillionths(text).toString(), plain);
     }
 
     // A number too large for millionths: the leading reader refuses it
@@ -180,10 +180,10 @@ private slots:
         QFETCH(QString, sunHours);
         QFETCH(QString, halfHours);
         const MusterTotals t = computeTotals(codes, overtime, n, exampleCodes(sunHours, halfHours));
-        QTEST(millionthsText(t.totalDays), "total");
-        QTEST(millionthsText(t.sunDays), "sun");
-        QTEST(millionthsText(t.lessDays), "less");
-        QTEST(millionthsText(t.otDays), "ot");
+        QTEST(t.totalDays.toString(), "total");
+        QTEST(t.sunDays.toString(), "sun");
+        QTEST(t.lessDays.toString(), "less");
+        QTEST(t.otDays.toString(), "ot");
     }
 
     void overtimeCheck_data() {

@@ -142,7 +142,7 @@ void expectStoredExample(const MusterExample& e, qint64 sno) {
                    b)
             .toLongLong();
     };
-    QCOMPARE(thr::millionthsText(stored("ABSENT_NEW")), QLatin1String(e.shown));
+    QCOMPARE(Millionths::fromVariant(stored("ABSENT_NEW")).toString(), QLatin1String(e.shown));
     QCOMPARE(stored("Absent"), QDate(2026, e.month, 1).daysInMonth());
     QCOMPARE(stored("BASIC_PAY_NEW"), rupees(e.basicNew).paise());
     QCOMPARE(stored("HRA_NEW"), rupees(e.hraNew).paise());
@@ -223,8 +223,8 @@ private slots:
     // The worked example, the refresh after typing, the HRA rounding and the days of the month.
     void calculator() {
         namespace s = thr::salary;
-        SalaryRow r = s::newRow(15, QStringLiteral("X"), rupees(10000), rupees(13000), 1500, 30,
-                                25 * thr::kMillion, Money());
+        SalaryRow r = s::newRow(15, QStringLiteral("X"), rupees(10000), rupees(13000),
+                                Hundredths::fromUnits(1500), 30, Millionths::fromInt(25), Money());
         QCOMPARE(r.hra, rupees(1500));
         QCOMPARE(r.ca, rupees(1500));
         QCOMPARE(r.total, rupees(13000));
@@ -236,20 +236,23 @@ private slots:
         QCOMPARE(r.deduction, rupees(1000));
         QCOMPARE(r.gross, rupees(12000));
         QCOMPARE(r.grossNew, rupees(9833));
-        SalaryRow adv = s::newRow(15, QStringLiteral("X"), rupees(10000), rupees(13000), 1500, 30,
-                                  25 * thr::kMillion, rupees(2000));
+        SalaryRow adv = s::newRow(15, QStringLiteral("X"), rupees(10000), rupees(13000),
+                                  Hundredths::fromUnits(1500), 30, Millionths::fromInt(25), rupees(2000));
         QCOMPARE(adv.grossNew, rupees(7833));
 
         r.reward = rupees(500);
         r.otPay = rupees(300);
-        r.present = 26 * thr::kMillion;
+        r.present = Millionths::fromInt(26);
         r.providentFund = rupees(900);
         s::recalculate(r, 30);
         QCOMPARE(r.basicNew, rupees(8667));
         QCOMPARE(r.providentFund, rupees(1040));
         QCOMPARE(r.grossNew, rupees(11027));
 
-        QCOMPARE(s::newRow(1, {}, rupees(4125), rupees(5000), 1000, 30, 0, Money()).hra, rupees(413));
+        QCOMPARE(s::newRow(1, {}, rupees(4125), rupees(5000), Hundredths::fromUnits(1000), 30, Millionths(),
+                           Money())
+                     .hra,
+                 rupees(413));
         // A total pay below basic plus HRA leaves no CA and lowers the HRA so
         // the row adds up to the total pay; a total below the basic pay alone
         // (or none at all: an employee saved with an empty total) leaves no
@@ -261,8 +264,8 @@ private slots:
             {rupees(10001), rupees(1), rupees(10001)},    {rupees(10000), Money(), rupees(10000)},
             {rupees(9000), Money(), rupees(10000)},       {Money(), Money(), rupees(10000)}};
         for (const auto& c : lowTotals) {
-            const SalaryRow low =
-                s::newRow(1, {}, rupees(10000), c.total, 1500, 30, 30 * thr::kMillion, Money());
+            const SalaryRow low = s::newRow(1, {}, rupees(10000), c.total, Hundredths::fromUnits(1500), 30,
+                                            Millionths::fromInt(30), Money());
             QCOMPARE(low.ca, Money());
             QCOMPARE(low.hra, c.hra);
             QCOMPARE(low.hraNew, c.hra);
@@ -297,7 +300,7 @@ private slots:
         const thr::SalarySheet sheet = store.fillNew(december(kFirmA, kPermanent), 30);
         QVERIFY(db::Db::main().counts().statements() <= 3);
         QCOMPARE(sheet.rows.size(), 2);
-        QCOMPARE(sheet.rows[0].present, 25 * thr::kMillion);
+        QCOMPARE(sheet.rows[0].present, Millionths::fromInt(25));
         QCOMPARE(sheet.rows[0].basicNew, rupees(8333));
         QCOMPARE(sheet.rows[0].providentFund, rupees(1000));
         QCOMPARE(sheet.rows[0].grossNew, rupees(9833));
@@ -326,7 +329,7 @@ private slots:
             const SheetKey key = exampleSheet(e);
             const thr::SalarySheet sheet = store.fillNew(key, key.monthDays);
             QCOMPARE(sheet.rows.size(), 1);
-            QCOMPARE(thr::millionthsText(sheet.rows[0].present), QLatin1String(e.shown));
+            QCOMPARE(sheet.rows[0].present.toString(), QLatin1String(e.shown));
             QCOMPARE(sheet.rows[0].basicNew, rupees(e.basicNew));
             QCOMPARE(sheet.rows[0].grossNew, rupees(e.grossNew));
             store.save(key, sheet);
@@ -337,7 +340,7 @@ private slots:
             const thr::SalarySheet missing = store.fillNew(key, key.monthDays, true);
             QCOMPARE(missing.rows.size(), 1);
             QCOMPARE(missing.rows[0].sno, staff[1]);
-            QCOMPARE(thr::millionthsText(missing.rows[0].present), QLatin1String(e.shown));
+            QCOMPARE(missing.rows[0].present.toString(), QLatin1String(e.shown));
             store.saveAddition(key, missing);
             expectStoredExample(e, staff[1]);
             expectSound(integrity::unbalancedPostings(db::Db::main()));
@@ -460,7 +463,7 @@ private slots:
         const thr::SalarySheet missing = store.fillNew(key, 30, true);
         QCOMPARE(missing.rows.size(), 2);
         QCOMPARE(missing.rows[0].sno, late[0]);
-        QCOMPARE(missing.rows[0].present, 0);
+        QCOMPARE(missing.rows[0].present, Millionths());
         const thr::SavedSheet added = store.saveAddition(key, missing);
         QCOMPARE(added.voucherNo, 42);
         // The posting keys come from their series: above every key handed out
@@ -581,7 +584,7 @@ private slots:
                 return;
             SalaryRow& r = sheet.rows[(round + worker) % sheet.rows.size()];
             r.reward = rupees(100 * worker + round);
-            r.present = (20 + round % 6) * thr::kMillion;
+            r.present = Millionths::fromInt(20 + round % 6);
             r.penalty = rupees(round % 4 == 0 ? 20000 : 0); // now and then a negative pay
             if ((round + worker) % 3 == 0)
                 sheet.rows.removeAt(round % sheet.rows.size());
@@ -658,14 +661,17 @@ private slots:
              QStringLiteral("OT PAY of PAID 2 cannot be below zero.")},
             {"negative OT advance", [](SalaryRow& r) { r.otAdvance = rupees(-5); },
              QStringLiteral("OT ADV of PAID 2 cannot be below zero.")},
-            {"negative days", [](SalaryRow& r) { r.present = -thr::kMillion; },
+            {"negative days", [](SalaryRow& r) { r.present = Millionths::fromInt(-1); },
              QStringLiteral("PRESENT of PAID 2 cannot be below zero.")},
-            {"a millionth below zero", [](SalaryRow& r) { r.present = -1; },
+            {"a millionth below zero", [](SalaryRow& r) { r.present = Millionths::fromUnits(-1); },
              QStringLiteral("PRESENT of PAID 2 cannot be below zero.")},
             {"a millionth past the most days",
-             [](SalaryRow& r) { r.present = thr::salary::kMostDaysPaid * thr::kMillion + 1; },
+             [](SalaryRow& r) {
+                 r.present = Millionths::fromInt(thr::salary::kMostDaysPaid) + Millionths::fromUnits(1);
+             },
              QStringLiteral("PRESENT of PAID 2 can be at most 1000 days.")},
-            {"days past 64 bits", [](SalaryRow& r) { r.present = std::numeric_limits<qint64>::max(); },
+            {"days past 64 bits",
+             [](SalaryRow& r) { r.present = Millionths::fromUnits(std::numeric_limits<qint64>::max()); },
              QStringLiteral("PRESENT of PAID 2 can be at most 1000 days.")},
             {"reward past the bound", [&](SalaryRow& r) { r.reward = over; },
              QStringLiteral("REWARD of PAID 2 can be at most %1 rupees.").arg(bound)},
@@ -673,13 +679,14 @@ private slots:
              QStringLiteral("PENALTY of PAID 2 can be at most %1 rupees.").arg(bound)},
             {"total past the bound", [](SalaryRow& r) { r.reward = kLargestAmount; },
              QStringLiteral("TOTAL of PAID 2 can be at most %1 rupees.").arg(bound)},
-            {"all the month, no reward", [](SalaryRow& r) { r.present = 30 * thr::kMillion; }, QString()},
+            {"all the month, no reward", [](SalaryRow& r) { r.present = Millionths::fromInt(30); },
+             QString()},
             // The days paid may pass the month's days, and be a fraction.
-            {"45 days of 30", [](SalaryRow& r) { r.present = 45 * thr::kMillion; }, QString()},
-            {"a millionth past the month", [](SalaryRow& r) { r.present = 30 * thr::kMillion + 1; },
-             QString()},
-            {"the most days", [](SalaryRow& r) { r.present = thr::salary::kMostDaysPaid * thr::kMillion; },
-             QString()},
+            {"45 days of 30", [](SalaryRow& r) { r.present = Millionths::fromInt(45); }, QString()},
+            {"a millionth past the month",
+             [](SalaryRow& r) { r.present = Millionths::fromInt(30) + Millionths::fromUnits(1); }, QString()},
+            {"the most days",
+             [](SalaryRow& r) { r.present = Millionths::fromInt(thr::salary::kMostDaysPaid); }, QString()},
             {"largest total", [](SalaryRow& r) { r.reward = kLargestAmount - rupees(13000); }, QString()},
         };
         for (const auto& c : cases) {

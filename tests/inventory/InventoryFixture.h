@@ -1,8 +1,8 @@
 #pragma once
-#include "inventory/Decimal4.h"
 #include "inventory/IssueSlips.h"
 #include "inventory/NetRule.h"
 #include "platform/core/Rights.h"
+#include "platform/core/Figure.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
 
@@ -20,8 +20,8 @@ inline qint64 count(const QString& table, const QString& where = {}) {
                      .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
         .toLongLong();
 }
-inline Decimal4 qty(const char* text) {
-    return *Decimal4::parse(QLatin1String(text));
+inline TenThousandths qty(const char* text) {
+    return *TenThousandths::parse(QLatin1String(text));
 }
 
 // Units PCS (1) and BOX (2), group STATIONERY (1), tag OFFICE (1), supplier group LOCAL (1).
@@ -86,7 +86,7 @@ inline void putItem(qint64 id, const QString& name, qint64 codeWhole, db::Db& d 
                        "TAG_ID, UNIT_ID, ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT) VALUES (:id, :c, :t, :n, 1, "
                        "1, 1, 1, 10000, 0)"),
         {{QStringLiteral(":id"), id},
-         {QStringLiteral(":c"), codeWhole * Decimal4::kScale},
+         {QStringLiteral(":c"), codeWhole * TenThousandths::kScale},
          {QStringLiteral(":t"), QString::number(codeWhole)},
          {QStringLiteral(":n"), name}});
 }

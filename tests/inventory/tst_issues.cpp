@@ -41,7 +41,7 @@ IssueLine line(qint64 item, const char* q, const char* f, const char* u, const c
     return l;
 }
 // The masters, firms 1 and 2, and item 1, PEN, with an opening stock.
-void seedPen(Decimal4 opening) {
+void seedPen(TenThousandths opening) {
     seedMasters();
     test::TestDb::addFirms({2});
     putEnrolment(11);
@@ -118,14 +118,14 @@ void TestIssueSlips::lineArithmetic() {
     QFETCH(QString, v);
     QFETCH(QString, expected);
     IssueLine l;
-    l.quantity = *Decimal4::parse(q);
-    l.free = *Decimal4::parse(f);
-    l.units = *Decimal4::parse(u);
-    l.rate = *Decimal4::parse(r);
-    l.vatPer = *Decimal4::parse(v);
+    l.quantity = *TenThousandths::parse(q);
+    l.free = *TenThousandths::parse(f);
+    l.units = *TenThousandths::parse(u);
+    l.rate = *TenThousandths::parse(r);
+    l.vatPer = *TenThousandths::parse(v);
     const QString got = QStringList{l.factor().toString(), l.net().toString(),
-                                    Decimal4::fromUnits(l.amount().paise() * 100).toString(),
-                                    Decimal4::fromUnits(l.amountWithVat().paise() * 100).toString()}
+                                    TenThousandths::fromUnits(l.amount().paise() * 100).toString(),
+                                    TenThousandths::fromUnits(l.amountWithVat().paise() * 100).toString()}
                             .join(QLatin1Char('/'));
     QCOMPARE(got, expected);
 }
@@ -173,10 +173,10 @@ void TestIssueSlips::tooLargeFigures() {
     QFETCH(bool, saved);
     IssueLine l;
     l.itemId = 1;
-    l.quantity = *Decimal4::parse(q);
-    l.units = *Decimal4::parse(u);
-    l.rate = *Decimal4::parse(r);
-    l.vatPer = *Decimal4::parse(v);
+    l.quantity = *TenThousandths::parse(q);
+    l.units = *TenThousandths::parse(u);
+    l.rate = *TenThousandths::parse(r);
+    l.vatPer = *TenThousandths::parse(v);
     QCOMPARE(l.fits(), fits);
     // The writer stores no line it cannot work out: nothing is written.
     test::TestDb t;
@@ -204,8 +204,8 @@ void TestIssueSlips::tooLargeFigures() {
         QCOMPARE(value(QStringLiteral("SELECT AMOUNT FROM GATE_PASS_DETAIL")).toLongLong(),
                  l.amount().paise());
     // A number beyond what the columns hold reads as no number, never as a wrapped one.
-    QVERIFY(!Decimal4::parse(QStringLiteral("99999999999999999")));
-    QCOMPARE(Decimal4::parse(QStringLiteral("900000000000000"))->toString(),
+    QVERIFY(!TenThousandths::parse(QStringLiteral("99999999999999999")));
+    QCOMPARE(TenThousandths::parse(QStringLiteral("900000000000000"))->toString(),
              QStringLiteral("900000000000000"));
 }
 
@@ -231,14 +231,14 @@ void TestIssueSlips::totals() {
     for (const QString& a : amounts) {
         IssueLine l;
         l.quantity = qty("1");
-        l.rate = *Decimal4::parse(a);
+        l.rate = *TenThousandths::parse(a);
         l.vatPer = qty("18"); // the lines' VAT is not part of the total
         lines << l;
     }
     BillFigures b;
     b.total = IssueSlips::total(lines);
-    b.discount = *Money::parse(discount);
-    b.vatPer = *Decimal4::parse(vat);
+    b.discount = *Money::parseAmount(discount);
+    b.vatPer = *TenThousandths::parse(vat);
     QCOMPARE(NetRule::netRupees(b), net);
 }
 
@@ -287,7 +287,7 @@ void TestIssueSlips::stockFigureCountsTheNet() {
     seedPen(qty("100"));
     IssueSlips slips;
     for (SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student}) {
-        const Decimal4 before = StockFigure::inHand(t.db(), 1);
+        const TenThousandths before = StockFigure::inHand(t.db(), 1);
         const IssueLine l = line(1, "3", "1", "2", "10", "0");
         // On the grid: the figure less the line's NET.
         QCOMPARE((before - l.net()).toString(), (before - qty("8")).toString());
@@ -419,7 +419,7 @@ void TestIssueSlips::concurrentNewSlipsKeepStockAndNumbers() {
                              "(SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL_S)"))
             .toLongLong();
     // Per kind: 10 changed survivors x 4 + 40 new x 8 = 360.
-    QCOMPARE(netLeft, qint64(3 * 360) * Decimal4::kScale);
+    QCOMPARE(netLeft, qint64(3 * 360) * TenThousandths::kScale);
     QCOMPARE(StockFigure::inHand(t.db(), 1).toString(), QString::number(500 - 3 * 360));
 }
 

@@ -2,9 +2,9 @@
 #include "fixtures/GridTyping.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
-#include "inventory/Decimal4.h"
 #include "inventory/NameMasters.h"
 #include "inventory/frmItemMaster.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MasterScreen.h"
@@ -55,13 +55,13 @@ void TestInventoryMasters::decimals_data() {
 void TestInventoryMasters::decimals() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QCOMPARE(Decimal4::leading(typed).toString(), shown);
+    QCOMPARE(TenThousandths::leading(typed).toString(), shown);
     // Exact products and rates.
     QCOMPARE(qty("10").amount(qty("12.5")).paise(), 12500);
     QCOMPARE(qty("132").rateOf(Money::fromPaise(14300))->toString(), QStringLiteral("1.0833"));
     QVERIFY(!qty("0").rateOf(Money::fromPaise(100)));
-    QVERIFY(!Decimal4::parse(QStringLiteral("12abc")));
-    QVERIFY(!Decimal4::parse(QStringLiteral("")));
+    QVERIFY(!TenThousandths::parse(QStringLiteral("12abc")));
+    QVERIFY(!TenThousandths::parse(QStringLiteral("")));
 }
 
 namespace {

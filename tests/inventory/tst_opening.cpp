@@ -53,7 +53,7 @@ QString rows() {
     while (q.next())
         out << QStringLiteral("%1:%2:%3:%4:%5")
                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString(), Decimal4::fromVariant(q.value(4)).toString());
+                        q.value(3).toString(), TenThousandths::fromVariant(q.value(4)).toString());
     return out.join(QLatin1Char(' '));
 }
 } // namespace

@@ -74,8 +74,8 @@ PurchaseEntry bill(QList<PurchaseLine> lines, const char* disc, const char* frei
     e.receivedDate = QDate(2026, 4, 11);
     for (const PurchaseLine& l : lines)
         e.bill.total = e.bill.total + l.amountWithVat();
-    e.bill.discount = *Money::parse(QLatin1String(disc));
-    e.bill.freight = *Money::parse(QLatin1String(freight));
+    e.bill.discount = *Money::parseAmount(QLatin1String(disc));
+    e.bill.freight = *Money::parseAmount(QLatin1String(freight));
     e.bill.vatPer = qty(vat);
     e.net = NetRule::net(e.bill);
     e.lines = std::move(lines);
@@ -134,10 +134,12 @@ void TestPurchaseEntries::directPurchase() {
                        "SELECT AMOUNT || '/' || VAT_AMOUNT FROM STN_DETAIL WHERE STN_ID = 9 AND ITEM_ID = 2"))
                  .toString(),
              QStringLiteral("12000/12000"));
-    QCOMPARE(Decimal4::fromVariant(value(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = 1")))
+    QCOMPARE(TenThousandths::fromVariant(
+                 value(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = 1")))
                  .toString(),
              QStringLiteral("1.0833"));
-    QCOMPARE(Decimal4::fromVariant(value(QStringLiteral("SELECT VAT_PER FROM ITEM_MASTER WHERE ITEM_ID = 1")))
+    QCOMPARE(TenThousandths::fromVariant(
+                 value(QStringLiteral("SELECT VAT_PER FROM ITEM_MASTER WHERE ITEM_ID = 1")))
                  .toString(),
              QStringLiteral("4"));
     QCOMPARE(
@@ -361,8 +363,8 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
             PurchaseLine l;
             l.orderLineId = q.value(0).toLongLong();
             l.itemId = q.value(1).toLongLong();
-            l.quantity = l.issue = Decimal4::fromVariant(q.value(2));
-            l.rate = Decimal4::fromVariant(q.value(3));
+            l.quantity = l.issue = TenThousandths::fromVariant(q.value(2));
+            l.rate = TenThousandths::fromVariant(q.value(3));
             e.lines << l;
             e.bill.total = e.bill.total + l.amountWithVat();
         }
@@ -442,13 +444,13 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                                                   QStringLiteral("STN_NUMBER")));
     // Stock: what the surviving entries brought in, and nothing else.
     for (qint64 item : {1, 2})
-        QCOMPARE(
-            StockFigure::inHand(t.db(), item),
-            Decimal4::fromVariant(value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
-                                                       "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
-                                                       "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
-                                                       "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
-                                        {{QStringLiteral(":i"), item}})));
+        QCOMPARE(StockFigure::inHand(t.db(), item),
+                 TenThousandths::fromVariant(
+                     value(QStringLiteral("SELECT COALESCE(SUM(d.ISSUE), 0) FROM STN_DETAIL d "
+                                          "JOIN STN_MASTER s ON s.STN_ID = d.STN_ID JOIN "
+                                          "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
+                                          "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
+                           {{QStringLiteral(":i"), item}})));
     QVERIFY(count(QStringLiteral("STN_MASTER")) > 0);
 }
 

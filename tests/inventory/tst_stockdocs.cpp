@@ -30,7 +30,7 @@ private slots:
 
 namespace {
 Money rupees(const char* text) {
-    return *Money::parse(QLatin1String(text));
+    return *Money::parseAmount(QLatin1String(text));
 }
 
 void seedFirms(db::Db& d = db::Db::main()) {
@@ -109,11 +109,11 @@ void TestStockDocuments::netRule() {
     QFETCH(QString, vat);
     QFETCH(qint64, net);
     BillFigures f;
-    f.total = *Money::parse(total);
-    f.discount = *Money::parse(discount);
-    f.freight = *Money::parse(charges);
-    f.salesTaxPer = *Decimal4::parse(st);
-    f.vatPer = *Decimal4::parse(vat);
+    f.total = *Money::parseAmount(total);
+    f.discount = *Money::parseAmount(discount);
+    f.freight = *Money::parseAmount(charges);
+    f.salesTaxPer = *TenThousandths::parse(st);
+    f.vatPer = *TenThousandths::parse(vat);
     QCOMPARE(NetRule::netRupees(f), net);
     // Freight, labour and petrol are one term of the base.
     if (charges == QLatin1String("100")) {
@@ -284,7 +284,7 @@ void TestStockDocuments::stockFigureExamples() {
         QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
                        "OPEN_QTY) VALUES (1, 1, 7, 1, :q)"),
         {{QStringLiteral(":q"), q(0).toVariant()}});
-    auto line = [](std::initializer_list<std::pair<const char*, Decimal4>> cols) {
+    auto line = [](std::initializer_list<std::pair<const char*, TenThousandths>> cols) {
         QVariantMap m{{QStringLiteral("ITEM_ID"), 7}};
         for (const auto& [c, v] : cols)
             m[QLatin1String(c)] = v.toVariant();

@@ -35,8 +35,8 @@ void move(db::Db& d, const QString& kind, qint64 item, const QDate& date, qint64
     const QVariantMap b{{QStringLiteral(":id"), id},
                         {QStringLiteral(":d"), date},
                         {QStringLiteral(":i"), item},
-                        {QStringLiteral(":q"), q * Decimal4::kScale},
-                        {QStringLiteral(":f"), free * Decimal4::kScale}};
+                        {QStringLiteral(":q"), q * TenThousandths::kScale},
+                        {QStringLiteral(":f"), free * TenThousandths::kScale}};
     auto run = [&](const char* header, const char* line) {
         db::SqlQuery::run(d, QLatin1String(header), b);
         db::SqlQuery::run(d, QLatin1String(line), b);
@@ -129,7 +129,9 @@ QString rowOf(db::Db& d, qint64 item) {
     q.bind(QStringLiteral(":i"), item).exec();
     if (!q.next())
         return QStringLiteral("none");
-    auto n = [&](const QString& c) { return QString::number(q.value(c).toLongLong() / Decimal4::kScale); };
+    auto n = [&](const QString& c) {
+        return QString::number(q.value(c).toLongLong() / TenThousandths::kScale);
+    };
     QStringList slices;
     for (const char* s : {"OPENING", "QTY", "CLOSING"}) {
         QStringList kinds;

@@ -67,7 +67,7 @@ void opening(qint64 item, qint64 whole, db::Db& d = db::Db::main()) {
         QStringLiteral("INSERT INTO ITEM_OPENING (OPENING_ID, UNIVERSITY_ID, ITEM_ID, STORE_ID, "
                        "OPEN_QTY) VALUES ((SELECT COALESCE(MAX(OPENING_ID), 0) + 1 FROM ITEM_OPENING), "
                        "1, :i, 1, :q)"),
-        {{QStringLiteral(":i"), item}, {QStringLiteral(":q"), whole * Decimal4::kScale}});
+        {{QStringLiteral(":i"), item}, {QStringLiteral(":q"), whole * TenThousandths::kScale}});
 }
 // An issue slip of `q` of the item, to the employee (or, for students, to enrolment 11).
 IssueSlip issueOf(SlipKind kind, qint64 item, const char* q) {
@@ -307,7 +307,7 @@ void TestStockReturns::concurrentChangesAndDeletes() {
             .toLongLong() +
         value(QStringLiteral("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 2"))
             .toLongLong();
-    QCOMPARE(StockFigure::inHand(t.db(), 2).units(), 100000 * Decimal4::kScale + back - out2);
+    QCOMPARE(StockFigure::inHand(t.db(), 2).units(), 100000 * TenThousandths::kScale + back - out2);
 }
 
 // Write-offs of one item saved, changed and deleted while issue slips of it
@@ -363,21 +363,21 @@ void TestStockReturns::writeOffsRacingIssues() {
                           sum("SELECT COALESCE(SUM(NET_QTY), 0) FROM GATE_PASS_DETAIL_S WHERE ITEM_ID = 1");
     const qint64 writtenOff = sum("SELECT COALESCE(SUM(QTY), 0) FROM BREAKAGE_DETAIL WHERE ITEM_ID = 1");
     QVERIFY(writtenOff > 0);
-    QVERIFY2(writtenOff <= 300 * Decimal4::kScale, qPrintable(QString::number(writtenOff)));
+    QVERIFY2(writtenOff <= 300 * TenThousandths::kScale, qPrintable(QString::number(writtenOff)));
     // No line outlives its document.
     for (const StockSeries* s :
          {&IssueSlips::seriesOf(SlipKind::Staff), &IssueSlips::seriesOf(SlipKind::Student),
           &StockReturns::seriesOf(ReturnKind::Breakage)})
         QCOMPARE(count(s->lines, QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(s->link, s->header)), 0);
     const qint64 figure = StockFigure::inHand(t.db(), 1).units();
-    QCOMPARE(figure, 300 * Decimal4::kScale - issued - writtenOff);
+    QCOMPARE(figure, 300 * TenThousandths::kScale - issued - writtenOff);
     StockRegister reg;
     QCOMPARE(reg.build(QDate(2026, 4, 1), QDate(2026, 4, 30)), 2);
     db::SqlQuery r(QStringLiteral("SELECT OPENING, QTY_ISSUE, QTY_BRK, CLOSING_STOCK FROM STOCK_LEDGER "
                                   "WHERE ITEM_ID = 1"));
     r.exec();
     QVERIFY(r.next());
-    QCOMPARE(r.value(0).toLongLong(), 300 * Decimal4::kScale);
+    QCOMPARE(r.value(0).toLongLong(), 300 * TenThousandths::kScale);
     QCOMPARE(r.value(1).toLongLong(), issued);
     QCOMPARE(r.value(2).toLongLong(), writtenOff);
     QCOMPARE(r.value(3).toLongLong(), figure);

@@ -48,7 +48,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, hundredths);
         QCOMPARE(leadingNumberText(typed), text);
-        QCOMPARE(leadingHundredths(typed), hundredths);
+        QCOMPARE(telvo::Hundredths::leading(typed).units(), hundredths);
         QCOMPARE(leadingNumber(typed), text.toDouble());
     }
 
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(numberRefusal(typed, QStringLiteral("The amount")),
                  QStringLiteral("The amount can have at most 15 digits before the point: \"%1\" has more.")
                      .arg(typed));
-        QVERIFY_THROWS_EXCEPTION(telvo::FigureOverflow, leadingHundredths(typed));
+        QVERIFY_THROWS_EXCEPTION(telvo::FigureOverflow, telvo::Hundredths::leading(typed));
         // Its text as typed is left for the clerk to correct.
         QCOMPARE(leadingNumberText(typed), typed.section(QLatin1Char(' '), 0, 0));
     }
@@ -83,7 +83,7 @@ private slots:
     void hundredthsShown() {
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QCOMPARE(hundredthsText(value), text);
+        QCOMPARE(telvo::Hundredths::fromUnits(value).toString(), text);
     }
 
     void properCaseNames_data() {

@@ -48,7 +48,8 @@ private slots:
         SqlQuery ins(QStringLiteral("INSERT INTO M1 (ID, AMT) VALUES (:i, :a)"));
         for (int i = 1; i <= 3000; ++i)
             ins.bind(QStringLiteral(":i"), i)
-                .bind(QStringLiteral(":a"), Money::parse(QStringLiteral("0.10"))->paise() + 900000000000LL)
+                .bind(QStringLiteral(":a"),
+                      Money::parseAmount(QStringLiteral("0.10"))->paise() + 900000000000LL)
                 .exec();
         tx.commit();
         const Money sum = Money::fromVariant(SqlQuery::scalar(QStringLiteral("SELECT SUM(AMT) FROM M1")));

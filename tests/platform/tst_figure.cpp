@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, leading);
         const FigureReading s = readFigure(text, places);
         QCOMPARE(s.status == FigureStatus::Number ? QString::number(s.units) : QStringLiteral("-"), strict);
-        const FigureReading l = readFigure(text, places, FigureSyntax{true, false, true});
+        const FigureReading l = readFigure(text, places, {.leading = true});
         QCOMPARE(l.status == FigureStatus::Number ? QString::number(l.units) : QStringLiteral("-"), leading);
         // The typed scales' own readers agree with the one reader.
         if (places == 2) {
@@ -108,18 +108,67 @@ private slots:
             if (leading == QLatin1String("-")) {
                 QVERIFY(!Hundredths::tryLeading(text));
                 QVERIFY_THROWS_EXCEPTION(FigureOverflow, Hundredths::leading(text));
-                QVERIFY_THROWS_EXCEPTION(FigureOverflow, leadingHundredths(text));
                 QVERIFY(!numberRefusal(text, QStringLiteral("The amount")).isEmpty());
             } else {
                 QCOMPARE(QString::number(Hundredths::leading(text).units()), leading);
-                QCOMPARE(QString::number(leadingHundredths(text)), leading);
             }
         }
         if (places == 4 && leading != QLatin1String("-"))
             QCOMPARE(QString::number(TenThousandths::leading(text).units()), leading);
     }
 
-    // Money keeps its own reading: commas allowed, more than two decimals refused.
+    // What the reader notes of a number besides its figure, whatever the
+    // scale: the digits as typed (a box shows them once left, none dropped,
+    // however long), the whole digits counted for the digit bound, a sign
+    // below zero counted from any decimal, and a sign or point written.
+    void readerNotes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("wholeDigits");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<bool>("hasSign");
+        QTest::addColumn<bool>("hasPoint");
+        QTest::newRow("needless zeros") << "012.50"
+                                        << "12.5" << 2 << false << false << true;
+        QTest::newRow("no number") << "abc"
+                                   << "0" << 0 << false << false << false;
+        QTest::newRow("empty") << ""
+                               << "0" << 0 << false << false << false;
+        QTest::newRow("minus zero") << " - 0.00"
+                                    << "0" << 0 << false << true << true;
+        QTest::newRow("below zero past six places") << "-0.0000001"
+                                                    << "-0.0000001" << 0 << true << true << true;
+        QTest::newRow("blanks inside") << " 1 2 .5x"
+                                       << "12.5" << 2 << false << false << true;
+        QTest::newRow("plus sign") << "+7"
+                                   << "7" << 1 << false << true << false;
+        QTest::newRow("trailing point") << "7."
+                                        << "7" << 1 << false << false << true;
+        QTest::newRow("twenty-one digits") << "-000123456789012345678901 kg"
+                                           << "-123456789012345678901" << 21 << true << true << false;
+        QTest::newRow("comma stops") << "1,500"
+                                     << "1" << 1 << false << false << false;
+    }
+    void readerNotes() {
+        QFETCH(QString, text);
+        QFETCH(QString, digits);
+        QFETCH(int, wholeDigits);
+        QFETCH(bool, negative);
+        QFETCH(bool, hasSign);
+        QFETCH(bool, hasPoint);
+        for (int places : {0, 2, 6}) {
+            QString typed;
+            const FigureReading r = readFigure(text, places, {.leading = true}, &typed);
+            QCOMPARE(typed, digits);
+            QCOMPARE(r.wholeDigits, wholeDigits);
+            QCOMPARE(r.negative, negative);
+            QCOMPARE(r.hasSign, hasSign);
+            QCOMPARE(r.hasPoint, hasPoint);
+        }
+        QCOMPARE(leadingNumberText(text), digits);
+    }
+
+    // An amount as written (parseAmount): commas allowed, more than two decimals refused.
     void moneyParse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("paise");
@@ -143,7 +192,7 @@ private slots:
     void moneyParse() {
         QFETCH(QString, text);
         QFETCH(QString, paise);
-        const std::optional<Money> m = Money::parse(text);
+        const std::optional<Money> m = Money::parseAmount(text);
         QCOMPARE(m ? QString::number(m->paise()) : QStringLiteral("-"), paise);
     }
 
@@ -165,8 +214,8 @@ private slots:
         QCOMPARE(Millionths::fromUnits(-1005000).rescaled<2>().units(), qint64(-101));
         QCOMPARE(Hundredths::fromUnits(150).rescaled<6>().units(), qint64(1500000));
         QCOMPARE(TenThousandths::fromInt(4).rateOf(Money::fromRupees(10))->units(), qint64(25000));
-        QCOMPARE(TenThousandths::fromMoney(Money::fromPaise(150)).units(), qint64(15000));
-        QCOMPARE(TenThousandths::fromUnits(15050).toMoney(), Money::fromPaise(151)); // 1.505 -> 1.51
+        QCOMPARE(Money::fromPaise(150).rescaled<4>().units(), qint64(15000));
+        QCOMPARE(TenThousandths::fromUnits(15050).rescaled<2>(), Money::fromPaise(151)); // 1.505 -> 1.51
 
         const auto most = TenThousandths::fromUnits(std::numeric_limits<qint64>::max());
         QVERIFY_THROWS_EXCEPTION(FigureOverflow, most + TenThousandths::fromUnits(1));
@@ -220,7 +269,7 @@ private slots:
         QVERIFY(withinAmountBound(kLargestAmount));
         QVERIFY(!withinAmountBound(kLargestAmount + Money::fromPaise(1)));
         QVERIFY(!withinAmountBound(-kLargestAmount - Money::fromPaise(1)));
-        QCOMPARE(kLargestAmount, Money::parse(QStringLiteral("10,00,00,000.00")).value());
+        QCOMPARE(kLargestAmount, Money::parseAmount(QStringLiteral("10,00,00,000.00")).value());
     }
 };
 

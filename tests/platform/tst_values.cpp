@@ -27,14 +27,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(qint64, paise);
-        const auto m = Money::parse(text);
+        const auto m = Money::parseAmount(text);
         QCOMPARE(m.has_value(), ok);
         if (ok)
             QCOMPARE(m->paise(), paise);
     }
     void moneyFormatAndRound() {
-        QCOMPARE(Money::fromPaise(123405).toString(), QStringLiteral("1234.05"));
-        QCOMPARE(Money::fromPaise(-5).toString(), QStringLiteral("-0.05"));
+        QCOMPARE(Money::fromPaise(123405).toFixedText(), QStringLiteral("1234.05"));
+        QCOMPARE(Money::fromPaise(-5).toFixedText(), QStringLiteral("-0.05"));
         QCOMPARE(Money::fromPaise(250).roundedRupees(), 3);
         QCOMPARE(Money::fromPaise(249).roundedRupees(), 2);
         QCOMPARE(Money::fromPaise(-250).roundedRupees(), -3);
@@ -43,16 +43,30 @@ private slots:
     void moneyOverflowRefused() {
         const Money max = Money::fromPaise(std::numeric_limits<qint64>::max());
         const Money min = Money::fromPaise(std::numeric_limits<qint64>::min());
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, max + Money::fromPaise(1));
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, min - Money::fromPaise(1));
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, -min);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, Money::fromRupees(500) * 9223372036854775LL);
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, Money::fromRupees(std::numeric_limits<qint64>::max() / 10));
+        QVERIFY_THROWS_EXCEPTION(FigureOverflow, max + Money::fromPaise(1));
+        QVERIFY_THROWS_EXCEPTION(FigureOverflow, min - Money::fromPaise(1));
+        QVERIFY_THROWS_EXCEPTION(FigureOverflow, -min);
+        QVERIFY_THROWS_EXCEPTION(FigureOverflow, Money::fromRupees(500) * 9223372036854775LL);
+        QVERIFY_THROWS_EXCEPTION(FigureOverflow, Money::fromRupees(std::numeric_limits<qint64>::max() / 10));
         Money m = max;
-        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, m += Money::fromPaise(1));
+        QVERIFY_THROWS_EXCEPTION(FigureOverflow, m += Money::fromPaise(1));
         QCOMPARE(m, max); // unchanged by the refused addition
-        QCOMPARE((max - Money::fromPaise(1) + Money::fromPaise(1)).paise(), std::numeric_limits<qint64>::max());
+        QCOMPARE((max - Money::fromPaise(1) + Money::fromPaise(1)).paise(),
+                 std::numeric_limits<qint64>::max());
         QCOMPARE((Money::fromRupees(-3) * 4).paise(), -1200);
+        // The one overflow names an amount as an amount, any other figure as a figure.
+        try {
+            (void)(max + Money::fromPaise(1));
+            QFAIL("no overflow");
+        } catch (const FigureOverflow& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("The amount is too large."));
+        }
+        try {
+            (void)(Millionths::fromUnits(std::numeric_limits<qint64>::max()) + Millionths::fromUnits(1));
+            QFAIL("no overflow");
+        } catch (const FigureOverflow& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("The figure is too large."));
+        }
     }
 
     void dates_data() {

@@ -43,7 +43,8 @@ thr::SalarySheet sheetOf(const QList<qint64>& snos) {
     thr::SalarySheet sheet;
     for (qint64 s : snos) {
         sheet.rows << thr::salary::newRow(s, QStringLiteral("CLERK %1").arg(s), Money::fromRupees(10000),
-                                          Money::fromRupees(13000), 0, 30, 30 * thr::kMillion, Money());
+                                          Money::fromRupees(13000), Hundredths(), 30, Millionths::fromInt(30),
+                                          Money());
         sheet.loaded << s;
     }
     return sheet;
@@ -155,9 +156,9 @@ void TestMasterRacesPayroll::heldEmployeeWaitsForTheSave() {
     {
         db::Transaction tx(*saver);
         db::MasterHold::holdAll(*saver, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-                                   QStringLiteral("SELECT SNO FROM EMPLOYEE_MASTER WHERE SNO = :s"),
-                                   {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(sno)}},
-                                   QStringLiteral("employee"));
+                                QStringLiteral("SELECT SNO FROM EMPLOYEE_MASTER WHERE SNO = :s"),
+                                {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(sno)}},
+                                QStringLiteral("employee"));
         if (t.backend() == db::Backend::PostgreSQL) {
             std::thread del([&] {
                 try {

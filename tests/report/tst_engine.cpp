@@ -159,14 +159,14 @@ private slots:
             Money total;
             expected << QStringLiteral("Class: ") + cls;
             for (const auto& [no, paise] : byClass[cls]) {
-                expected << QString::number(no) << Money::fromPaise(paise).toString();
+                expected << QString::number(no) << Money::fromPaise(paise).toFixedText();
                 total += Money::fromPaise(paise);
             }
             expected << QStringLiteral("Rows: %1").arg(size.at(cls)) << QStringLiteral("Class total")
-                     << total.toString();
+                     << total.toFixedText();
             grand += total;
         }
-        expected << QStringLiteral("Grand total") << grand.toString();
+        expected << QStringLiteral("Grand total") << grand.toFixedText();
         QString missing;
         QVERIFY2(inOrder(doc->texts(), expected, &missing), qPrintable(missing));
 
@@ -187,8 +187,8 @@ private slots:
                 for (const auto& [no, paise] : list)
                     if (pageOf(*doc, QString::number(no)) == p)
                         pageTotal += Money::fromPaise(paise);
-            QVERIFY(
-                inOrder(doc->pages[size_t(p)].texts(), {QStringLiteral("Page total"), pageTotal.toString()}));
+            QVERIFY(inOrder(doc->pages[size_t(p)].texts(),
+                            {QStringLiteral("Page total"), pageTotal.toFixedText()}));
         }
         // Nothing of the body runs into the page footer.
         for (const Page& p : doc->pages)
@@ -252,7 +252,7 @@ private slots:
             Money balance;
             for (const Posting& p : mine) {
                 balance += Money::fromPaise(p.dr - p.cr);
-                expected << formatDate(p.date) << QString::fromLatin1(p.voucher) << balance.toString();
+                expected << formatDate(p.date) << QString::fromLatin1(p.voucher) << balance.toFixedText();
             }
         }
         QString missing;

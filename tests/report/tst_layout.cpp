@@ -95,8 +95,8 @@ private slots:
         r.setRows(rows);
         QCOMPARE(
             r.document()->texts(),
-            (QStringList{Money::fromPaise(1000 * (900000000000LL + 10)).toString(),
-                         Money::fromPaise(1000 * (900000000000LL + 10) - 500 * 3 + 1000 * 100).toString(),
+            (QStringList{Money::fromPaise(1000 * (900000000000LL + 10)).toFixedText(),
+                         Money::fromPaise(1000 * (900000000000LL + 10) - 500 * 3 + 1000 * 100).toFixedText(),
                          QStringLiteral("500")}));
     }
 

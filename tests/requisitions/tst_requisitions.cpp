@@ -3,6 +3,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/MasterScreen.h"
 #include "requisitions/Requisitions.h"
@@ -90,7 +91,7 @@ private slots:
     void formNumbers() {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(formNumberValue(text), value);
+        QCOMPARE(leadingNumber(text), value);
     }
 
     // Keys, the leading number, the audit stamp; one number twice gives two

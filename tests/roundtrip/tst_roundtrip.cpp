@@ -47,8 +47,8 @@ using accounts::VoucherKind;
 
 namespace {
 
-Decimal4 qty(const char* text) {
-    return *Decimal4::parse(QLatin1String(text));
+TenThousandths qty(const char* text) {
+    return *TenThousandths::parse(QLatin1String(text));
 }
 void run(const QString& sql, const QVariantMap& binds = {}) {
     db::SqlQuery::run(sql, binds);
@@ -205,11 +205,13 @@ QMap<QString, qint64> storeDocuments() {
     // save writes back to the item is its own.
     run(QStringLiteral(
         "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, TAG_ID, UNIT_ID, "
-        "ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT, VAT_PER) VALUES (3, 30000, '3', 'GLUE', 1, 1, 1, 1, 10000, 0, 0)"));
+        "ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT, VAT_PER) VALUES (3, 30000, '3', 'GLUE', 1, 1, 1, 1, 10000, 0, "
+        "0)"));
     PurchaseOrder o2;
     o2.vendorId = 57;
     o2.requestDate = QDate(2026, 4, 3);
-    o2.lines << OrderLine{3, qty("5"), qty("25"), {}, {}, {}} << OrderLine{2, qty("12"), qty("10"), {}, {}, {}};
+    o2.lines << OrderLine{3, qty("5"), qty("25"), {}, {}, {}}
+             << OrderLine{2, qty("12"), qty("10"), {}, {}, {}};
     const SavedDocument order2 = PurchaseOrders().save(std::nullopt, 1, o2);
     PurchaseEntry h = g;
     h.invoiceNo = QStringLiteral("INV-11");

@@ -64,8 +64,8 @@ void run(const QString& sql, const QVariantMap& binds = {}) {
 QVariant value(const QString& sql, const QVariantMap& binds = {}) {
     return db::SqlQuery::scalar(sql, binds);
 }
-inventory::Decimal4 qty(const char* text) {
-    return *inventory::Decimal4::parse(QLatin1String(text));
+TenThousandths qty(const char* text) {
+    return *TenThousandths::parse(QLatin1String(text));
 }
 template <class T> T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
@@ -173,9 +173,9 @@ qint64 storeAdvance(qint64 sno) {
     e.sno = sno;
     e.date = QDate(2026, 12, 5);
     e.advance = Money::fromPaise(25050);
-    e.advanceInstalments = 2500000;
+    e.advanceInstalments = Millionths::fromUnits(2500000);
     e.others = Money::fromPaise(10025);
-    e.otherInstalments = 1000000;
+    e.otherInstalments = Millionths::fromUnits(1000000);
     e.remarkNull = true;
     return hr::PaymentsStore(db::Db::main()).save(e);
 }

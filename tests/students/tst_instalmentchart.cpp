@@ -32,7 +32,7 @@ QStringList rows(const QVector<ChartRow>& chart) {
         if (r.number != n++)
             out << QStringLiteral("bad number");
         out << QStringLiteral("%1 %2 %3")
-                   .arg(r.date.toString(QStringLiteral("dd-MM-yyyy")), r.amount.toString(),
+                   .arg(r.date.toString(QStringLiteral("dd-MM-yyyy")), r.amount.toFixedText(),
                         QString::number(r.ledgerId));
     }
     return out;

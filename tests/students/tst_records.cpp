@@ -19,8 +19,8 @@ class TestRecords : public QObject {
 private slots:
     void leadingNumbers_data();
     void leadingNumbers();
-    void typedMoneyIsExact_data();
-    void typedMoneyIsExact();
+    void typedAmountIsExact_data();
+    void typedAmountIsExact();
     void numberKeys_data();
     void numberKeys();
     void ages_data();
@@ -66,7 +66,7 @@ void TestRecords::leadingNumbers() {
     QCOMPARE(numberText(leadingNumber(text)), shown);
 }
 
-void TestRecords::typedMoneyIsExact_data() {
+void TestRecords::typedAmountIsExact_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("paise");
     QTest::addColumn<QString>("shown");
@@ -82,12 +82,12 @@ void TestRecords::typedMoneyIsExact_data() {
 
 // A fee typed is read to the paisa by the figure type: exact, where a double
 // (1.005 x 100 is 100.4999...) would lose a paisa.
-void TestRecords::typedMoneyIsExact() {
+void TestRecords::typedAmountIsExact() {
     QFETCH(QString, text);
     QFETCH(qint64, paise);
     QFETCH(QString, shown);
-    QCOMPARE(typedMoney(text).paise(), paise);
-    QCOMPARE(moneyText(typedMoney(text)), shown);
+    QCOMPARE(Money::leading(text).paise(), paise);
+    QCOMPARE(Money::leading(text).toString(), shown);
 }
 
 void TestRecords::numberKeys_data() {

@@ -62,12 +62,7 @@ std::optional<EnrolmentFacts> readEnrolment(db::Db& db, qint64 semId) {
 }
 
 QString plainAmount(Money m) {
-    QString s = m.toString();
-    if (s.endsWith(QLatin1String(".00")))
-        s.chop(3);
-    else if (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    return s;
+    return m.toString();
 }
 
 } // namespace telvo::fees

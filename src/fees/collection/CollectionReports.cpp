@@ -336,7 +336,7 @@ ReportQuery shortlisted(const ShortCriteria& c) {
             "FEE_GROUP AS (SELECT c.COURSE_ID, c.UNIVERSITY_ID, c.COURSE_NAME, m.SEMESTER_ID, "
             "m.SEMESTER_CODE, "
             "m.SEMESTER_NAME, d.SEM_ID, d.REG_NO, d.REG_NO_NUM, st.STUDENT_ID, st.STUDENT_NAME, d.LOCAL_ADD, "
-            "d.PERMANENT_ADD, d.PHONE1, d.PHONE2, d.STUDENT_STATUS, SUM(x.FEES_COLLECTED) AS FEE_COLL_TOTAL, "
+            "d.PERMANENT_ADD, d.PHONE1, d.PHONE2, d.STUDENT_STATUS, %2 AS FEE_COLL_TOTAL, "
             "x.LEDGER_ID, l.LEDGER_CODE, l.LEDGER_NAME "
             "FROM STUDENT_MASTER st JOIN STUDENT_SEM_DETAILS d ON d.STUDENT_ID = st.STUDENT_ID "
             "JOIN STUDENT_FEES_DTL x ON x.SEM_ID = d.SEM_ID JOIN LEDGER_MASTER l ON l.LEDGER_ID = "
@@ -361,7 +361,7 @@ ReportQuery shortlisted(const ShortCriteria& c) {
             "AND FEE_STRUCT.LEDGER_ID = FEE_GROUP.LEDGER_ID "
             "WHERE FEE_STRUCT.LEDGER_ID IS NOT NULL AND FEE_GROUP.UNIVERSITY_ID = :firm3 "
             "AND (FEE_STRUCT.TUTION_FEE > 0 OR FEE_GROUP.FEE_COLL_TOTAL > 0)%1")
-            .arg(filter);
+            .arg(filter, db::Db::main().dialect().sumPaise(QStringLiteral("x.FEES_COLLECTED")));
     return q;
 }
 

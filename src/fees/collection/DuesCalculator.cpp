@@ -36,14 +36,15 @@ std::vector<MonthDue> DuesCalculator::duesFor(qint64 semId, int month, const QSt
 
     // Paid, refunded and exempted in one pass over the three kinds of lines.
     db::SqlQuery x(
-        m_db, QStringLiteral("SELECT LEDGER_ID, KIND, SUM(FEES_COLLECTED) FROM ("
+        m_db, QStringLiteral("SELECT LEDGER_ID, KIND, %1 FROM ("
                              "SELECT LEDGER_ID, 1 AS KIND, FEES_COLLECTED FROM STUDENT_FEES_DTL "
                              "WHERE SEM_ID = :s1 AND UPPER(FEE_MONTH) = :m1 "
                              "UNION ALL SELECT LEDGER_ID, 2, FEES_COLLECTED FROM STUDENT_FEES_REFUND_DTL "
                              "WHERE SEM_ID = :s2 AND UPPER(FEE_MONTH) = :m2 "
                              "UNION ALL SELECT LEDGER_ID, 3, FEES_COLLECTED FROM STUDENT_FEES_EXEMPT_DTL "
                              "WHERE SEM_ID = :s3 AND UPPER(FEE_MONTH) = :m3) LINES "
-                             "GROUP BY LEDGER_ID, KIND"));
+                             "GROUP BY LEDGER_ID, KIND")
+                  .arg(m_db.dialect().sumPaise(QStringLiteral("FEES_COLLECTED"))));
     for (const char* n : {":s1", ":s2", ":s3"})
         x.bind(QString::fromLatin1(n), semId);
     for (const char* n : {":m1", ":m2", ":m3"})

@@ -65,7 +65,7 @@ QString rupees(Money m) {
 std::optional<Money> cellAmount(const QString& text) {
     if (text.trimmed().isEmpty())
         return Money{};
-    return Money::parse(text);
+    return Money::parseAmount(text);
 }
 
 FeeDocumentFrame::FeeDocumentFrame(FeeDocumentTexts texts, QWidget* parent)

@@ -46,17 +46,20 @@ std::optional<FeeVoucherBrowser::Pick> FeeVoucherBrowser::pick(qint64 semId, con
     q.finish();
     if (!m_p.refund) {
         const Money paid = Money::fromVariant(db::SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT COALESCE(SUM(FEES_TOTAL), 0) FROM STUDENT_FEES WHERE SEM_ID = :sem"),
+            m_db,
+            QStringLiteral("SELECT COALESCE(%1, 0) FROM STUDENT_FEES WHERE SEM_ID = :sem")
+                .arg(m_db.dialect().sumPaise(QStringLiteral("FEES_TOTAL"))),
             {{QStringLiteral(":sem"), semId}}));
         p.caption += QStringLiteral(" Paid : %1").arg(plainAmount(paid));
         db::SqlQuery pay(
-            m_db, QStringLiteral("SELECT COUNT(*), SUM(COALESCE(JULY, 0) + COALESCE(AUGUST, 0) + "
-                                 "COALESCE(SEPTEMBER, 0) + COALESCE(OCTOBER, 0) + COALESCE(NOVEMBER, 0) + "
-                                 "COALESCE(DECEMBER, 0) + COALESCE(JANUARY, 0) + COALESCE(FEBRUARY, 0) + "
-                                 "COALESCE(MARCH, 0) + COALESCE(APRIL, 0) + COALESCE(MAY, 0) + "
-                                 "COALESCE(JUNE, 0)) FROM COURSE_FEE_MONTHLY WHERE SEMESTER_ID = :sec "
+            m_db, QStringLiteral("SELECT COUNT(*), %1 FROM COURSE_FEE_MONTHLY WHERE SEMESTER_ID = :sec "
                                  "AND FINANCIAL_YR = :fy AND UPPER(ADMIT_TYPE) = UPPER(:type) "
-                                 "AND UPPER(NEW_STUDENTS) = 'NO' AND ") +
+                                 "AND UPPER(NEW_STUDENTS) = 'NO' AND ")
+                          .arg(m_db.dialect().sumPaise(QStringLiteral(
+                              "COALESCE(JULY, 0) + COALESCE(AUGUST, 0) + COALESCE(SEPTEMBER, 0) + "
+                              "COALESCE(OCTOBER, 0) + COALESCE(NOVEMBER, 0) + COALESCE(DECEMBER, 0) + "
+                              "COALESCE(JANUARY, 0) + COALESCE(FEBRUARY, 0) + COALESCE(MARCH, 0) + "
+                              "COALESCE(APRIL, 0) + COALESCE(MAY, 0) + COALESCE(JUNE, 0)"))) +
                       FeeStructureReader::oneRowPerKey(QStringLiteral("COURSE_FEE_MONTHLY")));
         pay.bind(QStringLiteral(":sec"), facts->sectionId)
             .bind(QStringLiteral(":fy"), financialYear)

@@ -47,7 +47,7 @@ void checkAmounts(const std::vector<ReceiptLine>& lines, const QString& title) {
     try {
         for (const ReceiptLine& l : lines)
             total += l.amount;
-    } catch (const MoneyOverflow&) {
+    } catch (const FigureOverflow&) {
         total = kLargestAmount + Money::fromPaise(1);
     }
     if (!withinAmountBound(total))
@@ -122,8 +122,8 @@ void ReceiptWriter::checkInput(const ReceiptInput& in) {
     checkAmounts(in.lines, kFeeCollectionTitle);
     try {
         if (!withinAmountBound(in.currencyTotal()))
-            throw MoneyOverflow();
-    } catch (const MoneyOverflow&) {
+            throw FigureOverflow();
+    } catch (const FigureOverflow&) {
         throw CollectionRefusal(QStringLiteral("The total of the notes is too large."), kFeeCollectionTitle,
                                 CollectionRefusal::Focus::Currency);
     }

@@ -75,9 +75,11 @@ std::optional<StudentFinder::Pick> StudentFinder::pick(qint64 semId, const QStri
         caption += QStringLiteral(". No fee structure for %1 students of this class in %2")
                        .arg(facts->studentType.trimmed(), financialYear);
     }
-    p.paidTotal = Money::fromVariant(db::SqlQuery::scalar(
-        m_db, QStringLiteral("SELECT COALESCE(SUM(FEES_TOTAL), 0) FROM STUDENT_FEES WHERE SEM_ID = :sem"),
-        {{QStringLiteral(":sem"), semId}}));
+    p.paidTotal = Money::fromVariant(
+        db::SqlQuery::scalar(m_db,
+                             QStringLiteral("SELECT COALESCE(%1, 0) FROM STUDENT_FEES WHERE SEM_ID = :sem")
+                                 .arg(m_db.dialect().sumPaise(QStringLiteral("FEES_TOTAL"))),
+                             {{QStringLiteral(":sem"), semId}}));
     caption += QStringLiteral(". Paid : %1/-. Balance : %2/-")
                    .arg(plainAmount(p.paidTotal), plainAmount(p.yearTotal - p.paidTotal));
     p.caption = caption;

@@ -41,18 +41,16 @@ QTableWidgetItem* fixedItem(const QString& text) {
     return it;
 }
 
-// Why a typed count of notes is refused (empty: taken): a whole number up to
-// the writer's largest count, read whatever its length.
+// Why a typed count of notes is refused (empty: taken): digits alone (no
+// sign, no point) making a whole number up to the writer's largest count,
+// read whatever its length.
 QString noteCountRefusal(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return {};
-    if (!std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    const FigureReading r = readFigure(text, 0);
+    if (r.status == FigureStatus::NoNumber || r.hasSign || r.hasPoint)
         return QStringLiteral("The quantity of notes is not a whole number.");
-    QString digits = t;
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    if (digits.size() > 9 || digits.toLongLong() > ReceiptWriter::kMaxNoteQuantity)
+    if (r.status == FigureStatus::TooLarge || r.units > ReceiptWriter::kMaxNoteQuantity)
         return ReceiptWriter::tooManyNotesMessage();
     return {};
 }
@@ -220,9 +218,9 @@ void frmStudentFees::recalcTotals() {
     try {
         for (int row = 0; row < m_vsCurrency->rowCount(); ++row)
             if (!ui::gridText(m_vsCurrency, row, 0).isEmpty())
-                notes += Money::parse(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}) *
+                notes += Money::parseAmount(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}) *
                          ui::gridText(m_vsCurrency, row, 3).trimmed().toLongLong();
-    } catch (const MoneyOverflow&) {
+    } catch (const FigureOverflow&) {
         // Counts the cells never take (set by no typing): no total to show;
         // the writer refuses them at Save.
         m_txtTotalCurrency->clear();
@@ -248,7 +246,7 @@ bool frmStudentFees::gatherReceipt(ReceiptInput& in) {
             return false;
         }
         in.currency.push_back({ui::gridText(m_vsCurrency, row, 0).toLongLong(),
-                               Money::parse(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}), n,
+                               Money::parseAmount(ui::gridText(m_vsCurrency, row, 1)).value_or(Money{}), n,
                                ui::gridText(m_vsCurrency, row, 4)});
     }
     return true;

@@ -17,11 +17,12 @@ QString newStudent(const QString& status) {
 const char* const kMonthColumns[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                      "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
-// "CAST(SUM(F.JANUARY) AS BIGINT) AS JANUARY, ..." : exact sums on both backends.
-QString monthSums(const QString& alias) {
+// "COALESCE(SUM(F.JANUARY), 0) AS JANUARY, ..." : exact sums of paise on both backends.
+QString monthSums(const db::Dialect& d, const QString& alias) {
     QStringList parts;
     for (const char* m : kMonthColumns)
-        parts << QStringLiteral("CAST(COALESCE(SUM(%1%2), 0) AS BIGINT) AS %2").arg(alias, QLatin1String(m));
+        parts << QStringLiteral("COALESCE(%1, 0) AS %2")
+                     .arg(d.sumPaise(alias + QLatin1String(m)), QLatin1String(m));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -93,9 +94,8 @@ Money FeeStructureReader::due(const FeeEnrolment& e, int ledgerId, int calendarM
     if (column.isEmpty())
         return Money();
     SqlQuery q(m_db,
-               QStringLiteral("SELECT CAST(COALESCE(SUM(%1), 0) AS BIGINT) FROM COURSE_FEE_MONTHLY WHERE "
-                              "LEDGER_ID = :ledger AND ")
-                       .arg(column) +
+               QStringLiteral("SELECT COALESCE(%1, 0) FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = :ledger AND ")
+                       .arg(m_db.dialect().sumPaise(column)) +
                    kSingleWhere + kOneRow);
     q.bind(QStringLiteral(":ledger"), ledgerId);
     bindSingle(q, e, financialYear);
@@ -111,11 +111,14 @@ Money FeeStructureReader::yearTotal(const FeeEnrolment& e, const QString& financ
 }
 
 QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString& financialYear) const {
-    // Read for every receipt and every dues look-up: the text is made once.
-    static const QString sql = QStringLiteral("SELECT LEDGER_ID, ") + monthSums(QString()) +
-                               QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere + kOneRow +
-                               QStringLiteral(" GROUP BY LEDGER_ID ORDER BY LEDGER_ID");
-    SqlQuery q(m_db, sql);
+    // Read for every receipt and every dues look-up: the text is made once per backend.
+    const auto text = [](db::Backend b) {
+        return QStringLiteral("SELECT LEDGER_ID, ") + monthSums(db::Dialect(b), QString()) +
+               QStringLiteral(" FROM COURSE_FEE_MONTHLY WHERE ") + kSingleWhere + kOneRow +
+               QStringLiteral(" GROUP BY LEDGER_ID ORDER BY LEDGER_ID");
+    };
+    static const QString sqlite = text(db::Backend::SQLite), postgres = text(db::Backend::PostgreSQL);
+    SqlQuery q(m_db, m_db.dialect().isSqlite() ? sqlite : postgres);
     bindSingle(q, e, financialYear);
     q.exec();
     QVector<HeadDue> out;
@@ -125,14 +128,15 @@ QVector<HeadDue> FeeStructureReader::heads(const FeeEnrolment& e, const QString&
 }
 
 QString FeeStructureReader::structureSql(const QString& sections) {
+    const db::Dialect& d = db::Db::main().dialect();
     QStringList sums;
     for (const char* flag : {"NO", "YES"})
         for (const char* m : kMonthColumns)
-            sums
-                << QStringLiteral(
-                       "CAST(COALESCE(SUM(CASE WHEN UPPER(TRIM(NEW_STUDENTS)) = '%1' THEN %2 ELSE 0 END), 0) "
-                       "AS BIGINT) AS %1_%2")
-                       .arg(QLatin1String(flag), QLatin1String(m));
+            sums << QStringLiteral("COALESCE(%1, 0) AS %2_%3")
+                        .arg(d.sumPaise(QStringLiteral("CASE WHEN UPPER(TRIM(NEW_STUDENTS)) = '%1' THEN %2 "
+                                                       "ELSE 0 END")
+                                            .arg(QLatin1String(flag), QLatin1String(m))),
+                             QLatin1String(flag), QLatin1String(m));
     return QStringLiteral("SELECT SEMESTER_ID, UPPER(TRIM(ADMIT_TYPE)) AS TYPE_KEY, LEDGER_ID, ") +
            sums.join(QStringLiteral(", ")) +
            QStringLiteral(

@@ -48,11 +48,11 @@ QTableWidgetItem* cell(const QString& text) {
 }
 
 QString amountText(Money m) {
-    return m.isZero() ? QString() : ui::hundredthsText(m.paise());
+    return m.isZero() ? QString() : m.toString();
 }
 
 Money amountOf(const QTableWidget* g, int row, int col) {
-    return Money::fromPaise(ui::leadingHundredths(ui::gridText(g, row, col)));
+    return Money::leading(ui::gridText(g, row, col));
 }
 
 QColor buttonFace() {
@@ -411,7 +411,7 @@ void frmFeeStructure::fillGrid(const StructureKey& key) {
             m_grid->setItem(r, columnOfMonth(m), cell(amountText(l.amounts.month(m))));
         m_grid->setItem(r, 14, cell(l.newStudents));
         m_grid->setItem(r, 15, cell(l.lateFee));
-        auto* total = cell(l.stored ? ui::hundredthsText(l.storedTotal.paise()) : QString());
+        auto* total = cell(l.stored ? l.storedTotal.toString() : QString());
         if (l.stored)
             total->setBackground(buttonFace());
         m_grid->setItem(r, 16, total);
@@ -436,10 +436,10 @@ void frmFeeStructure::updateTotals() {
         return;
     m_updating = true;
     for (int c = 2; c <= 16; ++c) {
-        qint64 sum = 0;
+        Money sum;
         for (int r = 0; r < last; ++r)
-            sum += ui::leadingHundredths(ui::gridText(m_grid, r, c));
-        ui::setGridText(m_grid, last, c, ui::hundredthsText(sum));
+            sum += amountOf(m_grid, r, c);
+        ui::setGridText(m_grid, last, c, sum.toString());
     }
     m_updating = false;
 }
@@ -554,7 +554,7 @@ void frmFeeStructureAnnual::fillGrid(const StructureKey& key) {
         m_grid->setItem(r, 0, fixedItem(QString::number(l.ledgerId)));
         m_grid->setItem(r, 1, fixedItem(QString::number(++number)));
         m_grid->setItem(r, 2, fixedItem(l.ledgerName));
-        m_grid->setItem(r, 3, cell(l.stored ? ui::hundredthsText(l.amount.paise()) : QStringLiteral("0")));
+        m_grid->setItem(r, 3, cell(l.stored ? l.amount.toString() : QStringLiteral("0")));
     }
 }
 

@@ -1,48 +1,34 @@
 #include "hr/muster/MusterFigures.h"
 
-#include "platform/core/Figure.h"
-
 #include <QDate>
 #include <algorithm>
 #include <limits>
 
 namespace telvo::hr {
 
-qint64 leadingMillionths(const QString& text, int decimals) {
-    const std::optional<qint64> m = tryLeadingMillionths(text, decimals);
+Millionths leadingMillionths(const QString& text, int decimals) {
+    const std::optional<Millionths> m = tryLeadingMillionths(text, decimals);
     if (!m)
         throw FigureOverflow();
     return *m;
 }
 
-std::optional<qint64> tryLeadingMillionths(const QString& text, int decimals) {
+std::optional<Millionths> tryLeadingMillionths(const QString& text, int decimals) {
     const int places = std::clamp(decimals, 0, 6);
-    const FigureReading r = readFigure(text, places, FigureSyntax{true, false, true});
+    const FigureReading r = readFigure(text, places, {.leading = true});
     if (r.status != FigureStatus::Number)
         return std::nullopt;
     // Read at fewer places, the figure is then widened to millionths: that too must fit.
     const __int128 wide = __int128(r.units) * figureScale(6 - places);
     if (wide > std::numeric_limits<qint64>::max() || wide < std::numeric_limits<qint64>::min())
         return std::nullopt;
-    return qint64(wide);
+    return Millionths::fromUnits(qint64(wide));
 }
 
 QString millionthsTooLargeRefusal(const QString& text, const QString& what, int decimals) {
     if (tryLeadingMillionths(text, decimals))
         return {};
     return QStringLiteral("%1: \"%2\" is too large a number.").arg(what, text.trimmed());
-}
-
-bool beginsWithNumber(const QString& text) {
-    return readFigure(text, 6, FigureSyntax{true, false, true}).beganWithNumber;
-}
-
-bool isNumber(const QString& text) {
-    return readFigure(text, 6, FigureSyntax{}).status != FigureStatus::NoNumber;
-}
-
-QString millionthsText(qint64 v) {
-    return Millionths::fromUnits(v).toString();
 }
 
 QString firstUnknownCode(const QStringList& codes, const CodeMap& map) {
@@ -69,7 +55,7 @@ MusterTotals computeTotals(const QStringList& codes, const QStringList& overtime
         if (!code.trimmed().isEmpty()) {
             const auto it = map.constFind(code);
             if (it != map.constEnd()) {
-                const qint64 h = it->hours;
+                const qint64 h = it->hours.units();
                 if (code == sun) {
                     hours += h - eight;
                     sunHours += h - eight;
@@ -82,25 +68,26 @@ MusterTotals computeTotals(const QStringList& codes, const QStringList& overtime
             }
         }
         if (d < overtime.size())
-            otHours += leadingMillionths(overtime.at(d));
+            otHours += leadingMillionths(overtime.at(d)).units();
     }
+    // Hours in millionths divided by 8 stay whole millionths (hours keep 3 places).
     MusterTotals t;
-    t.totalDays = hours / kHoursPerDay;
-    t.sunDays = sunHours / kHoursPerDay;
-    t.lessDays = qint64(days) * kMillion - t.totalDays;
-    t.otDays = otHours / kHoursPerDay;
+    t.totalDays = Millionths::fromUnits(hours / kHoursPerDay);
+    t.sunDays = Millionths::fromUnits(sunHours / kHoursPerDay);
+    t.lessDays = Millionths::fromInt(days) - t.totalDays;
+    t.otDays = Millionths::fromUnits(otHours / kHoursPerDay);
     return t;
 }
 
 OtCheck checkOvertime(const QString& codeAbove, const QString& typed, const CodeMap& map) {
-    const qint64 value = leadingMillionths(typed);
-    if (value > 0 && !codeAbove.trimmed().isEmpty()) {
+    const Millionths value = leadingMillionths(typed);
+    if (value > Millionths() && !codeAbove.trimmed().isEmpty()) {
         const auto it = map.constFind(codeAbove);
         if (it != map.constEnd() && !it->allowOt)
             return OtCheck::NotPermitted;
         return OtCheck::Keep;
     }
-    return value > 0 ? OtCheck::NoCode : OtCheck::Zero;
+    return value > Millionths() ? OtCheck::NoCode : OtCheck::Zero;
 }
 
 int musterDaysInMonth(int month, int year) {

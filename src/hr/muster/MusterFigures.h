@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/Figure.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -9,45 +11,39 @@ namespace telvo::hr {
 // The muster's hours and day figures are exact decimals held as whole
 // millionths (kMillion is 1 hour or 1 day), so hours divided by 8 stay exact
 // on both backends and nothing is lost to binary fractions.
-constexpr qint64 kMillion = 1000000;
+constexpr qint64 kMillion = Millionths::kScale;
 // Eight hours make one day.
 constexpr qint64 kHoursPerDay = 8;
 
 // The number at the start of `text` (the leading reader of the one figure
-// type, platform/core/Figure.h), in millionths, as a grid cell or a code's
+// type, platform/core/Figure.h) as millionths, as a grid cell or a code's
 // hours are read: 0 when the text does not begin with a number. Digits beyond
 // `decimals` places round half away from zero; hours keep 3 places, so a day
 // figure (hours / 8) stays a whole number of millionths. A number of more than
 // 15 whole digits throws FigureOverflow (never cut to part of itself).
-qint64 leadingMillionths(const QString& text, int decimals = 3);
+Millionths leadingMillionths(const QString& text, int decimals = 3);
 // The same without throwing: nullopt when the number is too large for
 // millionths (a cell or box refuses such a text where it is typed).
-std::optional<qint64> tryLeadingMillionths(const QString& text, int decimals = 3);
+std::optional<Millionths> tryLeadingMillionths(const QString& text, int decimals = 3);
 // The refusal of a typed figure read as millionths that is too large for
 // them ("" when it fits): `what` names the cell or box.
 QString millionthsTooLargeRefusal(const QString& text, const QString& what, int decimals = 3);
-// True when `text` begins with a number (after blanks).
-bool beginsWithNumber(const QString& text);
-// True when `text` (blanks around it aside) is one number and nothing else.
-bool isNumber(const QString& text);
-// A figure in millionths as plain decimal text: 21, 21.5, 0.9375, -0.5.
-QString millionthsText(qint64 v);
 
 // One attendance code as the muster counts it: the hours of a day marked with
 // it and whether overtime may be counted on such a day.
 struct AttendanceCode {
-    qint64 hours = 0; // millionths of an hour
+    Millionths hours; // of an hour
     bool allowOt = false;
 };
 // The codes that have a code row, by their exact text.
 using CodeMap = QHash<QString, AttendanceCode>;
 
-// The figures of one employee's month (millionths of a day).
+// The figures of one employee's month, in days.
 struct MusterTotals {
-    qint64 totalDays = 0; // hours counted / 8
-    qint64 lessDays = 0;  // days of the month less totalDays
-    qint64 sunDays = 0;   // the Sunday figure
-    qint64 otDays = 0;    // overtime hours / 8
+    Millionths totalDays; // hours counted / 8
+    Millionths lessDays;  // days of the month less totalDays
+    Millionths sunDays;   // the Sunday figure
+    Millionths otDays;    // overtime hours / 8
 };
 
 // Works out one employee's figures from the codes and the overtime cells of

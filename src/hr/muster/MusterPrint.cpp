@@ -50,7 +50,7 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
         for (int c = 0; c < raw.columnCount(); ++c) {
             if (isFigure[size_t(c)]) {
                 const QVariant v = raw.at(r, c);
-                out.append(v.isNull() ? v : QVariant(double(v.toLongLong()) / double(kMillion)));
+                out.append(v.isNull() ? v : QVariant(Millionths::fromVariant(v).toDouble()));
             } else
                 out.copy(r, c);
         }

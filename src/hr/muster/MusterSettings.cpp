@@ -16,7 +16,7 @@ MusterSettingsStore::MusterSettingsStore(db::Db& db) : m_db(db) {}
 QString MusterSettingsStore::storedHours(const QString& typed) {
     if (const QString why = millionthsTooLargeRefusal(typed, QStringLiteral("Working hours")); !why.isEmpty())
         throw MusterRefused(why);
-    return millionthsText(leadingMillionths(typed));
+    return leadingMillionths(typed).toString();
 }
 
 std::optional<CodeSetting> MusterSettingsStore::read(const QString& code) {

@@ -103,18 +103,18 @@ QList<MusterEmployee> MusterStore::load(const MusterKey& key, int days) {
         e.empId = q.value(1).toLongLong();
         e.name = q.value(2).toString();
         e.category = q.value(3).toString();
-        e.sunDays = q.value(4).toLongLong();
-        e.lessDays = q.value(5).toLongLong();
-        e.totalDays = q.value(6).toLongLong();
+        e.sunDays = Millionths::fromVariant(q.value(4));
+        e.lessDays = Millionths::fromVariant(q.value(5));
+        e.totalDays = Millionths::fromVariant(q.value(6));
         e.repNo = q.value(7).toLongLong();
         const bool hasOt = !q.value(11).isNull();
-        e.otLessDays = q.value(8).toLongLong();
-        e.otTotalDays = q.value(9).toLongLong();
+        e.otLessDays = Millionths::fromVariant(q.value(8));
+        e.otTotalDays = Millionths::fromVariant(q.value(9));
         e.otRepNo = q.value(10).toLongLong();
         for (int d = 0; d < days; ++d) {
             e.codes << q.value(firstCode + d).toString();
             const QVariant ot = q.value(firstOt + d);
-            e.overtime << (!hasOt || ot.isNull() ? QString() : millionthsText(ot.toLongLong()));
+            e.overtime << (!hasOt || ot.isNull() ? QString() : Millionths::fromVariant(ot).toString());
         }
         out << e;
     }

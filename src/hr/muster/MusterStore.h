@@ -32,12 +32,12 @@ struct MusterEmployee {
     qint64 sno = 0;
     qint64 empId = 0;
     QString name;
-    QString category;     // the employee's recruitment type
-    QStringList codes;    // one per day, "" for none
-    QStringList overtime; // the stored overtime hours of each day as text, "" for none
-    qint64 sunDays = 0, lessDays = 0, totalDays = 0; // millionths
+    QString category;                        // the employee's recruitment type
+    QStringList codes;                       // one per day, "" for none
+    QStringList overtime;                    // the stored overtime hours of each day as text, "" for none
+    Millionths sunDays, lessDays, totalDays; // days
     qint64 repNo = 0;
-    qint64 otLessDays = 0, otTotalDays = 0;
+    Millionths otLessDays, otTotalDays;
     qint64 otRepNo = 0;
     bool stored = false;
 };

@@ -337,13 +337,13 @@ void frmMuster::fill(const QList<MusterEmployee>& rows) {
             setCell(r, kFirstDay + d, e.codes.value(d));
             setCell(r + 1, kFirstDay + d, e.overtime.value(d));
         }
-        setCell(r, n + 3, millionthsText(e.sunDays));
-        setCell(r, n + 4, millionthsText(e.lessDays));
-        setCell(r, n + 5, millionthsText(e.totalDays));
+        setCell(r, n + 3, e.sunDays.toString());
+        setCell(r, n + 4, e.lessDays.toString());
+        setCell(r, n + 5, e.totalDays.toString());
         setCell(r, n + 6, QString::number(e.repNo));
         setCell(r + 1, n + 3, QString());
-        setCell(r + 1, n + 4, millionthsText(e.otLessDays));
-        setCell(r + 1, n + 5, millionthsText(e.otTotalDays));
+        setCell(r + 1, n + 4, e.otLessDays.toString());
+        setCell(r + 1, n + 5, e.otTotalDays.toString());
         setCell(r + 1, n + 6, QString::number(e.otRepNo));
     }
 }
@@ -450,11 +450,11 @@ void frmMuster::recompute(const CodeMap& map) {
             overtime << cell(r + 1, kFirstDay + d);
         }
         const MusterTotals t = computeTotals(codes, overtime, n, map);
-        setCell(r, n + 3, millionthsText(t.sunDays));
-        setCell(r, n + 4, millionthsText(t.lessDays));
-        setCell(r, n + 5, millionthsText(t.totalDays));
+        setCell(r, n + 3, t.sunDays.toString());
+        setCell(r, n + 4, t.lessDays.toString());
+        setCell(r, n + 5, t.totalDays.toString());
         setCell(r + 1, n + 4, QString());
-        setCell(r + 1, n + 5, millionthsText(t.otDays));
+        setCell(r + 1, n + 5, t.otDays.toString());
     }
 }
 

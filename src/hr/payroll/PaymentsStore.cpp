@@ -38,8 +38,8 @@ std::optional<AdvanceEntry> PaymentsStore::find(qint64 sno, const QDate& date) {
     e.date = date;
     e.advance = Money::fromVariant(q.value(3));
     e.others = Money::fromVariant(q.value(4));
-    e.advanceInstalments = q.value(5).toLongLong();
-    e.otherInstalments = q.value(6).toLongLong();
+    e.advanceInstalments = Millionths::fromVariant(q.value(5));
+    e.otherInstalments = Millionths::fromVariant(q.value(6));
     e.remark = q.value(7).toString();
     e.remarkNull = q.value(7).isNull();
     return e;
@@ -72,8 +72,8 @@ qint64 PaymentsStore::save(const AdvanceEntry& e) {
             {QStringLiteral(":date"), e.date},
             {QStringLiteral(":adv"), e.advance.toVariant()},
             {QStringLiteral(":oth"), e.others.toVariant()},
-            {QStringLiteral(":ai"), big(e.advanceInstalments)},
-            {QStringLiteral(":oi"), big(e.otherInstalments)},
+            {QStringLiteral(":ai"), e.advanceInstalments.toVariant()},
+            {QStringLiteral(":oi"), e.otherInstalments.toVariant()},
             {QStringLiteral(":rem"), e.remark.trimmed()}};
         if (!existing.isNull()) {
             db::SqlQuery::run(

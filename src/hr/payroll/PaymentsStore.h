@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Money.h"
+#include "platform/core/Figure.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -15,8 +15,8 @@ struct AdvanceEntry {
     QDate date;
     Money advance;                 // HBAAdv: deducted by the salary sheets
     Money others;                  // othersadv
-    qint64 advanceInstalments = 0; // millionths, as typed
-    qint64 otherInstalments = 0;
+    Millionths advanceInstalments; // as typed
+    Millionths otherInstalments;
     QString remark;
     bool remarkNull = false; // no remark stored at all (not even an empty one)
 };

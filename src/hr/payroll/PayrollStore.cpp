@@ -111,7 +111,7 @@ void fillWorkTable(db::Db& db, const SalarySheet& sheet) {
                      QString::number(sno),
                      r ? r->name.trimmed() : QString(),
                      QString::number(r ? r->monthDays : 0),
-                     QString::number(r ? r->present : 0),
+                     QString::number(r ? r->present.units() : 0),
                      r ? r->remark.trimmed() : QString()};
         const QList<Money> m = r ? amounts(*r) : QList<Money>();
         for (int k = 0; k < kAmountColumns.size(); ++k)
@@ -185,15 +185,14 @@ bool PayrollStore::sheetStored(const SheetKey& key) {
                .toInt() > 0;
 }
 
-qint64 PayrollStore::hraHundredths(qint64 recrId) {
-    return db::SqlQuery::scalar(m_db,
-                                QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = :r"),
-                                {{QStringLiteral(":r"), big(recrId)}})
-        .toLongLong();
+Hundredths PayrollStore::hraPercent(qint64 recrId) {
+    return Hundredths::fromVariant(db::SqlQuery::scalar(
+        m_db, QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = :r"),
+        {{QStringLiteral(":r"), big(recrId)}}));
 }
 
 SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missingOnly) {
-    const qint64 hra = hraHundredths(key.recrId);
+    const Hundredths hra = hraPercent(key.recrId);
     const QVariantMap binds{{QStringLiteral(":r"), big(key.recrId)},
                             {QStringLiteral(":firm"), key.firmId},
                             {QStringLiteral(":my"), key.monthYear()},
@@ -224,21 +223,23 @@ SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missi
             "P.ADVANCED, R.RECOVERED FROM EMPLOYEE_MASTER E "
             "LEFT JOIN HR_MUSTER M ON M.SNO = E.SNO AND M.Muster_Month = :mm AND M.Muster_Year = :yy "
             "LEFT JOIN HR_MUSTER_OT O ON O.SNO = E.SNO AND O.Muster_Month = :mm AND O.Muster_Year = :yy "
-            "LEFT JOIN (SELECT SNO, SUM(HBAAdv) AS ADVANCED FROM PAYMENTS WHERE SNO IN (%1) GROUP BY SNO) P "
+            "LEFT JOIN (SELECT SNO, %2 AS ADVANCED FROM PAYMENTS WHERE SNO IN (%1) GROUP BY SNO) P "
             "ON P.SNO = E.SNO "
-            "LEFT JOIN (SELECT SNO, SUM(HBA_REC) AS RECOVERED FROM MONTHLY_DETAIL WHERE SNO IN (%1) GROUP BY "
+            "LEFT JOIN (SELECT SNO, %3 AS RECOVERED FROM MONTHLY_DETAIL WHERE SNO IN (%1) GROUP BY "
             "SNO) R "
             "ON R.SNO = E.SNO "
             "WHERE UPPER(E.STATUS) = 'YES' AND E.RECR_ID = :r AND E.UNIVERSITY_ID = :firm "
             "AND NOT EXISTS (SELECT 1 FROM MONTHLY_DETAIL D WHERE D.SNO = E.SNO AND D.MONTH_YEAR = :my) "
             "ORDER BY E.NAME, E.SNO")
-            .arg(typeStaff));
+            .arg(typeStaff, m_db.dialect().sumPaise(QStringLiteral("HBAAdv")),
+                 m_db.dialect().sumPaise(QStringLiteral("HBA_REC"))));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
     while (q.next()) {
-        const qint64 present =
-            salary::daysPaid(q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toLongLong());
+        const Millionths present =
+            salary::daysPaid(Millionths::fromVariant(q.value(4)), Millionths::fromVariant(q.value(5)),
+                             Millionths::fromVariant(q.value(6)));
         const Money outstanding = Money::fromVariant(q.value(7)) - Money::fromVariant(q.value(8));
         sheet.rows << salary::newRow(q.value(0).toLongLong(), q.value(1).toString(),
                                      Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3)), hra,
@@ -269,7 +270,7 @@ SalarySheet PayrollStore::reload(const SheetKey& key) {
         r.sno = q.value(0).toLongLong();
         r.name = q.value(1).toString();
         r.monthDays = q.value(3).toInt();
-        r.present = q.value(4).toLongLong();
+        r.present = Millionths::fromVariant(q.value(4));
         r.remark = q.value(5).toString();
         QList<Money> a;
         for (int k = 0; k < kAmountColumns.size(); ++k)

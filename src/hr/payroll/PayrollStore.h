@@ -59,8 +59,8 @@ public:
     // True when the firm has a stored sheet of the month for the type (the
     // employees' present type and firm decide).
     bool sheetStored(const SheetKey& key);
-    // The type's HRA percent in hundredths.
-    qint64 hraHundredths(qint64 recrId);
+    // The type's HRA percent, to two places.
+    Hundredths hraPercent(qint64 recrId);
 
     // A new sheet (or, with `missingOnly`, the rows of an addition: the
     // active employees without a row of the month) worked out from the

@@ -27,7 +27,7 @@ Money roundRupees(__int128 numeratorPaise, __int128 denominator) {
 }
 
 int monthDaysFromText(const QString& typed) {
-    const qint64 m = leadingMillionths(typed, 6);
+    const qint64 m = leadingMillionths(typed, 6).units();
     if (m < 28 * kMillion)
         return -1;
     qint64 whole = m / kMillion;
@@ -37,14 +37,14 @@ int monthDaysFromText(const QString& typed) {
     return int(whole);
 }
 
-SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money totalActual, qint64 hraHundredths,
-                 int monthDays, qint64 presentMillionths, Money outstandingAdvance) {
+SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money totalActual, Hundredths hraPercent,
+                 int monthDays, Millionths present, Money outstandingAdvance) {
     SalaryRow r;
     r.sno = sno;
     r.name = name;
     r.basic = basicActual;
     // HRA = RoundHalfUp(basic x percent / 100); the percent is in hundredths.
-    const Money hra = roundRupees(__int128(basicActual.paise()) * hraHundredths, 10000);
+    const Money hra = roundRupees(__int128(basicActual.paise()) * hraPercent.units(), 10000);
     r.hra = hra;
     // CA is what is left of the total pay above basic and HRA. A total below
     // them leaves no CA and lowers the HRA by the shortfall, so basic, HRA
@@ -56,24 +56,25 @@ SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money total
         r.ca = Money();
     }
     r.monthDays = monthDays;
-    r.present = presentMillionths;
+    r.present = present;
     r.advanceRecovered = outstandingAdvance;
     recalculate(r, monthDays);
     return r;
 }
 
-qint64 daysPaid(qint64 totalDays, qint64 sunDays, qint64 overtimeDays) {
-    const __int128 sum = __int128(totalDays) + sunDays + overtimeDays;
-    return qint64(
-        std::clamp<__int128>(sum, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
+Millionths daysPaid(Millionths totalDays, Millionths sunDays, Millionths overtimeDays) {
+    const __int128 sum = __int128(totalDays.units()) + sunDays.units() + overtimeDays.units();
+    return Millionths::fromUnits(qint64(
+        std::clamp<__int128>(sum, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())));
 }
 
 void recalculate(SalaryRow& r, int monthDays) {
     const __int128 den = __int128(monthDays > 0 ? monthDays : 1) * kMillion;
     const qint64 most = kMostDaysPaid * kMillion;
-    const bool payable = r.present >= -most && r.present <= most;
+    const qint64 present = r.present.units();
+    const bool payable = present >= -most && present <= most;
     auto earned = [&](Money full) {
-        return payable ? roundRupees(__int128(full.paise()) * r.present, den) : Money();
+        return payable ? roundRupees(__int128(full.paise()) * present, den) : Money();
     };
     r.basicNew = earned(r.basic);
     r.hraNew = earned(r.hra);
@@ -99,10 +100,10 @@ QString mostDaysRefusal(const QString& name) {
 }
 } // namespace
 
-QString presentRefusal(const QString& name, qint64 presentMillionths) {
-    if (presentMillionths < 0)
+QString presentRefusal(const QString& name, Millionths present) {
+    if (present.isNegative())
         return belowZeroRefusal(QStringLiteral("PRESENT"), name);
-    if (presentMillionths > kMostDaysPaid * kMillion)
+    if (present > Millionths::fromInt(kMostDaysPaid))
         return mostDaysRefusal(name);
     return {};
 }

@@ -1,20 +1,20 @@
 #pragma once
-#include "platform/core/Money.h"
+#include "platform/core/Figure.h"
 
 #include <QString>
 
 namespace telvo::hr {
 
 // One employee's row of a salary sheet (the 27 columns of the pay generation
-// grid, the serial number aside). Amounts in Money; the days paid in
-// millionths of a day, as the muster keeps them.
+// grid, the serial number aside). Amounts in Money; the days paid to the
+// millionth of a day, as the muster keeps them.
 struct SalaryRow {
     qint64 sno = 0;
     QString name;
     // Full month.
     Money basic, hra, ca, reward, otPay, otAdvance, total;
     int monthDays = 0;  // DAYS: the days the month's pay is spread over
-    qint64 present = 0; // PRESENT: days paid, millionths
+    Millionths present; // PRESENT: days paid
     // Earned for the days paid.
     Money basicNew, hraNew, caNew, rewardNew, otPayNew, otAdvanceNew, totalNew;
     // Deductions and the pay.
@@ -35,17 +35,17 @@ Money roundRupees(__int128 numeratorPaise, __int128 denominator);
 // 28, 29.5 gives 30); nullopt-like -1 below 28.
 int monthDaysFromText(const QString& typed);
 
-// A new sheet's row: full-month basic, HRA (percent in hundredths of a per
-// cent, as RECRUITMENT_MASTER keeps it) and CA from the employee's total pay,
-// the days paid from the muster and the whole outstanding advance deducted.
-SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money totalActual, qint64 hraHundredths,
-                 int monthDays, qint64 presentMillionths, Money outstandingAdvance);
+// A new sheet's row: full-month basic, HRA (a percent to two places, as
+// RECRUITMENT_MASTER keeps it) and CA from the employee's total pay, the
+// days paid from the muster and the whole outstanding advance deducted.
+SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money totalActual, Hundredths hraPercent,
+                 int monthDays, Millionths present, Money outstandingAdvance);
 
-// The days paid from the muster's three figures (millionths): the days counted
+// The days paid from the muster's three figures: the days counted
 // and the Sunday figure of the codes row plus the overtime row's days, added
 // as they stand. A sum beyond 64 bits (a muster no month of work gives) is
 // held at the largest figure, which PRESENT then refuses.
-qint64 daysPaid(qint64 totalDays, qint64 sunDays, qint64 overtimeDays);
+Millionths daysPaid(Millionths totalDays, Millionths sunDays, Millionths overtimeDays);
 
 // Refresh Totals: the earned amounts, the totals, the provident fund (12 % of
 // the earned basic) and the pay worked out again from the row's cells; the
@@ -67,9 +67,9 @@ constexpr qint64 kMostDaysPaid = 1000;
 // PRESENT below zero or past the most days, an amount past the program's bound.
 QString belowZeroRefusal(const QString& heading, const QString& name);
 QString pastBoundRefusal(const QString& heading, const QString& name);
-// The days paid (millionths), from the muster or typed: refused below zero
-// and past kMostDaysPaid, never for passing the month's days.
-QString presentRefusal(const QString& name, qint64 presentMillionths);
+// The days paid, from the muster or typed: refused below zero and past
+// kMostDaysPaid, never for passing the month's days.
+QString presentRefusal(const QString& name, Millionths present);
 // PRESENT as typed into its cell: refused when it is not a number, below zero
 // or past kMostDaysPaid (judged on the text, whatever its length).
 QString typedPresentRefusal(const QString& name, const QString& text);

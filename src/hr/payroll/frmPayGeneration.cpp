@@ -4,6 +4,7 @@
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -41,19 +42,6 @@ const Heading kHeadings[] = {
     {"BASIC", 7},  {"HRA", 7},       {"CA", 7},        {"REWARD", 0},    {"OT PAY", 0},  {"OT ADV", 0},
     {"TOTAL", 10}, {"I TAX", 0},     {"PF DDN", 0},    {"ADVANCE R", 0}, {"PENALTY", 0}, {"DEDUCTION", 10},
     {"GROSS", 10}, {"GROSS NEW", 0}, {"REMARK", 20}};
-
-QString money(Money m) {
-    // Plain decimal text: whole rupees without decimals, else two places.
-    if (m.paise() % 100 == 0)
-        return QString::number(m.paise() / 100);
-    return millionthsText(m.paise() * 10000);
-}
-
-// The amount a cell or box begins with, to the paisa (half away from zero);
-// a text past the bound is refused where it is typed before it is read.
-Money readMoney(const QString& text) {
-    return Hundredths::leading(text).toMoney();
-}
 
 } // namespace
 
@@ -283,35 +271,35 @@ void frmPayGeneration::writeRow(int row, const SalaryRow& r) {
     auto set = [&](int c, const QString& t) { m_grid->item(row, c)->setText(t); };
     set(ColSno, QString::number(r.sno));
     set(ColName, r.name);
-    set(ColBasic, money(r.basic));
-    set(ColHra, money(r.hra));
-    set(ColCa, money(r.ca));
-    set(ColReward, money(r.reward));
-    set(ColOtPay, money(r.otPay));
-    set(ColOtAdvance, money(r.otAdvance));
-    set(ColTotal, money(r.total));
+    set(ColBasic, r.basic.toString());
+    set(ColHra, r.hra.toString());
+    set(ColCa, r.ca.toString());
+    set(ColReward, r.reward.toString());
+    set(ColOtPay, r.otPay.toString());
+    set(ColOtAdvance, r.otAdvance.toString());
+    set(ColTotal, r.total.toString());
     set(ColDays, QString::number(r.monthDays));
-    set(ColPresent, millionthsText(r.present));
-    set(ColBasicNew, money(r.basicNew));
-    set(ColHraNew, money(r.hraNew));
-    set(ColCaNew, money(r.caNew));
-    set(ColRewardNew, money(r.rewardNew));
-    set(ColOtPayNew, money(r.otPayNew));
-    set(ColOtAdvanceNew, money(r.otAdvanceNew));
-    set(ColTotalNew, money(r.totalNew));
-    set(ColIncomeTax, money(r.incomeTax));
-    set(ColProvidentFund, money(r.providentFund));
-    set(ColAdvance, money(r.advanceRecovered));
-    set(ColPenalty, money(r.penalty));
-    set(ColDeduction, money(r.deduction));
-    set(ColGross, money(r.gross));
-    set(ColGrossNew, money(r.grossNew));
+    set(ColPresent, r.present.toString());
+    set(ColBasicNew, r.basicNew.toString());
+    set(ColHraNew, r.hraNew.toString());
+    set(ColCaNew, r.caNew.toString());
+    set(ColRewardNew, r.rewardNew.toString());
+    set(ColOtPayNew, r.otPayNew.toString());
+    set(ColOtAdvanceNew, r.otAdvanceNew.toString());
+    set(ColTotalNew, r.totalNew.toString());
+    set(ColIncomeTax, r.incomeTax.toString());
+    set(ColProvidentFund, r.providentFund.toString());
+    set(ColAdvance, r.advanceRecovered.toString());
+    set(ColPenalty, r.penalty.toString());
+    set(ColDeduction, r.deduction.toString());
+    set(ColGross, r.gross.toString());
+    set(ColGrossNew, r.grossNew.toString());
     set(ColRemark, r.remark);
 }
 
 SalaryRow frmPayGeneration::rowAt(int row) const {
     auto text = [&](int c) { return m_grid->item(row, c) ? m_grid->item(row, c)->text() : QString(); };
-    auto amount = [&](int c) { return readMoney(text(c)); };
+    auto amount = [&](int c) { return Money::leading(text(c)); };
     SalaryRow r;
     r.sno = text(ColSno).toLongLong();
     r.name = text(ColName);
@@ -322,7 +310,7 @@ SalaryRow frmPayGeneration::rowAt(int row) const {
     r.otPay = amount(ColOtPay);
     r.otAdvance = amount(ColOtAdvance);
     r.total = amount(ColTotal);
-    r.monthDays = int(leadingMillionths(text(ColDays)) / kMillion);
+    r.monthDays = int(leadingMillionths(text(ColDays)).units() / kMillion);
     r.present = leadingMillionths(text(ColPresent), 6);
     r.basicNew = amount(ColBasicNew);
     r.hraNew = amount(ColHraNew);
@@ -357,11 +345,11 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
     // The days paid may be a fraction and may pass the month's days.
     if (column == ColPresent)
         return salary::typedPresentRefusal(name, text);
-    if (!isNumber(text))
+    if (!isNumberText(text))
         return QStringLiteral("%1 of %2 must be a number.").arg(heading, name.trimmed());
     // An amount past the bound never comes here: the grid refuses it first.
     if ((column == ColReward || column == ColOtPay || column == ColOtAdvance) &&
-        tryLeadingMillionths(text, 6).value_or(0) < 0)
+        tryLeadingMillionths(text, 6).value_or(Millionths()).isNegative())
         return salary::belowZeroRefusal(heading, name);
     return {};
 }

@@ -29,18 +29,10 @@ namespace telvo::hr {
 namespace {
 const QString kModule = QStringLiteral("EMPLOYEE LOAN/ADVANCES");
 
-QString amountText(Money m) {
-    return millionthsText(m.paise() * 10000);
-}
-// The amount a cell or box begins with, to the paisa (half away from zero);
-// a text past the bound is refused where it is typed before it is read.
 // An instalments box holds a figure in millionths; one too large for them is
 // refused where it is typed, never read.
 QString instalmentsRefusal(const QString& text) {
     return millionthsTooLargeRefusal(text, QStringLiteral("Installments"), 6);
-}
-Money readAmount(const QString& text) {
-    return Hundredths::leading(text).toMoney();
 }
 } // namespace
 
@@ -99,7 +91,7 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
         ui::installAmountBox(a);
         connect(a, &QLineEdit::editingFinished, a, [a] {
             if (typedWithinAmountBound(a->text()))
-                a->setText(amountText(readAmount(a->text())));
+                a->setText(Money::leading(a->text()).toString());
         });
     }
     for (QLineEdit* inst : {m_advanceInst, m_otherInst})
@@ -233,16 +225,16 @@ void frmPayments::employeePicked() {
         const QVariant basic = db::SqlQuery::scalar(
             QStringLiteral("SELECT BASIC_PAY FROM MONTHLY_DETAIL WHERE SNO = :s ORDER BY MONTHLY_ID DESC"),
             {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(sno)}});
-        m_basic->setText(basic.isNull() ? QString() : amountText(Money::fromVariant(basic)));
+        m_basic->setText(basic.isNull() ? QString() : Money::fromVariant(basic).toString());
         const auto entry = PaymentsStore(db::Db::main()).find(sno, m_date->date());
         if (!entry) {
             clearEntry();
             return;
         }
-        m_advance->setText(amountText(entry->advance));
-        m_advanceInst->setText(millionthsText(entry->advanceInstalments));
-        m_other->setText(amountText(entry->others));
-        m_otherInst->setText(millionthsText(entry->otherInstalments));
+        m_advance->setText(entry->advance.toString());
+        m_advanceInst->setText(entry->advanceInstalments.toString());
+        m_other->setText(entry->others.toString());
+        m_otherInst->setText(entry->otherInstalments.toString());
         m_remark->setText(entry->remarkNull ? QStringLiteral(" ") : entry->remark);
     } catch (const db::DbError& e) {
         messages().show(e.description(), QString::number(e.number()), MessageService::Icon::Critical);
@@ -265,8 +257,8 @@ bool frmPayments::save() {
     AdvanceEntry e;
     e.sno = ui::comboKey(m_employee);
     e.date = m_date->date();
-    e.advance = readAmount(m_advance->text());
-    e.others = readAmount(m_other->text());
+    e.advance = Money::leading(m_advance->text());
+    e.others = Money::leading(m_other->text());
     e.advanceInstalments = leadingMillionths(m_advanceInst->text(), 6);
     e.otherInstalments = leadingMillionths(m_otherInst->text(), 6);
     e.remark = m_remark->text();

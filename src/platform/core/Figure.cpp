@@ -14,7 +14,7 @@ constexpr __int128 kMaxUnits = std::numeric_limits<qint64>::max();
 
 } // namespace
 
-FigureReading readFigure(QStringView text, int places, FigureSyntax syntax) {
+FigureReading readFigure(QStringView text, int places, FigureSyntax syntax, QString* digits) {
     if (places < 0 || places > 6)
         throw std::invalid_argument("a figure keeps at most six decimals");
     FigureReading r;
@@ -32,6 +32,7 @@ FigureReading readFigure(QStringView text, int places, FigureSyntax syntax) {
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
         negative = text[i] == QLatin1Char('-');
+        r.hasSign = true;
         ++i;
     }
     skipBlanks();
@@ -40,14 +41,18 @@ FigureReading readFigure(QStringView text, int places, FigureSyntax syntax) {
     // as long as they fit; past kFigureDigits the figure is too large.
     qint64 whole = 0;
     int significant = 0;
-    bool digits = false;
+    bool anyDigit = false;
+    QString wholeText, fractionText; // the digits as typed, for `digits`
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (asciiDigit(c)) {
-            digits = true;
+            anyDigit = true;
             const int d = c.unicode() - u'0';
-            if (significant > 0 || d != 0)
+            if (significant > 0 || d != 0) {
                 ++significant;
+                if (digits)
+                    wholeText += c;
+            }
             if (significant <= kFigureDigits)
                 whole = whole * 10 + d;
         } else if (!(syntax.commas && c == QLatin1Char(',')) && !skippable(c)) {
@@ -60,12 +65,17 @@ FigureReading readFigure(QStringView text, int places, FigureSyntax syntax) {
     int fractionDigits = 0;
     int firstDropped = -1;
     bool droppedNonZero = false;
+    bool fractionNonZero = false;
     if (i < n && text[i] == QLatin1Char('.')) {
+        r.hasPoint = true;
         for (++i; i < n; ++i) {
             const QChar c = text[i];
             if (asciiDigit(c)) {
-                digits = true;
+                anyDigit = true;
                 const int d = c.unicode() - u'0';
+                fractionNonZero = fractionNonZero || d != 0;
+                if (digits)
+                    fractionText += c;
                 if (fractionDigits < places) {
                     fraction = fraction * 10 + d;
                 } else {
@@ -79,16 +89,25 @@ FigureReading readFigure(QStringView text, int places, FigureSyntax syntax) {
             }
         }
     }
-    r.beganWithNumber = digits;
+    r.beganWithNumber = anyDigit;
+    r.wholeDigits = significant;
+    r.negative = negative && (significant > 0 || fractionNonZero);
+    if (digits) {
+        while (fractionText.endsWith(QLatin1Char('0')))
+            fractionText.chop(1);
+        *digits = (r.negative ? QStringLiteral("-") : QString()) +
+                  (wholeText.isEmpty() ? QStringLiteral("0") : wholeText) +
+                  (fractionText.isEmpty() ? QString() : QLatin1Char('.') + fractionText);
+    }
 
     if (syntax.leading) {
-        if (!digits) { // a text without a number reads as 0
+        if (!anyDigit) { // a text without a number reads as 0
             r.status = FigureStatus::Number;
             return r;
         }
     } else {
         skipBlanks();
-        if (!digits || i != n) {
+        if (!anyDigit || i != n) {
             r.status = FigureStatus::NoNumber;
             return r;
         }
@@ -209,7 +228,7 @@ QString amountBoundMessage() {
 bool typedWithinAmountBound(const QString& text) {
     // Read to the paisa with commas skipped; a figure exactly at the bound
     // whose further decimals were dropped lies past it.
-    const FigureReading r = readFigure(text, 2, FigureSyntax{true, true, true});
+    const FigureReading r = readFigure(text, 2, {.leading = true, .commas = true});
     if (r.status == FigureStatus::TooLarge)
         return false;
     const qint64 largest = kLargestAmount.paise();

@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/core/Money.h"
-
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -16,22 +15,27 @@ namespace telvo {
 // number of units of its scale in 64 bits: Figure<2> in hundredths (rupees to
 // the paisa, percentages to two places), Figure<4> in ten-thousandths (the
 // stores' quantities and rates), Figure<6> in millionths (the muster's hours
-// and days). No binary fractions are involved anywhere.
+// and days). No binary fractions are involved anywhere. Money is the
+// hundredths figure itself: an amount of rupees held as whole paise, the form
+// every money column of the database stores, so sums are exact on every
+// backend.
 //
 // Rounding happens in exactly these places, and always half away from zero
 // (2.345 to two places is 2.35, -2.345 is -2.35):
 //   - a typed text with more decimals than the scale is read to the scale;
 //   - a product, a quotient or a change to a coarser scale is cut to the scale
-//     of its result.
+//     of its result (an amount to whole rupees, roundedRupees, is one).
 // Nothing is ever cut or wrapped silently beyond that: a text whose whole part
 // has more than kFigureDigits digits, or whose figure does not fit the scale
 // in 64 bits, is refused (the strict reader gives no figure, the leading
 // reader throws FigureOverflow), and so is arithmetic past 64 bits.
 
-// A figure beyond what the figure type (or the arithmetic on it) can hold.
+// A figure beyond what the figure type (or the arithmetic on it) can hold:
+// the arithmetic refuses it rather than wrap round to a wrong (often
+// negative) figure. The arithmetic of amounts says so of an amount.
 class FigureOverflow : public std::overflow_error {
 public:
-    FigureOverflow() : std::overflow_error("The figure is too large.") {}
+    explicit FigureOverflow(const char* what = "The figure is too large.") : std::overflow_error(what) {}
 };
 
 // The longest whole part a typed figure may have: 15 digits is beyond any
@@ -69,10 +73,17 @@ struct FigureReading {
     bool beganWithNumber = false; // the text (after blanks and a sign) begins with a digit or ".digit"
     bool cutNonZero = false;      // decimals beyond the scale were dropped that were not all 0
     bool roundedUp = false;       // rounding moved the figure away from zero
+    bool negative = false; // a minus sign before a number with a digit other than 0 (any decimal counts)
+    int wholeDigits = 0;   // the whole digits read, leading zeros aside (also past kFigureDigits)
+    bool hasSign = false;  // the number is written with a sign ("+5", "-5")
+    bool hasPoint = false; // ... with a decimal point ("5.", "5.0", ".5")
 };
 
-// The one reader of typed figures, at `places` decimals (0 to 6).
-FigureReading readFigure(QStringView text, int places, FigureSyntax syntax = {});
+// The one reader of typed figures, at `places` decimals (0 to 6). Given
+// `digits`, it also receives the number's digits as typed, without needless
+// zeros and whatever their length or decimals: the text a box shows once left
+// ("012.50" gives "12.5", "-0" and a text without a number "0").
+FigureReading readFigure(QStringView text, int places, FigureSyntax syntax = {}, QString* digits = nullptr);
 
 // a / b rounded half away from zero (b != 0); FigureOverflow when the result
 // does not fit 64 bits.
@@ -88,10 +99,9 @@ QString plainFigureText(qint64 units, int places);
 QString fixedFigureText(qint64 units, int places);
 
 // A figure's text with its whole digits grouped the Indian way, as the
-// amounts of messages are written ("2,00,00,000", "10,000.5", "-1,500.25").
+// amounts of messages and reports are written ("2,00,00,000", "10,000.5",
+// "-1,500.25").
 QString groupedDigits(const QString& plain);
-// An amount so, with its paise ("20,00,00,000.00").
-QString groupedMoneyText(Money m);
 
 constexpr qint64 figureScale(int places) {
     qint64 s = 1;
@@ -102,6 +112,9 @@ constexpr qint64 figureScale(int places) {
 
 template <int Places> class Figure {
     static_assert(Places >= 0 && Places <= 6, "a figure keeps at most six decimals");
+    // The hundredths figure is money: its overflow is an amount's.
+    static constexpr const char* kTooLarge =
+        Places == 2 ? "The amount is too large." : "The figure is too large.";
 
 public:
     static constexpr int kPlaces = Places;
@@ -128,13 +141,16 @@ public:
     // text without a number 0), decimals past the scale rounded half away
     // from zero; nullopt only when that number is too large.
     static std::optional<Figure> tryLeading(const QString& text) {
-        const FigureReading r = readFigure(text, Places, FigureSyntax{true, false, true});
+        const FigureReading r = readFigure(text, Places, {.leading = true});
         if (r.status != FigureStatus::Number)
             return std::nullopt;
         return Figure(r.units);
     }
     // The same, refusing a number too large with FigureOverflow (a box that
-    // refuses such a text first never gets there).
+    // refuses such a text first never gets there). Money::leading is the one
+    // reading of a typed amount: what a cell or box begins with, to the paisa
+    // (a box past the amount bound is refused where it is typed, before it is
+    // read).
     static Figure leading(const QString& text) {
         const std::optional<Figure> f = tryLeading(text);
         if (!f)
@@ -167,13 +183,13 @@ public:
     constexpr Figure operator+(Figure o) const {
         qint64 r = 0;
         if (__builtin_add_overflow(m_units, o.m_units, &r))
-            throw FigureOverflow();
+            throw FigureOverflow(kTooLarge);
         return Figure(r);
     }
     constexpr Figure operator-(Figure o) const {
         qint64 r = 0;
         if (__builtin_sub_overflow(m_units, o.m_units, &r))
-            throw FigureOverflow();
+            throw FigureOverflow(kTooLarge);
         return Figure(r);
     }
     constexpr Figure operator-() const { return Figure() - *this; }
@@ -182,7 +198,7 @@ public:
     constexpr Figure operator*(qint64 n) const {
         qint64 r = 0;
         if (__builtin_mul_overflow(m_units, n, &r))
-            throw FigureOverflow();
+            throw FigureOverflow(kTooLarge);
         return Figure(r);
     }
 
@@ -207,22 +223,32 @@ public:
 
     // This figure times a rate as money (a quantity x its rate, days x a day's
     // pay), cut to the paisa half away from zero.
-    template <int Q> Money amount(Figure<Q> rate) const {
-        return Money::fromPaise(roundedDivide(checkedProduct(checkedProduct(m_units, rate.units()), 100),
-                                              __int128(kScale) * Figure<Q>::kScale));
+    template <int Q> Figure<2> amount(Figure<Q> rate) const {
+        return Figure<2>::fromUnits(roundedDivide(checkedProduct(checkedProduct(m_units, rate.units()), 100),
+                                                  __int128(kScale) * Figure<Q>::kScale));
     }
-    // The rate of one unit when `total` buys this figure, cut to this scale
-    // (half away from zero); nullopt for a zero figure.
-    std::optional<Figure> rateOf(Money total) const {
+    // The rate of one unit when the amount `total` buys this figure, cut to
+    // this scale (half away from zero); nullopt for a zero figure.
+    std::optional<Figure> rateOf(Figure<2> total) const {
         if (m_units == 0)
             return std::nullopt;
         // (paise / 100) / (units / scale), in units of the scale.
-        return Figure(roundedDivide(__int128(total.paise()) * kScale * kScale, __int128(m_units) * 100));
+        return Figure(roundedDivide(__int128(total.units()) * kScale * kScale, __int128(m_units) * 100));
     }
 
-    // Money and hundredths are the same figure.
-    static Figure fromMoney(Money m) { return Figure<2>::fromUnits(m.paise()).template rescaled<Places>(); }
-    Money toMoney() const { return Money::fromPaise(rescaled<2>().units()); }
+    // The money operations of the hundredths figure (Money): paise are its units.
+    static constexpr Figure fromPaise(qint64 paise) requires(Places == 2) { return Figure(paise); }
+    static constexpr Figure fromRupees(qint64 rupees) requires(Places == 2) { return Figure(rupees) * 100; }
+    constexpr qint64 paise() const requires(Places == 2) { return m_units; }
+    // An amount as written in the books: "1234", "1234.5", "1,234.50",
+    // "-12.05" read by the strict reader with thousands commas skipped;
+    // nullopt on anything else, more than two decimals and more than 15 whole
+    // digits included (never rounded, never cut).
+    static std::optional<Figure> parseAmount(const QString& text) requires(Places == 2) {
+        return parse(text, {.commas = true, .roundExtraDecimals = false});
+    }
+    // Whole rupees, rounded half away from zero ("RoundHalfUp").
+    qint64 roundedRupees() const requires(Places == 2) { return rescaled<0>().units(); }
 
 private:
     constexpr explicit Figure(qint64 units) : m_units(units) {}
@@ -232,6 +258,13 @@ private:
 using Hundredths = Figure<2>;
 using TenThousandths = Figure<4>;
 using Millionths = Figure<6>;
+// An amount of rupees, exact to the paisa: the hundredths figure, its units
+// paise. The data layer binds and reads it as the paise (a 64-bit integer).
+using Money = Hundredths;
+
+// An amount with its whole digits grouped the Indian way and its paise
+// ("20,00,00,000.00").
+QString groupedMoneyText(Money m);
 
 // ---------------------------------------------------------------------------
 // The amount bound. The largest amount the program accepts: in one amount box
@@ -261,3 +294,5 @@ QString amountBoundMessage();
 bool typedWithinAmountBound(const QString& text);
 
 } // namespace telvo
+
+Q_DECLARE_METATYPE(telvo::Money)

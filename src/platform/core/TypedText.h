@@ -17,10 +17,6 @@ QString leadingNumberText(const QString& text);
 // The leading number as a double (distances, capacities), read as a figure of
 // six decimals where it fits; never for money.
 double leadingNumber(const QString& text);
-// The leading number in hundredths, rounded half away from zero (rupees to
-// paise, percentages kept to two places): Hundredths::leading. A number too
-// large for a figure throws FigureOverflow; numberRefusal refuses it first.
-qint64 leadingHundredths(const QString& text);
 // Whether a typed text is a number as a whole: an optional sign, digits with
 // at most one full stop, blanks around ("12", "-3.5", " .5 "); "", "abc" and
 // "12abc" are not.
@@ -42,8 +38,6 @@ QString numberRefusal(const QString& text, const QString& what, bool allowNegati
 bool numberTooLarge(const QString& text, int places = 0);
 // Those whole digits.
 int mostWholeDigits(int places);
-// Hundredths shown as a plain number ("12.5", "0", "1500").
-QString hundredthsText(qint64 hundredths);
 // First letter of each word capital, the rest small; the text trimmed.
 QString properCase(const QString& text);
 
@@ -51,9 +45,7 @@ QString properCase(const QString& text);
 
 // The screens name these readers as ui:: (they were the entry screens' own).
 namespace telvo::ui {
-using telvo::hundredthsText;
 using telvo::isNumberText;
-using telvo::leadingHundredths;
 using telvo::leadingNumber;
 using telvo::leadingNumberText;
 using telvo::mostWholeDigits;

@@ -89,7 +89,8 @@ public:
     }
     // The exact sum of whole paise as a BIGINT (NULL for no rows): SQLite's
     // SUM already is; PostgreSQL's SUM of a BIGINT is a NUMERIC, so it uses
-    // the schema's SUM_PAISE.
+    // the schema's SUM_PAISE. Every sum of a figure column (paise, or the
+    // stores' quantities in ten-thousandths) is taken through it.
     QString sumPaise(const QString& e) const {
         return (isSqlite() ? QStringLiteral("SUM(%1)") : QStringLiteral("SUM_PAISE(%1)")).arg(e);
     }

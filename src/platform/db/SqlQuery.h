@@ -49,7 +49,10 @@ public:
 
     SqlQuery& prepare(const QString& sql);
     SqlQuery& bind(const QString& name, const QVariant& value);
-    SqlQuery& bind(const QString& name, Money m) { return bind(name, m.toVariant()); }
+    // A figure (an amount in paise, a quantity, days) as its whole units.
+    template <int Places> SqlQuery& bind(const QString& name, Figure<Places> f) {
+        return bind(name, f.toVariant());
+    }
     SqlQuery& bind(const QString& name, const QString& s) { return bind(name, QVariant(s)); }
     SqlQuery& bind(const QString& name, const char* s) { return bind(name, QVariant(QString::fromUtf8(s))); }
     SqlQuery& bind(const QString& name, int v) { return bind(name, QVariant(v)); }

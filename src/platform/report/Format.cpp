@@ -88,30 +88,6 @@ Number toNumber(const QVariant& v) {
     return n;
 }
 
-QString indianGrouping(const QString& number) {
-    QString s = number;
-    QString sign;
-    if (s.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        s.remove(0, 1);
-    }
-    const int dot = s.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? s : s.left(dot);
-    const QString frac = dot < 0 ? QString() : s.mid(dot);
-    if (whole.size() > 3) {
-        QString out = whole.right(3);
-        whole.chop(3);
-        while (whole.size() > 2) {
-            out.prepend(whole.right(2) + QLatin1Char(','));
-            whole.chop(2);
-        }
-        if (!whole.isEmpty())
-            out.prepend(whole + QLatin1Char(','));
-        whole = out;
-    }
-    return sign + whole + frac;
-}
-
 namespace {
 
 const char* const kOnes[] = {"",         "One",     "Two",     "Three",     "Four",     "Five",    "Six",
@@ -203,7 +179,7 @@ QString formatValue(const QVariant& v, const FormatOptions& f) {
         else if (v.typeId() == QMetaType::Double)
             body = numberText(toNumber(v), f.decimals);
         else if (v.userType() == qMetaTypeId<Money>())
-            body = v.value<Money>().toString();
+            body = v.value<Money>().toFixedText();
         else
             body = trimRight(v.toString());
         break;
@@ -225,14 +201,14 @@ QString formatValue(const QVariant& v, const FormatOptions& f) {
             return {};
         if (f.format == ValueFormat::Money) {
             const qint64 p = n.integral ? n.i : std::llround(n.d);
-            body = Money::fromPaise(p).toString();
+            body = Money::fromPaise(p).toFixedText();
         } else if (f.format == ValueFormat::Words) {
             body = amountInWords(n.integral ? n.i : std::llround(n.d));
         } else {
             body = numberText(n, f.decimals, f.maxDecimals);
         }
         if (f.separators && f.format != ValueFormat::Words)
-            body = indianGrouping(body);
+            body = groupedDigits(body);
         break;
     }
     }

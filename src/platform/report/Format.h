@@ -26,8 +26,6 @@ QString formatValue(const QVariant& v, const FormatOptions& f);
 
 // "Rupees One Lakh Twenty Thousand and Paise Fifty Only" (Indian numbering).
 QString amountInWords(qint64 paise);
-// "1234567.50" -> "12,34,567.50"
-QString indianGrouping(const QString& number);
 
 // A number read from a cell: whole numbers (paise, counts) stay exact.
 struct Number {

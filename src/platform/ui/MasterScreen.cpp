@@ -586,7 +586,7 @@ void MasterScreen::showRow(db::SqlQuery& row) {
                 if (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths)
                     m_storedNull.insert(f.name);
             } else if (f.store == Store::Hundredths)
-                e->setText(hundredthsText(v.toLongLong()));
+                e->setText(Hundredths::fromVariant(v).toString());
             else if (f.store == Store::Real || f.store == Store::Integer)
                 e->setText(leadingNumberText(QString::number(v.toDouble(), 'f', 6)));
             else
@@ -848,7 +848,7 @@ QVariant MasterScreen::valueOf(const MasterField& f) const {
     case Store::Real:
         return leadingNumber(text);
     case Store::Hundredths:
-        return QVariant::fromValue<qlonglong>(leadingHundredths(text));
+        return Hundredths::leading(text).toVariant();
     case Store::Date: {
         auto* d = qobject_cast<DateEdit*>(w);
         const QDate date = d ? d->dateOrNull() : QDate();
