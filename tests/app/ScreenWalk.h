@@ -175,4 +175,22 @@ private:
     std::unique_ptr<ScriptedMessagesGuard> m_messages;
 };
 
+// Runs the test object T on a 1366x768 desktop of the offscreen platform,
+// the least the program is laid out for (unless another platform is asked for).
+template <class T> int runOnDesk(int argc, char** argv) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1366, "height": 768,
+                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
+    f.close();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")) ||
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    T t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 } // namespace telvo::test

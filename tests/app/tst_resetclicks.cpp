@@ -411,20 +411,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // A 1366x768 desktop for the offscreen platform, as the program's least.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile f(config);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1366, "height": 768,
-                    "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
-    f.close();
-    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")) ||
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TestResetClicks t;
-    return QTest::qExec(&t, argc, argv);
+    return test::runOnDesk<TestResetClicks>(argc, argv);
 }
 
 #include "tst_resetclicks.moc"
