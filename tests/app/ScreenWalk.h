@@ -73,6 +73,12 @@ public:
         m_messages = std::make_unique<ScriptedMessagesGuard>();
         grantEverything();
     }
+    // The session of that administrator, working in firm 1.
+    static void logInAsAdministrator() {
+        session().currentUserId = QStringLiteral("1");
+        session().currentUserName = QStringLiteral("ADMIN");
+        session().currentFirmId = 1;
+    }
     // Every screen registered and the main window shown on the desktop; false
     // when it never showed.
     bool showMainWindow() {

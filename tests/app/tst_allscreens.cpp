@@ -151,9 +151,7 @@ class TestAllScreens : public QObject {
 private slots:
     void initTestCase() {
         m_walk.openDatabase();
-        session().currentUserId = QStringLiteral("1");
-        session().currentUserName = QStringLiteral("ADMIN");
-        session().currentFirmId = 1;
+        test::ScreenWalk::logInAsAdministrator();
         addLongNames();
         QVERIFY(m_walk.showMainWindow());
     }

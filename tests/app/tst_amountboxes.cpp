@@ -7,6 +7,7 @@
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/frmLedgerMaster.h"
 #include "feecollection/CollectionFixture.h"
+#include "feecollection/FeeDocumentEntry.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fees/setup/SetupMasters.h"
@@ -502,13 +503,7 @@ int rowOfHead(QTableWidget* heads, qint64 ledgerId) {
 
 // A new July receipt begun for the fixture's first student, every head emptied.
 void beginReceipt(fees::frmStudentFees& f) {
-    f.clickAdd();
-    child<QComboBox>(&f, "cboRegNo")->setEditText(QStringLiteral("ash"));
-    f.searchStudent();
-    f.pickStudent();
-    child<QDateEdit>(&f, "dtpMonth")->setDate(QDate(2024, 7, 1));
-    child<QDateEdit>(&f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
-    f.fillInstallments();
+    test::beginFeeDocument(f);
     auto* heads = child<QTableWidget>(&f, "vsCertificates");
     for (qint64 head :
          {test::CollectionFixture::kHeadA, test::CollectionFixture::kHeadB, test::CollectionFixture::kHeadC})

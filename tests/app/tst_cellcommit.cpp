@@ -12,6 +12,7 @@
 #include "exams/ResultRules.h"
 #include "exams/frmStudentMarks.h"
 #include "feecollection/CollectionFixture.h"
+#include "feecollection/FeeDocumentEntry.h"
 #include "feecollection/VoucherFixture.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
@@ -142,17 +143,7 @@ template <class Fx> std::shared_ptr<void> voucherDatabase(const char* module) {
     });
 }
 
-// A new July document for ASHA VERMA, dated in the year (the receipt with its dues).
-void beginFeeDocument(fees::FeeDocumentFrame& f) {
-    f.clickAdd();
-    child<QComboBox>(&f, "cboRegNo")->setEditText(QStringLiteral("ash"));
-    f.searchStudent();
-    f.pickStudent();
-    child<QDateEdit>(&f, "dtpMonth")->setDate(QDate(2024, 7, 1));
-    child<QDateEdit>(&f, "dtpAdmissionDate")->setDate(QDate(2024, 7, 10));
-    if (auto* receipt = qobject_cast<fees::frmStudentFees*>(&f))
-        receipt->fillInstallments();
-}
+using test::beginFeeDocument;
 
 template <class Screen> std::unique_ptr<QWidget> openFeeDocument() {
     auto f = std::make_unique<Screen>();

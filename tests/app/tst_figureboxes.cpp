@@ -226,9 +226,7 @@ class TestFigureBoxes : public QObject {
 private slots:
     void initTestCase() {
         m_walk.openDatabase();
-        session().currentUserId = QStringLiteral("1");
-        session().currentUserName = QStringLiteral("ADMIN");
-        session().currentFirmId = 1;
+        test::ScreenWalk::logInAsAdministrator();
         QVERIFY(m_walk.showMainWindow());
     }
     void cleanupTestCase() { m_walk.close(); }

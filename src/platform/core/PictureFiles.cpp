@@ -19,11 +19,6 @@ QByteArray storedPicture(const QVariant& bytes, const QVariant& length) {
     return all.left(int(std::min<qint64>(n, all.size())));
 }
 
-QVariant pictureCell(const QVariant& bytes, const QVariant& length) {
-    const QByteArray picture = storedPicture(bytes, length);
-    return picture.isEmpty() ? QVariant() : QVariant(picture);
-}
-
 namespace {
 
 constexpr qint64 kCoefficientBytes = qint64(kJpegCoefficientLimitMB) * 1024 * 1024;

@@ -15,8 +15,6 @@ namespace telvo {
 // The stored bytes: as many bytes from the start of the image column as the
 // length column gives; empty when the length is null or below 1.
 QByteArray storedPicture(const QVariant& bytes, const QVariant& length);
-// The stored picture as the cell a report prints: null when there is none.
-QVariant pictureCell(const QVariant& bytes, const QVariant& length);
 
 // The largest picture file taken: 5 MB. A larger file is refused before any
 // of it is read (its size is asked of the file system), so a photograph with

@@ -13,7 +13,6 @@ using telvo::fileSizeText;
 using telvo::kDecodedSideLimit;
 using telvo::kPictureFileLimit;
 using telvo::kPicturePixelLimit;
-using telvo::pictureCell;
 using telvo::PictureFile;
 using telvo::readPictureFile;
 using telvo::storedPicture;
