@@ -14,10 +14,6 @@
 
 namespace telvo::students {
 
-double leadingNumber(const QString& text) {
-    return telvo::leadingNumber(text);
-}
-
 QString numberText(double value) {
     return plainDecimal(value, 10);
 }
@@ -123,33 +119,33 @@ void installTrimUpperOnLeave(QLineEdit* field) {
     onLeave(field, [](const QString& t) { return t.trimmed().toUpper(); });
 }
 
-QString shownNumber(const QString& text) {
-    return ui::numberShownWhenLeft(text).value_or(text);
+QString shownNumber(const QString& text, int places) {
+    return ui::numberShownWhenLeft(text, places).value_or(text);
 }
 
 namespace {
 // A number box may not be left, nor saved, holding a figure too large to
 // read: it keeps what was typed and says so, never another number.
-void refuseTooLarge(QLineEdit* field) {
+void refuseTooLarge(QLineEdit* field, int places) {
     if (field->maxLength() < ui::kFigureBoxRoom) // room for a figure too long, refused as typed
         field->setMaxLength(ui::kFigureBoxRoom);
-    ui::refuseTypedText(field, [field](const QString& t) {
+    ui::refuseTypedText(field, [field, places](const QString& t) {
         // An amount box refuses such a text with the words of its bound.
         if (field->property("amountBox").toBool())
             return QString();
-        return ui::numberTooLargeRefusal(t, ui::figureBoxName(field));
+        return ui::numberTooLargeRefusal(t, ui::figureBoxName(field), places);
     });
 }
 } // namespace
 
-void installNumberOnLeave(QLineEdit* field) {
-    onLeave(field, [](const QString& t) { return shownNumber(t); });
-    refuseTooLarge(field);
+void installNumberOnLeave(QLineEdit* field, int places) {
+    onLeave(field, [places](const QString& t) { return shownNumber(t, places); });
+    refuseTooLarge(field, places);
 }
 
-void installRequiredNumberOnLeave(QLineEdit* field) {
-    onLeave(field, [](const QString& t) { return t.isEmpty() ? t : shownNumber(t); });
-    refuseTooLarge(field);
+void installRequiredNumberOnLeave(QLineEdit* field, int places) {
+    onLeave(field, [places](const QString& t) { return t.isEmpty() ? t : shownNumber(t, places); });
+    refuseTooLarge(field, places);
 }
 
 } // namespace telvo::students
