@@ -51,27 +51,46 @@ QString nameOf(QLineEdit* e) {
 // Types into a box as a clerk does, its frames enabled for the while. A box
 // that drops a letter typed takes figures: 20 digits typed into it, then the
 // box left, must stay as typed or be refused in words. Returns the fault.
+// The frames of a box enabled for the while a test types into it.
+class FramesEnabled {
+public:
+    explicit FramesEnabled(QWidget* e) {
+        for (QWidget* w = e; w; w = w->parentWidget())
+            if (!w->isEnabled() && !w->isWindow()) {
+                w->setEnabled(true);
+                m_enabled << w;
+            }
+    }
+    ~FramesEnabled() {
+        for (QWidget* w : std::as_const(m_enabled))
+            if (w)
+                w->setEnabled(false);
+    }
+    FramesEnabled(const FramesEnabled&) = delete;
+    FramesEnabled& operator=(const FramesEnabled&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_enabled;
+};
+
+// Whether a box takes letters (a name, a code): "x5" typed into it keeps its x.
+bool takesLetters(QLineEdit* e) {
+    const QString kept = e->text();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("x5"));
+    const bool letters = e->text().contains(QLatin1Char('x'));
+    e->setText(kept);
+    return letters;
+}
+
 QString typeTwentyDigits(QLineEdit* e) {
-    QList<QWidget*> enabled;
-    for (QWidget* w = e; w; w = w->parentWidget())
-        if (!w->isEnabled() && !w->isWindow()) {
-            w->setEnabled(true);
-            enabled << w;
-        }
-    const auto restore = qScopeGuard([&] {
-        for (QWidget* w : enabled)
-            w->setEnabled(false);
-    });
+    const FramesEnabled frames(e);
     if (!e->isVisible() || !e->isEnabled())
         return {};
     e->window()->activateWindow();
     e->setFocus(Qt::TabFocusReason);
     const QString kept = e->text();
-    e->selectAll();
-    QTest::keyClicks(e, QStringLiteral("x5"));
-    const bool takesLetters = e->text().contains(QLatin1Char('x'));
-    e->setText(kept);
-    if (takesLetters)
+    if (takesLetters(e))
         return {};
     const QString digits = QStringLiteral("12345678901234567890");
     auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
@@ -96,6 +115,85 @@ QString typeTwentyDigits(QLineEdit* e) {
     if (isFigureBox(e) && e->maxLength() < ui::kFigureBoxRoom)
         return QStringLiteral("holds only %1 characters").arg(e->maxLength());
     return {};
+}
+
+// Figures typed with the keys, and what a number box may show once left: the
+// figure at the scale of the column it is stored in, whichever that is (no
+// decimals, an amount's two, the stores' four, six, or every decimal as
+// typed), in its shortest form or with every decimal of its scale; or the
+// text as typed. Never the figure rounded to another scale ("12.346"), nor
+// rounded twice, nor another number.
+struct TypedFigure {
+    const char* keys;
+    QStringList shown;
+};
+
+const QList<TypedFigure>& typedFigures() {
+    static const QList<TypedFigure> rows{
+        {"12.3456", {"12", "12.35", "12.3456", "12.345600"}},
+        {"1500.0049", {"1500", "1500.00", "1500.0049", "1500.004900"}},
+        {"007", {"7", "7.00", "7.0000", "7.000000"}},
+        // A box that takes figures drops the letter as it is typed.
+        {"x9", {"9", "9.00", "9.0000", "9.000000"}},
+    };
+    return rows;
+}
+
+// How a box is left: with Tab, or by a click in another field.
+enum class Leave { Tab, Click };
+
+void leaveBox(QLineEdit* e, Leave how) {
+    if (how == Leave::Tab) {
+        QTest::keyClick(e, Qt::Key_Tab);
+    } else {
+        // A field of its own over the corner of the window, clicked.
+        auto* other = new QLineEdit(e->window());
+        other->setGeometry(0, 0, 12, 12);
+        other->show();
+        other->raise();
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::qWait(5);
+        QCoreApplication::processEvents();
+        delete other;
+    }
+    QTest::qWait(5);
+    QCoreApplication::processEvents();
+}
+
+// Each figure typed into a box that takes figures, the box left each way:
+// what it shows is the figure at a column's scale, or it kept the text with
+// exactly one message and the focus. Returns the faults.
+QStringList typeFigures(QLineEdit* e) {
+    const FramesEnabled frames(e);
+    if (!e->isVisible() || !e->isEnabled() || takesLetters(e))
+        return {};
+    QStringList faults;
+    auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+    const QString kept = e->text();
+    for (const TypedFigure& f : typedFigures())
+        for (const Leave how : {Leave::Tab, Leave::Click}) {
+            if (!e->isVisible() || !e->isEnabled())
+                break; // a leave that closed or locked the entry
+            e->window()->activateWindow();
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, QLatin1String(f.keys));
+            const QString typed = e->text();
+            const size_t before = shown.size();
+            leaveBox(e, how);
+            const QString left = e->text();
+            const size_t told = shown.size() - before;
+            const QString way = how == Leave::Tab ? QStringLiteral("Tab") : QStringLiteral("a click");
+            if (told > 1)
+                faults << QStringLiteral("\"%1\" left by %2: %3 messages").arg(typed, way).arg(told);
+            else if (told == 1 && left != typed)
+                faults
+                    << QStringLiteral("\"%1\" left by %2: refused, but shows \"%3\"").arg(typed, way, left);
+            else if (told == 0 && left != typed && !f.shown.contains(left))
+                faults << QStringLiteral("\"%1\" left by %2 shows \"%3\"").arg(typed, way, left);
+            e->setText(kept);
+        }
+    return faults;
 }
 
 // One figure field of a master screen, typed with the keys: what it shows
@@ -325,6 +423,8 @@ private slots:
                     const QString fault = typeTwentyDigits(e);
                     if (!fault.isEmpty())
                         faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
+                    for (const QString& f : typeFigures(e))
+                        faults << QStringLiteral("%1: %2").arg(nameOf(e), f);
                 }
             });
         if (opened.endedProgram)
