@@ -65,5 +65,10 @@ void installNumberOnLeave(QLineEdit* field, int places);
 // The same for a field that must not be left empty: an empty text stays empty
 // for the field's check to refuse.
 void installRequiredNumberOnLeave(QLineEdit* field, int places);
+// The same refusal at a save (Save clicked with such a field still open):
+// false, with the first refused field's message shown once, its tab page
+// shown and the focus in it, when a number field of `form` holds a figure
+// too large to read; true when every one is taken.
+bool numberFieldsTaken(QWidget* form);
 
 } // namespace telvo::students

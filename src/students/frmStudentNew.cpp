@@ -311,6 +311,9 @@ void frmStudentNew::lookUpFees() {
 }
 
 void frmStudentNew::OnSave() {
+    // A figure too large to read, still open in its box, is refused first.
+    if (!numberFieldsTaken(this))
+        return;
     const ProvisionalForm f = gatherForm();
     if (const auto failure = checkProvisional(f)) {
         if (auto* w = findChild<QWidget*>(failure->first))

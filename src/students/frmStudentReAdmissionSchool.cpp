@@ -639,6 +639,9 @@ void frmStudentReAdmissionSchool::lookUpFees() {
 }
 
 void frmStudentReAdmissionSchool::OnSave() {
+    // A figure too large to read, still open in its box, is refused first.
+    if (!numberFieldsTaken(this))
+        return;
     if (!m_checks->sweep([this](int page) { m_tabs->setCurrentIndex(page); }))
         return;
     // The form number is tidied once its check has passed.

@@ -827,6 +827,9 @@ bool frmStudentSchool::cmdOkClick() {
 }
 
 void frmStudentSchool::OnSave() {
+    // A figure too large to read, still open in its box, is refused first.
+    if (!numberFieldsTaken(this))
+        return;
     AdmissionForm f = gatherForm();
     if (const auto failure = m_edition.college ? checkCollegeAdmission(f) : checkAdmission(f)) {
         m_tabs->setCurrentIndex(failure->page);

@@ -16,6 +16,8 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
+#include "students/AdmissionTyping.h"
+#include "students/frmStudentSchool.h"
 #include "tools/ToolsMasters.h"
 
 #include <QtTest>
@@ -315,6 +317,41 @@ void fillMaster(ui::MasterScreen& s, const QString& window) {
     }
 }
 
+// A figure typed into a box of the admission screen, left one way, and saved:
+// what the box shows once left, and what the student's row then holds of it
+// (an invalid value: refused with one message, nothing written).
+struct SavedFigure {
+    const char* box;
+    const char* keys;
+    const char* shown;
+    const char* column; // of STUDENT_MASTER
+    QVariant stored;
+};
+
+QList<SavedFigure> savedFigures() {
+    const QVariant refused;
+    const char* twenty = "12345678901234567890";
+    return {
+        // The form number is kept as a floating-point number: as typed.
+        {"txtFormNo", "12.3456", "12.3456", "FORM_NO", 12.3456},
+        {"txtFormNo", "1500.0049", "1500.0049", "FORM_NO", 1500.0049},
+        {"txtFormNo", "007", "7", "FORM_NO", 7.0},
+        {"txtFormNo", "x9", "9", "FORM_NO", 9.0},
+        {"txtFormNo", twenty, twenty, "FORM_NO", refused},
+        {"txtFormNo", "1234567890123456", "1234567890123456", "FORM_NO", refused},
+        // The income is an amount: rounded once to the paisa, stored as shown.
+        {"txtMonthlyIncome", "12.3456", "12.35", "INCOME", qint64(1235)},
+        {"txtMonthlyIncome", "1500.0049", "1500", "INCOME", qint64(150000)},
+        {"txtMonthlyIncome", "1500.005", "1500.01", "INCOME", qint64(150001)},
+        {"txtMonthlyIncome", "007", "7", "INCOME", qint64(700)},
+        {"txtMonthlyIncome", "x9", "9", "INCOME", qint64(900)},
+        {"txtMonthlyIncome", twenty, twenty, "INCOME", refused},
+        {"txtMonthlyIncome", "100000000.01", "100000000.01", "INCOME", refused},
+    };
+}
+
+enum class SaveWay { AfterTab, AfterClick, WithTheBoxOpen };
+
 } // namespace
 
 class TestFigureBoxes : public QObject {
@@ -404,6 +441,92 @@ private slots:
         } catch (const db::RowRefused& r) {
             QCOMPARE(r.message(), f.refusal);
         }
+    }
+
+    // The admission screen's figure boxes, typed with the keys, left with Tab,
+    // with a click elsewhere or by Save with the box open, then saved: the
+    // row holds the figure at its column's scale, the one the box showed, or
+    // exactly one message was shown and nothing was written.
+    void admissionFiguresSaved_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("way");
+        const QList<SavedFigure> rows = savedFigures();
+        const char* ways[] = {"Tab", "a click", "Save"};
+        for (int i = 0; i < rows.size(); ++i)
+            for (int w = 0; w < 3; ++w)
+                QTest::newRow(qPrintable(QStringLiteral("%1 \"%2\" by %3")
+                                             .arg(QLatin1String(rows[i].box), QLatin1String(rows[i].keys),
+                                                  QLatin1String(ways[w]))))
+                    << i << w;
+    }
+    void admissionFiguresSaved() {
+        QFETCH(int, row);
+        QFETCH(int, way);
+        static bool seeded = false;
+        if (!seeded) {
+            test::students::seedSchool();
+            seeded = true;
+        }
+        const SavedFigure f = savedFigures().at(row);
+        const SaveWay how = SaveWay(way);
+        // The form numbers of the rows before are no one's now: a form number
+        // already held would give way to the series' next.
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
+        const QString name = QStringLiteral("FIGURE %1 %2").arg(row).arg(way);
+        students::frmStudentSchool s;
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.cmdaddClick();
+        test::students::typeStudent(s, name);
+        auto* box = test::students::child<QLineEdit>(s, f.box);
+        auto* tabs = s.findChild<QTabWidget*>();
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(f.keys));
+        const QString typed = box->text();
+        auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+        const size_t before = shown.size();
+        const auto written = [&] {
+            return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                         QStringLiteral("STUDENT_NAME = :n"), {{QStringLiteral(":n"), name}});
+        };
+        auto* save = test::students::child<QPushButton>(s, "cmdadd");
+        if (how != SaveWay::WithTheBoxOpen) {
+            leaveBox(box, how == SaveWay::AfterTab ? Leave::Tab : Leave::Click);
+            if (!f.stored.isValid() && shown.size() > before) {
+                // Refused where it is left: once, the typing kept, the focus in the box.
+                QCOMPARE(shown.size(), before + 1);
+                QCOMPARE(box->text(), typed);
+                QTRY_COMPARE(QApplication::focusWidget(), box);
+                QCOMPARE(written(), 0);
+                return;
+            }
+            QCOMPARE(box->text(), QLatin1String(f.shown));
+            QCOMPARE(shown.size(), before);
+        }
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::qWait(20);
+        if (!f.stored.isValid()) {
+            QCOMPARE(shown.size(), before + 1);
+            QCOMPARE(written(), 0);
+            QCOMPARE(box->text(), typed);
+            return;
+        }
+        QVERIFY2(shown.size() == before, shown.size() == before ? "" : qPrintable(shown.back().text));
+        QCOMPARE(written(), 1);
+        const QVariant v =
+            test::students::value(QStringLiteral("SELECT %1 FROM STUDENT_MASTER WHERE STUDENT_NAME = :n")
+                                      .arg(QLatin1String(f.column)),
+                                  {{QStringLiteral(":n"), name}});
+        if (f.stored.typeId() == QMetaType::Double)
+            QCOMPARE(v.toDouble(), f.stored.toDouble());
+        else
+            QCOMPARE(v.toLongLong(), f.stored.toLongLong());
     }
 
     void everyScreen_data() {
