@@ -7,6 +7,8 @@
 #include "exams/frmExamMaster.h"
 #include "fees/setup/SetupMasters.h"
 #include "hr/HrMasters.h"
+#include "library/CirculationFixture.h"
+#include "library/frmStudentBookIssue.h"
 #include "masters/Screens.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
@@ -352,6 +354,74 @@ QList<SavedFigure> savedFigures() {
 
 enum class SaveWay { AfterTab, AfterClick, WithTheBoxOpen };
 
+// The school the admission and the loans are saved in, seeded once into the
+// walk's database.
+void seedSchoolOnce() {
+    static bool seeded = false;
+    if (!seeded)
+        test::students::seedSchool();
+    seeded = true;
+}
+
+// Types `keys` into a box of an entry begun, leaves it `how` and presses
+// `save`. A figure taken shows `shown` once left and the save says nothing;
+// a refused one (`refused`) is told exactly once, where it is left (the
+// typing kept, the focus in the box) or at the save, and `written` stays 0.
+// The row's figure is the caller's to read.
+void typeLeaveAndSave(QLineEdit* box, QAbstractButton* save, SaveWay how, const char* keys,
+                      const char* shownText, bool refused, const std::function<int()>& written) {
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(keys));
+    const QString typed = box->text();
+    auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+    const size_t before = shown.size();
+    if (how != SaveWay::WithTheBoxOpen) {
+        leaveBox(box, how == SaveWay::AfterTab ? Leave::Tab : Leave::Click);
+        if (refused && shown.size() > before) {
+            QCOMPARE(shown.size(), before + 1);
+            QCOMPARE(box->text(), typed);
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(written(), 0);
+            return;
+        }
+        QCOMPARE(box->text(), QLatin1String(shownText));
+        QCOMPARE(shown.size(), before);
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::qWait(20);
+    if (refused) {
+        QCOMPARE(shown.size(), before + 1);
+        QCOMPARE(written(), 0);
+        QCOMPARE(box->text(), typed);
+        return;
+    }
+    QVERIFY2(shown.size() == before, shown.size() == before ? "" : qPrintable(shown.back().text));
+    QCOMPARE(written(), 1);
+}
+
+// The book issue's days, kept as a floating-point number as typed (fractions
+// kept, at least 1): typed, left and saved, then read from the loan.
+struct IssueDays {
+    const char* keys;
+    const char* shown;
+    double stored; // 0: refused with one message, nothing written
+};
+
+QList<IssueDays> issueDays() {
+    return {
+        {"12.3456", "12.3456", 12.3456},
+        {"1500.0049", "1500.0049", 1500.0049},
+        {"007", "7", 7},
+        {"x9", "9", 9},
+        {"1.5", "1.5", 1.5},
+        {"12345678901234567890", "12345678901234567890", 0},
+        {"1234567890123456", "1234567890123456", 0},
+        {"0.99", "0.99", 0},
+    };
+}
+
 } // namespace
 
 class TestFigureBoxes : public QObject {
@@ -462,11 +532,7 @@ private slots:
     void admissionFiguresSaved() {
         QFETCH(int, row);
         QFETCH(int, way);
-        static bool seeded = false;
-        if (!seeded) {
-            test::students::seedSchool();
-            seeded = true;
-        }
+        seedSchoolOnce();
         const SavedFigure f = savedFigures().at(row);
         const SaveWay how = SaveWay(way);
         // The form numbers of the rows before are no one's now: a form number
@@ -484,41 +550,14 @@ private slots:
         for (int i = 0; tabs && i < tabs->count(); ++i)
             if (tabs->widget(i)->isAncestorOf(box))
                 tabs->setCurrentIndex(i);
-        box->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(box->hasFocus());
-        box->selectAll();
-        QTest::keyClicks(box, QLatin1String(f.keys));
-        const QString typed = box->text();
-        auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
-        const size_t before = shown.size();
-        const auto written = [&] {
-            return test::students::count(QStringLiteral("STUDENT_MASTER"),
-                                         QStringLiteral("STUDENT_NAME = :n"), {{QStringLiteral(":n"), name}});
-        };
-        auto* save = test::students::child<QPushButton>(s, "cmdadd");
-        if (how != SaveWay::WithTheBoxOpen) {
-            leaveBox(box, how == SaveWay::AfterTab ? Leave::Tab : Leave::Click);
-            if (!f.stored.isValid() && shown.size() > before) {
-                // Refused where it is left: once, the typing kept, the focus in the box.
-                QCOMPARE(shown.size(), before + 1);
-                QCOMPARE(box->text(), typed);
-                QTRY_COMPARE(QApplication::focusWidget(), box);
-                QCOMPARE(written(), 0);
-                return;
-            }
-            QCOMPARE(box->text(), QLatin1String(f.shown));
-            QCOMPARE(shown.size(), before);
-        }
-        QTest::mouseClick(save, Qt::LeftButton);
-        QTest::qWait(20);
-        if (!f.stored.isValid()) {
-            QCOMPARE(shown.size(), before + 1);
-            QCOMPARE(written(), 0);
-            QCOMPARE(box->text(), typed);
+        typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), how, f.keys, f.shown,
+                         !f.stored.isValid(), [&name] {
+                             return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                                          QStringLiteral("STUDENT_NAME = :n"),
+                                                          {{QStringLiteral(":n"), name}});
+                         });
+        if (QTest::currentTestFailed() || !f.stored.isValid())
             return;
-        }
-        QVERIFY2(shown.size() == before, shown.size() == before ? "" : qPrintable(shown.back().text));
-        QCOMPARE(written(), 1);
         const QVariant v =
             test::students::value(QStringLiteral("SELECT %1 FROM STUDENT_MASTER WHERE STUDENT_NAME = :n")
                                       .arg(QLatin1String(f.column)),
@@ -527,6 +566,68 @@ private slots:
             QCOMPARE(v.toDouble(), f.stored.toDouble());
         else
             QCOMPARE(v.toLongLong(), f.stored.toLongLong());
+    }
+
+    // The book issue's days, typed, left three ways and saved with the loan.
+    void bookIssueDaysSaved_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("way");
+        const QList<IssueDays> rows = issueDays();
+        const char* ways[] = {"Tab", "a click", "Save"};
+        for (int i = 0; i < rows.size(); ++i)
+            for (int w = 0; w < 3; ++w)
+                QTest::newRow(qPrintable(
+                    QStringLiteral("\"%1\" by %2").arg(QLatin1String(rows[i].keys), QLatin1String(ways[w]))))
+                    << i << w;
+    }
+    void bookIssueDaysSaved() {
+        QFETCH(int, row);
+        QFETCH(int, way);
+        constexpr qint64 kMember = 900;
+        static bool seeded = false;
+        if (!seeded) {
+            seedSchoolOnce();
+            test::students::run(QStringLiteral("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, "
+                                               "MEDIUM) VALUES (901, 'ALGEBRA', 'English')"));
+            test::circulation::addStudent(kMember, QStringLiteral("ASHA"));
+            test::circulation::addMember(kMember, kMember);
+            seeded = true;
+        }
+        const IssueDays d = issueDays().at(row);
+        // A copy of its own for each loan.
+        const qint64 copy = 9000 + row * 3 + way;
+        test::putBillHeader(900);
+        test::students::run(
+            QStringLiteral("INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID, BOOK_NAME, SUBJECT_ID, "
+                           "NO_OF_BOOKS) VALUES (900, :b, 'ALGEBRA', 901, 1)"),
+            {{QStringLiteral(":b"), copy}});
+        test::students::run(
+            QStringLiteral(
+                "INSERT INTO ACCESSION_MASTER (ACCESSION_NO, UNIVERSITY_ID, BOOK_BILL_ID, BOOK_ID, "
+                "BOOK_NAME, TYPE_BOOK, STATUS_BOOK, BANK_STATUS, ACCESSION_CODE, ACCESSION_NUM, "
+                "WITHDRAW_NO, MRP) VALUES (:n, 1, 900, :n, 'ALGEBRA', 'R', 'A', 'A', :c, :n, '1', 25000)"),
+            {{QStringLiteral(":n"), copy}, {QStringLiteral(":c"), QStringLiteral("%1-S").arg(copy)}});
+        library::frmStudentBookIssue issue;
+        issue.show();
+        issue.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&issue));
+        issue.OnAdd();
+        issue.pickMember(kMember, true);
+        issue.pickCopy(copy);
+        auto* box = test::students::child<QLineEdit>(issue, "txtIssueDays");
+        const auto written = [copy] {
+            return test::students::count(QStringLiteral("STUDENT_BOOK_ISSUE"),
+                                         QStringLiteral("ACCESSION_NO = :n"), {{QStringLiteral(":n"), copy}});
+        };
+        typeLeaveAndSave(box, test::students::child<QPushButton>(issue, "cmdadd"), SaveWay(way), d.keys,
+                         d.shown, d.stored == 0, written);
+        if (QTest::currentTestFailed() || d.stored == 0)
+            return;
+        QCOMPARE(test::students::value(QStringLiteral("SELECT DAYS_ISSUE FROM STUDENT_BOOK_ISSUE WHERE "
+                                                      "ACCESSION_NO = :n"),
+                                       {{QStringLiteral(":n"), copy}})
+                     .toDouble(),
+                 d.stored);
     }
 
     void everyScreen_data() {
