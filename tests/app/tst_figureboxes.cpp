@@ -354,6 +354,18 @@ QList<SavedFigure> savedFigures() {
 
 enum class SaveWay { AfterTab, AfterClick, WithTheBoxOpen };
 
+// The rows of a table of typed figures, each saved every way (SaveWay): the
+// columns "row" (the index of the figure) and "way".
+void addRowsByEveryWay(const QStringList& names) {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("way");
+    const char* ways[] = {"Tab", "a click", "Save"};
+    for (int i = 0; i < names.size(); ++i)
+        for (int w = 0; w < 3; ++w)
+            QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(names[i], QLatin1String(ways[w]))))
+                << i << w;
+}
+
 // The school the admission and the loans are saved in, seeded once into the
 // walk's database.
 void seedSchoolOnce() {
@@ -518,16 +530,10 @@ private slots:
     // row holds the figure at its column's scale, the one the box showed, or
     // exactly one message was shown and nothing was written.
     void admissionFiguresSaved_data() {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<int>("way");
-        const QList<SavedFigure> rows = savedFigures();
-        const char* ways[] = {"Tab", "a click", "Save"};
-        for (int i = 0; i < rows.size(); ++i)
-            for (int w = 0; w < 3; ++w)
-                QTest::newRow(qPrintable(QStringLiteral("%1 \"%2\" by %3")
-                                             .arg(QLatin1String(rows[i].box), QLatin1String(rows[i].keys),
-                                                  QLatin1String(ways[w]))))
-                    << i << w;
+        QStringList names;
+        for (const SavedFigure& f : savedFigures())
+            names << QStringLiteral("%1 \"%2\"").arg(QLatin1String(f.box), QLatin1String(f.keys));
+        addRowsByEveryWay(names);
     }
     void admissionFiguresSaved() {
         QFETCH(int, row);
@@ -570,15 +576,10 @@ private slots:
 
     // The book issue's days, typed, left three ways and saved with the loan.
     void bookIssueDaysSaved_data() {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<int>("way");
-        const QList<IssueDays> rows = issueDays();
-        const char* ways[] = {"Tab", "a click", "Save"};
-        for (int i = 0; i < rows.size(); ++i)
-            for (int w = 0; w < 3; ++w)
-                QTest::newRow(qPrintable(
-                    QStringLiteral("\"%1\" by %2").arg(QLatin1String(rows[i].keys), QLatin1String(ways[w]))))
-                    << i << w;
+        QStringList names;
+        for (const IssueDays& d : issueDays())
+            names << QStringLiteral("\"%1\"").arg(QLatin1String(d.keys));
+        addRowsByEveryWay(names);
     }
     void bookIssueDaysSaved() {
         QFETCH(int, row);
