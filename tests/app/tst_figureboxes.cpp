@@ -13,12 +13,14 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Money.h"
+#include "platform/core/Session.h"
 #include "platform/db/MasterRowWriter.h"
 #include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
 #include "students/AdmissionTyping.h"
+#include "students/frmStudentNew.h"
 #include "students/frmStudentSchool.h"
 #include "tools/ToolsMasters.h"
 
@@ -326,7 +328,7 @@ struct SavedFigure {
     const char* box;
     const char* keys;
     const char* shown;
-    const char* column; // of STUDENT_MASTER
+    const char* column; // of STUDENT_MASTER, or of the enrolment (STUDENT_SEM_DETAILS) as "E.column"
     QVariant stored;
 };
 
@@ -350,6 +352,53 @@ QList<SavedFigure> savedFigures() {
         {"txtMonthlyIncome", twenty, twenty, "INCOME", refused},
         {"txtMonthlyIncome", "100000000.01", "100000000.01", "INCOME", refused},
     };
+}
+
+// The same for the provisional admission's boxes.
+QList<SavedFigure> provisionalFigures() {
+    const QVariant refused;
+    const char* twenty = "12345678901234567890";
+    return {
+        {"txtFormNo", "12.3456", "12.3456", "FORM_NO", 12.3456},
+        {"txtFormNo", "007", "7", "FORM_NO", 7.0},
+        {"txtFormNo", twenty, twenty, "FORM_NO", refused},
+        // The registration fee and the fee due are amounts.
+        {"txtCourseAmt", "12.3456", "12.35", "E.TOTAL_FEES", qint64(1235)},
+        {"txtCourseAmt", "1500.0049", "1500", "E.TOTAL_FEES", qint64(150000)},
+        {"txtCourseAmt", "x9", "9", "E.TOTAL_FEES", qint64(900)},
+        {"txtCourseAmt", "100000000.01", "100000000.01", "E.TOTAL_FEES", refused},
+        {"txtCourseAmt", twenty, twenty, "E.TOTAL_FEES", refused},
+        {"txtAmtToPay", "1500.0049", "1500", "E.FEES_DUE", qint64(150000)},
+        {"txtAmtToPay", "007", "7", "E.FEES_DUE", qint64(700)},
+        // The count of instalments is kept as a floating-point number.
+        {"txtInstallment", "007", "7", "E.TOTAL_INSTALLMENTS", 7.0},
+        {"txtInstallment", "x9", "9", "E.TOTAL_INSTALLMENTS", 9.0},
+        {"txtInstallment", twenty, twenty, "E.TOTAL_INSTALLMENTS", refused},
+    };
+}
+
+// What a student's saved row holds of a figure's column.
+void compareStored(const SavedFigure& f, const QString& name) {
+    const QString column = QLatin1String(f.column);
+    const QString sql =
+        column.startsWith(QLatin1String("E."))
+            ? QStringLiteral("SELECT E.%1 FROM STUDENT_SEM_DETAILS E JOIN STUDENT_MASTER S ON S.STUDENT_ID = "
+                             "E.STUDENT_ID WHERE S.STUDENT_NAME = :n")
+                  .arg(column.mid(2))
+            : QStringLiteral("SELECT %1 FROM STUDENT_MASTER WHERE STUDENT_NAME = :n").arg(column);
+    const QVariant v = test::students::value(sql, {{QStringLiteral(":n"), name}});
+    if (f.stored.typeId() == QMetaType::Double)
+        QCOMPARE(v.toDouble(), f.stored.toDouble());
+    else
+        QCOMPARE(v.toLongLong(), f.stored.toLongLong());
+}
+
+// The page of a tab widget a box stands on, shown.
+void showPageOf(QWidget* screen, QWidget* box) {
+    for (QTabWidget* tabs : screen->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
 }
 
 enum class SaveWay { AfterTab, AfterClick, WithTheBoxOpen };
@@ -552,10 +601,7 @@ private slots:
         s.cmdaddClick();
         test::students::typeStudent(s, name);
         auto* box = test::students::child<QLineEdit>(s, f.box);
-        auto* tabs = s.findChild<QTabWidget*>();
-        for (int i = 0; tabs && i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(box))
-                tabs->setCurrentIndex(i);
+        showPageOf(&s, box);
         typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), how, f.keys, f.shown,
                          !f.stored.isValid(), [&name] {
                              return test::students::count(QStringLiteral("STUDENT_MASTER"),
@@ -564,14 +610,64 @@ private slots:
                          });
         if (QTest::currentTestFailed() || !f.stored.isValid())
             return;
-        const QVariant v =
-            test::students::value(QStringLiteral("SELECT %1 FROM STUDENT_MASTER WHERE STUDENT_NAME = :n")
-                                      .arg(QLatin1String(f.column)),
-                                  {{QStringLiteral(":n"), name}});
-        if (f.stored.typeId() == QMetaType::Double)
-            QCOMPARE(v.toDouble(), f.stored.toDouble());
-        else
-            QCOMPARE(v.toLongLong(), f.stored.toLongLong());
+        compareStored(f, name);
+    }
+
+    // The provisional admission's figure boxes the same way.
+    void provisionalFiguresSaved_data() {
+        QStringList names;
+        for (const SavedFigure& f : provisionalFigures())
+            names << QStringLiteral("%1 \"%2\"").arg(QLatin1String(f.box), QLatin1String(f.keys));
+        addRowsByEveryWay(names);
+    }
+    void provisionalFiguresSaved() {
+        QFETCH(int, row);
+        QFETCH(int, way);
+        static bool seeded = false;
+        if (!seeded) {
+            seedSchoolOnce();
+            // A fee schedule for the class and section, so the fees are looked up.
+            test::students::run(QStringLiteral(
+                "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
+                "ADMIT_TYPE, LEDGER_ID) VALUES (901, 10, 11, '2024-2025', 'DAY-BOARDERS', 5)"));
+            test::students::run(QStringLiteral(
+                "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+                "ADMIT_TYPE, TUTION_FEE) VALUES (901, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
+                "(902, 10, 11, 5, '2024-2025', 'DAY-BOARDERS', 1000000)"));
+            seeded = true;
+        }
+        session().financialYearText = QStringLiteral("2024-2025");
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
+        const SavedFigure f = provisionalFigures().at(row);
+        const QString name = QStringLiteral("PROVISIONAL %1 %2").arg(row).arg(way);
+        students::frmStudentNew s;
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.cmdaddClick();
+        auto* course = test::students::child<QComboBox>(s, "cboCourse");
+        auto* sem = test::students::child<QComboBox>(s, "cboSemester");
+        course->setCurrentIndex(course->findData(test::students::kClassA));
+        sem->setCurrentIndex(sem->findData(test::students::kSecA1));
+        s.lookUpFees();
+        auto* session_ = test::students::child<QComboBox>(s, "cboSession");
+        session_->setCurrentIndex(session_->findData(test::students::kSession));
+        test::students::child<QLineEdit>(s, "txtStudentName")->setText(name);
+        test::students::child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
+        auto* sex = test::students::child<QComboBox>(s, "cboSex");
+        sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+        test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
+        auto* box = test::students::child<QLineEdit>(s, f.box);
+        showPageOf(&s, box);
+        typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), SaveWay(way), f.keys, f.shown,
+                         !f.stored.isValid(), [&name] {
+                             return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                                          QStringLiteral("STUDENT_NAME = :n"),
+                                                          {{QStringLiteral(":n"), name}});
+                         });
+        if (QTest::currentTestFailed() || !f.stored.isValid())
+            return;
+        compareStored(f, name);
     }
 
     // The book issue's days, typed, left three ways and saved with the loan.
