@@ -393,14 +393,6 @@ void compareStored(const SavedFigure& f, const QString& name) {
         QCOMPARE(v.toLongLong(), f.stored.toLongLong());
 }
 
-// The page of a tab widget a box stands on, shown.
-void showPageOf(QWidget* screen, QWidget* box) {
-    for (QTabWidget* tabs : screen->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(box))
-                tabs->setCurrentIndex(i);
-}
-
 enum class SaveWay { AfterTab, AfterClick, WithTheBoxOpen };
 
 // The rows of a table of typed figures, each saved every way (SaveWay): the
@@ -460,6 +452,31 @@ void typeLeaveAndSave(QLineEdit* box, QAbstractButton* save, SaveWay how, const 
     }
     QVERIFY2(shown.size() == before, shown.size() == before ? "" : qPrintable(shown.back().text));
     QCOMPARE(written(), 1);
+}
+
+// The page of a tab widget a box stands on, shown.
+void showPageOf(QWidget* screen, QWidget* box) {
+    for (QTabWidget* tabs : screen->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
+}
+
+// A figure typed into a box of an admission screen with its entry begun
+// for the student `name`, left `how` and saved (typeLeaveAndSave), then read
+// from the student's row.
+void saveStudentFigure(QWidget& s, const SavedFigure& f, SaveWay how, const QString& name) {
+    auto* box = test::students::child<QLineEdit>(s, f.box);
+    showPageOf(&s, box);
+    typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), how, f.keys, f.shown,
+                     !f.stored.isValid(), [&name] {
+                         return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                                      QStringLiteral("STUDENT_NAME = :n"),
+                                                      {{QStringLiteral(":n"), name}});
+                     });
+    if (QTest::currentTestFailed() || !f.stored.isValid())
+        return;
+    compareStored(f, name);
 }
 
 // The book issue's days, kept as a floating-point number as typed (fractions
@@ -600,17 +617,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&s));
         s.cmdaddClick();
         test::students::typeStudent(s, name);
-        auto* box = test::students::child<QLineEdit>(s, f.box);
-        showPageOf(&s, box);
-        typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), how, f.keys, f.shown,
-                         !f.stored.isValid(), [&name] {
-                             return test::students::count(QStringLiteral("STUDENT_MASTER"),
-                                                          QStringLiteral("STUDENT_NAME = :n"),
-                                                          {{QStringLiteral(":n"), name}});
-                         });
-        if (QTest::currentTestFailed() || !f.stored.isValid())
-            return;
-        compareStored(f, name);
+        saveStudentFigure(s, f, how, name);
     }
 
     // The provisional admission's figure boxes the same way.
@@ -657,17 +664,7 @@ private slots:
         auto* sex = test::students::child<QComboBox>(s, "cboSex");
         sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
         test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
-        auto* box = test::students::child<QLineEdit>(s, f.box);
-        showPageOf(&s, box);
-        typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), SaveWay(way), f.keys, f.shown,
-                         !f.stored.isValid(), [&name] {
-                             return test::students::count(QStringLiteral("STUDENT_MASTER"),
-                                                          QStringLiteral("STUDENT_NAME = :n"),
-                                                          {{QStringLiteral(":n"), name}});
-                         });
-        if (QTest::currentTestFailed() || !f.stored.isValid())
-            return;
-        compareStored(f, name);
+        saveStudentFigure(s, f, SaveWay(way), name);
     }
 
     // The book issue's days, typed, left three ways and saved with the loan.
