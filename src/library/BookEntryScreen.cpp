@@ -105,7 +105,7 @@ private:
         };
         const QString qty = cell(BookEntryScreen::ColQty), rate = cell(BookEntryScreen::ColRate);
         const bool within = typedWithinAmountBound(qty) && typedWithinAmountBound(rate) &&
-                            __int128(qint64(ui::leadingNumber(qty))) * Money::leading(rate).paise() <=
+                            __int128(ui::wholeNumber(qty).value_or(0)) * Money::leading(rate).paise() <=
                                 __int128(kLargestAmount.paise());
         if (within)
             return {};
@@ -601,11 +601,11 @@ BookBill BookEntryScreen::gatheredBill() const {
     b.amountPaid = Money::leading(m_amountPaid->text());
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         BookLine l;
-        l.lineNo = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColNo)));
-        l.subjectId = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColSubjectId)));
+        l.lineNo = ui::wholeNumber(ui::gridText(m_grid, r, ColNo)).value_or(0);
+        l.subjectId = ui::wholeNumber(ui::gridText(m_grid, r, ColSubjectId)).value_or(0);
         l.subjectName = ui::gridText(m_grid, r, ColSubject);
         l.bookName = ui::gridText(m_grid, r, ColBookName);
-        l.quantity = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColQty)));
+        l.quantity = ui::wholeNumber(ui::gridText(m_grid, r, ColQty)).value_or(0);
         l.author = ui::gridText(m_grid, r, ColAuthor);
         l.publication = ui::gridText(m_grid, r, ColPublication);
         l.rate = Money::leading(ui::gridText(m_grid, r, ColRate));
@@ -733,7 +733,7 @@ void BookEntryScreen::appendRow() {
     // Never the number of a stored line taken off the grid: a new line is a new title line.
     qint64 above = m_highestLine;
     for (int i = 0; i < r; ++i)
-        above = std::max(above, qint64(ui::leadingNumber(ui::gridText(m_grid, i, ColNo))));
+        above = std::max(above, ui::wholeNumber(ui::gridText(m_grid, i, ColNo)).value_or(0));
     m_grid->insertRow(r);
     for (int c = 0; c < ColumnCount; ++c)
         ui::setGridText(m_grid, r, c, QString());
@@ -750,7 +750,7 @@ void BookEntryScreen::recalc() {
         const QSignalBlocker block(m_grid);
         const int r = m_grid->currentRow();
         if (r >= 0 && r < m_grid->rowCount()) {
-            const qint64 qty = qint64(ui::leadingNumber(ui::gridText(m_grid, r, ColQty)));
+            const qint64 qty = ui::wholeNumber(ui::gridText(m_grid, r, ColQty)).value_or(0);
             const Money rate = Money::leading(ui::gridText(m_grid, r, ColRate));
             ui::setGridText(m_grid, r, ColAmount, (rate * qty).toString());
         }

@@ -1,6 +1,7 @@
 #include "library/CirculationReportScreens.h"
 
 #include "platform/core/EditionCaptions.h"
+#include "platform/core/Figure.h"
 #include "platform/core/Session.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
@@ -102,7 +103,8 @@ ui::DateEdit* dateBox(const char* name, QWidget* parent) {
 }
 
 QString lateDaysRefusal(const QString& text) {
-    return ui::numberTooLargeRefusal(text, QStringLiteral("The late days"));
+    // Read to the millionth of a day, the fraction then dropped (pendingAsOn).
+    return ui::numberTooLargeRefusal(text, QStringLiteral("The late days"), Millionths::kPlaces);
 }
 
 // "Books Late for More Than" ... "Days": the late days typed, a number.

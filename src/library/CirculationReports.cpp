@@ -1,8 +1,10 @@
 #include "library/CirculationReports.h"
 
+#include "platform/core/Figure.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace telvo::library::circulationReports {
@@ -85,8 +87,11 @@ report::ReportQuery registerQuery(Register which, const QDate& from, const QDate
 }
 
 QDate pendingAsOn(const QDate& today, const QString& lateDays) {
-    const double days = ui::leadingNumber(lateDays);
-    return today.addDays(-qint64(std::floor(days > 0 ? days : 0)));
+    // Whole days late: the fraction of a day typed is dropped, a negative
+    // count is none, and a count too large to read (refused where it is
+    // typed) is none either.
+    const Millionths days = Millionths::tryLeading(lateDays).value_or(Millionths());
+    return today.addDays(-std::max<qint64>(0, days.units() / Millionths::kScale));
 }
 
 report::ReportQuery pendingQuery(const QDate& today, const QString& lateDays, const Scope& scope) {
@@ -154,11 +159,10 @@ namespace {
 
 // The tables every staff loan report joins: the employee with his
 // designation, group and membership row.
-const char* const kStaffJoins =
-    "INNER JOIN EMPLOYEE_MASTER E ON E.SNO = I.SNO "
-    "INNER JOIN DESIGNATION_MASTER N ON N.DESIG_ID = E.DESIG_ID "
-    "INNER JOIN EMPLOYEE_GROUP_MASTER G ON G.EMP_GROUP_ID = E.EMP_GROUP_ID "
-    "INNER JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO ";
+const char* const kStaffJoins = "INNER JOIN EMPLOYEE_MASTER E ON E.SNO = I.SNO "
+                                "INNER JOIN DESIGNATION_MASTER N ON N.DESIG_ID = E.DESIG_ID "
+                                "INNER JOIN EMPLOYEE_GROUP_MASTER G ON G.EMP_GROUP_ID = E.EMP_GROUP_ID "
+                                "INNER JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO ";
 
 // The copy table of a kind of loan, its number column and the kind's text.
 struct CopyTable {
@@ -170,7 +174,8 @@ constexpr CopyTable kLibraryCopies{"ACCESSION_MASTER", "ACCESSION_NO", "Library 
 constexpr CopyTable kSpecimenCopies{"ACCESSION_MASTER_S", "S_ACCESSION_NO", "Specimen Books"};
 
 // The scope of a staff issue or return report (bound as `key`) and the end of its title.
-QString applyStaffScope(report::ReportQuery& q, const StaffScope& s, const QString& key = QStringLiteral(":key")) {
+QString applyStaffScope(report::ReportQuery& q, const StaffScope& s,
+                        const QString& key = QStringLiteral(":key")) {
     QString condition;
     switch (s.kind) {
     case StaffScope::Kind::Detail:
@@ -194,7 +199,8 @@ QString applyStaffScope(report::ReportQuery& q, const StaffScope& s, const QStri
 
 } // namespace
 
-report::ReportQuery staffIssueQuery(bool specimen, const QDate& from, const QDate& to, const StaffScope& scope) {
+report::ReportQuery staffIssueQuery(bool specimen, const QDate& from, const QDate& to,
+                                    const StaffScope& scope) {
     const CopyTable& c = specimen ? kSpecimenCopies : kLibraryCopies;
     report::ReportQuery q;
     q.sql = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "library/MembershipWriter.h"
 
 #include "platform/core/AmountBound.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -42,9 +43,8 @@ Membership fromRow(const SqlQuery& q) {
 
 QString membershipNumberText(const QString& prefix, const QString& typedNumber) {
     const QString number = typedNumber.trimmed();
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || value == 0)
+    // A number as a whole ("12", "12.5"), never "1e5", "inf" or "12abc".
+    if (!isNumberText(number) || floatColumnNumber(number) == 0)
         return QString(QLatin1String(""));
     return prefix.trimmed() + QLatin1Char('-') + number;
 }

@@ -287,7 +287,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                    "grid was loaded. Refresh and try again; nothing was saved.")
                         .arg(r.name),
                     QStringLiteral("Save"));
-            const double number = ui::leadingNumber(r.number);
+            const double number = ui::floatColumnNumber(r.number);
             const bool active = number > 0;
             const QDate date =
                 active && typedDates[i].isValid() ? typedDates[i] : (id ? it->values.date : QDate());

@@ -109,7 +109,7 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     // room for it), never stored as another number.
     m_number->setMaxLength(ui::kFigureBoxRoom);
     ui::refuseTypedText(m_number, [this](const QString& t) {
-        return ui::numberTooLargeRefusal(t, ui::figureBoxName(m_number));
+        return ui::numberTooLargeRefusal(t, ui::figureBoxName(m_number), ui::kPlacesAsTyped);
     });
     m_date = new ui::DateEdit(office);
     m_date->setObjectName(QStringLiteral("dtpTC"));
@@ -193,7 +193,7 @@ void StudentMembershipScreen::fillSections() {
 Membership StudentMembershipScreen::shownMembership() const {
     Membership m;
     m.prefix = m_prefix->text().trimmed();
-    m.number = ui::leadingNumber(m_number->text());
+    m.number = ui::floatColumnNumber(m_number->text());
     m.numberText = membershipNumberText(m.prefix, m_number->text());
     m.date = m_date->date();
     m.status = membership::kActive; // a save always stores "Active"

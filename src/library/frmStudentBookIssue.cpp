@@ -112,8 +112,10 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
     ui::installFilterKey(m_days);
     connect(m_days, &QLineEdit::editingFinished, this,
             [this] { m_days->setText(ui::leadingNumberText(m_days->text())); });
+    // The days are kept as typed, fractions and all; a number too long to be
+    // days (past the whole digits any figure holds) is no valid days either.
     ui::setFieldValidation(m_days, [this] {
-        if (ui::leadingNumber(m_days->text()) >= 1)
+        if (!ui::numberTooLarge(m_days->text()) && ui::floatColumnNumber(m_days->text()) >= 1)
             return true;
         messages().show(QStringLiteral("Please Enter Valid Days"), QString());
         return false;
@@ -281,7 +283,7 @@ bool BookIssueScreen::Update() {
     loan.member = ui::comboHasSelection(m_student) ? ui::comboKey(m_student) : 0;
     loan.accessionNo = ui::comboHasSelection(m_book) ? ui::comboKey(m_book) : 0;
     loan.issued = m_date->date();
-    loan.days = ui::leadingNumber(m_days->text());
+    loan.days = ui::floatColumnNumber(m_days->text());
     const bool written = loanscreen::writeLoan(
         [&] {
             LoanWriter writer(staff() ? Borrowers::staff() : Borrowers::students());

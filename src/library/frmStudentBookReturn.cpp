@@ -222,7 +222,7 @@ void BookReturnScreen::OnAdd() {
 }
 
 void BookReturnScreen::showNotice() {
-    const double late = daysLate(m_issued->date(), m_return->date(), ui::leadingNumber(m_days->text()));
+    const double late = daysLate(m_issued->date(), m_return->date(), ui::floatColumnNumber(m_days->text()));
     const QString text = lateNotice(staff() ? Borrowers::staff() : Borrowers::students(), m_issued->date(),
                                     m_return->date(), late);
     m_info->setText(text);

@@ -62,7 +62,7 @@ qint64 RequisitionWriter::save(const Requisition& r) {
     return db::withRetry(m_db, [&]() -> qint64 {
         db::Columns cols{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
                          {QStringLiteral("REQ_ID"), r.headId},
-                         {QStringLiteral("REQUISITION_NO"), leadingNumber(r.formNo)}, // "15/2010" is 15
+                         {QStringLiteral("REQUISITION_NO"), floatColumnNumber(r.formNo)}, // "15/2010" is 15
                          {QStringLiteral("REQUISITION_NO_TXT"), r.formNo.trimmed()},
                          {QStringLiteral("REQUISITION_DATE"),
                           r.date.isValid() ? QVariant(r.date) : QVariant(QMetaType(QMetaType::QDate))},

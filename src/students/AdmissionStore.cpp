@@ -191,7 +191,7 @@ ChartInput chartInputOf(const AdmissionForm& f, const std::optional<ExamDates>& 
     in.registration = Money::fromVariant(money(f.courseFee));
     in.tuition = Money::fromVariant(money(f.tuitionFee));
     in.exam = Money::fromVariant(money(f.examFee));
-    in.count = leadingNumber(f.instalments);
+    in.count = floatColumnNumber(f.instalments);
     in.firstDate = f.firstInstalment;
     in.merge = f.merge;
     in.examDates = examDates;
@@ -255,7 +255,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         res.regNoNum = n;
         res.regNo = prefix + QLatin1Char('-') + numberText(n);
     } else {
-        res.regNoNum = leadingNumber(typedReg);
+        res.regNoNum = floatColumnNumber(typedReg);
         res.regNo = prefix + QLatin1Char('-') + typedReg;
     }
     const double lib = std::nearbyint(res.regNoNum);
@@ -267,7 +267,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // the write lock, when the proposal of Add was left as it was (another
     // workstation may have taken it meanwhile) or another student of the
     // scope already holds the number typed.
-    res.formNo = leadingNumber(f.formNo);
+    res.formNo = floatColumnNumber(f.formNo);
     if (adding) {
         const qint64 next = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
         const bool untouched =
@@ -305,7 +305,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const bool typedFees = m_edition.feeTotalsTyped;
     const QVariant feeTotal = typedFees ? money(f.courseFee) : Money().toVariant();
     const QVariant feeDue = typedFees ? money(f.tuitionFee) : Money().toVariant();
-    const QVariant instalments = QVariant(typedFees ? leadingNumber(f.instalments) : 0.0);
+    const QVariant instalments = QVariant(typedFees ? floatColumnNumber(f.instalments) : 0.0);
     // The administrator's screen stores the status as chosen, "A/F" included.
     const QString status =
         m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
@@ -342,7 +342,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BLOOD_GROUP"), text(f.bloodGroup.trimmed()))
        << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
-       << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(leadingNumber(f.tcNumber)))
+       << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(floatColumnNumber(f.tcNumber)))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
     if (m_edition.marriedAndRemarkTyped)
         st << qMakePair(QStringLiteral("PHONE10"), text(f.remark.trimmed()));
@@ -453,15 +453,15 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
         Columns d;
         d << qMakePair(QStringLiteral("DOC_ID"), id(docIds.at(docAt++)))
-          << qMakePair(QStringLiteral("CLST_ID"), QVariant(leadingNumber(cell(0))))
+          << qMakePair(QStringLiteral("CLST_ID"), QVariant(floatColumnNumber(cell(0))))
           << qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId))
           << qMakePair(QStringLiteral("DOC_OK"), text(cell(3).trimmed()))
           << qMakePair(QStringLiteral("BOARD"), text(cell(4).trimmed()))
           << qMakePair(QStringLiteral("SUBJECTS"), text(cell(5).trimmed()))
-          << qMakePair(QStringLiteral("PASS_YR"), QVariant(leadingNumber(cell(6))))
-          << qMakePair(QStringLiteral("MARKS"), QVariant(leadingNumber(cell(7))))
-          << qMakePair(QStringLiteral("OUT_OF"), QVariant(leadingNumber(cell(8))))
-          << qMakePair(QStringLiteral("MARKS_PER"), QVariant(leadingNumber(cell(9))));
+          << qMakePair(QStringLiteral("PASS_YR"), QVariant(floatColumnNumber(cell(6))))
+          << qMakePair(QStringLiteral("MARKS"), QVariant(floatColumnNumber(cell(7))))
+          << qMakePair(QStringLiteral("OUT_OF"), QVariant(floatColumnNumber(cell(8))))
+          << qMakePair(QStringLiteral("MARKS_PER"), QVariant(floatColumnNumber(cell(9))));
         addAudit(d);
         insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
     }

@@ -114,10 +114,10 @@ QString toggledMark(const QString& cell) {
 }
 
 std::optional<QString> percentText(const QString& marks, const QString& outOf) {
-    const double o = leadingNumber(outOf);
+    const double o = floatColumnNumber(outOf);
     if (o == 0.0)
         return std::nullopt;
-    return numberText(roundHalfEven2(100.0 * leadingNumber(marks) / o));
+    return numberText(roundHalfEven2(100.0 * floatColumnNumber(marks) / o));
 }
 
 void setupDocumentGrid(QTableWidget* grid) {

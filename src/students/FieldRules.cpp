@@ -10,13 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabWidget>
 #include <cmath>
 
 namespace telvo::students {
-
-double leadingNumber(const QString& text) {
-    return telvo::leadingNumber(text);
-}
 
 QString numberText(double value) {
     return plainDecimal(value, 10);
@@ -123,33 +120,59 @@ void installTrimUpperOnLeave(QLineEdit* field) {
     onLeave(field, [](const QString& t) { return t.trimmed().toUpper(); });
 }
 
-QString shownNumber(const QString& text) {
-    return ui::numberShownWhenLeft(text).value_or(text);
+QString shownNumber(const QString& text, int places) {
+    return ui::numberShownWhenLeft(text, places).value_or(text);
 }
 
 namespace {
+constexpr const char* kNumberFieldPlaces = "numberFieldPlaces";
+
+// Why a number field refuses its text ("" when taken).
+QString tooLargeRefusal(QLineEdit* field, const QString& text, int places) {
+    // An amount box refuses such a text with the words of its bound.
+    if (field->property("amountBox").toBool())
+        return QString();
+    return ui::numberTooLargeRefusal(text, ui::figureBoxName(field), places);
+}
+
 // A number box may not be left, nor saved, holding a figure too large to
 // read: it keeps what was typed and says so, never another number.
-void refuseTooLarge(QLineEdit* field) {
+void refuseTooLarge(QLineEdit* field, int places) {
     if (field->maxLength() < ui::kFigureBoxRoom) // room for a figure too long, refused as typed
         field->setMaxLength(ui::kFigureBoxRoom);
-    ui::refuseTypedText(field, [field](const QString& t) {
-        // An amount box refuses such a text with the words of its bound.
-        if (field->property("amountBox").toBool())
-            return QString();
-        return ui::numberTooLargeRefusal(t, ui::figureBoxName(field));
-    });
+    field->setProperty(kNumberFieldPlaces, places);
+    ui::refuseTypedText(field,
+                        [field, places](const QString& t) { return tooLargeRefusal(field, t, places); });
 }
 } // namespace
 
-void installNumberOnLeave(QLineEdit* field) {
-    onLeave(field, [](const QString& t) { return shownNumber(t); });
-    refuseTooLarge(field);
+void installNumberOnLeave(QLineEdit* field, int places) {
+    onLeave(field, [places](const QString& t) { return shownNumber(t, places); });
+    refuseTooLarge(field, places);
 }
 
-void installRequiredNumberOnLeave(QLineEdit* field) {
-    onLeave(field, [](const QString& t) { return t.isEmpty() ? t : shownNumber(t); });
-    refuseTooLarge(field);
+void installRequiredNumberOnLeave(QLineEdit* field, int places) {
+    onLeave(field, [places](const QString& t) { return t.isEmpty() ? t : shownNumber(t, places); });
+    refuseTooLarge(field, places);
+}
+
+bool numberFieldsTaken(QWidget* form) {
+    for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+        const QVariant places = e->property(kNumberFieldPlaces);
+        if (!places.isValid())
+            continue;
+        const QString why = tooLargeRefusal(e, e->text(), places.toInt());
+        if (why.isEmpty())
+            continue;
+        // The pages of the tabs it stands on shown, so the focus can go to it.
+        for (QWidget* w = e; w && w != form; w = w->parentWidget())
+            if (QWidget* stack = w->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+                    tabs && tabs->indexOf(w) >= 0)
+                    tabs->setCurrentWidget(w);
+        return ui::typedTextTaken(e, [why](const QString&) { return why; });
+    }
+    return true;
 }
 
 } // namespace telvo::students

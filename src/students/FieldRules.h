@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Money.h"
+#include "platform/core/TypedText.h"
 #include <QDate>
 #include <QString>
 
@@ -12,12 +13,10 @@ namespace telvo::students {
 // user types, written once for every admission screen of the school and
 // college editions.
 
-// The number a text begins with: blanks are skipped, reading stops at the first
-// character that cannot continue the number; an empty or non-numeric text is 0.
-// "007" -> 7, "12.50" -> 12.5, "12:5" -> 12, " 1 2" -> 12, "-3" -> -3.
-// Read by the leading reader of the one figure type (platform/core): never
-// for money, which Money::leading reads.
-double leadingNumber(const QString& text);
+// Typed numbers are read by platform/core/TypedText.h: floatColumnNumber for
+// a column kept as a floating-point number, the Figure of its scale for any
+// other ("007" reads 7, "12:5" 12, " 1 2" 12, "12.34567" 12.34567).
+
 // A number in its shortest plain form: 7, 12.5, 0, -3.25 (no exponent).
 QString numberText(double value);
 
@@ -52,15 +51,24 @@ void installTrimOnLeave(QLineEdit* field);
 // When left: outer blanks removed, then upper case.
 void installTrimUpperOnLeave(QLineEdit* field);
 // The text a number field shows once left: the number it begins with, read
-// by the one figure reader, in its shortest form; a figure too large to read
-// keeps the text as typed (ui::numberShownWhenLeft).
-QString shownNumber(const QString& text);
-// When left: replaced by the number it begins with, in its shortest form. A
-// figure too large to read is kept as typed and refused in words where the
-// field is left and at a form's sweep, never replaced by another number.
-void installNumberOnLeave(QLineEdit* field);
+// by the one figure reader, in its shortest form at the scale of the column
+// it is stored in (`places`: Money::kPlaces for an amount, which is rounded
+// once to the paisa, ui::kPlacesAsTyped for a floating-point column, whose
+// decimals stay as typed); a figure too large to read keeps the text as
+// typed (ui::numberShownWhenLeft).
+QString shownNumber(const QString& text, int places);
+// When left: replaced by the number it begins with, in its shortest form at
+// `places` (as shownNumber). A figure too large to read is kept as typed and
+// refused in words where the field is left and at a form's sweep, never
+// replaced by another number.
+void installNumberOnLeave(QLineEdit* field, int places);
 // The same for a field that must not be left empty: an empty text stays empty
 // for the field's check to refuse.
-void installRequiredNumberOnLeave(QLineEdit* field);
+void installRequiredNumberOnLeave(QLineEdit* field, int places);
+// The same refusal at a save (Save clicked with such a field still open):
+// false, with the first refused field's message shown once, its tab page
+// shown and the focus in it, when a number field of `form` holds a figure
+// too large to read; true when every one is taken.
+bool numberFieldsTaken(QWidget* form);
 
 } // namespace telvo::students

@@ -40,7 +40,7 @@ ChartInput chartInputOf(const ProvisionalForm& f, const std::optional<ExamDates>
     in.registration = Money::leading(f.registrationFee);
     in.tuition = Money::leading(f.tuitionFee);
     in.exam = Money::leading(f.examFee);
-    in.count = leadingNumber(f.instalments);
+    in.count = floatColumnNumber(f.instalments);
     in.firstDate = f.firstInstalment;
     in.merge = f.merge;
     in.examDates = examDates;
@@ -58,7 +58,7 @@ void holdChartHeads(db::Db& db, const QVector<ChartRow>& chart) {
 void holdChecklistItems(db::Db& db, const QVector<DocumentRow>& documents) {
     QList<QVariantMap> rows;
     for (const DocumentRow& row : documents) {
-        const qint64 item = qint64(leadingNumber(row.value(0)));
+        const qint64 item = qint64(floatColumnNumber(row.value(0)));
         if (item > 0)
             rows << QVariantMap{{QStringLiteral("CLST_ID"), QVariant::fromValue<qlonglong>(item)}};
     }
@@ -165,12 +165,12 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         res.regNoNum = adding ? double(setup::nextRollNumber(m_db, s.currentFirmId)) : storedRegNum;
         res.regNo = s.firmPrefix1 + QLatin1Char('-') + numberText(res.regNoNum);
     } else {
-        res.regNoNum = leadingNumber(typedReg);
+        res.regNoNum = floatColumnNumber(typedReg);
         res.regNo = s.firmPrefix1 + QLatin1Char('-') + typedReg;
     }
 
     // The form number: a new admission never shares one with another student.
-    double formNo = leadingNumber(f.formNo);
+    double formNo = floatColumnNumber(f.formNo);
     if (adding) {
         const bool perFirm = setup::seriesPerFirm(setup::Series::RegistrationForm);
         const qint64 next = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
@@ -192,7 +192,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     const QString status = f.status.trimmed();
     const Money regFee = Money::leading(f.registrationFee);
     const Money tuition = Money::leading(f.tuitionFee);
-    const double instalments = leadingNumber(f.instalments);
+    const double instalments = floatColumnNumber(f.instalments);
     const QVariant sessionYear =
         f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
 

@@ -215,7 +215,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
         f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
     const QString boardRegNo = f.boardRegNo.isEmpty() ? QStringLiteral("N/R") : f.boardRegNo.trimmed();
     const Money regFee = Money::leading(rf.registrationFee), tuition = Money::leading(rf.tuitionFee);
-    const double instalments = leadingNumber(rf.instalments);
+    const double instalments = floatColumnNumber(rf.instalments);
 
     db::Columns common{{QStringLiteral("REG_NO"), res.regNo},
                        {QStringLiteral("REG_NO_NUM"), regNoNum},
@@ -250,7 +250,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     db::Columns st = common;
     st.insert(st.begin(), {{QStringLiteral("STUDENT_ID"), id(res.studentId)},
                            {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
-    st.emplace_back(QStringLiteral("FORM_NO"), leadingNumber(f.formNo));
+    st.emplace_back(QStringLiteral("FORM_NO"), floatColumnNumber(f.formNo));
     st.emplace_back(QStringLiteral("FORM_DATE"), db::dateOrNull(f.admissionDate));
     st.emplace_back(QStringLiteral("STUDENT_NAME"), f.studentName.toUpper().trimmed());
     st.emplace_back(QStringLiteral("STUDENT_NAME_HINDI"), f.studentNameHindi.trimmed());
@@ -274,7 +274,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     st.emplace_back(QStringLiteral("CAST_ID"), key(f.castId));
     st.emplace_back(QStringLiteral("RELIGION_ID"), key(f.religionId));
     st.emplace_back(QStringLiteral("BLOOD_GROUP"), f.bloodGroup.trimmed());
-    st.emplace_back(QStringLiteral("TC_NUMBER"), leadingNumber(f.tcNumber));
+    st.emplace_back(QStringLiteral("TC_NUMBER"), floatColumnNumber(f.tcNumber));
     db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
     step(2);
 
@@ -307,15 +307,15 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
             db::Columns d{{QStringLiteral("DOC_ID"), id(docIds.at(at++))},
-                          {QStringLiteral("CLST_ID"), leadingNumber(cell(0))},
+                          {QStringLiteral("CLST_ID"), floatColumnNumber(cell(0))},
                           {QStringLiteral("STUDENT_ID"), id(res.studentId)},
                           {QStringLiteral("DOC_OK"), cell(3).trimmed()},
                           {QStringLiteral("BOARD"), cell(4).trimmed()},
                           {QStringLiteral("SUBJECTS"), cell(5).trimmed()},
-                          {QStringLiteral("PASS_YR"), leadingNumber(cell(6))},
-                          {QStringLiteral("MARKS"), leadingNumber(cell(7))},
-                          {QStringLiteral("OUT_OF"), leadingNumber(cell(8))},
-                          {QStringLiteral("MARKS_PER"), leadingNumber(cell(9))}};
+                          {QStringLiteral("PASS_YR"), floatColumnNumber(cell(6))},
+                          {QStringLiteral("MARKS"), floatColumnNumber(cell(7))},
+                          {QStringLiteral("OUT_OF"), floatColumnNumber(cell(8))},
+                          {QStringLiteral("MARKS_PER"), floatColumnNumber(cell(9))}};
             db::appendStamp(d);
             db::insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
         }

@@ -157,10 +157,10 @@ void TransferCertificates::writeDetails(qint64 tcId, const TcDetails& d) {
     db::Columns c{{QStringLiteral("TC_REQUEST_DATE"), db::dateOrNull(d.requestDate)},
                   {QStringLiteral("TC_DATE"), db::dateOrNull(d.issueDate)},
                   {QStringLiteral("BOOK_NO"), d.bookNo.trimmed()},
-                  {QStringLiteral("TC_NO"), leadingNumber(d.tcNumber)},
+                  {QStringLiteral("TC_NO"), floatColumnNumber(d.tcNumber)},
                   {QStringLiteral("TC_NO_TXT"), d.tcNumber.trimmed()},
                   {QStringLiteral("IF_FAILED"), d.lastClassResult},
-                  {QStringLiteral("FAILED_NO"), leadingNumber(d.failedTimes)},
+                  {QStringLiteral("FAILED_NO"), floatColumnNumber(d.failedTimes)},
                   {QStringLiteral("SUBJECTS"), d.subjects.trimmed()},
                   {QStringLiteral("IF_QUALIFIED"), d.qualified.trimmed()},
                   {QStringLiteral("FOR_CLASS"), d.forClass.trimmed()},
@@ -181,7 +181,7 @@ void TransferCertificates::writeDetails(qint64 tcId, const TcDetails& d) {
 }
 
 void TransferCertificates::markTransferred(qint64 semId, const TcDetails& d) {
-    const double number = leadingNumber(d.tcNumber);
+    const double number = floatColumnNumber(d.tcNumber);
     const QVariant studentId = SqlQuery::scalar(
         m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
         {{QStringLiteral(":sem"), semId}});

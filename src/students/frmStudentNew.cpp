@@ -8,6 +8,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
 #include "students/ChartGrid.h"
@@ -79,7 +80,7 @@ frmStudentNew::frmStudentNew(QWidget* parent)
     m_checks->active = [this] { return isEntering(); };
     m_checks->onLeft = [this](QWidget* field, QWidget*) {
         if (field == m_formNo)
-            m_formNo->setText(shownNumber(m_formNo->text()));
+            m_formNo->setText(shownNumber(m_formNo->text(), ui::kPlacesAsTyped));
         else if (field == m_semester)
             QTimer::singleShot(0, this, [this] { lookUpFees(); });
         else if (field == m_status)
@@ -164,9 +165,11 @@ void frmStudentNew::build() {
     g->addWidget(m_sex, r++, 3);
 
     QGroupBox* fees = buildFeeFrame(m_entry, {FeeSchedule::Monthly});
+    // The fees are amounts, shown to the paisa once left; the count of
+    // instalments is kept as typed.
     for (QLineEdit* e : {m_fee.registration, m_fee.tuition, m_fee.instalments, m_fee.exam}) {
         installNumberFilter(e);
-        installNumberOnLeave(e);
+        installNumberOnLeave(e, e == m_fee.instalments ? ui::kPlacesAsTyped : Money::kPlaces);
     }
     connect(m_fee.ok, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     g->addWidget(fees, r++, 0, 1, 4);
@@ -183,7 +186,7 @@ void frmStudentNew::build() {
     resize(900, 680);
 
     installNumberFilter(m_formNo);
-    installRequiredNumberOnLeave(m_formNo);
+    installRequiredNumberOnLeave(m_formNo, ui::kPlacesAsTyped);
     installTrimUpperOnLeave(m_name);
     installTrimUpperOnLeave(m_father);
     ui::installEntryBehaviour(m_entry);
@@ -308,6 +311,9 @@ void frmStudentNew::lookUpFees() {
 }
 
 void frmStudentNew::OnSave() {
+    // A figure too large to read, still open in its box, is refused first.
+    if (!numberFieldsTaken(this))
+        return;
     const ProvisionalForm f = gatherForm();
     if (const auto failure = checkProvisional(f)) {
         if (auto* w = findChild<QWidget*>(failure->first))

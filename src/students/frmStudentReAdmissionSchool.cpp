@@ -10,6 +10,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "security/RoleManager.h"
 #include "students/ChartGrid.h"
@@ -340,10 +341,13 @@ void frmStudentReAdmissionSchool::installFieldRules() {
     for (const char* n : {"txtFormNo", "txtMonthlyIncome", "txtTCNumber", "txtCourseAmt", "txtAmtToPay",
                           "txtInstallment", "txtExamFee"})
         installNumberFilter(m_lines[QLatin1String(n)]);
-    for (const char* n : {"txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
-        installNumberOnLeave(m_lines[QLatin1String(n)]);
+    // The income and the fees are amounts, shown to the paisa once left; the
+    // count of instalments is kept as typed.
+    for (const char* n : {"txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtExamFee"})
+        installNumberOnLeave(m_lines[QLatin1String(n)], Money::kPlaces);
+    installNumberOnLeave(m_lines[QStringLiteral("txtInstallment")], ui::kPlacesAsTyped);
     // An empty form number is refused when left; anything else becomes its number.
-    installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")]);
+    installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")], ui::kPlacesAsTyped);
     // Installed after the shared behaviour so the grid's edit box sees its keys first.
     m_docEditor = new DocumentGridEditor(m_docs, m_position, this);
     m_dates[QStringLiteral("dtpBirthDate")]->installEventFilter(this);
@@ -635,11 +639,14 @@ void frmStudentReAdmissionSchool::lookUpFees() {
 }
 
 void frmStudentReAdmissionSchool::OnSave() {
+    // A figure too large to read, still open in its box, is refused first.
+    if (!numberFieldsTaken(this))
+        return;
     if (!m_checks->sweep([this](int page) { m_tabs->setCurrentIndex(page); }))
         return;
     // The form number is tidied once its check has passed.
     QLineEdit* formNo = m_lines[QStringLiteral("txtFormNo")];
-    formNo->setText(shownNumber(formNo->text()));
+    formNo->setText(shownNumber(formNo->text(), ui::kPlacesAsTyped));
     const ReadmissionForm f = gatherForm();
     if (!checkReadmissionLinks(f).isEmpty()) {
         handleError(AppError{err::InvalidIndex, QStringLiteral("Please Fill all RED entries"), caption()});
@@ -680,7 +687,7 @@ void frmStudentReAdmissionSchool::fieldLeft(QWidget* field, QWidget* now) {
     const QString name = field->objectName();
     if (name == QLatin1String("txtFormNo")) {
         auto* e = m_lines[name];
-        e->setText(shownNumber(e->text()));
+        e->setText(shownNumber(e->text(), ui::kPlacesAsTyped));
     } else if (name == QLatin1String("cboSemester")) {
         QTimer::singleShot(0, this, [this] { lookUpFees(); });
     } else if (name == QLatin1String("cboNationality")) {

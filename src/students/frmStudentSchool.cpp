@@ -11,6 +11,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
 #include "security/RoleManager.h"
@@ -473,11 +474,14 @@ void frmStudentSchool::build() {
                           "txtLGPhone", "txtLastSchool", "txtEnrollmentNo", "txtMedicalProblem",
                           "txtAllergies", "txtStudentNameHindi", "txtTCno", "txtTCNumber"})
         installTrimOnLeave(m_lines[QLatin1String(n)]);
-    for (const char* n : {"txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtInstallment", "txtExamFee"})
-        installNumberOnLeave(m_lines[QLatin1String(n)]);
+    // The income and the fees are amounts, shown to the paisa once left; the
+    // count of instalments is kept as typed.
+    for (const char* n : {"txtMonthlyIncome", "txtCourseAmt", "txtAmtToPay", "txtExamFee"})
+        installNumberOnLeave(m_lines[QLatin1String(n)], Money::kPlaces);
+    installNumberOnLeave(m_lines[QStringLiteral("txtInstallment")], ui::kPlacesAsTyped);
     // An emptied form number stays empty, so the save's check refuses it
     // rather than storing form number 0; anything else becomes its number.
-    installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")]);
+    installRequiredNumberOnLeave(m_lines[QStringLiteral("txtFormNo")], ui::kPlacesAsTyped);
     if (m_edition.formNoRefusedOnLeave) {
         auto* checks = new LeaveChecks(this, m_toolbar,
                                        {{"txtFormNo", 0, FieldRule::NotEmpty, "Form No. can't be blank..."}});
@@ -823,6 +827,9 @@ bool frmStudentSchool::cmdOkClick() {
 }
 
 void frmStudentSchool::OnSave() {
+    // A figure too large to read, still open in its box, is refused first.
+    if (!numberFieldsTaken(this))
+        return;
     AdmissionForm f = gatherForm();
     if (const auto failure = m_edition.college ? checkCollegeAdmission(f) : checkAdmission(f)) {
         m_tabs->setCurrentIndex(failure->page);

@@ -7,6 +7,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "security/RoleManager.h"
 #include "students/FieldRules.h"
 #include "students/StudentEntryScreen.h"
@@ -233,8 +234,9 @@ void frmStudentTC::build() {
         installTrimUpperOnLeave(m_lines[QLatin1String(n)]);
     for (const char* n : {"txtTCNumber", "txtDays", "txtDaysPresent"})
         installNumberFilter(m_lines[QLatin1String(n)]);
+    // The days are kept as text, the number as typed.
     for (const char* n : {"txtDays", "txtDaysPresent"})
-        installNumberOnLeave(m_lines[QLatin1String(n)]);
+        installNumberOnLeave(m_lines[QLatin1String(n)], ui::kPlacesAsTyped);
     // Text never exceeds its column.
     const QMap<QString, int> widths{
         {QStringLiteral("txtSubjects"), 255},   {QStringLiteral("txtConcession"), 150},
@@ -272,7 +274,7 @@ void frmStudentTC::build() {
          QStringLiteral("Please Enter Name of Checking Staff...")},
         {m_combos[QStringLiteral("cboTeacher")], [=] { return typed("cboTeacher"); },
          QStringLiteral("Please Enter Teacher's Name...")},
-        {m_lines[QStringLiteral("txtTCNumber")], [=] { return leadingNumber(text("txtTCNumber")) > 0; },
+        {m_lines[QStringLiteral("txtTCNumber")], [=] { return floatColumnNumber(text("txtTCNumber")) > 0; },
          QStringLiteral("Please Give TC Number"), true},
     };
     for (const Check& c : m_checks) {

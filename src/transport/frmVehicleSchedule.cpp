@@ -341,8 +341,8 @@ QVector<Trip> frmVehicleSchedule::trips() const {
         t.actualOutTime = ui::gridText(m_grid, r, ColActDepart);
         t.inTime = ui::gridText(m_grid, r, ColArrive);
         t.actualInTime = ui::gridText(m_grid, r, ColActArrive);
-        t.qty = ui::leadingNumber(ui::gridText(m_grid, r, ColQty));
-        t.actualQty = ui::leadingNumber(ui::gridText(m_grid, r, ColPresent));
+        t.qty = ui::floatColumnNumber(ui::gridText(m_grid, r, ColQty));
+        t.actualQty = ui::floatColumnNumber(ui::gridText(m_grid, r, ColPresent));
         t.remark = ui::gridText(m_grid, r, ColRemark).trimmed();
         out << t;
     }
@@ -507,8 +507,8 @@ bool frmVehicleSchedule::insertTrip() {
     t.actualOutTime = scheduleTimeText(m_actualDepart->time());
     t.inTime = scheduleTimeText(m_arrival->time());
     t.actualInTime = scheduleTimeText(m_actualArrival->time());
-    t.qty = ui::leadingNumber(m_passengers->text());
-    t.actualQty = ui::leadingNumber(m_presence->text());
+    t.qty = ui::floatColumnNumber(m_passengers->text());
+    t.actualQty = ui::floatColumnNumber(m_presence->text());
     t.remark = m_remark->text().trimmed().toUpper();
     appendTrip(t);
     const Answer more = messages().show(QStringLiteral("Do you want to add more Schedules???"), QString(),

@@ -7,15 +7,21 @@
 #include "exams/frmExamMaster.h"
 #include "fees/setup/SetupMasters.h"
 #include "hr/HrMasters.h"
+#include "library/CirculationFixture.h"
+#include "library/frmStudentBookIssue.h"
 #include "masters/Screens.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Money.h"
+#include "platform/core/Session.h"
 #include "platform/db/MasterRowWriter.h"
 #include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/MasterScreen.h"
+#include "students/AdmissionTyping.h"
+#include "students/frmStudentNew.h"
+#include "students/frmStudentSchool.h"
 #include "tools/ToolsMasters.h"
 
 #include <QtTest>
@@ -51,27 +57,46 @@ QString nameOf(QLineEdit* e) {
 // Types into a box as a clerk does, its frames enabled for the while. A box
 // that drops a letter typed takes figures: 20 digits typed into it, then the
 // box left, must stay as typed or be refused in words. Returns the fault.
+// The frames of a box enabled for the while a test types into it.
+class FramesEnabled {
+public:
+    explicit FramesEnabled(QWidget* e) {
+        for (QWidget* w = e; w; w = w->parentWidget())
+            if (!w->isEnabled() && !w->isWindow()) {
+                w->setEnabled(true);
+                m_enabled << w;
+            }
+    }
+    ~FramesEnabled() {
+        for (QWidget* w : std::as_const(m_enabled))
+            if (w)
+                w->setEnabled(false);
+    }
+    FramesEnabled(const FramesEnabled&) = delete;
+    FramesEnabled& operator=(const FramesEnabled&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_enabled;
+};
+
+// Whether a box takes letters (a name, a code): "x5" typed into it keeps its x.
+bool takesLetters(QLineEdit* e) {
+    const QString kept = e->text();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("x5"));
+    const bool letters = e->text().contains(QLatin1Char('x'));
+    e->setText(kept);
+    return letters;
+}
+
 QString typeTwentyDigits(QLineEdit* e) {
-    QList<QWidget*> enabled;
-    for (QWidget* w = e; w; w = w->parentWidget())
-        if (!w->isEnabled() && !w->isWindow()) {
-            w->setEnabled(true);
-            enabled << w;
-        }
-    const auto restore = qScopeGuard([&] {
-        for (QWidget* w : enabled)
-            w->setEnabled(false);
-    });
+    const FramesEnabled frames(e);
     if (!e->isVisible() || !e->isEnabled())
         return {};
     e->window()->activateWindow();
     e->setFocus(Qt::TabFocusReason);
     const QString kept = e->text();
-    e->selectAll();
-    QTest::keyClicks(e, QStringLiteral("x5"));
-    const bool takesLetters = e->text().contains(QLatin1Char('x'));
-    e->setText(kept);
-    if (takesLetters)
+    if (takesLetters(e))
         return {};
     const QString digits = QStringLiteral("12345678901234567890");
     auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
@@ -96,6 +121,85 @@ QString typeTwentyDigits(QLineEdit* e) {
     if (isFigureBox(e) && e->maxLength() < ui::kFigureBoxRoom)
         return QStringLiteral("holds only %1 characters").arg(e->maxLength());
     return {};
+}
+
+// Figures typed with the keys, and what a number box may show once left: the
+// figure at the scale of the column it is stored in, whichever that is (no
+// decimals, an amount's two, the stores' four, six, or every decimal as
+// typed), in its shortest form or with every decimal of its scale; or the
+// text as typed. Never the figure rounded to another scale ("12.346"), nor
+// rounded twice, nor another number.
+struct TypedFigure {
+    const char* keys;
+    QStringList shown;
+};
+
+const QList<TypedFigure>& typedFigures() {
+    static const QList<TypedFigure> rows{
+        {"12.3456", {"12", "12.35", "12.3456", "12.345600"}},
+        {"1500.0049", {"1500", "1500.00", "1500.0049", "1500.004900"}},
+        {"007", {"7", "7.00", "7.0000", "7.000000"}},
+        // A box that takes figures drops the letter as it is typed.
+        {"x9", {"9", "9.00", "9.0000", "9.000000"}},
+    };
+    return rows;
+}
+
+// How a box is left: with Tab, or by a click in another field.
+enum class Leave { Tab, Click };
+
+void leaveBox(QLineEdit* e, Leave how) {
+    if (how == Leave::Tab) {
+        QTest::keyClick(e, Qt::Key_Tab);
+    } else {
+        // A field of its own over the corner of the window, clicked.
+        auto* other = new QLineEdit(e->window());
+        other->setGeometry(0, 0, 12, 12);
+        other->show();
+        other->raise();
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::qWait(5);
+        QCoreApplication::processEvents();
+        delete other;
+    }
+    QTest::qWait(5);
+    QCoreApplication::processEvents();
+}
+
+// Each figure typed into a box that takes figures, the box left each way:
+// what it shows is the figure at a column's scale, or it kept the text with
+// exactly one message and the focus. Returns the faults.
+QStringList typeFigures(QLineEdit* e) {
+    const FramesEnabled frames(e);
+    if (!e->isVisible() || !e->isEnabled() || takesLetters(e))
+        return {};
+    QStringList faults;
+    auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+    const QString kept = e->text();
+    for (const TypedFigure& f : typedFigures())
+        for (const Leave how : {Leave::Tab, Leave::Click}) {
+            if (!e->isVisible() || !e->isEnabled())
+                break; // a leave that closed or locked the entry
+            e->window()->activateWindow();
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, QLatin1String(f.keys));
+            const QString typed = e->text();
+            const size_t before = shown.size();
+            leaveBox(e, how);
+            const QString left = e->text();
+            const size_t told = shown.size() - before;
+            const QString way = how == Leave::Tab ? QStringLiteral("Tab") : QStringLiteral("a click");
+            if (told > 1)
+                faults << QStringLiteral("\"%1\" left by %2: %3 messages").arg(typed, way).arg(told);
+            else if (told == 1 && left != typed)
+                faults
+                    << QStringLiteral("\"%1\" left by %2: refused, but shows \"%3\"").arg(typed, way, left);
+            else if (told == 0 && left != typed && !f.shown.contains(left))
+                faults << QStringLiteral("\"%1\" left by %2 shows \"%3\"").arg(typed, way, left);
+            e->setText(kept);
+        }
+    return faults;
 }
 
 // One figure field of a master screen, typed with the keys: what it shows
@@ -217,6 +321,185 @@ void fillMaster(ui::MasterScreen& s, const QString& window) {
     }
 }
 
+// A figure typed into a box of the admission screen, left one way, and saved:
+// what the box shows once left, and what the student's row then holds of it
+// (an invalid value: refused with one message, nothing written).
+struct SavedFigure {
+    const char* box;
+    const char* keys;
+    const char* shown;
+    const char* column; // of STUDENT_MASTER, or of the enrolment (STUDENT_SEM_DETAILS) as "E.column"
+    QVariant stored;
+};
+
+QList<SavedFigure> savedFigures() {
+    const QVariant refused;
+    const char* twenty = "12345678901234567890";
+    return {
+        // The form number is kept as a floating-point number: as typed.
+        {"txtFormNo", "12.3456", "12.3456", "FORM_NO", 12.3456},
+        {"txtFormNo", "1500.0049", "1500.0049", "FORM_NO", 1500.0049},
+        {"txtFormNo", "007", "7", "FORM_NO", 7.0},
+        {"txtFormNo", "x9", "9", "FORM_NO", 9.0},
+        {"txtFormNo", twenty, twenty, "FORM_NO", refused},
+        {"txtFormNo", "1234567890123456", "1234567890123456", "FORM_NO", refused},
+        // The income is an amount: rounded once to the paisa, stored as shown.
+        {"txtMonthlyIncome", "12.3456", "12.35", "INCOME", qint64(1235)},
+        {"txtMonthlyIncome", "1500.0049", "1500", "INCOME", qint64(150000)},
+        {"txtMonthlyIncome", "1500.005", "1500.01", "INCOME", qint64(150001)},
+        {"txtMonthlyIncome", "007", "7", "INCOME", qint64(700)},
+        {"txtMonthlyIncome", "x9", "9", "INCOME", qint64(900)},
+        {"txtMonthlyIncome", twenty, twenty, "INCOME", refused},
+        {"txtMonthlyIncome", "100000000.01", "100000000.01", "INCOME", refused},
+    };
+}
+
+// The same for the provisional admission's boxes.
+QList<SavedFigure> provisionalFigures() {
+    const QVariant refused;
+    const char* twenty = "12345678901234567890";
+    return {
+        {"txtFormNo", "12.3456", "12.3456", "FORM_NO", 12.3456},
+        {"txtFormNo", "007", "7", "FORM_NO", 7.0},
+        {"txtFormNo", twenty, twenty, "FORM_NO", refused},
+        // The registration fee and the fee due are amounts.
+        {"txtCourseAmt", "12.3456", "12.35", "E.TOTAL_FEES", qint64(1235)},
+        {"txtCourseAmt", "1500.0049", "1500", "E.TOTAL_FEES", qint64(150000)},
+        {"txtCourseAmt", "x9", "9", "E.TOTAL_FEES", qint64(900)},
+        {"txtCourseAmt", "100000000.01", "100000000.01", "E.TOTAL_FEES", refused},
+        {"txtCourseAmt", twenty, twenty, "E.TOTAL_FEES", refused},
+        {"txtAmtToPay", "1500.0049", "1500", "E.FEES_DUE", qint64(150000)},
+        {"txtAmtToPay", "007", "7", "E.FEES_DUE", qint64(700)},
+        // The count of instalments is kept as a floating-point number.
+        {"txtInstallment", "007", "7", "E.TOTAL_INSTALLMENTS", 7.0},
+        {"txtInstallment", "x9", "9", "E.TOTAL_INSTALLMENTS", 9.0},
+        {"txtInstallment", twenty, twenty, "E.TOTAL_INSTALLMENTS", refused},
+    };
+}
+
+// What a student's saved row holds of a figure's column.
+void compareStored(const SavedFigure& f, const QString& name) {
+    const QString column = QLatin1String(f.column);
+    const QString sql =
+        column.startsWith(QLatin1String("E."))
+            ? QStringLiteral("SELECT E.%1 FROM STUDENT_SEM_DETAILS E JOIN STUDENT_MASTER S ON S.STUDENT_ID = "
+                             "E.STUDENT_ID WHERE S.STUDENT_NAME = :n")
+                  .arg(column.mid(2))
+            : QStringLiteral("SELECT %1 FROM STUDENT_MASTER WHERE STUDENT_NAME = :n").arg(column);
+    const QVariant v = test::students::value(sql, {{QStringLiteral(":n"), name}});
+    if (f.stored.typeId() == QMetaType::Double)
+        QCOMPARE(v.toDouble(), f.stored.toDouble());
+    else
+        QCOMPARE(v.toLongLong(), f.stored.toLongLong());
+}
+
+enum class SaveWay { AfterTab, AfterClick, WithTheBoxOpen };
+
+// The rows of a table of typed figures, each saved every way (SaveWay): the
+// columns "row" (the index of the figure) and "way".
+void addRowsByEveryWay(const QStringList& names) {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("way");
+    const char* ways[] = {"Tab", "a click", "Save"};
+    for (int i = 0; i < names.size(); ++i)
+        for (int w = 0; w < 3; ++w)
+            QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(names[i], QLatin1String(ways[w]))))
+                << i << w;
+}
+
+// The school the admission and the loans are saved in, seeded once into the
+// walk's database.
+void seedSchoolOnce() {
+    static bool seeded = false;
+    if (!seeded)
+        test::students::seedSchool();
+    seeded = true;
+}
+
+// Types `keys` into a box of an entry begun, leaves it `how` and presses
+// `save`. A figure taken shows `shown` once left and the save says nothing;
+// a refused one (`refused`) is told exactly once, where it is left (the
+// typing kept, the focus in the box) or at the save, and `written` stays 0.
+// The row's figure is the caller's to read.
+void typeLeaveAndSave(QLineEdit* box, QAbstractButton* save, SaveWay how, const char* keys,
+                      const char* shownText, bool refused, const std::function<int()>& written) {
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(keys));
+    const QString typed = box->text();
+    auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+    const size_t before = shown.size();
+    if (how != SaveWay::WithTheBoxOpen) {
+        leaveBox(box, how == SaveWay::AfterTab ? Leave::Tab : Leave::Click);
+        if (refused && shown.size() > before) {
+            QCOMPARE(shown.size(), before + 1);
+            QCOMPARE(box->text(), typed);
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(written(), 0);
+            return;
+        }
+        QCOMPARE(box->text(), QLatin1String(shownText));
+        QCOMPARE(shown.size(), before);
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::qWait(20);
+    if (refused) {
+        QCOMPARE(shown.size(), before + 1);
+        QCOMPARE(written(), 0);
+        QCOMPARE(box->text(), typed);
+        return;
+    }
+    QVERIFY2(shown.size() == before, shown.size() == before ? "" : qPrintable(shown.back().text));
+    QCOMPARE(written(), 1);
+}
+
+// The page of a tab widget a box stands on, shown.
+void showPageOf(QWidget* screen, QWidget* box) {
+    for (QTabWidget* tabs : screen->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
+}
+
+// A figure typed into a box of an admission screen with its entry begun
+// for the student `name`, left `how` and saved (typeLeaveAndSave), then read
+// from the student's row.
+void saveStudentFigure(QWidget& s, const SavedFigure& f, SaveWay how, const QString& name) {
+    auto* box = test::students::child<QLineEdit>(s, f.box);
+    showPageOf(&s, box);
+    typeLeaveAndSave(box, test::students::child<QPushButton>(s, "cmdadd"), how, f.keys, f.shown,
+                     !f.stored.isValid(), [&name] {
+                         return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                                      QStringLiteral("STUDENT_NAME = :n"),
+                                                      {{QStringLiteral(":n"), name}});
+                     });
+    if (QTest::currentTestFailed() || !f.stored.isValid())
+        return;
+    compareStored(f, name);
+}
+
+// The book issue's days, kept as a floating-point number as typed (fractions
+// kept, at least 1): typed, left and saved, then read from the loan.
+struct IssueDays {
+    const char* keys;
+    const char* shown;
+    double stored; // 0: refused with one message, nothing written
+};
+
+QList<IssueDays> issueDays() {
+    return {
+        {"12.3456", "12.3456", 12.3456},
+        {"1500.0049", "1500.0049", 1500.0049},
+        {"007", "7", 7},
+        {"x9", "9", 9},
+        {"1.5", "1.5", 1.5},
+        {"12345678901234567890", "12345678901234567890", 0},
+        {"1234567890123456", "1234567890123456", 0},
+        {"0.99", "0.99", 0},
+    };
+}
+
 } // namespace
 
 class TestFigureBoxes : public QObject {
@@ -308,6 +591,139 @@ private slots:
         }
     }
 
+    // The admission screen's figure boxes, typed with the keys, left with Tab,
+    // with a click elsewhere or by Save with the box open, then saved: the
+    // row holds the figure at its column's scale, the one the box showed, or
+    // exactly one message was shown and nothing was written.
+    void admissionFiguresSaved_data() {
+        QStringList names;
+        for (const SavedFigure& f : savedFigures())
+            names << QStringLiteral("%1 \"%2\"").arg(QLatin1String(f.box), QLatin1String(f.keys));
+        addRowsByEveryWay(names);
+    }
+    void admissionFiguresSaved() {
+        QFETCH(int, row);
+        QFETCH(int, way);
+        seedSchoolOnce();
+        const SavedFigure f = savedFigures().at(row);
+        const SaveWay how = SaveWay(way);
+        // The form numbers of the rows before are no one's now: a form number
+        // already held would give way to the series' next.
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
+        const QString name = QStringLiteral("FIGURE %1 %2").arg(row).arg(way);
+        students::frmStudentSchool s;
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.cmdaddClick();
+        test::students::typeStudent(s, name);
+        saveStudentFigure(s, f, how, name);
+    }
+
+    // The provisional admission's figure boxes the same way.
+    void provisionalFiguresSaved_data() {
+        QStringList names;
+        for (const SavedFigure& f : provisionalFigures())
+            names << QStringLiteral("%1 \"%2\"").arg(QLatin1String(f.box), QLatin1String(f.keys));
+        addRowsByEveryWay(names);
+    }
+    void provisionalFiguresSaved() {
+        QFETCH(int, row);
+        QFETCH(int, way);
+        static bool seeded = false;
+        if (!seeded) {
+            seedSchoolOnce();
+            // A fee schedule for the class and section, so the fees are looked up.
+            test::students::run(QStringLiteral(
+                "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
+                "ADMIT_TYPE, LEDGER_ID) VALUES (901, 10, 11, '2024-2025', 'DAY-BOARDERS', 5)"));
+            test::students::run(QStringLiteral(
+                "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+                "ADMIT_TYPE, TUTION_FEE) VALUES (901, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
+                "(902, 10, 11, 5, '2024-2025', 'DAY-BOARDERS', 1000000)"));
+            seeded = true;
+        }
+        session().financialYearText = QStringLiteral("2024-2025");
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
+        const SavedFigure f = provisionalFigures().at(row);
+        const QString name = QStringLiteral("PROVISIONAL %1 %2").arg(row).arg(way);
+        students::frmStudentNew s;
+        s.show();
+        s.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        s.cmdaddClick();
+        auto* course = test::students::child<QComboBox>(s, "cboCourse");
+        auto* sem = test::students::child<QComboBox>(s, "cboSemester");
+        course->setCurrentIndex(course->findData(test::students::kClassA));
+        sem->setCurrentIndex(sem->findData(test::students::kSecA1));
+        s.lookUpFees();
+        auto* session_ = test::students::child<QComboBox>(s, "cboSession");
+        session_->setCurrentIndex(session_->findData(test::students::kSession));
+        test::students::child<QLineEdit>(s, "txtStudentName")->setText(name);
+        test::students::child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
+        auto* sex = test::students::child<QComboBox>(s, "cboSex");
+        sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+        test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
+        saveStudentFigure(s, f, SaveWay(way), name);
+    }
+
+    // The book issue's days, typed, left three ways and saved with the loan.
+    void bookIssueDaysSaved_data() {
+        QStringList names;
+        for (const IssueDays& d : issueDays())
+            names << QStringLiteral("\"%1\"").arg(QLatin1String(d.keys));
+        addRowsByEveryWay(names);
+    }
+    void bookIssueDaysSaved() {
+        QFETCH(int, row);
+        QFETCH(int, way);
+        constexpr qint64 kMember = 900;
+        static bool seeded = false;
+        if (!seeded) {
+            seedSchoolOnce();
+            test::students::run(QStringLiteral("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, "
+                                               "MEDIUM) VALUES (901, 'ALGEBRA', 'English')"));
+            test::circulation::addStudent(kMember, QStringLiteral("ASHA"));
+            test::circulation::addMember(kMember, kMember);
+            seeded = true;
+        }
+        const IssueDays d = issueDays().at(row);
+        // A copy of its own for each loan.
+        const qint64 copy = 9000 + row * 3 + way;
+        test::putBillHeader(900);
+        test::students::run(
+            QStringLiteral("INSERT INTO BOOK_MASTER (BOOK_BILL_ID, BOOK_ID, BOOK_NAME, SUBJECT_ID, "
+                           "NO_OF_BOOKS) VALUES (900, :b, 'ALGEBRA', 901, 1)"),
+            {{QStringLiteral(":b"), copy}});
+        test::students::run(
+            QStringLiteral(
+                "INSERT INTO ACCESSION_MASTER (ACCESSION_NO, UNIVERSITY_ID, BOOK_BILL_ID, BOOK_ID, "
+                "BOOK_NAME, TYPE_BOOK, STATUS_BOOK, BANK_STATUS, ACCESSION_CODE, ACCESSION_NUM, "
+                "WITHDRAW_NO, MRP) VALUES (:n, 1, 900, :n, 'ALGEBRA', 'R', 'A', 'A', :c, :n, '1', 25000)"),
+            {{QStringLiteral(":n"), copy}, {QStringLiteral(":c"), QStringLiteral("%1-S").arg(copy)}});
+        library::frmStudentBookIssue issue;
+        issue.show();
+        issue.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&issue));
+        issue.OnAdd();
+        issue.pickMember(kMember, true);
+        issue.pickCopy(copy);
+        auto* box = test::students::child<QLineEdit>(issue, "txtIssueDays");
+        const auto written = [copy] {
+            return test::students::count(QStringLiteral("STUDENT_BOOK_ISSUE"),
+                                         QStringLiteral("ACCESSION_NO = :n"), {{QStringLiteral(":n"), copy}});
+        };
+        typeLeaveAndSave(box, test::students::child<QPushButton>(issue, "cmdadd"), SaveWay(way), d.keys,
+                         d.shown, d.stored == 0, written);
+        if (QTest::currentTestFailed() || d.stored == 0)
+            return;
+        QCOMPARE(test::students::value(QStringLiteral("SELECT DAYS_ISSUE FROM STUDENT_BOOK_ISSUE WHERE "
+                                                      "ACCESSION_NO = :n"),
+                                       {{QStringLiteral(":n"), copy}})
+                     .toDouble(),
+                 d.stored);
+    }
+
     void everyScreen_data() {
         QTest::addColumn<QString>("name");
         for (const QString& n : ui::ScreenRegistry::instance().names())
@@ -325,6 +741,8 @@ private slots:
                     const QString fault = typeTwentyDigits(e);
                     if (!fault.isEmpty())
                         faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
+                    for (const QString& f : typeFigures(e))
+                        faults << QStringLiteral("%1: %2").arg(nameOf(e), f);
                 }
             });
         if (opened.endedProgram)

@@ -49,7 +49,7 @@ private slots:
         QFETCH(qint64, hundredths);
         QCOMPARE(leadingNumberText(typed), text);
         QCOMPARE(telvo::Hundredths::leading(typed).units(), hundredths);
-        QCOMPARE(leadingNumber(typed), text.toDouble());
+        QCOMPARE(floatColumnNumber(typed), text.toDouble());
     }
 
     // A box reading its leading number refuses one of 16 or 21 whole digits

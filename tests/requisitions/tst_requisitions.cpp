@@ -91,7 +91,7 @@ private slots:
     void formNumbers() {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(leadingNumber(text), value);
+        QCOMPARE(floatColumnNumber(text), value);
     }
 
     // Keys, the leading number, the audit stamp; one number twice gives two

@@ -1,3 +1,4 @@
+#include "AdmissionTyping.h"
 #include "StudentFixture.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
@@ -21,47 +22,6 @@
 using namespace telvo;
 using namespace telvo::students;
 using namespace telvo::test::students;
-
-namespace {
-
-template <class T> T* child(QWidget& w, const char* name) {
-    auto* c = w.findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-// Types a student into the screen as a user would choose and type.
-void typeStudent(frmStudentSchool& s, const QString& name) {
-    auto choose = [&s](const char* list, qint64 key) { ui::selectComboItem(child<QComboBox>(s, list), key); };
-    auto pick = [&s](const char* list, const QString& text) {
-        auto* c = child<QComboBox>(s, list);
-        c->setCurrentIndex(c->findText(text));
-    };
-    choose("cboCourse", kClassA);
-    choose("cboSemester", kSecA1);
-    choose("cboSession", kSession);
-    child<QLineEdit>(s, "txtStudentName")->setText(name);
-    child<QLineEdit>(s, "txtStudentNameHindi")->setText(QString::fromUtf8("सीता"));
-    child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
-    child<QLineEdit>(s, "txtMotherName")->setText(QStringLiteral("GITA"));
-    pick("cboSex", QStringLiteral("Female"));
-    child<QPlainTextEdit>(s, "txtAddress1")->setPlainText(QStringLiteral("1 PARK STREET"));
-    choose("cboState", kState);
-    choose("cboCity", kCity);
-    choose("cboNationality", 1);
-    choose("cboTongue", 1);
-    choose("cboArea", kArea);
-    choose("cboCaste", 1);
-    choose("cboCategory", 1);
-    choose("cboHouse", kHouse);
-    pick("cboAdmissionType", QStringLiteral("DAY-BOARDERS"));
-    pick("cboBloodGroup", QStringLiteral("O+"));
-    pick("cboVehicle", QStringLiteral("No"));
-    pick("cboStudentStatus", QStringLiteral("NEW"));
-}
-
-} // namespace
 
 class TestAdmissionScreen : public QObject {
     Q_OBJECT

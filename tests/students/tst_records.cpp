@@ -63,7 +63,7 @@ void TestRecords::leadingNumbers_data() {
 void TestRecords::leadingNumbers() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QCOMPARE(numberText(leadingNumber(text)), shown);
+    QCOMPARE(numberText(floatColumnNumber(text)), shown);
 }
 
 void TestRecords::typedAmountIsExact_data() {

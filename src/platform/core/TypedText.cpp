@@ -19,14 +19,17 @@ QString leadingNumberText(const QString& text) {
     return digits;
 }
 
-double leadingNumber(const QString& text) {
-    // Read as a figure to six places where it fits; a longer figure (a
-    // registration number, say) as the double its digits give.
-    QString digits;
-    const FigureReading r = readFigure(text, Millionths::kPlaces, kLeading, &digits);
-    if (r.status == FigureStatus::Number && !r.cutNonZero)
-        return Millionths::fromUnits(r.units).toDouble();
-    return digits.toDouble();
+double floatColumnNumber(const QString& text) {
+    // The decimal digits the one reader found, whatever their length, turned
+    // into the nearest double once: the only float read of typed text.
+    return leadingNumberText(text).toDouble();
+}
+
+std::optional<qint64> wholeNumber(const QString& text) {
+    const FigureReading r = readFigure(text, 0, kLeading);
+    if (r.status != FigureStatus::Number)
+        return std::nullopt;
+    return r.units;
 }
 
 bool isNumberText(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 namespace telvo {
 
@@ -14,9 +15,19 @@ namespace telvo {
 // The leading number as a plain decimal text without needless zeros ("012.50"
 // gives "12.5", "" gives "0").
 QString leadingNumberText(const QString& text);
-// The leading number as a double (distances, capacities), read as a figure of
-// six decimals where it fits; never for money.
-double leadingNumber(const QString& text);
+// The leading number for a figure the database keeps as a floating-point
+// number (a form, registration or certificate number, days of issue, marks,
+// a capacity): the double nearest the number as typed, read from its
+// shortest plain form (leadingNumberText), so no decimal is first rounded to
+// another scale ("12.34567" is 12.34567, "007" 7, "" 0). Never for a figure
+// kept exactly (money, the stores' figures, whole numbers), which its Figure
+// reads.
+double floatColumnNumber(const QString& text);
+// The leading number for a whole-number column (a count of books, a code
+// number): read by the one figure reader at no decimals, a fraction rounded
+// half away from zero ("2.5" is 3, "" 0); nullopt for a number of more whole
+// digits than a figure holds.
+std::optional<qint64> wholeNumber(const QString& text);
 // Whether a typed text is a number as a whole: an optional sign, digits with
 // at most one full stop, blanks around ("12", "-3.5", " .5 "); "", "abc" and
 // "12abc" are not.
@@ -45,12 +56,13 @@ QString properCase(const QString& text);
 
 // The screens name these readers as ui:: (they were the entry screens' own).
 namespace telvo::ui {
+using telvo::floatColumnNumber;
 using telvo::isNumberText;
-using telvo::leadingNumber;
 using telvo::leadingNumberText;
 using telvo::mostWholeDigits;
 using telvo::numberRefusal;
 using telvo::numberTooLarge;
 using telvo::properCase;
 using telvo::startsWithNumber;
+using telvo::wholeNumber;
 } // namespace telvo::ui

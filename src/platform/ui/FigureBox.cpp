@@ -10,7 +10,15 @@
 namespace telvo::ui {
 
 std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
-    const FigureReading r = readFigure(text, places, FigureSyntax{.leading = true});
+    constexpr FigureSyntax kLeading{.leading = true};
+    if (places == kPlacesAsTyped) {
+        // The digits as the reader found them, without needless zeros.
+        QString digits;
+        if (readFigure(text, 0, kLeading, &digits).status != FigureStatus::Number)
+            return std::nullopt;
+        return digits;
+    }
+    const FigureReading r = readFigure(text, places, kLeading);
     if (r.status != FigureStatus::Number)
         return std::nullopt;
     return plainFigureText(r.units, places);
@@ -28,13 +36,19 @@ QString figureBoxName(QWidget* box) {
     return caption.isEmpty() ? QStringLiteral("The figure") : caption;
 }
 
-void showNumberWhenLeft(QLineEdit* box) {
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
-        const QString t = numberShownWhenLeft(box->text()).value_or(box->text());
+void showNumberWhenLeft(QLineEdit* box, int places) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
+        const QString t = numberShownWhenLeft(box->text(), places).value_or(box->text());
         if (t != box->text())
             box->setText(t);
     });
-    refuseTypedText(box, [box](const QString& t) { return numberTooLargeRefusal(t, figureBoxName(box)); });
+    refuseTypedText(box, [box, places](const QString& t) {
+        return numberTooLargeRefusal(t, figureBoxName(box), places);
+    });
+}
+
+void showNumberWhenLeft(QLineEdit* box) {
+    showNumberWhenLeft(box, TenThousandths::kPlaces);
 }
 
 } // namespace telvo::ui

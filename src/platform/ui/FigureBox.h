@@ -18,24 +18,35 @@ void makeFigureBox(QLineEdit* box);
 // drawn on the window's colour, so it does not look like a field to type in.
 void showReadOnly(QLineEdit* box);
 
+// The scale of a number box whose figure the database keeps as a
+// floating-point number or as text (a form number, days, marks): it shows the
+// number as typed, no decimal rounded.
+constexpr int kPlacesAsTyped = -1;
+
 // The text a number box shows once left, read by the one figure reader: the
 // number its text begins with (blanks skipped, the reading stopping where the
-// number does: "12 rooms" and "12:30" read 12), at `places` decimals rounded
-// half away from zero past them, in its shortest form ("012.50" shows 12.5,
-// an empty text 0). nullopt when the number has more whole digits than a
-// figure of that scale holds: the box then keeps what was typed, never
-// another number, and refuses it in words.
-std::optional<QString> numberShownWhenLeft(const QString& text, int places = 3);
+// number does: "12 rooms" and "12:30" read 12), in its shortest plain form at
+// the scale of the column it is stored in: `places` decimals (an amount 2,
+// the stores' figures 4), rounded once half away from zero past them
+// ("1500.0049" at 2 shows 1500), or every decimal as typed for
+// kPlacesAsTyped ("12.34567" shows 12.34567); "012.50" shows 12.5, an empty
+// text 0. The figure stored is then the one shown. nullopt when the number
+// has more whole digits than a figure of that scale holds: the box then
+// keeps what was typed, never another number, and refuses it in words.
+std::optional<QString> numberShownWhenLeft(const QString& text, int places);
 // That refusal ("" when the text is taken): "Total Beds can have at most 15
-// digits before the point: ... has more."; `what` names the box.
-QString numberTooLargeRefusal(const QString& text, const QString& what, int places = 3);
+// digits before the point: ... has more."; `what` names the box, `places` is
+// its scale (15 whole digits up to 3 decimals and as typed, fewer past them).
+QString numberTooLargeRefusal(const QString& text, const QString& what, int places = 0);
 // The box's own name in a refusal: its caption, or "The figure".
 QString figureBoxName(QWidget* box);
 
-// A box that, once left, shows the number its text reads as
+// A box that, once left, shows the number its text reads as at `places`
 // (numberShownWhenLeft); one too large to read keeps its text and may not be
 // left (nor saved by a form's sweep) holding it. What it takes while typing
 // is the caller's.
+void showNumberWhenLeft(QLineEdit* box, int places);
+// The same for a box of the stores' four-decimal figures (quantities, rates).
 void showNumberWhenLeft(QLineEdit* box);
 
 } // namespace telvo::ui

@@ -3,8 +3,8 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/Rights.h"
 #include "platform/core/FigureBound.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -844,9 +844,9 @@ QVariant MasterScreen::valueOf(const MasterField& f) const {
     case Store::AsTyped:
         return text;
     case Store::Integer:
-        return QVariant::fromValue<qlonglong>(qint64(leadingNumber(text)));
+        return QVariant::fromValue<qlonglong>(wholeNumber(text).value_or(0)); // too large: refused before
     case Store::Real:
-        return leadingNumber(text);
+        return floatColumnNumber(text);
     case Store::Hundredths:
         return Hundredths::leading(text).toVariant();
     case Store::Date: {
