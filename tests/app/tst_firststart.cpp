@@ -312,10 +312,12 @@ private slots:
         for (const QString& n : kept + notOurs)
             QVERIFY2(present(n), qPrintable(n));
         db::ConnectionSettings other = ws.connection();
-        if (postgres())
+        if (postgres()) {
+            other = admin.settings();
             other.databaseName = notOurs.first();
-        else
+        } else {
             other.sqliteFile = QFileInfo(other.sqliteFile).absoluteDir().filePath(notOurs.first());
+        }
         QCOMPARE(test::leftoverRows(other), 3);
         QVERIFY(msgs->shown.empty());
         if (postgres())
