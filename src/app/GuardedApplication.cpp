@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Money.h"
+#include "platform/db/CommitCount.h"
 #include "platform/db/Db.h"
 #include "platform/db/DbError.h"
 
@@ -44,45 +45,65 @@ bool& reporting() {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+GuardedApplication::ActionStart GuardedApplication::ActionStart::now() {
+    return {db::committedOnMain(), db::rolledBackOnMain()};
+}
+
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    // Each delivery is an action of its own (one inside a modal screen's
+    // loop as well): what it commits is counted from here.
+    const ActionStart start = ActionStart::now();
     try {
         return QApplication::notify(receiver, event);
     } catch (const ProgramEnded&) {
         throw; // the program's own ending (a test's handler), not an error
     } catch (const std::exception& e) {
-        reportSafely(receiver, &e);
+        reportSafely(receiver, &e, start);
     } catch (...) {
-        reportSafely(receiver, nullptr);
+        reportSafely(receiver, nullptr, start);
     }
     return false;
 }
 
-QString GuardedApplication::escapedMessage(bool rolledBack) {
-    const QString what =
-        rolledBack ? QStringLiteral("The last action could not be completed and nothing of it was saved.")
-                   : QStringLiteral("The last action stopped part way. What it had saved before it "
-                                    "stopped stays saved.");
+QString GuardedApplication::escapedMessage(Outcome outcome) {
+    QString what;
+    switch (outcome) {
+    case Outcome::RolledBack:
+        what = QStringLiteral("The last action could not be completed and nothing of it was saved.");
+        break;
+    case Outcome::PartSaved:
+        what = QStringLiteral("The last action stopped part way. What it had saved before it "
+                              "stopped stays saved.");
+        break;
+    case Outcome::NothingBegun:
+        what = QStringLiteral("The last action could not be completed. It stopped before it began to "
+                              "save anything, so nothing was changed.");
+        break;
+    }
     return what + QStringLiteral("\n\nThe program goes on; the details are kept in catcherr.txt.");
 }
 
-void GuardedApplication::reportSafely(QObject* receiver, const std::exception* error) noexcept {
+void GuardedApplication::reportSafely(QObject* receiver, const std::exception* error,
+                                      const ActionStart& start) noexcept {
     try {
-        reportEscaped(receiver, error);
+        reportEscaped(receiver, error, start);
     } catch (...) {
         // Short of memory even for the record: the program still goes on.
     }
 }
 
-void GuardedApplication::reportEscaped(QObject* receiver, const std::exception* error) {
+void GuardedApplication::reportEscaped(QObject* receiver, const std::exception* error,
+                                       const ActionStart& start) {
     // Nothing half-done stays: the transaction the failed action left open goes
-    // first. Whether there was one tells what the message may promise: a
-    // rolled-back action saved nothing, one without an open transaction may
-    // have committed part of its work before it failed.
-    bool rolledBack = false;
+    // first. What the message may promise is told by the connection's counts
+    // since the action began, never guessed from what is open now: an
+    // action's own transaction guard has usually rolled back already, on the
+    // exception's way out.
+    bool wasOpen = false;
     QString rollbackFailure;
     if (db::Db::hasMain()) {
         db::Db& d = db::Db::main();
-        rolledBack = d.hasOpenTransaction();
+        wasOpen = d.hasOpenTransaction();
         try {
             d.rollbackOpenTransaction();
         } catch (const db::DbError& e) {
@@ -92,6 +113,11 @@ void GuardedApplication::reportEscaped(QObject* receiver, const std::exception* 
                 rollbackFailure = e.description();
         }
     }
+    Outcome outcome = Outcome::NothingBegun;
+    if (db::committedOnMain() != start.commits)
+        outcome = Outcome::PartSaved;
+    else if (wasOpen || db::rolledBackOnMain() != start.rollbacks)
+        outcome = Outcome::RolledBack;
 
     qint32 number = kInternalError;
     QString description = error ? QString::fromLocal8Bit(error->what()) : QStringLiteral("Unknown exception");
@@ -124,7 +150,7 @@ void GuardedApplication::reportEscaped(QObject* receiver, const std::exception* 
     if (reporting())
         return;
     reporting() = true;
-    QString text = escapedMessage(rolledBack);
+    QString text = escapedMessage(outcome);
     if (!words.isEmpty())
         text = words + QStringLiteral("\n\n") + text;
     try {

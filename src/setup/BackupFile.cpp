@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -42,6 +43,9 @@ constexpr auto kStreamVersion = QDataStream::Qt_6_0;
 
 // The kinds of value a backup holds.
 enum Tag : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Bytes = 4, Date = 5, DateTime = 6, Time = 7 };
+
+// The width of the column that keeps when each schema file was applied.
+constexpr int kStampWidth = 30;
 
 const QString kDateTimeForm = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
@@ -110,11 +114,18 @@ QStringList createdTables(const QList<BackupSchemaFile>& files) {
     return out;
 }
 
-void writeValue(QDataStream& out, const QVariant& v) {
-    if (v.isNull()) {
-        out << quint8(Null);
-        return;
-    }
+// A value read from a backup, or about to be written into one, with the
+// kind the backup gives it.
+struct Read {
+    quint8 tag = Null;
+    QVariant value;
+};
+
+// A value of the database as the backup holds it: dates as dates, date-times
+// and times as their text, so no time-zone conversion touches them.
+Read asWritten(const QVariant& v) {
+    if (v.isNull())
+        return {Null, QVariant()};
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Char:
@@ -128,35 +139,45 @@ void writeValue(QDataStream& out, const QVariant& v) {
     case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        out << quint8(Int) << qint64(v.toLongLong());
-        return;
+        return {Int, QVariant::fromValue<qlonglong>(v.toLongLong())};
     case QMetaType::Float:
     case QMetaType::Double:
-        out << quint8(Real) << v.toDouble();
-        return;
+        return {Real, v.toDouble()};
     case QMetaType::QByteArray:
-        out << quint8(Bytes) << v.toByteArray();
-        return;
+        return {Bytes, v.toByteArray()};
     case QMetaType::QDate:
-        out << quint8(Date) << v.toDate().toString(Qt::ISODate);
-        return;
+        return {Date, v.toDate()};
     case QMetaType::QDateTime:
-        out << quint8(DateTime) << v.toDateTime().toString(kDateTimeForm);
-        return;
+        return {DateTime, v.toDateTime().toString(kDateTimeForm)};
     case QMetaType::QTime:
-        out << quint8(Time) << v.toTime().toString(kTimeForm);
-        return;
+        return {Time, v.toTime().toString(kTimeForm)};
     default:
-        out << quint8(Text) << v.toString();
-        return;
+        return {Text, v.toString()};
     }
 }
 
-// A value read from a backup, with the kind the backup gave it.
-struct Read {
-    quint8 tag = Null;
-    QVariant value;
-};
+void writeValue(QDataStream& out, const Read& r) {
+    out << r.tag;
+    switch (r.tag) {
+    case Null:
+        return;
+    case Int:
+        out << qint64(r.value.toLongLong());
+        return;
+    case Real:
+        out << r.value.toDouble();
+        return;
+    case Bytes:
+        out << r.value.toByteArray();
+        return;
+    case Date:
+        out << r.value.toDate().toString(Qt::ISODate);
+        return;
+    default:
+        out << r.value.toString();
+        return;
+    }
+}
 
 // A value as it is bound into the restored row. Date-times and times go in as
 // text so no time-zone conversion touches them.
@@ -251,14 +272,15 @@ struct Column {
     QString name;
     Kind kind = Kind::Other;
     qint64 limit = 0;
+    int width = 0; // a text column's width in characters (0: none declared)
 };
 
 QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& columns) {
     db::SqlQuery q(db, db.dialect().isPostgres()
-                           ? QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                                            "WHERE table_schema = current_schema() AND UPPER(table_name) = "
-                                            "UPPER(:t)")
-                           : QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
+                           ? QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
+                                            "information_schema.columns WHERE table_schema = "
+                                            "current_schema() AND UPPER(table_name) = UPPER(:t)")
+                           : QStringLiteral("SELECT name, type, NULL FROM pragma_table_info(:t)"));
     q.bind(QStringLiteral(":t"), table).exec();
     QHash<QString, Column> kinds;
     while (q.next()) {
@@ -281,6 +303,12 @@ QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& c
             c.kind = Kind::Bytes;
         else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")))
             c.kind = Kind::Text;
+        if (c.kind == Kind::Text) {
+            // PostgreSQL gives the width apart; SQLite keeps it in the declared type.
+            static const QRegularExpression declared(QStringLiteral("CHAR\\s*\\(\\s*(\\d{1,9})\\s*\\)"));
+            const QRegularExpressionMatch m = declared.match(type);
+            c.width = !q.value(2).isNull() ? q.value(2).toInt() : m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
         kinds.insert(c.name.toUpper(), c);
     }
     QList<Column> out;
@@ -309,11 +337,19 @@ QString columnWords(Kind k) {
     return {};
 }
 
+// The characters of a text as a database counts them (not UTF-16 units).
+qsizetype characters(const QString& s) {
+    return s.size() - std::count_if(s.cbegin(), s.cend(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// A text as a message shows it: its first 40 characters.
+QString shownText(const QString& s) {
+    return s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
+}
+
 // The value as the user would name it: "the text "abc"", "the number 1.5".
 QString valueWords(const Read& r) {
-    const auto shown = [](const QString& s) {
-        return s.size() > 40 ? s.left(40) + QStringLiteral("...") : s;
-    };
+    const auto shown = shownText;
     switch (r.tag) {
     case Int:
         return QStringLiteral("the number %1").arg(r.value.toLongLong());
@@ -345,8 +381,9 @@ bool isDateTimeText(const QString& s) {
 
 // The value a column of `c` takes for what the backup holds: as it was, or
 // in the column's own kind where the text or number says the same (a whole
-// number written as text); anything else is refused in words.
-QVariant fitted(const Read& r, const Column& c, const QString& table, bool postgres) {
+// number written as text); anything else is refused in words. `fromFile`:
+// the value was read from a backup (not from the database being backed up).
+QVariant fitted(const Read& r, const Column& c, const QString& table, bool postgres, bool fromFile = true) {
     if (r.tag == Null)
         return r.value;
     switch (c.kind) {
@@ -364,10 +401,11 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
         }
         if (n > c.limit || n < -c.limit - 1)
             refuse(QStringLiteral("the table %1 holds the number %2 in its whole-number column %3, beyond "
-                                  "what that column can hold (the file may be damaged)")
+                                  "what that column can hold%4")
                        .arg(table)
                        .arg(n)
-                       .arg(c.name.toUpper()));
+                       .arg(c.name.toUpper(),
+                            fromFile ? QStringLiteral(" (the file may be damaged)") : QString()));
         return QVariant::fromValue<qlonglong>(n);
     }
     case Kind::Real:
@@ -437,6 +475,73 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
             QStringLiteral("Restore: row %1 of %2 refused: %3").arg(row).arg(table, e.description()),
             QStringLiteral("Restore"));
     refuse(QStringLiteral("row %1 of the table %2 holds %3").arg(row).arg(table, what));
+}
+
+QString tooWide(const QString& table, const QString& text, const QString& column, int width) {
+    return QStringLiteral(
+               "the table %1 holds the text \"%2\" in its column %3, longer than its %4 characters")
+        .arg(table, shownText(text), column)
+        .arg(width);
+}
+
+// Why the restore would refuse a value the database holds (SQLite keeps
+// what PostgreSQL refuses: a text in a whole-number column, a text longer
+// than its column), in the restore's words; empty when the restore takes it,
+// on either backend.
+QString unrestorable(const Read& r, const Column& c, const QString& table) {
+    try {
+        (void)fitted(r, c, table, true, false);
+    } catch (const BackupRefused& e) {
+        return e.reason();
+    }
+    if (c.kind == Kind::Text && c.width > 0 && r.tag == Text) {
+        const QString s = r.value.toString();
+        if (s.size() > c.width && characters(s) > c.width)
+            return tooWide(table, s, c.name.toUpper(), c.width);
+    }
+    return {};
+}
+
+// The values a backup being written would hold that its restore refuses:
+// each named with its table and row, so the backup is refused before it
+// takes the place of the last one, never written to fail on the day it is
+// needed. A few are listed, all are counted.
+class Unrestorable {
+public:
+    void add(const QString& reason, const QString& row) {
+        if (m_listed.size() < kListed)
+            m_listed << QStringLiteral("%1 (%2)").arg(reason, row);
+        ++m_count;
+    }
+    bool any() const { return m_count > 0; }
+    QString message(const QString& path) const {
+        QString text = QStringLiteral("The backup file %1 was not written: the database holds %2 that no "
+                                      "restore would take back:")
+                           .arg(path, m_count == 1 ? QStringLiteral("a value") : QStringLiteral("values"));
+        for (const QString& l : m_listed)
+            text += QStringLiteral("\n- ") + l;
+        if (m_count > m_listed.size())
+            text += QStringLiteral("\n- and %1 more").arg(m_count - m_listed.size());
+        return text + QStringLiteral("\nCorrect them and back up again; an earlier backup file of that name "
+                                     "is left as it was.");
+    }
+
+private:
+    static constexpr qsizetype kListed = 10;
+    QStringList m_listed;
+    qint64 m_count = 0;
+};
+
+// A row as the user can find it: by its key ("the row with FEE_ID 12"), or
+// by its place in the table when it has none.
+QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, qint64 place) {
+    if (keyColumns.isEmpty())
+        return QStringLiteral("row %1").arg(place);
+    QStringList parts;
+    for (int i = 0; i < keyColumns.size(); ++i)
+        parts << QStringLiteral("%1 %2").arg(keyColumns[i].toUpper(),
+                                             shownText(keyValues.value(i).toString()));
+    return QStringLiteral("the row with ") + parts.join(QStringLiteral(" and "));
 }
 
 // PostgreSQL: the references of the new tables, taken off for the load and
@@ -578,8 +683,14 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
 
     QList<BackupSchemaFile> files;
     const QList<Applied> applied = appliedFiles(db);
-    for (const Applied& a : applied)
+    Unrestorable refused;
+    for (const Applied& a : applied) {
         files << compiledSchemaFile(a.name);
+        if (characters(a.on) > kStampWidth)
+            refused.add(
+                tooWide(QStringLiteral("TELVO_SCHEMA"), a.on, QStringLiteral("APPLIED_ON"), kStampWidth),
+                rowWords({QStringLiteral("FILE_NAME")}, {a.name}, 0));
+    }
 
     // The tables the schema created that the database still holds, with their columns.
     std::map<QString, QString> liveNames; // upper-case name -> name as the database gives it
@@ -640,6 +751,18 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
                 keyColumns << key.fieldName(i);
             sql += QStringLiteral(" ORDER BY ") + keyColumns.join(QStringLiteral(", "));
         }
+        // Every value is checked as the restore will check it.
+        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
+        QStringList keyNames;
+        QList<int> keyAt;
+        for (int i = 0; i < key.count(); ++i) {
+            int at = -1;
+            for (int c = 0; c < ti.columns.size() && at < 0; ++c)
+                if (ti.columns[c].compare(key.fieldName(i), Qt::CaseInsensitive) == 0)
+                    at = c;
+            keyNames << key.fieldName(i);
+            keyAt << at;
+        }
         db::SqlQuery q(db, sql);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         // A large table is read a row at a time, never held whole.
@@ -649,14 +772,26 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         while (q.next()) {
             if (written == ti.rows)
                 fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
-            for (int i = 0; i < ti.columns.size(); ++i)
-                writeValue(out, q.value(i));
+            for (int i = 0; i < ti.columns.size(); ++i) {
+                const Read v = asWritten(q.value(i));
+                if (const QString why = unrestorable(v, kinds[i], ti.name.toUpper()); !why.isEmpty()) {
+                    QVariantList keyValues;
+                    for (const int at : std::as_const(keyAt))
+                        keyValues << (at >= 0 ? q.value(at) : QVariant());
+                    refused.add(why, rowWords(keyNames, keyValues, written + 1));
+                }
+                writeValue(out, v);
+            }
             ++written;
             meter.step(ti.name);
         }
         if (written != ti.rows)
             fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
         meter.step(ti.name);
+    }
+    if (refused.any()) {
+        file.cancelWriting();
+        fileError(refused.message(path));
     }
     out << kTrailer;
     const QByteArray digest = hashed.digest();
@@ -704,6 +839,14 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         if (!db::SchemaRunner::files().contains(name))
             refuse(QStringLiteral("it names the schema file %1, which this program does not know")
                        .arg(name.left(60)));
+        // A value of the backup itself that its table cannot keep is the
+        // backup's fault, said before the database is asked.
+        if (characters(on) > kStampWidth)
+            refuse(
+                QStringLiteral("it is damaged (the time it gives for the schema file %1, \"%2\", is longer "
+                               "than %3 characters)")
+                    .arg(name, shownText(on))
+                    .arg(kStampWidth));
         files << compiledSchemaFile(name);
         appliedOn << on;
     }
@@ -733,7 +876,8 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     // The schema files as applied when the backup was made: the times the
     // backup holds (none in a backup of an earlier format: not known).
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, "
-                           "APPLIED_ON VARCHAR(30))"));
+                           "APPLIED_ON VARCHAR(%1))")
+                .arg(kStampWidth));
     {
         db::SqlQuery ins(db,
                          QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, :t)"));

@@ -2,6 +2,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -19,7 +20,9 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace telvo::setup {
 
@@ -67,6 +70,13 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// A constant of the program's own as an SQL text literal (COMMENT takes no
+// parameter): never anything typed or read from outside.
+QString literal(const QString& constant) {
+    return QLatin1Char('\'') + QString(constant).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
 QString uniqueSuffix() {
     return QString::number(QRandomGenerator::global()->generate() % 100000000u);
 }
@@ -82,18 +92,52 @@ QString restoringPrefix(const QFileInfo& target) {
     return QStringLiteral(".%1.restoring-").arg(target.fileName());
 }
 
+// A restore's SQLite work file is marked as the program's own before
+// anything is loaded into it: SQLite's application id in the file's header
+// (bytes 68 to 71, big-endian), "TLVR", given back to 0 before the file takes
+// the database's name. A file only named like one is never removed.
+constexpr quint32 kWorkFileMark = 0x544C5652;
+
+bool isMarkedWorkFile(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(72);
+    if (head.size() < 72 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return false;
+    const auto byte = [&head](int i) { return quint32(quint8(head[i])); };
+    return (byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) == kWorkFileMark;
+}
+
 // A restore killed half-way (power cut, kill -9) leaves its work file behind;
 // the next restore into the folder, and the next start, remove those of
-// processes that have ended.
+// processes that have ended, with the journal files beside them: only files
+// of this user that bear the work file's mark, never one merely so named.
 void removeAbandonedRestoreFiles(const QFileInfo& target) {
+    static const QRegularExpression workName(QStringLiteral("^(\\d+)-\\d+$"));
     const QString prefix = restoringPrefix(target);
     const QDir dir = target.absoluteDir();
     for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        const QRegularExpressionMatch m = workName.match(name.mid(prefix.size()));
+        if (!m.hasMatch())
+            continue; // a journal file: goes with its work file
+        const qint64 pid = m.captured(1).toLongLong();
         const bool running = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
                              (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-        if (!running)
-            QFile::remove(dir.filePath(name));
+        const QString path = dir.filePath(name);
+        if (running || !isMarkedWorkFile(path))
+            continue;
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const QString beside = path + QLatin1String(suffix);
+            struct stat st {};
+            if (::lstat(QFile::encodeName(beside).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                QFile::remove(beside);
+        }
+        QFile::remove(path);
     }
 }
 
@@ -113,17 +157,24 @@ bool isRestoringName(const QString& candidate, const QString& name) {
     return true;
 }
 
+// A restore's PostgreSQL work database bears this comment from the moment
+// it is made; only a database that bears it is ever removed as a restore's
+// leftover, never one an administrator or another program merely named so.
+const QString kWorkDatabaseMark =
+    QStringLiteral("Telvo restore work database: removed once its restore has ended");
+
 // A restore ended half-way (the process killed, the connection lost while
 // nothing could drop it) leaves its PostgreSQL database behind. Removed when
-// no session is in it: a restore at work keeps its connection to it, and a
-// database another session enters meanwhile is not dropped (DROP DATABASE
-// refuses one in use).
+// it bears the work database's mark and no session is in it: a restore at
+// work keeps its connection to it, and a database another session enters
+// meanwhile is not dropped (DROP DATABASE refuses one in use).
 void removeAbandonedRestoreDatabases(db::Db& server, const QString& name) {
     QStringList found;
     {
         db::SqlQuery q(server, QStringLiteral("SELECT datname FROM pg_database WHERE STRPOS(datname, "
-                                              "'_restoring_') > 0 ORDER BY datname"));
-        q.exec();
+                                              "'_restoring_') > 0 AND shobj_description(oid, 'pg_database') "
+                                              "= :mark ORDER BY datname"));
+        q.bind(QStringLiteral(":mark"), kWorkDatabaseMark).exec();
         while (q.next())
             if (isRestoringName(q.value(0).toString(), name))
                 found << q.value(0).toString();
@@ -189,6 +240,14 @@ QString databaseReason(const db::DbError& e, bool sqlite) {
 }
 
 } // namespace
+
+QString restoreWorkDatabaseMark() {
+    return kWorkDatabaseMark;
+}
+
+quint32 restoreWorkFileMark() {
+    return kWorkFileMark;
+}
 
 void removeAbandonedRestores(db::Db& server, const QString& name) {
     if (server.dialect().isSqlite())
@@ -301,6 +360,9 @@ void clsBackup::loadInOneTransaction(db::Db& target) {
 }
 
 bool clsBackup::restoreInPlace() {
+    if (m_conn.backend == db::Backend::SQLite)
+        if (const QString why = db::databaseFileRefusal(m_databaseName); !why.isEmpty())
+            return fail(restoreRefusal(m_fileName, why));
     const std::optional<db::ConnectionSettings> s = namedDatabase(m_conn, m_databaseName);
     if (!s)
         return fail(missingDatabase(m_databaseName));
@@ -361,6 +423,10 @@ bool clsBackup::restore() {
 }
 
 bool clsBackup::restoreSqlite() {
+    // A folder, a device or a link where the database goes, or a database
+    // its owner made read-only, is left as it is.
+    if (const QString why = db::databaseFileRefusal(m_databaseName); !why.isEmpty())
+        return fail(restoreRefusal(m_fileName, why));
     const QFileInfo target(m_databaseName);
     const bool existed = target.exists();
     if (existed && !m_replace) {
@@ -379,8 +445,15 @@ bool clsBackup::restoreSqlite() {
         db::ConnectionSettings s = m_conn;
         s.sqliteFile = temp;
         d.open(s);
+        // Marked as the program's work file before anything else is written,
+        // straight into the file (no write-ahead log holds the mark back), so
+        // a restore killed half-way leaves a file the next one knows as its own.
+        d.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        d.exec(QStringLiteral("PRAGMA application_id = %1").arg(kWorkFileMark));
         load(d);
-        // One self-contained file, with nothing left in a write-ahead log.
+        // The database it becomes bears no work mark; one self-contained
+        // file, with nothing left in a write-ahead log.
+        d.exec(QStringLiteral("PRAGMA application_id = 0"));
         d.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         d.close();
     } catch (...) {
@@ -430,6 +503,20 @@ bool clsBackup::restorePostgres() {
         loadName = restoringPrefix(m_databaseName) + uniqueSuffix();
     try {
         admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(loadName)));
+        // A work database is the program's own from the start: marked before
+        // anything is loaded, it is known as such if this restore never ends.
+        if (existed) {
+            try {
+                admin.exec(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
+                               .arg(quoted(loadName), literal(kWorkDatabaseMark)));
+            } catch (...) {
+                try {
+                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(loadName)));
+                } catch (...) {
+                }
+                throw;
+            }
+        }
     } catch (const db::DbError&) {
         if (!existed && exists(m_databaseName)) {
             // Another workstation created it in the meantime.

@@ -90,10 +90,18 @@ private:
 // cut, the process killed, the server lost) left behind: on SQLite (`name`
 // the database file) the work files beside it of processes that have ended;
 // on PostgreSQL the databases "<name>_restoring_<n>" that no session is in,
-// through `server`, a connection to the server (to any other database). Run
-// by every restore and at every start. A leftover that cannot be removed is
-// logged in catcherr.txt and left to the next time.
+// through `server`, a connection to the server (to any other database). Only
+// what a restore made and marked as its own is removed (see below): a file
+// or database merely named like one stays. Run by every restore and at every
+// start. A leftover that cannot be removed is logged in catcherr.txt and left
+// to the next time.
 void removeAbandonedRestores(db::Db& server, const QString& name);
+
+// The marks a restore gives its work before loading into it: the comment of
+// a PostgreSQL work database, and the application id in the header of an
+// SQLite work file.
+QString restoreWorkDatabaseMark();
+quint32 restoreWorkFileMark();
 
 // True when `name` can be a PostgreSQL database name of ours (letters, digits
 // and "_", not starting with a digit).

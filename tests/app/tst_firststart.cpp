@@ -9,6 +9,7 @@
 #include "app/Login.h"
 #include "app/Startup.h"
 #include "fixtures/PgRole.h"
+#include "fixtures/RestoreLeftovers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -252,7 +253,8 @@ private slots:
     // What a restore ended half-way left beside the database (SQLite: the
     // work file of a process that has ended; PostgreSQL: a database being
     // loaded that no session is in) goes at the start; a restore at work in
-    // another process keeps its own.
+    // another process keeps its own, and what is only named like a restore's
+    // work, not made by the program, stays with its rows.
     void startRemovesWhatEndedRestoresLeft() {
         ScriptedMessagesGuard msgs;
         Workstation ws(false);
@@ -264,7 +266,7 @@ private slots:
             settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
             security::prepareNewDatabase(*d);
         }
-        QStringList left, kept;
+        QStringList left, kept, notOurs;
         std::unique_ptr<db::Db> atWork;
         db::Db admin;
         if (postgres()) {
@@ -272,8 +274,10 @@ private slots:
             const QString prefix = ws.pgName + QStringLiteral("_restoring_");
             left << prefix + QStringLiteral("5");
             kept << prefix + QStringLiteral("6");
+            notOurs << prefix + QStringLiteral("2024");
             for (const QString& n : left + kept)
-                admin.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(n, ws.login->name));
+                test::makePostgresLeftover(admin, n, true, 0, ws.login->name);
+            test::makePostgresLeftover(admin, notOurs.first(), false, 3, ws.login->name);
             db::ConnectionSettings s = ws.connection();
             s.databaseName = kept.first();
             atWork = std::make_unique<db::Db>();
@@ -281,15 +285,19 @@ private slots:
         } else {
             const QFileInfo db(ws.connection().sqliteFile);
             left << QStringLiteral(".%1.restoring-%2-7").arg(db.fileName()).arg(999999999);
-            left << left.first() + QStringLiteral("-journal");
             kept << QStringLiteral(".%1.restoring-%2-8")
                         .arg(db.fileName())
                         .arg(QCoreApplication::applicationPid());
-            for (const QString& f : left + kept) {
-                QFile file(db.absoluteDir().filePath(f));
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write("half a database");
-            }
+            notOurs << QStringLiteral(".%1.restoring-%2-9").arg(db.fileName()).arg(999999998);
+            for (const QString& f : left + kept)
+                test::makeSqliteLeftover(db.absoluteDir().filePath(f), true, 1);
+            // A journal left beside the killed restore's file goes with it.
+            QFile journal(db.absoluteDir().filePath(left.first() + QStringLiteral("-journal")));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write("half a journal");
+            journal.close();
+            left << left.first() + QStringLiteral("-journal");
+            test::makeSqliteLeftover(db.absoluteDir().filePath(notOurs.first()), false, 3);
         }
         const auto present = [&](const QString& n) {
             if (postgres())
@@ -301,9 +309,20 @@ private slots:
         QVERIFY(!startWatchingTheWindow());
         for (const QString& n : left)
             QVERIFY2(!present(n), qPrintable(n));
-        for (const QString& n : kept)
+        for (const QString& n : kept + notOurs)
             QVERIFY2(present(n), qPrintable(n));
+        db::ConnectionSettings other = ws.connection();
+        if (postgres()) {
+            other = admin.settings();
+            other.databaseName = notOurs.first();
+        } else {
+            other.sqliteFile = QFileInfo(other.sqliteFile).absoluteDir().filePath(notOurs.first());
+        }
+        QCOMPARE(test::leftoverRows(other), 3);
         QVERIFY(msgs->shown.empty());
+        if (postgres())
+            for (const QString& n : kept + notOurs)
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(n));
     }
 };
 

@@ -97,15 +97,44 @@ void afterCommit(const std::function<void()>& fail) {
     fail();
 }
 
+// Inside a transaction guard of the action's own, which rolls back on the
+// exception's way out: the guard finds nothing open, and nothing was saved.
+void inTransactionGuard(const std::function<void()>& fail) {
+    db::Transaction t;
+    insertCity(990012);
+    fail();
+    t.commit();
+}
+// A row written on its own, outside any transaction: saved at once.
+void afterRowOnItsOwn(const std::function<void()>& fail) {
+    insertCity(990012);
+    fail();
+}
+
+using Outcome = app::GuardedApplication::Outcome;
 using Action = void (*)();
-const std::vector<std::pair<const char*, Action>>& actions() {
-    static const std::vector<std::pair<const char*, Action>> all = {
-        {"overflow, transaction open", [] { inOpenTransaction(overflow); }},
-        {"overflow, row committed", [] { afterCommit(overflow); }},
-        {"out of memory thrown, transaction open", [] { inOpenTransaction([] { throw std::bad_alloc(); }); }},
-        {"out of memory, row committed", [] { afterCommit(allocationFails); }},
-        {"database failure, transaction open", [] { inOpenTransaction(duplicateCity); }},
-        {"database failure, row committed", [] { afterCommit(duplicateCity); }},
+struct Case {
+    const char* name;
+    Action action;
+    Outcome outcome;
+};
+const std::vector<Case>& actions() {
+    static const std::vector<Case> all = {
+        {"overflow, transaction open", [] { inOpenTransaction(overflow); }, Outcome::RolledBack},
+        {"overflow, row committed", [] { afterCommit(overflow); }, Outcome::PartSaved},
+        {"overflow, rolled back by its transaction guard", [] { inTransactionGuard(overflow); },
+         Outcome::RolledBack},
+        {"overflow, row saved on its own", [] { afterRowOnItsOwn(overflow); }, Outcome::PartSaved},
+        {"overflow, nothing begun", [] { overflow(); }, Outcome::NothingBegun},
+        {"out of memory thrown, transaction open", [] { inOpenTransaction([] { throw std::bad_alloc(); }); },
+         Outcome::RolledBack},
+        {"out of memory, row committed", [] { afterCommit(allocationFails); }, Outcome::PartSaved},
+        {"out of memory, nothing begun", [] { allocationFails(); }, Outcome::NothingBegun},
+        {"database failure, transaction open", [] { inOpenTransaction(duplicateCity); }, Outcome::RolledBack},
+        {"database failure, row committed", [] { afterCommit(duplicateCity); }, Outcome::PartSaved},
+        {"database failure, rolled back by its transaction guard", [] { inTransactionGuard(duplicateCity); },
+         Outcome::RolledBack},
+        {"database failure, nothing begun", [] { duplicateCity(); }, Outcome::NothingBegun},
     };
     return all;
 }
@@ -116,26 +145,31 @@ class TestLastResortGuard : public QObject {
     Q_OBJECT
 
 private slots:
-    // Whatever fails, one record in catcherr.txt; the message says "nothing of
-    // it was saved" only when the guard rolled back the action's transaction,
-    // and otherwise that what the action saved before stays.
+    // Whatever fails, one record in catcherr.txt; the message tells what of
+    // the action stays: nothing when its transaction was rolled back (by the
+    // guard, or by the action's own transaction guard on the way out) or it
+    // had not begun to save, and what it saved before when it had committed
+    // some of its work (a transaction, or a row written on its own).
     void oneRecordAndTheMessageSaysWhatStays_data() {
         QTest::addColumn<int>("action");
-        QTest::addColumn<bool>("rolledBack");
+        QTest::addColumn<int>("outcomeNumber");
         QTest::addColumn<QString>("record");
         QTest::addColumn<bool>("inWords");
-        const QString overflowRecord = QStringLiteral(" Error Prompt= 6-The amount is too large.-");
-        const QString memoryRecord = QStringLiteral(" Error Prompt= 7-Out of memory-");
-        const QString takenRecord = QStringLiteral(" Error Prompt= %1-").arg(err::DuplicateKey);
-        const bool rolled[] = {true, false, true, false, true, false};
-        const QString records[] = {overflowRecord, overflowRecord, memoryRecord,
-                                   memoryRecord,   takenRecord,    takenRecord};
-        for (int i = 0; i < int(actions().size()); ++i)
-            QTest::newRow(actions()[size_t(i)].first) << i << rolled[i] << records[i] << (i >= 4);
+        for (int i = 0; i < int(actions().size()); ++i) {
+            const QByteArray name = actions()[size_t(i)].name;
+            const QString record = name.startsWith("overflow")
+                                       ? QStringLiteral(" Error Prompt= 6-The amount is too large.-")
+                                   : name.startsWith("out of memory")
+                                       ? QStringLiteral(" Error Prompt= 7-Out of memory-")
+                                       : QStringLiteral(" Error Prompt= %1-").arg(err::DuplicateKey);
+            QTest::newRow(name.constData())
+                << i << int(actions()[size_t(i)].outcome) << record << name.startsWith("database failure");
+        }
     }
     void oneRecordAndTheMessageSaysWhatStays() {
         QFETCH(int, action);
-        QFETCH(bool, rolledBack);
+        QFETCH(int, outcomeNumber);
+        const auto outcome = Outcome(outcomeNumber);
         QFETCH(QString, record);
         QFETCH(bool, inWords);
         test::TestDb tdb;
@@ -147,7 +181,7 @@ private slots:
         QWidget screen;
         screen.setWindowTitle(QStringLiteral("Fees Collection"));
         auto* button = new QPushButton(QStringLiteral("Save"), &screen);
-        connect(button, &QPushButton::clicked, &screen, [action] { actions()[size_t(action)].second(); });
+        connect(button, &QPushButton::clicked, &screen, [action] { actions()[size_t(action)].action(); });
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
@@ -158,13 +192,15 @@ private slots:
         QVERIFY2(records[0].startsWith(record), qPrintable(records[0]));
         QCOMPARE(int(msgs->shown.size()), 1);
         const QString text = msgs->shown[0].text;
-        QVERIFY2(text.endsWith(app::GuardedApplication::escapedMessage(rolledBack)), qPrintable(text));
-        QCOMPARE(text.contains(QLatin1String("nothing of it was saved")), rolledBack);
-        QCOMPARE(text.contains(QLatin1String("stays saved")), !rolledBack);
+        const QString message = app::GuardedApplication::escapedMessage(outcome);
+        QVERIFY2(text.endsWith(message), qPrintable(text));
+        QCOMPARE(text.contains(QLatin1String("stays saved")), outcome == Outcome::PartSaved);
+        QCOMPARE(text.contains(QLatin1String("nothing of it was saved")), outcome == Outcome::RolledBack);
+        QCOMPARE(text.contains(QLatin1String("nothing was changed")), outcome == Outcome::NothingBegun);
         // A refusal the data layer put in words is said above the message.
-        QCOMPARE(text != app::GuardedApplication::escapedMessage(rolledBack), inWords);
+        QCOMPARE(text != message, inWords);
         QVERIFY(!tdb.db().hasOpenTransaction());
-        QCOMPARE(cities(), rolledBack ? before : before + 1);
+        QCOMPARE(cities(), outcome == Outcome::PartSaved ? before + 1 : before);
 
         // The program goes on.
         QTest::mouseClick(button, Qt::LeftButton);
@@ -188,7 +224,8 @@ private slots:
         // A click whose handler opened a transaction, wrote a row and overflowed.
         QTest::mouseClick(screen.overflow, Qt::LeftButton);
         QCOMPARE(int(msgs->shown.size()), 1);
-        QCOMPARE(msgs->shown[0].text, app::GuardedApplication::escapedMessage(true));
+        QCOMPARE(msgs->shown[0].text,
+                 app::GuardedApplication::escapedMessage(app::GuardedApplication::Outcome::RolledBack));
         QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
         QStringList records = logRecords();
         QCOMPARE(records.size(), 1);

@@ -11,6 +11,8 @@
 #include "platform/machine/Machine.h"
 #include "security/FirstUser.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace telvo;
@@ -244,6 +246,57 @@ private slots:
         QVERIFY(!msgs->shown[0].text.isEmpty());
         QVERIFY2(msgs->shown[0].title.startsWith(titleStart), qPrintable(msgs->shown[0].title));
         QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
+    }
+
+    // A DatabaseFile that is not the program's to touch (a folder, a link, a
+    // database its owner made read-only) ends the start with the words that
+    // say so, and is left as it was: never taken for a new installation.
+    void databaseFileNotTheProgramsIsSaidAtTheStart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << "folder"
+                                << "The database file %1 is a folder, not a database file";
+        QTest::newRow("symbolic link") << "link"
+                                       << "The database file %1 is a symbolic link, not a database file";
+        QTest::newRow("read-only database") << "read-only"
+                                            << "The database file %1 is read-only";
+    }
+    void databaseFileNotTheProgramsIsSaidAtTheStart() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        FreshFolder f;
+        ScriptedMessagesGuard msgs;
+        const QString path = f.dir.filePath(QStringLiteral("school.db"));
+        const QString database =
+            kind == QLatin1String("link") ? f.dir.filePath(QStringLiteral("real.db")) : path;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            settings().setValue(QStringLiteral("DatabaseFile"), database);
+            db::Db d;
+            d.open(db::settingsFromInstallation(QString()));
+            db::SchemaRunner(d).migrate();
+            settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+            security::prepareNewDatabase(d);
+            d.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(database, path));
+        if (kind == QLatin1String("read-only"))
+            QVERIFY(QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        settings().setValue(QStringLiteral("DatabaseFile"), path);
+        const auto permissions = [](const QString& p) { return QFileInfo(p).permissions(); };
+        const auto before = std::pair{permissions(database), QFileInfo(database).lastModified()};
+
+        QVERIFY(connectEnds());
+        QVERIFY(!db::Db::main().isOpen());
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QVERIFY2(msgs->shown[0].text.startsWith(said.arg(path) + QStringLiteral(". It was left as it is")),
+                 qPrintable(msgs->shown[0].text));
+        QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
+        QCOMPARE((std::pair{permissions(database), QFileInfo(database).lastModified()}), before);
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("link"));
+        QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
     }
 
     void startSessionSetsFixedValuesAndFlags_data() {

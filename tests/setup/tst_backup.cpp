@@ -473,6 +473,114 @@ private slots:
         }
     }
 
+    // What an embedded database takes and no restore takes back (a text in a
+    // whole-number or a date column, a number beyond its column, a text
+    // longer than its column, a schema time longer than its column) is said
+    // when the backup is written, naming the table and the row; the earlier
+    // backup file of that name stays as it was. Once corrected, the backup is
+    // written and restores.
+    void valuesNoRestoreTakesAreSaidAtTheBackup_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("said");
+        const QString row2 = QStringLiteral(" (the row with CENTER_ID 2)");
+        QTest::newRow("text in a whole-number column")
+            << QStringList{QStringLiteral(
+                   "UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 'abc' WHERE CENTER_ID = 2")}
+            << QStringList{"the table CENTER_MASTER holds the text \"abc\" in its whole-number column "
+                           "CENTER_CODE_NUM" +
+                           row2};
+        QTest::newRow("number beyond a whole-number column")
+            << QStringList{QStringLiteral(
+                   "UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 3000000000 WHERE CENTER_ID = 2")}
+            << QStringList{"the table CENTER_MASTER holds the number 3000000000 in its whole-number column "
+                           "CENTER_CODE_NUM, beyond what that column can hold" +
+                           row2};
+        // As a database of an earlier version holds it, without the check of widths.
+        QTest::newRow("text longer than its column")
+            << QStringList{QStringLiteral("DROP TRIGGER TELVO_WIDTH_U_CENTER_MASTER"),
+                           QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = '%1' WHERE CENTER_ID = 2")
+                               .arg(QString(256, QLatin1Char('N')))}
+            << QStringList{QStringLiteral("the table CENTER_MASTER holds the text \"%1...\" in its column "
+                                          "CENTER_NAME, longer than its 255 characters")
+                               .arg(QString(40, QLatin1Char('N'))) +
+                           row2};
+        QTest::newRow("not a date in a date column")
+            << QStringList{QStringLiteral(
+                   "UPDATE FIN_YEARS SET FIN_DATE_MIN = '17th March' WHERE FIN_YR_ID = 3")}
+            << QStringList{
+                   QStringLiteral("the table FIN_YEARS holds the text \"17th March\" in its date column "
+                                  "FIN_DATE_MIN (the row with FIN_YR_ID 3)")};
+        QTest::newRow("schema time longer than its column")
+            << QStringList{QStringLiteral("DROP TRIGGER IF EXISTS TELVO_WIDTH_U_TELVO_SCHEMA"),
+                           QStringLiteral("UPDATE TELVO_SCHEMA SET APPLIED_ON = '2024-01-01T10:00:00Z edited "
+                                          "by hand' WHERE FILE_NAME = '030_setup.sql'")}
+            << QStringList{
+                   QStringLiteral("the table TELVO_SCHEMA holds the text \"2024-01-01T10:00:00Z edited "
+                                  "by hand\" in its column APPLIED_ON, longer than its 30 characters "
+                                  "(the row with FILE_NAME 030_setup.sql)")};
+        QTest::newRow("two values, both named")
+            << QStringList{QStringLiteral(
+                               "UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 'abc' WHERE CENTER_ID = 2"),
+                           QStringLiteral(
+                               "UPDATE CENTER_MASTER SET CENTER_CODE_NUM = '1.5' WHERE CENTER_ID = 1")}
+            << QStringList{QStringLiteral("the table CENTER_MASTER holds the number 1.5 in its whole-number "
+                                          "column CENTER_CODE_NUM (the row with CENTER_ID 1)"),
+                           "the table CENTER_MASTER holds the text \"abc\" in its whole-number column "
+                           "CENTER_CODE_NUM" +
+                               row2};
+    }
+    void valuesNoRestoreTakesAreSaidAtTheBackup() {
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, said);
+        test::TestDb t;
+        if (t.backend() != Backend::SQLite)
+            QSKIP("PostgreSQL keeps no such value: each is refused when it is written");
+        addRows(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(rewrite(file, "the last backup"));
+        const QMap<QString, QStringList> rowsBefore = allRows(t.db());
+        for (const QString& st : statements)
+            SqlQuery::run(t.db(), st);
+
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(t.settings().sqliteFile);
+        b.setFileName(file);
+        QVERIFY(!b.backup());
+        QString expected =
+            QStringLiteral("The backup file %1 was not written: the database holds %2 that no "
+                           "restore would take back:")
+                .arg(file, said.size() == 1 ? QStringLiteral("a value") : QStringLiteral("values"));
+        for (const QString& line : said)
+            expected += QStringLiteral("\n- ") + line;
+        expected += QStringLiteral("\nCorrect them and back up again; an earlier backup file of that name is "
+                                   "left as it was.");
+        QCOMPARE(b.lastError(), expected);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the last backup"));
+        f.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"school.bkf"});
+
+        // Corrected, the same database backs up and restores whole.
+        SqlQuery::run(t.db(),
+                      QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = CENTER_ID, CENTER_NAME "
+                                     "= CASE CENTER_ID WHEN 1 THEN 'MAIN CENTER' ELSE 'NORTH' END WHERE "
+                                     "CENTER_ID IN (1, 2)"));
+        SqlQuery::run(t.db(),
+                      QStringLiteral("UPDATE FIN_YEARS SET FIN_DATE_MIN = '2002-07-01' WHERE FIN_YR_ID = 3"));
+        SqlQuery::run(t.db(),
+                      QStringLiteral("UPDATE TELVO_SCHEMA SET APPLIED_ON = '2024-01-01T10:00:00Z' WHERE "
+                                     "FILE_NAME = '030_setup.sql'"));
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        Target target(t);
+        QString error;
+        QVERIFY2(test::restore(t.settings(), target, file, &error), qPrintable(error));
+        const QString differs = restoredDiffers(allRows(*target.open()), rowsBefore);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
     void unreachableServer() {
         if (!test::TestDb::usePostgres())
             QSKIP("an embedded database has no server");

@@ -1,3 +1,4 @@
+#include "fixtures/RestoreLeftovers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -243,7 +244,9 @@ private slots:
 
     // A first start killed half-way leaves its work files; the next start's
     // restore removes them (those of a process still running stay), and
-    // restores the database.
+    // restores the database. Files only named like them, not made by the
+    // program (a database with rows of its own, a file of something else),
+    // stay as they were.
     void killedFirstStartLeavesNothingBehind() {
         if (test::TestDb::usePostgres())
             QSKIP("the work files are those of an embedded database");
@@ -252,15 +255,27 @@ private slots:
         const QString dead = QStringLiteral(".%1.restoring-%2-77").arg(db.fileName()).arg(999999999);
         const QString alive =
             QStringLiteral(".%1.restoring-%2-78").arg(db.fileName()).arg(QCoreApplication::applicationPid());
-        for (const QString& f : {dead, dead + QStringLiteral("-journal"), alive}) {
+        const QString namedSo = QStringLiteral(".%1.restoring-%2-79").arg(db.fileName()).arg(999999998);
+        const QString otherFile = QStringLiteral(".%1.restoring-%2-80").arg(db.fileName()).arg(999999997);
+        for (const QString& f : {dead, alive})
+            test::makeSqliteLeftover(db.absoluteDir().filePath(f), true, 1);
+        test::makeSqliteLeftover(db.absoluteDir().filePath(namedSo), false, 3);
+        for (const QString& f : {dead + QStringLiteral("-journal"), otherFile}) {
             QFile file(db.absoluteDir().filePath(f));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("half a database");
         }
         QCOMPARE(setup::restoreInstallation().kind, setup::RestoreOutcome::Kind::Done);
-        QCOMPARE(db.absoluteDir().entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden),
-                 QStringList{alive});
-        QFile::remove(db.absoluteDir().filePath(alive));
+        QStringList stayed{alive, namedSo, otherFile};
+        stayed.sort();
+        QCOMPARE(db.absoluteDir().entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden,
+                                            QDir::Name),
+                 stayed);
+        db::ConnectionSettings s;
+        s.sqliteFile = db.absoluteDir().filePath(namedSo);
+        QCOMPARE(test::leftoverRows(s), 3);
+        for (const QString& f : stayed)
+            QFile::remove(db.absoluteDir().filePath(f));
         QVERIFY(!setup::databaseMissing());
     }
 

@@ -591,6 +591,49 @@ private slots:
         QCOMPARE(schemaStamps(embedded), held);
     }
 
+    // A value of the backup itself that the restored database cannot keep
+    // (the time a schema file was applied, longer than its column) is said
+    // as the backup's fault, on either backend, before anything is restored.
+    void schemaStampTooLongIsTheBackupsFault() {
+        test::TestDb t;
+        SqlQuery::run(QStringLiteral("UPDATE TELVO_SCHEMA SET APPLIED_ON = '2019-04-01T08:30:00Z' WHERE "
+                                     "FILE_NAME = (SELECT MIN(FILE_NAME) FROM TELVO_SCHEMA)"));
+        const QString first =
+            SqlQuery::scalar(QStringLiteral("SELECT MIN(FILE_NAME) FROM TELVO_SCHEMA")).toString();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("crafted.bkf"));
+        QVERIFY(backUp(t, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray body = f.readAll().chopped(32);
+        f.close();
+        const auto text = [](const QString& s) {
+            QByteArray out;
+            QDataStream d(&out, QIODevice::WriteOnly);
+            d.setVersion(QDataStream::Qt_6_0);
+            d << s;
+            return out;
+        };
+        const QString tooLong = QStringLiteral("2019-04-01T08:30:00Z and then some");
+        const qsizetype at = body.indexOf(text(QStringLiteral("2019-04-01T08:30:00Z")));
+        QVERIFY2(at > 0, "the stamp is in the backup");
+        body.replace(at, text(QStringLiteral("2019-04-01T08:30:00Z")).size(), text(tooLong));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(withChecksum(body));
+        f.close();
+
+        Target target(t);
+        QString error;
+        QVERIFY(!restore(t.settings(), target, file, &error));
+        QCOMPARE(error,
+                 setup::restoreRefusal(
+                     file, QStringLiteral("it is damaged (the time it gives for the schema file %1, \"%2\", "
+                                          "is longer than 30 characters)")
+                               .arg(first, tooLong)));
+        QVERIFY(!target.exists());
+        QVERIFY(target.strayFiles().isEmpty());
+    }
+
     // Backup files hold every record: private to their user, a file replaced
     // included.
     void backupFilesArePrivate() {

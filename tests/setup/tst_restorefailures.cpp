@@ -9,6 +9,7 @@
 #include "BackupTarget.h"
 #include "fixtures/FileSystems.h"
 #include "fixtures/PgRole.h"
+#include "fixtures/RestoreLeftovers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -362,7 +363,8 @@ private slots:
     // it could drop its work) leaves "<name>_restoring_<n>" on the server:
     // the next restore of that database removes it, but not one a session is
     // in (a restore at work on another workstation), nor one of another
-    // database's name; the start removes one no longer in use.
+    // database's name, nor one only named so that the program did not make
+    // (it stays with its rows); the start removes one no longer in use.
     void abandonedRestoresAreRemoved() {
         if (!postgres())
             QSKIP("the work files of SQLite are tested with the first installation");
@@ -377,10 +379,12 @@ private slots:
         const QString atWork = prefix + QStringLiteral("222");
         const QString notOurs = prefix + QStringLiteral("x3");
         const QString anothers = other.name.left(40) + QStringLiteral("_restoring_333");
+        const QString namedSo = prefix + QStringLiteral("2024");
         db::Db admin;
         admin.open(test::TestDb::postgresAdmin());
         for (const QString& n : {killed, atWork, notOurs, anothers})
-            admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(n));
+            test::makePostgresLeftover(admin, n, true, 0);
+        test::makePostgresLeftover(admin, namedSo, false, 3);
         struct Drop {
             db::Db& admin;
             QStringList names;
@@ -391,7 +395,7 @@ private slots:
                     } catch (...) {
                     }
             }
-        } drop{admin, {killed, atWork, notOurs, anothers}};
+        } drop{admin, {killed, atWork, notOurs, anothers, namedSo}};
         auto session = std::make_unique<db::Db>();
         db::ConnectionSettings s = t.settings();
         s.databaseName = atWork;
@@ -408,6 +412,7 @@ private slots:
         QVERIFY(present(atWork));
         QVERIFY(present(notOurs));
         QVERIFY(present(anothers));
+        QVERIFY(present(namedSo));
 
         // At the start, over the program's own connection, once it is left.
         session.reset();
@@ -416,6 +421,19 @@ private slots:
         QVERIFY(!present(atWork));
         QVERIFY(present(notOurs));
         QVERIFY(present(anothers));
+        db::ConnectionSettings named = t.settings();
+        named.databaseName = namedSo;
+        QCOMPARE(test::leftoverRows(named), 3);
+
+        // Restored over it again, the one only named so still stays.
+        main.reset();
+        clsBackup again;
+        again.setConnection(t.settings());
+        again.setDatabaseName(target.name);
+        again.setFileName(file);
+        again.setReplaceDatabase(true);
+        QVERIFY2(again.restore(), qPrintable(again.lastError()));
+        QCOMPARE(test::leftoverRows(named), 3);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace telvo {
 
@@ -48,8 +49,10 @@ bool ensureDataDir() {
 }
 
 void makePrivateIfWider(const QString& path) {
+    // Only the program's own file: never what a symbolic link of that name
+    // points at, never another user's file.
     const QFileInfo f(path);
-    if (f.isFile() && (f.permissions() & kOthers))
+    if (f.isFile() && !f.isSymLink() && f.ownerId() == ::geteuid() && (f.permissions() & kOthers))
         QFile(path).setPermissions(kOwnerFile);
 }
 

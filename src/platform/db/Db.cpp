@@ -2,6 +2,8 @@
 
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
+#include "platform/db/CommitCount.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/LockOrder.h"
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -50,13 +53,58 @@ void keepLargeBlocksForReuse() {
 void makePrivateFile(const QString& path, bool create) {
     if (path.isEmpty() || path == QLatin1String(":memory:"))
         return;
-    QFile f(path);
-    if (!f.exists()) {
-        if (!create || !f.open(QIODevice::WriteOnly))
+    const QByteArray p = QFile::encodeName(path);
+    // Only a regular file of this user that its owner may write is made
+    // private: never a folder, a device or what a symbolic link points at,
+    // never a file its owner made read-only nor another user's. The file is
+    // asked for by name first, so nothing else (a device) is ever opened,
+    // then held open without following a link, so it is the same one that
+    // is looked at and changed.
+    struct stat named {};
+    int fd = -1;
+    if (::lstat(p.constData(), &named) == 0) {
+        if (!S_ISREG(named.st_mode))
             return;
-        f.close();
+        fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } else if (errno == ENOENT && create) {
+        // Made private from its first byte; never over anything made meanwhile.
+        fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            ::close(fd);
+        return;
     }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev && held.st_uid == ::geteuid() && (held.st_mode & S_IWUSR) &&
+        (held.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
+
+namespace {
+quint64 g_mainCommits = 0;
+quint64 g_mainRollbacks = 0;
+Db*& mainSlot();
+} // namespace
+
+quint64 committedOnMain() {
+    return g_mainCommits;
+}
+
+quint64 rolledBackOnMain() {
+    return g_mainRollbacks;
+}
+
+void noteCommitted(const Db& db) {
+    if (&db == mainSlot())
+        ++g_mainCommits;
+}
+
+void noteRolledBack(const Db& db) {
+    if (&db == mainSlot())
+        ++g_mainRollbacks;
 }
 
 namespace {
@@ -92,6 +140,9 @@ void Db::open(const ConnectionSettings& s) {
     keepLargeBlocksForReuse();
     if (s.backend == Backend::SQLite) {
         configureSqliteLibrary();
+        // What the setting names is looked at before anything touches it: a
+        // folder, a device, a link or a read-only file is refused as it is.
+        checkDatabaseFile(s.sqliteFile);
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(s.sqliteFile);
         // The file holds every student's data: private to its user from the start
@@ -236,6 +287,12 @@ bool endsTransaction(const QString& sql) {
             return true;
     return false;
 }
+
+bool isRollback(const QString& sql) {
+    const QStringView s = QStringView(sql).trimmed();
+    return s.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("ABORT"), Qt::CaseInsensitive);
+}
 } // namespace
 
 QString Db::serverVersion() {
@@ -265,6 +322,18 @@ void Db::exec(const QString& sql) {
     if (m_depth == 0 && !endsTransaction(sql))
         reopenIfLost();
     ++m_counts.direct;
+    // A transaction this statement ends is counted as committed or rolled
+    // back (see CommitCount.h): a COMMIT of a failed PostgreSQL transaction
+    // rolls it back.
+    const bool wasOpen = hasOpenTransaction();
+    const auto noteEnd = [this, wasOpen, &sql](bool committed) {
+        if (!wasOpen || hasOpenTransaction())
+            return;
+        if (committed && endsTransaction(sql) && !isRollback(sql))
+            noteCommitted(*this);
+        else
+            noteRolledBack(*this);
+    };
     if (m_log)
         m_log->push_back({sql, {}});
     if (m_sqlite && !changesSchema(sql)) {
@@ -292,6 +361,7 @@ void Db::exec(const QString& sql) {
             }
             giveBackStatement(sql, std::move(st));
         }
+        noteEnd(true);
         return;
     }
     if (m_pg) {
@@ -302,7 +372,9 @@ void Db::exec(const QString& sql) {
         if (!r)
             failPostgresConnection(m_pg, sql);
         checkPostgresResult(r, sql);
+        const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
         PQclear(r);
+        noteEnd(committed);
         // Statements let go of while a transaction had failed: now that it
         // has ended, the session forgets them too.
         if (!m_toRelease.isEmpty() && PQtransactionStatus(m_pg) == PQTRANS_IDLE)
@@ -311,6 +383,7 @@ void Db::exec(const QString& sql) {
         QSqlQuery q(m_db);
         if (!q.exec(sql))
             throw DbError::from(q.lastError(), sql);
+        noteEnd(true);
     }
     if (changesSchema(sql))
         clearStatements();

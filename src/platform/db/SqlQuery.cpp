@@ -1,5 +1,6 @@
 #include "platform/db/SqlQuery.h"
 
+#include "platform/db/CommitCount.h"
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
 
@@ -321,6 +322,8 @@ SqlQuery& SqlQuery::run() {
             sqlite3_reset(m_lite.get());
         m_stepped = true;
         m_onRow = false;
+        sqlite3* handle = sqlite3_db_handle(m_lite.get());
+        const sqlite3_int64 changedBefore = sqlite3_total_changes64(handle);
         const int rc = sqlite3_step(m_lite.get());
         if (rc == SQLITE_ROW) {
             m_pendingRow = true;
@@ -333,7 +336,10 @@ SqlQuery& SqlQuery::run() {
             m_reusable = false;
             failSqlite(rc);
         }
-        m_changes = sqlite3_changes(sqlite3_db_handle(m_lite.get()));
+        m_changes = sqlite3_changes(handle);
+        // Rows changed outside any transaction are committed at once.
+        if (sqlite3_total_changes64(handle) != changedBefore && sqlite3_get_autocommit(handle))
+            noteCommitted(m_db);
         if (m_prepared && !m_reusable && Db::changesSchema(m_sql))
             m_db.clearStatements();
         return *this;
@@ -405,6 +411,16 @@ void SqlQuery::execPg() {
     }
     m_rows = PQntuples(m_res.get());
     m_changes = std::atoi(PQcmdTuples(m_res.get()));
+    // Rows changed outside any transaction are committed at once (a SELECT
+    // counts the rows it read as "tuples" too, so the command is asked).
+    if (m_changes > 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        const QByteArrayView command(PQcmdStatus(m_res.get()));
+        for (const char* word : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+            if (command.startsWith(word)) {
+                noteCommitted(m_db);
+                break;
+            }
+    }
 }
 
 void SqlQuery::drainPg() {

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+namespace telvo::db {
+
+// The embedded database names a file of the data folder's settings
+// (DatabaseFile). The program touches only what is its own: a regular file,
+// or nothing yet. A folder, a device, a pipe or a symbolic link there (or
+// beside it, where SQLite keeps its -wal, -shm and -journal files) is refused
+// in words and left as it is, and so is a file its owner made read-only: it
+// is said to be read-only, never made writable nor written.
+
+// Why `path` cannot be the database file, as a reason starting in lower
+// case without a full stop ("the database file X is a folder, not a database
+// file"); empty when it can be: a regular file that may be written, or
+// nothing yet. `number` receives kDbReadOnly for a read-only file,
+// kGenericDbError for anything else refused.
+QString databaseFileRefusal(const QString& path, qint32* number = nullptr);
+
+// Throws DbError in words when databaseFileRefusal() refuses `path`.
+void checkDatabaseFile(const QString& path);
+
+} // namespace telvo::db
