@@ -180,12 +180,7 @@ QString databaseReason(const db::DbError& e, bool sqlite) {
         return QStringLiteral("the database refused one of its statements (the details are in catcherr.txt)");
     }
     // A failure the program itself put into words.
-    QString text = e.description().trimmed();
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
-        text[0] = text[0].toLower();
-    return text;
+    return asReason(e.description());
 }
 
 } // namespace
