@@ -316,6 +316,47 @@ private slots:
         }
         db::Db::main().close();
     }
+
+    // A database where the login may create nothing (another login's, with
+    // the server's default privileges and no schema of the login's own): the
+    // first start says in the installation's words what failed, naming no
+    // backup file, and ends; the database is left as it was, and a start
+    // after the administrator has given the login a schema installs there.
+    void layoutTheLoginCannotInstallIntoIsSaidInWords() {
+        if (!test::TestDb::usePostgres())
+            QSKIP("a layout of the database server");
+        Site site(Layout::OtherOwnerPublic);
+        QTemporaryDir dir;
+        ScriptedMessagesGuard msgs;
+        test::beginWorkstation(dir.path());
+        const QString database = uniqueName("telvo_lay");
+        site.databases << database;
+        asAdministrator(QStringLiteral("postgres"),
+                        {QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, site.owner->name)});
+        asAdministrator(database, {QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC")});
+        test::configurePostgres(database, site.login->name);
+        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+        QVERIFY(settings().save());
+
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, test::startWatchingTheWindow());
+        QVERIFY(!msgs->shown.empty());
+        const QString text = msgs->shown.back().text;
+        QCOMPARE(text, QStringLiteral("The database %1 could not be installed: the database login is not "
+                                      "allowed to make or change the database; nothing was installed.")
+                           .arg(database));
+        {
+            db::Db d;
+            d.open(site.connection(database));
+            QCOMPARE(db::Catalogue::tables(d), QStringList());
+        }
+        asAdministrator(database, {QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(site.login->name)});
+        msgs->shown.clear();
+        resetSession();
+        QVERIFY(test::startWatchingTheWindow());
+        QCOMPARE(msgs->shown.front().title, QStringLiteral("All Set..."));
+        QCOMPARE(schemaOf(db::Db::main(), QStringLiteral("USER_MASTER")), site.login->name);
+        db::Db::main().close();
+    }
 };
 
 QTEST_MAIN(TestDatabaseLayouts)
