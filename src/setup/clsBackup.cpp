@@ -2,6 +2,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -258,6 +259,9 @@ void clsBackup::load(db::Db& target) {
     const bool sqlite = target.dialect().isSqlite();
     if (sqlite)
         target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // The restore made this database: its tables go in the schema the
+    // login's search path names, made here when the path names none there.
+    db::Catalogue::makeCreationSchema(target);
     {
         db::Transaction tx(target);
         loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });

@@ -36,6 +36,7 @@ enum class Layout {
     OwnedByLogin,     // made beforehand for a login without CREATEDB, owned by it; public
     OwnSchema,        // owned by another login; the login's own schema ("$user" of the search path)
     NamedSchema,      // owned by another login; a schema the login's search path names
+    NamedCreated,     // the program creates the database; its tables in the schema the search path names
     OtherOwnerPublic, // owned by another login that lets this one create in public
     SharedNames       // as OwnSchema, and public holds another program's table of a name of ours
 };
@@ -51,6 +52,7 @@ QString expectedSchema(Layout l, const QString& login) {
     case Layout::SharedNames:
         return login;
     case Layout::NamedSchema:
+    case Layout::NamedCreated:
         return QStringLiteral("telvo_office");
     default:
         return QStringLiteral("public");
@@ -85,10 +87,10 @@ struct Site {
     explicit Site(Layout l) : layout(l) {
         if (!onPostgres(l))
             return;
-        login.emplace(l == Layout::Created ? QStringLiteral("CREATEDB") : QStringLiteral("NOCREATEDB"));
-        if (l != Layout::Created && l != Layout::OwnedByLogin)
+        login.emplace(createdByProgram() ? QStringLiteral("CREATEDB") : QStringLiteral("NOCREATEDB"));
+        if (!createdByProgram() && l != Layout::OwnedByLogin)
             owner.emplace(QStringLiteral("NOCREATEDB"));
-        if (l == Layout::NamedSchema)
+        if (l == Layout::NamedSchema || l == Layout::NamedCreated)
             login->set(QStringLiteral("search_path"), QStringLiteral("telvo_office"));
     }
     ~Site() {
@@ -100,6 +102,7 @@ struct Site {
             }
         }
     }
+    bool createdByProgram() const { return layout == Layout::Created || layout == Layout::NamedCreated; }
     Site(const Site&) = delete;
     Site& operator=(const Site&) = delete;
 
@@ -108,7 +111,7 @@ struct Site {
     QString prepare() {
         const QString name = uniqueName("telvo_lay");
         databases << name;
-        if (layout == Layout::Created)
+        if (createdByProgram())
             return name;
         const QString ownerName = owner ? owner->name : login->name;
         asAdministrator(QStringLiteral("postgres"),
@@ -186,6 +189,19 @@ QMap<QString, qint64> keyMarks() {
     return out;
 }
 
+// Starts the program as a workstation does; a start that ends the program
+// fails the test with what it said.
+#define START_OR_FAIL(window, msgs)                                                                           \
+    do {                                                                                                      \
+        try {                                                                                                 \
+            window = test::startWatchingTheWindow();                                                          \
+        } catch (const ProgramEnded&) {                                                                       \
+            QFAIL(qPrintable(QStringLiteral("the start ended the program: ") +                                \
+                             ((msgs)->shown.empty() ? QStringLiteral("without a word")                        \
+                                                    : (msgs)->shown.back().text)));                           \
+        }                                                                                                     \
+    } while (false)
+
 bool restoreInto(const db::ConnectionSettings& server, const QString& name, bool inPlace, const QString& file,
                  QString* error) {
     setup::clsBackup r;
@@ -211,6 +227,8 @@ private slots:
         QTest::newRow("public: made beforehand for a login without CREATEDB") << int(Layout::OwnedByLogin);
         QTest::newRow("the login's own schema (PostgreSQL 15's default privileges)") << int(Layout::OwnSchema);
         QTest::newRow("a schema named in the login's search path") << int(Layout::NamedSchema);
+        QTest::newRow("a schema named in the login's search path, the database the program creates")
+            << int(Layout::NamedCreated);
         QTest::newRow("public of a database owned by another login") << int(Layout::OtherOwnerPublic);
         QTest::newRow("the login's own schema, a table of the same name in public")
             << int(Layout::SharedNames);
@@ -235,7 +253,9 @@ private slots:
         QVERIFY(settings().save());
 
         // The first start installs and logs in.
-        QVERIFY(test::startWatchingTheWindow());
+        bool window = false;
+        START_OR_FAIL(window, msgs);
+        QVERIFY(window);
         QCOMPARE(int(msgs->shown.size()), 1);
         QCOMPARE(msgs->shown.front().title, QStringLiteral("All Set..."));
         QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
@@ -250,7 +270,8 @@ private slots:
         msgs->shown.clear();
         db::Db::main().close();
         resetSession();
-        QVERIFY(!test::startWatchingTheWindow());
+        START_OR_FAIL(window, msgs);
+        QVERIFY(!window);
         QVERIFY2(msgs->shown.empty(), msgs->shown.empty() ? "" : qPrintable(msgs->shown.front().text));
         QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
         saveVoucher();
@@ -285,7 +306,7 @@ private slots:
         QString error;
         if (onPostgres(l)) {
             const QString second = site.prepare();
-            QVERIFY2(restoreInto(site.connection(second), second, l != Layout::Created, file, &error),
+            QVERIFY2(restoreInto(site.connection(second), second, !site.createdByProgram(), file, &error),
                      qPrintable(error));
             targets << Restored{QStringLiteral("the same layout"), site.connection(second),
                                 expectedSchema(l, site.login->name)};

@@ -121,4 +121,19 @@ QString Catalogue::creationSchema(Db& db) {
     return SqlQuery::scalar(db, QStringLiteral("SELECT current_schema()")).toString();
 }
 
+void Catalogue::makeCreationSchema(Db& db) {
+    if (db.dialect().isSqlite() || !creationSchema(db).isEmpty())
+        return;
+    // The first name of the path as the server reads it ("$user" standing
+    // for the login), written into the statement by the server's own quoting.
+    const QString create =
+        SqlQuery::scalar(db, QStringLiteral("SELECT format('CREATE SCHEMA IF NOT EXISTS %I', CASE WHEN n = "
+                                            "'$user' THEN CAST(current_user AS TEXT) ELSE n END) FROM (SELECT "
+                                            "(parse_ident(trim(split_part(current_setting('search_path'), ',', "
+                                            "1))))[1] AS n) p WHERE n <> ''"))
+            .toString();
+    if (!create.isEmpty())
+        db.exec(create);
+}
+
 } // namespace telvo::db

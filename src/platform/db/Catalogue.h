@@ -47,8 +47,16 @@ public:
     // PostgreSQL: the references declared on the tables (empty on SQLite).
     static std::vector<DeclaredReference> declaredReferences(Db& db);
     // PostgreSQL: the schema a table of that name is created in now (the
-    // first schema of the search path that exists); "main" on SQLite.
+    // first schema of the search path that exists; empty when none does);
+    // "main" on SQLite.
     static QString creationSchema(Db& db);
+    // PostgreSQL, in a database the program has just created for the login:
+    // when no schema of the login's search path exists there (a path that
+    // names the schema its administrator gave the program's tables), makes
+    // the first one the path names, so the tables go where every later
+    // session of the login looks for them. Nothing when one exists, and
+    // nothing on SQLite.
+    static void makeCreationSchema(Db& db);
 };
 
 } // namespace telvo::db
