@@ -77,12 +77,12 @@ void removeAbandonedRestores(db::Db& d) {
             break;
         }
     }
-    messages().show(QStringLiteral("The database %1 was installed, but this start cannot find %2 in it, so the "
-                                   "program cannot go on. Ask the database's administrator to check that the "
-                                   "program's login reaches the database and its tables.")
-                        .arg(name, what),
-                    QStringLiteral("Data Restoration..."), MessageService::Icon::Critical,
-                    MessageService::Buttons::Ok);
+    messages().show(
+        QStringLiteral("The database %1 was installed, but this start cannot find %2 in it, so the "
+                       "program cannot go on. Ask the database's administrator to check that the "
+                       "program's login reaches the database and its tables.")
+            .arg(name, what),
+        QStringLiteral("Data Restoration..."), MessageService::Icon::Critical, MessageService::Buttons::Ok);
     endProgram(1);
 }
 

@@ -4,7 +4,6 @@
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
 
-
 namespace telvo::library {
 
 bool tableExists(db::Db& db, const QString& table) {

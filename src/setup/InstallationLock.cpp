@@ -29,10 +29,10 @@ InstallationLock::~InstallationLock() {
 bool InstallationLock::tryOnce() {
     if (m_file)
         return m_file->tryLock(0);
-    return db::SqlQuery::scalar(
-               *m_server,
-               QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(CAST(:n AS TEXT)))").arg(kInstallationLockClass),
-               {{QStringLiteral(":n"), m_settings.databaseName}})
+    return db::SqlQuery::scalar(*m_server,
+                                QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(CAST(:n AS TEXT)))")
+                                    .arg(kInstallationLockClass),
+                                {{QStringLiteral(":n"), m_settings.databaseName}})
         .toBool();
 }
 
@@ -44,7 +44,8 @@ InstallationLock::Outcome InstallationLock::take(std::chrono::milliseconds wait,
         if (m_settings.backend == db::Backend::SQLite) {
             const QFileInfo target(m_settings.sqliteFile);
             if (!target.absoluteDir().exists())
-                return Outcome::Unreachable; // nothing there to install over yet: the restore makes the folder
+                return Outcome::Unreachable; // nothing there to install over yet: the restore makes the
+                                             // folder
             m_file = std::make_unique<QLockFile>(
                 target.absoluteDir().filePath(QStringLiteral(".%1.installing").arg(target.fileName())));
             // Left by a workstation that has ended, it is taken over at once;

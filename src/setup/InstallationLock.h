@@ -20,9 +20,9 @@ namespace telvo::setup {
 class InstallationLock {
 public:
     enum class Outcome {
-        Held,       // this workstation holds it now
+        Held,        // this workstation holds it now
         Unreachable, // the lock's file or server cannot be reached: the installation goes on without it
-        TimedOut    // another workstation held it all the time allowed
+        TimedOut     // another workstation held it all the time allowed
     };
 
     explicit InstallationLock(const db::ConnectionSettings& s);

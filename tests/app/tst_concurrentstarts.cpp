@@ -37,8 +37,9 @@ int startOneWorkstation(int argc, char** argv, const QString& dir) {
     int code = 0;
     try {
         test::startWatchingTheWindow();
-        std::printf("%s\n", test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")) ? "LOGGED IN"
-                                                                                              : "NOT LOGGED IN");
+        std::printf("%s\n", test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret"))
+                                ? "LOGGED IN"
+                                : "NOT LOGGED IN");
     } catch (const ProgramEnded& e) {
         std::printf("ENDED %d\n", e.code);
         code = 3;

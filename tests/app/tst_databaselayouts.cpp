@@ -191,15 +191,15 @@ QMap<QString, qint64> keyMarks() {
 
 // Starts the program as a workstation does; a start that ends the program
 // fails the test with what it said.
-#define START_OR_FAIL(window, msgs)                                                                           \
-    do {                                                                                                      \
-        try {                                                                                                 \
-            window = test::startWatchingTheWindow();                                                          \
-        } catch (const ProgramEnded&) {                                                                       \
-            QFAIL(qPrintable(QStringLiteral("the start ended the program: ") +                                \
-                             ((msgs)->shown.empty() ? QStringLiteral("without a word")                        \
-                                                    : (msgs)->shown.back().text)));                           \
-        }                                                                                                     \
+#define START_OR_FAIL(window, msgs)                                                                          \
+    do {                                                                                                     \
+        try {                                                                                                \
+            window = test::startWatchingTheWindow();                                                         \
+        } catch (const ProgramEnded&) {                                                                      \
+            QFAIL(qPrintable(                                                                                \
+                QStringLiteral("the start ended the program: ") +                                            \
+                ((msgs)->shown.empty() ? QStringLiteral("without a word") : (msgs)->shown.back().text)));    \
+        }                                                                                                    \
     } while (false)
 
 bool restoreInto(const db::ConnectionSettings& server, const QString& name, bool inPlace, const QString& file,
@@ -225,7 +225,8 @@ private slots:
         QTest::newRow("SQLite: a database file") << int(Layout::File);
         QTest::newRow("public: the database the program creates") << int(Layout::Created);
         QTest::newRow("public: made beforehand for a login without CREATEDB") << int(Layout::OwnedByLogin);
-        QTest::newRow("the login's own schema (PostgreSQL 15's default privileges)") << int(Layout::OwnSchema);
+        QTest::newRow("the login's own schema (PostgreSQL 15's default privileges)")
+            << int(Layout::OwnSchema);
         QTest::newRow("a schema named in the login's search path") << int(Layout::NamedSchema);
         QTest::newRow("a schema named in the login's search path, the database the program creates")
             << int(Layout::NamedCreated);
@@ -370,7 +371,8 @@ private slots:
             d.open(site.connection(database));
             QCOMPARE(db::Catalogue::tables(d), QStringList());
         }
-        asAdministrator(database, {QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(site.login->name)});
+        asAdministrator(database,
+                        {QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(site.login->name)});
         msgs->shown.clear();
         resetSession();
         QVERIFY(test::startWatchingTheWindow());

@@ -223,8 +223,9 @@ private slots:
         QVERIFY(connectEnds());
         QCOMPARE(restores, 1);
         QCOMPARE(int(msgs->shown.size()), 1);
-        QVERIFY2(msgs->shown.front().text.contains(QLatin1String("was installed, but this start cannot find")),
-                 qPrintable(msgs->shown.front().text));
+        QVERIFY2(
+            msgs->shown.front().text.contains(QLatin1String("was installed, but this start cannot find")),
+            qPrintable(msgs->shown.front().text));
         QCOMPARE(msgs->shown.front().icon, MessageService::Icon::Critical);
     }
 

@@ -97,16 +97,17 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
     std::vector<DeclaredReference> out;
     if (db.dialect().isSqlite())
         return out;
-    SqlQuery q(db, QStringLiteral(
-                       "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
-                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.conkey) WITH ORDINALITY "
-                       "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
-                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.confkey) WITH ORDINALITY "
-                       "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num) "
-                       "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
-                       "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_class p ON p.oid = k.confrelid "
-                       "WHERE k.contype = 'f' AND ") +
-                       kVisible + QStringLiteral(" ORDER BY c.relname, k.conname"));
+    SqlQuery q(db,
+               QStringLiteral(
+                   "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
+                   "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.conkey) WITH ORDINALITY "
+                   "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
+                   "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.confkey) WITH ORDINALITY "
+                   "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num) "
+                   "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                   "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_class p ON p.oid = k.confrelid "
+                   "WHERE k.contype = 'f' AND ") +
+                   kVisible + QStringLiteral(" ORDER BY c.relname, k.conname"));
     q.exec();
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -127,10 +128,11 @@ void Catalogue::makeCreationSchema(Db& db) {
     // The first name of the path as the server reads it ("$user" standing
     // for the login), written into the statement by the server's own quoting.
     const QString create =
-        SqlQuery::scalar(db, QStringLiteral("SELECT format('CREATE SCHEMA IF NOT EXISTS %I', CASE WHEN n = "
-                                            "'$user' THEN CAST(current_user AS TEXT) ELSE n END) FROM (SELECT "
-                                            "(parse_ident(trim(split_part(current_setting('search_path'), ',', "
-                                            "1))))[1] AS n) p WHERE n <> ''"))
+        SqlQuery::scalar(db,
+                         QStringLiteral("SELECT format('CREATE SCHEMA IF NOT EXISTS %I', CASE WHEN n = "
+                                        "'$user' THEN CAST(current_user AS TEXT) ELSE n END) FROM (SELECT "
+                                        "(parse_ident(trim(split_part(current_setting('search_path'), ',', "
+                                        "1))))[1] AS n) p WHERE n <> ''"))
             .toString();
     if (!create.isEmpty())
         db.exec(create);

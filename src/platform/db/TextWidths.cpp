@@ -23,7 +23,6 @@ bool plainName(const QString& s) {
     return re.match(s).hasMatch();
 }
 
-
 } // namespace
 
 int TextWidths::width(Db& db, const QString& table, const QString& column) {
