@@ -57,7 +57,9 @@ InstallationLock::Outcome InstallationLock::take(std::chrono::milliseconds wait,
             s.databaseName = QStringLiteral("postgres");
             try {
                 m_server->open(s);
-            } catch (const db::DbError&) {
+            } catch (const db::DbError& e) {
+                if (e.number() == err::LoginRefused)
+                    throw;
                 // A login an administrator made for its database alone.
                 m_server->open(m_settings);
             }
