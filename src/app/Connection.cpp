@@ -58,6 +58,34 @@ void removeAbandonedRestores(db::Db& d) {
     }
 }
 
+// The installation was done, yet the database still does not show itself
+// installed to this start (its tables out of the login's reach, its users
+// gone meanwhile): said in words, since the program cannot go on.
+[[noreturn]] void endAfterInstallation() {
+    const db::ConnectionSettings s = db::settingsFromInstallation(session().databaseServer);
+    const QString name = s.backend == db::Backend::SQLite ? s.sqliteFile : s.databaseName;
+    QString what = QStringLiteral("the program's tables and its first user");
+    if (!hooks().newInstallation) {
+        switch (setup::installationState()) {
+        case setup::InstallationState::Missing:
+            what = QStringLiteral("the database itself");
+            break;
+        case setup::InstallationState::WithoutUser:
+            what = QStringLiteral("the program's first user");
+            break;
+        default:
+            break;
+        }
+    }
+    messages().show(
+        QStringLiteral("The database %1 was installed, but this start cannot find %2 in it, so the "
+                       "program cannot go on. Ask the database's administrator to check that the "
+                       "program's login reaches the database and its tables.")
+            .arg(name, what),
+        QStringLiteral("Data Restoration..."), MessageService::Icon::Critical, MessageService::Buttons::Ok);
+    endProgram(1);
+}
+
 void showConnectFailure(qint32 number) {
     messages().show(QStringLiteral("SQL Server Does Not Exist or Not Connected. Please Check !!!"),
                     QString::number(number), MessageService::Icon::Critical, MessageService::Buttons::Ok);
@@ -100,7 +128,10 @@ void connectDatabase() {
             // installation (a missing embedded one would be created empty by
             // opening it, so it is asked before the first open).
             if (newInstallation()) {
-                if (restored || !restoreDatabase())
+                if (restored)
+                    endAfterInstallation();
+                // The installation window says itself why it failed.
+                if (!restoreDatabase())
                     endProgram(1);
                 restored = true;
                 continue;
@@ -130,6 +161,14 @@ void connectDatabase() {
         } catch (const AppError& e) {
             messages().show(e.description, QStringLiteral("Error Prompt=%1").arg(e.number),
                             MessageService::Icon::Critical, MessageService::Buttons::Ok);
+            endProgram(1);
+        } catch (const std::exception& e) {
+            // Never an end without a word: the failure's own text goes to the log.
+            appendErrorLog(0, QString::fromUtf8(e.what()), QStringLiteral("Start"));
+            messages().show(QStringLiteral("The program could not open its database (the details are in "
+                                           "catcherr.txt)."),
+                            QStringLiteral("Error Prompt=0"), MessageService::Icon::Critical,
+                            MessageService::Buttons::Ok);
             endProgram(1);
         }
     }

@@ -20,7 +20,9 @@ QString readServerName();
 // "SQL Server Does Not Exist or Not Connected. Please Check !!!" under the
 // error number and ends the program; any other failure shows its description
 // under "Error Prompt=<n>" and ends the program too, since nothing can work
-// without the connection. Afterwards the schema is brought up to date and
+// without the connection. An installation that reported itself done and
+// still leaves the database new to the start is said so in words, and the
+// program ends; it never ends without a word. Afterwards the schema is brought up to date and
 // what restores ended half-way left behind is removed.
 void connectDatabase();
 

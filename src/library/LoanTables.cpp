@@ -1,18 +1,13 @@
 #include "library/LoanTables.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/References.h"
 #include "platform/db/SqlQuery.h"
-
-#include <QSqlDatabase>
 
 namespace telvo::library {
 
 bool tableExists(db::Db& db, const QString& table) {
-    const QStringList tables = db.handle().tables(QSql::Tables);
-    for (const QString& t : tables)
-        if (t.compare(table, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return db::Catalogue::hasTable(db, table);
 }
 
 QList<LoanTable> loanTables(db::Db& db, const BillSeries& series) {

@@ -1,5 +1,6 @@
 #include "setup/BackupFile.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
@@ -8,8 +9,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlIndex>
-#include <QSqlRecord>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -276,16 +275,10 @@ struct Column {
 };
 
 QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& columns) {
-    db::SqlQuery q(db, db.dialect().isPostgres()
-                           ? QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
-                                            "information_schema.columns WHERE table_schema = "
-                                            "current_schema() AND UPPER(table_name) = UPPER(:t)")
-                           : QStringLiteral("SELECT name, type, NULL FROM pragma_table_info(:t)"));
-    q.bind(QStringLiteral(":t"), table).exec();
     QHash<QString, Column> kinds;
-    while (q.next()) {
-        const QString type = q.value(1).toString().toUpper();
-        Column c{q.value(0).toString(), Kind::Other, 0};
+    for (const db::CatalogueColumn& declared : db::Catalogue::columns(db, table)) {
+        const QString type = declared.type.toUpper();
+        Column c{declared.name, Kind::Other, 0};
         if (type.contains(QLatin1String("SMALLINT")))
             c = {c.name, Kind::Whole, std::numeric_limits<qint16>::max()};
         else if (type.contains(QLatin1String("BIGINT")))
@@ -304,10 +297,7 @@ QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& c
         else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")))
             c.kind = Kind::Text;
         if (c.kind == Kind::Text) {
-            // PostgreSQL gives the width apart; SQLite keeps it in the declared type.
-            static const QRegularExpression declared(QStringLiteral("CHAR\\s*\\(\\s*(\\d{1,9})\\s*\\)"));
-            const QRegularExpressionMatch m = declared.match(type);
-            c.width = !q.value(2).isNull() ? q.value(2).toInt() : m.hasMatch() ? m.captured(1).toInt() : 0;
+            c.width = declared.width;
         }
         kinds.insert(c.name.toUpper(), c);
     }
@@ -548,14 +538,7 @@ QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, q
 // put back after it. Its references are triggers that a replica session
 // would skip, but that takes a superuser; taking the constraints off the
 // tables the restore has just made needs only their owner.
-struct SetAside {
-    QString table;
-    QString name;
-    QString definition;
-    QString parent;
-    QStringList columns;
-    QStringList parentColumns;
-};
+using SetAside = db::DeclaredReference;
 
 QString ident(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
@@ -566,24 +549,9 @@ QString ident(const QString& name) {
 // a database it loads in place may hold other tables beside.
 std::vector<SetAside> takeReferencesOff(db::Db& db, const QStringList& tables) {
     std::vector<SetAside> out;
-    {
-        db::SqlQuery q(
-            db, QStringLiteral(
-                    "SELECT t.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
-                    "(SELECT string_agg(a.attname, ',' ORDER BY n.i) FROM unnest(k.conkey) WITH ORDINALITY "
-                    "n(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = n.num), "
-                    "(SELECT string_agg(a.attname, ',' ORDER BY n.i) FROM unnest(k.confkey) WITH ORDINALITY "
-                    "n(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = n.num) "
-                    "FROM pg_constraint k JOIN pg_class t ON t.oid = k.conrelid "
-                    "JOIN pg_class p ON p.oid = k.confrelid JOIN pg_namespace s ON s.oid = k.connamespace "
-                    "WHERE k.contype = 'f' AND s.nspname = current_schema() ORDER BY t.relname, k.conname"));
-        q.exec();
-        while (q.next())
-            if (tables.contains(q.value(0).toString().toUpper()))
-                out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
-                               q.value(5).toString().split(QLatin1Char(','))});
-    }
+    for (SetAside& r : db::Catalogue::declaredReferences(db))
+        if (tables.contains(r.table.toUpper()))
+            out.push_back(std::move(r));
     for (const SetAside& r : out)
         db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(ident(r.table), ident(r.name)));
     return out;
@@ -631,6 +599,23 @@ BackupSchemaFile compiledSchemaFile(const QString& name) {
 QString restoreRefusal(const QString& path, const QString& reason) {
     return QStringLiteral("The backup file %1 could not be restored: %2; nothing was restored.")
         .arg(path, reason);
+}
+
+QString asReason(QString sentence) {
+    sentence = sentence.trimmed();
+    if (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    if (sentence.size() > 1 && sentence[0].isUpper() && sentence[1].isLower())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
+}
+
+QString refusalReason(const QString& path, const QString& text) {
+    const QString framed = restoreRefusal(path, QStringLiteral("\n"));
+    const QString head = framed.section(QLatin1Char('\n'), 0, 0), tail = framed.section(QLatin1Char('\n'), 1);
+    if (text.size() <= head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+        return {};
+    return text.mid(head.size(), text.size() - head.size() - tail.size());
 }
 
 bool verifyBackupFile(const QString& path) {
@@ -694,7 +679,7 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
 
     // The tables the schema created that the database still holds, with their columns.
     std::map<QString, QString> liveNames; // upper-case name -> name as the database gives it
-    for (const QString& t : db.handle().tables(QSql::Tables))
+    for (const QString& t : db::Catalogue::tables(db))
         liveNames[t.toUpper()] = t;
     struct TableInfo {
         QString name;
@@ -709,9 +694,7 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             continue;
         TableInfo ti;
         ti.name = it->second;
-        const QSqlRecord rec = db.handle().record(ti.name);
-        for (int i = 0; i < rec.count(); ++i)
-            ti.columns << rec.fieldName(i);
+        ti.columns = db::Catalogue::columnNames(db, ti.name);
         ti.rows =
             db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(ti.name)).toLongLong();
         totalRows += ti.rows;
@@ -744,23 +727,19 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns(ti.columns), ti.name);
-        const QSqlIndex key = db.handle().primaryIndex(ti.name);
-        if (!key.isEmpty()) {
-            QStringList keyColumns;
-            for (int i = 0; i < key.count(); ++i)
-                keyColumns << key.fieldName(i);
-            sql += QStringLiteral(" ORDER BY ") + keyColumns.join(QStringLiteral(", "));
-        }
+        const QStringList key = db::Catalogue::primaryKey(db, ti.name);
+        if (!key.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + key.join(QStringLiteral(", "));
         // Every value is checked as the restore will check it.
         const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
         QStringList keyNames;
         QList<int> keyAt;
-        for (int i = 0; i < key.count(); ++i) {
+        for (const QString& k : key) {
             int at = -1;
             for (int c = 0; c < ti.columns.size() && at < 0; ++c)
-                if (ti.columns[c].compare(key.fieldName(i), Qt::CaseInsensitive) == 0)
+                if (ti.columns[c].compare(k, Qt::CaseInsensitive) == 0)
                     at = c;
-            keyNames << key.fieldName(i);
+            keyNames << k;
             keyAt << at;
         }
         db::SqlQuery q(db, sql);

@@ -50,6 +50,12 @@ private:
 
 // "The backup file <path> could not be restored: <reason>; nothing was restored."
 QString restoreRefusal(const QString& path, const QString& reason);
+// A sentence of the program's own as the reason inside another, as
+// restoreRefusal() takes it: "The first user's password was not given." ->
+// "the first user's password was not given".
+QString asReason(QString sentence);
+// The reason of a text restoreRefusal(path, reason) made; empty for any other text.
+QString refusalReason(const QString& path, const QString& text);
 
 struct BackupSchemaFile {
     QString name;           // e.g. "030_setup.sql"

@@ -3,11 +3,13 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Db.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "security/FirstUser.h"
 #include "setup/BackupFile.h"
+#include "setup/InstallationLock.h"
 #include "setup/clsBackup.h"
 #include "setup/frmSqlBR.h"
 
@@ -37,7 +39,7 @@ struct Probe {
 // tables. A first start ended before the users' table was made counts as
 // one without users.
 InstallationState stateOf(db::Db& d) {
-    const bool usersTable = d.handle().tables().contains(QStringLiteral("USER_MASTER"), Qt::CaseInsensitive);
+    const bool usersTable = db::Catalogue::hasTable(d, QStringLiteral("USER_MASTER"));
     if (usersTable &&
         db::SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toLongLong() > 0)
         return InstallationState::Installed;
@@ -73,6 +75,21 @@ Probe probe(const db::ConnectionSettings& s) {
     } catch (const db::DbError& e) {
         return {InstallationState::Unknown, e}; // server down or login refused
     }
+}
+
+// How long a first start waits for another workstation installing the same
+// database before it gives up, in words.
+constexpr std::chrono::minutes kInstallationWait{5};
+
+QString databaseWords(const db::ConnectionSettings& s) {
+    return s.backend == db::Backend::SQLite ? QStringLiteral("database file %1").arg(s.sqliteFile)
+                                            : QStringLiteral("database %1").arg(s.databaseName);
+}
+
+// "The database X could not be installed: <reason>; nothing was installed."
+QString installationRefusal(const db::ConnectionSettings& s, const QString& reason) {
+    return QStringLiteral("The %1 could not be installed: %2; nothing was installed.")
+        .arg(databaseWords(s), reason);
 }
 
 // The first installation's words for a failure that is not the restore's
@@ -150,6 +167,19 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     const bool sqlite = s.backend == db::Backend::SQLite;
     const QString name = sqlite ? s.sqliteFile : s.databaseName;
 
+    // One workstation installs; the others starting at the same time wait for
+    // it, then find the database installed. The window's timers run meanwhile.
+    InstallationLock lock(s);
+    if (lock.take(kInstallationWait, [] {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+        }) == InstallationLock::Outcome::TimedOut)
+        return {Kind::Failed, 0,
+                installationRefusal(s, QStringLiteral("another workstation has been installing it for %1 "
+                                                      "minutes and has not finished; start the program "
+                                                      "again once it has")
+                                           .arg(kInstallationWait.count()))};
+
     // The server must answer and take the login before anything is created.
     const Probe found = probe(s);
     switch (found.state) {
@@ -171,19 +201,27 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     }
 
     // Without a backup file the installation image is built from the schema
-    // compiled into the program.
-    QTemporaryDir work;
+    // compiled into the program, in a work file of the temporary folder: its
+    // failures are the installation's, never that file's.
     QString file = installationBackupFile();
-    if (file.isEmpty()) {
-        file = work.filePath(QStringLiteral("temp.bkf"));
+    const bool supplied = !file.isEmpty();
+    QTemporaryDir work;
+    if (!supplied) {
+        if (!work.isValid())
+            return {Kind::Failed, 0,
+                    installationRefusal(s, QStringLiteral("the temporary folder %1 cannot be written (%2)")
+                                               .arg(QDir::tempPath(), work.errorString()))};
+        file = work.filePath(QStringLiteral("installation.bkf"));
         try {
             writeInstallationImage(file);
         } catch (const std::exception& e) {
             // The engine's or the file's own words go to the log only.
-            appendErrorLog(0, QString::fromUtf8(e.what()), QStringLiteral("Installation backup"));
+            appendErrorLog(0, QString::fromUtf8(e.what()), QStringLiteral("Installation image"));
             return {Kind::Failed, 0,
-                    restoreRefusal(file,
-                                   QStringLiteral("it could not be made (the details are in catcherr.txt)"))};
+                    installationRefusal(s, QStringLiteral("the program's tables could not be prepared in the "
+                                                          "temporary folder %1 (the details are in "
+                                                          "catcherr.txt)")
+                                               .arg(QDir::tempPath()))};
         }
     }
 
@@ -195,7 +233,19 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     // A database made beforehand (by an administrator, for a login that may
     // not create one) receives the installation where it is.
     backup.setLoadInPlace(found.state == InstallationState::WithoutSchema);
-    backup.setAfterLoad([](db::Db& d) { security::prepareNewDatabase(d); });
+    // The first user's making fails in the program's own words (its password
+    // not given, the key not saved): those are the installation's reason.
+    QString userFailure;
+    backup.setAfterLoad([&userFailure](db::Db& d) {
+        try {
+            security::prepareNewDatabase(d);
+        } catch (const db::DbError&) {
+            throw;
+        } catch (const std::exception& e) {
+            userFailure = QString::fromUtf8(e.what());
+            throw;
+        }
+    });
     if (progress)
         QObject::connect(&backup, &clsBackup::percentComplete,
                          [&progress](const QString& m, int pc) { progress(m, pc); });
@@ -206,7 +256,12 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     }
     if (backup.alreadyExists())
         return {Kind::AlreadyDone, 0, {}};
-    return {Kind::Failed, 0, backup.lastError()};
+    // A backup the installer supplied is named by the restore's own words;
+    // one the program made for itself is not the user's to look for.
+    if (!userFailure.isEmpty())
+        return {Kind::Failed, 0, installationRefusal(s, asReason(userFailure))};
+    const QString reason = supplied ? QString() : refusalReason(file, backup.lastError());
+    return {Kind::Failed, 0, reason.isEmpty() ? backup.lastError() : installationRefusal(s, reason)};
 }
 
 bool restoreFirstInstallation(QWidget* parent) {

@@ -54,8 +54,12 @@ struct RestoreOutcome {
 // The restoration without its window, by the state of the configured
 // database: a missing one is created from the installation backup, and an
 // empty one receives it in place; the first user is added in the same
-// transaction. One with the program's tables but no user is brought to
-// today's schema and given its first user. One with users is left alone
+// transaction. Workstations starting at once install it once: each holds the
+// installation lock (InstallationLock.h) while it looks and installs, so the
+// others wait and then find it installed (AlreadyDone). A failure is said in
+// the installation's words ("The database X could not be installed: ...;
+// nothing was installed."); only a temp.bkf the installer supplied is named. One with the program's tables
+// but no user is brought to today's schema and given its first user. One with users is left alone
 // (AlreadyDone). Reports progress (message, 0..100).
 RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)>& progress = {});
 

@@ -2,6 +2,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
@@ -231,12 +232,7 @@ QString databaseReason(const db::DbError& e, bool sqlite) {
         return QStringLiteral("the database refused one of its statements (the details are in catcherr.txt)");
     }
     // A failure the program itself put into words.
-    QString text = e.description().trimmed();
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
-        text[0] = text[0].toLower();
-    return text;
+    return asReason(e.description());
 }
 
 } // namespace
@@ -322,6 +318,9 @@ void clsBackup::load(db::Db& target) {
     const bool sqlite = target.dialect().isSqlite();
     if (sqlite)
         target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // The restore made this database: its tables go in the schema the
+    // login's search path names, made here when the path names none there.
+    db::Catalogue::makeCreationSchema(target);
     {
         db::Transaction tx(target);
         loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });

@@ -124,9 +124,13 @@ void frmSqlBR::restoreNow() {
                         QStringLiteral("All Set..."), Icon::Information, Buttons::Ok);
         break;
     case RestoreOutcome::Kind::AlreadyDone:
+        // Another workstation installed it meanwhile (or before): said, and
+        // the start goes on to the log-in with the database as it is.
+        m_succeeded = true;
+        m_timer2->stop();
         messages().show(QStringLiteral("Data Restoration Process Already Done"),
                         QStringLiteral("Duplication Error..."), Icon::Information, Buttons::Ok);
-        endProgram(1);
+        break;
     case RestoreOutcome::Kind::CannotConnect:
         messages().show(out.text, QStringLiteral("Error Prompt=%1").arg(out.number), Icon::Critical,
                         Buttons::Ok);

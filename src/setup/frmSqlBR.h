@@ -10,9 +10,11 @@ namespace telvo::setup {
 // The first-installation window "Data Restoration...": a black window without
 // a title bar that, four seconds after it opens, creates the database from the
 // installation backup, shows the progress as "N %", and ends with the "All
-// Set..." box naming the default user (the password shown masked). A failed
-// restoration is reported and leaves nothing behind; the window then closes so
-// the next start offers it again. The user cannot close the window.
+// Set..." box naming the default user (the password shown masked). A database
+// another workstation installed meanwhile is said as "Data Restoration
+// Process Already Done" and the start goes on with it. A failed restoration
+// is reported and leaves nothing behind; the window then closes so the next
+// start offers it again. The user cannot close the window.
 class frmSqlBR : public QDialog {
     Q_OBJECT
 public:

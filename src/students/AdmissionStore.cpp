@@ -6,6 +6,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -22,7 +23,6 @@
 #include "students/ImageStore.h"
 #include "students/ProvisionalAdmission.h"
 
-#include <QSqlRecord>
 #include <cmath>
 #include <limits>
 
@@ -175,7 +175,7 @@ bool formNumberHeld(db::Db& db, double formNo, int firmId) {
 } // namespace
 
 bool tableExists(db::Db& db, const QString& table) {
-    return db.handle().tables().contains(table, Qt::CaseInsensitive);
+    return db::Catalogue::hasTable(db, table);
 }
 
 void refuseAmountsPastBound(std::initializer_list<std::pair<const char*, QString>> amounts) {

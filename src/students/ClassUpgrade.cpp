@@ -1,6 +1,7 @@
 #include "students/ClassUpgrade.h"
 
 #include "library/MembershipWriter.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -14,7 +15,6 @@
 #include "students/StudentSearch.h"
 
 #include <QSet>
-#include <QSqlRecord>
 #include <map>
 #include <optional>
 
@@ -164,10 +164,9 @@ const char* const kStamp[] = {"USER_ID", "MB_No",  "HDD_SNO", "L_IP_ADD",
                               "L_Host",  "L_Port", "R_H_IP",  "RECORD_INFO"};
 
 QSet<QString> columnsOf(db::Db& db, const QString& table) {
-    const QSqlRecord r = db.handle().record(db.dialect().isPostgres() ? table.toLower() : table);
     QSet<QString> out;
-    for (int i = 0; i < r.count(); ++i)
-        out.insert(r.fieldName(i).toUpper());
+    for (const QString& c : db::Catalogue::columnNames(db, table))
+        out.insert(c.toUpper());
     return out;
 }
 

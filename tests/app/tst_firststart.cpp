@@ -6,8 +6,7 @@
 // the first user, who then logs in, and the password key in telvo.conf. One
 // with users goes on to the log-in as it is. What restores ended half-way
 // left beside the database goes at the start.
-#include "app/Login.h"
-#include "app/Startup.h"
+#include "StartRig.h"
 #include "fixtures/PgRole.h"
 #include "fixtures/RestoreLeftovers.h"
 #include "fixtures/TestDb.h"
@@ -24,7 +23,6 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QtTest>
 #include <optional>
 #include <sqlite3.h>
@@ -52,37 +50,21 @@ struct Workstation {
     QString pgName;
 
     explicit Workstation(bool mayCreate) {
-        resetSession();
-        db::Db::main().close();
-        setDataDir(dir.path());
-        telvo::settings().clear();
-        session().computerName = QStringLiteral("OFFICE-PC");
-        setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
-        auto& st = telvo::settings();
+        test::beginWorkstation(dir.path());
         if (postgres()) {
-            const db::ConnectionSettings admin = test::TestDb::postgresAdmin();
             pgName = QStringLiteral("telvo_w_%1_%2")
                          .arg(QCoreApplication::applicationPid())
                          .arg(QRandomGenerator::global()->generate() % 100000000u);
-            QString user = admin.userName;
+            QString user = test::TestDb::postgresAdmin().userName;
             if (!mayCreate) {
                 login.emplace(QStringLiteral("NOCREATEDB"));
                 user = login->name;
             }
-            st.setValue(QStringLiteral("DatabaseBackend"), QStringLiteral("postgresql"));
-            st.setValue(QStringLiteral("DatabaseName"), pgName);
-            st.setValue(QStringLiteral("ServerInstanceName"), QString::number(admin.port));
-            st.setValue(QStringLiteral("DatabaseLoginName"), user);
-            st.setValue(QStringLiteral("DatabaseLoginPassword"), admin.password);
-            QFile conn(dataFile(QStringLiteral("conn.txt")));
-            conn.open(QIODevice::WriteOnly);
-            conn.write((admin.host + QStringLiteral("\r\n")).toLocal8Bit());
-            session().databaseServer = admin.host; // as the start reads it from conn.txt
+            test::configurePostgres(pgName, user);
         } else {
-            st.setValue(QStringLiteral("DatabaseBackend"), QStringLiteral("sqlite"));
-            st.setValue(QStringLiteral("DatabaseFile"), QStringLiteral("school.db"));
+            test::configureSqlite(QStringLiteral("school.db"));
         }
-        st.save();
+        telvo::settings().save();
     }
     ~Workstation() {
         db::Db::main().close();
@@ -143,30 +125,6 @@ struct Workstation {
     }
 };
 
-// Starts the program's session as the program does; answers whether the
-// installation window was shown (its timed start brought forward).
-bool startWatchingTheWindow() {
-    bool shown = false;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&shown] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<setup::frmSqlBR*>(w); window && window->isVisible() && !shown) {
-                shown = true;
-                window->setStartDelay(1);
-            }
-    });
-    watch.start();
-    app::startSession();
-    return shown;
-}
-
-bool logsIn(const QString& user, const QString& password) {
-    app::LoginCheck::instance().resetCounts();
-    return app::LoginCheck::instance().checkUserName(user) &&
-           app::LoginCheck::instance().checkPassword(user, password);
-}
-
 } // namespace
 
 class TestFirstStart : public QObject {
@@ -214,7 +172,7 @@ private slots:
         QVERIFY(settings().save());
         QCOMPARE(setup::firstInstallationNeeded(), s != State::WithUsers);
 
-        const bool window = startWatchingTheWindow();
+        const bool window = test::startWatchingTheWindow();
         QVERIFY(db::Db::main().isOpen());
         QVERIFY(!setup::firstInstallationNeeded());
         // The first user's password leaves telvo.conf as soon as a user exists.
@@ -227,7 +185,7 @@ private slots:
             QVERIFY(msgs->shown.empty());
             QCOMPARE(ws.users(), QStringList{QStringLiteral("HEAD")});
             QCOMPARE(settings().value(QStringLiteral("PasswordCipherKey")), key);
-            QVERIFY(logsIn(QStringLiteral("HEAD"), QStringLiteral("old1")));
+            QVERIFY(test::logsIn(QStringLiteral("HEAD"), QStringLiteral("old1")));
             QCOMPARE(session().currentUserName, QStringLiteral("HEAD"));
             return;
         }
@@ -236,7 +194,7 @@ private slots:
         QCOMPARE(msgs->shown.front().title, QStringLiteral("All Set..."));
         QCOMPARE(ws.users(), QStringList{QStringLiteral("ADMIN")});
         QVERIFY(!settings().value(QStringLiteral("PasswordCipherKey")).isEmpty());
-        QVERIFY(logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
+        QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
         QCOMPARE(session().currentUserName, QStringLiteral("ADMIN"));
         // The whole schema with its seed rows.
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt(),
@@ -306,7 +264,7 @@ private slots:
                     .isValid();
             return QFileInfo::exists(QFileInfo(ws.connection().sqliteFile).absoluteDir().filePath(n));
         };
-        QVERIFY(!startWatchingTheWindow());
+        QVERIFY(!test::startWatchingTheWindow());
         for (const QString& n : left)
             QVERIFY2(!present(n), qPrintable(n));
         for (const QString& n : kept + notOurs)

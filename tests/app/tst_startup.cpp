@@ -214,6 +214,23 @@ private slots:
         QVERIFY(!db::Db::main().isOpen());
     }
 
+    // An installation reported done after which the database still shows
+    // itself new to the start (its tables out of the login's reach): the
+    // program ends, saying so, never without a word.
+    void installationTheStartCannotSeeEndsInWords() {
+        FreshFolder f;
+        ScriptedMessagesGuard msgs;
+        int restores = 0;
+        app::setFirstInstallationHooks({[] { return true; }, [&restores] { return ++restores > 0; }});
+        QVERIFY(connectEnds());
+        QCOMPARE(restores, 1);
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QVERIFY2(
+            msgs->shown.front().text.contains(QLatin1String("was installed, but this start cannot find")),
+            qPrintable(msgs->shown.front().text));
+        QCOMPARE(msgs->shown.front().icon, MessageService::Icon::Critical);
+    }
+
     void otherFailuresEndCleanlyWithTheirMessage_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("text");

@@ -280,14 +280,15 @@ private slots:
     }
 
     // A database that exists is never restored over: the restoration stops
-    // with its message and the program ends.
+    // with its message and the start goes on to the log-in with it.
     void existingDatabaseIsLeftAlone() {
         NewInstallation inst;
         QCOMPARE(setup::restoreInstallation().kind, setup::RestoreOutcome::Kind::Done);
         QVERIFY(!setup::databaseMissing());
         QCOMPARE(setup::restoreInstallation().kind, setup::RestoreOutcome::Kind::AlreadyDone);
         frmSqlBR w;
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, w.restoreNow());
+        w.restoreNow();
+        QVERIFY(w.succeeded());
         QCOMPARE(inst.msgs->last()->text, QStringLiteral("Data Restoration Process Already Done"));
         QCOMPARE(inst.msgs->last()->title, QStringLiteral("Duplication Error..."));
         auto d = inst.open();
@@ -346,7 +347,17 @@ private slots:
         QVERIFY(!runWindow());
         QVERIFY(!inst.msgs->shown.empty());
         const QString text = inst.msgs->last()->text;
-        QVERIFY2(text.endsWith(QLatin1String("; nothing was restored.")), qPrintable(text));
+        // The installer's temp.bkf is named by the restore's words; without
+        // one the installation says what failed in its own, naming no backup
+        // file the installer never made.
+        if (fault == QLatin1String("backup")) {
+            QVERIFY2(text.endsWith(QLatin1String("; nothing was restored.")), qPrintable(text));
+        } else {
+            QVERIFY2(text.endsWith(QLatin1String("could not be installed: the first user's password was not "
+                                                 "given; nothing was installed.")),
+                     qPrintable(text));
+            QVERIFY2(!text.contains(QLatin1String(".bkf")), qPrintable(text));
+        }
         if (fault == QLatin1String("backup"))
             QVERIFY2(text.contains(QLatin1String("the table CENTER_MASTER holds the text \"abc\"")),
                      qPrintable(text));

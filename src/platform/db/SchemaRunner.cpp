@@ -1,5 +1,6 @@
 #include "platform/db/SchemaRunner.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/References.h"
 #include "platform/db/SeededDefaults.h"
@@ -140,7 +141,7 @@ QStringList SchemaRunner::statements(const QString& fileName) const {
 }
 
 bool SchemaRunner::isEmpty() {
-    return !m_db.handle().tables().contains(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive);
+    return !Catalogue::hasTable(m_db, QStringLiteral("TELVO_SCHEMA"));
 }
 
 bool SchemaRunner::isHoldQuery(const QString& statement) {

@@ -1,5 +1,6 @@
 #include "platform/db/TextWidths.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QMutex>
@@ -17,27 +18,9 @@ std::map<QString, int>& cache() {
     return c;
 }
 
-// "VARCHAR(50)", "CHARACTER VARYING(50)", "CHAR(2)" -> the width; 0 otherwise.
-int widthOfType(const QString& type) {
-    static const QRegularExpression re(QStringLiteral("CHAR[A-Z ]*\\(\\s*(\\d+)\\s*\\)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(type);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
 bool plainName(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
-}
-
-// The columns of a SQLite table with their widths (names as declared).
-std::vector<std::pair<QString, int>> sqliteColumns(Db& db, const QString& table) {
-    std::vector<std::pair<QString, int>> out;
-    SqlQuery q(db, QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
-    q.bind(QStringLiteral(":t"), table).exec();
-    while (q.next())
-        out.emplace_back(q.value(0).toString(), widthOfType(q.value(1).toString()));
-    return out;
 }
 
 } // namespace
@@ -50,19 +33,9 @@ int TextWidths::width(Db& db, const QString& table, const QString& column) {
             return it->second;
     }
     int w = 0;
-    if (db.dialect().isSqlite()) {
-        for (const auto& [name, width] : sqliteColumns(db, table))
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                w = width;
-    } else {
-        w = SqlQuery::scalar(
-                db,
-                QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                               "WHERE table_schema = current_schema() AND table_name = :t "
-                               "AND column_name = :c"),
-                {{QStringLiteral(":t"), table.toLower()}, {QStringLiteral(":c"), column.toLower()}})
-                .toInt();
-    }
+    for (const CatalogueColumn& c : Catalogue::columns(db, table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            w = c.width;
     QMutexLocker lock(&g_mutex);
     cache()[key] = w;
     return w;
@@ -76,22 +49,14 @@ void TextWidths::clearCache() {
 void TextWidths::installChecks(Db& db) {
     if (!db.dialect().isSqlite())
         return;
-    QStringList tables;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                      "AND name NOT LIKE 'sqlite_%'"));
-        q.exec();
-        while (q.next())
-            tables << q.value(0).toString();
-    }
-    for (const QString& table : tables) {
+    for (const QString& table : Catalogue::tables(db)) {
         if (!plainName(table))
             continue;
         // One check per width: the message names the width the user must keep to.
         std::map<int, QStringList> byWidth;
-        for (const auto& [name, width] : sqliteColumns(db, table))
-            if (width > 0 && plainName(name))
-                byWidth[width] << name;
+        for (const CatalogueColumn& c : Catalogue::columns(db, table))
+            if (c.width > 0 && plainName(c.name))
+                byWidth[c.width] << c.name;
         for (const char* when : {"INSERT", "UPDATE"}) {
             // An update checks only the values it changes, so an old row stays editable.
             const bool update = QLatin1String(when) == QLatin1String("UPDATE");

@@ -1,0 +1,141 @@
+#include "platform/db/Catalogue.h"
+
+#include "platform/db/SqlQuery.h"
+
+#include <QRegularExpression>
+
+namespace telvo::db {
+
+namespace {
+
+// A table of ours as the connection sees it (PostgreSQL; `c` its pg_class
+// row, `n` its schema): a plain or partitioned table that an unqualified
+// name reaches through the search path (the first of its name there), in
+// neither the server's own catalogue nor the session's temporary schema.
+const QString kVisible = QStringLiteral(
+    "c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid) AND c.relnamespace <> pg_my_temp_schema() "
+    "AND n.nspname NOT IN ('pg_catalog', 'information_schema')");
+
+const QString kTableAndSchema = QStringLiteral("pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace");
+// The table named :t as the connection sees it.
+const QString kNamed = QStringLiteral("c.relname = LOWER(:t) AND ") + kVisible;
+
+// "VARCHAR(50)", "character varying(50)", "CHAR(2)" -> the width; 0 otherwise.
+int widthOfType(const QString& type) {
+    static const QRegularExpression re(QStringLiteral("CHAR[A-Z ]*\\(\\s*(\\d+)\\s*\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(type);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QStringList firstColumn(SqlQuery& q) {
+    QStringList out;
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+bool Catalogue::hasTable(Db& db, const QString& table) {
+    return SqlQuery::scalar(db,
+                            db.dialect().isSqlite()
+                                ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                                 "UPPER(name) = UPPER(:t)")
+                                : QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(kTableAndSchema, kNamed),
+                            {{QStringLiteral(":t"), table}})
+        .isValid();
+}
+
+QStringList Catalogue::tables(Db& db) {
+    SqlQuery q(db, db.dialect().isSqlite()
+                       ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                        "LIKE 'sqlite_%' ORDER BY name")
+                       : QStringLiteral("SELECT c.relname FROM %1 WHERE %2 ORDER BY c.relname")
+                             .arg(kTableAndSchema, kVisible));
+    return firstColumn(q);
+}
+
+QList<CatalogueColumn> Catalogue::columns(Db& db, const QString& table) {
+    SqlQuery q(db, db.dialect().isSqlite()
+                       ? QStringLiteral("SELECT name, type FROM pragma_table_info(:t) ORDER BY cid")
+                       : QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM %1 "
+                                        "JOIN pg_attribute a ON a.attrelid = c.oid WHERE a.attnum > 0 AND "
+                                        "NOT a.attisdropped AND %2 ORDER BY a.attnum")
+                             .arg(kTableAndSchema, kNamed));
+    q.bind(QStringLiteral(":t"), table).exec();
+    QList<CatalogueColumn> out;
+    while (q.next()) {
+        const QString type = q.value(1).toString();
+        out.push_back({q.value(0).toString(), type, widthOfType(type)});
+    }
+    return out;
+}
+
+QStringList Catalogue::columnNames(Db& db, const QString& table) {
+    QStringList out;
+    for (const CatalogueColumn& c : columns(db, table))
+        out << c.name;
+    return out;
+}
+
+QStringList Catalogue::primaryKey(Db& db, const QString& table) {
+    SqlQuery q(db,
+               db.dialect().isSqlite()
+                   ? QStringLiteral("SELECT name FROM pragma_table_info(:t) WHERE pk > 0 ORDER BY pk")
+                   : QStringLiteral("SELECT a.attname FROM %1 JOIN pg_index i ON i.indrelid = c.oid "
+                                    "CROSS JOIN unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY k(num, pos) "
+                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.num "
+                                    "WHERE i.indisprimary AND %2 ORDER BY k.pos")
+                         .arg(kTableAndSchema, kNamed));
+    q.bind(QStringLiteral(":t"), table);
+    return firstColumn(q);
+}
+
+std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
+    std::vector<DeclaredReference> out;
+    if (db.dialect().isSqlite())
+        return out;
+    SqlQuery q(db,
+               QStringLiteral(
+                   "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
+                   "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.conkey) WITH ORDINALITY "
+                   "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
+                   "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.confkey) WITH ORDINALITY "
+                   "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num) "
+                   "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                   "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_class p ON p.oid = k.confrelid "
+                   "WHERE k.contype = 'f' AND ") +
+                   kVisible + QStringLiteral(" ORDER BY c.relname, k.conname"));
+    q.exec();
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                       q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
+                       q.value(5).toString().split(QLatin1Char(','))});
+    return out;
+}
+
+QString Catalogue::creationSchema(Db& db) {
+    if (db.dialect().isSqlite())
+        return QStringLiteral("main");
+    return SqlQuery::scalar(db, QStringLiteral("SELECT current_schema()")).toString();
+}
+
+void Catalogue::makeCreationSchema(Db& db) {
+    if (db.dialect().isSqlite() || !creationSchema(db).isEmpty())
+        return;
+    // The first name of the path as the server reads it ("$user" standing
+    // for the login), written into the statement by the server's own quoting.
+    const QString create =
+        SqlQuery::scalar(db,
+                         QStringLiteral("SELECT format('CREATE SCHEMA IF NOT EXISTS %I', CASE WHEN n = "
+                                        "'$user' THEN CAST(current_user AS TEXT) ELSE n END) FROM (SELECT "
+                                        "(parse_ident(trim(split_part(current_setting('search_path'), ',', "
+                                        "1))))[1] AS n) p WHERE n <> ''"))
+            .toString();
+    if (!create.isEmpty())
+        db.exec(create);
+}
+
+} // namespace telvo::db

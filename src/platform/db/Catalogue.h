@@ -1,0 +1,62 @@
+#pragma once
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace telvo::db {
+
+// A column of a table as the database declares it.
+struct CatalogueColumn {
+    QString name;  // as the database names it (lower case on PostgreSQL)
+    QString type;  // the declared type ("VARCHAR(50)", "character varying", "BIGINT")
+    int width = 0; // the most characters a text column takes; 0 when not limited
+};
+
+// A reference (foreign key) declared on a table of ours (PostgreSQL).
+struct DeclaredReference {
+    QString table; // the table that holds the reference
+    QString name;  // the constraint's name
+    QString definition;
+    QString parent;
+    QStringList columns;
+    QStringList parentColumns;
+};
+
+// Every question the program asks the database about its own tables: whether
+// one exists, which there are, their columns, keys and references. The tables
+// are named as the connection sees them, unqualified, wherever the login's
+// search path puts them: on SQLite the database's own tables; on PostgreSQL a
+// table is the one an unqualified name in a statement reaches, the first of
+// its name in a schema of the search path (the login's own schema, public, or
+// a schema its administrator named), never one of another schema that the
+// statements do not reach, and never the server's own catalogue or a
+// temporary table.
+class Catalogue {
+public:
+    static bool hasTable(Db& db, const QString& table);
+    // The tables, named as the database gives them (PostgreSQL: lower case).
+    static QStringList tables(Db& db);
+    // The columns of `table` in their order; none when there is no such table.
+    static QList<CatalogueColumn> columns(Db& db, const QString& table);
+    static QStringList columnNames(Db& db, const QString& table);
+    // The columns of the primary key of `table`, in the key's order.
+    static QStringList primaryKey(Db& db, const QString& table);
+    // PostgreSQL: the references declared on the tables (empty on SQLite).
+    static std::vector<DeclaredReference> declaredReferences(Db& db);
+    // PostgreSQL: the schema a table of that name is created in now (the
+    // first schema of the search path that exists; empty when none does);
+    // "main" on SQLite.
+    static QString creationSchema(Db& db);
+    // PostgreSQL, in a database the program has just created for the login:
+    // when no schema of the login's search path exists there (a path that
+    // names the schema its administrator gave the program's tables), makes
+    // the first one the path names, so the tables go where every later
+    // session of the login looks for them. Nothing when one exists, and
+    // nothing on SQLite.
+    static void makeCreationSchema(Db& db);
+};
+
+} // namespace telvo::db
