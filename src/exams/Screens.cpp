@@ -5,8 +5,8 @@
 #include "exams/frmPaperMaster.h"
 #include "exams/frmStudentMarks.h"
 #include "exams/rptStudentMarksAnnual.h"
+#include "platform/core/Rights.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "security/RoleManager.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -30,8 +30,7 @@ void registerScreens() {
     r.add(QStringLiteral("frmStudentMarks"), opener<frmStudentMarks>(QStringLiteral("frmStudentMarks")));
     // No menu entry opens the annual marks report; it asks the print right of the results.
     r.add(QStringLiteral("rptStudentMarksAnnual"), [](QWidget*) {
-        if (!security::checkUserPrivilege(QStringLiteral("EXAM/TEST RESULT"), security::Print,
-                                          rights::kAsLastNamed))
+        if (!rights::allowed(QStringLiteral("EXAM/TEST RESULT"), rights::Print, rights::kAsLastNamed))
             return;
         ui::openOnce<rptStudentMarksAnnual>(QStringLiteral("rptStudentMarksAnnual"));
     });

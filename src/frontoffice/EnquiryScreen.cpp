@@ -4,13 +4,13 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
-#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -178,12 +178,12 @@ qint64 EnquiryScreen::currentKey() const {
 }
 
 bool EnquiryScreen::allowed(int action, const QString& detail) {
-    return security::checkUserPrivilege(m_profile.module, action,
-                                        m_name->text().trimmed() + QLatin1Char('-') + detail.trimmed());
+    return rights::allowed(m_profile.module, action,
+                           m_name->text().trimmed() + QLatin1Char('-') + detail.trimmed());
 }
 
 void EnquiryScreen::clickDelete() {
-    if (allowed(security::Delete, moduleDetail()))
+    if (allowed(rights::Delete, moduleDetail()))
         onDelete();
 }
 

@@ -7,6 +7,7 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -259,10 +259,10 @@ void frmStudentEnquiry::clickAdd() {
         onAdd();
         return;
     }
-    if (!allowed(security::Add, moduleDetail()))
+    if (!allowed(rights::Add, moduleDetail()))
         return;
     if ((m_ed.newNeedsEditRight || !m_isNew) &&
-        !security::checkUserPrivilege(profile().module, security::Edit, rights::kAsLastNamed))
+        !rights::allowed(profile().module, rights::Edit, rights::kAsLastNamed))
         return;
     onSave();
 }
@@ -321,7 +321,7 @@ void frmStudentEnquiry::gridKey(int row, int key) {
     if (id <= 0)
         return;
     // Marking an enquiry admitted changes it: it needs the edit right.
-    if (!security::checkUserPrivilege(profile().module, security::Edit, rights::kAsLastNamed))
+    if (!rights::allowed(profile().module, rights::Edit, rights::kAsLastNamed))
         return;
     try {
         EnquiryWriter().markAdmitted(id);

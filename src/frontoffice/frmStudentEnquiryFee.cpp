@@ -9,13 +9,13 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,9 +189,9 @@ void frmStudentEnquiryFee::clickAdd() {
     // Add starts nothing: a receipt is always taken for an enquiry chosen in the list.
     if (!ui::isEntering(this))
         return;
-    if (!allowed(security::Add, moduleDetail()))
+    if (!allowed(rights::Add, moduleDetail()))
         return;
-    if (!security::checkUserPrivilege(profile().module, security::Edit, rights::kAsLastNamed))
+    if (!rights::allowed(profile().module, rights::Edit, rights::kAsLastNamed))
         return;
     onSave();
 }

@@ -7,6 +7,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,8 +276,7 @@ void frmStudentFollowUp::chooseRow(int row) {
 }
 
 void frmStudentFollowUp::clickUpdate() {
-    if (!security::checkUserPrivilege(QStringLiteral("FOLLOW UP"), security::Add,
-                                      QStringLiteral("ENQUIRY FOLLOW UP")))
+    if (!rights::allowed(QStringLiteral("FOLLOW UP"), rights::Add, QStringLiteral("ENQUIRY FOLLOW UP")))
         return;
     if (!onSave()) {
         clickCancel();

@@ -10,7 +10,7 @@ QString amountText(const QString& typed) {
 }
 
 QString totalPayRefusal(Money basic, Money total, Hundredths hraPercent) {
-    const Money hra = salary::roundRupees(__int128(basic.paise()) * hraPercent.units(), 10000);
+    const Money hra = salary::percentOfPay(basic, hraPercent);
     if (total >= basic + hra)
         return {};
     return QStringLiteral("The pay in \"Total\" (%1) is less than \"Basic :\" (%2) plus the HRA of the "

@@ -30,19 +30,15 @@ Money IssueLine::amount() const {
     // u x Q x R in one product, rounded once.
     if (units.isNegative() || units.isZero())
         return quantity.amount(rate);
-    const __int128 p = __int128(units.units()) * quantity.units() * rate.units();
-    return Money::fromPaise(roundedDivide(p, __int128(10000) * 1000000));
+    return productAt<2>({}, units, quantity, rate);
 }
 
 Money IssueLine::amountWithVat() const {
     if (stored)
         return stored->amountWithVat;
-    const __int128 base = (units.isNegative() || units.isZero())
-                              ? __int128(quantity.units()) * rate.units() * 10000
-                              : __int128(units.units()) * quantity.units() * rate.units();
-    // base is in 10^-12 rupees; x (1 + VAT/100) with VAT in ten-thousandths.
-    return Money::fromPaise(
-        roundedDivide(base * (__int128(1000000) + vatPer.units()), __int128(10000) * 1000000 * 1000000));
+    // u x Q x R x (1 + VAT/100), u counted as 1 when it is not above 0.
+    const TenThousandths u = units.isNegative() || units.isZero() ? kOne : units;
+    return productAt<2>({}, u, quantity, rate, percentFactor(vatPer));
 }
 
 bool IssueLine::fits() const {

@@ -4,6 +4,11 @@
 
 namespace telvo::inventory {
 
+// 1 + percent / 100 + another / 100 as a factor in millionths (a percent in
+// ten-thousandths is that many millionths of the whole): the factor of a line
+// with its VAT, of a bill with its sales tax and VAT.
+Millionths percentFactor(TenThousandths percent, TenThousandths another = {});
+
 // The bill boxes of a stock document whose net follows the net rule.
 struct BillFigures {
     Money total, discount;

@@ -97,9 +97,7 @@ Money PurchaseLine::amount() const {
 
 Money PurchaseLine::amountWithVat() const {
     // q x r x (1 + VAT/100), exact, rounded once to the paisa.
-    const __int128 units =
-        checkedProduct(checkedProduct(quantity.units(), rate.units()), __int128(1000000) + vatPer.units());
-    return Money::fromPaise(roundedDivide(units, __int128(1000000) * 1000000));
+    return productAt<2>({}, quantity, rate, percentFactor(vatPer));
 }
 
 SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, const PurchaseEntry& e) {

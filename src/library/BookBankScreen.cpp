@@ -9,6 +9,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -375,10 +375,9 @@ QList<BankLine> BookBankScreen::linesToSave() const {
 }
 
 bool BookBankScreen::OnSave() {
-    if (!security::checkUserPrivilege(module(), security::Add, module()))
+    if (!rights::allowed(module(), rights::Add, module()))
         return false;
-    if ((m_mode == Mode::Return || !m_isNew) &&
-        !security::checkUserPrivilege(module(), security::Edit, module()))
+    if ((m_mode == Mode::Return || !m_isNew) && !rights::allowed(module(), rights::Edit, module()))
         return false;
     try {
         if (m_mode == Mode::Issue)
@@ -401,7 +400,7 @@ bool BookBankScreen::OnSave() {
 bool BookBankScreen::OnDelete() {
     if (m_mode != Mode::Issue || m_id <= 0)
         return false;
-    if (!security::checkUserPrivilege(module(), security::Delete, module()))
+    if (!rights::allowed(module(), rights::Delete, module()))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this VOUCHER"),
                         QStringLiteral("Delete Prompt"), MessageService::Icon::Question,

@@ -18,6 +18,14 @@
 namespace telvo::library {
 
 namespace {
+// The line's amount, checked: one past 64 bits is past the bound too.
+bool amountWithinBound(const BookLine& l) {
+    try {
+        return withinAmountBound(l.amount());
+    } catch (const FigureOverflow&) {
+        return false;
+    }
+}
 
 QString upperTrim(const QString& s) {
     return s.trimmed().toUpper();
@@ -60,8 +68,7 @@ void BookBillWriter::checkLines(const BookBill& bill) {
         seen.insert(l.lineNo);
         // The rate, and the line's amount worked out wide, within the bound:
         // the bill's total then adds up without overflowing.
-        if (!withinAmountBound(l.rate) || !(__int128(l.rate.paise()) * l.quantity <= kLargestAmount.paise() &&
-                                            __int128(l.rate.paise()) * l.quantity >= -kLargestAmount.paise()))
+        if (!withinAmountBound(l.rate) || !amountWithinBound(l))
             throw BillRefused(QStringLiteral("The rate and amount of book line %1 can be at most %2 rupees.")
                                   .arg(l.lineNo)
                                   .arg(largestAmountText()));

@@ -104,9 +104,9 @@ private:
             return column == c ? box->text() : index.siblingAtColumn(column).data().toString();
         };
         const QString qty = cell(BookEntryScreen::ColQty), rate = cell(BookEntryScreen::ColRate);
+        // Both within the bound, their product fits 64 bits.
         const bool within = typedWithinAmountBound(qty) && typedWithinAmountBound(rate) &&
-                            __int128(ui::wholeNumber(qty).value_or(0)) * Money::leading(rate).paise() <=
-                                __int128(kLargestAmount.paise());
+                            Money::leading(rate) * ui::wholeNumber(qty).value_or(0) <= kLargestAmount;
         if (within)
             return {};
         return QStringLiteral("Line %1: %2 books at %3 come to more than %4 rupees.")

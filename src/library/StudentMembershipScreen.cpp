@@ -5,6 +5,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
-#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -295,8 +295,8 @@ void StudentMembershipScreen::OnEdit() {
 
 bool StudentMembershipScreen::OnSave() {
     const QString named = studentName() + QLatin1Char('-') + courseName();
-    if (!security::checkUserPrivilege(m_kind.module, security::Add, named) ||
-        !security::checkUserPrivilege(m_kind.module, security::Edit, named))
+    if (!rights::allowed(m_kind.module, rights::Add, named) ||
+        !rights::allowed(m_kind.module, rights::Edit, named))
         return false;
     if (!ui::validateForm(this))
         return false;
@@ -323,8 +323,7 @@ bool StudentMembershipScreen::OnSave() {
 }
 
 bool StudentMembershipScreen::OnDelete() {
-    if (!security::checkUserPrivilege(m_kind.module, security::Delete,
-                                      studentName() + QLatin1Char('-') + courseName()))
+    if (!rights::allowed(m_kind.module, rights::Delete, studentName() + QLatin1Char('-') + courseName()))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this Registration"),
                         QStringLiteral("Delete Prompt"), MessageService::Icon::Question,

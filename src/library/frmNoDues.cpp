@@ -6,6 +6,7 @@
 #include "library/NoDuesSlip.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/ReportCriteriaScreen.h"
-#include "security/RoleManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,8 +259,8 @@ bool frmNoDues::issueNoDues() {
         handleError(e.toAppError());
         return false;
     }
-    if (!security::checkUserPrivilege(kModule, first ? security::Add : security::Edit,
-                                      studentName() + QLatin1Char('-') + courseName()))
+    if (!rights::allowed(kModule, first ? rights::Add : rights::Edit,
+                         studentName() + QLatin1Char('-') + courseName()))
         return false;
     Clearance c;
     c.department = m_department;

@@ -7,6 +7,7 @@
 #include "library/StudentLoanWriter.h"
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -275,7 +275,7 @@ bool BookIssueScreen::Update() {
         return false;
     // Students' loans ask the add or edit right; staff loans are covered by the right to open the screen.
     if (!staff()) {
-        if (!security::checkUserPrivilege(kModule, m_adding ? security::Add : security::Edit, kModule))
+        if (!rights::allowed(kModule, m_adding ? rights::Add : rights::Edit, kModule))
             return false;
     }
     Loan loan;
@@ -304,7 +304,7 @@ bool BookIssueScreen::Update() {
 
 bool BookIssueScreen::OnDelete() {
     if (!staff()) {
-        if (!security::checkUserPrivilege(kModule, security::Delete, kModule))
+        if (!rights::allowed(kModule, rights::Delete, kModule))
             return false;
     }
     const int row = m_loans.grid->currentRow();

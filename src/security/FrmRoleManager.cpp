@@ -267,7 +267,7 @@ void FrmRoleManager::commitEditBox() {
 bool FrmRoleManager::saveChanges() {
     if (m_filling)
         return false;
-    if (!checkUserPrivilege(kModule, Add, kModule))
+    if (!rights::allowed(kModule, rights::Add, kModule))
         return false;
     // A cell typed into but not left counts as leaving it would make it.
     commitEditBox();

@@ -9,6 +9,10 @@ namespace telvo::security {
 using rights::Action;
 using enum rights::Action;
 
+// The answer the security area gives to the program's one rights question.
+// Screens, writers and the shared patterns never call it: they ask
+// rights::allowed, which installRightsCheck points here.
+//
 // May the logged-in user (session().currentUserId) perform `action` in the
 // module `moduleName` (compared without regard to case)? Only a stored "Y"
 // grants. A stored "N" (or no rights row at all) is refused with the message

@@ -31,6 +31,8 @@ template <class Screen> void openOnce() {
 } // namespace
 
 void registerScreens() {
+    // The security screens ask their rights as every screen does.
+    installRightsCheck();
     auto& registry = ui::ScreenRegistry::instance();
     registry.add(QStringLiteral("frmSetupUser"), [](QWidget*) { openOnce<frmSetupUser>(); });
     registry.add(QStringLiteral("FrmRoleManager"), [](QWidget*) { openOnce<FrmRoleManager>(); });

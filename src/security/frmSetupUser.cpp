@@ -32,7 +32,7 @@ const QString kTitle = QStringLiteral("User Master...");
 using Icon = MessageService::Icon;
 
 bool askRight(int action) {
-    return checkUserPrivilege(kModule, action, kModule);
+    return rights::allowed(kModule, action, kModule);
 }
 
 void paintPink(QWidget* w) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 #include "students/ChartGrid.h"
 #include "students/ProvisionalAdmission.h"
 #include "students/StudentFields.h"
@@ -174,13 +174,13 @@ QString recordNamed(const QWidget* screen) {
 
 bool StudentEntryScreen::saveAllowed(const QString& module, bool askEdit) {
     const QString named = recordNamed(this);
-    if (!security::checkUserPrivilege(module, security::Add, named))
+    if (!rights::allowed(module, rights::Add, named))
         return false;
-    return !askEdit || security::checkUserPrivilege(module, security::Edit, named);
+    return !askEdit || rights::allowed(module, rights::Edit, named);
 }
 
 bool StudentEntryScreen::deleteAllowed(const QString& module) {
-    return security::checkUserPrivilege(module, security::Delete, recordNamed(this));
+    return rights::allowed(module, rights::Delete, recordNamed(this));
 }
 
 QLineEdit* StudentEntryScreen::line(const char* name, QWidget* parent, int maxLength) {

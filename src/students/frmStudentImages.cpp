@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Pictures.h"
-#include "security/RoleManager.h"
 #include "students/frmStudentSearch.h"
 
 #include <QComboBox>
@@ -255,7 +255,7 @@ void frmStudentImages::OnClose() {
 }
 
 void frmStudentImages::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Open, rights::kAsLastNamed))
+    if (!rights::allowed(kModule, rights::Open, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_student.studentId > 0;
     // The search hands its pick back; closing it without one keeps the student shown.
@@ -271,8 +271,7 @@ void frmStudentImages::cmdaddClick() {
     if (!isEditing())
         return; // Add starts nothing: editing starts from Edit
     const QString named = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    if (!security::checkUserPrivilege(kModule, security::Add, named) ||
-        !security::checkUserPrivilege(kModule, security::Edit, named))
+    if (!rights::allowed(kModule, rights::Add, named) || !rights::allowed(kModule, rights::Edit, named))
         return;
     OnSave();
 }
@@ -283,8 +282,8 @@ void frmStudentImages::cmdeditClick() {
 
 void frmStudentImages::cmddeleteClick() {
     // Pictures go only with their student.
-    security::checkUserPrivilege(kModule, security::Delete,
-                                 m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText());
+    rights::allowed(kModule, rights::Delete,
+                    m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText());
 }
 
 void frmStudentImages::keyPressEvent(QKeyEvent* e) {

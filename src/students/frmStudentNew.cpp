@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 #include "students/ChartGrid.h"
 #include "students/FeeFrame.h"
 #include "students/FieldRules.h"
@@ -398,7 +398,7 @@ void frmStudentNew::cmddeleteClick() {
 }
 
 void frmStudentNew::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Search, rights::kAsLastNamed))
+    if (!rights::allowed(kModule, rights::Search, rights::kAsLastNamed))
         return;
     const std::optional<FoundEnrolment> pick =
         frmStudentSearch::choose(this, StudentSearchPolicy::admission());

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
-#include "security/RoleManager.h"
 #include "students/ChartGrid.h"
 #include "students/DocumentChecklist.h"
 #include "students/FeeFrame.h"
@@ -493,7 +493,7 @@ void frmStudentReAdmissionSchool::cmddeleteClick() {
 }
 
 void frmStudentReAdmissionSchool::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Search, rights::kAsLastNamed))
+    if (!rights::allowed(kModule, rights::Search, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_loaded.semId > 0;
     const std::optional<FoundEnrolment> pick =

@@ -4,6 +4,7 @@
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ColumnWidths.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
-#include "security/RoleManager.h"
 #include "students/AdmissionStore.h"
 #include "students/ChartGrid.h"
 #include "students/DocumentChecklist.h"
@@ -927,7 +927,7 @@ void frmStudentSchool::cmddeleteClick() {
 }
 
 void frmStudentSchool::cmdLoadClick() {
-    if (!security::checkUserPrivilege(kModule, security::Search, rights::kAsLastNamed))
+    if (!rights::allowed(kModule, rights::Search, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_loadedSemId > 0;
     const std::optional<FoundEnrolment> pick = frmStudentSearch::choose(this, m_policy.search);

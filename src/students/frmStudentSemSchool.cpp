@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/report/WaitCursor.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/ScreenFit.h"
-#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -277,9 +277,9 @@ QVector<qint64> frmStudentSemSchool::chosenEnrolments() const {
 }
 
 void frmStudentSemSchool::cmdUpdateClick() {
-    if (!security::checkUserPrivilege(kModule, security::Open,
-                                      m_course->currentText().trimmed() + QLatin1Char('-') +
-                                          m_currentSession->currentText()))
+    if (!rights::allowed(kModule, rights::Open,
+                         m_course->currentText().trimmed() + QLatin1Char('-') +
+                             m_currentSession->currentText()))
         return;
     if (!requireChosen(m_course, QStringLiteral("Select Course!!!")) ||
         !requireChosen(m_currentSession, QStringLiteral("Select Existing Session of Students!!!")) ||

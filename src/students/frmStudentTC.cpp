@@ -2,13 +2,13 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
-#include "security/RoleManager.h"
 #include "students/FieldRules.h"
 #include "students/StudentEntryScreen.h"
 #include "students/frmCertificateSearch.h"
@@ -537,9 +537,9 @@ void frmStudentTC::OnClose() {
 void frmStudentTC::cmdaddClick() {
     if (m_mode == Mode::Adding || m_mode == Mode::Editing) {
         const QString named = recordNamed();
-        if (!security::checkUserPrivilege(kModule, security::Add, named))
+        if (!rights::allowed(kModule, rights::Add, named))
             return;
-        if (!m_isNew && !security::checkUserPrivilege(kModule, security::Edit, named))
+        if (!m_isNew && !rights::allowed(kModule, rights::Edit, named))
             return;
         OnSave();
         return;
@@ -563,13 +563,13 @@ void frmStudentTC::cmdeditClick() {
 }
 
 void frmStudentTC::cmddeleteClick() {
-    security::checkUserPrivilege(kModule, security::Delete, recordNamed());
+    rights::allowed(kModule, rights::Delete, recordNamed());
 }
 
 void frmStudentTC::cmdLoadClick() {
     if (m_mode == Mode::Adding || m_mode == Mode::Editing)
         return;
-    if (!security::checkUserPrivilege(kModule, security::Search, recordNamed()))
+    if (!rights::allowed(kModule, rights::Search, recordNamed()))
         return;
     const CertificatePicker& picker = certificatePicker();
     const std::optional<FoundCertificate> pick =

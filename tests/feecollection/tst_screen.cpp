@@ -5,6 +5,7 @@
 #include "fixtures/Shots.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
+#include "security/RoleManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,8 @@ namespace {
 
 // The cashier's rights on the fee screen: add, delete and, unless told, edit.
 void grantRights(const char* edit = "Y") {
+    // Rights given through rows are asked, as in the program, through its rights check.
+    security::installRightsCheck();
     Fx::run("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, STATUS) VALUES (1, 'CASHIER', 1, "
             "'Active')");
     db::SqlQuery::run(

@@ -6,6 +6,7 @@
 #include "fixtures/Shots.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/Report.h"
+#include "security/RoleManager.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,8 @@ using Fx = telvo::test::VoucherFixture;
 namespace {
 
 void grantRights(const char* module) {
+    // Rights given through rows are asked, as in the program, through its rights check.
+    security::installRightsCheck();
     Fx::run(
         "INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, STATUS) VALUES (1, 'CLERK', 1, 'Active')");
     db::SqlQuery::run(

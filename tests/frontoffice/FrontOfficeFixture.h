@@ -4,6 +4,7 @@
 #include "frontoffice/Rows.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "security/RoleManager.h"
 
 #include <QtTest>
 
@@ -49,6 +50,8 @@ struct FrontOfficeFixture {
     // Gives user 1 the rights of a module: six letters Y or N for add, edit,
     // search, delete, open and print.
     static void grantRights(const QString& module, const QString& rights) {
+        // Rights given through rows are asked, as in the program, through its rights check.
+        security::installRightsCheck();
         if (count(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = 1")) == 0)
             run("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, STATUS) "
                 "VALUES (1, 'ADMIN', 1, 1, 'Active')");

@@ -273,8 +273,8 @@ private slots:
             QVERIFY(!low.totalNew.isNegative() && !low.grossNew.isNegative());
         }
         // Half a rupee goes up, also below zero (-2.5 gives -2).
-        QCOMPARE(s::roundRupees(-250, 1), rupees(-2));
-        QCOMPARE(s::roundRupees(250, 1), rupees(3));
+        QCOMPARE(s::percentOfPay(Money::fromPaise(-250), Hundredths::fromInt(100)), rupees(-2));
+        QCOMPARE(s::percentOfPay(Money::fromPaise(250), Hundredths::fromInt(100)), rupees(3));
 
         QCOMPARE(s::monthDaysFromText(QStringLiteral("27")), -1);
         QCOMPARE(s::monthDaysFromText(QString()), -1);

@@ -1,17 +1,24 @@
-# The layering of the platform, checked over what each source file includes
-# against the library it belongs to (never over the words a file contains):
+# The layering of the platform, checked over the headers each source file
+# really reads, as the compiler finds them (never over the words a file
+# contains, nor over how an include is spelled):
 #  - the libraries that hold no widget (the core, the data layer, the machine
 #    readers and the report engine) do not link platform_ui, and no file of
-#    theirs includes a header of platform/ui;
+#    theirs reads a header of platform/ui;
 #  - no file of a library that does not link platform_ui (directly or through
-#    the libraries it links) includes a header of platform/ui;
+#    the libraries it links) reads a header of platform/ui;
 #  - writers and stores hold no widget in any library: a file named as one
 #    (...Writer, ...Store, ...Stores), a file that writes through the data
 #    layer's transactions, locks and key series, and the header of either,
-#    include no header of platform/ui.
-# An include is a line "#include" (blanks allowed) naming platform/ui/... in
-# quotes or angle brackets, or ../ui/... from inside src/platform.
-# Run: cmake -DROOT=<source folder> -P layering.cmake
+#    read no header of platform/ui.
+# What a file reads is what the compiler's preprocessor reports for it
+# (-MM -MG, with the include folder every library is given): every header
+# included however it is named (a relative or absolute path, "./" or "//" in
+# it, a macro, #include_next, a symbolic link) and every header those include
+# in turn. A file the preprocessor cannot read through fails the check.
+# Run: cmake -DROOT=<source folder> -DCXX=<C++ compiler> [-DONLY=<files under ROOT, ;-separated>]
+#      -P layering.cmake
+# ONLY limits the files examined (the refusal test's cases); every file of
+# src/ by default.
 cmake_minimum_required(VERSION 3.25)
 
 set(widget_free_libraries telvo_platform_core telvo_platform_db telvo_platform_machine telvo_platform_report)
@@ -20,8 +27,6 @@ set(write_headers Retry Transaction DocumentLock KeyAllocator NumberAllocator Ma
     MasterRowWriter)
 list(JOIN write_headers "|" write_alternatives)
 set(write_include "[\"<]platform/db/(${write_alternatives})\\.h[\">]")
-set(ui_include "[\"<](platform/ui/[^\">]+)[\">]")
-set(relative_ui_include "[\"<](\\.\\./ui/[^\">]+)[\">]")
 
 # --- the libraries, their folders and what they link, from CMakeLists.txt ---
 file(STRINGS ${ROOT}/CMakeLists.txt cmake_lines)
@@ -96,19 +101,34 @@ function(library_of file out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
-# --- what each file includes ---
-file(GLOB_RECURSE sources ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
+# --- the files examined: every file of src/, or those ONLY names ---
+if(DEFINED ONLY)
+  set(candidates "")
+  foreach(f IN LISTS ONLY)
+    list(APPEND candidates ${ROOT}/${f})
+  endforeach()
+  # Whether a header is a writer's is told by the source beside it.
+  set(sources ${candidates})
+  foreach(f IN LISTS candidates)
+    string(REGEX REPLACE "\\.h$" ".cpp" source "${f}")
+    if(NOT source IN_LIST sources AND EXISTS ${source})
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+else()
+  file(GLOB_RECURSE sources ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
+  set(candidates ${sources})
+endif()
+
+# --- which files are writers, by their names and their own include lines ---
 set(writers "")
 foreach(f IN LISTS sources)
   file(STRINGS ${f} includes_of_file REGEX "^[ \t]*#[ \t]*include")
-  set(ui_${f} "")
   set(writes FALSE)
   foreach(line IN LISTS includes_of_file)
-    if(line MATCHES "${ui_include}")
-      list(APPEND ui_${f} "${CMAKE_MATCH_1}")
-    elseif(f MATCHES "/src/platform/" AND line MATCHES "${relative_ui_include}")
-      list(APPEND ui_${f} "${CMAKE_MATCH_1}")
-    endif()
+    # "platform/db/./Transaction.h" and "platform//db/Transaction.h" are the same header.
+    string(REGEX REPLACE "/(\\./)+" "/" line "${line}")
+    string(REGEX REPLACE "//+" "/" line "${line}")
     if(line MATCHES "${write_include}")
       set(writes TRUE)
     endif()
@@ -130,20 +150,81 @@ foreach(f IN LISTS writers)
   endif()
 endforeach()
 
-foreach(f IN LISTS sources)
+# --- the files a rule applies to: those of libraries without platform_ui, and writers ---
+set(examined "")
+foreach(f IN LISTS candidates)
+  library_of(${f} lib)
+  if(f IN_LIST writers OR (lib AND (lib IN_LIST widget_free_libraries OR NOT ui_${lib})))
+    list(APPEND examined ${f})
+  endif()
+endforeach()
+
+# --- what each of them reads, as the preprocessor finds it ---
+# Qt's headers are not given (-MG lists a header it does not find and goes
+# on), so only our own headers are read and the run stays short.
+file(REAL_PATH ${ROOT}/src/platform/ui real_ui)
+foreach(f IN LISTS examined)
+  set(ui_${f} "")
+endforeach()
+if(examined)
+  execute_process(COMMAND ${CXX} -x c++ -std=c++20 -MM -MG -w -I ${ROOT}/src ${examined}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE rules ERROR_VARIABLE words)
+  if(NOT rc EQUAL 0)
+    string(REPLACE "${ROOT}/" "" words "${words}")
+    message(FATAL_ERROR "The preprocessor cannot read the includes of every file:\n${words}")
+  endif()
+  # One rule a file: "<object>: <the file> <what it reads>...", lines continued by a backslash.
+  string(REPLACE "\\\n" " " rules "${rules}")
+  string(REPLACE ";" "\\;" rules "${rules}")
+  string(REPLACE "\n" ";" rules "${rules}")
+  foreach(rule IN LISTS rules)
+    if(NOT rule MATCHES "^[^:]*:[ \t]*(.*)$")
+      continue()
+    endif()
+    string(STRIP "${CMAKE_MATCH_1}" reads)
+    separate_arguments(reads UNIX_COMMAND "${reads}")
+    list(POP_FRONT reads file)
+    foreach(header IN LISTS reads)
+      if(DEFINED real_${header})
+        set(real ${real_${header}})
+      elseif(EXISTS ${header})
+        file(REAL_PATH ${header} real)
+        set(real_${header} ${real})
+      else()
+        # A header the preprocessor did not find: a platform/ui one is still asked for.
+        set(real ${header})
+        if(header MATCHES "(^|/)platform/+ui/")
+          set(real ${real_ui}/missing)
+        endif()
+        set(real_${header} ${real})
+      endif()
+      string(FIND "${real}" "${real_ui}/" at)
+      if(at EQUAL 0)
+        string(REPLACE "${real_ui}/" "src/platform/ui/" shown_header "${real}")
+        if(header MATCHES "(^|/)platform/+ui/" AND NOT EXISTS ${header})
+          set(shown_header ${header})
+        endif()
+        list(APPEND ui_${file} ${shown_header})
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
+foreach(f IN LISTS examined)
   if(NOT ui_${f})
     continue()
   endif()
   string(REPLACE "${ROOT}/" "" shown "${f}")
+  list(REMOVE_DUPLICATES ui_${f})
   list(JOIN ui_${f} ", " headers)
   library_of(${f} lib)
   if(lib AND lib IN_LIST widget_free_libraries)
-    list(APPEND failures "${shown} (${lib}, a library without widgets) includes ${headers}")
+    list(APPEND failures "${shown} (${lib}, a library without widgets) reads ${headers}")
   elseif(lib AND NOT ui_${lib})
-    list(APPEND failures "${shown} (${lib}, which does not link telvo_platform_ui) includes ${headers}")
+    list(APPEND failures "${shown} (${lib}, which does not link telvo_platform_ui) reads ${headers}")
   endif()
   if(f IN_LIST writers)
-    list(APPEND failures "${shown} is a writer or store (it holds no widget) and includes ${headers}")
+    list(APPEND failures "${shown} is a writer or store (it holds no widget) and reads ${headers}")
   endif()
 endforeach()
 

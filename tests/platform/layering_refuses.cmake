@@ -1,8 +1,10 @@
 # The layering check refuses what it is meant to refuse: on a copy of the
-# sources it passes as they stand, then each case below puts one file (or one
-# CMakeLists.txt line) into the copy, and the check must fail naming it. The
-# real sources are never touched.
-# Run: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DCHECK=<layering.cmake> -P layering_refuses.cmake
+# sources it passes as they stand, then each case below puts a few files (or
+# one CMakeLists.txt line) into the copy, and the check must fail naming the
+# file that breaks the rule, whatever way its include is written. The real
+# sources are never touched.
+# Run: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DCHECK=<layering.cmake> -DCXX=<C++ compiler>
+#      -P layering_refuses.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(copy ${WORK}/tree)
@@ -13,10 +15,15 @@ file(COPY ${ROOT}/CMakeLists.txt DESTINATION ${copy})
 
 set(failures "")
 
-# Runs the check on the copy; `passes` TRUE or FALSE, its words in `words`.
+# Runs the check on the copy (given files, on those alone); `passes` TRUE or
+# FALSE, its words in `words`.
 function(run_check passes words)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -P ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
+  set(only "")
+  if(ARGN)
+    set(only "-DONLY=${ARGN}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DCXX=${CXX} "${only}" -P ${CHECK} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0)
     set(${passes} TRUE PARENT_SCOPE)
   else()
@@ -26,18 +33,25 @@ function(run_check passes words)
   set(${words} "${all}" PARENT_SCOPE)
 endfunction()
 
-# One case: the files written into the copy (pairs of path and text), and the
-# word the failure must hold; an empty word means the check must still pass.
+# One case: the files written into the copy (pairs of path and text; a text
+# "->target" makes the path a symbolic link to the target), and the words the
+# failure must hold; empty words mean the check must still pass. The check
+# examines the files written, which is where each case breaks the rule.
 function(expect name expected)
   set(files ${ARGN})
   set(written "")
   while(files)
     list(POP_FRONT files path text)
-    string(REPLACE "|" "\n" text "${text}")
-    file(WRITE ${copy}/${path} "${text}\n")
+    string(REPLACE "@COPY@" "${copy}" text "${text}")
+    if(text MATCHES "^->(.*)$")
+      file(CREATE_LINK ${CMAKE_MATCH_1} ${copy}/${path} SYMBOLIC)
+    else()
+      string(REPLACE "|" "\n" text "${text}")
+      file(WRITE ${copy}/${path} "${text}\n")
+    endif()
     list(APPEND written ${path})
   endwhile()
-  run_check(passes words)
+  run_check(passes words ${written})
   foreach(path IN LISTS written)
     file(REMOVE ${copy}/${path})
   endforeach()
@@ -84,6 +98,38 @@ expect("the core, a relative path" "src/platform/core/Shelf.cpp (telvo_platform_
 # include is no include.
 expect("a screen" "" src/library/frmShelf.cpp "#include \"platform/ui/MasterScreen.h\"")
 expect("a commented include" "" src/platform/db/Shelf.cpp "// #include \"platform/ui/Grid.h\" is not wanted here")
+# The include forms a check over include lines lets through; the compiler
+# reads a platform/ui header through each of them.
+expect("a path up from an area" "src/library/ShelfWriter.cpp is a writer or store"
+       src/library/ShelfWriter.cpp "#include \"../platform/ui/Grid.h\"")
+expect("a path through ./" "src/platform/machine/Shelf.cpp (telvo_platform_machine, a library without widgets)"
+       src/platform/machine/Shelf.cpp "#include \"./platform/ui/Grid.h\"")
+expect("a doubled slash" "src/platform/report/Shelf.cpp (telvo_platform_report, a library without widgets)"
+       src/platform/report/Shelf.cpp "#include <platform//ui/DateEdit.h>")
+expect("an include through a macro" "src/inventory/ShelfStore.cpp is a writer or store"
+       src/inventory/ShelfStore.cpp "#define SHELF_VIEW \"platform/ui/Combo.h\"|#include SHELF_VIEW")
+expect("a store through an area header" "src/inventory/ShelfStore.cpp is a writer or store"
+       src/inventory/ShelfStore.cpp "#include \"inventory/ShelfView.h\""
+       src/inventory/ShelfView.h "#pragma once|#include \"platform/ui/Grid.h\"")
+expect("the core through an area header"
+       "src/platform/core/Shelf.cpp (telvo_platform_core, a library without widgets)"
+       src/platform/core/Shelf.cpp "#include \"library/ShelfView.h\""
+       src/library/ShelfView.h "#pragma once|#include \"platform/ui/MasterScreen.h\"")
+# ... and three more: a header that is a symbolic link to a platform/ui one,
+# an absolute path, and #include_next.
+expect("a symbolic link" "src/platform/db/Shelf.cpp (telvo_platform_db, a library without widgets)"
+       src/library/ShelfGrid.h "->../platform/ui/Grid.h"
+       src/platform/db/Shelf.cpp "#include \"library/ShelfGrid.h\"")
+expect("an absolute path" "src/hr/PayWriter.cpp is a writer or store"
+       src/hr/PayWriter.cpp "#include \"@COPY@/src/platform/ui/Pictures.h\"")
+expect("an include_next" "src/platform/db/Shelf.h (telvo_platform_db, a library without widgets)"
+       src/platform/db/Shelf.h "#pragma once|#include_next <platform/ui/Combo.h>")
+# A writer known by a write header named with "./" in its path.
+expect("a writer by a spelled-out path" "src/exams/Marks.cpp is a writer or store"
+       src/exams/Marks.cpp "#include \"platform/db/./Transaction.h\"|#include \"platform/ui/Grid.h\"")
+# A file the preprocessor cannot read through is refused, not let by.
+expect("an include it cannot follow" "The preprocessor cannot read the includes"
+       src/platform/db/Shelf.cpp "#include SHELF_NOWHERE")
 
 # The report engine linked with the screens.
 file(READ ${copy}/CMakeLists.txt cmake_text)
@@ -94,7 +140,7 @@ if(linked STREQUAL cmake_text)
   list(APPEND failures "the platform_report line of CMakeLists.txt is not where this test looks for it")
 else()
   file(WRITE ${copy}/CMakeLists.txt "${linked}")
-  run_check(passes words)
+  run_check(passes words src/platform/report/ReportQuery.h)
   file(WRITE ${copy}/CMakeLists.txt "${cmake_text}")
   string(FIND "${words}" "links telvo_platform_report with telvo_platform_ui" at)
   if(passes OR at LESS 0)

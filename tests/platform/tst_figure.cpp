@@ -229,6 +229,92 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FigureOverflow, sum += TenThousandths::fromUnits(2));
     }
 
+    // An exact product of figures cut once: the rounding stated, a whole
+    // number shared out by before the cut, a finer or coarser result, and
+    // refusal past 128 bits in the product or 64 in the result.
+    void products_data() {
+        QTest::addColumn<QList<qint64>>("factors");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<int>("resultPlaces");
+        QTest::addColumn<bool>("halfUp");
+        QTest::addColumn<qint64>("per");
+        QTest::addColumn<QString>("units"); // "-": FigureOverflow
+        constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+        const auto row = [](const char* name, QList<qint64> factors, int places, int resultPlaces,
+                            bool halfUp, qint64 per, const QString& units) {
+            QTest::newRow(name) << factors << places << resultPlaces << halfUp << per << units;
+        };
+        // 0.0015 x 0.5 = 0.00075 at four places.
+        row("a half, away from zero", {15, 5000}, 8, 4, false, 1, "8");
+        row("a negative half, away from zero", {-15, 5000}, 8, 4, false, 1, "-8");
+        row("a half, up", {15, 5000}, 8, 4, true, 1, "8");
+        row("a negative half, up", {-15, 5000}, 8, 4, true, 1, "-7");
+        row("just past a negative half, up", {-7501}, 3, 0, true, 1, "-8");
+        row("just short of a half, up", {7499}, 3, 0, true, 1, "7");
+        // Shared out before the one cut.
+        row("a third", {100}, 0, 0, false, 3, "33");
+        row("two thirds", {200}, 0, 0, false, 3, "67");
+        row("half of one, away", {1}, 0, 0, false, 2, "1");
+        row("half of minus one, away", {-1}, 0, 0, false, 2, "-1");
+        row("half of minus one, up", {-1}, 0, 0, true, 2, "0");
+        row("a percent of rupees to whole rupees", {123450, 1234}, 4, 0, true, 100, "152");
+        // The scale of the result.
+        row("to a finer scale", {5}, 0, 6, false, 1, "5000000");
+        row("to a finer scale past 64 bits", {kMost / 10}, 0, 2, false, 1, "-");
+        row("four factors at eighteen places to the paisa", {25000, 30001, 73333, 1125000}, 18, 2, false, 1,
+            "6188");
+        // The bounds.
+        row("the largest units", {kMost, 1}, 0, 0, false, 1, QString::number(kMost));
+        row("the largest units, negative", {-kMost, 1}, 0, 0, true, 1, QString::number(-kMost));
+        row("one past 64 bits", {kMost, 2}, 0, 0, false, 1, "-");
+        row("through 128 bits back into 64", {kMost, 1000000}, 6, 0, false, 1, QString::number(kMost));
+        row("128 bits, too large for 64 after the cut", {kMost, kMost}, 12, 0, true, 1, "-");
+        row("past 128 bits", {kMost, kMost, 4}, 0, 0, false, 1, "-");
+        row("shared out by a large number", {kMost, kMost}, 0, 0, false, kMost, QString::number(kMost));
+    }
+    void products() {
+        QFETCH(QList<qint64>, factors);
+        QFETCH(int, places);
+        QFETCH(int, resultPlaces);
+        QFETCH(bool, halfUp);
+        QFETCH(qint64, per);
+        QFETCH(QString, units);
+        const ProductRule rule{halfUp ? Rounding::HalfUp : Rounding::HalfAwayFromZero, per};
+        const auto product = [&] {
+            switch (factors.size()) {
+            case 1:
+                return roundedProduct({factors[0]}, places, resultPlaces, rule);
+            case 2:
+                return roundedProduct({factors[0], factors[1]}, places, resultPlaces, rule);
+            case 3:
+                return roundedProduct({factors[0], factors[1], factors[2]}, places, resultPlaces, rule);
+            default:
+                return roundedProduct({factors[0], factors[1], factors[2], factors[3]}, places, resultPlaces,
+                                      rule);
+            }
+        };
+        if (units == QLatin1String("-"))
+            QVERIFY_THROWS_EXCEPTION(FigureOverflow, product());
+        else
+            QCOMPARE(product(), units.toLongLong());
+    }
+    // The figures' own form adds their places: a line's amount with VAT, and
+    // a percent of a pay to whole rupees half up.
+    void productOfFigures() {
+        const auto q = TenThousandths::fromUnits(30001), r = TenThousandths::fromUnits(73333);
+        const auto vat = Millionths::fromUnits(1125000);
+        QCOMPARE(productAt<2>({}, q, r, vat), Money::fromPaise(2475));
+        QCOMPARE(productAt<0>({.rounding = Rounding::HalfUp, .per = 100}, Money::fromRupees(1),
+                              Hundredths::fromInt(50))
+                     .units(),
+                 qint64(1));
+        QCOMPARE(productAt<0>({.rounding = Rounding::HalfUp, .per = 100}, Money::fromRupees(-1),
+                              Hundredths::fromInt(50))
+                     .units(),
+                 qint64(0));
+        QVERIFY_THROWS_EXCEPTION(std::domain_error, productAt<2>({.per = 0}, q, r));
+    }
+
     void texts() {
         QCOMPARE(TenThousandths::fromUnits(10833).toString(), QStringLiteral("1.0833"));
         QCOMPARE(TenThousandths::fromUnits(-30000).toString(), QStringLiteral("-3"));

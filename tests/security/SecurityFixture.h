@@ -2,6 +2,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "security/PasswordCipher.h"
+#include "security/RoleManager.h"
 
 #include <QDate>
 #include <QVariant>
@@ -36,6 +37,8 @@ inline qint64 moduleId(const QString& module) {
 
 // One ROLE_MANAGER row: every status set to `value` (a null QVariant stores NULL).
 inline void setRights(qint64 userId, const QString& module, const QVariant& value) {
+    // Rights given through rows are asked, as in the program, through its rights check.
+    telvo::security::installRightsCheck();
     const qint64 roleId =
         telvo::db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(MAX(ROLE_ID), 0) + 1 FROM ROLE_MANAGER"))
             .toLongLong();
@@ -53,6 +56,8 @@ inline void setRights(qint64 userId, const QString& module, const QVariant& valu
 
 // Every right on every module.
 inline void grantAll(qint64 userId) {
+    // Rights given through rows are asked, as in the program, through its rights check.
+    telvo::security::installRightsCheck();
     telvo::db::SqlQuery q(QStringLiteral(
         "INSERT INTO ROLE_MANAGER (ROLE_ID, USER_ID, SUB_MENU_ID, ADD_STATUS, EDIT_STATUS, SEARCH_STATUS, "
         "DELETE_STATUS, LOAD_STATUS, PRINT_STATUS) SELECT SUB_MENU_ID + :base, :u, SUB_MENU_ID, 'Y', 'Y', "

@@ -3,6 +3,7 @@
 // sections each, a session, the address masters, a house and a checklist.
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "security/RoleManager.h"
 #include "students/Admission.h"
 
 #include <QBuffer>
@@ -95,6 +96,8 @@ inline void putLibraryCopy(qint64 accessionNo) {
 // Gives user 1 the rights of a module: six letters Y or N for add, edit,
 // search, delete, open and print.
 inline void grantRights(const QString& module, const QString& rights) {
+    // Rights given through rows are asked, as in the program, through its rights check.
+    security::installRightsCheck();
     if (count(QStringLiteral("USER_MASTER"), QStringLiteral("USER_ID = 1")) == 0)
         run(QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID, UNIVERSITY_ID, STATUS) "
                            "VALUES (1, 'ADMIN', 1, 1, 'Active')"));

@@ -5,6 +5,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/PickList.h"
-#include "security/RoleManager.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -466,9 +466,9 @@ void FeeDocumentFrame::clickAdd() {
         return;
     }
     const QString named = m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text();
-    if (!security::checkUserPrivilege(m_texts.module, security::Add, named))
+    if (!rights::allowed(m_texts.module, rights::Add, named))
         return;
-    if (!m_newDocument && !security::checkUserPrivilege(m_texts.module, security::Edit, named))
+    if (!m_newDocument && !rights::allowed(m_texts.module, rights::Edit, named))
         return;
     save();
 }
@@ -521,9 +521,8 @@ void FeeDocumentFrame::clickEdit() {
 void FeeDocumentFrame::clickDelete() {
     if (m_loadedId <= 0)
         return;
-    if (!security::checkUserPrivilege(m_texts.module, security::Delete,
-                                      m_cboRegNo->currentText().trimmed() + QLatin1Char('-') +
-                                          m_txtVoucher->text()))
+    if (!rights::allowed(m_texts.module, rights::Delete,
+                         m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text()))
         return;
     if (m_texts.reasonFrameText.isEmpty()) {
         deleteOk();

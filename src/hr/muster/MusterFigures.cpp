@@ -19,10 +19,10 @@ std::optional<Millionths> tryLeadingMillionths(const QString& text, int decimals
     if (r.status != FigureStatus::Number)
         return std::nullopt;
     // Read at fewer places, the figure is then widened to millionths: that too must fit.
-    const __int128 wide = __int128(r.units) * figureScale(6 - places);
-    if (wide > std::numeric_limits<qint64>::max() || wide < std::numeric_limits<qint64>::min())
+    qint64 wide = 0;
+    if (__builtin_mul_overflow(r.units, figureScale(6 - places), &wide))
         return std::nullopt;
-    return Millionths::fromUnits(qint64(wide));
+    return Millionths::fromUnits(wide);
 }
 
 QString millionthsTooLargeRefusal(const QString& text, const QString& what, int decimals) {

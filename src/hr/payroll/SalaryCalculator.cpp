@@ -11,19 +11,15 @@
 namespace telvo::hr::salary {
 
 namespace {
-__int128 floorDiv(__int128 a, __int128 b) {
-    __int128 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
+// The pay rules' RoundHalfUp(x) = floor(x + 1/2) to whole rupees, of an exact
+// product shared out by `per`.
+constexpr ProductRule wholeRupeesPer(qint64 per) {
+    return {.rounding = Rounding::HalfUp, .per = per};
 }
 } // namespace
 
-Money roundRupees(__int128 numeratorPaise, __int128 denominator) {
-    // RoundHalfUp(x) = floor(x + 1/2), x = numerator / (denominator * 100) rupees.
-    const __int128 den = denominator * 100;
-    const __int128 rupees = floorDiv(2 * numeratorPaise + den, 2 * den);
-    return Money::fromRupees(qint64(rupees));
+Money percentOfPay(Money pay, Hundredths percent) {
+    return productAt<0>(wholeRupeesPer(100), pay, percent).rescaled<2>();
 }
 
 int monthDaysFromText(const QString& typed) {
@@ -44,7 +40,7 @@ SalaryRow newRow(qint64 sno, const QString& name, Money basicActual, Money total
     r.name = name;
     r.basic = basicActual;
     // HRA = RoundHalfUp(basic x percent / 100); the percent is in hundredths.
-    const Money hra = roundRupees(__int128(basicActual.paise()) * hraPercent.units(), 10000);
+    const Money hra = percentOfPay(basicActual, hraPercent);
     r.hra = hra;
     // CA is what is left of the total pay above basic and HRA. A total below
     // them leaves no CA and lowers the HRA by the shortfall, so basic, HRA
@@ -69,12 +65,13 @@ Millionths daysPaid(Millionths totalDays, Millionths sunDays, Millionths overtim
 }
 
 void recalculate(SalaryRow& r, int monthDays) {
-    const __int128 den = __int128(monthDays > 0 ? monthDays : 1) * kMillion;
+    const qint64 days = monthDays > 0 ? monthDays : 1;
     const qint64 most = kMostDaysPaid * kMillion;
     const qint64 present = r.present.units();
     const bool payable = present >= -most && present <= most;
     auto earned = [&](Money full) {
-        return payable ? roundRupees(__int128(full.paise()) * present, den) : Money();
+        // full x present / days, in whole rupees half up.
+        return payable ? productAt<0>(wholeRupeesPer(days), full, r.present).rescaled<2>() : Money();
     };
     r.basicNew = earned(r.basic);
     r.hraNew = earned(r.hra);
@@ -84,7 +81,7 @@ void recalculate(SalaryRow& r, int monthDays) {
     r.otAdvanceNew = r.otAdvance;
     r.total = r.basic + r.hra + r.ca + r.reward + r.otPay + r.otAdvance;
     r.totalNew = r.basicNew + r.hraNew + r.caNew + r.rewardNew + r.otPayNew + r.otAdvanceNew;
-    r.providentFund = roundRupees(__int128(r.basicNew.paise()) * 12, 100);
+    r.providentFund = percentOfPay(r.basicNew, Hundredths::fromInt(12));
     r.deduction = r.incomeTax + r.providentFund + r.advanceRecovered + r.penalty;
     r.gross = r.total - r.deduction;
     r.grossNew = r.totalNew - r.deduction;

@@ -27,9 +27,9 @@ struct SalaryRow {
 // product formed before its division.
 namespace salary {
 
-// RoundHalfUp(numerator / denominator) paise to whole rupees, as paise;
-// denominator above 0.
-Money roundRupees(__int128 numeratorPaise, __int128 denominator);
+// RoundHalfUp(pay x percent / 100) to whole rupees: the HRA of a basic pay,
+// the provident fund of the basic earned.
+Money percentOfPay(Money pay, Hundredths percent);
 
 // The days of a month typed for the sheet, rounded halves to even (28.5 gives
 // 28, 29.5 gives 30); nullopt-like -1 below 28.

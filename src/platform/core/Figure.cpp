@@ -165,6 +165,40 @@ qint64 roundedDivide(__int128 a, __int128 b) {
     return checkedUnits(a >= 0 ? rounded : -rounded);
 }
 
+namespace {
+// 10^n in 128 bits, or FigureOverflow.
+__int128 wideScale(int n) {
+    __int128 s = 1;
+    for (int i = 0; i < n; ++i)
+        s = checkedProduct(s, 10);
+    return s;
+}
+} // namespace
+
+qint64 roundedProduct(std::initializer_list<qint64> factors, int places, int resultPlaces, ProductRule rule) {
+    if (rule.per <= 0)
+        throw std::domain_error("a product is shared out by a positive whole number");
+    __int128 product = 1;
+    for (const qint64 f : factors)
+        product = checkedProduct(product, f);
+    __int128 divisor = rule.per;
+    if (resultPlaces >= places)
+        product = checkedProduct(product, wideScale(resultPlaces - places));
+    else
+        divisor = checkedProduct(divisor, wideScale(places - resultPlaces));
+    if (rule.rounding == Rounding::HalfAwayFromZero)
+        return roundedDivide(product, divisor);
+    // Half up: floor(product / divisor + 1/2), from the floored quotient and
+    // its remainder (0 <= rest < divisor), so nothing is doubled past 128 bits.
+    __int128 q = product / divisor;
+    __int128 rest = product % divisor;
+    if (rest < 0) {
+        --q;
+        rest += divisor;
+    }
+    return checkedUnits(rest >= divisor - rest ? q + 1 : q);
+}
+
 QString plainFigureText(qint64 units, int places) {
     QString s = fixedFigureText(units, places);
     if (places > 0) {

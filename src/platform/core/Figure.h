@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <compare>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -20,11 +21,13 @@ namespace telvo {
 // every money column of the database stores, so sums are exact on every
 // backend.
 //
-// Rounding happens in exactly these places, and always half away from zero
-// (2.345 to two places is 2.35, -2.345 is -2.35):
+// Rounding happens in exactly these places, half away from zero (2.345 to
+// two places is 2.35, -2.345 is -2.35) unless a rule of its own says half up:
 //   - a typed text with more decimals than the scale is read to the scale;
 //   - a product, a quotient or a change to a coarser scale is cut to the scale
-//     of its result (an amount to whole rupees, roundedRupees, is one).
+//     of its result (an amount to whole rupees, roundedRupees, is one);
+//   - a product of several figures (productAt) is worked out exactly and cut
+//     once, the way its rule states (Rounding).
 // Nothing is ever cut or wrapped silently beyond that: a text whose whole part
 // has more than kFigureDigits digits, or whose figure does not fit the scale
 // in 64 bits, is refused (the strict reader gives no figure, the leading
@@ -92,6 +95,23 @@ qint64 roundedDivide(__int128 a, __int128 b);
 __int128 checkedProduct(__int128 a, __int128 b);
 // A 128-bit intermediate back into 64 bits, or FigureOverflow.
 qint64 checkedUnits(__int128 v);
+
+// How an exact product is cut to the scale of its result.
+enum class Rounding {
+    HalfAwayFromZero, // 2.345 is 2.35, -2.345 is -2.35: the figure type's own rounding
+    HalfUp,           // the nearest, a half upwards (floor of x + 1/2): 2.345 is 2.35, -2.345 is -2.34
+};
+// How a product of figures is cut: its rounding, and a whole number it is
+// shared out by before the cut (a percent is per 100, a month's pay per the
+// days of the month), so that it is still cut once.
+struct ProductRule {
+    Rounding rounding = Rounding::HalfAwayFromZero;
+    qint64 per = 1;
+};
+// The exact product of `factors` (units of `places` decimals together) at
+// `resultPlaces` decimals, divided by rule.per (> 0) and cut as the rule says;
+// FigureOverflow when the product passes 128 bits or its result 64 bits.
+qint64 roundedProduct(std::initializer_list<qint64> factors, int places, int resultPlaces, ProductRule rule);
 // A figure in units of `places` decimals as plain text: no needless zeros, no
 // bare point, no "-0" ("12.5", "0", "-3", "1.0833").
 QString plainFigureText(qint64 units, int places);
@@ -254,6 +274,13 @@ private:
     constexpr explicit Figure(qint64 units) : m_units(units) {}
     qint64 m_units = 0;
 };
+
+// The exact product of figures of any scales at the scale R, cut once as
+// `rule` says: a quantity x its rate x (1 + VAT/100) to the paisa, a basic
+// pay x a percent per 100 to whole rupees, half up.
+template <int R, int... P> Figure<R> productAt(ProductRule rule, Figure<P>... factors) {
+    return Figure<R>::fromUnits(roundedProduct({factors.units()...}, (0 + ... + P), R, rule));
+}
 
 using Hundredths = Figure<2>;
 using TenThousandths = Figure<4>;
