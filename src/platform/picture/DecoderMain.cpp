@@ -87,7 +87,9 @@ void limitMemory() {
 }
 
 // The processor time used so far, and the limit set just above it: the
-// picture about to be decoded may use between one and two seconds more.
+// picture about to be decoded may use between one and two seconds more, and
+// the process in all no more than two seconds past a whole second it had
+// used before that picture.
 void limitProcessorTime() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -95,7 +97,7 @@ void limitProcessorTime() {
                         (double(u.ru_utime.tv_usec) + u.ru_stime.tv_usec) / 1e6;
     rlimit r{};
     getrlimit(RLIMIT_CPU, &r);
-    r.rlim_cur = rlim_t(std::floor(used)) + kPictureCpuSeconds;
+    r.rlim_cur = rlim_t(std::ceil(used)) + kPictureCpuSeconds - 1;
     if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
         r.rlim_cur = r.rlim_max;
     setrlimit(RLIMIT_CPU, &r);
