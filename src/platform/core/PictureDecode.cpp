@@ -100,7 +100,7 @@ Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
 
 // A picture of any other format, as the image reader's handler of it gives
 // its size and depth: decoded whole.
-Plan readerPlan(const QByteArray& bytes, const QByteArray& format) {
+Plan readerPlanOf(const QByteArray& bytes, const QByteArray& format) {
     Plan p;
     QBuffer buf;
     buf.setData(bytes);
@@ -120,7 +120,11 @@ Plan readerPlan(const QByteArray& bytes, const QByteArray& format) {
 
 } // namespace
 
-Plan planFor(const QByteArray& bytes) {
+Plan readerPlan(const QByteArray& bytes) {
+    return readerPlanOf(bytes, formatBySignature(bytes));
+}
+
+Plan planFor(const QByteArray& bytes, ReaderJudge other) {
     const QByteArray format = formatBySignature(bytes);
     if (format == "jpeg")
         return jpegPlan(bytes);
@@ -130,7 +134,7 @@ Plan planFor(const QByteArray& bytes) {
         return gifPlan(bytes);
     if (format == "ico" || format == "cur")
         return iconPlan(bytes, format);
-    return readerPlan(bytes, format);
+    return other ? other(bytes) : Plan{};
 }
 
 QByteArray withoutPngText(const QByteArray& bytes) {

@@ -19,7 +19,14 @@ struct Plan {
     // Worth handing to a decoder: a picture, within the limits, whole.
     bool decodable() const { return picture && within && whole; }
 };
-Plan planFor(const QByteArray& bytes);
+// A bitmap, or a picture of a format the header reader does not know: the
+// image reader's own handler reads its header and gives its size and depth;
+// it is decoded whole. The program asks the decoder process for this
+// (PictureProcess.h), since that handler reads the outside bytes.
+Plan readerPlan(const QByteArray& bytes);
+using ReaderJudge = Plan (*)(const QByteArray& bytes);
+// JPEG, PNG, GIF and icons are judged here; any other bytes by `other`.
+Plan planFor(const QByteArray& bytes, ReaderJudge other = &readerPlan);
 
 // The bytes of a PNG without its text chunks (tEXt, zTXt, iTXt): the image
 // reader would inflate compressed texts without a bound and keep every text

@@ -22,7 +22,12 @@ QByteArray storedPicture(const QVariant& bytes, const QVariant& length) {
 namespace {
 
 using pictures::Plan;
-using pictures::planFor;
+
+// The header judgement: the formats the header reader knows here, any other
+// in the decoder process.
+Plan planFor(const QByteArray& bytes) {
+    return pictures::planFor(bytes, &pictures::planApart);
+}
 
 // What a refusal calls a picture of `format`.
 QString kindOf(const QByteArray& format) {

@@ -1,5 +1,7 @@
 #include "platform/core/PictureProcess.h"
 
+#include "platform/core/PictureDecode.h"
+
 #include "platform/core/PictureFiles.h"
 #include "platform/core/PictureProtocol.h"
 
@@ -56,17 +58,28 @@ public:
     ~DecoderProcess() { stop(); }
 
     QImage decode(const QByteArray& bytes, const QSize& box) {
-        if (m_pid > 0 && m_lastUse.isValid() && m_lastUse.elapsed() > kIdleRestartMs)
-            stop();
-        if (m_pid <= 0 && !start())
-            return {};
-        bool answered = false;
-        QImage image = exchange(bytes, box, answered);
-        if (answered)
-            m_lastUse.start();
-        else
-            stop(); // it ended, or is in an unknown state: the next picture starts another
+        QImage image;
+        ask(bytes, wire::Request::Decode, box, [&](bool& answered) { image = decoded(answered); });
         return image;
+    }
+
+    Plan judge(const QByteArray& bytes) {
+        Plan plan;
+        ask(bytes, wire::Request::Judge, {}, [&](bool& answered) {
+            wire::Judged j;
+            if (!wire::receiveAll(m_fd, &j, sizeof j, left()))
+                return;
+            answered = true;
+            j.format[sizeof j.format - 1] = '\0';
+            plan.picture = j.picture != 0;
+            plan.within = j.within != 0;
+            plan.whole = j.whole != 0;
+            plan.decoded = QSize(j.decodedWidth, j.decodedHeight);
+            plan.judged = QSize(j.judgedWidth, j.judgedHeight);
+            plan.pixelLimit = j.pixelLimit;
+            plan.format = QByteArray(j.format);
+        });
+        return plan;
     }
 
     void stop() {
@@ -115,17 +128,37 @@ private:
     }
 
     // `answered`: the decoder replied in full, the picture decoded or not.
-    QImage exchange(const QByteArray& bytes, const QSize& box, bool& answered) {
-        QElapsedTimer waited;
-        waited.start();
-        auto left = [&] { return int(std::max<qint64>(0, kWaitMs - waited.elapsed())); };
+    QElapsedTimer m_waited;
+
+    // What is left of the wait for the request under way.
+    int left() const { return int(std::max<qint64>(0, kWaitMs - m_waited.elapsed())); }
+
+    // Sends the request, then lets `read` take the reply and say whether it
+    // came whole; a process that did not answer is ended.
+    template <typename Read>
+    void ask(const QByteArray& bytes, wire::Request::Mode mode, const QSize& box, Read read) {
+        if (m_pid > 0 && m_lastUse.isValid() && m_lastUse.elapsed() > kIdleRestartMs)
+            stop();
+        if (m_pid <= 0 && !start())
+            return;
+        m_waited.start();
         wire::Request request;
         request.size = quint32(bytes.size());
+        request.mode = mode;
         request.boxWidth = box.isValid() ? box.width() : 0;
         request.boxHeight = box.isValid() ? box.height() : 0;
-        if (!wire::sendAll(m_fd, &request, sizeof request, left()) ||
-            !wire::sendAll(m_fd, bytes.constData(), size_t(bytes.size()), left()))
-            return {};
+        bool answered = false;
+        if (wire::sendAll(m_fd, &request, sizeof request, left()) &&
+            wire::sendAll(m_fd, bytes.constData(), size_t(bytes.size()), left()))
+            read(answered);
+        if (answered)
+            m_lastUse.start();
+        else
+            stop(); // it ended, or is in an unknown state: the next picture starts another
+    }
+
+    // The reply to Decode.
+    QImage decoded(bool& answered) {
         wire::Reply reply;
         if (!wire::receiveAll(m_fd, &reply, sizeof reply, left()))
             return {};
@@ -166,6 +199,12 @@ QImage decodeApart(const QByteArray& bytes, const QSize& box) {
 
 void endDecoderProcess() {
     threadDecoder().stop();
+}
+
+Plan planApart(const QByteArray& bytes) {
+    if (bytes.isEmpty() || bytes.size() > kPictureFileLimit)
+        return {};
+    return threadDecoder().judge(bytes);
 }
 
 QString decoderProgram() {

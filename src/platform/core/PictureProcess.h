@@ -19,6 +19,12 @@ namespace telvo::pictures {
 // within `box` when that is valid. The bytes are judged by the caller first.
 QImage decodeApart(const QByteArray& bytes, const QSize& box);
 
+struct Plan;
+// The judgement of a bitmap or of a picture of another format than JPEG,
+// PNG, GIF and icons, made there by the image reader's handler of it
+// (readerPlan of PictureDecode.h); not a picture when the process fails.
+Plan planApart(const QByteArray& bytes);
+
 // Ends this thread's decoder process, if any, and waits for it; the next
 // picture starts a new one.
 void endDecoderProcess();

@@ -13,8 +13,18 @@
 namespace telvo::pictures::wire {
 
 struct Request {
+    enum Mode : qint32 { Decode = 0, Judge = 1 };
     quint32 size = 0; // the picture's bytes that follow
+    qint32 mode = Decode;
     qint32 boxWidth = 0, boxHeight = 0;
+};
+
+// The reply to Judge: what the image reader's handler read of the header.
+struct Judged {
+    qint32 picture = 0, within = 0, whole = 0;
+    qint32 decodedWidth = -1, decodedHeight = -1, judgedWidth = -1, judgedHeight = -1;
+    qint64 pixelLimit = 0;
+    char format[16] = {}; // the reader's name for the format, ended by a 0
 };
 
 struct Reply {

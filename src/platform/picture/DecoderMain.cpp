@@ -120,6 +120,21 @@ bool answer(const QImage& decoded) {
     return !reply.ok || wire::sendAll(1, image.constBits(), size_t(image.sizeInBytes()), -1);
 }
 
+bool judge(const QByteArray& bytes) {
+    const pictures::Plan plan = pictures::readerPlan(bytes);
+    wire::Judged j;
+    j.picture = plan.picture;
+    j.within = plan.within;
+    j.whole = plan.whole;
+    j.decodedWidth = plan.decoded.width();
+    j.decodedHeight = plan.decoded.height();
+    j.judgedWidth = plan.judged.width();
+    j.judgedHeight = plan.judged.height();
+    j.pixelLimit = plan.pixelLimit;
+    qstrncpy(j.format, plan.format.constData(), sizeof j.format);
+    return wire::sendAll(1, &j, sizeof j, -1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +156,11 @@ int main(int argc, char** argv) {
         if (!wire::receiveAll(0, bytes.data(), size_t(bytes.size()), kIdleMs))
             return 0;
         limitProcessorTime();
+        if (request.mode == wire::Request::Judge) {
+            if (!judge(bytes))
+                return 0;
+            continue;
+        }
         const pictures::Plan plan = pictures::planFor(bytes);
         const QImage image = pictures::decodeHere(bytes, plan, QSize(request.boxWidth, request.boxHeight));
         bytes.clear();
