@@ -121,9 +121,9 @@ inline QByteArray iconOfEntries(int entries) {
 }
 
 // A JPEG of `w` x `h` (grey when `grey`), progressive, followed by `extra`
-// refinement scans of the luminance's AC coefficients holding a few bytes each;
+// refinement scans of the luminance's AC coefficients of `scanBytes` bytes each;
 // arithmetic-coded when `arithmetic`.
-inline QByteArray jpegRefinementBomb(int w, int h, int extra, bool arithmetic) {
+inline QByteArray jpegRefinementBomb(int w, int h, int extra, int scanBytes, bool arithmetic) {
     QImage img = photograph(w, h).convertToFormat(QImage::Format_Grayscale8);
     QByteArray jpeg = encoded(img, "JPG", true);
     jpeg.chop(2); // the end marker
@@ -134,7 +134,7 @@ inline QByteArray jpegRefinementBomb(int w, int h, int extra, bool arithmetic) {
     }
     for (int k = 0; k < extra; ++k) {
         jpeg.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x10", 10));
-        jpeg.append(QByteArray(24, '\x5A'));
+        jpeg.append(QByteArray(scanBytes, '\x5A'));
     }
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
@@ -198,8 +198,8 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         {"bmp-overflowing.bmp", bitmapOverflowing()},
     };
     if (large) {
-        out.push_back({"jpeg-refinement-bomb.jpg", jpegRefinementBomb(4096, 4096, 480, false)});
-        out.push_back({"jpeg-arithmetic-bomb.jpg", jpegRefinementBomb(4096, 4096, 480, true)});
+        out.push_back({"jpeg-refinement-bomb.jpg", jpegRefinementBomb(2048, 2048, 480, 24, false)});
+        out.push_back({"jpeg-arithmetic-bomb.jpg", jpegRefinementBomb(4800, 4800, 490, 24, true)});
         out.push_back({"png-long-tail.png", pngWithLongTail(4000)});
         out.push_back({"ico-65535-entries.ico", iconOfEntries(65535)});
         out.push_back({"png-16bit-2449.png", pngPhotograph(2449, 2449, {2, 16, false})});

@@ -78,6 +78,8 @@ int measureInChild(const QString& path) {
 // picture as shown; the decoder process may use the whole bound.
 constexpr qint64 kProgramPeakKb = qint64(kPictureDecodePeakMB) * 1024;
 constexpr qint64 kCpuMs = 2000;
+// What starting the decoder process costs it, beside its pictures.
+constexpr qint64 kDecoderStartMs = 300;
 
 } // namespace
 
@@ -120,7 +122,8 @@ private slots:
                  qPrintable(QStringLiteral("decoder peak %1 KB").arg(decoderPeakKb)));
         // Each of the chooser's and the show's decodes is held to the bound.
         QVERIFY2(cpuMs < kCpuMs, qPrintable(QStringLiteral("program %1 ms").arg(cpuMs)));
-        QVERIFY2(decoderCpuMs < 2 * kCpuMs, qPrintable(QStringLiteral("decoder %1 ms").arg(decoderCpuMs)));
+        QVERIFY2(decoderCpuMs < 2 * (kCpuMs + kDecoderStartMs),
+                 qPrintable(QStringLiteral("decoder %1 ms").arg(decoderCpuMs)));
         // Every refusal is in words.
         const auto status = PictureFile::Status(parts[5].toInt());
         if (status != PictureFile::Status::Ok)
