@@ -187,7 +187,9 @@ void frmSupplierMaster::entryShown(bool entering) {
 }
 
 void frmSupplierMaster::showPicture(const QByteArray& bytes) {
-    showDecoded(bytes.isEmpty() ? ui::noImagePicture() : ui::decodePicture(bytes));
+    // A stored picture that cannot be shown shows the placeholder, as none does.
+    const QImage decoded = ui::decodePicture(bytes);
+    showDecoded(decoded.isNull() ? ui::noImagePicture() : decoded);
 }
 
 void frmSupplierMaster::showDecoded(const QImage& picture) {

@@ -16,7 +16,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <QThread>
 
 #include <cmath>
 #include <malloc.h>
@@ -63,8 +62,9 @@ qint64 addressSpace() {
 
 // The image library scales and converts large pictures on a pool of threads:
 // their stacks are kept small and their allocations in the one heap, so that
-// the address-space limit bounds the memory really used, and a margin for the
-// stacks keeps every thread startable within it.
+// the address-space limit bounds the memory really used and leaves room to
+// start them (a thread that cannot start stalls the conversion until the
+// program's wait ends).
 constexpr size_t kThreadStack = 256 * 1024;
 
 void shareOneHeap() {
@@ -76,12 +76,13 @@ void shareOneHeap() {
     pthread_attr_destroy(&attr);
 }
 
+// The address space at rest (the program, its libraries and plugins) and the
+// decoding bound above it; the threads' small stacks are within that bound.
 void limitMemory() {
     const qint64 now = addressSpace();
     if (now <= 0)
         return;
-    const rlim_t stacks = rlim_t(std::max(1, QThread::idealThreadCount())) * (kThreadStack + 64 * 1024);
-    const rlim_t bound = rlim_t(now) + rlim_t(kPictureDecodePeakMB) * 1024 * 1024 + stacks;
+    const rlim_t bound = rlim_t(now) + rlim_t(kPictureDecodePeakMB) * 1024 * 1024;
     rlimit r{bound, bound};
     setrlimit(RLIMIT_AS, &r);
 }
