@@ -2,8 +2,8 @@
 // bytes to, so that a decoder fault or a picture that costs too much ends
 // this process and never the program. It holds itself to operating-system
 // limits before it reads any picture: no core file, an address space of what
-// it needs to start plus the decoding bound, and a processor-time limit
-// renewed for every picture. It reads requests on its standard input (a
+// it needs to start plus the decoding bound, and a processor-time timer
+// armed for every picture. It reads requests on its standard input (a
 // socket, also its standard output) and ends when the program closes it or
 // after a minute without one.
 #include "platform/core/PictureDecode.h"
@@ -16,11 +16,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-
 #include <cmath>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 using namespace telvo;
 namespace wire = telvo::pictures::wire;
@@ -28,7 +28,7 @@ namespace wire = telvo::pictures::wire;
 namespace {
 
 constexpr int kIdleMs = 60'000;
-// Processor time one picture may take, in whole seconds as the limit counts it.
+// Processor time one picture may take, in seconds.
 constexpr int kPictureCpuSeconds = 2;
 
 // Loads every image plugin and its library before the limits are set, so that
@@ -69,6 +69,11 @@ constexpr size_t kThreadStack = 256 * 1024;
 
 void shareOneHeap() {
     mallopt(M_ARENA_MAX, 1);
+    // Every large buffer is mapped for itself and given back when freed, so
+    // one picture's leavings never count against the next one's bound (the
+    // allocator would otherwise raise this threshold as buffers are freed).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kThreadStack);
@@ -87,28 +92,31 @@ void limitMemory() {
     setrlimit(RLIMIT_AS, &r);
 }
 
-// The processor time used so far, and the limit set just above it: the
-// picture about to be decoded may use between one and two seconds more, and
-// the process in all no more than two seconds past a whole second it had
-// used before that picture.
-void limitProcessorTime() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const double used = double(u.ru_utime.tv_sec) + u.ru_stime.tv_sec +
-                        (double(u.ru_utime.tv_usec) + u.ru_stime.tv_usec) / 1e6;
-    rlimit r{};
-    getrlimit(RLIMIT_CPU, &r);
-    r.rlim_cur = rlim_t(std::ceil(used)) + kPictureCpuSeconds - 1;
-    if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
-        r.rlim_cur = r.rlim_max;
-    setrlimit(RLIMIT_CPU, &r);
+// Processor time for one picture: a profiling timer of the whole process
+// (every thread) armed before the picture and stopped after it; when it runs
+// out, its signal ends the process. The processor-time limit stands behind it
+// at a few seconds more, should the timer ever be missed.
+constexpr int kPictureCpuMs = kPictureCpuSeconds * 1000 - 50;
+
+void armProcessorTime(bool on) {
+    itimerval t{};
+    if (on) {
+        t.it_value.tv_sec = kPictureCpuMs / 1000;
+        t.it_value.tv_usec = (kPictureCpuMs % 1000) * 1000;
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        rlimit r{};
+        getrlimit(RLIMIT_CPU, &r);
+        r.rlim_cur = rlim_t(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 2 * kPictureCpuSeconds;
+        if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
+            r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_CPU, &r);
+    }
+    setitimer(ITIMER_PROF, &t, nullptr);
 }
 
-bool answer(const QImage& decoded) {
+bool answer(const QImage& image) {
     wire::Reply reply;
-    QImage image = decoded;
-    if (!image.isNull() && image.format() != QImage::Format_Grayscale8)
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (!image.isNull()) {
         reply.ok = 1;
         reply.width = image.width();
@@ -121,8 +129,7 @@ bool answer(const QImage& decoded) {
     return !reply.ok || wire::sendAll(1, image.constBits(), size_t(image.sizeInBytes()), -1);
 }
 
-bool judge(const QByteArray& bytes) {
-    const pictures::Plan plan = pictures::readerPlan(bytes);
+bool judged(const pictures::Plan& plan) {
     wire::Judged j;
     j.picture = plan.picture;
     j.within = plan.within;
@@ -156,15 +163,20 @@ int main(int argc, char** argv) {
         QByteArray bytes(qsizetype(request.size), Qt::Uninitialized);
         if (!wire::receiveAll(0, bytes.data(), size_t(bytes.size()), kIdleMs))
             return 0;
-        limitProcessorTime();
+        armProcessorTime(true);
         if (request.mode == wire::Request::Judge) {
-            if (!judge(bytes))
+            const pictures::Plan plan = pictures::readerPlan(bytes);
+            armProcessorTime(false);
+            if (!judged(plan))
                 return 0;
             continue;
         }
         const pictures::Plan plan = pictures::planFor(bytes);
-        const QImage image = pictures::decodeHere(bytes, plan, QSize(request.boxWidth, request.boxHeight));
+        QImage image = pictures::decodeHere(bytes, plan, QSize(request.boxWidth, request.boxHeight));
         bytes.clear();
+        if (!image.isNull() && image.format() != QImage::Format_Grayscale8)
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        armProcessorTime(false);
         if (!answer(image))
             return 0;
     }
