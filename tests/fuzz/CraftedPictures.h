@@ -53,17 +53,20 @@ inline QByteArray pngRows(int w, int h) {
     return raw;
 }
 
-// A 16 x 16 PNG with a compressed text whose words inflate to `textBytes`.
-inline QByteArray pngWithText(const char* type, qsizetype textBytes) {
+// A 16 x 16 PNG with `count` compressed texts, each inflating to `textBytes`.
+inline QByteArray pngWithText(const char* type, int count, qsizetype textBytes) {
     QByteArray out = pngHeader(16, 16, 8, 2);
-    QByteArray text("Comment");
-    text.append('\0');
-    if (qstrcmp(type, "iTXt") == 0)
-        text.append('\1').append('\0').append('\0').append('\0'); // compressed, method, no language, no key
-    else
-        text.append('\0'); // the method
-    text.append(deflated(QByteArray(textBytes, 'A')));
-    pngChunk(out, type, text);
+    const QByteArray words = deflated(QByteArray(textBytes, 'A'));
+    for (int k = 0; k < count; ++k) {
+        QByteArray text("Comment" + QByteArray::number(k));
+        text.append('\0');
+        if (qstrcmp(type, "iTXt") == 0)
+            text.append('\1').append('\0').append('\0').append(
+                '\0'); // compressed, method, no language, no key
+        else
+            text.append('\0'); // the method
+        pngChunk(out, type, text + words);
+    }
     pngChunk(out, "IDAT", deflated(pngRows(16, 16)));
     pngChunk(out, "IEND", {});
     return out;
@@ -100,9 +103,14 @@ inline QByteArray pngWithLongTail(int tailMB) {
     return out;
 }
 
-// An icon whose directory lists `entries` images, every one the same PNG.
-inline QByteArray iconOfEntries(int entries) {
+// An icon whose directory lists `entries` images, every one the same PNG,
+// which holds `chunks` empty private chunks besides its picture.
+inline QByteArray iconOfEntries(int entries, int chunks) {
     QByteArray png = encoded(photograph(16, 16), "PNG");
+    QByteArray padding;
+    for (int k = 0; k < chunks; ++k)
+        pngChunk(padding, "prVt", {});
+    png.insert(png.size() - 12, padding); // before the end chunk
     QByteArray out(6, '\0');
     qToLittleEndian<quint16>(1, out.data() + 2);
     qToLittleEndian<quint16>(quint16(entries), out.data() + 4);
@@ -191,8 +199,8 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         {"jpeg-sampling-zero.jpg", jpegSamplingZero()},
         {"jpeg-two-bytes.jpg", QByteArray("\xFF\xD8", 2)},
         {"jpeg-three-bytes.jpg", QByteArray("\xFF\xD8\xFF", 3)},
-        {"png-ztxt.png", pngWithText("zTXt", 64 << 20)},
-        {"png-itxt.png", pngWithText("iTXt", 64 << 20)},
+        {"png-ztxt.png", pngWithText("zTXt", 40, 6 << 20)},
+        {"png-itxt.png", pngWithText("iTXt", 40, 6 << 20)},
         {"png-lying-lengths.png", pngLyingLengths()},
         {"png-without-end.png", pngWithoutItsEnd()},
         {"bmp-overflowing.bmp", bitmapOverflowing()},
@@ -201,7 +209,7 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         out.push_back({"jpeg-refinement-bomb.jpg", jpegRefinementBomb(2048, 2048, 480, 24, false)});
         out.push_back({"jpeg-arithmetic-bomb.jpg", jpegRefinementBomb(4800, 4800, 490, 24, true)});
         out.push_back({"png-long-tail.png", pngWithLongTail(4000)});
-        out.push_back({"ico-65535-entries.ico", iconOfEntries(65535)});
+        out.push_back({"ico-65535-entries.ico", iconOfEntries(65535, 20000)});
         out.push_back({"png-16bit-2449.png", pngPhotograph(2449, 2449, {2, 16, false})});
     }
     return out;
