@@ -4,6 +4,7 @@
 // ends normally, and the program and its decoder process stay within the
 // decoding bound of memory and processor time, whatever the file holds.
 #include "../fuzz/CraftedPictures.h"
+#include "PictureCost.h"
 #include "platform/core/PictureDecode.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/core/PictureProcess.h"
@@ -22,30 +23,6 @@ using namespace telvo;
 using namespace telvo::test::pictures;
 
 namespace {
-
-qint64 statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-struct Usage {
-    qint64 cpuMs = 0, peakKb = 0;
-};
-Usage usage(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return {(qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
-                (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000,
-            qint64(u.ru_maxrss)};
-}
 
 // In a process of its own: the header reader, the chooser and the stored
 // picture's show, then what the program and its decoder process spent.

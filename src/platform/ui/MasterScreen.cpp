@@ -3,8 +3,8 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/Rights.h"
 #include "platform/core/FigureBound.h"
+#include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"

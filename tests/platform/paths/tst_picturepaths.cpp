@@ -7,26 +7,30 @@
 // a genuine photograph still shows and prints, and so does a small picture
 // whose file holds huge texts or lists it thousands of times.
 #include "../../fuzz/CraftedPictures.h"
+#include "../PictureCost.h"
 #include "StudentFixture.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
+#include "inventory/frmSupplierMaster.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/core/PictureProcess.h"
+#include "platform/core/Rights.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Pictures.h"
 #include "students/AdmissionStore.h"
 #include "students/ImageStore.h"
 #include "students/StudentReports.h"
 #include "students/frmStudentImages.h"
 #include "students/frmStudentSearch.h"
 #include "students/rptStudentCard.h"
+#include "transport/Screens.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 using namespace telvo;
 using namespace telvo::students;
@@ -34,27 +38,6 @@ using namespace telvo::test::students;
 using namespace telvo::test::pictures;
 
 namespace {
-
-qint64 statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-qint64 cpuMs(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
-}
-qint64 childrenPeakKb() {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return u.ru_maxrss;
-}
 
 // What one path cost: the program's peak above what it held before, and the
 // processor time of the program and of its decoder process (ended after the
@@ -64,14 +47,13 @@ struct Cost {
 };
 template <typename Path> Cost measured(Path path) {
     pictures::endDecoderProcess();
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const qint64 before = statusKb("VmRSS:"), self = cpuMs(RUSAGE_SELF), decoder = cpuMs(RUSAGE_CHILDREN);
+    resetPeak();
+    const qint64 before = statusKb("VmRSS:");
+    const Usage self = usage(RUSAGE_SELF), decoder = usage(RUSAGE_CHILDREN);
     path();
     pictures::endDecoderProcess();
-    return {statusKb("VmHWM:") - before, cpuMs(RUSAGE_SELF) - self, cpuMs(RUSAGE_CHILDREN) - decoder};
+    return {statusKb("VmHWM:") - before, usage(RUSAGE_SELF).cpuMs - self.cpuMs,
+            usage(RUSAGE_CHILDREN).cpuMs - decoder.cpuMs};
 }
 
 constexpr qint64 kPeakKb = qint64(kPictureDecodePeakMB) * 1024;
@@ -117,7 +99,7 @@ private slots:
         // The decoder's own peak at rest, once it has decoded a picture.
         decodePicture(m_bytes[QStringLiteral("photograph.jpg")]);
         pictures::endDecoderProcess();
-        m_restingDecoderKb = childrenPeakKb();
+        m_restingDecoderKb = usage(RUSAGE_CHILDREN).peakKb;
     }
     void init() {
         m_db = std::make_unique<test::TestDb>();
@@ -215,8 +197,42 @@ private slots:
         }
 
         // The decoder process never passed the bound on any path.
-        const qint64 decoderKb = childrenPeakKb() - m_restingDecoderKb;
+        const qint64 decoderKb = usage(RUSAGE_CHILDREN).peakKb - m_restingDecoderKb;
         QVERIFY2(decoderKb < kPeakKb, qPrintable(QStringLiteral("decoder peak %1 KB").arg(decoderKb)));
+    }
+
+    // The master screens with a picture (the shared one, and the supplier's
+    // own) show the placeholder for a stored picture they cannot show, as
+    // for none, and say nothing: they showed an empty box before.
+    void masterScreensShowThePlaceholder_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"jpeg-sampling-zero.jpg", "jpeg-two-bytes.jpg", "png-long-tail.png",
+                                 "png-16bit-2449.png", "bmp-overflowing.bmp", "jpeg-arithmetic-bomb.jpg"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void masterScreensShowThePlaceholder() {
+        QFETCH(QString, name);
+        rights::install([](const QString&, int) { return true; });
+        const QByteArray bytes = m_bytes.value(name);
+        const QVariantMap binds{{QStringLiteral(":b"), bytes}, {QStringLiteral(":l"), int(bytes.size())}};
+        db::SqlQuery::run(
+            QStringLiteral("INSERT INTO DRIVER_MASTER (DRIVER_ID, DRIVER_NAME, Photo, Photo_Len) "
+                           "VALUES (5, 'MOHAN', :b, :l)"),
+            binds);
+        db::SqlQuery::run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_NAME, STATUS, PHOTO, "
+                                         "PHOTO_LEN) VALUES (7, 'PAPER MART', 'YES', :b, :l)"),
+                          binds);
+        Cost shared, supplier;
+        transport::frmDriverMaster drivers;
+        inventory::frmSupplierMaster suppliers;
+        shared = measured([&] { QVERIFY(drivers.chooseEntry(5)); });
+        supplier = measured([&] { QVERIFY(suppliers.chooseSupplier(7)); });
+        check("driver master", shared);
+        check("supplier master", supplier);
+        const QImage placeholder = ui::noImagePicture();
+        QCOMPARE(drivers.shownPicture(), placeholder);
+        QCOMPARE(suppliers.shownPicture(), placeholder);
+        QVERIFY((*m_msg)->shown.empty());
     }
 };
 
