@@ -187,10 +187,18 @@ void frmSupplierMaster::entryShown(bool entering) {
 }
 
 void frmSupplierMaster::showPicture(const QByteArray& bytes) {
-    showDecoded(bytes.isEmpty() ? ui::noImagePicture() : ui::decodePicture(bytes));
+    // Choosing an entry in the list shows it again: the same bytes are not
+    // decoded twice.
+    if (!m_picture.isNull() && bytes == m_pictureBytes)
+        return;
+    // A stored picture that cannot be shown shows the placeholder, as none does.
+    const QImage decoded = ui::decodePicture(bytes);
+    showDecoded(decoded.isNull() ? ui::noImagePicture() : decoded);
+    m_pictureBytes = bytes;
 }
 
 void frmSupplierMaster::showDecoded(const QImage& picture) {
+    m_pictureBytes.clear();
     m_picture = picture;
     m_image->setPixmap(QPixmap::fromImage(m_picture));
 }
@@ -198,6 +206,7 @@ void frmSupplierMaster::showDecoded(const QImage& picture) {
 void frmSupplierMaster::emptied() {
     m_newPhoto.reset();
     m_picture = QImage();
+    m_pictureBytes.clear();
     m_image->clear();
 }
 

@@ -47,6 +47,7 @@ private:
 
     std::optional<QByteArray> m_newPhoto;
     QImage m_picture;
+    QByteArray m_pictureBytes; // the stored bytes m_picture shows
     QGroupBox *m_entry = nullptr, *m_photo = nullptr;
     QPushButton* m_photoButton = nullptr;
     QPushButton* m_newGroup = nullptr;

@@ -171,8 +171,10 @@ private slots:
         write("12 MP grey PNG", "12g.png", pngPhotograph(4000, 3000, {0, 8, false}));
         write("12 MP 16-bit PNG", "12d.png", pngPhotograph(4000, 3000, {2, 16, false}));
         write("24 MP 16-bit interlaced PNG", "24di.png", pngPhotograph(6000, 4000, {2, 16, true}));
-        write("6 MP 16-bit PNG", "6d.png", pngPhotograph(3000, 2000, {2, 16, false}));
-        write("6 MP 16-bit interlaced grey PNG", "6dg.png", pngPhotograph(3000, 2000, {0, 16, true}));
+        write("4 MP 16-bit PNG", "4d.png", pngPhotograph(2448, 1632, {2, 16, false}));
+        write("4 MP 16-bit interlaced grey PNG", "4dg.png", pngPhotograph(2448, 1632, {0, 16, true}));
+        // Above 100 MB to decode before.
+        write("16-bit 2,449 x 2,449 PNG", "6d.png", pngPhotograph(2449, 2449, {2, 16, false}));
         for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
             if (it.key() != QLatin1String("300 MB tail") && it.key() != QLatin1String("missing"))
                 QVERIFY2(QFileInfo(it.value()).size() <= ui::kPictureFileLimit, qPrintable(it.key()));
@@ -234,7 +236,7 @@ private slots:
         taken("7,000 x 7,000 PNG", {2048, 2048});
         // Said to be cut short or damaged before.
         tooLarge("interlaced 7,000 x 7,000 PNG", "laced.png", 7000, 7000, "a PNG picture", 12);
-        tooLarge("16-bit 5,000 x 4,000 PNG", "deep.png", 5000, 4000, "a PNG picture", 6);
+        tooLarge("16-bit 5,000 x 4,000 PNG", "deep.png", 5000, 4000, "a PNG picture", 4);
         taken("12 MP JPEG", {2048, 1536});
         taken("24 MP JPEG", {2048, 1365});
         taken("12 MP progressive JPEG", {2048, 1536});
@@ -245,10 +247,11 @@ private slots:
         taken("12 MP interlaced PNG", {2048, 1536});
         tooLarge("24 MP interlaced PNG", "24i.png", 6000, 4000, "a PNG picture", 12);
         taken("12 MP grey PNG", {2048, 1536});
-        tooLarge("12 MP 16-bit PNG", "12d.png", 4000, 3000, "a PNG picture", 6);
-        tooLarge("24 MP 16-bit interlaced PNG", "24di.png", 6000, 4000, "a PNG picture", 6);
-        taken("6 MP 16-bit PNG", {2048, 1365});
-        taken("6 MP 16-bit interlaced grey PNG", {2048, 1365});
+        tooLarge("12 MP 16-bit PNG", "12d.png", 4000, 3000, "a PNG picture", 4);
+        tooLarge("24 MP 16-bit interlaced PNG", "24di.png", 6000, 4000, "a PNG picture", 4);
+        taken("4 MP 16-bit PNG", {2048, 1365});
+        taken("4 MP 16-bit interlaced grey PNG", {2048, 1365});
+        tooLarge("16-bit 2,449 x 2,449 PNG", "6d.png", 2449, 2449, "a PNG picture", 4);
     }
     void table() {
         QFETCH(int, status);

@@ -46,11 +46,16 @@ constexpr int kJpegCoefficientLimitMB = 48;
 //
 // Every other picture (GIF, bitmap, icon, and a PNG that is interlaced, grey,
 // with a palette or of 16 bits a channel) is decoded whole before it is scaled
-// down: at most 12 million pixels, 6 million at 16 bits a channel.
+// down: at most 12 million pixels, 4 million at 16 bits a channel (eight bytes
+// a pixel, then once more scaled, then at 8 bits).
 constexpr qint64 kWholePixelLimit = 12'000'000;
-constexpr qint64 kWholeDeepPixelLimit = 6'000'000;
+constexpr qint64 kWholeDeepPixelLimit = 4'000'000;
 // Taking, showing or printing one picture thus peaks below 100 MB of memory:
-// the one buffer above and the picture as shown.
+// the one buffer above and the picture as shown. The limits above are the
+// fast first refusal, by the headers alone; the decoding itself is done in
+// the picture decoder process (PictureProcess.h), which the operating system
+// holds to this bound and to two seconds of processor time, whatever the
+// bytes are: a picture that meets either there is one that cannot be read.
 constexpr int kPictureDecodePeakMB = 100;
 // The longest side a picture is decoded to for showing and printing; larger
 // pictures are scaled down on reading (their stored bytes stay as they are).
@@ -58,9 +63,13 @@ constexpr int kDecodedSideLimit = 2048;
 
 // Decodes picture bytes (bitmap, icon, JPEG, GIF, PNG ...), the format read
 // from the bytes themselves, at most kDecodedSideLimit on its longest side and
-// at 8 bits a channel; a null image when they are not a picture or one that
-// cannot be decoded within the limits above.
+// at 8 bits a channel; a null image when they are not a picture, are above
+// kPictureFileLimit, are not whole, or cannot be decoded within the limits
+// above. Stored bytes are judged as a chosen file is.
 QImage decodePicture(const QByteArray& bytes);
+// The same, decoded to fit `box` (never enlarged): what a box of that size
+// shows, so a large picture is never held larger than it is shown.
+QImage decodePicture(const QByteArray& bytes, const QSize& box);
 
 // What a chosen picture file holds.
 struct PictureFile {

@@ -24,6 +24,7 @@ quint16 le16(const uchar* p) {
 const uchar* bytesOf(const QByteArray& b) {
     return reinterpret_cast<const uchar*>(b.constData());
 }
+// Only ever called with b >= 1: a divisor read from a file is checked first.
 qint64 ceilDiv(qint64 a, qint64 b) {
     return (a + b - 1) / b;
 }
@@ -75,7 +76,9 @@ qint64 fewestBits(qint64 blocks, bool progressive, bool arithmetic, int ss) {
 QByteArray formatBySignature(const QByteArray& bytes) {
     const uchar* d = bytesOf(bytes);
     const qsizetype n = bytes.size();
-    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8)
+    // Two bytes name a JPEG: one cut short after them is judged as a JPEG (and
+    // found not whole), never left to the image reader to guess.
+    if (n >= 2 && d[0] == 0xFF && d[1] == 0xD8)
         return QByteArrayLiteral("jpeg");
     if (n >= 8 && std::memcmp(d, kPngSignature, 8) == 0)
         return QByteArrayLiteral("png");
@@ -140,10 +143,12 @@ std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
                 c.h = seg[7 + 3 * k] >> 4;
                 c.v = seg[7 + 3 * k] & 15;
                 if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4)
-                    damaged = true;
+                    damaged = true; // a factor of 0 would divide every size below by 0
                 frame.hMax = std::max(frame.hMax, c.h);
                 frame.vMax = std::max(frame.vMax, c.v);
             }
+            if (damaged)
+                break;
             haveFrame = true;
             out.pixels = QSize(int(frame.width), int(frame.height));
             out.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
@@ -332,8 +337,14 @@ bool bmpWhole(const QByteArray& bytes) {
     }
     if (compression != 0 && compression != 3)
         return true; // run-length coded rows have no fixed size
+    // Every factor is below 2^32, so the row's length fits; the rows are
+    // weighed against the bytes after the offset by division, which cannot
+    // overflow whatever the header claims.
     const qint64 row = ((bits * std::abs(width) + 31) / 32) * 4;
-    return n >= offset + row * std::abs(height);
+    if (offset > n)
+        return false;
+    const qint64 rows = std::abs(height);
+    return row == 0 || rows <= (n - offset) / row;
 }
 
 std::optional<IconLayout> readIcon(const QByteArray& bytes) {
@@ -344,6 +355,12 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
     const int count = le16(d + 4);
     IconLayout out;
     out.whole = 6 + 16 * qsizetype(count) <= n;
+    // The embedded PNGs are walked chunk by chunk; the walks of all of them
+    // together may cover the file a few times over, never once per entry of
+    // a directory that lists the same image thousands of times.
+    qint64 walkBudget = 4 * qint64(n);
+    qint64 lastOffset = -1, lastSize = -1;
+    std::optional<PngLayout> lastPng;
     for (int k = 0; k < count && 6 + 16 * qsizetype(k + 1) <= n; ++k) {
         const uchar* e = d + 6 + 16 * k;
         // 0 in the directory stands for 256.
@@ -354,9 +371,19 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
             continue;
         }
         const QByteArray image = QByteArray::fromRawData(bytes.constData() + offset, qsizetype(size));
+        if (offset != lastOffset || size != lastSize) {
+            const bool png = std::memcmp(image.constData(), kPngSignature, 8) == 0;
+            if (png && (walkBudget -= size) < 0) {
+                out.whole = false; // more image bytes than any real icon holds
+                break;
+            }
+            lastOffset = offset;
+            lastSize = size;
+            lastPng = png ? readPng(image) : std::nullopt;
+        }
         QSize held;
         bool sixteen = false;
-        if (const std::optional<PngLayout> png = readPng(image)) {
+        if (const std::optional<PngLayout>& png = lastPng) {
             held = png->pixels;
             sixteen = png->bitDepth == 16;
             out.whole = out.whole && png->whole;

@@ -895,7 +895,9 @@ qint64 MasterScreen::write(std::optional<qint64> key) {
 }
 
 void MasterScreen::showPicture(const QByteArray& bytes) {
-    showDecoded(bytes.isEmpty() ? noImagePicture() : decodePicture(bytes));
+    // A stored picture that cannot be shown shows the placeholder, as none does.
+    const QImage decoded = decodePicture(bytes);
+    showDecoded(decoded.isNull() ? noImagePicture() : decoded);
 }
 
 void MasterScreen::showDecoded(const QImage& picture) {

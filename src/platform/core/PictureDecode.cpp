@@ -1,0 +1,222 @@
+#include "platform/core/PictureDecode.h"
+
+#include "platform/core/PictureFiles.h"
+#include "platform/core/PictureLayout.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cstring>
+
+namespace telvo::pictures {
+
+namespace {
+
+constexpr qint64 kCoefficientBytes = qint64(kJpegCoefficientLimitMB) * 1024 * 1024;
+
+qint64 area(const QSize& s) {
+    return s.isValid() ? qint64(s.width()) * s.height() : 0;
+}
+
+// Decoded whole, then scaled down: the picture at its own depth and, for the
+// scaling, once more at four bytes a pixel (eight at 16 bits a channel).
+void decodedWhole(Plan& p, bool deep) {
+    p.pixelLimit = deep ? kWholeDeepPixelLimit : kWholePixelLimit;
+    p.within = area(p.judged) <= p.pixelLimit;
+}
+
+bool deepFormat(QImage::Format f) {
+    if (f == QImage::Format_Invalid)
+        return false; // a reader that could not read the header gives no format
+    return f == QImage::Format_Grayscale16 || QImage::toPixelFormat(f).bitsPerPixel() >= 64;
+}
+
+Plan jpegPlan(const QByteArray& bytes) {
+    Plan p;
+    p.picture = true;
+    p.format = QByteArrayLiteral("jpeg");
+    const JpegLayout j = readJpeg(bytes).value_or(JpegLayout{});
+    p.decoded = p.judged = j.pixels;
+    p.whole = j.whole;
+    if (j.severalScans) {
+        // Judged by its real cost, whatever it is scaled to.
+        p.within = j.coefficientBytes <= kCoefficientBytes;
+        p.pixelLimit = j.coefficientBytes > 0 ? area(j.pixels) * kCoefficientBytes / j.coefficientBytes : 0;
+    } else {
+        p.pixelLimit = kPicturePixelLimit;
+        p.within = area(p.judged) <= p.pixelLimit;
+    }
+    return p;
+}
+
+Plan pngPlan(const QByteArray& bytes) {
+    Plan p;
+    p.picture = true;
+    p.format = QByteArrayLiteral("png");
+    const std::optional<PngLayout> png = readPng(bytes);
+    if (!png) {
+        p.whole = false; // the signature without its header
+        return p;
+    }
+    p.decoded = p.judged = png->pixels;
+    p.whole = png->whole;
+    // The reader scales only these down row by row as it reads them; it
+    // decodes every other PNG whole first.
+    const bool rowByRow = png->bitDepth == 8 && !png->interlaced &&
+                          (png->colourType == 2 || png->colourType == 4 || png->colourType == 6);
+    if (rowByRow) {
+        p.pixelLimit = kPngPixelLimit;
+        p.within = area(p.judged) <= p.pixelLimit;
+    } else {
+        decodedWhole(p, png->bitDepth == 16);
+    }
+    return p;
+}
+
+Plan gifPlan(const QByteArray& bytes) {
+    Plan p;
+    p.picture = true;
+    p.format = QByteArrayLiteral("gif");
+    const GifLayout g = readGif(bytes).value_or(GifLayout{});
+    // The reader paints the first image on the picture's area, or on its own
+    // when the header gives none; the larger of the two is what it may cost.
+    p.decoded = g.screen.isEmpty() ? g.frame : g.screen;
+    p.judged = area(g.frame) > area(g.screen) ? g.frame : g.screen;
+    p.whole = g.whole;
+    decodedWhole(p, false);
+    return p;
+}
+
+Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
+    Plan p;
+    p.picture = true;
+    p.format = format;
+    const IconLayout icon = readIcon(bytes).value_or(IconLayout{});
+    p.decoded = p.judged = icon.pixels;
+    p.whole = icon.whole;
+    decodedWhole(p, icon.sixteenBit);
+    return p;
+}
+
+// A picture of any other format, as the image reader's handler of it gives
+// its size and depth: decoded whole.
+Plan readerPlanOf(const QByteArray& bytes, const QByteArray& format) {
+    Plan p;
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    if (!reader.canRead())
+        return p;
+    p.picture = true;
+    p.format = format.isEmpty() ? reader.format().toLower() : format;
+    p.decoded = p.judged = reader.size();
+    decodedWhole(p, deepFormat(reader.imageFormat()));
+    if (p.format == "bmp")
+        p.whole = bmpWhole(bytes);
+    return p;
+}
+
+} // namespace
+
+Plan readerPlan(const QByteArray& bytes) {
+    return readerPlanOf(bytes, formatBySignature(bytes));
+}
+
+Plan planFor(const QByteArray& bytes, ReaderJudge other) {
+    const QByteArray format = formatBySignature(bytes);
+    if (format == "jpeg")
+        return jpegPlan(bytes);
+    if (format == "png")
+        return pngPlan(bytes);
+    if (format == "gif")
+        return gifPlan(bytes);
+    if (format == "ico" || format == "cur")
+        return iconPlan(bytes, format);
+    return other ? other(bytes) : Plan{};
+}
+
+QByteArray withoutPngText(const QByteArray& bytes) {
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 || std::memcmp(bytes.constData(), signature, 8) != 0)
+        return bytes;
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    auto isText = [](const uchar* type) {
+        return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
+               std::memcmp(type, "iTXt", 4) == 0;
+    };
+    bool anyText = false;
+    for (qsizetype i = 8; i + 8 <= n;) {
+        const qint64 length = (qint64(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
+        anyText = anyText || isText(d + i + 4);
+        i += 12 + length;
+    }
+    if (!anyText)
+        return bytes;
+    QByteArray out;
+    out.reserve(n);
+    out.append(bytes.constData(), 8);
+    qsizetype i = 8;
+    while (i + 8 <= n) {
+        const qint64 length = (qint64(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
+        const qint64 end = std::min<qint64>(n, i + 12 + length);
+        if (!isText(d + i + 4))
+            out.append(bytes.constData() + i, qsizetype(end - i));
+        i = qsizetype(end);
+    }
+    if (i < n) // a few bytes after the last chunk: as they were
+        out.append(bytes.constData() + i, n - i);
+    return out;
+}
+
+namespace {
+
+// The size to decode a picture of `pixels` to: itself, or scaled down to fit
+// kDecodedSideLimit on its longest side and `box` when that is valid.
+QSize decodedSize(const QSize& pixels, const QSize& box) {
+    if (!pixels.isValid() || pixels.isEmpty())
+        return {};
+    QSize bound(kDecodedSideLimit, kDecodedSideLimit);
+    if (box.isValid() && !box.isEmpty())
+        bound = bound.boundedTo(box);
+    if (pixels.width() <= bound.width() && pixels.height() <= bound.height())
+        return {};
+    return pixels.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box) {
+    if (!plan.decodable())
+        return {};
+    const QByteArray bytes = plan.format == "png" ? withoutPngText(given) : given;
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    // The format is read from the bytes, never from a file name.
+    QImageReader reader(&buf, plan.format);
+    reader.setDecideFormatFromContent(plan.format.isEmpty());
+    // Whatever a header claims, no buffer of the decoding is larger.
+    QImageReader::setAllocationLimit(kPictureDecodeLimitMB);
+    const QSize scaled = decodedSize(plan.decoded, box);
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // A picture is shown and printed, never edited: 8 bits a channel are kept.
+    if (deepFormat(image.format()))
+        image.convertTo(image.format() == QImage::Format_Grayscale16 ? QImage::Format_Grayscale8
+                        : image.hasAlphaChannel()                    ? QImage::Format_ARGB32
+                                                                     : QImage::Format_RGB32);
+    // A reader that gave another size than asked (a header without one) is
+    // still held to the box.
+    const QSize fit = decodedSize(image.size(), box);
+    if (fit.isValid())
+        image = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace telvo::pictures

@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace telvo::pictures {
+
+// How a picture is decoded, and whether that stays within the limits of
+// PictureFiles.h, judged from its headers alone (PictureLayout.h).
+struct Plan {
+    bool picture = false; // the bytes are a picture this program reads
+    QByteArray format;    // the reader to decode with; empty: the image reader decides by content
+    QSize decoded;        // the size the reader decodes to before scaling, when known
+    QSize judged;         // the size the picture is judged by and named with
+    qint64 pixelLimit = 0;
+    bool within = true; // decodable within the limits
+    bool whole = true;  // the file holds all of the picture
+
+    // Worth handing to a decoder: a picture, within the limits, whole.
+    bool decodable() const { return picture && within && whole; }
+};
+// A bitmap, or a picture of a format the header reader does not know: the
+// image reader's own handler reads its header and gives its size and depth;
+// it is decoded whole. The program asks the decoder process for this
+// (PictureProcess.h), since that handler reads the outside bytes.
+Plan readerPlan(const QByteArray& bytes);
+using ReaderJudge = Plan (*)(const QByteArray& bytes);
+// JPEG, PNG, GIF and icons are judged here; any other bytes by `other`.
+Plan planFor(const QByteArray& bytes, ReaderJudge other = &readerPlan);
+
+// The bytes of a PNG without its text chunks (tEXt, zTXt, iTXt): the image
+// reader would inflate compressed texts without a bound and keep every text
+// on the picture. Any other bytes come back as they are.
+QByteArray withoutPngText(const QByteArray& bytes);
+
+// Decodes a picture its plan finds decodable, in this process: at most
+// kDecodedSideLimit on its longest side, and within `box` when that is valid
+// (never enlarged), at 8 bits a channel. A null image when it cannot be read.
+// This is the decoder process's work; the program itself decodes through
+// decodePicture, which hands the bytes to that process.
+QImage decodeHere(const QByteArray& bytes, const Plan& plan, const QSize& box = {});
+
+} // namespace telvo::pictures

@@ -1,0 +1,218 @@
+#pragma once
+// Picture files made to hurt: each one crashed, stalled or swelled a decoder
+// or the header reader in front of it. They are made here rather than kept as
+// files where they are large; the small ones are also kept in corpus/. The
+// fuzzers start from them, the corpus test replays them, and the picture
+// paths' test takes each through the chooser, the images store and the prints.
+#include "../setup/PictureMakers.h"
+
+#include <QtEndian>
+
+#include <utility>
+#include <vector>
+#include <zlib.h>
+
+namespace telvo::test::pictures {
+
+struct Crafted {
+    const char* name; // also its file name in a corpus
+    QByteArray bytes;
+};
+
+namespace crafted {
+
+inline QByteArray deflated(const QByteArray& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+              uLong(raw.size()), 9);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+inline QByteArray pngHeader(quint32 w, quint32 h, int depth, int colourType, bool interlaced = false) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(w, header.data());
+    qToBigEndian<quint32>(h, header.data() + 4);
+    header[8] = char(depth);
+    header[9] = char(colourType);
+    header[12] = char(interlaced ? 1 : 0);
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    pngChunk(out, "IHDR", header);
+    return out;
+}
+
+// The rows of a small 8-bit colour PNG, unfiltered.
+inline QByteArray pngRows(int w, int h) {
+    QByteArray raw;
+    for (int y = 0; y < h; ++y) {
+        raw.append('\0');
+        for (int x = 0; x < w * 3; ++x)
+            raw.append(char((x * 7 + y * 13) & 0xFF));
+    }
+    return raw;
+}
+
+// A 16 x 16 PNG with `count` compressed texts, each inflating to `textBytes`.
+inline QByteArray pngWithText(const char* type, int count, qsizetype textBytes) {
+    QByteArray out = pngHeader(16, 16, 8, 2);
+    const QByteArray words = deflated(QByteArray(textBytes, 'A'));
+    for (int k = 0; k < count; ++k) {
+        QByteArray text("Comment" + QByteArray::number(k));
+        text.append('\0');
+        if (qstrcmp(type, "iTXt") == 0)
+            text.append('\1').append('\0').append('\0').append(
+                '\0'); // compressed, method, no language, no key
+        else
+            text.append('\0'); // the method
+        pngChunk(out, type, text + words);
+    }
+    pngChunk(out, "IDAT", deflated(pngRows(16, 16)));
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+// A 16 x 16 PNG whose compressed rows run on for `tailMB` megabytes more than
+// the picture needs, in 1 MB pieces made once and repeated.
+inline QByteArray pngWithLongTail(int tailMB) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    QByteArray data, buffer(1 << 20, '\0');
+    auto feed = [&](const QByteArray& in, int flush) {
+        QByteArray produced;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(in.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, flush);
+            produced.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
+        } while (z.avail_out == 0);
+        return produced;
+    };
+    data = feed(pngRows(16, 16), Z_FULL_FLUSH);
+    // After a full flush the same megabyte of zeros always compresses to the same bytes.
+    const QByteArray piece = feed(QByteArray(1 << 20, '\0'), Z_FULL_FLUSH);
+    for (int k = 0; k < tailMB; ++k)
+        data.append(piece);
+    data.append(feed({}, Z_FINISH));
+    deflateEnd(&z);
+    QByteArray out = pngHeader(16, 16, 8, 2);
+    pngChunk(out, "IDAT", data);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+// An icon whose directory lists `entries` images, every one the same PNG,
+// which holds `chunks` empty private chunks besides its picture.
+inline QByteArray iconOfEntries(int entries, int chunks) {
+    QByteArray png = encoded(photograph(16, 16), "PNG");
+    QByteArray padding;
+    for (int k = 0; k < chunks; ++k)
+        pngChunk(padding, "prVt", {});
+    png.insert(png.size() - 12, padding); // before the end chunk
+    QByteArray out(6, '\0');
+    qToLittleEndian<quint16>(1, out.data() + 2);
+    qToLittleEndian<quint16>(quint16(entries), out.data() + 4);
+    const quint32 offset = quint32(6 + 16 * entries);
+    for (int k = 0; k < entries; ++k) {
+        QByteArray e(16, '\0');
+        e[0] = 16;
+        e[1] = 16;
+        qToLittleEndian<quint16>(1, e.data() + 4);
+        qToLittleEndian<quint16>(32, e.data() + 6);
+        qToLittleEndian<quint32>(quint32(png.size()), e.data() + 8);
+        qToLittleEndian<quint32>(offset, e.data() + 12);
+        out.append(e);
+    }
+    return out + png;
+}
+
+// A JPEG of `w` x `h` (grey when `grey`), progressive, followed by `extra`
+// refinement scans of the luminance's AC coefficients of `scanBytes` bytes each;
+// arithmetic-coded when `arithmetic`.
+inline QByteArray jpegRefinementBomb(int w, int h, int extra, int scanBytes, bool arithmetic) {
+    QImage img = photograph(w, h).convertToFormat(QImage::Format_Grayscale8);
+    QByteArray jpeg = encoded(img, "JPG", true);
+    jpeg.chop(2); // the end marker
+    if (arithmetic) {
+        const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+        if (sof > 0)
+            jpeg[sof + 1] = char(0xCA);
+    }
+    for (int k = 0; k < extra; ++k) {
+        jpeg.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x10", 10));
+        jpeg.append(QByteArray(scanBytes, '\x5A'));
+    }
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+// A real JPEG with its first component's horizontal sampling factor set to 0.
+inline QByteArray jpegSamplingZero() {
+    QByteArray jpeg = encoded(photograph(40, 30), "JPG");
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof > 0)
+        jpeg[sof + 11] = char(jpeg[sof + 11] & 0x0F);
+    return jpeg;
+}
+
+// A bitmap whose header says 2^31 - 1 x -2^31 pixels of 32 bits: the rows'
+// size overflows a 64-bit product.
+inline QByteArray bitmapOverflowing() {
+    QByteArray b(54 + 16, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(quint32(b.size()), b.data() + 2);
+    qToLittleEndian<quint32>(54, b.data() + 10);
+    qToLittleEndian<quint32>(40, b.data() + 14);
+    qToLittleEndian<qint32>(0x7FFFFFFF, b.data() + 18);
+    qToLittleEndian<quint32>(0x80000000u, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);
+    qToLittleEndian<quint16>(0xFFFF, b.data() + 28);
+    return b;
+}
+
+// A PNG whose chunk lengths lie: the image data says 2 GB in a file of a few bytes.
+inline QByteArray pngLyingLengths() {
+    QByteArray out = pngHeader(64, 64, 8, 2);
+    QByteArray word(4, '\0');
+    qToBigEndian<quint32>(0x7FFFFFF0u, word.data());
+    out.append(word).append("IDAT").append(deflated(pngRows(64, 64)));
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+// A PNG header of 7000 x 7000 with a few bytes of image data and no end.
+inline QByteArray pngWithoutItsEnd() {
+    QByteArray out = pngHeader(7000, 7000, 8, 6);
+    pngChunk(out, "IDAT", deflated(QByteArray(64, '\0')));
+    return out;
+}
+
+} // namespace crafted
+
+// Every crafted picture; `large` adds the ones of megabytes (the icon, the
+// long tail, the 16-bit PNG, the refinement bombs), which take a moment to make.
+inline std::vector<Crafted> craftedPictures(bool large = true) {
+    using namespace crafted;
+    std::vector<Crafted> out{
+        {"jpeg-sampling-zero.jpg", jpegSamplingZero()},
+        {"jpeg-two-bytes.jpg", QByteArray("\xFF\xD8", 2)},
+        {"jpeg-three-bytes.jpg", QByteArray("\xFF\xD8\xFF", 3)},
+        {"png-ztxt.png", pngWithText("zTXt", 40, 6 << 20)},
+        {"png-itxt.png", pngWithText("iTXt", 40, 6 << 20)},
+        {"png-lying-lengths.png", pngLyingLengths()},
+        {"png-without-end.png", pngWithoutItsEnd()},
+        {"bmp-overflowing.bmp", bitmapOverflowing()},
+    };
+    if (large) {
+        out.push_back({"jpeg-refinement-bomb.jpg", jpegRefinementBomb(2048, 2048, 480, 24, false)});
+        out.push_back({"jpeg-arithmetic-bomb.jpg", jpegRefinementBomb(4800, 4800, 490, 24, true)});
+        out.push_back({"png-long-tail.png", pngWithLongTail(4000)});
+        out.push_back({"ico-65535-entries.ico", iconOfEntries(65535, 20000)});
+        out.push_back({"png-16bit-2449.png", pngPhotograph(2449, 2449, {2, 16, false})});
+    }
+    return out;
+}
+
+} // namespace telvo::test::pictures
