@@ -17,6 +17,8 @@
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFees.h"
 #include "fees/collection/frmStudentFeesRefund.h"
+#include "fees/setup/frmFeeStructure.h"
+#include "feesetup/SetupFixture.h"
 #include "fixtures/Controls.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/Snapshot.h"
@@ -29,6 +31,7 @@
 #include "inventory/InventoryFixture.h"
 #include "inventory/IssueSlipScreen.h"
 #include "inventory/StockReturnScreen.h"
+#include "inventory/frmItemOpening.h"
 #include "inventory/frmPurchaseEntry.h"
 #include "inventory/frmStockPurchaseOrder.h"
 #include "library/AccessionRegisterScreen.h"
@@ -48,6 +51,8 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterScreen.h"
+#include "platform/ui/PickList.h"
+#include "transport/frmVehicleSchedule.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +62,9 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -86,6 +93,8 @@ QStringList everyRow() {
 // One grid: the screen that holds it, opened with an entry begun and all its
 // save needs but the cell; the cell, what it refuses and what it takes; the
 // save and what it stores.
+constexpr int kSameAsColumn = -2;
+
 struct GridRow {
     QString name;
     // The database of the row and what the screen needs of it (a fixture that owns it).
@@ -102,7 +111,25 @@ struct GridRow {
     QString storedTaken; // what stored() reads once the figure taken is saved
     // The answers to the questions the save of the figure taken asks.
     std::vector<MessageService::Answer> answers = {};
+    // The decimals of the column stored() reads, in its units (paise: 2, the
+    // stores' figures: 4, the muster's hours: 6); kFloating for a column of
+    // floating-point numbers, which stored() reads as the number typed.
+    int places = 2;
+    // The decimals a typed figure is read at before it is stored, when fewer
+    // than the column's (the muster reads hours to 3, so that a day, hours / 8,
+    // stays whole millionths); kSameAsColumn otherwise.
+    int readPlaces = kSameAsColumn;
+    // The cell's keys keep letters (its text is read by the number it begins
+    // with, so "x9" reads 0) rather than drop them ("x9" reads 9).
+    bool lettersKept = false;
 };
+
+constexpr int kFloating = -1;
+
+GridRow withPlaces(GridRow row, int places) {
+    row.places = places;
+    return row;
+}
 
 QString bound(const QString&) {
     return amountBoundMessage();
@@ -277,6 +304,120 @@ std::shared_ptr<void> registerDatabase() {
     return t;
 }
 
+// ---- the fee structures ----
+
+std::shared_ptr<void> structureDatabase() {
+    auto t = std::make_shared<test::TestDb>();
+    addClasses();
+    session().currentFirmId = 1;
+    session().financialYearText = QStringLiteral("2024-2025");
+    session().institutionKind = QStringLiteral("SCHOOL");
+    session().currentUserId = QStringLiteral("1");
+    return t;
+}
+
+// The row of TUITION FEE (head 4) in a structure's grid.
+int tuitionRow(QTableWidget* g) {
+    for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            if (ui::gridText(g, r, c).trimmed() == QLatin1String("TUITION FEE"))
+                return r;
+    return -1;
+}
+
+// The structure of a section begun.
+template <class Screen> std::unique_ptr<QWidget> openStructure(int section) {
+    auto s = std::make_unique<Screen>();
+    if (!s->chooseClassRow(s->classRowOf(section)) || !s->onAdd())
+        qFatal("no structure begun");
+    return s;
+}
+
+// ---- the stores' opening stock ----
+
+std::shared_ptr<void> openingDatabase() {
+    auto t = std::make_shared<test::TestDb>();
+    test::inventory::seedMasters();
+    test::inventory::putItem(7, QStringLiteral("PEN"), 7);
+    session().currentFirmId = 1;
+    return t;
+}
+
+std::unique_ptr<QWidget> openOpening() {
+    auto s = std::make_unique<inv::frmItemOpening>();
+    if (!s->chooseItem(7))
+        qFatal("the item was not shown");
+    s->clickEdit();
+    return s;
+}
+
+// ---- the vehicles' day ----
+
+std::shared_ptr<void> scheduleDatabase() {
+    auto t = std::make_shared<test::TestDb>();
+    session().currentFirmId = 1;
+    session().currentUserId = QStringLiteral("7");
+    db::SqlQuery::run(
+        QStringLiteral("INSERT INTO VEHICLE_MASTER (VEHICLE_ID, VEHICLE_NO, MODEL_SPECIFICATION, "
+                       "UNIVERSITY_ID) VALUES (1, 'AB12', 'BUS', 1)"));
+    db::SqlQuery::run(QStringLiteral("INSERT INTO DRIVER_MASTER (DRIVER_ID, DRIVER_NAME) VALUES (1, 'RAM')"));
+    return t;
+}
+
+// A day begun with one trip of AB12 driven by RAM, 40 passengers, 38 present.
+std::unique_ptr<QWidget> openSchedule() {
+    auto s = std::make_unique<transport::frmVehicleSchedule>();
+    s->setAttribute(Qt::WA_DeleteOnClose, false);
+    s->onAdd();
+    child<QComboBox>(s.get(), "cboVehicle")->setEditText(QStringLiteral("AB"));
+    if (!s->findVehicle() || !child<ui::PickList>(s.get(), "lstVehicle")->pickSelected())
+        qFatal("no vehicle picked");
+    child<QComboBox>(s.get(), "cboDriver")->setEditText(QStringLiteral("RA"));
+    if (!s->findDriver() || !child<ui::PickList>(s.get(), "lstDriver")->pickSelected())
+        qFatal("no driver picked");
+    child<QLineEdit>(s.get(), "txtPassenger")->setText(QStringLiteral("40"));
+    child<QLineEdit>(s.get(), "txtPresence")->setText(QStringLiteral("38"));
+    dynamic_cast<ScriptedMessages&>(messages()).answers = {MessageService::Answer::No}; // no more trips
+    if (!s->insertTrip())
+        qFatal("the trip was not inserted");
+    return s;
+}
+
+QString tripCount(const char* column) {
+    return stored(QStringLiteral("SELECT %1 FROM VEHICLE_SCHEDULE").arg(QLatin1String(column)));
+}
+
+// A count of the day's grid: 16 digits refused as its box above refuses them.
+GridRow countCell(const QString& name, int column, const char* stored, const QString& caption) {
+    GridRow r{name,
+              scheduleDatabase,
+              openSchedule,
+              "vsFlexDetails",
+              [column](QTableWidget*) { return QPoint(column, 0); },
+              QStringLiteral("1234567890123456"),
+              [caption](const QString& t) {
+                  return QStringLiteral("%1 can have at most 15 digits before the point: \"%2\" has more.")
+                      .arg(caption, t);
+              },
+              QStringLiteral("25"),
+              "cmdadd",
+              Qt::Key_S,
+              [stored] { return tripCount(stored); },
+              QStringLiteral("25")};
+    r.places = kFloating;
+    return r;
+}
+
+// The register of the specimen copies, two copies of SAMPLE given by a publisher.
+std::shared_ptr<void> specimenDatabase() {
+    auto t = std::make_shared<test::TestDb>();
+    session().institutionKind = QStringLiteral("COLLEGE");
+    test::library::seedCatalogue();
+    library::BookBill b = test::library::bill({test::library::line(1, QStringLiteral("sample"), 2)});
+    library::BookBillWriter(library::BillSeries::specimenBooks()).save(b, 1);
+    return t;
+}
+
 // ---- the accounts ----
 
 // Firm 1, two expense heads 40 and 41, ledger 12 a bank; the printed vouchers counted.
@@ -365,7 +506,9 @@ QList<GridRow> rows() {
                    "cmdadd",
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT MAX(CURRENCY_QTY) FROM FEES_CURRENCY")); },
-                   QStringLiteral("2")};
+                   QStringLiteral("2"),
+                   {},
+                   0};
     all << amountCell(
         QStringLiteral("fee refund, heads"),
         [] { return voucherDatabase<test::VoucherFixture>("FEES REFUND"); },
@@ -393,7 +536,9 @@ QList<GridRow> rows() {
                    "cmdadd",
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT RATE FROM STN_DETAIL")); },
-                   QString::number(250 * TenThousandths::kScale)};
+                   QString::number(250 * TenThousandths::kScale),
+                   {},
+                   4};
     all << GridRow{QStringLiteral("issue slip, lines"),
                    [] { return officeDatabase(seedStores); },
                    openSlip,
@@ -405,7 +550,9 @@ QList<GridRow> rows() {
                    "cmdadd",
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT RATE FROM GATE_PASS_DETAIL")); },
-                   QString::number(250 * TenThousandths::kScale)};
+                   QString::number(250 * TenThousandths::kScale),
+                   {},
+                   4};
     all << GridRow{QStringLiteral("muster, overtime"),
                    [] {
                        return officeDatabase([] {
@@ -425,7 +572,11 @@ QList<GridRow> rows() {
                    "cmdSave",
                    Qt::Key_S,
                    [] { return stored(QStringLiteral("SELECT Day1 FROM HR_MUSTER_OT")); },
-                   QStringLiteral("2000000")}; // 2 hours, kept in millionths
+                   QStringLiteral("2000000"), // 2 hours, kept in millionths
+                   {},
+                   6,
+                   3,
+                   true};
     all << GridRow{
         QStringLiteral("result sheet, marks"),
         marksDatabase,
@@ -455,6 +606,19 @@ QList<GridRow> rows() {
                    Qt::Key_unknown, // "Save All Changes" has no shortcut
                    [] { return stored(QStringLiteral("SELECT MRP FROM ACCESSION_MASTER")); },
                    QStringLiteral("30000")};
+    all << GridRow{
+        QStringLiteral("specimen register, price"),
+        specimenDatabase,
+        [] { return std::unique_ptr<QWidget>(new library::frmAccessionMasterSpecimen); },
+        "vsCombo",
+        [](QTableWidget*) { return QPoint(library::AccessionRegisterScreen::ColPrice, 0); },
+        pastBound,
+        bound,
+        QStringLiteral("300"),
+        "cmdSave",
+        Qt::Key_unknown,
+        [] { return stored(QStringLiteral("SELECT MRP FROM ACCESSION_MASTER_S ORDER BY ACCESSION_CODE")); },
+        QStringLiteral("30000")};
     all << amountCell(
         QStringLiteral("payment voucher, lines"), voucherBooks, openPayment, "vsFlexDetails",
         [](QTableWidget*) { return QPoint(accounts::frmVoucher::ColCredit, 0); }, "cmdadd",
@@ -463,6 +627,43 @@ QList<GridRow> rows() {
                 QStringLiteral("SELECT COALESCE(DEBIT, 0) + COALESCE(CREDIT, 0) FROM TRANSECTION_MASTER "
                                "WHERE LEDGER_ID = 40"));
         });
+    all << amountCell(
+        QStringLiteral("fee structure, months"), structureDatabase,
+        [] { return openStructure<fees::frmFeeStructure>(11); }, "vsCertificates",
+        [](QTableWidget* g) { return QPoint(fees::frmFeeStructure::columnOfMonth(8), tuitionRow(g)); }, // AUG
+        "cmdadd",
+        [] {
+            return stored(QStringLiteral("SELECT TOTAL_HEAD FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = 4"));
+        });
+    all << amountCell(
+        QStringLiteral("fee structure, the year"), structureDatabase,
+        [] { return openStructure<fees::frmFeeStructureAnnual>(10); }, "vsCertificates",
+        [](QTableWidget* g) { return QPoint(3, tuitionRow(g)); }, "cmdadd",
+        [] {
+            return stored(QStringLiteral("SELECT TUTION_FEE FROM COURSE_FEE_STRUCT WHERE LEDGER_ID = 4"));
+        });
+    all << withPlaces(
+        GridRow{QStringLiteral("opening stock, quantities"), openingDatabase, openOpening, "vsOpening",
+                [](QTableWidget* g) {
+                    for (int r = 0; r < g->rowCount(); ++r)
+                        if (ui::gridText(g, r, 2) == QLatin1String("MAIN STORE"))
+                            return QPoint(3, r);
+                    return QPoint(3, -1);
+                },
+                pastBound, [](const QString&) { return QStringLiteral("QTY can be at most 10,00,00,000."); },
+                QStringLiteral("250"), "cmdadd", Qt::Key_S,
+                [] {
+                    return stored(QStringLiteral(
+                        "SELECT OPEN_QTY FROM ITEM_OPENING WHERE ITEM_ID = 7 AND STORE_ID = 1"));
+                },
+                QString::number(250 * TenThousandths::kScale)},
+        4);
+    all << countCell(QStringLiteral("vehicle schedule, passengers"), 9, "Qty", QStringLiteral("TOT"));
+    all << countCell(QStringLiteral("vehicle schedule, present"), 10, "ACTUAL_QTY", QStringLiteral("PRE"));
+    // The cells whose every key is typed, read by the number they begin with.
+    for (GridRow& r : all)
+        if (r.name == QLatin1String("staff membership") || r.name.endsWith(QLatin1String("register, price")))
+            r.lettersKept = true;
     return all;
 }
 
@@ -475,6 +676,61 @@ void pressSave(QWidget* screen, const GridRow& row, bool click) {
     else
         QTest::keyClick(QApplication::focusWidget(), row.shortcut, Qt::AltModifier);
     QTest::qWait(300); // a shortcut's animation; a click's refusal once the click is done
+}
+
+// How a typed figure's cell is left before the save reads it.
+enum class Leave { Tab, Click, Save };
+
+// What a cell's column stores of a typed text the cell takes: the figure at the
+// column's scale (rounded half away from zero past it), in the column's units;
+// a floating-point column the number as typed. The key rules drop the "x" of
+// "x9" in every figure cell. Nothing for a text the cell must refuse.
+std::optional<QString> storedOf(const QString& typed, const GridRow& row) {
+    struct Expected {
+        const char* typed;
+        const char* floating;
+        qint64 units[7]; // at 0 to 6 decimals
+    };
+    static const Expected table[] = {
+        {"12.3456", "12.3456", {12, 123, 1235, 12346, 123456, 1234560, 12345600}},
+        {"1500.0049", "1500.0049", {1500, 15000, 150000, 1500005, 15000049, 150000490, 1500004900}},
+        {"007", "7", {7, 70, 700, 7000, 70000, 700000, 7000000}},
+        {"x9", "9", {9, 90, 900, 9000, 90000, 900000, 9000000}},
+    };
+    if (row.lettersKept && typed == QLatin1String("x9"))
+        return QStringLiteral("0");
+    const int read = row.readPlaces == kSameAsColumn ? row.places : row.readPlaces;
+    for (const Expected& e : table)
+        if (typed == QLatin1String(e.typed))
+            return row.places == kFloating
+                       ? QString::fromLatin1(e.floating)
+                       : QString::number(e.units[read] * figureScale(row.places - read));
+    return std::nullopt;
+}
+
+// The cell's edit box left as the clerk leaves it: Tab, a click on another
+// field of the screen (another cell when the screen has none), or not at all.
+void leaveCell(QWidget* screen, QTableWidget* grid, QLineEdit* box, Leave how) {
+    if (how == Leave::Tab) {
+        QTest::keyClick(box, Qt::Key_Tab);
+    } else if (how == Leave::Click) {
+        QWidget* target = nullptr;
+        for (QLineEdit* e : screen->findChildren<QLineEdit*>())
+            if (e != box && e->isVisible() && e->isEnabled() && !e->isReadOnly() && !grid->isAncestorOf(e) &&
+                !qobject_cast<QComboBox*>(e->parentWidget()) && e->window() == screen->window()) {
+                target = e;
+                break;
+            }
+        if (target) {
+            QTest::mouseClick(target, Qt::LeftButton);
+        } else {
+            const int row = grid->currentRow();
+            const int col = grid->currentColumn() > 0 ? 0 : 1;
+            const QRect at = grid->visualRect(grid->model()->index(row, col));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+        }
+    }
+    QTest::qWait(20); // a refusal waits for the click to end
 }
 
 } // namespace
@@ -553,6 +809,139 @@ private slots:
             for (const auto& m : msgs->shown)
                 qInfo("shown: %s", qPrintable(m.text));
         QCOMPARE(row.stored(), row.storedTaken);
+        screen->hide();
+    }
+
+    // Every figure cell of the table, typed with the keys and left by Tab, by
+    // a click elsewhere or not at all (Save pressed with its box open), then
+    // saved: the row stores the figure at its column's scale, or one message
+    // (the cell's refusal) was shown for the leaving and for the save each,
+    // and no row of the database changed.
+    void everyFigureTyped_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave");
+        const QList<GridRow> all = rows();
+        const QStringList typed{QStringLiteral("12.3456"), QStringLiteral("1500.0049"), QStringLiteral("007"),
+                                QStringLiteral("x9"), QStringLiteral("12345678901234567890")};
+        const std::pair<Leave, const char*> ways[] = {
+            {Leave::Tab, "Tab"}, {Leave::Click, "a click elsewhere"}, {Leave::Save, "Save"}};
+        for (int i = 0; i < all.size(); ++i)
+            for (QString t : typed + QStringList{all[i].refused})
+                for (const auto& [how, said] : ways)
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, \"%2\", %3").arg(all[i].name, t, QLatin1String(said))))
+                        << i << t << int(how);
+    }
+    void everyFigureTyped() {
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        const Leave how = Leave(leave);
+        const GridRow row = rows().at(at);
+        const std::shared_ptr<void> data = row.database();
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<QWidget> screen = row.open();
+        QVERIFY(test::activate(screen.get()));
+        auto* grid = child<QTableWidget>(screen.get(), row.grid);
+        const QPoint cell = row.cell(grid);
+        QVERIFY(cell.y() >= 0);
+        const QStringList before = everyRow();
+
+        QLineEdit* box = test::typeIntoCell(grid, cell.y(), cell.x(), typed);
+        QVERIFY2(box, "the cell took no typing");
+        msgs->shown.clear();
+        leaveCell(screen.get(), grid, box, how);
+        const std::vector<ScriptedMessages::Shown> onLeaving = msgs->shown;
+        msgs->shown.clear();
+        msgs->answers = row.answers;
+        QTest::mouseClick(child<QPushButton>(screen.get(), row.saveButton), Qt::LeftButton);
+        QTest::qWait(20); // a refusal is said once the click is done
+        const std::vector<ScriptedMessages::Shown> onSaving = msgs->shown;
+
+        const std::optional<QString> expected = storedOf(typed, row);
+        const QStringList after = everyRow();
+        if (after != before && expected) {
+            // Taken: stored as typed, at the column's scale; nothing refused.
+            QCOMPARE(row.stored(), *expected);
+            for (const auto& m : onLeaving)
+                QVERIFY2(false, qPrintable(QStringLiteral("shown on leaving: ") + m.text));
+            return;
+        }
+        // Refused: a figure too long or past its bound always; any other
+        // only in words, once per act.
+        for (const QString& r : after)
+            if (!before.contains(r))
+                qInfo("written: %s", qPrintable(r));
+        QVERIFY2(after == before, "a figure was stored other than as typed at its column's scale");
+        if (!expected) {
+            const auto& first = onLeaving.empty() ? onSaving : onLeaving;
+            QVERIFY2(!first.empty(), "the figure was refused without a word");
+            QCOMPARE(first.front().text, row.refusal(typed));
+        }
+        QVERIFY2(onLeaving.size() + onSaving.size() >= 1, "nothing stored and nothing said");
+        QVERIFY2(onLeaving.size() <= 1, "more than one message for one leaving");
+        QVERIFY2(onSaving.size() <= 1, "more than one message for one save");
+        for (const auto& m : onSaving)
+            if (!onLeaving.empty())
+                QCOMPARE(m.text, onLeaving.front().text);
+        screen->hide();
+    }
+
+    // Escape in the edit box of a grid that keeps typing hides the box and
+    // leaves the text typed in the cell; the next save stores it. A text kept
+    // so that the cell refuses is refused by the save, as an open one is: its
+    // one message, its box open again with the text and the focus, nothing
+    // written.
+    void escapeKeepsTyping_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        for (const char* name : {"staff membership", "accession register, price", "specimen register, price"})
+            for (bool refused : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(name), refused ? QStringLiteral("refused") : QStringLiteral("taken"))))
+                    << QString::fromLatin1(name) << refused;
+    }
+    void escapeKeepsTyping() {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        const QList<GridRow> all = rows();
+        const auto it =
+            std::find_if(all.begin(), all.end(), [&](const GridRow& r) { return r.name == name; });
+        QVERIFY(it != all.end());
+        const GridRow& row = *it;
+        const std::shared_ptr<void> data = row.database();
+        ScriptedMessagesGuard msgs;
+        std::unique_ptr<QWidget> screen = row.open();
+        QVERIFY(test::activate(screen.get()));
+        auto* grid = child<QTableWidget>(screen.get(), row.grid);
+        const QPoint cell = row.cell(grid);
+        const QString typed = refused ? row.refused : row.taken;
+        QLineEdit* box = test::typeIntoCell(grid, cell.y(), cell.x(), typed);
+        QVERIFY2(box, "the cell took no typing");
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(!test::openCellBox(grid), "Escape left the box open");
+        QVERIFY2(screen->isVisible(), "Escape closed the screen");
+        QCOMPARE(ui::gridText(grid, cell.y(), cell.x()), typed);
+        QVERIFY(msgs->shown.empty());
+
+        const QStringList before = everyRow();
+        msgs->answers = row.answers;
+        pressSave(screen.get(), row, true);
+        if (!refused) {
+            for (const auto& m : msgs->shown)
+                qInfo("shown: %s", qPrintable(m.text));
+            QCOMPARE(row.stored(), row.storedTaken);
+            return;
+        }
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QCOMPARE(msgs->shown.front().text, row.refusal(typed));
+        QVERIFY2(everyRow() == before, "a refused text was written");
+        QWidget* open = test::openCellBox(grid);
+        QVERIFY2(open, "the refused cell's box was not opened again");
+        QCOMPARE(ui::cellEditorText(open), typed);
+        QCOMPARE(QApplication::focusWidget(), open);
         screen->hide();
     }
 
