@@ -331,11 +331,7 @@ IssueLine IssueSlipScreen::rowLine(int r, int typedColumn, const QString& typed)
 }
 
 QString IssueSlipScreen::cellRefusal(int row, int column, const QString& text) const {
-    QString why;
-    if (column == ColVat)
-        why = figureTooLargeRefusal(text, QStringLiteral("VAT"));
-    else if (column != ColRate)
-        why = quantityRefusal(text, m_grid->horizontalHeaderItem(column)->text());
+    const QString why = figureCellRefusal(m_grid, column, text, ColRate, ColVat, QStringLiteral("VAT"));
     if (!why.isEmpty() || row < 0 || row >= m_grid->rowCount())
         return why;
     // The line as it stands with the text taken must still be worked out and

@@ -453,6 +453,16 @@ void StockDocumentFrame::showFigureWhenLeft(QLineEdit* box, int places) {
     });
 }
 
+QString StockDocumentFrame::figureCellRefusal(const QTableWidget* grid, int column, const QString& text,
+                                              int rateColumn, int vatColumn, const QString& vatName) {
+    if (column == vatColumn)
+        return figureTooLargeRefusal(text, vatName);
+    if (column == rateColumn)
+        return {};
+    const QTableWidgetItem* heading = grid->horizontalHeaderItem(column);
+    return quantityRefusal(text, heading ? heading->text() : QStringLiteral("The quantity"));
+}
+
 bool StockDocumentFrame::billBoxesTaken(const NamedBoxes& amounts, const NamedBoxes& percentages) {
     for (const auto& [box, what] : amounts)
         if (!ui::typedTextTaken(box, [what](const QString& t) { return billAmountRefusal(t, what); }))

@@ -546,11 +546,7 @@ PurchaseLine PurchaseEntryScreen::gridLine(int r, int typedColumn, const QString
 }
 
 QString PurchaseEntryScreen::cellRefusal(int row, int column, const QString& text) const {
-    QString why;
-    if (column == ColVat)
-        why = figureTooLargeRefusal(text, QStringLiteral("VAT %"));
-    else if (column != ColRate)
-        why = quantityRefusal(text, m_grid->horizontalHeaderItem(column)->text());
+    const QString why = figureCellRefusal(m_grid, column, text, ColRate, ColVat, QStringLiteral("VAT %"));
     if (!why.isEmpty() || row < 0 || row >= m_grid->rowCount())
         return why;
     // The line as it stands with the text taken: its amounts within the bound,
