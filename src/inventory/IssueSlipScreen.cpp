@@ -61,8 +61,6 @@ QString windowNameOf(SlipKind kind) {
 // The units a row was worked out with: the X cell, or the fraction typed for
 // the line while its X cell still shows what that fraction shows (1).
 constexpr int kTypedUnits = Qt::UserRole + 1;
-// The last text of a typed cell that the row could be worked out with.
-constexpr int kGoodText = Qt::UserRole + 2;
 // On the NO cell: the row is a stored line not changed since it was loaded,
 // so its NET, AMT and V AMT are the stored ones.
 constexpr int kAsStored = Qt::UserRole + 3;
@@ -132,11 +130,11 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_grid->setMinimumHeight(170);
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
-    m_editing->setAmountColumns({ColX, ColQty, ColFree, ColRate});
-    // The VAT % has no amount bound: a figure too large to read is refused as typed.
-    m_editing->setCellCheck([](int, int column, const QString& text) {
-        return column == ColVat ? figureTooLargeRefusal(text, QStringLiteral("VAT")) : QString();
-    });
+    m_editing->setAmountColumns({ColRate});
+    // The quantities as quantities, the VAT % readable, and the line they make
+    // workable and within the bound: all checked in the cell, before it is taken.
+    m_editing->setCellCheck(
+        [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
         QTableWidgetItem* it = m_grid->item(r, c);
@@ -146,17 +144,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
         if (QTableWidgetItem* no = m_grid->item(r, ColNo))
             no->setData(kAsStored, QVariant());
         // A units factor typed over replaces the fraction the line was added with.
-        const QVariant fraction = it->data(kTypedUnits);
         if (c == ColX)
             it->setData(kTypedUnits, QVariant());
-        if (rowLine(r).fits()) {
-            it->setData(kGoodText, it->text());
-            return;
-        }
-        // Too large to work out: the cell goes back to what it held.
-        it->setText(it->data(kGoodText).toString());
-        it->setData(kTypedUnits, fraction);
-        messages().show(kLineTooLarge, QStringLiteral("Item Issue..."), MessageService::Icon::Warning);
     });
     connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
     g->addWidget(m_grid, row, 0, 1, 8);
@@ -179,8 +168,9 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     g->addLayout(totals, row, 0, 1, 8);
     for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
         numberBox(e);
-    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate})
-        ui::refuseAmountPastBound(e);
+    for (auto [box, what] : {std::pair{m_qty, "Qty"}, {m_free, "Free"}, {m_units, "Units"}})
+        refuseQuantityPastBound(box, QLatin1String(what));
+    ui::refuseAmountPastBound(m_rate);
     for (const auto& [box, what] : billAmounts())
         refuseBillAmountPastBound(box, what);
     // The percentages have no amount bound: a figure too large to read is
@@ -188,13 +178,12 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     refuseFigureTooLarge(m_vat, QStringLiteral("Vat %"));
     refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
     refuseFigureTooLarge(m_billVat, QStringLiteral("Vat %"));
-    // Number boxes show the number they read as once left; the rate stays as typed.
-    for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_total, m_disc, m_st, m_billVat, m_net})
-        connect(e, &QLineEdit::editingFinished, e, [e] {
-            const QString t = ui::leadingNumberText(e->text());
-            if (t != e->text())
-                e->setText(t);
-        });
+    // Number boxes show the figure they read as once left, at their column's
+    // scale; the rate stays as typed.
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_st, m_billVat})
+        showFigureWhenLeft(e, TenThousandths::kPlaces);
+    for (QLineEdit* e : {m_total, m_disc, m_net})
+        showFigureWhenLeft(e, Money::kPlaces);
     for (QLineEdit* e : {m_truck, m_requestedBy, m_remark})
         connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
     for (QLineEdit* e : {m_total, m_disc, m_st, m_billVat})
@@ -312,31 +301,47 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
     ui::setGridText(m_grid, r, ColVAmt, l.amountWithVat().toString());
     for (int c : {ColNo, ColName, ColUnit, ColNet, ColRem, ColAmt, ColVAmt})
         m_grid->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    for (int c : {ColX, ColQty, ColFree, ColRate, ColVat})
-        m_grid->item(r, c)->setData(kGoodText, m_grid->item(r, c)->text());
     if (l.stored)
         m_grid->item(r, ColNo)->setData(kAsStored, true);
 }
 
-IssueLine IssueSlipScreen::rowLine(int r) const {
+IssueLine IssueSlipScreen::rowLine(int r, int typedColumn, const QString& typed) const {
+    auto cell = [&](int c) {
+        return TenThousandths::leading(c == typedColumn ? typed : ui::gridText(m_grid, r, c));
+    };
     IssueLine l;
     l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
     l.name = ui::gridText(m_grid, r, ColName);
     l.unit = ui::gridText(m_grid, r, ColUnit);
     const QTableWidgetItem* x = m_grid->item(r, ColX);
-    l.units = x && x->data(kTypedUnits).isValid() ? TenThousandths::leading(x->data(kTypedUnits).toString())
-                                                  : TenThousandths::leading(ui::gridText(m_grid, r, ColX));
-    l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
-    l.free = TenThousandths::leading(ui::gridText(m_grid, r, ColFree));
-    l.remaining = TenThousandths::leading(ui::gridText(m_grid, r, ColRem));
-    l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
-    l.vatPer = TenThousandths::leading(ui::gridText(m_grid, r, ColVat));
+    l.units = typedColumn != ColX && x && x->data(kTypedUnits).isValid()
+                  ? TenThousandths::leading(x->data(kTypedUnits).toString())
+                  : cell(ColX);
+    l.quantity = cell(ColQty);
+    l.free = cell(ColFree);
+    l.remaining = cell(ColRem);
+    l.rate = cell(ColRate);
+    l.vatPer = cell(ColVat);
     const QTableWidgetItem* no = m_grid->item(r, ColNo);
     if (no && no->data(kAsStored).toBool())
         l.stored = IssueLine::Stored{TenThousandths::leading(ui::gridText(m_grid, r, ColNet)),
                                      Money::leading(ui::gridText(m_grid, r, ColAmt)),
                                      Money::leading(ui::gridText(m_grid, r, ColVAmt))};
     return l;
+}
+
+QString IssueSlipScreen::cellRefusal(int row, int column, const QString& text) const {
+    const QString why = figureCellRefusal(m_grid, column, text, ColRate, ColVat, QStringLiteral("VAT"));
+    if (!why.isEmpty() || row < 0 || row >= m_grid->rowCount())
+        return why;
+    // The line as it stands with the text taken must still be worked out and
+    // lie within the bound; it is refused here, the cell keeping what it held.
+    const IssueLine l = rowLine(row, column, text);
+    if (!l.fits())
+        return kLineTooLarge;
+    return lineBoundRefusal(l.name, l.quantity, l.rate, [&l] {
+        return QList<Money>{l.amount(), l.amountWithVat()};
+    });
 }
 
 void IssueSlipScreen::workOutRow(int r) {

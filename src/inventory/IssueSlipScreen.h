@@ -115,7 +115,10 @@ protected:
 
 private:
     void addRow(const IssueLine& l);
-    IssueLine rowLine(int row) const;
+    // The line of a grid row; with `typedColumn`, as it would stand with `typed` in that cell.
+    IssueLine rowLine(int row, int typedColumn = -1, const QString& typed = {}) const;
+    // Why a cell of the lines refuses `text` ("" when it takes it).
+    QString cellRefusal(int row, int column, const QString& text) const;
     // The stock of an item in hand besides the slip's lines of it.
     TenThousandths inHandBeside(qint64 itemId) const;
     BillFigures figures() const;

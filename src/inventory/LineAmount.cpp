@@ -24,6 +24,13 @@ QString lineBoundRefusal(const QString& item, TenThousandths quantity, TenThousa
         .arg(item.trimmed(), quantity.groupedText(), rate.groupedText(), comesTo, amountBoundMessage());
 }
 
+QString quantityRefusal(const QString& text, const QString& what) {
+    if (typedWithinAmountBound(text))
+        return {};
+    return QStringLiteral("%1 can be at most %2.")
+        .arg(what.trimmed(), groupedDigits(QString::number(kLargestAmount.roundedRupees())));
+}
+
 void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, TenThousandths quantity,
                          TenThousandths rate, const std::function<QList<Money>()>& amounts,
                          const QString& title) {

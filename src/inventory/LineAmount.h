@@ -21,6 +21,12 @@ namespace telvo::inventory {
 QString lineBoundRefusal(const QString& item, TenThousandths quantity, TenThousandths rate,
                          const std::function<QList<Money>()>& amounts);
 
+// A typed quantity is held to the number of the amount bound, as a count:
+// its refusal speaks of the quantity, never of rupees ("Qty can be at most
+// 10,00,00,000."); "" when the number the text begins with lies within it.
+// `what` names the box or cell.
+QString quantityRefusal(const QString& text, const QString& what);
+
 // The writers' check: a Refusal (under `title`) with that message, the item
 // named by `name` or, when the line carries none, by its name in the item master.
 void refuseLinePastBound(db::Db& db, qint64 itemId, const QString& name, TenThousandths quantity,

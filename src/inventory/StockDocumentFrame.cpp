@@ -434,6 +434,35 @@ void StockDocumentFrame::refuseBillAmountPastBound(QLineEdit* box, const QString
     ui::refuseTypedText(box, [what](const QString& t) { return billAmountRefusal(t, what); });
 }
 
+void StockDocumentFrame::refuseQuantityPastBound(QLineEdit* box, const QString& what) {
+    if (!box)
+        return;
+    // Room for a quantity too long: kept as typed and refused, never cut to fit.
+    if (box->maxLength() < ui::kFigureBoxRoom)
+        box->setMaxLength(ui::kFigureBoxRoom);
+    ui::refuseTypedText(box, [what](const QString& t) { return quantityRefusal(t, what); });
+}
+
+void StockDocumentFrame::showFigureWhenLeft(QLineEdit* box, int places) {
+    connect(box, &QLineEdit::editingFinished, box, [box, places] {
+        const FigureReading r = readFigure(box->text(), places, FigureSyntax{.leading = true});
+        if (r.status != FigureStatus::Number)
+            return;
+        if (const QString shown = plainFigureText(r.units, places); shown != box->text())
+            box->setText(shown);
+    });
+}
+
+QString StockDocumentFrame::figureCellRefusal(const QTableWidget* grid, int column, const QString& text,
+                                              int rateColumn, int vatColumn, const QString& vatName) {
+    if (column == vatColumn)
+        return figureTooLargeRefusal(text, vatName);
+    if (column == rateColumn)
+        return {};
+    const QTableWidgetItem* heading = grid->horizontalHeaderItem(column);
+    return quantityRefusal(text, heading ? heading->text() : QStringLiteral("The quantity"));
+}
+
 bool StockDocumentFrame::billBoxesTaken(const NamedBoxes& amounts, const NamedBoxes& percentages) {
     for (const auto& [box, what] : amounts)
         if (!ui::typedTextTaken(box, [what](const QString& t) { return billAmountRefusal(t, what); }))

@@ -100,6 +100,20 @@ protected:
     // past the amount bound; the refusal names the figure as the writers do.
     static QString billAmountRefusal(const QString& text, const QString& what);
     static void refuseBillAmountPastBound(QLineEdit* box, const QString& what);
+    // A quantity box (`what`: "Qty", "Free") may not be left past the bound
+    // of a quantity; the refusal (quantityRefusal) speaks of the quantity.
+    static void refuseQuantityPastBound(QLineEdit* box, const QString& what);
+    // A figure box shows, once left, the figure it reads at the `places`
+    // decimals of its column (rounded half away from zero there), in its
+    // shortest form: the figure shown is the figure stored. A text too large
+    // to read stays as typed for the box's own check to refuse.
+    static void showFigureWhenLeft(QLineEdit* box, int places);
+    // The check of one figure cell of a lines grid, before the line it makes
+    // is checked: the VAT % (named `vatName`) readable, the rate within the
+    // amount bound (said by the grid's amount columns), every other figure a
+    // quantity within the bound of one, named by its column's heading.
+    static QString figureCellRefusal(const QTableWidget* grid, int column, const QString& text,
+                                     int rateColumn, int vatColumn, const QString& vatName);
     // Each amount box is given with the figure it holds, as above.
     using NamedBoxes = std::vector<std::pair<QLineEdit*, QString>>;
     static bool billBoxesTaken(const NamedBoxes& amounts, const NamedBoxes& percentages);

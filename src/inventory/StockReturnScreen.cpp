@@ -181,11 +181,13 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_rate = entryLine("txtRate");
     numberBox(m_qty);
     if (kind == ReturnKind::ToSupplier)
-        ui::showNumberWhenLeft(m_rate); // any key is typed; the number it reads shows once left
+        showFigureWhenLeft(m_rate,
+                           TenThousandths::kPlaces); // any key is typed; the figure it reads shows once left
     else
         numberBox(m_rate);
-    for (QLineEdit* e : {m_qty, m_rate})
-        ui::refuseAmountPastBound(e);
+    // One check each: the quantity as a quantity, the rate as an amount.
+    refuseQuantityPastBound(m_qty, QStringLiteral("Qty"));
+    ui::refuseAmountPastBound(m_rate);
     auto* insert = insertButton();
     auto* lineRow = new QHBoxLayout;
     lineRow->addWidget(item.add);

@@ -1,6 +1,7 @@
 #include "inventory/frmItemOpening.h"
 
 #include "inventory/Items.h"
+#include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
 #include "inventory/frmItemMaster.h"
 #include "platform/core/MessageService.h"
@@ -31,6 +32,17 @@ namespace {
 const QString kModule = QStringLiteral("OPENING STOCK MASTER");
 const QString kCaption = QStringLiteral("Opening Balance Storewise...");
 enum Column { ColNo, ColStoreId, ColStore, ColQty };
+
+// The QTY cells: a quantity past the bound of a quantity is refused as
+// typed, in a quantity's words.
+class OpeningQtyDelegate : public ui::CheckedCellDelegate {
+public:
+    explicit OpeningQtyDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        return index.column() == ColQty ? quantityRefusal(ui::cellEditorText(editor), QStringLiteral("QTY"))
+                                        : QString();
+    }
+};
 
 InventoryMasterDefinition openingDefinition() {
     InventoryMasterDefinition d = itemsMaster(QStringLiteral("frmItemOpening"), kModule, kCaption);
@@ -94,8 +106,7 @@ void frmItemOpening::buildUi() {
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("NO"), QString(), QStringLiteral("STORES"), QStringLiteral("QTY")});
     m_grid->setColumnHidden(ColStoreId, true);
-    // A quantity past the program's amount bound is refused as typed.
-    ui::boundAmountCells(m_grid, {ColQty});
+    m_grid->setItemDelegate(new OpeningQtyDelegate(m_grid));
     m_grid->verticalHeader()->setVisible(false);
     m_grid->horizontalHeader()->setSectionResizeMode(ColStore, QHeaderView::Stretch);
     g->addWidget(m_grid, r, 0, 1, 4);

@@ -100,8 +100,14 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
                          m_labour, m_petrol, m_st, m_billVat, m_net})
         numberBox(e);
-    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate})
-        ui::refuseAmountPastBound(e);
+    // Each box has one check, in the words of what it holds: a quantity as a
+    // quantity, the rate as an amount, a percentage as a percentage.
+    for (auto [box, what] : {std::pair{m_qty, "Qty"},
+                             {m_free, "Free"},
+                             {m_issueQty, "For Issue"},
+                             {m_issueFree, "Free for issue"}})
+        refuseQuantityPastBound(box, QLatin1String(what));
+    ui::refuseAmountPastBound(m_rate);
     for (const auto& [box, what] : billAmounts())
         refuseBillAmountPastBound(box, what);
     // The percentages have no amount bound: a figure too large to read is
@@ -121,11 +127,10 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     // Quantities, issue quantities, rate and VAT are typed over in place.
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
-    m_editing->setAmountColumns({ColQty, ColFree, ColIssue, ColIssueFree, ColRate});
-    // The VAT % has no amount bound: a figure too large to read is refused as typed.
-    m_editing->setCellCheck([](int, int column, const QString& text) {
-        return column == ColVat ? figureTooLargeRefusal(text, QStringLiteral("VAT %")) : QString();
-    });
+    m_editing->setAmountColumns({ColRate});
+    // The quantities as quantities, the VAT % readable, and the line they make within the bound.
+    m_editing->setCellCheck(
+        [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) { lineEdited(r, c); });
     // A cell or the grid left works the lines out again, once a line was changed:
     // an entry recalled and not touched keeps its stored figures.
@@ -240,10 +245,12 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     connect(m_free, &QLineEdit::textChanged, this, [this] { convertToIssue(m_free, m_issueFree); });
     // The invoice number may not be left empty (blanks pass here; the save refuses them).
     ui::requireChoiceOnLeave(m_invoice, [this] { return !m_invoice->text().isEmpty(); });
-    // Every number box shows, once left, the number it reads as.
-    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_total, m_disc, m_frt,
-                         m_labour, m_petrol, m_st, m_billVat, m_net})
-        ui::showNumberWhenLeft(e);
+    // Every number box shows, once left, the figure it reads as at its column's
+    // scale: the stores' four decimals, the bill's amounts to the paisa.
+    for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat, m_st, m_billVat})
+        showFigureWhenLeft(e, TenThousandths::kPlaces);
+    for (QLineEdit* e : {m_total, m_disc, m_frt, m_labour, m_petrol, m_net})
+        showFigureWhenLeft(e, Money::kPlaces);
 
     connect(insert, &QPushButton::clicked, this, [this] { insertLine(); });
     // The entry saved in the master a "+" or F2 opened is listed and chosen.
@@ -481,8 +488,10 @@ void PurchaseEntryScreen::convertToIssue(QLineEdit* typed, QLineEdit* issue) {
     // A figure too large to read leaves the issue box for Insert to refuse.
     const std::optional<TenThousandths> q = TenThousandths::tryLeading(typed->text());
     const std::optional<TenThousandths> measure = TenThousandths::tryLeading(m_measureLabel->text());
-    if (!q || !measure)
+    if (!q || !measure) {
+        issue->clear(); // never part of a figure the typed box refuses
         return;
+    }
     try {
         issue->setText(q->times(*measure).toString());
     } catch (const FigureOverflow&) {
@@ -517,20 +526,35 @@ void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
     ui::setGridText(m_grid, r, ColTake, taken ? QStringLiteral("*") : QString());
 }
 
-PurchaseLine PurchaseEntryScreen::gridLine(int r) const {
+PurchaseLine PurchaseEntryScreen::gridLine(int r, int typedColumn, const QString& typed) const {
+    auto cell = [&](int c) {
+        return TenThousandths::leading(c == typedColumn ? typed : ui::gridText(m_grid, r, c));
+    };
     PurchaseLine l;
     l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
     l.orderLineId = ui::gridRowData(m_grid, r);
     l.name = ui::gridText(m_grid, r, ColName);
-    l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
-    l.free = TenThousandths::leading(ui::gridText(m_grid, r, ColFree));
-    l.issue = TenThousandths::leading(ui::gridText(m_grid, r, ColIssue));
-    l.issueFree = TenThousandths::leading(ui::gridText(m_grid, r, ColIssueFree));
-    l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
-    l.vatPer = TenThousandths::leading(ui::gridText(m_grid, r, ColVat));
+    l.quantity = cell(ColQty);
+    l.free = cell(ColFree);
+    l.issue = cell(ColIssue);
+    l.issueFree = cell(ColIssueFree);
+    l.rate = cell(ColRate);
+    l.vatPer = cell(ColVat);
     // The direct purchase saves every line; the goods receipt its taken ones.
     l.taken = !m_policy.fromOrder || ui::gridText(m_grid, r, ColTake) == QLatin1String("*");
     return l;
+}
+
+QString PurchaseEntryScreen::cellRefusal(int row, int column, const QString& text) const {
+    const QString why = figureCellRefusal(m_grid, column, text, ColRate, ColVat, QStringLiteral("VAT %"));
+    if (!why.isEmpty() || row < 0 || row >= m_grid->rowCount())
+        return why;
+    // The line as it stands with the text taken: its amounts within the bound,
+    // refused here, in the cell, before the line is worked out or saved.
+    const PurchaseLine l = gridLine(row, column, text);
+    return lineBoundRefusal(l.name, l.quantity, l.rate, [&l] {
+        return QList<Money>{l.amount(), l.amountWithVat()};
+    });
 }
 
 void PurchaseEntryScreen::setTaken(int row, bool taken) {

@@ -87,7 +87,10 @@ private:
     void fillList(const QString& sql, const QVariantMap& binds);
     void fillPending();
     void addGridLine(const PurchaseLine& l, bool taken);
-    PurchaseLine gridLine(int row) const;
+    // The line of a grid row; with `typedColumn`, as it would stand with `typed` in that cell.
+    PurchaseLine gridLine(int row, int typedColumn = -1, const QString& typed = {}) const;
+    // Why a cell of the lines refuses `text` ("" when it takes it).
+    QString cellRefusal(int row, int column, const QString& text) const;
     void recompute();
     BillFigures figures() const;
     // The units ("BX (1) = PC"), measure and VAT of an item, as the pick list moves or a pick is made.

@@ -66,8 +66,9 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     m_rate = entryLine("txtRate", 15);
     numberBox(m_qty);
     numberBox(m_rate);
-    for (QLineEdit* e : {m_qty, m_rate})
-        ui::refuseAmountPastBound(e);
+    // One check each: the quantity as a quantity, the rate as an amount.
+    refuseQuantityPastBound(m_qty, QStringLiteral("Qty"));
+    ui::refuseAmountPastBound(m_rate);
     auto* insert = insertButton();
     m_grid = makeLinesGrid(8, ColNo, ColItem, ColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("NAME"),
@@ -117,7 +118,7 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     for (QLineEdit* e : {m_requestNo, m_receivedBy, m_remark})
         connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed().toUpper()); });
     for (QLineEdit* e : {m_qty, m_rate})
-        connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(ui::leadingNumberText(e->text())); });
+        showFigureWhenLeft(e, TenThousandths::kPlaces);
 
     finishLayout();
     fillAllSuppliers();

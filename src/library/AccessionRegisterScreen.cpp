@@ -39,7 +39,8 @@ AccessionRegisterScreen::AccessionRegisterScreen(RegisterDescriptor d, QWidget* 
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::SelectedClicked);
     m_grid->viewport()->installEventFilter(this);
-    ui::boundAmountCells(m_grid, {ColPrice});
+    // Escape in a cell's box hides it; the cell keeps what was typed.
+    ui::boundAmountCells(m_grid, {ColPrice}, true);
     root->addWidget(m_grid, 1);
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));

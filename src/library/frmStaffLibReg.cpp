@@ -45,7 +45,8 @@ frmStaffLibReg::frmStaffLibReg(QWidget* parent) : QWidget(parent) {
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed);
     m_grid->verticalHeader()->hide();
-    ui::boundAmountCells(m_grid, {FormFee, RegFee});
+    // Escape in a cell's box hides it; the cell keeps what was typed.
+    ui::boundAmountCells(m_grid, {FormFee, RegFee}, true);
     root->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);

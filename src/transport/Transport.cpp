@@ -2,6 +2,8 @@
 
 #include "accounts/ChartIds.h"
 #include "platform/core/Dates.h"
+#include "platform/core/Figure.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -16,6 +18,26 @@
 #include <QSet>
 
 namespace telvo::transport {
+
+std::optional<QString> passengersText(const QString& typed) {
+    QString digits;
+    if (readFigure(typed, 0, FigureSyntax{.leading = true}, &digits).status != FigureStatus::Number)
+        return std::nullopt;
+    return digits;
+}
+
+QString passengersRefusal(const QString& typed, const QString& what) {
+    if (passengersText(typed))
+        return {};
+    return QStringLiteral("%1 can have at most %2 digits before the point: \"%3\" has more.")
+        .arg(what)
+        .arg(kFigureDigits)
+        .arg(typed.trimmed());
+}
+
+double passengersCount(const QString& typed) {
+    return floatColumnNumber(passengersText(typed).value_or(QString()));
+}
 
 using db::SqlQuery;
 

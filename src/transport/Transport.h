@@ -29,6 +29,19 @@ private:
 // A trip's time as it is stored, whatever the desktop's settings: "07:30:00 AM".
 QString scheduleTimeText(const QTime& t);
 
+// A count of passengers as typed into its box or its grid cell: the number
+// the text begins with (blanks skipped, reading stopping where the number
+// does: "12:30" reads 12, a text without a number 0), written without needless
+// zeros and with every decimal typed, as the floating-point count columns keep
+// it. nullopt when its whole part has more digits than a figure holds: the
+// box and the cell then refuse it alike.
+std::optional<QString> passengersText(const QString& typed);
+// That refusal, naming the box or cell `what` ("" when the text is taken).
+QString passengersRefusal(const QString& typed, const QString& what);
+// The count the column stores: the nearest value of passengersText (0 for a
+// text refused).
+double passengersCount(const QString& typed);
+
 struct Trip {
     qint64 vehicleId = 0;
     QString vehicleNo;

@@ -95,6 +95,33 @@ bool isF2(QEvent* e) {
     return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2;
 }
 
+// The caption of a count's cell in a refusal.
+QString countCellName(int column) {
+    return column == ColQty ? QStringLiteral("TOT") : QStringLiteral("PRE");
+}
+
+// The trips' cells typed in place: the times and counts take "." and every
+// key FilterKey passes, the remark every key; a count too large to read is
+// refused in its cell as its box above refuses it.
+class TripCellDelegate : public ui::CheckedCellDelegate {
+public:
+    explicit TripCellDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    QString refusal(QWidget* editor, const QModelIndex& index) const override {
+        if (index.column() != ColQty && index.column() != ColPresent)
+            return {};
+        return passengersRefusal(ui::cellEditorText(editor), countCellName(index.column()));
+    }
+
+protected:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+        QWidget* editor = ui::CheckedCellDelegate::makeEditor(parent, option, index);
+        if (editor && index.column() >= ColDriverId && index.column() <= ColPresent)
+            ui::installFilterKey(editor);
+        return editor;
+    }
+};
+
 } // namespace
 
 frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
@@ -164,7 +191,11 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
         // Digits, the point and the colon; leaving keeps the leading number,
         // and a count too large to read is refused as typed.
         ui::makeFigureBox(e);
-        ui::showNumberWhenLeft(e);
+        connect(e, &QLineEdit::editingFinished, e, [e] {
+            if (const std::optional<QString> t = passengersText(e->text()); t && *t != e->text())
+                e->setText(*t);
+        });
+        ui::refuseTypedText(e, [e](const QString& t) { return passengersRefusal(t, ui::figureBoxName(e)); });
     }
     m_remark = new QLineEdit(m_entry);
     m_remark->setObjectName(QStringLiteral("txtRemark"));
@@ -176,6 +207,7 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->verticalHeader()->setVisible(false);
+    m_grid->setItemDelegate(new TripCellDelegate(m_grid));
 
     int r = 0;
     g->addWidget(new QLabel(QStringLiteral("Schedule for Date :"), m_entry), r, 0);
@@ -341,12 +373,27 @@ QVector<Trip> frmVehicleSchedule::trips() const {
         t.actualOutTime = ui::gridText(m_grid, r, ColActDepart);
         t.inTime = ui::gridText(m_grid, r, ColArrive);
         t.actualInTime = ui::gridText(m_grid, r, ColActArrive);
-        t.qty = ui::floatColumnNumber(ui::gridText(m_grid, r, ColQty));
-        t.actualQty = ui::floatColumnNumber(ui::gridText(m_grid, r, ColPresent));
+        t.qty = passengersCount(ui::gridText(m_grid, r, ColQty));
+        t.actualQty = passengersCount(ui::gridText(m_grid, r, ColPresent));
         t.remark = ui::gridText(m_grid, r, ColRemark).trimmed();
         out << t;
     }
     return out;
+}
+
+bool frmVehicleSchedule::countCellsTaken() {
+    // Every count is read before anything is written: one the grid could not
+    // have taken as typed (a stored row's) is refused by its cell.
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        for (int c : {ColQty, ColPresent})
+            if (const QString why = passengersRefusal(ui::gridText(m_grid, r, c), countCellName(c));
+                !why.isEmpty() && ui::gridText(m_grid, r, ColVehicleId).toLongLong() > 0) {
+                messages().show(why, kCaption, Icon::Warning);
+                m_grid->setCurrentCell(r, c);
+                m_grid->setFocus();
+                return false;
+            }
+    return true;
 }
 
 void frmVehicleSchedule::resetTimes() {
@@ -495,8 +542,8 @@ bool frmVehicleSchedule::insertTrip() {
     }
     // Insert pressed with the focus still in a count: a count too large to read is refused here too.
     for (QLineEdit* e : {m_passengers, m_presence})
-        if (!ui::typedTextTaken(
-                e, [e](const QString& t) { return ui::numberTooLargeRefusal(t, ui::figureBoxName(e)); }))
+        if (!ui::typedTextTaken(e,
+                                [e](const QString& t) { return passengersRefusal(t, ui::figureBoxName(e)); }))
             return false;
     Trip t;
     t.vehicleId = ui::comboKey(m_vehicle);
@@ -507,8 +554,8 @@ bool frmVehicleSchedule::insertTrip() {
     t.actualOutTime = scheduleTimeText(m_actualDepart->time());
     t.inTime = scheduleTimeText(m_arrival->time());
     t.actualInTime = scheduleTimeText(m_actualArrival->time());
-    t.qty = ui::floatColumnNumber(m_passengers->text());
-    t.actualQty = ui::floatColumnNumber(m_presence->text());
+    t.qty = passengersCount(m_passengers->text());
+    t.actualQty = passengersCount(m_presence->text());
     t.remark = m_remark->text().trimmed().toUpper();
     appendTrip(t);
     const Answer more = messages().show(QStringLiteral("Do you want to add more Schedules???"), QString(),
@@ -532,6 +579,8 @@ bool frmVehicleSchedule::onSave() {
     if (m_mode == Mode::Edit && !rights::allowed(kModule, rights::Edit, kSubject))
         return false;
     if (!ui::commitOpenCellEditors(this)) // a cell still being typed counts
+        return false;
+    if (!countCellsTaken())
         return false;
     const QVector<Trip> day = trips();
     if (day.isEmpty()) {

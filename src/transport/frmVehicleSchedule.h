@@ -61,6 +61,8 @@ private:
     void fillVehicles();
     void fillDrivers();
     void resetTimes();
+    // Whether every trip's counts read as figures; the first that does not is refused in its cell.
+    bool countCellsTaken();
     void openMaster(const QString& windowName);
 
     Mode m_mode = Mode::Idle;

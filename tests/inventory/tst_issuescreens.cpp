@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/IssueReportScreens.h"
@@ -42,6 +43,7 @@ private slots:
     void saveLoadAndRefusals();
     void studentPickShowsThePickedOnesFather();
     void cellsEditedInPlace();
+    void lineCheckedBeforeItsCellIsTaken();
     void figuresTooLargeRefusedWhereTyped();
     void documentListKeys();
     void listsReadAgainAfterAMaster();
@@ -493,26 +495,29 @@ void TestIssueScreens::cellsEditedInPlace() {
     QVERIFY(!addLine(s, 3, "8901234567890", "", "", "45", ""));
     QCOMPARE(msgs->last()->text, kLineTooLarge);
     QCOMPARE(s.lineCount(), 2);
-    // A rate or quantity past the program's amount bound is refused as typed,
-    // with the one message of the bound, and the cell keeps what it held; the
-    // bound itself is taken. VAT is a percent, not bounded as an amount.
-    for (int c : {IssueSlipScreen::ColX, IssueSlipScreen::ColQty, IssueSlipScreen::ColFree,
-                  IssueSlipScreen::ColRate}) {
-        QCOMPARE(e->refusal(0, c, QStringLiteral("100000000.01")), amountBoundMessage());
-        QCOMPARE(e->refusal(0, c, QStringLiteral("100000000")), QString());
-    }
+    // A rate past the program's amount bound is refused as typed with the one
+    // message of the bound, a quantity past it in a quantity's words, and the
+    // cell keeps what it held. VAT is a percent, not bounded as an amount.
+    QCOMPARE(e->refusal(0, IssueSlipScreen::ColRate, QStringLiteral("100000000.01")), amountBoundMessage());
+    for (auto [c, what] : {std::pair{IssueSlipScreen::ColX, "X"},
+                           {IssueSlipScreen::ColQty, "QTY"},
+                           {IssueSlipScreen::ColFree, "FREE"}})
+        QCOMPARE(e->refusal(0, c, QStringLiteral("100000000.01")),
+                 QStringLiteral("%1 can be at most 10,00,00,000.").arg(QLatin1String(what)));
     QCOMPARE(e->refusal(0, IssueSlipScreen::ColVat, QStringLiteral("100000000.01")), QString());
     QVERIFY(!e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("99999999999999")));
     QCOMPARE(msgs->last()->text, amountBoundMessage());
     QCOMPARE(cell(s, 1, IssueSlipScreen::ColRate), QStringLiteral("10"));
     QVERIFY(!e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("99999999999999")));
     QCOMPARE(cell(s, 0, IssueSlipScreen::ColX), QStringLiteral("2"));
-    // Within the bound but too large to work out with the line's other figures.
-    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("100000000")));
-    QVERIFY(e->typeInto(1, IssueSlipScreen::ColQty, QStringLiteral("100000000")));
-    QCOMPARE(msgs->last()->text, kLineTooLarge);
+    // Each within the bound, but the line they make past it: refused in the
+    // cell, by the line's name, the cell keeping what it held.
+    QVERIFY(!e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("100000000")));
+    QVERIFY(msgs->last()->text.startsWith(QStringLiteral("The line of INK, 4 x 10,00,00,000, comes to ")));
+    QVERIFY(msgs->last()->text.endsWith(amountBoundMessage()));
+    QCOMPARE(cell(s, 1, IssueSlipScreen::ColRate), QStringLiteral("10"));
+    QVERIFY(!e->typeInto(1, IssueSlipScreen::ColQty, QStringLiteral("100000000")));
     QCOMPARE(cell(s, 1, IssueSlipScreen::ColQty), QStringLiteral("4"));
-    QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("10")));
     s.workOutRow(0);
     QCOMPARE(figuresOf(s, 0), QStringLiteral("2/8/60/63"));
     QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("0")));
@@ -541,6 +546,39 @@ void TestIssueScreens::cellsEditedInPlace() {
              QStringLiteral("10000/9400"));
     QCOMPARE(value(QStringLiteral("SELECT NET_QTY FROM GATE_PASS_DETAIL WHERE ITEM_ID = 3")).toLongLong(),
              20000);
+}
+
+// A quantity typed into the open QTY cell that makes the line too large is
+// refused by Save before anything is written: one message, the box open with
+// the text typed and the focus in it, no slip stored; mended, the slip saves.
+void TestIssueScreens::lineCheckedBeforeItsCellIsTaken() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmGatePass s;
+    s.clickAdd();
+    nameRecipient(s);
+    QVERIFY(addLine(s, 1, "1", "", "", "5", ""));
+    QVERIFY(test::activate(&s));
+    QLineEdit* box = test::typeIntoCell(s.grid(), 0, IssueSlipScreen::ColQty, QStringLiteral("100000000"));
+    QVERIFY(box);
+    msgs->shown.clear();
+    test::pressAltS();
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QVERIFY(
+        msgs->shown.front().text.startsWith(QStringLiteral("The line of PEN, 10,00,00,000 x 5, comes to ")));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM GATE_PASS")).toInt(), 0);
+    QCOMPARE(cell(s, 0, IssueSlipScreen::ColQty), QStringLiteral("1"));
+    QWidget* open = test::openCellBox(s.grid());
+    QVERIFY(open);
+    QCOMPARE(ui::cellEditorText(open), QStringLiteral("100000000"));
+    QCOMPARE(QApplication::focusWidget(), open);
+    qobject_cast<QLineEdit*>(open)->setText(QStringLiteral("3"));
+    msgs->shown.clear();
+    test::pressAltS();
+    QCOMPARE(value(QStringLiteral("SELECT ISSUED FROM GATE_PASS_DETAIL")).toLongLong(),
+             3 * TenThousandths::kScale);
+    s.hide();
 }
 
 void TestIssueScreens::documentListKeys() {

@@ -110,8 +110,8 @@ void TestOpeningStock::screenSavesAndRefuses() {
     QVERIFY(s.findChild<QLineEdit*>(QStringLiteral("txtItemName"))->isReadOnly());
     s.clickEdit();
     {
-        // A quantity past the program's amount bound is refused as typed, with
-        // the one message of the bound; the cell keeps what it held.
+        // A quantity past the bound of a quantity is refused as typed, in a
+        // quantity's words; the cell keeps what it held.
         QVERIFY(test::activate(&s));
         auto* grid = s.findChild<QTableWidget*>();
         QVERIFY(test::enterIntoCell(grid, 0, 3, QStringLiteral("100000000")));
@@ -119,7 +119,7 @@ void TestOpeningStock::screenSavesAndRefuses() {
         const size_t shown = msgs->shown.size();
         QVERIFY(test::enterIntoCell(grid, 0, 3, QStringLiteral("100000000.01")));
         QTRY_COMPARE(msgs->shown.size(), shown + 1);
-        QCOMPARE(msgs->last()->text, amountBoundMessage());
+        QCOMPARE(msgs->last()->text, QStringLiteral("QTY can be at most 10,00,00,000."));
         QCOMPARE(ui::gridText(grid, 0, 3), QStringLiteral("100000000"));
         s.hide();
     }

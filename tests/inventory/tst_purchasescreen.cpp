@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "inventory/LineAmount.h"
@@ -46,6 +47,9 @@ private slots:
     void writersRefuseALinePastTheBound();
     void figureTooLargeRefusedWhereTyped_data();
     void figureTooLargeRefusedWhereTyped();
+    void everyBoxRefusesOnceInItsWords_data();
+    void everyBoxRefusesOnceInItsWords();
+    void lineCellsCheckTheLine();
 };
 
 namespace {
@@ -423,13 +427,17 @@ void TestPurchaseScreens::linesEditedInPlaceAndMastersRefilled() {
     QCOMPARE(ui::gridText(s.grid(), 0, 6), QStringLiteral("60"));
     QVERIFY(!s.cellEditing()->typeInto(0, 2, QStringLiteral("X")));
     QVERIFY(!s.cellEditing()->typeInto(0, 10, QStringLiteral("1")));
-    // QTY, F., IS Q, IS F and RATE refuse a figure past the program's amount
-    // bound as typed (the one message of the bound), the bound itself taken;
-    // VAT is a percent. A refused cell keeps what it held.
-    for (int c : {4, 5, 6, 7, 8}) {
-        QCOMPARE(s.cellEditing()->refusal(0, c, QStringLiteral("100000000.01")), amountBoundMessage());
+    // QTY, F., IS Q and IS F refuse a quantity past the bound as typed, in a
+    // quantity's words, RATE an amount past it with the one message of the
+    // bound; the bound itself is taken where the line it makes stays within
+    // it (the free and issue quantities count in no amount). VAT is a
+    // percent. A refused cell keeps what it held.
+    for (auto [c, what] : {std::pair{4, "QTY"}, {5, "F."}, {6, "IS Q"}, {7, "IS F"}})
+        QCOMPARE(s.cellEditing()->refusal(0, c, QStringLiteral("100000000.01")),
+                 QStringLiteral("%1 can be at most 10,00,00,000.").arg(QLatin1String(what)));
+    QCOMPARE(s.cellEditing()->refusal(0, 8, QStringLiteral("100000000.01")), amountBoundMessage());
+    for (int c : {5, 6, 7})
         QCOMPARE(s.cellEditing()->refusal(0, c, QStringLiteral("100000000")), QString());
-    }
     QCOMPARE(s.cellEditing()->refusal(0, 9, QStringLiteral("100000000.01")), QString());
     QVERIFY(!s.cellEditing()->typeInto(0, 8, QStringLiteral("99999999999999")));
     QCOMPARE(msgs->last()->text, amountBoundMessage());
@@ -560,9 +568,6 @@ void TestPurchaseScreens::headerBoxesTurnPink() {
     QCOMPARE(pending->palette().color(QPalette::Base), ui::kFocusColour);
 }
 
-QTEST_MAIN(TestPurchaseScreens)
-#include "tst_purchasescreen.moc"
-
 namespace {
 bool hasLabel(QWidget* w, const QString& text) {
     for (QLabel* l : w->findChildren<QLabel*>())
@@ -678,3 +683,106 @@ void TestPurchaseScreens::headerLinesAndBillBoxes() {
     QCOMPARE(s.mode(), StockDocumentFrame::Mode::Adding);
     s.hide();
 }
+
+void TestPurchaseScreens::everyBoxRefusesOnceInItsWords_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // %1: the text typed
+    const QString percent =
+        QStringLiteral("%1 can have at most 14 digits before the point: \"%2\" has more.");
+    const QString quantity = QStringLiteral("%1 can be at most 10,00,00,000.");
+    const std::pair<const char*, QString> boxes[] = {
+        {"txtQty", quantity.arg(QStringLiteral("Qty"))},
+        {"txtFree", quantity.arg(QStringLiteral("Free"))},
+        {"txtIssueQty", quantity.arg(QStringLiteral("For Issue"))},
+        {"txtIssueFree", quantity.arg(QStringLiteral("Free for issue"))},
+        {"txtRate", amountBoundMessage()},
+        {"txtVat", percent.arg(QStringLiteral("VAT %"), QStringLiteral("%1"))},
+        {"txtBillTotal", billPastBoundMessage(QStringLiteral("total"))},
+        {"txtBillDisc", billPastBoundMessage(QStringLiteral("discount"))},
+        {"txtFrt", billPastBoundMessage(QStringLiteral("freight"))},
+        {"txtLabour", billPastBoundMessage(QStringLiteral("labour"))},
+        {"txtPetrol", billPastBoundMessage(QStringLiteral("petrol"))},
+        {"txtBillST", percent.arg(QStringLiteral("ST %"), QStringLiteral("%1"))},
+        {"txtBillVatPer", percent.arg(QStringLiteral("Vat %"), QStringLiteral("%1"))},
+        {"txtBillNet", billPastBoundMessage(QStringLiteral("net"))},
+    };
+    for (const char* digits : {"1234567890123456", "12345678901234567890"})
+        for (const auto& [box, refusal] : boxes)
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2 digits").arg(QLatin1String(box)).arg(qstrlen(digits))))
+                << box << digits << refusal;
+}
+
+// A figure of 16 or 20 digits typed into any figure box of the direct
+// purchase and left with Tab: exactly one message, in the words of what the
+// box holds; the box keeps the text with the focus in it, and the issue
+// quantities never show part of a quantity refused.
+void TestPurchaseScreens::everyBoxRefusesOnceInItsWords() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmStockPurchase s;
+    openBill(s, QStringLiteral("B-1"));
+    s.pickItem(1);
+    QVERIFY(test::activate(&s));
+    auto* b = s.findChild<QLineEdit*>(box);
+    QVERIFY(b);
+    b->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), b);
+    b->selectAll();
+    QTest::keyClicks(b, typed);
+    msgs->shown.clear();
+    QTest::keyClick(b, Qt::Key_Tab);
+    QTest::qWait(100);
+    for (const auto& m : msgs->shown)
+        qInfo("shown: %s", qPrintable(m.text));
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(msgs->shown.front().text, refusal.contains(QLatin1String("%1")) ? refusal.arg(typed) : refusal);
+    QCOMPARE(b->text(), typed);
+    QCOMPARE(QApplication::focusWidget(), b);
+    if (box == QLatin1String("txtQty"))
+        QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtIssueQty"))->text(), QString());
+    s.hide();
+}
+
+// A line cell typed over is checked with the line it makes, before the cell is
+// taken: a RATE or QTY at the bound that with the line's VAT of 1000 % comes to
+// more than the bound is refused in its cell by the line's name (never the
+// last-resort guard), the cell keeping what it held, and Save stores the line
+// as the cells show it.
+void TestPurchaseScreens::lineCellsCheckTheLine() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    frmStockPurchase s;
+    openBill(s, QStringLiteral("B-2"));
+    s.pickItem(2);
+    s.setLineFields(QStringLiteral("1"), QString(), QStringLiteral("5"), QString());
+    msgs->answers = {MessageService::Answer::No};
+    QVERIFY(s.insertLine());
+    constexpr int kQty = 4, kRate = 8, kVat = 9;
+    ui::GridCellEditing* e = s.cellEditing();
+    QVERIFY(e->typeInto(0, kVat, QStringLiteral("1000")));
+    for (auto [column, line] : {std::pair{kRate, "The line of INK, 1 x 10,00,00,000, comes to "},
+                                {kQty, "The line of INK, 10,00,00,000 x 5, comes to "}}) {
+        const QString held = ui::gridText(s.grid(), 0, column);
+        msgs->shown.clear();
+        QVERIFY(!e->typeInto(0, column, QStringLiteral("100000000")));
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QVERIFY2(msgs->shown.front().text.startsWith(QLatin1String(line)),
+                 qPrintable(msgs->shown.front().text));
+        QVERIFY(msgs->shown.front().text.endsWith(amountBoundMessage()));
+        QCOMPARE(ui::gridText(s.grid(), 0, column), held);
+    }
+    msgs->shown.clear();
+    s.clickAdd();
+    QCOMPARE(value(QStringLiteral("SELECT RATE || '/' || VAT_PER FROM STN_DETAIL")).toString(),
+             QStringLiteral("50000/10000000"));
+}
+
+QTEST_MAIN(TestPurchaseScreens)
+#include "tst_purchasescreen.moc"

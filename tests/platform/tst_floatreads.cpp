@@ -75,15 +75,9 @@ const TypedRead kTypedReads[] = {
     // The documents grid's percentage, from its marks and out-of cells.
     {"src/students/DocumentChecklist.cpp", "floatColumnNumber(outOf)", "STUDENT_DOCS.OUT_OF"},
     {"src/students/DocumentChecklist.cpp", "floatColumnNumber(marks)", "STUDENT_DOCS.MARKS"},
-    // The vehicle schedule's passengers and presence, in the grid and the boxes.
-    {"src/transport/frmVehicleSchedule.cpp", "ui::floatColumnNumber(ui::gridText(m_grid, r, ColQty))",
-     "VEHICLE_SCHEDULE.Qty"},
-    {"src/transport/frmVehicleSchedule.cpp", "ui::floatColumnNumber(ui::gridText(m_grid, r, ColPresent))",
-     "VEHICLE_SCHEDULE.ACTUAL_QTY"},
-    {"src/transport/frmVehicleSchedule.cpp", "ui::floatColumnNumber(m_passengers->text())",
-     "VEHICLE_SCHEDULE.Qty"},
-    {"src/transport/frmVehicleSchedule.cpp", "ui::floatColumnNumber(m_presence->text())",
-     "VEHICLE_SCHEDULE.ACTUAL_QTY"},
+    // The vehicle schedule's passengers and presence, one reader for the grid and the boxes.
+    {"src/transport/Transport.cpp", "floatColumnNumber(passengersText(typed).value_or(QString()))",
+     "VEHICLE_SCHEDULE.Qty VEHICLE_SCHEDULE.ACTUAL_QTY"},
 };
 
 // A float read of a stored or computed value: the file, a piece of its

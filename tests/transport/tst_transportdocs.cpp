@@ -1,4 +1,5 @@
 #include "fixtures/Concurrency.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/Dates.h"
 #include "platform/core/MessageService.h"
@@ -7,6 +8,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReportView.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MasterScreen.h"
 #include "platform/ui/PickList.h"
 #include "transport/Screens.h"
@@ -207,6 +209,93 @@ private slots:
         QVERIFY(s.onDelete());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM VEHICLE_SCHEDULE")), 0);
         QCOMPARE(child<QTableWidget>(&s, "vsCombo")->rowCount(), 0);
+    }
+
+    // A count of passengers typed with the keys into its box above the grid,
+    // or into its grid cell, and left with Tab: both drop what their keys
+    // drop, read the number the text begins with, keep every decimal typed
+    // (the column is a floating-point number) and refuse a number too long to
+    // read in the same words, once, nothing saved.
+    void countsReadAlikeInBoxAndCell_data() {
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        const std::pair<const char*, const char*> cases[] = {
+            {"12.3456", "12.3456"},
+            {"1500.0049", "1500.0049"},
+            {"007", "7"},
+            {"x9", "9"},
+            {"12:30", "12"},
+            {"123456789012345", "123456789012345"},
+            {"1234567890123456", ""},
+            {"12345678901234567890", ""},
+        };
+        for (bool inCell : {false, true})
+            for (const auto& [typed, stored] : cases)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, \"%2\"")
+                                   .arg(inCell ? "PRE cell" : "Presence box", QLatin1String(typed))))
+                    << inCell << QString::fromLatin1(typed) << QString::fromLatin1(stored);
+    }
+    void countsReadAlikeInBoxAndCell() {
+        QFETCH(bool, inCell);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        test::TestDb t;
+        setUp();
+        ScriptedMessagesGuard msgs;
+        rights::install([](const QString&, int) { return true; });
+        frmVehicleSchedule s;
+        s.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(test::activate(&s));
+        s.onAdd();
+        child<QComboBox>(&s, "cboVehicle")->setEditText(QStringLiteral("AB12"));
+        QVERIFY(s.findVehicle() && child<ui::PickList>(&s, "lstVehicle")->pickSelected());
+        child<QComboBox>(&s, "cboDriver")->setEditText(QStringLiteral("RAM"));
+        QVERIFY(s.findDriver() && child<ui::PickList>(&s, "lstDriver")->pickSelected());
+        auto* presence = child<QLineEdit>(&s, "txtPresence");
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        QWidget* left = nullptr;
+        msgs->shown.clear();
+        if (!inCell) {
+            presence->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), presence);
+            QTest::keyClicks(presence, typed);
+            QTest::keyClick(presence, Qt::Key_Tab);
+            left = presence;
+        } else {
+            presence->setText(QStringLiteral("38"));
+            msgs->answers = {MessageService::Answer::No};
+            QVERIFY(s.insertTrip());
+            msgs->shown.clear();
+            QLineEdit* box = test::typeIntoCell(grid, 0, 10, typed);
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Tab);
+            left = box;
+        }
+        QTest::qWait(50);
+        const QString name = inCell ? QStringLiteral("PRE") : QStringLiteral("Presence");
+        if (stored.isEmpty()) {
+            QCOMPARE(msgs->shown.size(), size_t(1));
+            QCOMPARE(msgs->shown.front().text,
+                     QStringLiteral("%1 can have at most 15 digits before the point: \"%2\" has more.")
+                         .arg(name, typed));
+            QCOMPARE(QApplication::focusWidget(), left);
+            msgs->shown.clear();
+            QVERIFY(!s.onSave());
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM VEHICLE_SCHEDULE")), 0);
+            return;
+        }
+        QVERIFY2(msgs->shown.empty(), msgs->shown.empty() ? "" : qPrintable(msgs->shown.front().text));
+        if (!inCell) {
+            QCOMPARE(presence->text(), stored); // the number it reads, shown once left
+            msgs->answers = {MessageService::Answer::No};
+            QVERIFY(s.insertTrip());
+        }
+        QVERIFY(s.onSave());
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ACTUAL_QTY FROM VEHICLE_SCHEDULE")).toDouble(),
+                 stored.toDouble());
+        s.hide();
     }
 
     // Each student once with the latest assignment; a vehicle not picked is

@@ -211,6 +211,7 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
                                        const QModelIndex& index) const {
     const QString why = refusal(editor, index);
     if (why.isEmpty()) {
+        forgetKept(index);
         takeCell(editor, model, index);
         return;
     }
@@ -235,12 +236,61 @@ bool CheckedCellDelegate::refusedAtOnce(QWidget* editor) const {
     return true;
 }
 
+void CheckedCellDelegate::forgetKept(const QModelIndex& index) const {
+    m_kept.removeIf([&index](const auto& kept) { return !kept.first.isValid() || kept.first == index; });
+}
+
+void CheckedCellDelegate::keepOnEscape(QWidget* editor) {
+    const QModelIndex cell = cellOf(editor);
+    if (QAbstractItemView* view = viewOf(editor))
+        forgetWaiting(view);
+    const QString why = cell.isValid() ? refusal(editor, cell) : QString();
+    if (why.isEmpty()) {
+        emit commitData(editor);
+    } else {
+        // The cell shows what was typed, as the clerk left it; the next save
+        // refuses it (keptRefusal) before anything is written.
+        forgetKept(cell);
+        QStyledItemDelegate::setModelData(editor, const_cast<QAbstractItemModel*>(cell.model()), cell);
+        m_kept.push_back({QPersistentModelIndex(cell), cellEditorText(editor)});
+    }
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QString CheckedCellDelegate::keptRefusal(QAbstractItemView* view) {
+    while (!m_kept.isEmpty()) {
+        const auto [cell, typed] = m_kept.takeFirst();
+        // Typed over, or gone with a reset, since: nothing to say.
+        if (!view || !cell.isValid() || cell.model() != view->model() ||
+            cell.data(Qt::EditRole).toString() != typed)
+            continue;
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QWidget* editor = view->indexWidget(cell);
+        if (!editor)
+            continue;
+        setEditorText(editor, typed);
+        if (QString why = refusal(editor, cell); !why.isEmpty()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            return why;
+        }
+        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    return {};
+}
+
 bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape && m_escapeKeeps) {
+            keepOnEscape(editor);
+            return true;
+        }
         if ((key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter) &&
             refusedAtOnce(editor))
             return true;
@@ -294,6 +344,13 @@ bool commitOpenCellEditors(QWidget* form) {
         QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
                                   Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     }
+    // A text Escape left in a cell that refuses it stops the save as an open one does.
+    for (QAbstractItemView* view : views)
+        if (auto* checked = dynamic_cast<CheckedCellDelegate*>(view->itemDelegate()))
+            if (const QString why = checked->keptRefusal(view); !why.isEmpty()) {
+                say(why, checked->refusalTitle());
+                return false;
+            }
     return true;
 }
 
@@ -302,8 +359,10 @@ bool commitOpenCellEditors(QWidget* form) {
 namespace {
 class BoundAmountDelegate : public CheckedCellDelegate {
 public:
-    BoundAmountDelegate(QSet<int> columns, QObject* parent)
-        : CheckedCellDelegate(parent), m_columns(std::move(columns)) {}
+    BoundAmountDelegate(QSet<int> columns, QObject* parent, bool escapeKeepsTyping)
+        : CheckedCellDelegate(parent), m_columns(std::move(columns)) {
+        setEscapeKeepsTyping(escapeKeepsTyping);
+    }
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
         if (!m_columns.contains(index.column()) || typedWithinAmountBound(cellEditorText(editor)))
             return {};
@@ -315,9 +374,9 @@ private:
 };
 } // namespace
 
-void boundAmountCells(QTableWidget* grid, QSet<int> columns) {
+void boundAmountCells(QTableWidget* grid, QSet<int> columns, bool escapeKeepsTyping) {
     if (grid)
-        grid->setItemDelegate(new BoundAmountDelegate(std::move(columns), grid));
+        grid->setItemDelegate(new BoundAmountDelegate(std::move(columns), grid, escapeKeepsTyping));
 }
 
 // ---- GridCellEditing ----

@@ -4,7 +4,9 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <utility>
 
+class QAbstractItemView;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -34,10 +36,21 @@ QString cellEditorText(const QWidget* editor);
 // soon as that click is done (a click on Save meets it in the save's
 // commitOpenCellEditors instead, with the same one message). Either way the
 // box stays open, or opens again, on the cell with the text typed and the
-// focus in it, to be mended. Escape drops the typing: the cell as it was.
+// focus in it, to be mended. Escape drops the typing: the cell as it was;
+// on a grid that keeps typing on Escape (setEscapeKeepsTyping), Escape hides
+// the box and the cell keeps what was typed, and a kept text the cell refuses
+// is refused by the next save (commitOpenCellEditors) as an open one is.
 class CheckedCellDelegate : public QStyledItemDelegate {
 public:
     explicit CheckedCellDelegate(QObject* parent, QString refusalTitle = {});
+
+    // Escape in an edit box hides it and leaves the text typed in the cell.
+    void setEscapeKeepsTyping(bool keep) { m_escapeKeeps = keep; }
+    bool escapeKeepsTyping() const { return m_escapeKeeps; }
+    // The first cell of `view` holding a text Escape kept that the cell
+    // refuses, opened again with the text typed: its refusal (empty when
+    // every kept text is taken or typed over since).
+    QString keptRefusal(QAbstractItemView* view);
 
     // Why the text of `editor` (open on the cell `index`) cannot go into the
     // cell; empty when it can.
@@ -62,14 +75,23 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // Escape in `editor` on a grid that keeps typing: the text into the cell,
+    // the box closed.
+    void keepOnEscape(QWidget* editor);
+    void forgetKept(const QModelIndex& index) const;
+
     QString m_title;
+    bool m_escapeKeeps = false;
+    // The cells Escape left holding a text the cell refuses, with that text.
+    mutable QList<std::pair<QPersistentModelIndex, QString>> m_kept;
 };
 
 // The amount cells of a grid typed through Qt's own cell editor (a grid
 // without GridCellEditing): a cell of `columns` refuses an amount past the
 // program's bound with the one message of it (as a CheckedCellDelegate).
-// Gives the grid its item delegate.
-void boundAmountCells(QTableWidget* grid, QSet<int> columns);
+// Gives the grid its item delegate. With `escapeKeepsTyping`, Escape in a
+// cell's box keeps what was typed (CheckedCellDelegate::setEscapeKeepsTyping).
+void boundAmountCells(QTableWidget* grid, QSet<int> columns, bool escapeKeepsTyping = false);
 
 // Editing the cells of a lines grid in place. The chosen columns take typing
 // (a printable key, F2 or a double-click opens the cell's edit box); the others
