@@ -11,6 +11,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
 #include "security/RoleManager.h"
@@ -206,7 +207,7 @@ frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* p
         messages().show(m_edition.noCourseMessage, m_edition.noCourseTitle, Icon::Information, Buttons::Ok);
     else if (filled)
         course->setCurrentIndex(0);
-    connect(qApp, &QApplication::focusChanged, this, &frmStudentSchool::onFocusChanged);
+    ui::watchFocus(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 frmStudentSchool::~frmStudentSchool() = default;
