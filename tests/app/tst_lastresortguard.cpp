@@ -74,10 +74,23 @@ void insertCity(qint64 id) {
 void overflow() {
     (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws FigureOverflow
 }
+#if defined(__SANITIZE_ADDRESS__)
+#define TELVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELVO_ADDRESS_SANITIZER 1
+#endif
+#endif
 void allocationFails() {
+#ifdef TELVO_ADDRESS_SANITIZER
+    // AddressSanitizer ends the program on a request larger than it serves
+    // instead of letting operator new throw: the failure comes as new throws it.
+    throw std::bad_alloc();
+#else
     std::vector<char> huge;
     huge.reserve(std::size_t(1) << 62); // no machine has it: operator new throws std::bad_alloc
     huge.push_back('x');
+#endif
 }
 void duplicateCity() {
     insertCity(990011); // taken already: the data layer refuses it in words and logs it
