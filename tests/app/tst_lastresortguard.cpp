@@ -2,6 +2,7 @@
 // slot reached through the event dispatch is logged once, said once, leaves no
 // transaction open, and the program goes on processing events.
 #include "app/GuardedApplication.h"
+#include "fixtures/Sanitizers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -74,13 +75,6 @@ void insertCity(qint64 id) {
 void overflow() {
     (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws FigureOverflow
 }
-#if defined(__SANITIZE_ADDRESS__)
-#define TELVO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TELVO_ADDRESS_SANITIZER 1
-#endif
-#endif
 void allocationFails() {
 #ifdef TELVO_ADDRESS_SANITIZER
     // AddressSanitizer ends the program on a request larger than it serves
