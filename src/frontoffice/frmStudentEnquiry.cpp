@@ -160,7 +160,8 @@ void frmStudentEnquiry::buildUi() {
 
     buildFrame(nullptr, 640);
     auto check = [this](QWidget* field, std::function<bool()> rule) {
-        addFieldCheck(field, std::move(rule), [this] { return ui::isEntering(this); }, {m_add, m_close});
+        addFieldCheck(this, field, std::move(rule), [this] { return ui::isEntering(this); },
+                      {m_add, m_close});
     };
     // The fields' rules when they are left.
     auto upperTrim = [](QLineEdit* e) {

@@ -123,7 +123,7 @@ void frmStudentEnquiryFee::buildUi() {
     connect(m_receipt, &QLineEdit::editingFinished, m_receipt,
             [this] { m_receipt->setText(m_receipt->text().trimmed()); });
     addFieldCheck(
-        m_amount,
+        this, m_amount,
         [this] {
             // An amount past the bound (kept as typed) is refused before it is read.
             if (!typedWithinAmountBound(m_amount->text())) {

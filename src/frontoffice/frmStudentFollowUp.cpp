@@ -141,7 +141,7 @@ void frmStudentFollowUp::buildUi() {
     // The class box is never left without a class, whether or not the class
     // filter is ticked.
     addFieldCheck(
-        m_course,
+        this, m_course,
         [this] {
             if (ui::comboHasSelection(m_course))
                 return true;

@@ -15,6 +15,7 @@
 #include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
 
@@ -117,8 +118,7 @@ frmEmployeeMaster::frmEmployeeMaster(QWidget* parent) : QWidget(parent) {
     m_namewise->setChecked(true);
     fillLists();
     FillEmployeeList();
-    m_focusConn = connect(qApp, &QApplication::focusChanged, this,
-                          [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+    m_focusConn = ui::watchFocus(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 frmEmployeeMaster::~frmEmployeeMaster() {

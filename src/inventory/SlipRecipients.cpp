@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "students/StudentSearch.h"
 #include "students/frmStudentSearch.h"
@@ -199,15 +200,14 @@ public:
             QObject::connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(e->text().trimmed()); });
         // Leaving a blank name for another field of the slip is refused at
         // once; Edit, Delete and Close (Cancel) may still be used.
-        QObject::connect(
-            qApp, &QApplication::focusChanged, m_name, [this, screen](QWidget* old, QWidget* now) {
-                static const QStringList free{QStringLiteral("cmdclose"), QStringLiteral("cmdedit"),
-                                              QStringLiteral("cmddelete")};
-                if (old != m_name || !now || now->window() != screen->window() ||
-                    screen->mode() == StockDocumentFrame::Mode::Browse || free.contains(now->objectName()))
-                    return;
-                check();
-            });
+        ui::watchFocus(screen, m_name, [this, screen](QWidget* old, QWidget* now) {
+            static const QStringList free{QStringLiteral("cmdclose"), QStringLiteral("cmdedit"),
+                                          QStringLiteral("cmddelete")};
+            if (old != m_name || !now || now->window() != screen->window() ||
+                screen->mode() == StockDocumentFrame::Mode::Browse || free.contains(now->objectName()))
+                return;
+            check();
+        });
         return 3;
     }
     void clear() override {

@@ -19,6 +19,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
@@ -79,7 +80,7 @@ StockDocumentFrame::StockDocumentFrame(const QString& windowName, const QString&
     connect(m_documents, &ui::EntryList::chosen, this, [this](qint64 key) { chooseDocument(key); });
     m_documents->editLine()->installEventFilter(this);
     m_documents->listView()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &StockDocumentFrame::leavingDocuments);
+    ui::watchFocus(this, [this](QWidget* old, QWidget* now) { leavingDocuments(old, now); });
 }
 
 bool StockDocumentFrame::eventFilter(QObject* watched, QEvent* event) {

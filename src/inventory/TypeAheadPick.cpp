@@ -18,15 +18,20 @@ TypeAheadPick::TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, Q
                              QString keyColumn, QString notFound, QObject* parent)
     : QObject(parent), m_combo(combo), m_list(list), m_sql(std::move(sql)), m_text(std::move(textColumn)),
       m_key(std::move(keyColumn)), m_notFound(std::move(notFound)) {
-    m_list->hide();
+    list->hide();
     // The search takes the text as typed: the combo's own inline completion
     // would fill in the first entry that matches and narrow the search to it.
-    m_combo->setCompleter(nullptr);
-    m_combo->installEventFilter(this);
-    if (m_combo->lineEdit())
-        m_combo->lineEdit()->installEventFilter(this);
-    m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { take(); });
+    combo->setCompleter(nullptr);
+    takeKeysFirst();
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { take(); });
+}
+
+QComboBox* TypeAheadPick::combo() const {
+    return qobject_cast<QComboBox*>(m_combo.data());
+}
+
+QListWidget* TypeAheadPick::list() const {
+    return qobject_cast<QListWidget*>(m_list.data());
 }
 
 namespace {
@@ -59,15 +64,23 @@ TypeAheadPick* TypeAheadPick::suppliers(QComboBox* combo, QWidget* window, const
 
 void TypeAheadPick::takeKeysFirst() {
     // A filter installed again moves to the front of the object's filters.
-    m_combo->installEventFilter(this);
-    if (m_combo->lineEdit())
-        m_combo->lineEdit()->installEventFilter(this);
+    QComboBox* c = combo();
+    if (!c || !m_list)
+        return;
+    m_edit = c->lineEdit();
+    c->installEventFilter(this);
+    if (m_edit)
+        m_edit->installEventFilter(this);
     m_list->installEventFilter(this);
 }
 
 bool TypeAheadPick::search() {
-    const QString typed = m_combo->currentText().trimmed();
-    m_list->clear();
+    QComboBox* c = combo();
+    QListWidget* l = list();
+    if (!c || !l)
+        return false;
+    const QString typed = c->currentText().trimmed();
+    l->clear();
     // A lost connection is said as such, never as the entry not found.
     QString notFound = m_notFound;
     try {
@@ -79,58 +92,66 @@ bool TypeAheadPick::search() {
         }
         q.bind(QStringLiteral(":pattern"), typed + QLatin1Char('%')).exec();
         while (q.next()) {
-            auto* it = new QListWidgetItem(q.value(m_text).toString(), m_list);
+            auto* it = new QListWidgetItem(q.value(m_text).toString(), l);
             it->setData(Qt::UserRole, q.value(m_key).toLongLong());
         }
     } catch (const db::DbError& e) {
-        m_list->clear();
+        l->clear();
         notFound = db::fixedTextOrConnection(e, m_notFound);
     }
-    if (m_list->count() == 0) {
+    if (l->count() == 0) {
         messages().show(notFound, QApplication::applicationName(), MessageService::Icon::None);
-        m_combo->setFocus();
+        c->setFocus();
         return false;
     }
-    m_list->setCurrentRow(0);
-    m_list->show();
-    m_list->raise();
-    m_list->setFocus();
+    l->setCurrentRow(0);
+    l->show();
+    l->raise();
+    l->setFocus();
     return true;
 }
 
 void TypeAheadPick::setOnly(qint64 key, const QString& text) {
-    m_combo->clear();
-    m_combo->addItem(text, QVariant::fromValue<qlonglong>(key));
-    m_combo->setCurrentIndex(0);
+    QComboBox* c = combo();
+    if (!c)
+        return;
+    c->clear();
+    c->addItem(text, QVariant::fromValue<qlonglong>(key));
+    c->setCurrentIndex(0);
 }
 
 bool TypeAheadPick::take() {
-    QListWidgetItem* it = m_list->currentItem();
-    if (!it)
+    QListWidget* l = list();
+    QListWidgetItem* it = l ? l->currentItem() : nullptr;
+    if (!it || !combo())
         return false;
     const qint64 key = it->data(Qt::UserRole).toLongLong();
     setOnly(key, it->text());
-    m_list->hide();
+    l->hide();
     if (onPicked)
         onPicked(key);
     return true;
 }
 
 bool TypeAheadPick::eventFilter(QObject* watched, QEvent* event) {
-    const bool inCombo = watched == m_combo || watched == m_combo->lineEdit();
-    if (event->type() == QEvent::KeyPress) {
+    // Events come also while the screen deletes its widgets, in any order: the
+    // watched object is only compared with the kept widgets, and a widget is
+    // used only while it is still of its class.
+    const bool inCombo = watched == m_combo || (m_edit && watched == m_edit);
+    const bool inList = watched == m_list;
+    if (event->type() == QEvent::KeyPress && (inCombo || inList)) {
         const int k = static_cast<QKeyEvent*>(event)->key();
-        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && inCombo) {
-            search();
-            return true;
-        }
-        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && watched == m_list) {
-            take();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (inCombo)
+                search();
+            else
+                take();
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && watched == m_list)
-        m_list->hide();
+    if (event->type() == QEvent::FocusOut && inList)
+        if (QListWidget* l = list())
+            l->hide();
     return QObject::eventFilter(watched, event);
 }
 

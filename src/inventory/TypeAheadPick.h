@@ -1,11 +1,13 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 
@@ -28,10 +30,11 @@ public:
     // The two searches of the stock screens, items and suppliers by the start
     // of their name, each with its own pick list: a child of `window` named
     // `listName`, floating at `where`, hidden until a search fills it.
-    static TypeAheadPick* items(QComboBox* combo, QWidget* window, const QString& listName, const QRect& where);
+    static TypeAheadPick* items(QComboBox* combo, QWidget* window, const QString& listName,
+                                const QRect& where);
     static TypeAheadPick* suppliers(QComboBox* combo, QWidget* window, const QString& listName,
                                     const QRect& where);
-    QListWidget* list() const { return m_list; }
+    QListWidget* list() const;
 
     // Runs the search for the combo's text; false (after the message) when nothing matches.
     bool search();
@@ -54,8 +57,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QComboBox* m_combo;
-    QListWidget* m_list;
+    // The combo, its edit line and the pick list are widgets of the screen,
+    // deleted with it in any order, while this (a child of the screen too) may
+    // still be asked to filter their last events. They are kept as widgets and
+    // taken as their class only while they still are one (not being deleted).
+    QComboBox* combo() const;
+    QPointer<QWidget> m_combo;
+    QPointer<QWidget> m_edit;
+    QPointer<QWidget> m_list;
     QString m_sql, m_text, m_key, m_notFound;
 };
 

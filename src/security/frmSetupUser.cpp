@@ -10,6 +10,7 @@
 #include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FocusWatch.h"
 #include "security/RoleManager.h"
 #include "security/UserAccounts.h"
 
@@ -140,7 +141,7 @@ frmSetupUser::frmSetupUser(QWidget* parent) : QWidget(parent) {
     });
 
     ui::installEntryBehaviour(this);
-    connect(qApp, &QApplication::focusChanged, this, &frmSetupUser::onFocusChanged);
+    ui::watchFocus(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     onLoad();
     m_cboStatus->addItems({QStringLiteral("Active"), QStringLiteral("Inactive")});
     fillUserTypes();

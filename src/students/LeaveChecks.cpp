@@ -1,6 +1,7 @@
 #include "students/LeaveChecks.h"
 
 #include "platform/core/MessageService.h"
+#include "platform/ui/FocusWatch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,7 @@ bool entryChosen(const QComboBox* list) {
 
 LeaveChecks::LeaveChecks(QWidget* screen, QWidget* toolbar, std::vector<FieldCheck> checks)
     : QObject(screen), m_screen(screen), m_toolbar(toolbar), m_checks(std::move(checks)) {
-    connect(qApp, &QApplication::focusChanged, this, &LeaveChecks::focusChanged);
+    ui::watchFocus(screen, this, [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 }
 
 bool LeaveChecks::passes(QWidget* field, bool showMessage) const {

@@ -13,6 +13,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
 #include "students/AdmissionStore.h"
@@ -207,7 +208,7 @@ frmStudentSchool::frmStudentSchool(const StudentScreenPolicy& policy, QWidget* p
         messages().show(m_edition.noCourseMessage, m_edition.noCourseTitle, Icon::Information, Buttons::Ok);
     else if (filled)
         course->setCurrentIndex(0);
-    connect(qApp, &QApplication::focusChanged, this, &frmStudentSchool::onFocusChanged);
+    ui::watchFocus(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 frmStudentSchool::~frmStudentSchool() = default;

@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
+#include "platform/ui/FocusWatch.h"
 #include "students/FieldRules.h"
 #include "students/StudentEntryScreen.h"
 #include "students/frmCertificateSearch.h"
@@ -98,7 +99,7 @@ frmStudentTC::frmStudentTC(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     build();
     ui::installEntryBehaviour(m_entry);
-    connect(qApp, &QApplication::focusChanged, this, &frmStudentTC::onFocusChanged);
+    ui::watchFocus(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     OnLoad();
     if (session().institutionKind.compare(QLatin1String("SCHOOL"), Qt::CaseInsensitive) == 0) {
         m_courseLabel->setText(QStringLiteral("Class:"));

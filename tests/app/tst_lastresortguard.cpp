@@ -2,6 +2,7 @@
 // slot reached through the event dispatch is logged once, said once, leaves no
 // transaction open, and the program goes on processing events.
 #include "app/GuardedApplication.h"
+#include "fixtures/Sanitizers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -75,9 +76,15 @@ void overflow() {
     (void)(Money::fromPaise(std::numeric_limits<qint64>::max()) * 10); // throws FigureOverflow
 }
 void allocationFails() {
+#ifdef TELVO_ADDRESS_SANITIZER
+    // AddressSanitizer ends the program on a request larger than it serves
+    // instead of letting operator new throw: the failure comes as new throws it.
+    throw std::bad_alloc();
+#else
     std::vector<char> huge;
     huge.reserve(std::size_t(1) << 62); // no machine has it: operator new throws std::bad_alloc
     huge.push_back('x');
+#endif
 }
 void duplicateCity() {
     insertCity(990011); // taken already: the data layer refuses it in words and logs it

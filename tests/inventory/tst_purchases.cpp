@@ -409,6 +409,23 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
         });
     QVERIFY2(out.failures.isEmpty(), qPrintable(out.failures.join(QLatin1Char('\n'))));
     QVERIFY(!out.sawDeadlock());
+    // However the race went (it may leave no receipt at all: a delete can come
+    // first in every round), the orders and receipts go on working: a new order
+    // is received at once, and the checks below count it with the survivors.
+    {
+        PurchaseOrder o;
+        o.vendorId = 57;
+        o.lines << OrderLine{1, qty("7"), qty("2"), {}, {}, {}};
+        const qint64 after = orders.save(std::nullopt, 1, o).key;
+        const PurchaseEntry e = receipt(t.db(), after);
+        QCOMPARE(e.lines.size(), 1);
+        PurchaseEntries().save(std::nullopt, 1, e);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM STN_MASTER s JOIN ORDER_MASTER o ON "
+                                      "o.ORD_CODE = s.ORD_CODE WHERE o.ORD_ID = :o"),
+                       {{QStringLiteral(":o"), after}})
+                     .toLongLong(),
+                 1);
+    }
     for (const QString& r : out.refusals)
         QVERIFY2(r.contains(QStringLiteral("Choose the order again")) ||
                      r.contains(QStringLiteral("no longer there")) ||
@@ -451,7 +468,6 @@ void TestPurchaseEntries::receiptsRaceOrderChangesAndDeletes() {
                                           "ORDER_MASTER o ON o.ORD_CODE = s.ORD_CODE WHERE "
                                           "d.ITEM_ID = :i AND o.STATUS = 'Yes'"),
                            {{QStringLiteral(":i"), item}})));
-    QVERIFY(count(QStringLiteral("STN_MASTER")) > 0);
 }
 
 // Four clerks enter new bills while four edit other bills: a new bill and an

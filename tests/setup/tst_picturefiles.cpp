@@ -6,6 +6,7 @@
 // decoded scaled down. Each file is taken and shown in a process of its own,
 // whose peak memory and processor time are measured.
 #include "PictureMakers.h"
+#include "fixtures/Sanitizers.h"
 #include "platform/ui/Pictures.h"
 #include "setup/Logo.h"
 
@@ -73,6 +74,16 @@ struct Measured {
 
 Measured measure(const QString& path) {
     QProcess p;
+    if (test::kAddressSanitizer) {
+        // The peak is the program's own: AddressSanitizer's quarantine of freed
+        // blocks (kept to catch a use after free) stays out of the measured process.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (options.isEmpty() ? options : options + QLatin1Char(':')) +
+                       QStringLiteral("quarantine_size_mb=0"));
+        p.setProcessEnvironment(env);
+    }
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
     Measured m;
     if (!p.waitForFinished(300000) || p.exitCode() != 0)

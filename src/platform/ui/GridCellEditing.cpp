@@ -3,6 +3,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/Grid.h"
 
 #include <QAbstractItemView>
@@ -430,7 +431,7 @@ GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
         if (prevRow >= 0 && prevCol >= 0 && prevRow < m_grid->rowCount())
             emit cellLeft(prevRow, prevCol);
     });
-    connect(qApp, &QApplication::focusChanged, this, &GridCellEditing::onFocusChanged);
+    watchFocus(m_grid, this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 bool GridCellEditing::numberCellKey(int, QChar typed) {

@@ -22,6 +22,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FocusWatch.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
 
@@ -101,8 +102,7 @@ MasterScreen::MasterScreen(MasterDefinition definition, QWidget* parent)
     setObjectName(m_def.windowName);
     setWindowTitle(m_def.caption);
     buildUi();
-    m_focusConn = connect(qApp, &QApplication::focusChanged, this,
-                          [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+    m_focusConn = watchFocus(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     // A list of another master's entries follows that master's saves, keeping its pick.
     connect(&MasterNotices::instance(), &MasterNotices::saved, this, [this](const QString& table) {
         const QRegularExpression from(
