@@ -80,7 +80,7 @@ QSet<qint64> decodedOf(const Document& doc, const QString& source) {
     for (const Page& p : doc.pages)
         for (const PageItem* it : test::picturesOn(p))
             if (it->source.compare(source, Qt::CaseInsensitive) == 0)
-                out.insert(it->image.cacheKey());
+                out.insert(it->shownImage().cacheKey());
     return out;
 }
 
@@ -222,9 +222,10 @@ private slots:
         QCOMPARE(int(pictures.size()), 1);
         const PageItem* logo = pictures.front();
         const int room = int(std::ceil(20 / 25.4 * kPictureDpi));
-        QVERIFY2(logo->image.width() <= room && logo->image.height() <= room,
-                 qPrintable(QStringLiteral("%1 x %2").arg(logo->image.width()).arg(logo->image.height())));
-        QVERIFY(logo->image.width() >= room - 1); // no smaller than the box shows
+        const QImage kept = logo->shownImage();
+        QVERIFY2(kept.width() <= room && kept.height() <= room,
+                 qPrintable(QStringLiteral("%1 x %2").arg(kept.width()).arg(kept.height())));
+        QVERIFY(kept.width() >= room - 1); // no smaller than the box shows
         // Twice as wide as high, as decoded: 20 x 10 in the 20 x 18 box.
         QCOMPARE(logo->rect, QRectF(10, 10 + (18 - 20.0 * decoded.height() / decoded.width()) / 2, 20,
                                     20.0 * decoded.height() / decoded.width()));

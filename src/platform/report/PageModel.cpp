@@ -1,6 +1,18 @@
 #include "platform/report/PageModel.h"
 
+#include "platform/report/ReportPictures.h"
+
 namespace telvo::report {
+
+QImage PageItem::shownImage() const {
+    if (!image.isNull() || !pictures || picture < 0)
+        return image;
+    return pictures->image(picture);
+}
+
+QRectF PageItem::drawnRect(const QImage& shown) const {
+    return placeWhenDrawn ? placedInBox(rect, QSizeF(shown.size())) : rect;
+}
 
 QStringList Page::texts() const {
     QStringList out;
