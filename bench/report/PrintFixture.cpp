@@ -110,9 +110,11 @@ QByteArray photographJpeg(const QSize& size, int seed, int grain) {
     light.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 90, 120));
     p.fillRect(img.rect(), light);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromHsv(int(random.bounded(60)), 60 + int(random.bounded(80)), 120 + int(random.bounded(100))));
+    p.setBrush(QColor::fromHsv(int(random.bounded(60)), 60 + int(random.bounded(80)),
+                               120 + int(random.bounded(100))));
     p.drawEllipse(QRectF(w * 0.1, h * 0.72, w * 0.8, h * 0.5)); // shoulders
-    p.setBrush(QColor::fromHsv(20 + int(random.bounded(15)), 80 + int(random.bounded(60)), 150 + int(random.bounded(90))));
+    p.setBrush(QColor::fromHsv(20 + int(random.bounded(15)), 80 + int(random.bounded(60)),
+                               150 + int(random.bounded(90))));
     p.drawEllipse(QRectF(w * 0.28, h * 0.22, w * 0.44, h * 0.52)); // face
     p.setBrush(QColor(40, 30, 25));
     p.drawChord(QRectF(w * 0.26, h * 0.16, w * 0.48, h * 0.36), 0, 180 * 16); // hair
@@ -139,13 +141,15 @@ QByteArray photographJpeg(const QSize& size, int seed, int grain) {
 PhotoStudents addPhotoStudents(db::Db& db, int count) {
     PhotoStudents out;
     out.count = count;
-    db.exec(db.dialect().expandTypes(QStringLiteral(
-        "CREATE TABLE BENCH_PHOTO (SEQ INTEGER PRIMARY KEY, STUDENT_ID INTEGER, PHOTO {BLOB}, LEN INTEGER)")));
+    db.exec(db.dialect().expandTypes(QStringLiteral("CREATE TABLE BENCH_PHOTO (SEQ INTEGER PRIMARY KEY, "
+                                                    "STUDENT_ID INTEGER, PHOTO {BLOB}, LEN INTEGER)")));
     db::Transaction t(db);
-    run(db, QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
-                           "VALUES (9002, 9001, 'B', 'V-B')"));
-    run(db, QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
-                           "VALUES (9003, 9001, 'C', 'V-C')"));
+    run(db,
+        QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
+                       "VALUES (9002, 9001, 'B', 'V-B')"));
+    run(db,
+        QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
+                       "VALUES (9003, 9001, 'C', 'V-C')"));
     db::SqlQuery holder(db, QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) "
                                            "VALUES (:h, 'Student')"));
     db::SqlQuery student(
@@ -154,11 +158,12 @@ PhotoStudents addPhotoStudents(db::Db& db, int count) {
                            "LOCAL_ADD, PERMANENT_ADD, PHONE1, CITY_ID, STATE_ID, CAST_ID, STUDENT_STATUS) "
                            "VALUES (:id, :h, :reg, :num, :num, 9001, :sec, 9001, :name, :father, :dob, "
                            ":addr, :addr, :phone, 1, 1, 1, 'FRESH')"));
-    db::SqlQuery sem(db, QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, "
-                                        "REG_NO, REG_NO_NUM, COURSE_ID, SEMESTER_ID, SESSION_ID, CITY_ID, "
-                                        "PERMANENT_ADD, HOSTELAR, ADMIT_STATUS, STUDENT_STATUS) VALUES (:id, "
-                                        ":id, :h, :reg, :num, 9001, :sec, 9001, 1, :addr, 'DAY-BOARDERS', "
-                                        "'OLD', 'FRESH')"));
+    db::SqlQuery sem(db,
+                     QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, "
+                                    "REG_NO, REG_NO_NUM, COURSE_ID, SEMESTER_ID, SESSION_ID, CITY_ID, "
+                                    "PERMANENT_ADD, HOSTELAR, ADMIT_STATUS, STUDENT_STATUS) VALUES (:id, "
+                                    ":id, :h, :reg, :num, 9001, :sec, 9001, 1, :addr, 'DAY-BOARDERS', "
+                                    "'OLD', 'FRESH')"));
     db::SqlQuery photo(db, QStringLiteral("INSERT INTO BENCH_PHOTO (SEQ, STUDENT_ID, PHOTO, LEN) "
                                           "VALUES (:n, :id, :p, :len)"));
     for (int n = 1; n <= count; ++n) {

@@ -15,11 +15,11 @@
 #include "PrintFixture.h"
 #include "fees/collection/ReceiptPrint.h"
 #include "hr/payroll/rptPaybill.h"
-#include "students/StudentReports.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/core/Settings.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
+#include "students/StudentReports.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -217,7 +217,8 @@ void setLogo(Logo logo, const QString& layout, const QString& bandTag, const QSt
 void BM_ReceiptOf30Heads(benchmark::State& state, const std::string& name, Logo logo) {
     setLogo(logo, QStringLiteral("rptFeeReceipt"), QStringLiteral("<reportheader height=\"62\">"),
             QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"));
-    runPrint(state, name, "BM_ReceiptOf30Heads/NoLogo", [] { return fees::feeReceiptReport(g_prints.feesId); });
+    runPrint(state, name, "BM_ReceiptOf30Heads/NoLogo",
+             [] { return fees::feeReceiptReport(g_prints.feesId); });
 }
 
 void BM_PaybillOf200(benchmark::State& state, const std::string& name, Logo logo) {
@@ -236,7 +237,8 @@ void BM_ReceiptLogo12MP(benchmark::State& state, const std::string& name) {
     bench::storeLogo(db::Db::main(), g_cameraLogo);
     layoutPrintsLogo(QStringLiteral("rptFeeReceipt"), QStringLiteral("<reportheader height=\"62\">"),
                      QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"), true);
-    runPrint(state, name, "BM_ReceiptOf30Heads/NoLogo", [] { return fees::feeReceiptReport(g_prints.feesId); });
+    runPrint(state, name, "BM_ReceiptOf30Heads/NoLogo",
+             [] { return fees::feeReceiptReport(g_prints.feesId); });
 }
 
 // A report of the students' pictures as the program makes it: its rows and
@@ -358,8 +360,7 @@ int main(int argc, char** argv) {
     std::printf("prints: a receipt of %d heads, a pay bill of %d employees, a logo of %lld bytes, a camera's "
                 "logo of %lld bytes, %d students with photographs, made in %.1f s (%s)\n",
                 g_prints.heads, g_prints.employees, qlonglong(g_logo.size()), qlonglong(g_cameraLogo.size()),
-                g_photoStudents.count, double(t.elapsed()) / 1000.0,
-                postgres ? "PostgreSQL" : "SQLite");
+                g_photoStudents.count, double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
     registerPrints();
     registerPictures();

@@ -113,8 +113,8 @@ struct Context {
 
 class Engine {
 public:
-    Engine(const Layout& l, const RowSet& rows, const Bindings& b, const std::shared_ptr<PictureStore>& pictures,
-           Measurer& m)
+    Engine(const Layout& l, const RowSet& rows, const Bindings& b,
+           const std::shared_ptr<PictureStore>& pictures, Measurer& m)
         : m_l(l), m_b(b), m_store(pictures), m_pictures(*pictures), m_m(m) {
         sortRows(rows);
         findGroups();
@@ -560,9 +560,9 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
             // Placed by its size as decoded, so a picture kept smaller for print
             // takes the same place; a stored one not decoded yet is placed when
             // it is drawn.
-            const QSize size = pic.decodedSize.isValid() ? pic.decodedSize : pic.image.size();
+            const QSize size = pic.decodedSize.isEmpty() ? pic.image.size() : pic.decodedSize;
             if (e.keepAspect) {
-                if (size.isValid())
+                if (!size.isEmpty())
                     it.rect = placedInBox(e.rect, QSizeF(size));
                 else
                     it.placeWhenDrawn = true;

@@ -11,7 +11,11 @@ QImage PageItem::shownImage() const {
 }
 
 QRectF PageItem::drawnRect(const QImage& shown) const {
-    return placeWhenDrawn ? placedInBox(rect, QSizeF(shown.size())) : rect;
+    if (!placeWhenDrawn)
+        return rect;
+    // By its size as decoded, as a picture decoded on reading is placed.
+    const QSize decoded = pictures ? pictures->decodedSize(picture) : QSize();
+    return placedInBox(rect, QSizeF(decoded.isEmpty() ? shown.size() : decoded));
 }
 
 QStringList Page::texts() const {

@@ -139,7 +139,8 @@ QByteArray PictureStore::readAgain(const Stored& s) const {
         return read.record().count() > 1 ? storedPicture(read.value(0), read.value(1))
                                          : read.value(0).toByteArray();
     } catch (const db::DbError& e) {
-        throw ReportError(QStringLiteral("The pictures of the report cannot be read: %1").arg(e.description()));
+        throw ReportError(
+            QStringLiteral("The pictures of the report cannot be read: %1").arg(e.description()));
     }
 }
 
@@ -173,8 +174,8 @@ QImage PictureStore::image(int stored) {
         m_byDrawing.emplace(it->drawn, stored);
         return it->image;
     }
-    const Stored& s = m_stored[size_t(stored)];
-    const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), nullptr);
+    Stored& s = m_stored[size_t(stored)];
+    const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize);
     keep(stored, image, true);
     return image;
 }
@@ -217,6 +218,10 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
 QString PictureStore::keyColumn(const QString& column) const {
     const auto it = m_keyed.constFind(columnName(column));
     return it == m_keyed.cend() ? QString() : it->keyColumn;
+}
+
+QSize PictureStore::decodedSize(int stored) const {
+    return stored < 0 || size_t(stored) >= m_stored.size() ? QSize() : m_stored[size_t(stored)].decodedSize;
 }
 
 ShownPicture PictureStore::byKey(const QString& column, const QVariant& key) const {

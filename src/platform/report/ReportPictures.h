@@ -2,8 +2,8 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QSize>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
@@ -107,6 +107,8 @@ public:
     // image when it can no longer be). Throws ReportError when it cannot be
     // read again.
     QImage image(int stored);
+    // A stored picture's size as decoded, once it has been (invalid before).
+    QSize decodedSize(int stored) const;
     // The memory the kept pictures take, in bytes.
     qint64 keptBytes() const { return m_keptBytes; }
 
@@ -121,10 +123,10 @@ private:
     };
     // A stored picture, with what it is decoded again from.
     struct Stored {
-        QString column;   // the image column, upper case
-        int query = -1;   // read by key with m_queries[query]; -1 for a cell
-        QVariant key;     // its key, when read by key
-        QByteArray bytes; // a cell's bytes (shared with the rows that hold them)
+        QString column;    // the image column, upper case
+        int query = -1;    // read by key with m_queries[query]; -1 for a cell
+        QVariant key;      // its key, when read by key
+        QByteArray bytes;  // a cell's bytes (shared with the rows that hold them)
         QSize decodedSize; // when it was decoded on reading
     };
     struct Keyed {
@@ -147,9 +149,9 @@ private:
     // when `makeRoom`; else only when it fits. True when it is kept.
     bool keep(int stored, const QImage& image, bool makeRoom);
 
-    QHash<QString, Box> m_boxes;                     // by column, upper case
-    QHash<QString, Keyed> m_keyed;                   // by column
-    QHash<QString, QHash<QByteArray, int>> m_cells;  // by column, then by the bytes
+    QHash<QString, Box> m_boxes;                    // by column, upper case
+    QHash<QString, Keyed> m_keyed;                  // by column
+    QHash<QString, QHash<QByteArray, int>> m_cells; // by column, then by the bytes
     std::vector<Query> m_queries;
     std::vector<Stored> m_stored;
     QHash<int, Kept> m_kept;
