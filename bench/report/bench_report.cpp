@@ -5,7 +5,11 @@
 // 200 employees, each without a logo, with a 5 MB logo stored for the firm,
 // and with that logo printed by a copy of the layout; beside the time each
 // prints the memory the print took at its peak (the growth of VmHWM), whose
-// difference to the same print without a logo is the figure that counts.
+// difference to the same print without a logo is the figure that counts; a
+// receipt with a camera's 12-megapixel JPEG as its logo; and the photo report
+// and the identity cards of 400 and 2,000 students, with their photographs and
+// without (the same rows), written to a PDF file as Save as PDF and a
+// printer's spool take it, their peak beside the same print's without photos.
 //   bench_report [--backend=sqlite|postgresql] [benchmark options]
 // The engine cases need no database and run with SQLite (the default) only.
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
@@ -202,6 +206,12 @@ void runPrint(benchmark::State& state, const std::string& name, const std::strin
         peak = std::max(peak, double(grown) / (1024.0 * 1024.0));
     }
     f.ms = turns > 0 ? 1000.0 * seconds / turns : 0;
+    // TELVO_BENCH_PDF_DIR keeps each print's PDF there, for checking by eye.
+    const QString keep = qEnvironmentVariable("TELVO_BENCH_PDF_DIR");
+    if (!keep.isEmpty())
+        make().writePdf(keep + QLatin1Char('/') +
+                        QString::fromStdString(name).replace(QLatin1Char('/'), QLatin1Char('_')) +
+                        QStringLiteral(".pdf"));
     state.counters["peak_mb"] = peak;
     state.counters["rows"] = f.rows;
     state.counters["pictures"] = f.pictures;
