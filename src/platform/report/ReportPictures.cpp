@@ -30,6 +30,15 @@ QString keyText(const QVariant& key) {
     return QStringLiteral("S") + key.toString().trimmed().toUpper();
 }
 
+// The bytes a picture query read: its first column, cut to the stored length
+// when a second column gives one; none when no row was found.
+QByteArray pictureRead(db::SqlQuery& read) {
+    if (!read.next())
+        return {};
+    return read.record().count() > 1 ? storedPicture(read.value(0), read.value(1))
+                                     : read.value(0).toByteArray();
+}
+
 } // namespace
 
 QRectF placedInBox(const QRectF& box, const QSizeF& size) {
@@ -134,10 +143,7 @@ QByteArray PictureStore::readAgain(const Stored& s) const {
     try {
         db::SqlQuery read(*q.db, q.sql);
         read.bind(QStringLiteral(":key"), s.key).exec();
-        if (!read.next())
-            return {};
-        return read.record().count() > 1 ? storedPicture(read.value(0), read.value(1))
-                                         : read.value(0).toByteArray();
+        return pictureRead(read);
     } catch (const db::DbError& e) {
         throw ReportError(
             QStringLiteral("The pictures of the report cannot be read: %1").arg(e.description()));
@@ -203,10 +209,7 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
             if (!read)
                 read.emplace(db, q.sql);
             read->bind(QStringLiteral(":key"), key).exec();
-            QByteArray bytes;
-            if (read->next())
-                bytes = read->record().count() > 1 ? storedPicture(read->value(0), read->value(1))
-                                                   : read->value(0).toByteArray();
+            const QByteArray bytes = pictureRead(*read);
             read->finish();
             // Only the picture's size and the key to read it again by stay;
             // its bytes go with this turn.
