@@ -150,24 +150,32 @@ QByteArray PictureStore::readAgain(const Stored& s) const {
     }
 }
 
-bool PictureStore::keep(int stored, const QImage& image, bool makeRoom) {
+bool PictureStore::keep(int stored, const QImage& image, bool drawn) {
     if (image.isNull())
         return false;
     const qint64 bytes = image.sizeInBytes();
-    const qint64 limit = qint64(kKeptPicturesMB) * 1024 * 1024;
-    if (!makeRoom && m_keptBytes + bytes > limit)
+    // On reading, pictures are kept up to half the bound, so the pages being
+    // drawn always have the other half, whatever order they show them in.
+    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024 / 2)
         return false;
+    // Those drawn longest ago give way first; those kept on reading and not
+    // drawn yet only when no drawn one is left.
+    const qint64 limit = qint64(kKeptPicturesMB) * 1024 * 1024;
     while (m_keptBytes + bytes > limit && !m_byDrawing.empty()) {
         const auto oldest = m_byDrawing.begin();
         m_keptBytes -= m_kept.value(oldest->second).image.sizeInBytes();
         m_kept.remove(oldest->second);
         m_byDrawing.erase(oldest);
     }
-    const quint64 now = ++m_clock;
-    m_kept.insert(stored, Kept{image, now});
-    m_byDrawing.emplace(now, stored);
+    const quint64 order = drawingOrder(drawn);
+    m_kept.insert(stored, Kept{image, order});
+    m_byDrawing.emplace(order, stored);
     m_keptBytes += bytes;
     return true;
+}
+
+quint64 PictureStore::drawingOrder(bool drawn) {
+    return (drawn ? 0 : kNotDrawnYet) + ++m_clock;
 }
 
 QImage PictureStore::image(int stored) {
@@ -176,7 +184,7 @@ QImage PictureStore::image(int stored) {
     const auto it = m_kept.find(stored);
     if (it != m_kept.end()) {
         m_byDrawing.erase(it->drawn);
-        it->drawn = ++m_clock;
+        it->drawn = drawingOrder(true);
         m_byDrawing.emplace(it->drawn, stored);
         return it->image;
     }

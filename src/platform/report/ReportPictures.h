@@ -55,8 +55,9 @@ constexpr double kPictureDpi = 300;
 // take. A picture drawn on page after page (the firm's logo, a photograph in
 // a heading repeated on its student's pages) stays among them; the pictures of
 // a page long drawn give way to the next page's, which are decoded again
-// should that page be drawn again. So a print's memory does not grow with its
-// rows, and a print whose pictures fit in it decodes each one once.
+// should that page be drawn again. The pictures decoded on reading take at
+// most half of it, so the pages being drawn always have the other half. So a print's memory does not grow
+// with its rows, and a print whose pictures fit in it decodes each one once.
 constexpr int kKeptPicturesMB = 48;
 
 // One picture as the layout places it: a picture given whole (a file beside
@@ -135,7 +136,7 @@ private:
     };
     struct Kept {
         QImage image;
-        quint64 drawn = 0; // when it was last asked for
+        quint64 drawn = 0; // its place in m_byDrawing
     };
     // The picture of `bytes` decoded and scaled down to what the column's
     // largest box shows (a null one when they hold none); `decodedSize` is
@@ -145,9 +146,13 @@ private:
     // that cannot be decoded when it is decoded now).
     int add(Stored s, const QByteArray& bytes);
     QByteArray readAgain(const Stored& s) const;
-    // Keeps a decoded picture, giving up the least recently drawn ones for it
-    // when `makeRoom`; else only when it fits. True when it is kept.
-    bool keep(int stored, const QImage& image, bool makeRoom);
+    // Keeps a decoded picture: one being drawn, giving up others for it; one
+    // decoded on reading only while there is room for it. True when kept.
+    bool keep(int stored, const QImage& image, bool drawn);
+    // The place among the kept pictures of one asked for now: those drawn in
+    // the order of their drawing, before those not drawn yet.
+    quint64 drawingOrder(bool drawn);
+    static constexpr quint64 kNotDrawnYet = quint64(1) << 62;
 
     QHash<QString, Box> m_boxes;                    // by column, upper case
     QHash<QString, Keyed> m_keyed;                  // by column
@@ -155,7 +160,7 @@ private:
     std::vector<Query> m_queries;
     std::vector<Stored> m_stored;
     QHash<int, Kept> m_kept;
-    std::map<quint64, int> m_byDrawing; // the kept pictures by when they were last asked for
+    std::map<quint64, int> m_byDrawing; // the kept pictures, the first to give way first
     qint64 m_keptBytes = 0;
     bool m_keptFull = false; // a picture read found no room: the later ones wait for their drawing
     quint64 m_clock = 0;
