@@ -6,12 +6,16 @@
 #include "fees/collection/ReceiptWriter.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <malloc.h>
 
@@ -94,6 +98,120 @@ PrintFixture generatePrints(db::Db& db) {
     p.heads = 30;
     p.feesId = receiptOfHeads(db, p.heads);
     return p;
+}
+
+QByteArray photographJpeg(const QSize& size, int seed, int grain) {
+    QRandomGenerator random(quint32(seed) * 2654435761u + 1);
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    const int w = size.width(), h = size.height();
+    QLinearGradient light(0, 0, w, h);
+    light.setColorAt(0, QColor::fromHsv(int(random.bounded(360)), 40, 230));
+    light.setColorAt(1, QColor::fromHsv(int(random.bounded(360)), 90, 120));
+    p.fillRect(img.rect(), light);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(int(random.bounded(60)), 60 + int(random.bounded(80)),
+                               120 + int(random.bounded(100))));
+    p.drawEllipse(QRectF(w * 0.1, h * 0.72, w * 0.8, h * 0.5)); // shoulders
+    p.setBrush(QColor::fromHsv(20 + int(random.bounded(15)), 80 + int(random.bounded(60)),
+                               150 + int(random.bounded(90))));
+    p.drawEllipse(QRectF(w * 0.28, h * 0.22, w * 0.44, h * 0.52)); // face
+    p.setBrush(QColor(40, 30, 25));
+    p.drawChord(QRectF(w * 0.26, h * 0.16, w * 0.48, h * 0.36), 0, 180 * 16); // hair
+    p.end();
+    // The grain of a real photograph, which its file's size comes from.
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int d = int(random.bounded(2 * grain + 1)) - grain;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
+                           std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter writer(&b, "jpeg");
+    writer.setQuality(85);
+    writer.write(img);
+    return out;
+}
+
+PhotoStudents addPhotoStudents(db::Db& db, int count) {
+    PhotoStudents out;
+    out.count = count;
+    db.exec(db.dialect().expandTypes(QStringLiteral("CREATE TABLE BENCH_PHOTO (SEQ INTEGER PRIMARY KEY, "
+                                                    "STUDENT_ID INTEGER, PHOTO {BLOB}, LEN INTEGER)")));
+    db::Transaction t(db);
+    run(db,
+        QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
+                       "VALUES (9002, 9001, 'B', 'V-B')"));
+    run(db,
+        QStringLiteral("INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
+                       "VALUES (9003, 9001, 'C', 'V-C')"));
+    db::SqlQuery holder(db, QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) "
+                                           "VALUES (:h, 'Student')"));
+    db::SqlQuery student(
+        db, QStringLiteral("INSERT INTO STUDENT_MASTER (STUDENT_ID, ALL_TRANSECTION, REG_NO, REG_NO_NUM, "
+                           "FORM_NO, COURSE_ID, SEMESTER_ID, SESSION_ID, STUDENT_NAME, F_NAME, DOB, "
+                           "LOCAL_ADD, PERMANENT_ADD, PHONE1, CITY_ID, STATE_ID, CAST_ID, STUDENT_STATUS) "
+                           "VALUES (:id, :h, :reg, :num, :num, 9001, :sec, 9001, :name, :father, :dob, "
+                           ":addr, :addr, :phone, 1, 1, 1, 'FRESH')"));
+    db::SqlQuery sem(db,
+                     QStringLiteral("INSERT INTO STUDENT_SEM_DETAILS (SEM_ID, STUDENT_ID, ALL_TRANSECTION, "
+                                    "REG_NO, REG_NO_NUM, COURSE_ID, SEMESTER_ID, SESSION_ID, CITY_ID, "
+                                    "PERMANENT_ADD, HOSTELAR, ADMIT_STATUS, STUDENT_STATUS) VALUES (:id, "
+                                    ":id, :h, :reg, :num, 9001, :sec, 9001, 1, :addr, 'DAY-BOARDERS', "
+                                    "'OLD', 'FRESH')"));
+    db::SqlQuery photo(db, QStringLiteral("INSERT INTO BENCH_PHOTO (SEQ, STUDENT_ID, PHOTO, LEN) "
+                                          "VALUES (:n, :id, :p, :len)"));
+    for (int n = 1; n <= count; ++n) {
+        const qint64 id = 10000 + n;
+        const qint64 h = 9100000 + n;
+        const QString reg = QStringLiteral("R-%1").arg(n + 1);
+        const QString addr = QStringLiteral("HOUSE %1, STATION ROAD, KOTA").arg(n);
+        const qint64 section = n <= 400 ? out.firstSection : out.firstSection + 1;
+        holder.bind(QStringLiteral(":h"), h).exec();
+        student.bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":h"), h)
+            .bind(QStringLiteral(":reg"), reg)
+            .bind(QStringLiteral(":num"), n + 1)
+            .bind(QStringLiteral(":sec"), section)
+            .bind(QStringLiteral(":name"), QStringLiteral("STUDENT NUMBER %1").arg(n))
+            .bind(QStringLiteral(":father"), QStringLiteral("FATHER OF STUDENT %1").arg(n))
+            .bind(QStringLiteral(":dob"), QDate(2012, 1, 1).addDays(n % 900))
+            .bind(QStringLiteral(":addr"), addr)
+            .bind(QStringLiteral(":phone"), QStringLiteral("98%1").arg(10000000 + n))
+            .exec();
+        sem.bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":h"), h)
+            .bind(QStringLiteral(":reg"), reg)
+            .bind(QStringLiteral(":num"), n + 1)
+            .bind(QStringLiteral(":sec"), section)
+            .bind(QStringLiteral(":addr"), addr)
+            .exec();
+        const QByteArray jpeg = photographJpeg(QSize(480, 600), n);
+        photo.bind(QStringLiteral(":n"), n)
+            .bind(QStringLiteral(":id"), id)
+            .bindBlob(QStringLiteral(":p"), jpeg)
+            .bind(QStringLiteral(":len"), int(jpeg.size()))
+            .exec();
+    }
+    t.commit();
+    return out;
+}
+
+void setStudentPictures(db::Db& db, int students, bool photos) {
+    db::Transaction t(db);
+    run(db, QStringLiteral("DELETE FROM STUDENT_IMG"));
+    run(db,
+        photos ? QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID, PHOTO1, PHOTO_LEN1) "
+                                "SELECT STUDENT_ID, STUDENT_ID, PHOTO, LEN FROM BENCH_PHOTO WHERE SEQ <= :n")
+               : QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID) "
+                                "SELECT STUDENT_ID, STUDENT_ID FROM BENCH_PHOTO WHERE SEQ <= :n"),
+        {{QStringLiteral(":n"), students}});
+    t.commit();
 }
 
 QByteArray pictureOfSize(qint64 bytes) {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,24 @@ struct PrintFixture {
     int employees = 0; // the pay bill's rows (the employees paid that month)
 };
 PrintFixture generatePrints(db::Db& db);
+
+// The students of the photo report and the identity cards, beside the
+// receipt's: `count` students of its class (course 9001), the first 400 in
+// section 9002 and the rest in section 9003, each with a photograph of their
+// own (a JPEG of 480 x 600, as a scanned passport photograph) kept in a table
+// of the benchmark's, BENCH_PHOTO, from where setStudentPictures gives it.
+struct PhotoStudents {
+    qint64 course = 9001;
+    qint64 firstSection = 9002; // the first 400
+    int count = 0;
+};
+PhotoStudents addPhotoStudents(db::Db& db, int count);
+// Gives the first `students` of them their row of pictures (and no one else
+// one): the photograph in PHOTO1 when `photos`, else the row without it.
+void setStudentPictures(db::Db& db, int students, bool photos);
+// A photograph-like JPEG of `size`, its light and face drawn from `seed`, with
+// a grain of up to `grain` levels either way in each pixel.
+QByteArray photographJpeg(const QSize& size, int seed, int grain = 8);
 
 // A picture file of about `bytes` bytes and no more (a PNG of noise, as a
 // scanned logo at the firm master's limit).

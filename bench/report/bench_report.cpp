@@ -5,7 +5,11 @@
 // 200 employees, each without a logo, with a 5 MB logo stored for the firm,
 // and with that logo printed by a copy of the layout; beside the time each
 // prints the memory the print took at its peak (the growth of VmHWM), whose
-// difference to the same print without a logo is the figure that counts.
+// difference to the same print without a logo is the figure that counts; a
+// receipt with a camera's 12-megapixel JPEG as its logo; and the photo report
+// and the identity cards of 400 and 2,000 students, with their photographs and
+// without (the same rows), written to a PDF file as Save as PDF and a
+// printer's spool take it, their peak beside the same print's without photos.
 //   bench_report [--backend=sqlite|postgresql] [benchmark options]
 // The engine cases need no database and run with SQLite (the default) only.
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
@@ -19,6 +23,7 @@
 #include "platform/core/Settings.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
+#include "students/StudentReports.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -120,7 +125,9 @@ void BM_GroupedRegisterLayoutOnly(benchmark::State& state) {
 // ---------------------------------------------------------------- the prints
 
 bench::PrintFixture g_prints;
-QByteArray g_logo; // 5 MB
+QByteArray g_logo;       // 5 MB
+QByteArray g_cameraLogo; // a JPEG of 4000 x 3000 pixels
+bench::PhotoStudents g_photoStudents;
 QString g_dataDir;
 
 // What a print is run with: its logo stored or not, and printed by a copy of
@@ -146,6 +153,7 @@ void layoutPrintsLogo(const QString& layout, const QString& bandTag, const QStri
 }
 
 struct PrintFigures {
+    std::string base; // the same print without the pictures measured
     double ms = 0;
     double peakMb = 0;
     int rows = 0, pages = 0, pictures = 0;
@@ -156,20 +164,33 @@ int picturesOf(const Document& doc) {
     int n = 0;
     for (const Page& p : doc.pages)
         for (const PageItem& it : p.items)
-            n += it.kind == PageItem::Kind::Image && !it.image.isNull() ? 1 : 0;
+            n += it.hasPicture() ? 1 : 0;
     return n;
 }
 
+// Where a print's PDF goes: kept in memory (as a document mailed or stored
+// is), or written to a file as Save as PDF and a printer's spool file take it,
+// so that what is measured is the print's own memory and not its output's.
+enum class Output { Memory, File };
+
 // Runs a print (read, lay out, write the PDF) as the program does, each turn
-// measured for its time and its peak memory.
-void runPrint(benchmark::State& state, const std::string& name, const std::function<Report()>& make) {
+// measured for its time and its peak memory; `base` names the same print
+// without the pictures it is compared with.
+void runPrint(benchmark::State& state, const std::string& name, const std::string& base,
+              const std::function<Report()>& make, Output output = Output::Memory) {
     PrintFigures f;
+    f.base = base;
+    const QString pdfPath = g_dataDir + QStringLiteral("/print.pdf");
     double peak = 0, seconds = 0;
     int turns = 0;
     auto print = [&] {
         Report r = make();
-        const QByteArray pdf = r.toPdf();
-        benchmark::DoNotOptimize(pdf.data());
+        if (output == Output::File) {
+            r.writePdf(pdfPath);
+        } else {
+            const QByteArray pdf = r.toPdf();
+            benchmark::DoNotOptimize(pdf.data());
+        }
         f.rows = r.rows().rowCount();
         f.pages = r.document()->pageCount();
         f.pictures = picturesOf(*r.document());
@@ -185,6 +206,12 @@ void runPrint(benchmark::State& state, const std::string& name, const std::funct
         peak = std::max(peak, double(grown) / (1024.0 * 1024.0));
     }
     f.ms = turns > 0 ? 1000.0 * seconds / turns : 0;
+    // TELVO_BENCH_PDF_DIR keeps each print's PDF there, for checking by eye.
+    const QString keep = qEnvironmentVariable("TELVO_BENCH_PDF_DIR");
+    if (!keep.isEmpty())
+        make().writePdf(keep + QLatin1Char('/') +
+                        QString::fromStdString(name).replace(QLatin1Char('/'), QLatin1Char('_')) +
+                        QStringLiteral(".pdf"));
     state.counters["peak_mb"] = peak;
     state.counters["rows"] = f.rows;
     state.counters["pictures"] = f.pictures;
@@ -200,7 +227,8 @@ void setLogo(Logo logo, const QString& layout, const QString& bandTag, const QSt
 void BM_ReceiptOf30Heads(benchmark::State& state, const std::string& name, Logo logo) {
     setLogo(logo, QStringLiteral("rptFeeReceipt"), QStringLiteral("<reportheader height=\"62\">"),
             QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"));
-    runPrint(state, name, [] { return fees::feeReceiptReport(g_prints.feesId); });
+    runPrint(state, name, "BM_ReceiptOf30Heads/NoLogo",
+             [] { return fees::feeReceiptReport(g_prints.feesId); });
 }
 
 void BM_PaybillOf200(benchmark::State& state, const std::string& name, Logo logo) {
@@ -210,7 +238,75 @@ void BM_PaybillOf200(benchmark::State& state, const std::string& name, Logo logo
     c.month = g_prints.paybillMonth;
     c.firmId = 1;
     const report::ReportQuery q = *hr::paybillQuery(c);
-    runPrint(state, name, [&] { return hr::paybillReport(QStringLiteral("rptPaybill"), q); });
+    runPrint(state, name, "BM_PaybillOf200/NoLogo",
+             [&] { return hr::paybillReport(QStringLiteral("rptPaybill"), q); });
+}
+
+// The receipt with a real camera's picture as its logo: 4000 x 3000 pixels.
+void BM_ReceiptLogo12MP(benchmark::State& state, const std::string& name) {
+    bench::storeLogo(db::Db::main(), g_cameraLogo);
+    layoutPrintsLogo(QStringLiteral("rptFeeReceipt"), QStringLiteral("<reportheader height=\"62\">"),
+                     QStringLiteral("<image column=\"PHOTO1\" x=\"0\" y=\"0\" w=\"14\" h=\"12\"/>"), true);
+    runPrint(state, name, "BM_ReceiptOf30Heads/NoLogo",
+             [] { return fees::feeReceiptReport(g_prints.feesId); });
+}
+
+// A report of the students' pictures as the program makes it: its rows and
+// the pictures its layout prints, read apart once each.
+Report studentPrint(const QString& layout, const report::ReportQuery& q) {
+    Report r(ReportLayout::load(layout));
+    r.setRows(RowSet::fromQuery(db::Db::main(), q.sql, q.binds));
+    r.setPictures(db::Db::main(), q.pictures);
+    return r;
+}
+
+// The photo report (a row and a photograph a student) and the identity cards
+// (eight to a sheet, each with its student's photograph) of `students`
+// students, with their photographs or without (the same rows, no picture).
+void BM_PhotoReport(benchmark::State& state, const std::string& name, const std::string& base, int count,
+                    bool photos) {
+    bench::storeLogo(db::Db::main(), {});
+    bench::setStudentPictures(db::Db::main(), count, photos);
+    runPrint(
+        state, name, base, [] { return studentPrint(QStringLiteral("dsrPhoto"), students::photoQuery()); },
+        Output::File);
+}
+
+void BM_StudentCards(benchmark::State& state, const std::string& name, const std::string& base, int count,
+                     bool photos) {
+    bench::storeLogo(db::Db::main(), {});
+    layoutPrintsLogo(QStringLiteral("rptStudentCard"), {}, {}, false);
+    bench::setStudentPictures(db::Db::main(), count, photos);
+    students::CardCriteria c;
+    // The first 400 are a section of their own; all of them, the class.
+    c.option = count <= 400 ? students::CardOption::Section : students::CardOption::Course;
+    c.sectionId = g_photoStudents.firstSection;
+    c.courseId = g_photoStudents.course;
+    const report::ReportQuery q = *students::cardQuery(c);
+    runPrint(
+        state, name, base, [&] { return studentPrint(QStringLiteral("rptStudentCard"), q); }, Output::File);
+}
+
+void registerPictures() {
+    const std::string logo = "BM_ReceiptOf30Heads/Logo12MPPrinted";
+    benchmark::RegisterBenchmark(logo.c_str(), BM_ReceiptLogo12MP, logo)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    using Case = void (*)(benchmark::State&, const std::string&, const std::string&, int, bool);
+    const std::pair<const char*, Case> prints[] = {{"BM_PhotoReport", BM_PhotoReport},
+                                                   {"BM_StudentCards", BM_StudentCards}};
+    for (const auto& [print, run] : prints)
+        for (const int students : {400, 2000}) {
+            const std::string prefix = std::string(print) + "/" + std::to_string(students);
+            const std::string base = prefix + "/NoPhotos";
+            for (const bool photos : {false, true}) {
+                const std::string name = photos ? prefix + "/Photos" : base;
+                benchmark::RegisterBenchmark(name.c_str(), run, name, base, students, photos)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(students <= 400 ? 3 : 1);
+            }
+        }
 }
 
 void registerPrints() {
@@ -230,15 +326,14 @@ void registerPrints() {
     }
 }
 
-// Each print's peak beside the same print's without a logo.
+// Each print's peak beside the same print's without its pictures.
 void printSummary(bool postgres) {
-    std::printf("\n%-32s %9s %9s %14s %6s %6s %9s   (%s)\n", "print", "ms", "peak MB", "beyond no logo",
+    std::printf("\n%-36s %9s %9s %16s %6s %6s %9s   (%s)\n", "print", "ms", "peak MB", "beyond no picture",
                 "rows", "pages", "pictures", postgres ? "PostgreSQL" : "SQLite");
     for (const auto& [name, f] : g_figures) {
-        const std::string base = name.substr(0, name.find('/')) + "/NoLogo";
-        const auto b = g_figures.find(base);
+        const auto b = g_figures.find(f.base);
         const double beyond = b == g_figures.end() ? 0.0 : f.peakMb - b->second.peakMb;
-        std::printf("%-32s %9.1f %9.1f %14.1f %6d %6d %9d\n", name.c_str(), f.ms, f.peakMb,
+        std::printf("%-36s %9.1f %9.1f %16.1f %6d %6d %9d\n", name.c_str(), f.ms, f.peakMb,
                     std::abs(beyond) < 0.05 ? 0.0 : beyond, f.rows, f.pages, f.pictures);
     }
 }
@@ -270,12 +365,15 @@ int main(int argc, char** argv) {
     t.start();
     g_prints = bench::generatePrints(db::Db::main());
     g_logo = bench::pictureOfSize(kPictureFileLimit);
-    std::printf("prints: a receipt of %d heads, a pay bill of %d employees, a logo of %lld bytes, made in "
-                "%.1f s (%s)\n",
-                g_prints.heads, g_prints.employees, qlonglong(g_logo.size()), double(t.elapsed()) / 1000.0,
-                postgres ? "PostgreSQL" : "SQLite");
+    g_cameraLogo = bench::photographJpeg(QSize(4000, 3000), 12, 2);
+    g_photoStudents = bench::addPhotoStudents(db::Db::main(), 2000);
+    std::printf("prints: a receipt of %d heads, a pay bill of %d employees, a logo of %lld bytes, a camera's "
+                "logo of %lld bytes, %d students with photographs, made in %.1f s (%s)\n",
+                g_prints.heads, g_prints.employees, qlonglong(g_logo.size()), qlonglong(g_cameraLogo.size()),
+                g_photoStudents.count, double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
     registerPrints();
+    registerPictures();
     benchmark::RunSpecifiedBenchmarks();
     printSummary(postgres);
     bench::dropBenchDatabase(s);

@@ -176,7 +176,7 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("FIRST SCHOOL")));
         QVERIFY(all.contains(QStringLiteral("This is to certify that ANITA S/o SHYAM PRASAD")));
         QCOMPARE(int(test::picturesOn(doc->pages[0]).size()), 1);
-        QCOMPARE(test::picturesOn(doc->pages[0]).front()->image.size(), QSize(60, 80));
+        QCOMPARE(test::picturesOn(doc->pages[0]).front()->shownImage().size(), QSize(60, 80));
 
         telvo::hr::rptExperience screen;
         auto* list = screen.findChild<QComboBox*>(QStringLiteral("CboEmployee"));

@@ -308,7 +308,7 @@ private slots:
         // Photos keep their proportions inside their frame.
         for (const PageItem* img : test::itemsOf(doc->pages[1], PageItem::Kind::Image)) {
             QCOMPARE(img->rect.width() / img->rect.height(),
-                     img->image.width() / double(img->image.height()));
+                     img->shownImage().width() / double(img->shownImage().height()));
         }
         QVERIFY(!r.toPdf().isEmpty());
     }

@@ -1,6 +1,7 @@
 // The pictures of a print: read apart from its rows once per key, decoded
 // once for the whole print (every page, line and layout pass), kept no larger
 // than they are printed, and never fetched above the picture file limit.
+#include "PictureTables.h"
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
@@ -13,6 +14,8 @@
 
 using namespace telvo;
 using namespace telvo::report;
+using telvo::test::createPictureTables;
+using telvo::test::storePicture;
 
 namespace {
 
@@ -36,22 +39,6 @@ const char* const kRegister = R"(
     <field column="LINE" x="25" y="0" w="80" h="6"/>
   </detail>
 </report>)";
-
-void createPictureTables(db::Db& db) {
-    db.exec(db.dialect().expandTypes(QStringLiteral(
-        "CREATE TABLE RPT_FIRM (FIRM_ID INTEGER PRIMARY KEY, LOGO {BLOB}, LOGO_LEN INTEGER)")));
-    db.exec(db.dialect().expandTypes(QStringLiteral(
-        "CREATE TABLE RPT_PHOTO (STUDENT_ID INTEGER PRIMARY KEY, PHOTO {BLOB}, PHOTO_LEN INTEGER)")));
-}
-
-void storePicture(const QString& table, const QString& key, qint64 id, const QString& column,
-                  const QByteArray& bytes, const QVariant& length) {
-    db::SqlQuery::run(
-        QStringLiteral("INSERT INTO %1 (%2, %3, %3_LEN) VALUES (:k, :p, :n)").arg(table, key, column),
-        {{QStringLiteral(":k"), QVariant::fromValue<qlonglong>(id)},
-         {QStringLiteral(":p"), bytes},
-         {QStringLiteral(":n"), length}});
-}
 
 // `students` students of firm 1 with `lines` lines each, as a print's rows:
 // the keys of the pictures, no picture.
@@ -80,7 +67,7 @@ QSet<qint64> decodedOf(const Document& doc, const QString& source) {
     for (const Page& p : doc.pages)
         for (const PageItem* it : test::picturesOn(p))
             if (it->source.compare(source, Qt::CaseInsensitive) == 0)
-                out.insert(it->image.cacheKey());
+                out.insert(it->shownImage().cacheKey());
     return out;
 }
 
@@ -222,12 +209,89 @@ private slots:
         QCOMPARE(int(pictures.size()), 1);
         const PageItem* logo = pictures.front();
         const int room = int(std::ceil(20 / 25.4 * kPictureDpi));
-        QVERIFY2(logo->image.width() <= room && logo->image.height() <= room,
-                 qPrintable(QStringLiteral("%1 x %2").arg(logo->image.width()).arg(logo->image.height())));
-        QVERIFY(logo->image.width() >= room - 1); // no smaller than the box shows
+        const QImage kept = logo->shownImage();
+        QVERIFY2(kept.width() <= room && kept.height() <= room,
+                 qPrintable(QStringLiteral("%1 x %2").arg(kept.width()).arg(kept.height())));
+        QVERIFY(kept.width() >= room - 1); // no smaller than the box shows
         // Twice as wide as high, as decoded: 20 x 10 in the 20 x 18 box.
         QCOMPARE(logo->rect, QRectF(10, 10 + (18 - 20.0 * decoded.height() / decoded.width()) / 2, 20,
                                     20.0 * decoded.height() / decoded.width()));
+    }
+
+    // Past the bound of the kept pictures a photograph is decoded when its page
+    // is drawn and gives way to later pages' ones: the kept pictures never
+    // pass the bound, each photograph is read once on reading and drawn where
+    // one decoded on reading is, and the logo of every page stays decoded
+    // once for the whole print, however often it is drawn. A photograph that
+    // must be read again when the connection is closed stops the print in
+    // words; the print never goes out without it.
+    void picturesPastTheBound() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        const int students = 40; // 2.7 MB each as printed: twice the bound in all
+        for (int s = 1; s <= students; ++s) {
+            const QByteArray photo = test::photographJpeg(s, QSize(720, 960));
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+        const ReportLayout layout = ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet));
+        Report r(layout);
+        r.setRows(registerRows(students, 1));
+        t.db().resetCounts();
+        r.setPictures(t.db(), registerPictures());
+        QCOMPARE(t.db().counts().statements(), qint64(1 + students));
+        const auto doc = r.document();
+        QCOMPARE(test::picturesIn(*doc), doc->pageCount() + students);
+
+        const qint64 bound = qint64(kKeptPicturesMB) * 1024 * 1024;
+        const QSize room(int(std::ceil(60 / 25.4 * kPictureDpi)), int(std::ceil(80 / 25.4 * kPictureDpi)));
+        QSet<qint64> logos;
+        QSet<int> photos;
+        QList<QSizeF> placed;
+        bool placedWhenDrawn = false;
+        for (int drawing = 0; drawing < 2; ++drawing)
+            for (const Page& p : doc->pages)
+                for (const PageItem* it : test::picturesOn(p)) {
+                    const QImage shown = it->shownImage();
+                    QVERIFY(!shown.isNull());
+                    QVERIFY2(it->pictures->keptBytes() <= bound,
+                             qPrintable(QString::number(it->pictures->keptBytes())));
+                    if (it->source == QLatin1String("LOGO")) {
+                        logos.insert(shown.cacheKey());
+                        continue;
+                    }
+                    photos.insert(it->picture);
+                    QVERIFY(shown.width() <= room.width() && shown.height() <= room.height());
+                    placedWhenDrawn = placedWhenDrawn || it->placeWhenDrawn;
+                    placed << it->drawnRect(shown).size();
+                }
+        QCOMPARE(int(logos.size()), 1);
+        QCOMPARE(int(photos.size()), students);
+        QVERIFY(placedWhenDrawn); // the bound was reached
+        // Every photograph is 720 x 960, so each takes the same place in its box.
+        const QSizeF first = QRectF(QPointF(), QSizeF(720, 960).scaled(60, 80, Qt::KeepAspectRatio)).size();
+        for (const QSizeF& size : std::as_const(placed))
+            QCOMPARE(size, first);
+        // Drawn as PDF: the logo is in it once, each photograph once.
+        const QByteArray pdf = r.toPdf();
+        QCOMPARE(int(pdf.count("/Subtype /Image")), students + 1);
+
+        Report closed(layout);
+        closed.setRows(registerRows(students, 1));
+        closed.setPictures(t.db(), registerPictures());
+        closed.document();
+        t.db().close();
+        try {
+            closed.toPdf();
+            QFAIL("printed without the photographs it could not read again");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("The pictures of the report cannot be read")),
+                     qPrintable(e.message()));
+        }
+        t.db().open(t.settings());
     }
 
     // A layout printing a picture read by key needs the key in the rows.

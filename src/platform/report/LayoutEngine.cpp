@@ -113,8 +113,9 @@ struct Context {
 
 class Engine {
 public:
-    Engine(const Layout& l, const RowSet& rows, const Bindings& b, PictureStore& pictures, Measurer& m)
-        : m_l(l), m_b(b), m_pictures(pictures), m_m(m) {
+    Engine(const Layout& l, const RowSet& rows, const Bindings& b,
+           const std::shared_ptr<PictureStore>& pictures, Measurer& m)
+        : m_l(l), m_b(b), m_store(pictures), m_pictures(*pictures), m_m(m) {
         sortRows(rows);
         findGroups();
         compileAll();
@@ -127,6 +128,7 @@ public:
 private:
     const Layout& m_l;
     const Bindings& m_b;
+    std::shared_ptr<PictureStore> m_store; // shared with the pages that show its pictures
     PictureStore& m_pictures;
     Measurer& m_m;
     RowSet m_rows;
@@ -444,7 +446,7 @@ ShownPicture Engine::imageOf(const CElem& c, int row) {
                    ? ShownPicture{}
                    : m_pictures.byKey(c.e->column, m_rows.at(row, c.imageKey));
     if (c.imageColumn < 0)
-        return {c.image, c.image.size()};
+        return {c.image, -1, c.image.size()};
     if (row < 0 || row >= m_n)
         return {};
     const QVariant v = m_rows.at(row, c.imageColumn);
@@ -453,7 +455,7 @@ ShownPicture Engine::imageOf(const CElem& c, int row) {
     const QByteArray bytes = v.toByteArray();
     if (bytes.isEmpty())
         return {};
-    return m_pictures.ofCell(c.e->column, bytes); // decoded once for the whole print
+    return m_pictures.ofCell(c.e->column, bytes); // one stored picture for equal bytes
 }
 
 double Engine::cardWidth() const {
@@ -550,15 +552,20 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
                 break;
             it.kind = PageItem::Kind::Image;
             it.image = pic.image;
+            if (pic.stored >= 0) {
+                it.pictures = m_store;
+                it.picture = pic.stored;
+            }
             it.penWidth = e.border;
             // Placed by its size as decoded, so a picture kept smaller for print
-            // takes the same place.
-            const QSize size = pic.decodedSize.isValid() ? pic.decodedSize : pic.image.size();
-            if (e.keepAspect && size.width() > 0 && size.height() > 0) {
-                const QSizeF fitted = QSizeF(size).scaled(e.rect.size(), Qt::KeepAspectRatio);
-                it.rect = QRectF(e.rect.x() + (e.rect.width() - fitted.width()) / 2,
-                                 e.rect.y() + (e.rect.height() - fitted.height()) / 2, fitted.width(),
-                                 fitted.height());
+            // takes the same place; a stored one not decoded yet is placed when
+            // it is drawn.
+            const QSize size = pic.decodedSize.isEmpty() ? pic.image.size() : pic.decodedSize;
+            if (e.keepAspect) {
+                if (!size.isEmpty())
+                    it.rect = placedInBox(e.rect, QSizeF(size));
+                else
+                    it.placeWhenDrawn = true;
             }
             used[i] = true;
             break;
@@ -575,7 +582,7 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
             sub.margins = QMarginsF(0, 0, 0, 0);
             sub.pageSize = QPageSize(QSizeF(std::max(e.rect.width(), 1.0), 1000), QPageSize::Millimeter);
             sub.orientation = QPageLayout::Portrait;
-            Engine inner(sub, rows, m_b, m_pictures, m_m);
+            Engine inner(sub, rows, m_b, m_store, m_m);
             const double h = inner.flow(e.rect.x(), e.rect.y(), subItems[i]);
             if (h > e.rect.height() + kEps)
                 extraOf[i] = h - e.rect.height();
@@ -964,7 +971,8 @@ double Engine::flow(double x, double y, std::vector<PageItem>& out) {
 
 namespace {
 
-Document run(const Layout& layout, const RowSet& rows, const Bindings& bindings, PictureStore& pictures) {
+Document run(const Layout& layout, const RowSet& rows, const Bindings& bindings,
+             const std::shared_ptr<PictureStore>& pictures) {
     Measurer m;
     Engine e(layout, rows, bindings, pictures, m);
     return e.paginate();
@@ -1016,7 +1024,7 @@ int sheetsAllowed(const Layout& l, const RowSet& rows) {
 } // namespace
 
 Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings,
-                        PictureStore& pictures) {
+                        const std::shared_ptr<PictureStore>& pictures) {
     const Layout* l = &layout;
     Layout withoutDetail;
     RowSet kept = rows;

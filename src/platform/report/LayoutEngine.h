@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMap>
 #include <QString>
+#include <memory>
 
 namespace telvo::report {
 
@@ -19,9 +20,10 @@ struct Bindings {
 };
 
 // Sorts and groups the rows and lays them out in pages; the pictures come from
-// `pictures`, which keeps each one decoded for every pass over the layout.
+// `pictures`, which every pass over the layout shares, as do the pages that
+// show its stored pictures.
 // Throws ReportError when the layout names a column the rows do not have.
 Document layoutDocument(const Layout& layout, const RowSet& rows, const Bindings& bindings,
-                        PictureStore& pictures);
+                        const std::shared_ptr<PictureStore>& pictures);
 
 } // namespace telvo::report

@@ -1,6 +1,22 @@
 #include "platform/report/PageModel.h"
 
+#include "platform/report/ReportPictures.h"
+
 namespace telvo::report {
+
+QImage PageItem::shownImage() const {
+    if (!image.isNull() || !pictures || picture < 0)
+        return image;
+    return pictures->image(picture);
+}
+
+QRectF PageItem::drawnRect(const QImage& shown) const {
+    if (!placeWhenDrawn)
+        return rect;
+    // By its size as decoded, as a picture decoded on reading is placed.
+    const QSize decoded = pictures ? pictures->decodedSize(picture) : QSize();
+    return placedInBox(rect, QSizeF(decoded.isEmpty() ? shown.size() : decoded));
+}
 
 QStringList Page::texts() const {
     QStringList out;

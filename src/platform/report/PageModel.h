@@ -9,7 +9,11 @@
 #include <QStringList>
 #include <vector>
 
+#include <memory>
+
 namespace telvo::report {
+
+class PictureStore;
 
 // One thing drawn on a laid-out page. Positions are millimetres from the
 // page's top-left corner.
@@ -22,11 +26,24 @@ struct PageItem {
     FontSpec font; // resolved: family and size always set
     int flags = 0; // Qt alignment and Qt::TextWordWrap
     QColor color = Qt::black;
-    QColor fill;           // Box / text background
-    double penWidth = 0;   // Line, Box, text frame (mm)
-    QImage image;          // Image (implicitly shared)
-    bool overflow = false; // numbers are never cut: they may run past the box
-    QString source;        // the element's column or name, for tests and debugging
+    QColor fill;         // Box / text background
+    double penWidth = 0; // Line, Box, text frame (mm)
+    QImage image;        // Image given whole: a layout's file, a caller's (implicitly shared)
+    // Image: or a stored picture of the print, decoded when its page is drawn
+    std::shared_ptr<PictureStore> pictures;
+    int picture = -1;
+    bool placeWhenDrawn = false; // Image: rect is its box, the picture is placed in it keeping its shape
+    bool overflow = false;       // numbers are never cut: they may run past the box
+    QString source;              // the element's column or name, for tests and debugging
+
+    // Whether an Image item shows a picture.
+    bool hasPicture() const { return kind == Kind::Image && (!image.isNull() || (pictures && picture >= 0)); }
+    // The picture an Image item draws: its own, or its stored picture as the
+    // store keeps it or decodes it now. Throws ReportError when a stored
+    // picture cannot be read again.
+    QImage shownImage() const;
+    // Where an Image item's picture `shown` is drawn.
+    QRectF drawnRect(const QImage& shown) const;
 };
 
 struct Page {

@@ -101,14 +101,19 @@ void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
             p.drawRect(px(it.rect));
             p.setBrush(Qt::NoBrush);
             break;
-        case PageItem::Kind::Image:
-            p.drawImage(px(it.rect), it.image);
+        case PageItem::Kind::Image: {
+            const QImage shown = it.shownImage();
+            if (shown.isNull() && it.placeWhenDrawn)
+                break; // a stored picture that cannot be decoded shows none
+            const QRectF r = px(it.drawnRect(shown));
+            p.drawImage(r, shown);
             if (it.penWidth > 0) {
                 p.setPen(pen(it.color, it.penWidth));
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(px(it.rect));
+                p.drawRect(r);
             }
             break;
+        }
         }
     }
 }

@@ -15,11 +15,13 @@
 namespace telvo::report {
 
 struct Report::Impl {
-    explicit Impl(ReportLayout l) : layout(std::move(l)), pictures(layout.layout()) {}
+    explicit Impl(ReportLayout l)
+        : layout(std::move(l)), pictures(std::make_shared<PictureStore>(layout.layout())) {}
     ReportLayout layout;
     RowSet rows;
     Bindings bindings;
-    PictureStore pictures; // decoded once, kept for every layout of the print
+    // Read once, shared by every layout of the print and the pages drawn from it.
+    std::shared_ptr<PictureStore> pictures;
     QString title;
     std::shared_ptr<const Document> doc; // laid out; dropped on any change
 };
@@ -96,7 +98,7 @@ void Report::setPictures(db::Db& db, const QList<PictureQuery>& pictures) {
     for (const RowSet& sub : std::as_const(d->bindings.subreports))
         rows.push_back(&sub);
     for (const PictureQuery& q : pictures)
-        d->pictures.read(db, q, rows);
+        d->pictures->read(db, q, rows);
     d->doc.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report/ReportPictures.h"
 
 #include "platform/core/PictureFiles.h"
+#include "platform/db/DbError.h"
 #include "platform/db/PictureColumn.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Format.h"
@@ -29,7 +30,24 @@ QString keyText(const QVariant& key) {
     return QStringLiteral("S") + key.toString().trimmed().toUpper();
 }
 
+// The bytes a picture query read: its first column, cut to the stored length
+// when a second column gives one; none when no row was found.
+QByteArray pictureRead(db::SqlQuery& read) {
+    if (!read.next())
+        return {};
+    return read.record().count() > 1 ? storedPicture(read.value(0), read.value(1))
+                                     : read.value(0).toByteArray();
+}
+
 } // namespace
+
+QRectF placedInBox(const QRectF& box, const QSizeF& size) {
+    if (size.width() <= 0 || size.height() <= 0)
+        return box;
+    const QSizeF fitted = size.scaled(box.size(), Qt::KeepAspectRatio);
+    return {box.x() + (box.width() - fitted.width()) / 2, box.y() + (box.height() - fitted.height()) / 2,
+            fitted.width(), fitted.height()};
+}
 
 PictureQuery pictureByKey(const QString& column, const QString& table, const QString& key,
                           const QString& picture, const QString& length) {
@@ -74,14 +92,14 @@ bool PictureStore::printed(const QString& column) const {
     return m_boxes.contains(columnName(column));
 }
 
-ShownPicture PictureStore::shown(const QByteArray& bytes, const QString& column) const {
-    ShownPicture out;
+QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize) const {
     if (bytes.isEmpty())
-        return out;
+        return {};
     QImage image = decodePicture(bytes);
     if (image.isNull())
-        return out;
-    out.decodedSize = image.size();
+        return image;
+    if (decodedSize)
+        *decodedSize = image.size();
     const Box box = m_boxes.value(column);
     const QSize room(int(std::ceil(box.size.width() / 25.4 * kPictureDpi)),
                      int(std::ceil(box.size.height() / 25.4 * kPictureDpi)));
@@ -94,8 +112,86 @@ ShownPicture PictureStore::shown(const QByteArray& bytes, const QString& column)
                                            Qt::SmoothTransformation)
                             : image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    out.image = image;
-    return out;
+    return image;
+}
+
+int PictureStore::add(Stored s, const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return -1;
+    // While the kept pictures have room, a picture is decoded now, placed by
+    // its size as decoded and kept for drawing. Beyond that it is decoded only
+    // when its page is drawn, and placed in its box then: one decoding a
+    // drawing, not one more to learn its size.
+    QImage image;
+    if (!m_keptFull) {
+        image = decodeFor(s.column, bytes, &s.decodedSize);
+        if (image.isNull())
+            return -1;
+    }
+    const int n = int(m_stored.size());
+    m_stored.push_back(std::move(s));
+    if (!image.isNull() && !keep(n, image, false))
+        m_keptFull = true;
+    return n;
+}
+
+QByteArray PictureStore::readAgain(const Stored& s) const {
+    const Query& q = m_queries[size_t(s.query)];
+    if (!q.db || !q.db->isOpen())
+        throw ReportError(QStringLiteral(
+            "The pictures of the report cannot be read: the connection to the database is closed."));
+    try {
+        db::SqlQuery read(*q.db, q.sql);
+        read.bind(QStringLiteral(":key"), s.key).exec();
+        return pictureRead(read);
+    } catch (const db::DbError& e) {
+        throw ReportError(
+            QStringLiteral("The pictures of the report cannot be read: %1").arg(e.description()));
+    }
+}
+
+bool PictureStore::keep(int stored, const QImage& image, bool drawn) {
+    if (image.isNull())
+        return false;
+    const qint64 bytes = image.sizeInBytes();
+    // On reading, pictures are kept up to half the bound, so the pages being
+    // drawn always have the other half, whatever order they show them in.
+    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024 / 2)
+        return false;
+    // Those drawn longest ago give way first; those kept on reading and not
+    // drawn yet only when no drawn one is left.
+    const qint64 limit = qint64(kKeptPicturesMB) * 1024 * 1024;
+    while (m_keptBytes + bytes > limit && !m_byDrawing.empty()) {
+        const auto oldest = m_byDrawing.begin();
+        m_keptBytes -= m_kept.value(oldest->second).image.sizeInBytes();
+        m_kept.remove(oldest->second);
+        m_byDrawing.erase(oldest);
+    }
+    const quint64 order = drawingOrder(drawn);
+    m_kept.insert(stored, Kept{image, order});
+    m_byDrawing.emplace(order, stored);
+    m_keptBytes += bytes;
+    return true;
+}
+
+quint64 PictureStore::drawingOrder(bool drawn) {
+    return (drawn ? 0 : kNotDrawnYet) + ++m_clock;
+}
+
+QImage PictureStore::image(int stored) {
+    if (stored < 0 || size_t(stored) >= m_stored.size())
+        return {};
+    const auto it = m_kept.find(stored);
+    if (it != m_kept.end()) {
+        m_byDrawing.erase(it->drawn);
+        it->drawn = drawingOrder(true);
+        m_byDrawing.emplace(it->drawn, stored);
+        return it->image;
+    }
+    Stored& s = m_stored[size_t(stored)];
+    const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize);
+    keep(stored, image, true);
+    return image;
 }
 
 void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<const RowSet*>& rows) {
@@ -104,6 +200,8 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
         return; // the layout does not print it: nothing is read
     Keyed& keyed = m_keyed[column];
     keyed.keyColumn = q.keyColumn;
+    const int query = int(m_queries.size());
+    m_queries.push_back(Query{&db, q.sql});
     std::optional<db::SqlQuery> read;
     for (const RowSet* set : rows) {
         const int k = set ? set->columnIndex(q.keyColumn) : -1;
@@ -119,13 +217,11 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
             if (!read)
                 read.emplace(db, q.sql);
             read->bind(QStringLiteral(":key"), key).exec();
-            QByteArray bytes;
-            if (read->next())
-                bytes = read->record().count() > 1 ? storedPicture(read->value(0), read->value(1))
-                                                   : read->value(0).toByteArray();
+            const QByteArray bytes = pictureRead(*read);
             read->finish();
-            // Only the decoded picture is kept; its bytes go with this turn.
-            keyed.pictures.insert(text, shown(bytes, column));
+            // Only the picture's size and the key to read it again by stay;
+            // its bytes go with this turn.
+            keyed.pictures.insert(text, add(Stored{column, query, key, {}, {}}, bytes));
         }
     }
 }
@@ -135,23 +231,31 @@ QString PictureStore::keyColumn(const QString& column) const {
     return it == m_keyed.cend() ? QString() : it->keyColumn;
 }
 
-const ShownPicture& PictureStore::byKey(const QString& column, const QVariant& key) const {
-    if (key.isNull())
-        return m_none;
-    const auto it = m_keyed.constFind(columnName(column));
-    if (it == m_keyed.cend())
-        return m_none;
-    const auto p = it->pictures.constFind(keyText(key));
-    return p == it->pictures.cend() ? m_none : *p;
+QSize PictureStore::decodedSize(int stored) const {
+    return stored < 0 || size_t(stored) >= m_stored.size() ? QSize() : m_stored[size_t(stored)].decodedSize;
 }
 
-const ShownPicture& PictureStore::ofCell(const QString& column, const QByteArray& bytes) {
+ShownPicture PictureStore::byKey(const QString& column, const QVariant& key) const {
+    if (key.isNull())
+        return {};
+    const auto it = m_keyed.constFind(columnName(column));
+    if (it == m_keyed.cend())
+        return {};
+    const int stored = it->pictures.value(keyText(key), -1);
+    if (stored < 0)
+        return {};
+    return {QImage(), stored, m_stored[size_t(stored)].decodedSize};
+}
+
+ShownPicture PictureStore::ofCell(const QString& column, const QByteArray& bytes) {
     const QString name = columnName(column);
     auto& cells = m_cells[name];
     auto it = cells.find(bytes);
     if (it == cells.end())
-        it = cells.insert(bytes, shown(bytes, name));
-    return *it;
+        it = cells.insert(bytes, add(Stored{name, -1, {}, bytes, {}}, bytes));
+    if (*it < 0)
+        return {};
+    return {QImage(), *it, m_stored[size_t(*it)].decodedSize};
 }
 
 } // namespace telvo::report

@@ -2,10 +2,12 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <vector>
 
 namespace telvo::db {
@@ -45,24 +47,45 @@ enum class PictureLength { Whole, Stored };
 PictureQuery firmLogo(const QString& column, PictureLength length,
                       const QString& firmColumn = QStringLiteral("PHOTO1"));
 
-// The resolution a kept picture is scaled down to: a printed page shows no
-// more of it.
+// The resolution a picture is scaled down to for print: a printed page shows
+// no more of it.
 constexpr double kPictureDpi = 300;
 
-// One picture as a print keeps it: decoded once, and no larger than the largest
-// box it is printed in shows at kPictureDpi. `decodedSize` is its size as
-// decoded, by which it is placed in its box, so a page is laid out the same
-// whether or not the picture was scaled down.
+// The most memory the decoded pictures a print keeps between drawings may
+// take. A picture drawn on page after page (the firm's logo, a photograph in
+// a heading repeated on its student's pages) stays among them; the pictures of
+// a page long drawn give way to the next page's, which are decoded again
+// should that page be drawn again. The pictures decoded on reading take at
+// most half of it, so the pages being drawn always have the other half. So a print's memory does not grow
+// with its rows, and a print whose pictures fit in it decodes each one once.
+constexpr int kKeptPicturesMB = 48;
+
+// One picture as the layout places it: a picture given whole (a file beside
+// the layout, a caller's image), or one of the print's stored pictures, which
+// its PictureStore gives when a page showing it is drawn. `decodedSize` is its
+// size as decoded, by which it is placed in its box, so a page is laid out the
+// same whether or not the picture was scaled down; a stored picture not
+// decoded yet has none and is placed in its box when it is drawn.
 struct ShownPicture {
     QImage image;
+    int stored = -1; // the picture's number in the store, when stored
     QSize decodedSize;
-    bool isNull() const { return image.isNull(); }
+    bool isNull() const { return image.isNull() && stored < 0; }
 };
 
-// The pictures of one print, each decoded once and kept while the print is laid
-// out, shown and printed, however many rows, pages and layout passes show it:
-// the pictures read by key (PictureQuery) and the pictures of the rows' blob
-// cells alike.
+// Where a picture of `size` lies in `box` keeping its shape: as large as fits,
+// in the middle.
+QRectF placedInBox(const QRectF& box, const QSizeF& size);
+
+// The pictures of one print: the pictures read by key (PictureQuery) and the
+// pictures of the rows' blob cells alike, each read once. What is kept of a
+// picture is the picture decoded and scaled to the largest box it is printed
+// in, at kPictureDpi, within kKeptPicturesMB: a print whose pictures fit
+// decodes each once, however many rows, pages, layout passes and drawings
+// show it. Past that, a picture is decoded when a page showing it is drawn,
+// from the rows' bytes or read again by its key, and the pictures drawn
+// longest ago give way. So the store lives as long as the pages laid out from
+// it (they share it), and the connection its pictures were read on must too.
 class PictureStore {
 public:
     explicit PictureStore(const Layout& layout);
@@ -71,30 +94,76 @@ public:
     bool printed(const QString& column) const;
     // Reads the query's picture once for every key the row sets hold in its key
     // column, when the layout prints its column; a key without a picture (no
-    // row, an empty or too large one) shows none. Throws db::DbError.
+    // row, an empty or too large one, one that cannot be decoded) shows none.
+    // Throws db::DbError.
     void read(db::Db& db, const PictureQuery& q, const std::vector<const RowSet*>& rows);
     // The rows' key column of a column read by key; empty when it is not.
     QString keyColumn(const QString& column) const;
     // The picture of a key read for the column (a null one when there is none).
-    const ShownPicture& byKey(const QString& column, const QVariant& key) const;
+    ShownPicture byKey(const QString& column, const QVariant& key) const;
     // The picture of a blob cell of the column, decoded at its first use.
-    const ShownPicture& ofCell(const QString& column, const QByteArray& bytes);
+    ShownPicture ofCell(const QString& column, const QByteArray& bytes);
+
+    // A stored picture as it is drawn: kept, or decoded again now (a null
+    // image when it can no longer be). Throws ReportError when it cannot be
+    // read again.
+    QImage image(int stored);
+    // A stored picture's size as decoded, once it has been (invalid before).
+    QSize decodedSize(int stored) const;
+    // The memory the kept pictures take, in bytes.
+    qint64 keptBytes() const { return m_keptBytes; }
 
 private:
     struct Box {
         QSizeF size;          // the largest box (mm) the column is printed in
         bool stretch = false; // some element stretches it to its box
     };
+    struct Query {
+        db::Db* db = nullptr;
+        QString sql;
+    };
+    // A stored picture, with what it is decoded again from.
+    struct Stored {
+        QString column;    // the image column, upper case
+        int query = -1;    // read by key with m_queries[query]; -1 for a cell
+        QVariant key;      // its key, when read by key
+        QByteArray bytes;  // a cell's bytes (shared with the rows that hold them)
+        QSize decodedSize; // when it was decoded on reading
+    };
     struct Keyed {
         QString keyColumn;
-        QHash<QString, ShownPicture> pictures; // by the key's text
+        QHash<QString, int> pictures; // by the key's text: the stored picture, or -1 for none
     };
-    ShownPicture shown(const QByteArray& bytes, const QString& column) const;
+    struct Kept {
+        QImage image;
+        quint64 drawn = 0; // its place in m_byDrawing
+    };
+    // The picture of `bytes` decoded and scaled down to what the column's
+    // largest box shows (a null one when they hold none); `decodedSize` is
+    // given its size as decoded.
+    QImage decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize) const;
+    // A new stored picture of `bytes`; -1 when they hold none (none, or one
+    // that cannot be decoded when it is decoded now).
+    int add(Stored s, const QByteArray& bytes);
+    QByteArray readAgain(const Stored& s) const;
+    // Keeps a decoded picture: one being drawn, giving up others for it; one
+    // decoded on reading only while there is room for it. True when kept.
+    bool keep(int stored, const QImage& image, bool drawn);
+    // The place among the kept pictures of one asked for now: those drawn in
+    // the order of their drawing, before those not drawn yet.
+    quint64 drawingOrder(bool drawn);
+    static constexpr quint64 kNotDrawnYet = quint64(1) << 62;
 
-    QHash<QString, Box> m_boxes;                             // by column, upper case
-    QHash<QString, Keyed> m_keyed;                           // by column
-    QHash<QString, QHash<QByteArray, ShownPicture>> m_cells; // by column, then by the bytes
-    ShownPicture m_none;
+    QHash<QString, Box> m_boxes;                    // by column, upper case
+    QHash<QString, Keyed> m_keyed;                  // by column
+    QHash<QString, QHash<QByteArray, int>> m_cells; // by column, then by the bytes
+    std::vector<Query> m_queries;
+    std::vector<Stored> m_stored;
+    QHash<int, Kept> m_kept;
+    std::map<quint64, int> m_byDrawing; // the kept pictures, the first to give way first
+    qint64 m_keptBytes = 0;
+    bool m_keptFull = false; // a picture read found no room: the later ones wait for their drawing
+    quint64 m_clock = 0;
 };
 
 } // namespace telvo::report
