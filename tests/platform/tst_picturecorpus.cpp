@@ -4,7 +4,7 @@
 // ends normally, and the program and its decoder process stay within the
 // decoding bound of memory and processor time, whatever the file holds.
 #include "../fuzz/CraftedPictures.h"
-#include "PictureCost.h"
+#include "fixtures/ProcessCost.h"
 #include "platform/core/PictureDecode.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/core/PictureProcess.h"

@@ -3,6 +3,7 @@
 // memory is measured, and the photographs may cost no more than the pictures
 // a print keeps and the few it decodes at a time, however many rows it has.
 #include "PictureTables.h"
+#include "fixtures/ProcessCost.h"
 #include "fixtures/TestDb.h"
 #include "platform/report/Report.h"
 
@@ -17,18 +18,9 @@
 
 using namespace telvo;
 using namespace telvo::report;
+using telvo::test::pictures::statusKb;
 
 namespace {
-
-qint64 statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 // In a process of its own: `students` students of a photo sheet, with their
 // photographs or without, printed to a PDF file (as Save as PDF and a

@@ -6,6 +6,7 @@
 // decoded scaled down. Each file is taken and shown in a process of its own,
 // whose peak memory and processor time are measured.
 #include "PictureMakers.h"
+#include "fixtures/ProcessCost.h"
 #include "fixtures/Sanitizers.h"
 #include "platform/ui/Pictures.h"
 #include "setup/Logo.h"
@@ -25,25 +26,8 @@ using Status = ui::PictureFile::Status;
 
 namespace {
 
-qint64 statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-// Starts the peak (VmHWM) again from what the process holds now.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 qint64 cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    return usage(RUSAGE_SELF).cpuMs;
 }
 
 // In a process of its own: takes the file as a screen does, then shows its

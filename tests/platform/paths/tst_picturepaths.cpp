@@ -7,7 +7,7 @@
 // a genuine photograph still shows and prints, and so does a small picture
 // whose file holds huge texts or lists it thousands of times.
 #include "../../fuzz/CraftedPictures.h"
-#include "../PictureCost.h"
+#include "fixtures/ProcessCost.h"
 #include "StudentFixture.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
