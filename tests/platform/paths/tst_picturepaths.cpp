@@ -7,9 +7,9 @@
 // a genuine photograph still shows and prints, and so does a small picture
 // whose file holds huge texts or lists it thousands of times.
 #include "../../fuzz/CraftedPictures.h"
-#include "fixtures/ProcessCost.h"
 #include "StudentFixture.h"
 #include "fixtures/PrintPictures.h"
+#include "fixtures/ProcessCost.h"
 #include "fixtures/TestDb.h"
 #include "inventory/frmSupplierMaster.h"
 #include "platform/core/MessageService.h"
