@@ -3,11 +3,10 @@
 // photographs, each under its key, beside a stored length.
 #include "platform/db/Db.h"
 #include "platform/db/SqlQuery.h"
+#include "setup/PictureMakers.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 #include <QVariant>
@@ -59,13 +58,7 @@ inline QByteArray photographJpeg(int seed, const QSize& size) {
     p.setBrush(QColor::fromHsv(25, 90, 150 + seed % 90));
     p.drawEllipse(QRectF(size.width() * 0.28, size.height() * 0.2, size.width() * 0.44, size.height() * 0.5));
     p.end();
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    QImageWriter w(&b, "jpeg");
-    w.setQuality(85);
-    w.write(img);
-    return bytes;
+    return pictures::encoded(img, "jpeg", false, 85);
 }
 
 } // namespace telvo::test

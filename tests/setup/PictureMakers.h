@@ -13,12 +13,14 @@
 
 namespace telvo::test::pictures {
 
-inline QByteArray encoded(const QImage& img, const char* format, bool progressive = false) {
+// The picture in a file of `format`; `quality` as the writer takes it (-1: its own).
+inline QByteArray encoded(const QImage& img, const char* format, bool progressive = false, int quality = -1) {
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
     QImageWriter w(&b, format);
     w.setProgressiveScanWrite(progressive);
+    w.setQuality(quality);
     if (!w.write(img))
         qFatal("cannot write %s: %s", format, qPrintable(w.errorString()));
     return bytes;
