@@ -596,6 +596,16 @@ BackupSchemaFile compiledSchemaFile(const QString& name) {
     return out;
 }
 
+QStringList programTables() {
+    QList<BackupSchemaFile> files;
+    for (const QString& name : db::SchemaRunner::files())
+        files << compiledSchemaFile(name);
+    QStringList out = createdTables(files);
+    if (!out.contains(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive))
+        out << QStringLiteral("TELVO_SCHEMA");
+    return out;
+}
+
 QString restoreRefusal(const QString& path, const QString& reason) {
     return QStringLiteral("The backup file %1 could not be restored: %2; nothing was restored.")
         .arg(path, reason);

@@ -69,6 +69,10 @@ using BackupProgress = std::function<void(const QString& message, int percent)>;
 // row statements), unexpanded. Throws DbError when the file is unknown.
 BackupSchemaFile compiledSchemaFile(const QString& name);
 
+// The names of every table the program's own schema files create (as they
+// spell them), TELVO_SCHEMA with them: what a restore replaces.
+QStringList programTables();
+
 // Writes the whole database `db` into `path` (replaced only once the new file
 // is complete), private to its user (0600): it holds every record. Throws DbError on a database failure and
 // std::runtime_error on a file failure.

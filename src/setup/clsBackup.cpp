@@ -8,6 +8,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/BackupFile.h"
+#include "setup/ProgramTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,13 +70,6 @@ void openMaintenance(db::Db& admin, const db::ConnectionSettings& server) {
 
 QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-// A constant of the program's own as an SQL text literal (COMMENT takes no
-// parameter): never anything typed or read from outside.
-QString literal(const QString& constant) {
-    return QLatin1Char('\'') + QString(constant).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
 }
 
 QString uniqueSuffix() {
@@ -201,6 +195,24 @@ void removeAbandonedRestoreDatabases(db::Db& server, const QString& name) {
     }
 }
 
+// Earlier versions left their work mark as the comment of the database a
+// restore made; a database bearing it could pass for a leftover. Taken off
+// the database `name` (the connection's own) when it bears the mark.
+void forgetWorkMark(db::Db& d, const QString& name) {
+    try {
+        if (db::SqlQuery::scalar(d, QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM "
+                                                   "pg_database WHERE datname = current_database()"))
+                .toString() == kWorkDatabaseMark)
+            d.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(quoted(name)));
+    } catch (const db::DbError& e) {
+        appendErrorLog(
+            e.number(),
+            QStringLiteral("The mark of a restore's work could not be taken off the database %1: %2")
+                .arg(name, e.engineText().isEmpty() ? e.description() : e.engineText()),
+            QStringLiteral("Restore"));
+    }
+}
+
 // What a database failure during a restore was, as part of the restore's
 // message: in words, never the engine's own (those go to catcherr.txt).
 QString databaseReason(const db::DbError& e, bool sqlite) {
@@ -246,10 +258,13 @@ quint32 restoreWorkFileMark() {
 }
 
 void removeAbandonedRestores(db::Db& server, const QString& name) {
-    if (server.dialect().isSqlite())
+    if (server.dialect().isSqlite()) {
         removeAbandonedRestoreFiles(QFileInfo(name));
-    else
-        removeAbandonedRestoreDatabases(server, name);
+        return;
+    }
+    removeAbandonedRestoreDatabases(server, name);
+    if (db::SqlQuery::scalar(server, QStringLiteral("SELECT current_database()")).toString() == name)
+        forgetWorkMark(server, name);
 }
 
 bool isDatabaseName(const QString& name) {
@@ -340,7 +355,7 @@ void clsBackup::load(db::Db& target) {
     }
 }
 
-void clsBackup::loadInOneTransaction(db::Db& target) {
+void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
     // As load(), but all of it in one transaction, so a failure anywhere
     // leaves the database as it was: it is not the restore's own to drop.
     const bool sqlite = target.dialect().isSqlite();
@@ -348,10 +363,22 @@ void clsBackup::loadInOneTransaction(db::Db& target) {
         target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     {
         db::Transaction tx(target);
-        loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
-        db::SchemaRunner(target).migrateRestored();
-        if (m_afterLoad)
-            m_afterLoad(target);
+        const auto loadAll = [&] {
+            loadDatabase(target, m_fileName,
+                         [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+            db::SchemaRunner(target).migrateRestored();
+            if (m_afterLoad)
+                m_afterLoad(target);
+        };
+        if (replacing) {
+            // A workstation in the middle of a transaction on the tables
+            // holds the restore back a while, never for ever: it is then
+            // said to be using the database.
+            target.exec(QStringLiteral("SET LOCAL lock_timeout = '60s'"));
+            replaceProgramTables(target, loadAll);
+        } else {
+            loadAll();
+        }
         tx.commit();
     }
     if (sqlite)
@@ -371,7 +398,7 @@ bool clsBackup::restoreInPlace() {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 holds the program's tables already").arg(m_databaseName));
     }
-    loadInOneTransaction(d);
+    loadInOneTransaction(d, false);
     return true;
 }
 
@@ -496,74 +523,39 @@ bool clsBackup::restorePostgres() {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
     }
+    // What restores of earlier versions ended half-way left on the server.
     removeAbandonedRestoreDatabases(admin, m_databaseName);
-    QString loadName = m_databaseName;
-    if (existed)
-        loadName = restoringPrefix(m_databaseName) + uniqueSuffix();
+    if (existed) {
+        // The database is its administrator's: only the program's tables in
+        // it are replaced, in one transaction, so a failure leaves them whole.
+        admin.close();
+        db::Db d;
+        d.open(*namedDatabase(m_conn, m_databaseName));
+        loadInOneTransaction(d, true);
+        forgetWorkMark(d, m_databaseName);
+        return true;
+    }
     try {
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(loadName)));
-        // A work database is the program's own from the start: marked before
-        // anything is loaded, it is known as such if this restore never ends.
-        if (existed) {
-            try {
-                admin.exec(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
-                               .arg(quoted(loadName), literal(kWorkDatabaseMark)));
-            } catch (...) {
-                try {
-                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(loadName)));
-                } catch (...) {
-                }
-                throw;
-            }
-        }
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(m_databaseName)));
     } catch (const db::DbError&) {
-        if (!existed && exists(m_databaseName)) {
+        if (exists(m_databaseName)) {
             // Another workstation created it in the meantime.
             m_alreadyExists = true;
             return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
         }
         throw;
     }
-    const auto dropLoaded = [&] {
-        try {
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(loadName)));
-        } catch (...) {
-        }
-    };
+    // The restore made this database and it holds nothing else: a failure
+    // drops it again.
     try {
         db::Db d;
-        db::ConnectionSettings s = m_conn;
-        s.databaseName = loadName;
-        d.open(s);
+        d.open(*namedDatabase(m_conn, m_databaseName));
         load(d);
-        d.close();
-        if (existed) {
-            // Swap the new database in: the old one is renamed aside first and
-            // dropped only once the new one bears its name, so a failure on
-            // the way leaves the old one in place.
-            const QString aside = m_databaseName.left(40) + QStringLiteral("_replaced_") + uniqueSuffix();
-            db::SqlQuery::run(admin,
-                              QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                             "WHERE datname = :n AND pid <> pg_backend_pid()"),
-                              {{QStringLiteral(":n"), m_databaseName}});
-            admin.exec(
-                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(m_databaseName), quoted(aside)));
-            try {
-                admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
-                               .arg(quoted(loadName), quoted(m_databaseName)));
-            } catch (...) {
-                admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
-                               .arg(quoted(aside), quoted(m_databaseName)));
-                throw;
-            }
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoted(aside)));
-            } catch (...) {
-                // Only a left-over copy of the replaced database remains.
-            }
-        }
     } catch (...) {
-        dropLoaded();
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_databaseName)));
+        } catch (...) {
+        }
         throw;
     }
     return true;

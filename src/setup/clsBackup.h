@@ -17,10 +17,13 @@ namespace telvo::setup {
 // login and password; its database name is not used. The database name is the
 // PostgreSQL database, or the SQLite database file.
 //
-// restore() builds the database afresh: on SQLite in a temporary file beside
-// the target that is renamed into place once complete; on PostgreSQL in a
-// database created on the server, which is dropped again when anything fails
-// and takes the target's name only once whole. Nothing half-made is ever
+// restore() builds the database afresh: on SQLite in a work file beside
+// the target that is renamed into place once complete (the file holds only
+// the program's tables); on PostgreSQL a database that does not exist yet is
+// created and dropped again when anything fails, and in one that exists only
+// the program's own tables are replaced, in the schema where they are, in
+// one transaction (see ProgramTables.h): everything else in it is its
+// administrator's and stays as it was. Nothing half-made is ever
 // left. A restore is a start: the rows come back as the backup holds them
 // (those pointing nowhere included, reported once in catcherr.txt), then the
 // schema runner brings the database to today's schema. A failure is told as
@@ -28,8 +31,9 @@ namespace telvo::setup {
 // restored.", never in the engine's words. With
 // "replace" (the default) an existing database of that name is replaced once
 // the new one is complete; without it an existing database is refused
-// (alreadyExists() then tells so). The connections to a database that is
-// replaced must be closed first.
+// (alreadyExists() then tells so). The connections to an SQLite database
+// that is replaced must be closed first; on PostgreSQL a workstation in the
+// middle of a transaction on the tables holds the restore back a while.
 class clsBackup : public QObject {
     Q_OBJECT
 public:
@@ -73,7 +77,7 @@ private:
     bool restorePostgres();
     bool restoreInPlace();
     void load(db::Db& target);
-    void loadInOneTransaction(db::Db& target);
+    void loadInOneTransaction(db::Db& target, bool replacing);
     bool fail(const QString& text);
 
     db::ConnectionSettings m_conn;

@@ -83,6 +83,19 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// A copy of the backup `sound` whose CENTER_CODE_NUM 7654321 is a text, its
+// checksum made again: a backup a restore refuses half-way through its rows.
+bool writeWrongKind(const QString& sound, const QString& file) {
+    QByteArray body = readAll(sound);
+    body.chop(32);
+    const qsizetype at = body.indexOf(tagged(1, 7654321));
+    if (at <= 0)
+        return false;
+    body.replace(at, tagged(1, 7654321).size(), tagged(3, QStringLiteral("abc")));
+    body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    return writeAll(file, body);
+}
+
 // What the database restored over holds: on SQLite its file byte for byte
 // and the files beside it that bear its name, on PostgreSQL every row of
 // every table.
@@ -255,17 +268,13 @@ private slots:
         QString file = sound;
         if (kind == Failure::CutFile || kind == Failure::WrongKind) {
             file = dir.filePath(QStringLiteral("damaged.bkf"));
-            QByteArray body = readAll(sound);
             if (kind == Failure::CutFile) {
+                QByteArray body = readAll(sound);
                 body.chop(body.size() / 2);
+                QVERIFY(writeAll(file, body));
             } else {
-                body.chop(32);
-                const qsizetype at = body.indexOf(tagged(1, 7654321));
-                QVERIFY(at > 0);
-                body.replace(at, tagged(1, 7654321).size(), tagged(3, QStringLiteral("abc")));
-                body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+                QVERIFY(writeWrongKind(sound, file));
             }
-            QVERIFY(writeAll(file, body));
         }
 
         // The database restored over: restored once from the sound backup,
@@ -307,6 +316,21 @@ private slots:
             if (!serverDisk->skipped.isEmpty())
                 QSKIP(qPrintable(serverDisk->skipped));
             conn = serverDisk->role->settings();
+            // The database and the program's tables are the login's own, as
+            // a restore over them needs.
+            db::ConnectionSettings s = test::TestDb::postgresAdmin();
+            s.databaseName = target.name;
+            db::Db owner;
+            owner.open(s);
+            owner.exec(
+                QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(target.name, serverDisk->role->name));
+            owner.exec(
+                QStringLiteral("ALTER AGGREGATE sum_paise(bigint) OWNER TO %1").arg(serverDisk->role->name));
+            owner.exec(
+                QStringLiteral("DO $$ DECLARE t name; BEGIN FOR t IN SELECT tablename FROM pg_tables "
+                               "WHERE schemaname = 'public' LOOP EXECUTE format('ALTER TABLE public.%I "
+                               "OWNER TO %I', t, '%1'); END LOOP; END $$")
+                    .arg(serverDisk->role->name));
         } else if (kind == Failure::ReadOnly && !postgres()) {
             if (!readOnly->makeReadOnly())
                 QSKIP("the folder cannot be made read-only for this process");
@@ -327,7 +351,8 @@ private slots:
                 if (ended || table.isEmpty() || percent < 30)
                     return;
                 ended = true;
-                endSessionsIn(admin, target.name.left(40) + QStringLiteral("_restoring_"));
+                // The restore's own session, wherever it loads.
+                endSessionsIn(admin, target.name);
             };
         }
         QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
@@ -345,7 +370,7 @@ private slots:
         if (postgres()) {
             QCOMPARE(restoringDatabases(target.name), QStringList());
             if (serverDisk)
-                QCOMPARE(serverDisk->role->ownedDatabases(), QStringList());
+                QCOMPARE(serverDisk->role->ownedDatabases(), QStringList{target.name});
             if (readOnlyLogin)
                 QCOMPARE(readOnlyLogin->ownedDatabases(), QStringList());
         }
@@ -434,6 +459,157 @@ private slots:
         again.setReplaceDatabase(true);
         QVERIFY2(again.restore(), qPrintable(again.lastError()));
         QCOMPARE(test::leftoverRows(named), 3);
+    }
+
+    // A restore over a PostgreSQL database that exists replaces the
+    // program's tables, in the schema where they are, and nothing else: the
+    // database stays the one its administrator made (its identity, owner,
+    // comment, settings, grants and extensions), with another program's
+    // schema and tables (one of a name of the program's among them) and a
+    // table of the administrator's beside the program's. A restore that
+    // fails half-way, or finds an object of another schema resting on the
+    // program's tables, leaves all of it as it was, the program's old rows
+    // with it, and leaves nothing on the server.
+    void replacingRestoreKeepsWhatIsNotTheProgramsOwn_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("replaced") << "replaced" << QString();
+        QTest::newRow("a value refused half-way")
+            << "value refused"
+            << "the table CENTER_MASTER holds the text \"abc\" in its whole-number column CENTER_CODE_NUM";
+        QTest::newRow("connection ended half-way") << "connection ended"
+                                                   << "the database server cannot be reached";
+        QTest::newRow("a view of another schema on the program's tables")
+            << "view"
+            << "the database's objects other_app.centres rest on the program's tables, which a restore "
+               "replaces; they are not the program's to drop";
+    }
+    void replacingRestoreKeepsWhatIsNotTheProgramsOwn() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        QFETCH(QString, outcome);
+        QFETCH(QString, reason);
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        addLogos(6, 256 << 10); // rows enough to be ended midway
+        QTemporaryDir dir;
+        const QString sound = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, sound));
+        QString file = sound;
+        if (outcome == QLatin1String("value refused")) {
+            file = dir.filePath(QStringLiteral("wrong.bkf"));
+            QVERIFY(writeWrongKind(sound, file));
+        }
+        test::PgRole reader(QStringLiteral("NOCREATEDB"));
+        Target target(t);
+        QString error;
+        QVERIFY2(restore(t.settings(), target, sound, &error), qPrintable(error));
+
+        // The database as its administrator keeps it.
+        db::ConnectionSettings asAdmin = test::TestDb::postgresAdmin();
+        asAdmin.databaseName = target.name;
+        const QString role = reader.name;
+        {
+            db::Db a;
+            a.open(asAdmin);
+            for (const QString& st :
+                 {QStringLiteral("CREATE SCHEMA other_app"),
+                  QStringLiteral("CREATE TABLE other_app.kept (id INTEGER PRIMARY KEY, note TEXT)"),
+                  QStringLiteral("INSERT INTO other_app.kept VALUES (1, 'one'), (2, 'two'), (3, 'three')"),
+                  QStringLiteral("CREATE TABLE other_app.user_master (id INTEGER)"),
+                  QStringLiteral("INSERT INTO other_app.user_master VALUES (7), (8)"),
+                  QStringLiteral("CREATE TABLE public.admin_notes (id INTEGER)"),
+                  QStringLiteral("INSERT INTO public.admin_notes VALUES (5)"),
+                  QStringLiteral("CREATE EXTENSION citext"),
+                  QStringLiteral("CREATE TABLE other_app.names (n citext)"),
+                  QStringLiteral("ALTER DATABASE %1 SET work_mem = '7MB'").arg(target.name),
+                  QStringLiteral("COMMENT ON DATABASE %1 IS 'The school of the hills'").arg(target.name),
+                  QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(target.name, role),
+                  QStringLiteral("GRANT USAGE ON SCHEMA other_app TO %1").arg(role),
+                  QStringLiteral("GRANT SELECT ON other_app.kept TO %1").arg(role),
+                  QStringLiteral("GRANT SELECT ON CENTER_MASTER TO %1").arg(role),
+                  QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(target.name, role)})
+                a.exec(st);
+            if (outcome == QLatin1String("view"))
+                a.exec(QStringLiteral(
+                    "CREATE VIEW other_app.centres AS SELECT center_name FROM public.center_master"));
+        }
+        const auto kept = [&] {
+            db::Db a;
+            a.open(asAdmin);
+            QStringList facts;
+            for (const QString& q :
+                 {QStringLiteral("SELECT CAST(oid AS TEXT) || ' ' || pg_get_userbyid(datdba) || ' ' || "
+                                 "COALESCE(shobj_description(oid, 'pg_database'), '-') FROM pg_database "
+                                 "WHERE datname = current_database()"),
+                  QStringLiteral("SELECT array_to_string(setconfig, ',') FROM pg_db_role_setting s JOIN "
+                                 "pg_database d ON d.oid = s.setdatabase WHERE d.datname = "
+                                 "current_database() AND s.setrole = 0"),
+                  QStringLiteral("SELECT string_agg(extname, ',' ORDER BY extname) FROM pg_extension"),
+                  QStringLiteral("SELECT string_agg(CAST(id AS TEXT) || note, ',' ORDER BY id) FROM "
+                                 "other_app.kept"),
+                  QStringLiteral("SELECT COUNT(*) FROM other_app.user_master"),
+                  QStringLiteral("SELECT COUNT(*) FROM public.admin_notes"),
+                  QStringLiteral("SELECT COUNT(*) FROM other_app.names"),
+                  QStringLiteral("SELECT has_database_privilege('%1', current_database(), 'CONNECT') AND "
+                                 "has_database_privilege('%1', current_database(), 'TEMPORARY') AND "
+                                 "has_schema_privilege('%1', 'other_app', 'USAGE') AND "
+                                 "has_table_privilege('%1', 'other_app.kept', 'SELECT') AND "
+                                 "has_table_privilege('%1', 'public.center_master', 'SELECT')")
+                      .arg(role),
+                  QStringLiteral(
+                      "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                      "c.relnamespace WHERE n.nspname = 'public' AND c.relname = 'center_master'")})
+                facts << SqlQuery::scalar(a, q).toString();
+            return facts;
+        };
+        {
+            auto d = target.open();
+            SqlQuery::run(*d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE "
+                                             "CENTER_ID = 2"));
+        }
+        const QStringList before = kept();
+        QCOMPARE(before.value(1), QStringLiteral("work_mem=7MB"));
+        const QString stateBefore = stateOf(target);
+
+        db::Db admin;
+        admin.open(test::TestDb::postgresAdmin());
+        bool ended = false;
+        std::function<void(const QString&, int)> progress;
+        if (outcome == QLatin1String("connection ended"))
+            progress = [&](const QString& table, int percent) {
+                if (ended || table.isEmpty() || percent < 30)
+                    return;
+                ended = true;
+                endSessionsIn(admin, target.name);
+            };
+        const bool restored = restore(t.settings(), target, file, &error, progress);
+        QCOMPARE(kept(), before);
+        const QString centre =
+            SqlQuery::scalar(*target.open(),
+                             QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                .toString();
+        if (outcome == QLatin1String("replaced")) {
+            QVERIFY2(restored, qPrintable(error));
+            QCOMPARE(centre, QStringLiteral("NORTH"));
+        } else {
+            QVERIFY(!restored);
+            QCOMPARE(error, setup::restoreRefusal(file, reason));
+            QCOMPARE(stateOf(target), stateBefore);
+            QCOMPARE(centre, QStringLiteral("CHANGED SINCE"));
+        }
+        QCOMPARE(outcome == QLatin1String("connection ended"), ended);
+        QVERIFY(msgs->shown.empty());
+        // Nothing beside it on the server: no database being loaded, none set aside.
+        QCOMPARE(SqlQuery::scalar(
+                     admin,
+                     QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE STRPOS(datname, :p) "
+                                    "= 1 AND datname <> :n"),
+                     {{QStringLiteral(":p"), target.name.left(40)}, {QStringLiteral(":n"), target.name}})
+                     .toInt(),
+                 0);
     }
 };
 
