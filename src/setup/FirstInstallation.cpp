@@ -175,10 +175,11 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
                 QCoreApplication::processEvents();
         }) == InstallationLock::Outcome::TimedOut)
         return {Kind::Failed, 0,
-                installationRefusal(s, QStringLiteral("another workstation has been installing it for %1 "
+                installationRefusal(s, QStringLiteral("%2 has been installing it for %1 "
                                                       "minutes and has not finished; start the program "
                                                       "again once it has")
-                                           .arg(kInstallationWait.count()))};
+                                           .arg(kInstallationWait.count())
+                                           .arg(lock.holder()))};
 
     // The server must answer and take the login before anything is created.
     const Probe found = probe(s);

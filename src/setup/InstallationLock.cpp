@@ -1,11 +1,14 @@
 #include "setup/InstallationLock.h"
 
+#include "platform/core/ErrorHandler.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/machine/Machine.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace telvo::setup {
@@ -15,8 +18,26 @@ namespace {
 // The first key of the server's two-key advisory locks that installations
 // take; the second is the database's name hashed.
 constexpr int kInstallationLockClass = 0x54495354;
+// How the lock's session names itself in pg_stat_activity, followed by the
+// computer it runs on.
+const QString kSessionName = QStringLiteral("Telvo installation on ");
 
 constexpr unsigned long kRetryEveryMs = 100;
+
+const QString kSomeone = QStringLiteral("another workstation");
+
+// The holder's own words in its lock file ("<computer>\n<process>"), kept
+// to a plain name and number.
+QString holderOfFile(const QByteArray& content) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    if (lines.size() < 2 || !plain.match(lines[0]).hasMatch())
+        return kSomeone;
+    bool number = false;
+    const qint64 pid = lines[1].toLongLong(&number);
+    return number && pid > 0 ? QStringLiteral("the computer %1 (process %2)").arg(lines[0]).arg(pid)
+                             : QStringLiteral("the computer %1").arg(lines[0]);
+}
 
 } // namespace
 
@@ -26,31 +47,76 @@ InstallationLock::~InstallationLock() {
     release();
 }
 
-bool InstallationLock::tryOnce() {
-    if (m_file)
-        return m_file->tryLock(0);
-    return db::SqlQuery::scalar(*m_server,
-                                QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(CAST(:n AS TEXT)))")
-                                    .arg(kInstallationLockClass),
-                                {{QStringLiteral(":n"), m_settings.databaseName}})
-        .toBool();
+InstallationLock::Try InstallationLock::tryFile() {
+    switch (m_file.take(m_filePath, true)) {
+    case machine::FileLock::State::Held:
+        m_file.write((machine::computerName() + QLatin1Char('\n') +
+                      QString::number(QCoreApplication::applicationPid()) + QLatin1Char('\n'))
+                         .toUtf8());
+        return Try::Held;
+    case machine::FileLock::State::HeldElsewhere:
+        m_holder = holderOfFile(machine::FileLock::contentOf(m_filePath));
+        return Try::Waiting;
+    default:
+        // A folder that cannot be written, a link or another user's file
+        // there: the restore says so in its own words.
+        return Try::NotOurs;
+    }
+}
+
+InstallationLock::Try InstallationLock::tryServer() {
+    const QVariantMap key{{QStringLiteral(":n"), m_settings.databaseName}};
+    if (db::SqlQuery::scalar(*m_server,
+                             QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(CAST(:n AS TEXT)))")
+                                 .arg(kInstallationLockClass),
+                             key)
+            .toBool())
+        return Try::Held;
+    // Who holds it: a session of the program names itself so.
+    db::SqlQuery q(
+        *m_server,
+        QStringLiteral("SELECT a.pid, COALESCE(a.application_name, '') FROM pg_locks l JOIN "
+                       "pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND "
+                       "l.granted AND l.objsubid = 2 AND l.database = (SELECT oid FROM pg_database "
+                       "WHERE datname = current_database()) AND l.classid = CAST(%1 AS oid) AND "
+                       "l.objid = CAST(hashtext(CAST(:n AS TEXT)) AS oid)")
+            .arg(kInstallationLockClass));
+    q.bind(QStringLiteral(":n"), m_settings.databaseName).exec();
+    if (!q.next())
+        return Try::Waiting; // let go of meanwhile (or out of this login's sight): tried again
+    const QString name = q.value(1).toString();
+    if (!name.startsWith(kSessionName)) {
+        appendErrorLog(
+            0,
+            QStringLiteral("The server's session %1 (\"%2\") holds the key of the installation lock "
+                           "of the database %3 without being an installation of the program; the "
+                           "installation goes on without the lock.")
+                .arg(q.value(0).toString(), name.left(64), m_settings.databaseName),
+            QStringLiteral("Installation"));
+        return Try::NotOurs;
+    }
+    m_holder = QStringLiteral("the computer %1 (server session %2)")
+                   .arg(name.mid(kSessionName.size()), q.value(0).toString());
+    return Try::Waiting;
+}
+
+InstallationLock::Try InstallationLock::tryOnce() {
+    return m_server ? tryServer() : tryFile();
 }
 
 InstallationLock::Outcome InstallationLock::take(std::chrono::milliseconds wait,
                                                  const std::function<void()>& whileWaiting) {
     if (m_held)
         return Outcome::Held;
+    m_holder = kSomeone;
     try {
         if (m_settings.backend == db::Backend::SQLite) {
             const QFileInfo target(m_settings.sqliteFile);
             if (!target.absoluteDir().exists())
                 return Outcome::Unreachable; // nothing there to install over yet: the restore makes the
                                              // folder
-            m_file = std::make_unique<QLockFile>(
-                target.absoluteDir().filePath(QStringLiteral(".%1.installing").arg(target.fileName())));
-            // Left by a workstation that has ended, it is taken over at once;
-            // one still installing keeps it, however long it takes.
-            m_file->setStaleLockTime(0);
+            m_filePath =
+                target.absoluteDir().filePath(QStringLiteral(".%1.installing").arg(target.fileName()));
         } else {
             m_server = std::make_unique<db::Db>();
             db::ConnectionSettings s = m_settings;
@@ -63,15 +129,19 @@ InstallationLock::Outcome InstallationLock::take(std::chrono::milliseconds wait,
                 // A login an administrator made for its database alone.
                 m_server->open(m_settings);
             }
+            db::SqlQuery::scalar(*m_server,
+                                 QStringLiteral("SELECT set_config('application_name', :n, false)"),
+                                 {{QStringLiteral(":n"), kSessionName + machine::computerName()}});
         }
         const QDeadlineTimer deadline(wait);
         for (;;) {
-            if (tryOnce()) {
+            const Try t = tryOnce();
+            if (t == Try::Held) {
                 m_held = true;
                 return Outcome::Held;
             }
-            if (m_file && m_file->error() != QLockFile::LockFailedError)
-                break; // the folder cannot be written: the restore says so in its words
+            if (t == Try::NotOurs)
+                break;
             if (deadline.hasExpired())
                 return Outcome::TimedOut;
             if (whileWaiting)
@@ -82,17 +152,15 @@ InstallationLock::Outcome InstallationLock::take(std::chrono::milliseconds wait,
         // The server down or the login refused: the installation's own
         // connection meets it and says so.
     }
-    m_file.reset();
     m_server.reset();
     return Outcome::Unreachable;
 }
 
 void InstallationLock::release() {
-    if (m_held && m_file)
-        m_file->unlock();
+    // The file goes while still held; ending the session lets go of the
+    // server's lock.
+    m_file.release(true);
     m_held = false;
-    m_file.reset();
-    // Ending the session lets go of the server's lock.
     m_server.reset();
 }
 
