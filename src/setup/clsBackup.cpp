@@ -7,6 +7,7 @@
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "platform/machine/FileLock.h"
 #include "setup/BackupFile.h"
 #include "setup/ProgramTables.h"
 
@@ -108,31 +109,60 @@ bool isMarkedWorkFile(const QString& path) {
     return (byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) == kWorkFileMark;
 }
 
+// The lock file of a work file: "<work file>.lock", made and held (the
+// operating system's lock, see FileLock.h) before the work file exists and
+// removed only after it is gone, so the work file is known as the
+// program's, and its restore as alive or ended, from its first instant.
+QString workLockOf(const QString& workFile) {
+    return workFile + QStringLiteral(".lock");
+}
+
+bool isOwnRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
+void removeWorkFile(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+        const QString file = path + QLatin1String(suffix);
+        if (isOwnRegularFile(file))
+            QFile::remove(file);
+    }
+}
+
 // A restore killed half-way (power cut, kill -9) leaves its work file behind;
 // the next restore into the folder, and the next start, remove those of
-// processes that have ended, with the journal files beside them: only files
-// of this user that bear the work file's mark, never one merely so named.
+// restores that have ended, with the journal files beside them: a work file
+// whose lock file no living process holds, whatever it holds by then (it
+// may not be a database yet). A work file of an earlier version, which had
+// no lock file, goes when it bears the work file's mark and the process its
+// name gives has ended; a file merely named like one is never removed.
 void removeAbandonedRestoreFiles(const QFileInfo& target) {
     static const QRegularExpression workName(QStringLiteral("^(\\d+)-\\d+$"));
+    static const QRegularExpression lockName(QStringLiteral("^\\d+-\\d+\\.lock$"));
     const QString prefix = restoringPrefix(target);
     const QDir dir = target.absoluteDir();
     for (const QString& name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = workName.match(name.mid(prefix.size()));
-        if (!m.hasMatch())
-            continue; // a journal file: goes with its work file
+        const QString rest = name.mid(prefix.size());
+        const QString path = dir.filePath(name);
+        if (lockName.match(rest).hasMatch()) {
+            machine::FileLock ended;
+            if (ended.take(path, false) != machine::FileLock::State::Held)
+                continue; // its restore is at work
+            removeWorkFile(path.chopped(5));
+            ended.release(true);
+            continue;
+        }
+        const QRegularExpressionMatch m = workName.match(rest);
+        if (!m.hasMatch() || QFileInfo::exists(workLockOf(path)))
+            continue; // a journal file, or a work file its lock file speaks for
         const qint64 pid = m.captured(1).toLongLong();
         const bool running = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
                              (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-        const QString path = dir.filePath(name);
         if (running || !isMarkedWorkFile(path))
             continue;
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            const QString beside = path + QLatin1String(suffix);
-            struct stat st {};
-            if (::lstat(QFile::encodeName(beside).constData(), &st) == 0 && S_ISREG(st.st_mode))
-                QFile::remove(beside);
-        }
-        QFile::remove(path);
+        removeWorkFile(path);
     }
 }
 
@@ -463,9 +493,28 @@ bool clsBackup::restoreSqlite() {
         return fail(restoreRefusal(
             m_fileName, QStringLiteral("the folder %1 cannot be created").arg(target.absolutePath())));
     removeAbandonedRestoreFiles(target);
-    const QString temp = target.absoluteDir().filePath(
-        restoringPrefix(target) +
-        QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
+    // The work file's lock is held before the work file exists. Where no
+    // lock file can be made (a read-only folder), the work file says so
+    // itself when it is made.
+    machine::FileLock workLock;
+    QString temp;
+    for (int attempt = 0; attempt < 8 && !workLock.held(); ++attempt) {
+        temp = target.absoluteDir().filePath(
+            restoringPrefix(target) +
+            QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(uniqueSuffix()));
+        if (QFileInfo::exists(temp) || QFileInfo::exists(workLockOf(temp)))
+            continue;
+        if (workLock.take(workLockOf(temp), true) == machine::FileLock::State::Unusable)
+            break;
+    }
+    if (QFileInfo::exists(temp))
+        return fail(restoreRefusal(
+            m_fileName,
+            QStringLiteral("no work file can be made beside the database %1").arg(m_databaseName)));
+    struct ReleaseWork {
+        machine::FileLock& lock;
+        ~ReleaseWork() { lock.release(true); } // once the work file is gone or in place
+    } releaseWork{workLock};
     try {
         db::Db d;
         db::ConnectionSettings s = m_conn;
