@@ -5,9 +5,11 @@
 #include "setup/clsBackup.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -74,6 +76,47 @@ struct Target {
     db::ConnectionSettings settings;
     QString name;
 };
+
+// What the database `target` holds: on SQLite its file byte for byte (and,
+// `withFilesBeside`, the names of the files beside it that bear its name),
+// on PostgreSQL every row of every table.
+inline QString stateOf(const Target& target, bool withFilesBeside = true) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (target.settings.backend == db::Backend::SQLite) {
+        const QFileInfo file(target.name);
+        QFile f(target.name);
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(f.readAll());
+        if (withFilesBeside)
+            hash.addData(file.dir()
+                             .entryList({QLatin1Char('*') + file.fileName() + QLatin1Char('*')},
+                                        QDir::Files | QDir::Hidden, QDir::Name)
+                             .join(QLatin1Char('/'))
+                             .toUtf8());
+        return QString::fromLatin1(hash.result().toHex());
+    }
+    auto d = target.open();
+    QStringList tables = d->handle().tables(QSql::Tables);
+    tables.sort();
+    for (const QString& t : tables) {
+        QStringList rows;
+        db::SqlQuery q(*d, QStringLiteral("SELECT * FROM %1").arg(t));
+        q.exec();
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>")
+                          : q.value(i).typeId() == QMetaType::QByteArray
+                              ? QString::fromLatin1(q.value(i).toByteArray().toHex())
+                              : q.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        hash.addData(t.toUtf8());
+        hash.addData(rows.join(QLatin1Char('\n')).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
 
 // Restores `file` into `target` on the server of `conn`, telling its progress
 // to `progress`; false when it failed, its fault in `error`.

@@ -14,16 +14,15 @@
 #include "setup/clsBackup.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 
 using namespace telvo;
 using db::SqlQuery;
+using test::stateOf;
 using test::Target;
 
 namespace {
@@ -96,36 +95,6 @@ struct StoppedRestore {
     }
 };
 
-// What the database holds: on SQLite its file byte for byte, on PostgreSQL
-// every row of every table.
-QString stateOf(const Target& target) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!postgres()) {
-        QFile f(target.name);
-        if (f.open(QIODevice::ReadOnly))
-            hash.addData(f.readAll());
-        return QString::fromLatin1(hash.result().toHex());
-    }
-    auto d = target.open();
-    QStringList tables = d->handle().tables(QSql::Tables);
-    tables.sort();
-    for (const QString& t : tables) {
-        QStringList rows;
-        SqlQuery q(*d, QStringLiteral("SELECT * FROM %1").arg(t));
-        q.exec();
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            rows << cells.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        hash.addData(t.toUtf8());
-        hash.addData(rows.join(QLatin1Char('\n')).toUtf8());
-    }
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 // The databases of the server whose names start as the target's, the target's own aside.
 int databasesBeside(const Target& target) {
     if (!postgres())
@@ -189,7 +158,7 @@ private slots:
         QVERIFY2(test::restore(t.settings(), target, file, &error), qPrintable(error));
         SqlQuery::run(*target.open(), QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' "
                                                      "WHERE CENTER_ID = 2"));
-        const QString before = stateOf(target);
+        const QString before = stateOf(target, false);
 
         StoppedRestore restoring(t.dataDir(), target, file, step);
         QCOMPARE(restoring.said(), QStringLiteral("AT ") + step);
@@ -201,12 +170,12 @@ private slots:
         QCOMPARE(target.strayFiles(), work);
         restoring.kill();
 
-        QCOMPARE(stateOf(target), before);
+        QCOMPARE(stateOf(target, false), before);
         QCOMPARE(target.strayFiles(), work); // what the killed restore left, until a start
         start(target);
         QCOMPARE(target.strayFiles(), QStringList());
         QCOMPARE(databasesBeside(target), 0);
-        QCOMPARE(stateOf(target), before);
+        QCOMPARE(stateOf(target, false), before);
         QVERIFY2(test::restore(t.settings(), target, file, &error), qPrintable(error));
         QCOMPARE(centre(target), QStringLiteral("NORTH"));
         QCOMPARE(target.strayFiles(), QStringList());
@@ -221,12 +190,8 @@ private slots:
         if (postgres())
             QSKIP("the work files are those of an embedded database");
         test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
         Target target(t);
-        QString error;
-        QVERIFY2(test::restore(t.settings(), target, file, &error), qPrintable(error));
+        target.name = t.settings().sqliteFile; // the test's own database
         const QFileInfo db(target.name);
         const auto at = [&db](const QString& rest) {
             return db.absoluteDir().filePath(QStringLiteral(".%1.restoring-%2").arg(db.fileName(), rest));

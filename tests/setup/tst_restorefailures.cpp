@@ -35,6 +35,7 @@ using db::SqlQuery;
 using setup::clsBackup;
 using test::backUp;
 using test::restore;
+using test::stateOf;
 using test::Target;
 
 namespace {
@@ -94,44 +95,6 @@ bool writeWrongKind(const QString& sound, const QString& file) {
     body.replace(at, tagged(1, 7654321).size(), tagged(3, QStringLiteral("abc")));
     body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
     return writeAll(file, body);
-}
-
-// What the database restored over holds: on SQLite its file byte for byte
-// and the files beside it that bear its name, on PostgreSQL every row of
-// every table.
-QString stateOf(const Target& target) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (target.settings.backend == db::Backend::SQLite) {
-        const QFileInfo file(target.name);
-        hash.addData(readAll(target.name));
-        hash.addData(file.dir()
-                         .entryList({QLatin1Char('*') + file.fileName() + QLatin1Char('*')},
-                                    QDir::Files | QDir::Hidden, QDir::Name)
-                         .join(QLatin1Char('/'))
-                         .toUtf8());
-        return QString::fromLatin1(hash.result().toHex());
-    }
-    auto d = target.open();
-    QStringList tables = d->handle().tables(QSql::Tables);
-    tables.sort();
-    for (const QString& t : tables) {
-        QStringList rows;
-        SqlQuery q(*d, QStringLiteral("SELECT * FROM %1").arg(t));
-        q.exec();
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("<null>")
-                          : q.value(i).typeId() == QMetaType::QByteArray
-                              ? QString::fromLatin1(q.value(i).toByteArray().toHex())
-                              : q.value(i).toString());
-            rows << cells.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        hash.addData(t.toUtf8());
-        hash.addData(rows.join(QLatin1Char('\n')).toUtf8());
-    }
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 // The databases of the server being loaded for `name`, or left by a load.
