@@ -400,6 +400,20 @@ private slots:
         machine::SingleInstance::release();
         QVERIFY(machine::SingleInstance::acquire(lock));
         machine::SingleInstance::release();
+        // Whatever the file holds (a power cut left it empty, junk, another
+        // computer's or process's words), no running copy holding it, it is no lock.
+        for (const QByteArray& left :
+             {QByteArray(), QByteArray("\xff\x00junk", 6), QByteArray("4242\ntelvo\nanother-computer\n"),
+              QByteArray::number(QCoreApplication::applicationPid()) + "\ntelvo\n" +
+                  machine::computerName().toUtf8() + "\n"}) {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(left);
+            f.close();
+            QVERIFY2(machine::SingleInstance::acquire(lock), left.constData());
+            QVERIFY(!machine::SingleInstance::anotherCopyRunning());
+            machine::SingleInstance::release();
+        }
     }
 };
 

@@ -1,9 +1,10 @@
 #include "platform/machine/Machine.h"
+#include "platform/machine/FileLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
-#include <QLockFile>
 #include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -57,7 +58,7 @@ QString localHostName() {
 
 namespace {
 struct LockState {
-    std::unique_ptr<QLockFile> lock;
+    FileLock lock;
     bool decided = false;
     bool held = false;
 };
@@ -78,10 +79,21 @@ bool SingleInstance::acquire(const QString& path) {
     LockState& s = lockState();
     if (s.decided)
         return s.held;
-    s.lock = std::make_unique<QLockFile>(path.isEmpty() ? defaultPath() : path);
-    // A lock never goes stale by age: only a copy that is no longer running leaves it.
-    s.lock->setStaleLockTime(0);
-    s.held = s.lock->tryLock(0);
+    // Only a running copy holds the lock: a file left empty, with junk in
+    // it or by a copy that is gone is taken over. Where no lock file can be
+    // made at all, this copy cannot tell and goes on.
+    switch (s.lock.take(path.isEmpty() ? defaultPath() : path, true)) {
+    case FileLock::State::Held:
+        s.lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        s.held = true;
+        break;
+    case FileLock::State::HeldElsewhere:
+        s.held = false;
+        break;
+    default:
+        s.held = true;
+        break;
+    }
     s.decided = true;
     return s.held;
 }
@@ -93,9 +105,7 @@ bool SingleInstance::anotherCopyRunning() {
 
 void SingleInstance::release() {
     LockState& s = lockState();
-    if (s.lock && s.held)
-        s.lock->unlock();
-    s.lock.reset();
+    s.lock.release(true);
     s.decided = false;
     s.held = false;
 }

@@ -18,9 +18,10 @@ QString localIp();
 // The host name the network knows the workstation by.
 QString localHostName();
 
-// A lock that says "this program is running" for the user: a lock file in the
-// user's runtime folder, held for the life of the process. A lock left by a
-// copy that died is taken over.
+// A lock that says "this program is running" for the user: the operating
+// system's lock on a file in the user's runtime folder (see FileLock.h),
+// held for the life of the process. Only a running copy holds it: a file left
+// by a copy that died, empty or holding anything else, is taken over.
 class SingleInstance {
 public:
     // Tries to take the lock at `path` (default: <runtime folder>/telvo.lock).
