@@ -3,12 +3,12 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/machine/Machine.h"
+#include "setup/LockHolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 namespace telvo::setup {
@@ -26,19 +26,6 @@ constexpr unsigned long kRetryEveryMs = 100;
 
 const QString kSomeone = QStringLiteral("another workstation");
 
-// The holder's own words in its lock file ("<computer>\n<process>"), kept
-// to a plain name and number.
-QString holderOfFile(const QByteArray& content) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
-    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
-    if (lines.size() < 2 || !plain.match(lines[0]).hasMatch())
-        return kSomeone;
-    bool number = false;
-    const qint64 pid = lines[1].toLongLong(&number);
-    return number && pid > 0 ? QStringLiteral("the computer %1 (process %2)").arg(lines[0]).arg(pid)
-                             : QStringLiteral("the computer %1").arg(lines[0]);
-}
-
 } // namespace
 
 InstallationLock::InstallationLock(const db::ConnectionSettings& s) : m_settings(s) {}
@@ -50,12 +37,10 @@ InstallationLock::~InstallationLock() {
 InstallationLock::Try InstallationLock::tryFile() {
     switch (m_file.take(m_filePath, true)) {
     case machine::FileLock::State::Held:
-        m_file.write((machine::computerName() + QLatin1Char('\n') +
-                      QString::number(QCoreApplication::applicationPid()) + QLatin1Char('\n'))
-                         .toUtf8());
+        m_file.write(lockHolderContent(machine::computerName(), QCoreApplication::applicationPid()));
         return Try::Held;
     case machine::FileLock::State::HeldElsewhere:
-        m_holder = holderOfFile(machine::FileLock::contentOf(m_filePath));
+        m_holder = lockHolderWords(machine::FileLock::contentOf(m_filePath));
         return Try::Waiting;
     default:
         // A folder that cannot be written, a link or another user's file

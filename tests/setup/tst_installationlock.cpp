@@ -10,6 +10,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/machine/Machine.h"
 #include "setup/InstallationLock.h"
+#include "setup/LockHolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,15 @@ private slots:
             << true
             << QByteArray::number(QCoreApplication::applicationPid()) + "\ntelvo\n" +
                    machine::computerName().toUtf8() + "\n";
+        // The lock file words' fuzzing corpus, each as a file left there.
+        const QDir corpus(qEnvironmentVariable("TELVO_SOURCE_DIR") +
+                          QStringLiteral("/tests/fuzz/corpus-lock"));
+        QVERIFY2(corpus.exists(), qPrintable(corpus.path()));
+        for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
+            QFile f(corpus.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << true << f.readAll();
+        }
     }
     void aFileNoOneHoldsIsNoLock() {
         if (test::TestDb::usePostgres())
@@ -125,6 +135,9 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral(".school.db.installing"));
         if (present)
             QVERIFY(writeFile(file, content));
+        // Read as a holder's words, the bytes say at most a name and a number.
+        const QString words = setup::lockHolderWords(content);
+        QVERIFY2(words.size() <= 120 && !words.contains(QLatin1Char('\n')), qPrintable(words));
         {
             InstallationLock lock(installationOf(m_name));
             QCOMPARE(lock.take(60s), Outcome::Held);
