@@ -402,6 +402,24 @@ private slots:
         QVERIFY(present(anothers));
         QVERIFY(present(namedSo));
 
+        // An earlier version's replacing restore left the database it made
+        // bearing the work mark, and the one it replaced set aside under
+        // "<name>_replaced_<n>" (a whole copy of the school's rows: the
+        // administrator's to drop, never the program's).
+        const QString setAside = target.name.left(40) + QStringLiteral("_replaced_444");
+        test::makePostgresLeftover(admin, setAside, true, 2);
+        drop.names << setAside;
+        const auto comment = [&admin](const QString& n) {
+            return SqlQuery::scalar(
+                       admin,
+                       QStringLiteral("SELECT COALESCE(shobj_description(oid, 'pg_database'), '') "
+                                      "FROM pg_database WHERE datname = :n"),
+                       {{QStringLiteral(":n"), n}})
+                .toString();
+        };
+        admin.exec(QStringLiteral("COMMENT ON DATABASE \"%1\" IS '%2'")
+                       .arg(target.name, setup::restoreWorkDatabaseMark()));
+
         // At the start, over the program's own connection, once it is left.
         session.reset();
         auto main = target.open();
@@ -409,6 +427,10 @@ private slots:
         QVERIFY(!present(atWork));
         QVERIFY(present(notOurs));
         QVERIFY(present(anothers));
+        QCOMPARE(comment(target.name), QString());
+        db::ConnectionSettings aside = t.settings();
+        aside.databaseName = setAside;
+        QCOMPARE(test::leftoverRows(aside), 2);
         db::ConnectionSettings named = t.settings();
         named.databaseName = namedSo;
         QCOMPARE(test::leftoverRows(named), 3);
@@ -422,6 +444,8 @@ private slots:
         again.setReplaceDatabase(true);
         QVERIFY2(again.restore(), qPrintable(again.lastError()));
         QCOMPARE(test::leftoverRows(named), 3);
+        QCOMPARE(test::leftoverRows(aside), 2);
+        QCOMPARE(comment(target.name), QString());
     }
 
     // A restore over a PostgreSQL database that exists replaces the
