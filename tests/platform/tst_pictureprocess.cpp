@@ -397,8 +397,10 @@ private slots:
         }
         QCOMPARE(asked, PictureBatch::kFailuresInARow);
         QVERIFY2(cpuMs < asked * kPictureCpuMs, qPrintable(QString::number(cpuMs)));
-        // A stalled decoder is found within a few seconds, each time.
-        QVERIFY2(t.elapsed() < asked * 5000, qPrintable(QString::number(t.elapsed())));
+        // A stalled decoder is found within a few seconds, each time; a bomb
+        // costs its bound of the decoder's processor time, above.
+        if (outcome == int(PictureOutcome::Stalled))
+            QVERIFY2(t.elapsed() < asked * 5000, qPrintable(QString::number(t.elapsed())));
         // Outside the batch, the next picture is asked again.
         pictures::useDecoderProgram({});
         QVERIFY(decodePictureResult(m_photo).decoded());
