@@ -227,14 +227,14 @@ private slots:
         sigaction(SIGPROF, &prof, nullptr);
         sigaction(SIGXCPU, &xcpu, nullptr);
 
+        std::printf("  arithmetic bomb: %s, decoder %lld ms\n", bomb.decoded() ? "decoded" : "refused",
+                    cpuMs);
         const qint64 limits = (qint64(1) << (SIGPROF - 1)) | (qint64(1) << (SIGXCPU - 1));
         QVERIFY(ignored >= 0 && blocked >= 0);
         QCOMPARE(ignored & limits, 0);
         QCOMPARE(blocked & limits, 0);
         // Within its bound, decoded or not.
         QVERIFY2(cpuMs < kPictureCpuMs, qPrintable(QStringLiteral("decoder %1 ms").arg(cpuMs)));
-        std::printf("  arithmetic bomb: %s, decoder %lld ms\n", bomb.decoded() ? "decoded" : "refused",
-                    cpuMs);
     }
 
     // The decoder holds its address space to what it uses at rest and the
