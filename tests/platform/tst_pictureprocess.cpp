@@ -406,6 +406,31 @@ private slots:
         QVERIFY(decodePictureResult(m_photo).decoded());
     }
 
+    // A batch gives up only on failures in a row: pictures the headers
+    // refuse cost nothing and never count, and a picture decoded between
+    // two failures starts the count again, so a print's good photographs
+    // among a few bad ones are all shown.
+    void batchGoesOnWhilePicturesDecode() {
+        const QString stalls = script(m_dir, QStringLiteral("stalls"), "#!/bin/sh\nexec sleep 600\n");
+        const QByteArray refused = craftedNamed("jpeg-two-bytes.jpg");
+        PictureBatch batch;
+        PictureBatch::Scope open(batch);
+        for (int i = 0; i < 2 * PictureBatch::kFailuresInARow; ++i)
+            QCOMPARE(int(decodePictureResult(refused).outcome), int(PictureOutcome::Damaged));
+        for (int round = 0; round < 2; ++round) {
+            pictures::endDecoderProcess();
+            pictures::useDecoderProgram(stalls);
+            for (int i = 0; i < PictureBatch::kFailuresInARow - 1; ++i)
+                QCOMPARE(int(decodePictureResult(m_photo).outcome), int(PictureOutcome::Stalled));
+            pictures::useDecoderProgram({});
+            QVERIFY(decodePictureResult(m_photo).decoded());
+        }
+        QVERIFY(!batch.givenUp());
+        QCOMPARE(batch.decodedCount(), 2);
+        QCOMPARE(int(batch.failures().size()),
+                 2 * PictureBatch::kFailuresInARow + 2 * (PictureBatch::kFailuresInARow - 1));
+    }
+
     // A decoder program that is missing or broken is the installation's
     // fault: said in its own words and logged once, never a damaged picture.
     void brokenDecoderIsTheInstallations_data() {
