@@ -1,11 +1,11 @@
 #pragma once
 #include "platform/core/PictureOutcome.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 namespace telvo {
