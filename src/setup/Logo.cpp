@@ -28,6 +28,7 @@ LogoFile readLogoFile(const QString& path) {
     case S::TooLarge:
     case S::TooManyPixels:
     case S::Cut:
+    case S::NotDecoded:
         out.status = LogoFile::Status::Refused;
         out.error = file.message;
         break;

@@ -27,10 +27,11 @@ namespace {
 // In a process of its own: the header reader, the chooser and the stored
 // picture's show, then what the program and its decoder process spent.
 int measureInChild(const QString& path) {
-    // The decoder's own start, and its peak at rest, are counted first.
+    // The program's own start is counted first; each decoder's peak counts
+    // above its own rest.
     decodePicture(encoded(photograph(4, 4), "PNG"));
     pictures::endDecoderProcess();
-    const Usage restingDecoder = usage(RUSAGE_CHILDREN);
+    pictures::resetDecoderUse();
     resetPeak();
     const qint64 before = statusKb("VmRSS:");
     const Usage self = usage(RUSAGE_SELF);
@@ -43,11 +44,12 @@ int measureInChild(const QString& path) {
     const QImage shown = decodePicture(bytes, QSize(120, 150));
     pictures::endDecoderProcess();
 
-    const Usage selfAfter = usage(RUSAGE_SELF), decoder = usage(RUSAGE_CHILDREN);
+    const Usage selfAfter = usage(RUSAGE_SELF);
+    const pictures::DecoderUse decoder = pictures::decoderUse();
     std::printf("%lld\t%lld\t%lld\t%lld\t%d\t%d\t%d\t%s\n", statusKb("VmHWM:") - before,
-                selfAfter.cpuMs - self.cpuMs, std::max<qint64>(0, decoder.peakKb - restingDecoder.peakKb),
-                decoder.cpuMs - restingDecoder.cpuMs, int(plan.decodable()), int(chosen.status),
-                int(!shown.isNull()), chosen.message.toUtf8().constData());
+                selfAfter.cpuMs - self.cpuMs, std::max<qint64>(0, decoder.peakAboveRestKb), decoder.cpuMs,
+                int(plan.decodable()), int(chosen.status), int(!shown.isNull()),
+                chosen.message.toUtf8().constData());
     return 0;
 }
 

@@ -5,10 +5,14 @@
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
+#include "platform/core/PictureBatch.h"
 #include "platform/core/PictureFiles.h"
+#include "platform/core/PictureProcess.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -322,6 +326,61 @@ private slots:
         r.setPictures(t.db(), registerPictures());
         QCOMPARE(t.db().counts().statements(), qint64(0));
         QCOMPARE(r.document()->texts().size(), 4);
+    }
+
+    // Behind a decoder that stopped, a print of many photographs is laid out
+    // after a few stalls, not one wait a photograph, and every picture it
+    // could not show is named by its column and key in the drawing's batch.
+    void printBehindAStalledDecoder() {
+        QTemporaryDir dir;
+        const QString stalls = dir.filePath(QStringLiteral("stalls"));
+        {
+            QFile f(stalls);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexec sleep 600\n");
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        constexpr int kStudents = 30;
+        for (int s = 1; s <= kStudents; ++s) {
+            const QByteArray photo = test::picturePng(QColor(8 * s, 90, 140));
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+        pictures::endDecoderProcess();
+        pictures::useDecoderProgram(stalls);
+        PictureBatch batch;
+        QElapsedTimer waited;
+        waited.start();
+        {
+            PictureBatch::Scope drawing(batch);
+            Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+            r.setRows(registerRows(kStudents, 2));
+            r.setPictures(t.db(), registerPictures());
+            QVERIFY(r.document()->pageCount() > 0);
+        }
+        pictures::useDecoderProgram({});
+        QVERIFY(batch.givenUp());
+        // Each stall is found within a few seconds.
+        QVERIFY2(waited.elapsed() < PictureBatch::kFailuresInARow * 5000,
+                 qPrintable(QString::number(waited.elapsed())));
+        QSet<int> students;
+        int stalled = 0;
+        for (const PictureBatch::Failure& f : batch.failures()) {
+            QVERIFY(f.outcome == PictureOutcome::Stalled || f.outcome == PictureOutcome::GivenUp);
+            stalled += f.outcome == PictureOutcome::Stalled;
+            if (f.subject == QLatin1String("PHOTO"))
+                students.insert(f.key.toInt());
+            else
+                QCOMPARE(f.subject, QStringLiteral("LOGO"));
+        }
+        QCOMPARE(stalled, PictureBatch::kFailuresInARow);
+        QCOMPARE(int(batch.failures().size()), kStudents + 1);
+        QCOMPARE(students.size(), kStudents);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/core/Dates.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace telvo {

@@ -1,5 +1,6 @@
 #include "platform/core/PictureFiles.h"
 
+#include "platform/core/PictureBatch.h"
 #include "platform/core/PictureDecode.h"
 #include "platform/core/PictureLayout.h"
 #include "platform/core/PictureProcess.h"
@@ -57,14 +58,52 @@ QImage decodePicture(const QByteArray& bytes) {
 }
 
 QImage decodePicture(const QByteArray& bytes, const QSize& box) {
-    // Stored bytes are judged as a chosen file is: the size, the headers, the
-    // whole picture; only then decoded, in the decoder process.
-    if (bytes.isEmpty() || bytes.size() > kPictureFileLimit)
+    return decodePictureResult(bytes, box).image;
+}
+
+namespace {
+
+// Stored bytes are judged as a chosen file is: the size, the headers, the
+// whole picture; only then decoded, in the decoder process. A judgement or
+// a decoding the decoder could not answer says why.
+DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, bool* costly) {
+    *costly = false;
+    if (bytes.isEmpty())
         return {};
+    if (bytes.size() > kPictureFileLimit)
+        return {QImage(), PictureOutcome::Damaged};
+    pictures::takeLastAsk();
     const Plan plan = planFor(bytes);
+    const pictures::AskOutcome judged = pictures::takeLastAsk();
+    if (judged.outcome != PictureOutcome::None && judged.outcome != PictureOutcome::Decoded) {
+        *costly = judged.costly;
+        return {QImage(), judged.outcome};
+    }
     if (!plan.decodable())
-        return {};
-    return pictures::decodeApart(bytes, box);
+        return {QImage(), PictureOutcome::Damaged};
+    QImage image = pictures::decodeApart(bytes, box);
+    const pictures::AskOutcome asked = pictures::takeLastAsk();
+    *costly = asked.costly;
+    if (!image.isNull())
+        return {std::move(image), PictureOutcome::Decoded};
+    return {QImage(), asked.outcome == PictureOutcome::Decoded || asked.outcome == PictureOutcome::None
+                          ? PictureOutcome::Damaged
+                          : asked.outcome};
+}
+
+} // namespace
+
+DecodedPicture decodePictureResult(const QByteArray& bytes, const QSize& box) {
+    PictureBatch* batch = PictureBatch::current();
+    if (batch && batch->givenUp() && !bytes.isEmpty()) {
+        batch->record(PictureOutcome::GivenUp, false);
+        return {QImage(), PictureOutcome::GivenUp};
+    }
+    bool costly = false;
+    DecodedPicture out = decodedHere(bytes, box, &costly);
+    if (batch)
+        batch->record(out.outcome, costly);
+    return out;
 }
 
 QString fileSizeText(qint64 bytes) {
@@ -110,9 +149,22 @@ PictureFile checkPictureFile(const QString& path) {
     }
     if (out.bytes.isEmpty())
         return refuse(PictureFile::Status::Empty, path + QStringLiteral(" empty or not found."));
+    // A picture the decoder could not be asked about is not the file's fault.
+    auto notDecoded = [&](PictureOutcome why) {
+        return refuse(PictureFile::Status::NotDecoded,
+                      why == PictureOutcome::Installation
+                          ? pictures::installationFault()
+                          : QStringLiteral("%1 could not be read now: the picture decoder stopped "
+                                           "answering. Please choose it again.")
+                                .arg(name));
+    };
     // Its format and size are asked first: one that cannot be decoded within
     // the limits is refused at once, one cut short before it is decoded.
+    pictures::takeLastAsk();
     const Plan plan = planFor(out.bytes);
+    const PictureOutcome judged = pictures::takeLastAsk().outcome;
+    if (judged == PictureOutcome::Stalled || judged == PictureOutcome::Installation)
+        return notDecoded(judged);
     out.pixels = plan.judged;
     if (!plan.picture)
         return refuse(PictureFile::Status::NotPicture, QStringLiteral("%1 is not a picture.").arg(name));
@@ -131,6 +183,9 @@ PictureFile checkPictureFile(const QString& path) {
     if (!plan.whole)
         return damaged();
     out.image = pictures::decodeApart(out.bytes, QSize());
+    const PictureOutcome asked = pictures::takeLastAsk().outcome;
+    if (out.image.isNull() && (asked == PictureOutcome::Stalled || asked == PictureOutcome::Installation))
+        return notDecoded(asked);
     if (out.image.isNull())
         return damaged();
     out.status = PictureFile::Status::Ok;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/PictureOutcome.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -70,6 +72,12 @@ QImage decodePicture(const QByteArray& bytes);
 // The same, decoded to fit `box` (never enlarged): what a box of that size
 // shows, so a large picture is never held larger than it is shown.
 QImage decodePicture(const QByteArray& bytes, const QSize& box);
+// The same, with what became of the picture: decoded, damaged, or not decoded
+// because the decoder stalled, the batch gave up (PictureBatch.h) or the
+// installation's decoder is missing or broken. The picture counts against
+// the batch open in this thread, if any; one its batch has given up on is
+// not asked.
+DecodedPicture decodePictureResult(const QByteArray& bytes, const QSize& box = {});
 
 // What a chosen picture file holds.
 struct PictureFile {
@@ -80,7 +88,8 @@ struct PictureFile {
         TooManyPixels, // a picture that cannot be decoded within the limits: not decoded
         Cut,           // a picture whose file ends before the picture does, or a damaged one
         NotPicture,    // the bytes are no picture this program reads
-        Unreadable     // the file exists but cannot be read
+        Unreadable,    // the file exists but cannot be read
+        NotDecoded     // the decoder stopped answering, or the installation's is missing or broken
     };
     Status status = Status::Empty;
     QByteArray bytes; // the file's bytes, when Ok
@@ -97,7 +106,10 @@ struct PictureFile {
 // picture of this kind may have at most 12 million pixels." (the limit of its
 // kind, above) for one that cannot be decoded within the limits; "<name> is
 // cut short or damaged: ..." for a file that ends inside the picture or whose
-// picture cannot be read; "<name> is not a picture." otherwise.
+// picture cannot be read; "<name> is not a picture." otherwise. A picture
+// the decoder could not be asked about is never called damaged: "<name>
+// could not be read now: ..." when the decoder stopped answering, and the
+// installation's fault in its own words when the decoder is missing or broken.
 PictureFile checkPictureFile(const QString& path);
 
 // The same as bytes: the file's bytes, or nothing with the message in `error`.

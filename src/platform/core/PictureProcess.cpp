@@ -1,17 +1,24 @@
 #include "platform/core/PictureProcess.h"
 
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/PictureDecode.h"
-
 #include "platform/core/PictureFiles.h"
 #include "platform/core/PictureProtocol.h"
+#include "platform/core/ProcessLook.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <utility>
 
 extern char** environ;
 
@@ -19,12 +26,22 @@ namespace telvo::pictures {
 
 namespace {
 
-// The longest the program waits for one picture: the decoder's own processor
-// limit ends a picture that computes too long well before this.
-constexpr int kWaitMs = 8000;
 // The decoder ends itself after a minute without a picture; one idle for
 // longer than this is started afresh rather than asked.
 constexpr qint64 kIdleRestartMs = 45'000;
+// While the program waits on its decoder it looks at it this often; one that
+// has used no processor time, moved no byte and had no thread at work (nor
+// waiting for a processor or the disk) for kStalledAfterMs has stopped.
+constexpr int kLookEveryMs = 100;
+constexpr qint64 kStalledAfterMs = 1500;
+// The decoder's own timer ends a picture after two seconds of its processor
+// time, and the operating system's limit a few seconds later; should both
+// fail, the program ends a decoder that has used this much on one request.
+constexpr qint64 kRequestCpuMs = 8000;
+// How long a decoder that closed its socket may take to end before it is ended.
+constexpr int kEndingMs = 2000;
+// The error number an installation fault is logged with: a file not found.
+constexpr qint32 kInstallationFault = 53;
 
 const char kDecoderName[] = "telvo-picture-decoder";
 
@@ -48,10 +65,68 @@ std::string findDecoder() {
     return {};
 }
 
-const std::string& decoderPath() {
-    static const std::string path = findDecoder();
+std::mutex& settingsLock() {
+    static std::mutex m;
+    return m;
+}
+std::optional<std::string>& chosenPath() {
+    static std::optional<std::string> path;
     return path;
 }
+
+std::string decoderPath() {
+    static const std::string found = findDecoder();
+    std::lock_guard lock(settingsLock());
+    return chosenPath().value_or(found);
+}
+
+// The installation's fault, said once: logged and shown the first time it is
+// met, and again only after a decoder has started meanwhile.
+QString& faultText() {
+    static QString text;
+    return text;
+}
+bool& faultSaid() {
+    static bool said = false;
+    return said;
+}
+
+void sayInstallationFault(const QString& text) {
+    {
+        std::lock_guard lock(settingsLock());
+        if (faultSaid() && faultText() == text)
+            return;
+        faultText() = text;
+        faultSaid() = true;
+    }
+    const AppError e{kInstallationFault, text, QStringLiteral("Picture decoder")};
+    // A message box only on the program's own thread; the log from any.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread())
+        handleError(e);
+    else
+        appendErrorLog(e.number, e.description, e.source);
+}
+
+void decoderStarted() {
+    std::lock_guard lock(settingsLock());
+    faultText().clear();
+    faultSaid() = false;
+}
+
+QString programName(const std::string& path) {
+    return QString::fromStdString(path.empty() ? std::string(kDecoderName) : path);
+}
+
+QString endingText(int status) {
+    if (WIFEXITED(status))
+        return QStringLiteral("it ended with exit code %1 as it started").arg(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return QStringLiteral("it ended on signal %1 as it started").arg(WTERMSIG(status));
+    return QStringLiteral("it ended as it started");
+}
+
+thread_local AskOutcome t_lastAsk;
 
 class DecoderProcess {
 public:
@@ -67,7 +142,7 @@ public:
         Plan plan;
         ask(bytes, wire::Request::Judge, {}, [&](bool& answered) {
             wire::Judged j;
-            if (!wire::receiveAll(m_fd, &j, sizeof j, left()))
+            if (!receive(&j, sizeof j))
                 return;
             answered = true;
             j.format[sizeof j.format - 1] = '\0';
@@ -82,31 +157,189 @@ public:
         return plan;
     }
 
-    void stop() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+    // Ends the decoder, if one runs, and waits for it.
+    void stop() { reap(true); }
+
+    pid_t pid() const { return m_pid; }
+
+    DecoderUse use() const {
+        DecoderUse u = m_use;
         if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            const proc::Look look = proc::lookAt(m_pid);
+            if (look.cpuTicks >= 0)
+                u.cpuMs += proc::ticksMs(look.cpuTicks);
+            u.peakAboveRestKb = std::max(u.peakAboveRestKb, proc::residentPeakKb(m_pid) - m_restKb);
         }
-        m_pid = -1;
-        m_lastUse.invalidate();
+        return u;
+    }
+    void resetUse() {
+        m_use = {};
+        // The one running counts from here: its time so far is taken off.
+        if (m_pid > 0)
+            m_use.cpuMs = -proc::ticksMs(std::max<qint64>(0, proc::lookAt(m_pid).cpuTicks));
     }
 
 private:
+    enum class Ending {
+        Itself,      // ended on its own: a fault or one of its limits
+        FromOutside, // ended by another, or by itself when its input closed or idle
+        Stopped,     // ended by the program
+    };
+    enum class Start { Started, Missing, Failed, Stalled, EndedFromOutside };
+
     pid_t m_pid = -1;
     int m_fd = -1;
+    qint64 m_restKb = 0;
     QElapsedTimer m_lastUse;
+    QString m_fault; // why the last start failed, in words
 
-    bool start() {
-        const std::string& path = decoderPath();
-        if (path.empty())
+    // The watch over the request under way.
+    qint64 m_ticks = -1, m_requestTicks = 0;
+    QElapsedTimer m_sinceProgress;
+    bool m_stalled = false, m_overspent = false;
+    DecoderUse m_use;
+
+    void beginWatch() {
+        m_stalled = m_overspent = false;
+        m_ticks = proc::lookAt(m_pid).cpuTicks;
+        m_requestTicks = std::max<qint64>(0, m_ticks);
+        m_sinceProgress.start();
+    }
+    void progressed() { m_sinceProgress.start(); }
+
+    // Between looks at the socket: false when the decoder has ended, stopped
+    // making progress, or spent more than any picture may.
+    bool stillWorking() {
+        const proc::Look look = proc::lookAt(m_pid);
+        if (!look.there)
             return false;
+        m_use.peakAboveRestKb = std::max(m_use.peakAboveRestKb, proc::residentPeakKb(m_pid) - m_restKb);
+        if (look.cpuTicks != m_ticks) {
+            m_ticks = look.cpuTicks;
+            progressed();
+        } else if (look.state == 'R' || look.state == 'D' || proc::anyThreadWorking(m_pid)) {
+            progressed(); // waiting for a processor or the disk: working, on a busy machine
+        }
+        if (proc::ticksMs(m_ticks - m_requestTicks) > kRequestCpuMs) {
+            m_overspent = true;
+            return false;
+        }
+        if (m_sinceProgress.elapsed() >= kStalledAfterMs) {
+            m_stalled = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool ready(int fd, short events) {
+        for (;;) {
+            pollfd p{fd, events, 0};
+            const int r = ::poll(&p, 1, kLookEveryMs);
+            if (r > 0)
+                return (p.revents & events) != 0;
+            if (r < 0 && errno != EINTR)
+                return false;
+            if (r == 0 && !stillWorking())
+                return false;
+        }
+    }
+    auto waiter() {
+        return [this](int fd, short events) { return ready(fd, events); };
+    }
+    auto mover() {
+        return [this] { progressed(); };
+    }
+    bool send(const void* data, size_t n) { return wire::sendAll(m_fd, data, n, waiter(), mover()); }
+    bool receive(void* data, size_t n) { return wire::receiveAll(m_fd, data, n, waiter(), mover()); }
+
+    // Ends the decoder when `now` (or when it has closed its socket and does
+    // not end by itself), waits for it, and says how it ended.
+    Ending reap(bool now) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (m_pid <= 0)
+            return Ending::Stopped;
+        const pid_t pid = m_pid;
+        m_pid = -1;
+        m_lastUse.invalidate();
+        m_use.peakAboveRestKb = std::max(m_use.peakAboveRestKb, proc::residentPeakKb(pid) - m_restKb);
+        int status = 0;
+        rusage used{};
+        bool ended = false;
+        if (!now) {
+            // It closed its end: it is ending, or has ended.
+            QElapsedTimer waited;
+            waited.start();
+            while (!ended && waited.elapsed() < kEndingMs) {
+                const pid_t r = ::wait4(pid, &status, WNOHANG, &used);
+                ended = r == pid || (r < 0 && errno != EINTR);
+                if (!ended)
+                    ::usleep(2000);
+            }
+        }
+        bool stopped = false;
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            stopped = true;
+            while (::wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
+            }
+        }
+        m_use.cpuMs += (qint64(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000 +
+                       (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+        m_lastStatus = status;
+        if (stopped)
+            return Ending::Stopped;
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status) == 0 ? Ending::FromOutside : Ending::Itself;
+        switch (WIFSIGNALED(status) ? WTERMSIG(status) : 0) {
+        case SIGKILL:
+        case SIGTERM:
+        case SIGHUP:
+        case SIGINT:
+        case SIGQUIT:
+            return Ending::FromOutside;
+        default:
+            return Ending::Itself;
+        }
+    }
+    int m_lastStatus = 0;
+
+    // Whether the decoder kept can be asked: it has ended; it is to be ended
+    // (idle too long, stopped, or with something unread on its socket); or it
+    // is ready.
+    enum class Kept { Ready, Ended, Replace };
+    Kept kept() {
+        if (m_lastUse.isValid() && m_lastUse.elapsed() > kIdleRestartMs)
+            return Kept::Replace;
+        // Asked without waiting for it, so that reap still learns how it ended.
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+            return Kept::Ended;
+        const char state = proc::lookAt(m_pid).state;
+        if (state == 'T' || state == 't')
+            return Kept::Replace;
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0)
+            return (p.revents & (POLLHUP | POLLERR)) ? Kept::Ended : Kept::Replace;
+        return Kept::Ready;
+    }
+
+    Start start() {
+        const std::string path = decoderPath();
+        if (path.empty() || ::access(path.c_str(), X_OK) != 0) {
+            m_fault = QStringLiteral("The picture decoder of this installation is missing: %1 is not "
+                                     "found beside the program. No picture can be shown until the "
+                                     "program is installed again.")
+                          .arg(programName(path));
+            return Start::Missing;
+        }
         int sv[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
-            return false;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+            m_fault = QStringLiteral("The picture decoder cannot be started: %1.")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return Start::Failed;
+        }
         // Room for a photograph's bytes and pixels in few passes each way.
         const int room = 4 * 1024 * 1024;
         for (int fd : sv) {
@@ -118,56 +351,134 @@ private:
         posix_spawn_file_actions_adddup2(&actions, sv[1], 0);
         posix_spawn_file_actions_adddup2(&actions, sv[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // The decoder's processor timer and limit end it by their signals: it
+        // starts with every signal at its default and none blocked, whatever
+        // the program was started with (a program started with SIGPROF
+        // ignored would hand that on, and the timer would end nothing).
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         char* argv[] = {const_cast<char*>(kDecoderName), nullptr};
         pid_t pid = -1;
         // The program's path is fixed above: no shell, no search.
-        const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+        const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
         ::close(sv[1]);
         if (rc != 0) {
             ::close(sv[0]);
-            return false;
+            m_fault = QStringLiteral("The picture decoder of this installation cannot be started: %1: %2. "
+                                     "No picture can be shown until the program is installed again.")
+                          .arg(programName(path), QString::fromLocal8Bit(std::strerror(rc)));
+            return Start::Failed;
         }
         m_pid = pid;
         m_fd = sv[0];
-        return true;
+        ++m_use.started;
+        // It greets the program once it has started: one that ends or says
+        // something else first is not a decoder that works.
+        beginWatch();
+        wire::Hello hello;
+        hello.magic = 0;
+        if (!receive(&hello, sizeof hello)) {
+            if (m_stalled) {
+                stop();
+                return Start::Stalled;
+            }
+            const Ending e = reap(false);
+            if (e == Ending::FromOutside && !WIFEXITED(m_lastStatus))
+                return Start::EndedFromOutside;
+            m_fault = QStringLiteral("The picture decoder of this installation does not work: %1: %2. No "
+                                     "picture can be shown until the program is installed again.")
+                          .arg(programName(path), endingText(m_lastStatus));
+            return Start::Failed;
+        }
+        if (hello.magic != wire::Hello::kMagic || hello.size != sizeof hello) {
+            stop();
+            m_fault = QStringLiteral("The picture decoder of this installation does not work: %1 is not "
+                                     "the decoder of this version of the program. No picture can be "
+                                     "shown until the program is installed again.")
+                          .arg(programName(path));
+            return Start::Failed;
+        }
+        m_restKb = hello.restKb;
+        decoderStarted();
+        return Start::Started;
     }
 
-    // `answered`: the decoder replied in full, the picture decoded or not.
-    QElapsedTimer m_waited;
-
-    // What is left of the wait for the request under way.
-    int left() const { return int(std::max<qint64>(0, kWaitMs - m_waited.elapsed())); }
-
     // Sends the request, then lets `read` take the reply and say whether it
-    // came whole; a process that did not answer is ended.
+    // came whole. A decoder that ended while idle, or was ended by another, is
+    // started again and asked once more; one that stopped, or ended on the
+    // picture, is not.
     template <typename Read>
     void ask(const QByteArray& bytes, wire::Request::Mode mode, const QSize& box, Read read) {
-        if (m_pid > 0 && m_lastUse.isValid() && m_lastUse.elapsed() > kIdleRestartMs)
-            stop();
-        if (m_pid <= 0 && !start())
+        for (int attempt = 0;; ++attempt) {
+            if (m_pid > 0)
+                switch (kept()) {
+                case Kept::Ready:
+                    break;
+                case Kept::Ended:
+                    reap(false);
+                    break;
+                case Kept::Replace:
+                    stop();
+                    break;
+                }
+            if (m_pid <= 0) {
+                const Start s = start();
+                if (s == Start::EndedFromOutside && attempt == 0)
+                    continue;
+                if (s == Start::Stalled) {
+                    t_lastAsk = {PictureOutcome::Stalled, true};
+                    return;
+                }
+                if (s != Start::Started) {
+                    if (s == Start::EndedFromOutside)
+                        m_fault = QStringLiteral("The picture decoder was ended as it started, twice.");
+                    sayInstallationFault(m_fault);
+                    t_lastAsk = {PictureOutcome::Installation, true};
+                    return;
+                }
+            }
+            beginWatch();
+            wire::Request request;
+            request.size = quint32(bytes.size());
+            request.mode = mode;
+            request.boxWidth = box.isValid() ? box.width() : 0;
+            request.boxHeight = box.isValid() ? box.height() : 0;
+            bool answered = false;
+            if (send(&request, sizeof request) && send(bytes.constData(), size_t(bytes.size())))
+                read(answered);
+            if (answered) {
+                m_lastUse.start();
+                t_lastAsk = {PictureOutcome::Decoded, false};
+                return;
+            }
+            if (m_stalled || m_overspent) {
+                stop();
+                t_lastAsk = {m_stalled ? PictureOutcome::Stalled : PictureOutcome::Damaged, true};
+                return;
+            }
+            // It ended, or answered out of step: the next picture starts another.
+            const Ending e = reap(false);
+            if (e == Ending::FromOutside && attempt == 0)
+                continue;
+            t_lastAsk = {PictureOutcome::Damaged, true};
             return;
-        m_waited.start();
-        wire::Request request;
-        request.size = quint32(bytes.size());
-        request.mode = mode;
-        request.boxWidth = box.isValid() ? box.width() : 0;
-        request.boxHeight = box.isValid() ? box.height() : 0;
-        bool answered = false;
-        if (wire::sendAll(m_fd, &request, sizeof request, left()) &&
-            wire::sendAll(m_fd, bytes.constData(), size_t(bytes.size()), left()))
-            read(answered);
-        if (answered)
-            m_lastUse.start();
-        else
-            stop(); // it ended, or is in an unknown state: the next picture starts another
+        }
     }
 
     // The reply to Decode.
     QImage decoded(bool& answered) {
         wire::Reply reply;
-        if (!wire::receiveAll(m_fd, &reply, sizeof reply, left()))
+        if (!receive(&reply, sizeof reply))
             return {};
+        m_use.peakAboveRestKb = std::max(m_use.peakAboveRestKb, reply.peakKb - m_restKb);
         if (reply.ok == 0) {
             answered = true;
             return {};
@@ -183,7 +494,7 @@ private:
         QImage image(size, format);
         if (image.isNull() || image.bytesPerLine() != reply.bytesPerLine)
             return {};
-        if (!wire::receiveAll(m_fd, image.bits(), size_t(image.sizeInBytes()), left()))
+        if (!receive(image.bits(), size_t(image.sizeInBytes())))
             return {};
         answered = true;
         return image;
@@ -203,18 +514,47 @@ QImage decodeApart(const QByteArray& bytes, const QSize& box) {
     return threadDecoder().decode(bytes, box);
 }
 
-void endDecoderProcess() {
-    threadDecoder().stop();
-}
-
 Plan planApart(const QByteArray& bytes) {
     if (bytes.isEmpty() || bytes.size() > kPictureFileLimit)
         return {};
     return threadDecoder().judge(bytes);
 }
 
+AskOutcome takeLastAsk() {
+    return std::exchange(t_lastAsk, AskOutcome{});
+}
+
+QString installationFault() {
+    std::lock_guard lock(settingsLock());
+    return faultText();
+}
+
+void endDecoderProcess() {
+    threadDecoder().stop();
+}
+
+pid_t decoderProcessId() {
+    return threadDecoder().pid();
+}
+
+DecoderUse decoderUse() {
+    return threadDecoder().use();
+}
+
+void resetDecoderUse() {
+    threadDecoder().resetUse();
+}
+
 QString decoderProgram() {
     return QString::fromStdString(decoderPath());
+}
+
+void useDecoderProgram(const QString& path) {
+    std::lock_guard lock(settingsLock());
+    if (path.isEmpty())
+        chosenPath().reset();
+    else
+        chosenPath() = path.toStdString();
 }
 
 } // namespace telvo::pictures

@@ -1,19 +1,28 @@
 #pragma once
+#include "platform/core/PictureOutcome.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace telvo::pictures {
 
 // Pictures are decoded in a process of their own, the picture decoder
-// (telvo-picture-decoder, beside the program), held by the operating system
-// to the decoding bound of PictureFiles.h in memory and to two seconds of
-// processor time a picture, and by the program to a few seconds of waiting.
-// A picture whose decoding faults or meets a limit there is a picture that
-// cannot be read: a null image, and the program goes on. Each thread keeps
-// one such process and hands it every picture it decodes (a screen's, a
-// print's), starting another when one has ended.
+// (telvo-picture-decoder, beside the program), which holds itself to the
+// decoding bound of PictureFiles.h in memory and to two seconds of processor
+// time a picture. Those are the bounds: the program waits as long as the
+// decoder works, at any load of the machine, and ends it only when it has
+// stopped making progress (no processor time used, no byte moved and no
+// thread at work for a second and a half) or has ended. A picture whose
+// decoding faults or meets a limit there is a picture that cannot be read: a
+// null image, and the program goes on. Each thread keeps one such process and
+// hands it every picture it decodes (a screen's, a print's), starting another
+// when one has ended; one that ended while idle is started again and the
+// picture asked once more. A decoder program that is missing or cannot start
+// is a fault of the installation, logged to catcherr.txt and said once.
 
 // Decodes `bytes` there, to at most kDecodedSideLimit on its longest side and
 // within `box` when that is valid. The bytes are judged by the caller first.
@@ -25,12 +34,48 @@ struct Plan;
 // (readerPlan of PictureDecode.h); not a picture when the process fails.
 Plan planApart(const QByteArray& bytes);
 
+// How the last request of this thread to its decoder went (decodeApart or
+// planApart), taken once: None when none was made since the last take;
+// Decoded when the decoder answered (the picture decoded or not); Damaged
+// when it ended on the picture (a fault or one of its limits); Stalled; or
+// Installation. `costly`: the request cost a decoder's bound or a wait.
+struct AskOutcome {
+    PictureOutcome outcome = PictureOutcome::None;
+    bool costly = false;
+};
+AskOutcome takeLastAsk();
+
+// The fault of the installation met last, in words ("The picture decoder
+// ... cannot be started ..."); empty while the decoder starts.
+QString installationFault();
+
 // Ends this thread's decoder process, if any, and waits for it; the next
 // picture starts a new one.
 void endDecoderProcess();
 
+// This thread's decoder process, while one runs (-1 otherwise): for watching
+// it from outside.
+pid_t decoderProcessId();
+
+// What this thread's decoder processes have used since the last reset:
+// processor time (the ended ones and the one running) and the largest
+// resident peak one of them reached above its own rest, as the decoder
+// reports it and as last seen (its VmHWM: the peak rusage gives a spawned
+// process holds the program's own size at the spawn).
+struct DecoderUse {
+    qint64 cpuMs = 0;
+    qint64 peakAboveRestKb = 0;
+    int started = 0; // decoder processes started
+};
+DecoderUse decoderUse();
+void resetDecoderUse();
+
 // The decoder program this process starts: beside the running program first,
 // else where the build put it; empty when there is none.
 QString decoderProgram();
+
+// Starts decoders from `path` instead, in every thread, from the next start on
+// (empty: as found above). The tests' way to a missing or broken decoder.
+void useDecoderProgram(const QString& path);
 
 } // namespace telvo::pictures

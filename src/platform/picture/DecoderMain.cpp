@@ -3,12 +3,15 @@
 // this process and never the program. It holds itself to operating-system
 // limits before it reads any picture: no core file, an address space of what
 // it needs to start plus the decoding bound, and a processor-time timer
-// armed for every picture. It reads requests on its standard input (a
-// socket, also its standard output) and ends when the program closes it or
-// after a minute without one.
+// armed for every picture. It greets the program once it is ready, reads
+// requests on its standard input (a socket, also its standard output) and
+// ends when the program closes it or after a minute without one. Each reply
+// tells what it has used (processor time and its own resident peak), so that
+// what decoding costs is measured on the decoder itself.
 #include "platform/core/PictureDecode.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/core/PictureProtocol.h"
+#include "platform/core/ProcessLook.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include <QImageWriter>
 
 #include <cmath>
+#include <csignal>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -115,8 +119,26 @@ void armProcessorTime(bool on) {
     setitimer(ITIMER_PROF, &t, nullptr);
 }
 
+// The signals that end it at its limits do so whatever it was started with: a
+// disposition or a blocked mask handed on would leave the timer without effect.
+void limitSignalsAtDefault() {
+    sigset_t limits;
+    sigemptyset(&limits);
+    for (int sig : {SIGPROF, SIGXCPU}) {
+        std::signal(sig, SIG_DFL);
+        sigaddset(&limits, sig);
+    }
+    sigprocmask(SIG_UNBLOCK, &limits, nullptr);
+}
+
 bool answer(const QImage& image) {
     wire::Reply reply;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    reply.cpuUs =
+        (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1'000'000 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+    // Its own peak, not rusage's: that holds the program's size at the spawn.
+    reply.peakKb = pictures::proc::ownResidentPeakKb();
     if (!image.isNull()) {
         reply.ok = 1;
         reply.width = image.width();
@@ -148,10 +170,15 @@ bool judged(const pictures::Plan& plan) {
 int main(int argc, char** argv) {
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    limitSignalsAtDefault();
     shareOneHeap();
     QCoreApplication app(argc, argv);
     loadReaders();
     limitMemory();
+    wire::Hello hello;
+    hello.restKb = pictures::proc::ownResidentPeakKb();
+    if (!wire::sendAll(1, &hello, sizeof hello, kIdleMs))
+        return 0;
     for (;;) {
         if (!wire::waitFor(0, POLLIN, kIdleMs))
             return 0;

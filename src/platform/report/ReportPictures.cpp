@@ -92,10 +92,13 @@ bool PictureStore::printed(const QString& column) const {
     return m_boxes.contains(columnName(column));
 }
 
-QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize) const {
+QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize,
+                               const QVariant& key) const {
     if (bytes.isEmpty())
         return {};
-    QImage image = decodePicture(bytes);
+    PictureBatch::Scope open(m_batch);
+    open.batch().about(column, key);
+    QImage image = decodePictureResult(bytes).image;
     if (image.isNull())
         return image;
     if (decodedSize)
@@ -124,7 +127,7 @@ int PictureStore::add(Stored s, const QByteArray& bytes) {
     // drawing, not one more to learn its size.
     QImage image;
     if (!m_keptFull) {
-        image = decodeFor(s.column, bytes, &s.decodedSize);
+        image = decodeFor(s.column, bytes, &s.decodedSize, s.key);
         if (image.isNull())
             return -1;
     }
@@ -189,7 +192,7 @@ QImage PictureStore::image(int stored) {
         return it->image;
     }
     Stored& s = m_stored[size_t(stored)];
-    const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize);
+    const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize, s.key);
     keep(stored, image, true);
     return image;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/PictureBatch.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -112,6 +114,11 @@ public:
     QSize decodedSize(int stored) const;
     // The memory the kept pictures take, in bytes.
     qint64 keptBytes() const { return m_keptBytes; }
+    // The print's pictures that were there and could not be shown, and why:
+    // each failure names the image column as its subject and the picture's
+    // key (null for a blob cell). A drawing that opens a batch of its own
+    // (PictureBatch::Scope) gathers its pictures' failures there instead.
+    const PictureBatch& pictureBatch() const { return m_batch; }
 
 private:
     struct Box {
@@ -141,7 +148,8 @@ private:
     // The picture of `bytes` decoded and scaled down to what the column's
     // largest box shows (a null one when they hold none); `decodedSize` is
     // given its size as decoded.
-    QImage decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize) const;
+    QImage decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize,
+                     const QVariant& key) const;
     // A new stored picture of `bytes`; -1 when they hold none (none, or one
     // that cannot be decoded when it is decoded now).
     int add(Stored s, const QByteArray& bytes);
@@ -164,6 +172,9 @@ private:
     qint64 m_keptBytes = 0;
     bool m_keptFull = false; // a picture read found no room: the later ones wait for their drawing
     quint64 m_clock = 0;
+    // After a few pictures in a row that the decoder could not decode, the
+    // rest are not waited for one by one.
+    mutable PictureBatch m_batch;
 };
 
 } // namespace telvo::report

@@ -39,21 +39,24 @@ using namespace telvo::test::pictures;
 
 namespace {
 
-// What one path cost: the program's peak above what it held before, and the
-// processor time of the program and of its decoder process (ended after the
-// path, so its time is counted).
+// What one path cost: the program's peak above what it held before, the
+// processor time of the program and of its decoder processes (ended after
+// the path, so their time is counted), and the decoders' own peak above
+// their rest, as they report it.
 struct Cost {
-    qint64 peakKb = 0, programMs = 0, decoderMs = 0;
+    qint64 peakKb = 0, programMs = 0, decoderMs = 0, decoderPeakKb = 0;
 };
 template <typename Path> Cost measured(Path path) {
     pictures::endDecoderProcess();
+    pictures::resetDecoderUse();
     resetPeak();
     const qint64 before = statusKb("VmRSS:");
-    const Usage self = usage(RUSAGE_SELF), decoder = usage(RUSAGE_CHILDREN);
+    const Usage self = usage(RUSAGE_SELF);
     path();
     pictures::endDecoderProcess();
-    return {statusKb("VmHWM:") - before, usage(RUSAGE_SELF).cpuMs - self.cpuMs,
-            usage(RUSAGE_CHILDREN).cpuMs - decoder.cpuMs};
+    const pictures::DecoderUse decoder = pictures::decoderUse();
+    return {statusKb("VmHWM:") - before, usage(RUSAGE_SELF).cpuMs - self.cpuMs, decoder.cpuMs,
+            decoder.peakAboveRestKb};
 }
 
 constexpr qint64 kPeakKb = qint64(kPictureDecodePeakMB) * 1024;
@@ -78,15 +81,17 @@ class TestPicturePaths : public QObject {
     QMap<QString, QByteArray> m_bytes;
     std::unique_ptr<test::TestDb> m_db;
     std::unique_ptr<ScriptedMessagesGuard> m_msg;
-    qint64 m_restingDecoderKb = 0;
 
     void check(const char* path, const Cost& c) {
-        const QString where = QStringLiteral("%1: program %2 KB %3 ms, decoder %4 ms")
+        const QString where = QStringLiteral("%1: program %2 KB %3 ms, decoder %4 KB %5 ms")
                                   .arg(QLatin1String(path))
                                   .arg(c.peakKb)
                                   .arg(c.programMs)
+                                  .arg(c.decoderPeakKb)
                                   .arg(c.decoderMs);
-        QVERIFY2(c.peakKb < kPeakKb && c.programMs < kProgramMs && c.decoderMs < kDecoderMs,
+        // The decoder process never passes the bound on any path.
+        QVERIFY2(c.peakKb < kPeakKb && c.programMs < kProgramMs && c.decoderMs < kDecoderMs &&
+                     c.decoderPeakKb < kPeakKb,
                  qPrintable(where));
     }
 
@@ -96,10 +101,6 @@ private slots:
         for (const Crafted& c : craftedPictures())
             m_bytes[QLatin1String(c.name)] = c.bytes;
         m_bytes[QStringLiteral("photograph.jpg")] = encoded(photograph(600, 800), "JPG");
-        // The decoder's own peak at rest, once it has decoded a picture.
-        decodePicture(m_bytes[QStringLiteral("photograph.jpg")]);
-        pictures::endDecoderProcess();
-        m_restingDecoderKb = usage(RUSAGE_CHILDREN).peakKb;
     }
     void init() {
         m_db = std::make_unique<test::TestDb>();
@@ -195,10 +196,6 @@ private slots:
             QCOMPARE(cardPictures > 0, shows == 1);
             QCOMPARE(reportPictures > 0, shows == 1);
         }
-
-        // The decoder process never passed the bound on any path.
-        const qint64 decoderKb = usage(RUSAGE_CHILDREN).peakKb - m_restingDecoderKb;
-        QVERIFY2(decoderKb < kPeakKb, qPrintable(QStringLiteral("decoder peak %1 KB").arg(decoderKb)));
     }
 
     // The master screens with a picture (the shared one, and the supplier's

@@ -1,0 +1,487 @@
+// The picture decoder process as offices run it: on a busy machine, started
+// from a program that ignores SIGPROF, ended from outside while idle or at
+// work, stopped, missing or broken. Its own bounds (processor time, address
+// space) hold; the program's wait never cuts a decoder that works and finds
+// one that stopped within a few seconds; a print of failing pictures gives up
+// after a few of them; a missing decoder is said as the installation's fault.
+#include "../fuzz/CraftedPictures.h"
+#include "platform/core/MessageService.h"
+#include "platform/core/PictureBatch.h"
+#include "platform/core/PictureFiles.h"
+#include "platform/core/PictureProcess.h"
+#include "platform/core/Settings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace telvo;
+using namespace telvo::test::pictures;
+
+namespace {
+
+// A photograph as a camera writes it: its light with the grain of a sensor,
+// so it does not compress to nothing and decodes at a camera file's cost.
+QByteArray cameraPhoto(int w, int h, bool progressive, int quality) {
+    QImage img = photograph(w, h);
+    QRandomGenerator grain(7);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int n = int(grain.bounded(24)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
+                           qBound(0, qBlue(p) + n, 255));
+        }
+    }
+    return encoded(img, "JPG", progressive, quality);
+}
+
+QByteArray craftedNamed(const char* name) {
+    for (const Crafted& c : craftedPictures())
+        if (qstrcmp(c.name, name) == 0)
+            return c.bytes;
+    qFatal("no crafted picture %s", name);
+}
+
+// Busy loops sharing the decoder's processor: it gets a fifteenth of it, so a
+// photograph of half a second of its time takes several seconds to decode.
+constexpr int kSpinners = 14;
+
+// The decoder's processor time for one picture may be its bound, and its start.
+constexpr qint64 kPictureCpuMs = 2000 + 300;
+
+qint64 statusMask(pid_t pid, const char* key) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().toLongLong(nullptr, 16);
+    return -1;
+}
+
+qint64 processTicks(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+char processState(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = f.readAll();
+    const qsizetype at = line.lastIndexOf(')') + 2;
+    return at > 1 && at < line.size() ? line.at(at) : '?';
+}
+
+bool gone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Sends `sig` to the decoder `pid` as soon as it is at work (it has used
+// processor time since the call), from a thread of its own.
+class SignalAtWork {
+public:
+    SignalAtWork(pid_t pid, int sig)
+        : m_thread([pid, sig, this] {
+              const qint64 start = processTicks(pid);
+              QElapsedTimer t;
+              t.start();
+              while (!m_done && t.elapsed() < 60'000) {
+                  const qint64 now = processTicks(pid);
+                  if (now < 0)
+                      return;
+                  if (now > start) {
+                      ::kill(pid, sig);
+                      m_sent = true;
+                      return;
+                  }
+                  ::usleep(500);
+              }
+          }) {}
+    ~SignalAtWork() {
+        m_done = true;
+        m_thread.join();
+    }
+    bool sent() const { return m_sent; }
+
+private:
+    std::atomic<bool> m_done{false}, m_sent{false};
+    std::thread m_thread;
+};
+
+// A busy machine on one processor: the calling thread (and so each decoder
+// it starts, which inherits it) and `n` threads spinning on that same
+// processor, for at most `seconds`, so the decoder gets a small share of it.
+class BusyCore {
+public:
+    BusyCore(int n, int seconds) {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &m_before))
+            ++cpu;
+        CPU_ZERO(&m_one);
+        CPU_SET(cpu, &m_one);
+        sched_setaffinity(0, sizeof m_one, &m_one);
+        for (int i = 0; i < n; ++i)
+            m_spinners.emplace_back([this, seconds] {
+                sched_setaffinity(0, sizeof m_one, &m_one);
+                QElapsedTimer t;
+                t.start();
+                volatile quint64 x = 0;
+                while (!m_done && t.elapsed() < seconds * 1000)
+                    for (int k = 0; k < 100000; ++k)
+                        x = x + 1;
+            });
+    }
+    ~BusyCore() {
+        m_done = true;
+        for (std::thread& t : m_spinners)
+            t.join();
+        sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+
+private:
+    cpu_set_t m_before{}, m_one{};
+    std::atomic<bool> m_done{false};
+    std::vector<std::thread> m_spinners;
+};
+
+// A decoder program of the test's own making, in `dir`.
+QString script(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(body);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QString catcherr() {
+    QFile f(dataFile(QStringLiteral("catcherr.txt")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestPictureProcess : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QByteArray m_photo;
+
+    // A photograph, decoded: the decoder is running after it.
+    pid_t warmDecoder() {
+        const DecodedPicture d = decodePictureResult(m_photo);
+        [&] { QVERIFY(d.decoded()); }();
+        return pictures::decoderProcessId();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(!pictures::decoderProgram().isEmpty());
+        setDataDir(m_dir.filePath(QStringLiteral("data")));
+        m_photo = encoded(photograph(600, 800), "JPG");
+    }
+    void cleanup() {
+        pictures::useDecoderProgram({});
+        pictures::endDecoderProcess();
+    }
+
+    // Started from a program that ignores and blocks SIGPROF and SIGXCPU, the
+    // decoder still has both at their defaults, so its processor timer ends a
+    // picture that computes too long at its bound.
+    void timerHoldsWhateverTheProgramIgnores() {
+        struct sigaction ignore {
+        }, prof{}, xcpu{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPROF, &ignore, &prof);
+        sigaction(SIGXCPU, &ignore, &xcpu);
+        sigset_t block, before;
+        sigemptyset(&block);
+        sigaddset(&block, SIGPROF);
+        sigaddset(&block, SIGXCPU);
+        pthread_sigmask(SIG_BLOCK, &block, &before);
+        pictures::endDecoderProcess();
+        const pid_t pid = warmDecoder();
+        const qint64 ignored = statusMask(pid, "SigIgn:"), blocked = statusMask(pid, "SigBlk:");
+        pictures::resetDecoderUse();
+        const DecodedPicture bomb = decodePictureResult(craftedNamed("jpeg-arithmetic-bomb.jpg"));
+        const qint64 cpuMs = pictures::decoderUse().cpuMs;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        sigaction(SIGPROF, &prof, nullptr);
+        sigaction(SIGXCPU, &xcpu, nullptr);
+
+        std::printf("  arithmetic bomb: %s, decoder %lld ms\n", bomb.decoded() ? "decoded" : "refused",
+                    cpuMs);
+        const qint64 limits = (qint64(1) << (SIGPROF - 1)) | (qint64(1) << (SIGXCPU - 1));
+        QVERIFY(ignored >= 0 && blocked >= 0);
+        QCOMPARE(ignored & limits, 0);
+        QCOMPARE(blocked & limits, 0);
+        // Within its bound, decoded or not.
+        QVERIFY2(cpuMs < kPictureCpuMs, qPrintable(QStringLiteral("decoder %1 ms").arg(cpuMs)));
+    }
+
+    // The decoder holds its address space to what it uses at rest and the
+    // decoding bound above it.
+    void addressSpaceIsLimited() {
+        const pid_t pid = warmDecoder();
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QByteArray soft;
+        for (const QByteArray& line : limits.readAll().split('\n'))
+            if (line.startsWith("Max address space"))
+                soft = line.mid(26).simplified().split(' ').value(0);
+        QVERIFY2(!soft.isEmpty() && soft != "unlimited", soft.constData());
+        const qint64 vmKb = statusMask(pid, "VmSize:") >= 0 ? [&] {
+            QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+            f.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    return line.mid(7).trimmed().split(' ').first().toLongLong();
+            return qint64(-1);
+        }()
+                                                             : -1;
+        QVERIFY(vmKb > 0);
+        // Set at rest; it has only grown since, by the decoding threads' stacks.
+        const qint64 aboveKb = soft.toLongLong() / 1024 - vmKb;
+        QVERIFY2(aboveKb <= qint64(kPictureDecodePeakMB) * 1024,
+                 qPrintable(QStringLiteral("%1 KB above its size").arg(aboveKb)));
+    }
+
+    // A decoder ended from outside, or stopped, while idle or on a picture:
+    // the picture it was asked is decoded by another, or said to be the
+    // picture's fault only when the decoder faulted on it, and the next
+    // picture always has a decoder.
+    void endedDecoderIsReplaced_data() {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<bool>("atWork");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("killed while idle") << SIGKILL << false << int(PictureOutcome::Decoded);
+        QTest::newRow("ended while idle") << SIGTERM << false << int(PictureOutcome::Decoded);
+        QTest::newRow("stopped while idle") << SIGSTOP << false << int(PictureOutcome::Decoded);
+        QTest::newRow("killed on the picture") << SIGKILL << true << int(PictureOutcome::Decoded);
+        QTest::newRow("crashed on the picture") << SIGSEGV << true << int(PictureOutcome::Damaged);
+        QTest::newRow("stopped on the picture") << SIGSTOP << true << int(PictureOutcome::Stalled);
+    }
+    void endedDecoderIsReplaced() {
+        QFETCH(int, sig);
+        QFETCH(bool, atWork);
+        QFETCH(int, outcome);
+        const QByteArray large = cameraPhoto(4000, 3000, true, 90);
+        const pid_t first = warmDecoder();
+        QVERIFY(first > 0);
+        DecodedPicture asked;
+        QElapsedTimer waited;
+        if (atWork) {
+            SignalAtWork signal(first, sig);
+            waited.start();
+            asked = decodePictureResult(large);
+            QVERIFY(signal.sent());
+        } else {
+            ::kill(first, sig);
+            // Stopped for certain before it is asked (a signal arrives in its own time).
+            QElapsedTimer stopping;
+            stopping.start();
+            while (sig == SIGSTOP && processState(first) != 'T' && stopping.elapsed() < 10'000)
+                ::usleep(1000);
+            waited.start();
+            asked = decodePictureResult(large);
+        }
+        QCOMPARE(int(asked.outcome), outcome);
+        QCOMPARE(asked.image.isNull(), outcome != int(PictureOutcome::Decoded));
+        // A stopped decoder is found within a few seconds, not waited for.
+        if (outcome == int(PictureOutcome::Stalled))
+            QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(gone(first));
+        QVERIFY(decodePictureResult(m_photo).decoded());
+        QVERIFY(pictures::decoderProcessId() != first);
+    }
+
+    // On a busy machine, the decoder sharing its processor with busy loops:
+    // every genuine photograph is taken, however long the wait, and every
+    // crafted picture is refused or decoded within the decoder's bound.
+    void busyMachine() {
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            bool genuine;
+        };
+        std::vector<Case> cases{
+            {"passport photo", m_photo, true},
+            {"12-megapixel photo", cameraPhoto(4000, 3000, false, 85), true},
+            {"16-megapixel progressive photo", cameraPhoto(4600, 3450, true, 85), true},
+            {"7000 x 7000 PNG", pngPhotograph(7000, 7000, {6, 8, false}), true},
+        };
+        for (const Crafted& c : craftedPictures())
+            cases.push_back({c.name, c.bytes, false});
+        pictures::endDecoderProcess();
+        BusyCore busy(kSpinners, 300);
+        for (const Case& c : cases) {
+            pictures::resetDecoderUse();
+            QElapsedTimer t;
+            t.start();
+            const DecodedPicture d = decodePictureResult(c.bytes);
+            const qint64 cpuMs = pictures::decoderUse().cpuMs;
+            std::printf("  %s: %s, decoder %lld ms in %lld ms\n", c.name, d.decoded() ? "decoded" : "refused",
+                        cpuMs, qint64(t.elapsed()));
+            if (c.genuine)
+                QVERIFY2(d.decoded(), c.name);
+            else
+                QVERIFY2(d.outcome != PictureOutcome::Stalled && d.outcome != PictureOutcome::Installation,
+                         c.name);
+            QVERIFY2(cpuMs < kPictureCpuMs,
+                     qPrintable(QStringLiteral("%1: decoder %2 ms").arg(c.name).arg(cpuMs)));
+        }
+    }
+
+    // A print of many pictures that fail in the decoder: a few are asked, then
+    // the batch gives up on the rest, which are named as not shown.
+    void batchGivesUp_data() {
+        QTest::addColumn<QString>("decoder");
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("stalled decoder")
+            << QStringLiteral("stall") << m_photo << int(PictureOutcome::Stalled);
+        QTest::newRow("stored bombs")
+            << QString() << craftedNamed("jpeg-arithmetic-bomb.jpg") << int(PictureOutcome::Damaged);
+    }
+    void batchGivesUp() {
+        QFETCH(QString, decoder);
+        QFETCH(QByteArray, picture);
+        QFETCH(int, outcome);
+        if (decoder == QLatin1String("stall"))
+            pictures::useDecoderProgram(
+                script(m_dir, QStringLiteral("stalls"), "#!/bin/sh\nexec sleep 600\n"));
+        pictures::endDecoderProcess();
+        pictures::resetDecoderUse();
+        constexpr int kPictures = 40;
+        PictureBatch batch;
+        QElapsedTimer t;
+        t.start();
+        {
+            PictureBatch::Scope open(batch);
+            for (int i = 0; i < kPictures; ++i) {
+                batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
+                decodePictureResult(picture);
+            }
+        }
+        const qint64 cpuMs = pictures::decoderUse().cpuMs;
+        std::printf("  %d pictures in %lld ms, decoder %lld ms\n", kPictures, qint64(t.elapsed()), cpuMs);
+        QVERIFY(batch.givenUp());
+        const auto& failed = batch.failures();
+        QCOMPARE(int(failed.size()), kPictures);
+        int asked = 0;
+        for (int i = 0; i < kPictures; ++i) {
+            QCOMPARE(failed[size_t(i)].key.toInt(), i);
+            QCOMPARE(failed[size_t(i)].subject, QStringLiteral("PHOTO1 %1").arg(i));
+            if (failed[size_t(i)].outcome == PictureOutcome::GivenUp)
+                continue;
+            QCOMPARE(int(failed[size_t(i)].outcome), outcome);
+            ++asked;
+        }
+        QCOMPARE(asked, PictureBatch::kFailuresInARow);
+        QVERIFY2(cpuMs < asked * kPictureCpuMs, qPrintable(QString::number(cpuMs)));
+        // A stalled decoder is found within a few seconds, each time; a bomb
+        // costs its bound of the decoder's processor time, above.
+        if (outcome == int(PictureOutcome::Stalled))
+            QVERIFY2(t.elapsed() < asked * 5000, qPrintable(QString::number(t.elapsed())));
+        // Outside the batch, the next picture is asked again.
+        pictures::useDecoderProgram({});
+        QVERIFY(decodePictureResult(m_photo).decoded());
+    }
+
+    // A batch gives up only on failures in a row: pictures the headers
+    // refuse cost nothing and never count, and a picture decoded between
+    // two failures starts the count again, so a print's good photographs
+    // among a few bad ones are all shown.
+    void batchGoesOnWhilePicturesDecode() {
+        const QString stalls = script(m_dir, QStringLiteral("stalls"), "#!/bin/sh\nexec sleep 600\n");
+        const QByteArray refused = craftedNamed("jpeg-two-bytes.jpg");
+        PictureBatch batch;
+        PictureBatch::Scope open(batch);
+        for (int i = 0; i < 2 * PictureBatch::kFailuresInARow; ++i)
+            QCOMPARE(int(decodePictureResult(refused).outcome), int(PictureOutcome::Damaged));
+        for (int round = 0; round < 2; ++round) {
+            pictures::endDecoderProcess();
+            pictures::useDecoderProgram(stalls);
+            for (int i = 0; i < PictureBatch::kFailuresInARow - 1; ++i)
+                QCOMPARE(int(decodePictureResult(m_photo).outcome), int(PictureOutcome::Stalled));
+            pictures::useDecoderProgram({});
+            QVERIFY(decodePictureResult(m_photo).decoded());
+        }
+        QVERIFY(!batch.givenUp());
+        QCOMPARE(batch.decodedCount(), 2);
+        QCOMPARE(int(batch.failures().size()),
+                 2 * PictureBatch::kFailuresInARow + 2 * (PictureBatch::kFailuresInARow - 1));
+    }
+
+    // A decoder program that is missing or broken is the installation's
+    // fault: said in its own words and logged once, never a damaged picture.
+    void brokenDecoderIsTheInstallations_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("is missing");
+        QTest::newRow("not a program") << QStringLiteral("garbage") << QStringLiteral("cannot be started");
+        QTest::newRow("ends as it starts") << QStringLiteral("exits") << QStringLiteral("exit code 127");
+        QTest::newRow("another program") << QStringLiteral("speaks") << QStringLiteral("not the decoder");
+    }
+    void brokenDecoderIsTheInstallations() {
+        QFETCH(QString, program);
+        QFETCH(QString, words);
+        QString path = m_dir.filePath(QStringLiteral("no-such-decoder"));
+        if (program == QLatin1String("garbage"))
+            path = script(m_dir, program, QByteArray(64, '\x7f'));
+        else if (program == QLatin1String("exits"))
+            path = script(m_dir, program, "#!/bin/sh\nexit 127\n");
+        else if (program == QLatin1String("speaks"))
+            path = script(m_dir, program, "#!/bin/sh\necho 'hello there, this is not it'\nsleep 600\n");
+        QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
+        pictures::endDecoderProcess();
+        pictures::useDecoderProgram(path);
+        ScriptedMessagesGuard said;
+        QFile file(m_dir.filePath(QStringLiteral("photo.jpg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_photo);
+        file.close();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(int(decodePictureResult(m_photo).outcome), int(PictureOutcome::Installation));
+        const PictureFile chosen = checkPictureFile(file.fileName());
+        QCOMPARE(int(chosen.status), int(PictureFile::Status::NotDecoded));
+        QVERIFY2(chosen.message.contains(words), qPrintable(chosen.message));
+        QVERIFY(!chosen.message.contains(QStringLiteral("damaged")));
+        QCOMPARE(chosen.message, pictures::installationFault());
+        // Said once, and logged once.
+        QCOMPARE(int(said->shown.size()), 1);
+        QCOMPARE(said->shown[0].text, pictures::installationFault());
+        QCOMPARE(catcherr().count(pictures::installationFault()), 1);
+        // Installed again: pictures show, and the fault is over.
+        pictures::useDecoderProgram({});
+        QVERIFY(decodePictureResult(m_photo).decoded());
+        QVERIFY(pictures::installationFault().isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    TestPictureProcess t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_pictureprocess.moc"
