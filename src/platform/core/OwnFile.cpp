@@ -104,6 +104,19 @@ int openOwnFile(const QString& path, int flags, QString* why) {
     return fd;
 }
 
+bool openOwnFile(QFile& file, const QString& path, bool append, QString* why) {
+    const int fd = openOwnFile(path, append ? O_APPEND : O_TRUNC, why);
+    if (fd < 0)
+        return false;
+    const QIODevice::OpenMode mode = append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    if (why)
+        *why = QStringLiteral("%1 cannot be written").arg(path);
+    return false;
+}
+
 void makeOwnFilePrivate(const QString& path) {
     const OwnFile f = judgeOwnFile(path);
     if (f.kind != OwnFile::Kind::Own || f.mode == privateMode(f.mode))

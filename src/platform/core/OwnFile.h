@@ -2,6 +2,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QFile;
+
 namespace telvo {
 
 // The one rule for every file the program writes or changes in its data
@@ -44,6 +46,9 @@ OwnFile judgeOwnFile(const QString& path);
 // or -1 with `why` set to the reason in words. Never for SQLite's files:
 // they are SQLite's to open (see makeOwnFilePrivate).
 int openOwnFile(const QString& path, int flags, QString* why = nullptr);
+
+// The same, as `file` opened to write at the end (`append`) or from the start.
+bool openOwnFile(QFile& file, const QString& path, bool append, QString* why = nullptr);
 
 // Makes a regular file of this user private (its group's and others' bits,
 // and the owner's execute bit, taken away) when it is wider, by its name and
