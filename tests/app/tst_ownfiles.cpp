@@ -5,6 +5,8 @@
 // pointing nowhere) and another user's file, empty or not, are refused and
 // left exactly as they were, and so is what a link points at.
 #include "app/Connection.h"
+#include "fixtures/PathLook.h"
+#include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -15,7 +17,6 @@
 #include "setup/FirstInstallation.h"
 #include "setup/clsBackup.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,49 +31,11 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// A path as the test sees it before and after: its own entry, not followed,
-// what it holds, and what a link of that name points at.
-struct Seen {
-    bool exists = false;
-    mode_t mode = 0;
-    uid_t owner = 0;
-    QByteArray digest;
-    QString linkTarget;
-    bool operator==(const Seen&) const = default;
-};
+using test::look;
+using test::writeFile;
+using Seen = test::PathSeen;
 
-Seen look(const QString& path) {
-    Seen s;
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.exists = true;
-    s.mode = st.st_mode;
-    s.owner = st.st_uid;
-    if (S_ISLNK(st.st_mode)) {
-        s.linkTarget = QFile::symLinkTarget(path);
-    } else {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            s.digest = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
-    return s;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-db::ConnectionSettings sqliteAt(const QString& path) {
-    db::ConnectionSettings s;
-    s.backend = db::Backend::SQLite;
-    s.sqliteFile = path;
-    return s;
-}
+using test::sqliteAt;
 
 // The program writes `file` (a name in the data folder) as it does: whether
 // it says it wrote it, and the words it gave when it did not (the database

@@ -9,6 +9,7 @@
 // workstation keeps its locks from its first connection to its last, none
 // ends by a signal, and no document it was told is saved is missing, even
 // after workstations are killed half-way.
+#include "fixtures/TestDb.h"
 #include "platform/db/Db.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -47,12 +48,7 @@ constexpr off_t kSharedFirst = 0x40000000 + 2;
 constexpr off_t kSharedSize = 510;
 constexpr off_t kShmDeadManSwitch = 120 + 8;
 
-db::ConnectionSettings sqliteAt(const QString& path) {
-    db::ConnectionSettings s;
-    s.backend = db::Backend::SQLite;
-    s.sqliteFile = path;
-    return s;
-}
+using test::sqliteAt;
 
 // The process that holds a lock on `bytes` of `path` that a writer would
 // meet, or 0 when none does (asked from this process, which holds none).
