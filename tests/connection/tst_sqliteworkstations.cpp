@@ -10,12 +10,16 @@
 // ends by a signal, and no document it was told is saved is missing, even
 // after workstations are killed half-way.
 #include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
 #include "platform/db/Db.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -35,6 +39,7 @@ namespace {
 
 const char* const kWorkstationArgument = "--workstation";
 const char* const kHolderArgument = "--hold-connections";
+const char* const kAnswerArgument = "--answer-queries";
 constexpr int kWorkstations = 6;
 constexpr int kRounds = 150;
 constexpr int kLinesPerDocument = 3;
@@ -135,6 +140,36 @@ int holdConnections(int argc, char** argv, const QString& file) {
     while (::read(STDIN_FILENO, &c, 1) > 0) {
     }
     return 0;
+}
+
+// A workstation that keeps its connection open and answers each line of its
+// input, a query, with the query's one value on a line of its own.
+int answerQueries(int argc, char** argv, const QString& file) {
+    QCoreApplication app(argc, argv);
+    db::Db d;
+    d.open(sqliteAt(file));
+    std::printf("OPEN\n");
+    std::fflush(stdout);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    for (QByteArray line; !(line = in.readLine()).isEmpty();) {
+        try {
+            std::printf("%s\n",
+                        qPrintable(SqlQuery::scalar(d, QString::fromUtf8(line.trimmed())).toString()));
+        } catch (const db::DbError& e) {
+            std::printf("FAILED %s\n", qPrintable(e.description()));
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// One line of a process's output, waited for.
+QByteArray nextLine(QProcess& p) {
+    while (!p.canReadLine() && p.waitForReadyRead(30000)) {
+    }
+    return p.readLine().trimmed();
 }
 
 QString sqliteTool() {
@@ -302,6 +337,59 @@ private slots:
                                 .arg(onFile == pid ? QStringLiteral("still") : QStringLiteral("no longer"))));
     }
 
+    // A restore that replaces the database while a workstation has it open:
+    // the workstation reads the restored database at its next statement,
+    // as SQLite's own copy into the file shows it; the file stays the file
+    // it has open.
+    void replacingRestoreReachesOpenWorkstations() {
+        const QString file = m_dir.filePath(QStringLiteral("restored.db"));
+        const QString image = m_dir.filePath(QStringLiteral("installation.bkf"));
+        setup::writeInstallationImage(image);
+        ScriptedMessagesGuard msgs;
+        setup::clsBackup first;
+        first.setConnection(sqliteAt(file));
+        first.setDatabaseName(file);
+        first.setFileName(image);
+        QVERIFY2(first.restore(), qPrintable(first.lastError()));
+        {
+            db::Db d;
+            d.open(sqliteAt(file));
+            d.exec(QStringLiteral("CREATE TABLE BEFORE_THE_RESTORE (X INTEGER)"));
+        }
+        const auto inode = [&file] {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+        const QString question =
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'BEFORE_THE_RESTORE'\n");
+        QProcess station;
+        station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        station.start(QCoreApplication::applicationFilePath(), {QLatin1String(kAnswerArgument), file});
+        QVERIFY(station.waitForStarted(30000));
+        QCOMPARE(nextLine(station), QByteArray("OPEN"));
+        station.write(question.toUtf8());
+        QCOMPARE(nextLine(station), QByteArray("1"));
+
+        setup::clsBackup again;
+        again.setConnection(sqliteAt(file));
+        again.setDatabaseName(file);
+        again.setFileName(image);
+        again.setReplaceDatabase(true);
+        QVERIFY2(again.restore(), qPrintable(again.lastError()));
+
+        station.write(question.toUtf8());
+        QCOMPARE(nextLine(station), QByteArray("0"));
+        station.write("SELECT COUNT(*) FROM USER_MASTER\n");
+        QCOMPARE(nextLine(station), QByteArray("0"));
+        station.closeWriteChannel();
+        QVERIFY(station.waitForFinished(30000));
+        QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(inode(), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     void workstationsSaveWhileAnotherProgramReads() { runOffice(freshOffice("office.db"), {}); }
 
     void workstationsKilledHalfWayLoseNoSavedDocument() { runOffice(freshOffice("killed.db"), {1, 3, 4}); }
@@ -310,6 +398,8 @@ private slots:
 int main(int argc, char** argv) {
     if (argc == 4 && qstrcmp(argv[1], kWorkstationArgument) == 0)
         return runWorkstation(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 3 && qstrcmp(argv[1], kAnswerArgument) == 0)
+        return answerQueries(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kHolderArgument) == 0)
         return holdConnections(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
