@@ -74,8 +74,10 @@ int openOwnFile(const QString& path, int flags, QString* why) {
     if (!named.mayWrite())
         return refuse(named.refusal(path));
     const QByteArray p = QFile::encodeName(path);
-    // O_NONBLOCK: a pipe put there meanwhile never holds the program up.
-    const int common = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags;
+    // O_NONBLOCK: a pipe put there meanwhile never holds the program up. A
+    // file is cut short only once the one held is judged the program's own.
+    const bool truncate = flags & O_TRUNC;
+    const int common = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (flags & ~O_TRUNC);
     int fd = -1;
     if (named.kind == OwnFile::Kind::Absent) {
         fd = ::open(p.constData(), common | O_CREAT | O_EXCL, kPrivate);
@@ -84,10 +86,12 @@ int openOwnFile(const QString& path, int flags, QString* why) {
     } else {
         fd = ::open(p.constData(), common);
     }
-    if (fd < 0)
-        return refuse(errno == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(path)
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(error == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(path)
                                      : QStringLiteral("%1 cannot be written (%2)")
-                                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
@@ -97,6 +101,10 @@ int openOwnFile(const QString& path, int flags, QString* why) {
     if (!held.mayWrite()) {
         ::close(fd);
         return refuse(held.refusal(path));
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return refuse(QStringLiteral("%1 cannot be written").arg(path));
     }
     if ((st.st_mode & 07777) != privateMode(held.mode))
         (void)::fchmod(fd, privateMode(held.mode));
