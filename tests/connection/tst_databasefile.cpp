@@ -181,6 +181,18 @@ private slots:
         QCOMPARE(look(wider).mode & 07777, mode_t(0600));
         QCOMPARE(db::SqlQuery::scalar(d, QStringLiteral("SELECT NAME FROM CITY")).toString(),
                  QStringLiteral("PUNE"));
+        // Journal files left open to others beside a database in use: made
+        // private by the next connection, which the first one outlives.
+        d.exec(QStringLiteral("INSERT INTO CITY VALUES (2, 'NASIK')"));
+        for (const char* suffix : {"-wal", "-shm"})
+            QCOMPARE(::chmod(QFile::encodeName(wider + QLatin1String(suffix)).constData(), 0644), 0);
+        db::Db second;
+        second.open(sqliteAt(wider));
+        for (const char* suffix : {"-wal", "-shm"})
+            QCOMPARE(look(wider + QLatin1String(suffix)).mode & 07777, mode_t(0600));
+        QCOMPARE(db::SqlQuery::scalar(second, QStringLiteral("SELECT COUNT(*) FROM CITY")).toInt(), 2);
+        d.exec(QStringLiteral("INSERT INTO CITY VALUES (3, 'SATARA')"));
+        QCOMPARE(db::SqlQuery::scalar(second, QStringLiteral("SELECT COUNT(*) FROM CITY")).toInt(), 3);
     }
 
     // The other files the start makes private (telvo.conf, catcherr.txt)
