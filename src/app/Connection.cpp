@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/OwnFile.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SchemaRunner.h"
@@ -98,10 +99,11 @@ void setFirstInstallationHooks(FirstInstallationHooks h) {
 
 QString readServerName() {
     const QString path = dataFile(QStringLiteral("conn.txt"));
-    if (!QFile::exists(path)) {
+    // Written when nothing is there: never through a link of that name.
+    if (judgeOwnFile(path).kind == OwnFile::Kind::Absent) {
         ensureDataDir();
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QFile out;
+        if (!openOwnFile(out, path, false))
             throw AppError{kPermissionDenied, QStringLiteral("Permission denied"),
                            QStringLiteral("conn.txt")};
         out.write((session().computerName + QStringLiteral("\r\n")).toLocal8Bit());

@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "platform/core/Dates.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/OwnFile.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Db.h"
@@ -52,8 +53,8 @@ QPixmap iconPicture(bool open) {
 }
 
 void appendRunnerLog(qint32 number, const QString& description) {
-    QFile f(dataFile(QStringLiteral("RUNNERerr.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile f;
+    if (!openOwnFile(f, dataFile(QStringLiteral("RUNNERerr.txt")), true))
         return;
     const QDateTime now = QDateTime::currentDateTime();
     f.write(QStringLiteral(" Error Prompt= %1-%2-%3-%4\r\n ============ \r\n")

@@ -1,5 +1,6 @@
 #include "setup/BackupFile.h"
 
+#include "platform/core/OwnFile.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaRunner.h"
@@ -711,6 +712,11 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         tables << ti;
     }
 
+    // Only a file of the program's own is replaced: never what a symbolic
+    // link points at (the new file would take the target's place), never
+    // another user's file.
+    if (const OwnFile there = judgeOwnFile(path); !there.mayWrite())
+        fileError(QStringLiteral("The backup file %1 is %2; it was left as it is.").arg(path, there.what));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));

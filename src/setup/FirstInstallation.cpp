@@ -1,6 +1,7 @@
 #include "setup/FirstInstallation.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/OwnFile.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Catalogue.h"
@@ -50,11 +51,12 @@ InstallationState stateOf(db::Db& d) {
 
 Probe probe(const db::ConnectionSettings& s) {
     if (s.backend == db::Backend::SQLite) {
-        // A file of no bytes holds no database either (nothing but an
-        // interrupted first open makes one); opening a missing file would
-        // create it.
-        const QFileInfo f(s.sqliteFile);
-        if (!f.exists() || (f.isFile() && f.size() == 0))
+        // A file of this user of no bytes holds no database either (nothing
+        // but an interrupted first open makes one); opening a missing file
+        // would create it. A link, or another user's file, is never taken
+        // for a missing database: opening it says why it is refused.
+        const OwnFile f = judgeOwnFile(s.sqliteFile);
+        if (f.kind == OwnFile::Kind::Absent || (f.kind == OwnFile::Kind::Own && f.size == 0))
             return {InstallationState::Missing, {}};
     }
     try {
@@ -194,8 +196,8 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     case InstallationState::WithoutUser:
         return completeInstallation(s, progress);
     case InstallationState::Missing:
-        if (sqlite && QFileInfo(name).isFile())
-            QFile::remove(name); // of no bytes
+        if (sqlite && judgeOwnFile(name).kind == OwnFile::Kind::Own)
+            QFile::remove(name); // of no bytes, this user's own
         break;
     case InstallationState::WithoutSchema:
         break;

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -164,6 +165,37 @@ void removeAbandonedRestoreFiles(const QFileInfo& target) {
             continue;
         removeWorkFile(path);
     }
+}
+
+// The restored rows take the place of an SQLite database that exists: its
+// pages are copied into it by SQLite's own backup, under SQLite's locks, so
+// the workstations that have it open read the restored database at their
+// next statement. Removing its journal files or renaming a file over it
+// would leave them on the old file, or lose what they write next.
+void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, const QString& dest) {
+    db::ConnectionSettings s = conn;
+    s.sqliteFile = work;
+    db::Db from;
+    from.open(s);
+    s.sqliteFile = dest;
+    db::Db into;
+    into.open(s);
+    if (!from.sqliteHandle() || !into.sqliteHandle())
+        throw std::runtime_error("The SQLite connection has no handle to copy the restored database with.");
+    // A database in write-ahead-log mode takes pages of its own size only.
+    const int pageSize = db::SqlQuery::scalar(into, QStringLiteral("PRAGMA page_size")).toInt();
+    if (pageSize != db::SqlQuery::scalar(from, QStringLiteral("PRAGMA page_size")).toInt()) {
+        from.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        from.exec(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+        from.exec(QStringLiteral("VACUUM"));
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(into.sqliteHandle(), "main", from.sqliteHandle(), "main");
+    if (!copy)
+        throw db::sqliteError(into.sqliteHandle(), sqlite3_errcode(into.sqliteHandle()), {});
+    const int stepped = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        throw db::sqliteError(into.sqliteHandle(), stepped != SQLITE_DONE ? stepped : finished, {});
 }
 
 // The name a restore loads a PostgreSQL database under while the one of
@@ -537,6 +569,16 @@ bool clsBackup::restoreSqlite() {
     }
     const QString dest = target.absoluteFilePath();
     bool moved = false;
+    if (m_replace && existed) {
+        try {
+            copyIntoDatabase(m_conn, temp, dest);
+        } catch (...) {
+            removeSqliteFiles(temp);
+            throw;
+        }
+        removeSqliteFiles(temp);
+        return true;
+    }
     if (m_replace) {
         // A log left beside the old file must not be replayed into the new one.
         QFile::remove(dest + QStringLiteral("-wal"));

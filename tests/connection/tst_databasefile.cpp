@@ -4,6 +4,8 @@
 // is no database, or a database its owner made read-only is refused in
 // words, by the connection and by a restore into it, and left exactly as it
 // was: its mode, its content, and what a link points at.
+#include "fixtures/PathLook.h"
+#include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Db.h"
@@ -12,7 +14,6 @@
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,56 +26,11 @@ using namespace telvo;
 
 namespace {
 
-// What the test looks at before and after: the path's own entry (not
-// followed), what it holds, and the same of what a link points at.
-struct Seen {
-    bool exists = false;
-    mode_t mode = 0;
-    QByteArray content;
-    QString linkTarget;
-    mode_t targetMode = 0;
-    QByteArray targetContent;
-    bool operator==(const Seen&) const = default;
-};
+using test::look;
+using test::writeFile;
+using Seen = test::PathSeen;
 
-QByteArray digestOf(const QString& path) {
-    if (QFileInfo(path).isDir())
-        return QDir(path)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-            .join(u'/')
-            .toUtf8();
-    if (path.startsWith(QLatin1String("/dev/")))
-        return {};
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
-Seen look(const QString& path) {
-    Seen s;
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.exists = true;
-    s.mode = st.st_mode;
-    if (S_ISLNK(st.st_mode)) {
-        s.linkTarget = QFile::symLinkTarget(path);
-        struct stat t {};
-        if (::stat(QFile::encodeName(path).constData(), &t) == 0)
-            s.targetMode = t.st_mode;
-        s.targetContent = digestOf(path);
-    } else {
-        s.content = digestOf(path);
-    }
-    return s;
-}
-
-db::ConnectionSettings sqliteAt(const QString& path) {
-    db::ConnectionSettings s;
-    s.backend = db::Backend::SQLite;
-    s.sqliteFile = path;
-    return s;
-}
+using test::sqliteAt;
 
 // A small database of the program's kind, with a row of its own.
 void makeDatabase(const QString& path) {
@@ -83,14 +39,6 @@ void makeDatabase(const QString& path) {
     d.exec(QStringLiteral("CREATE TABLE CITY (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))"));
     d.exec(QStringLiteral("INSERT INTO CITY VALUES (1, 'PUNE')"));
     d.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
 } // namespace
@@ -233,6 +181,18 @@ private slots:
         QCOMPARE(look(wider).mode & 07777, mode_t(0600));
         QCOMPARE(db::SqlQuery::scalar(d, QStringLiteral("SELECT NAME FROM CITY")).toString(),
                  QStringLiteral("PUNE"));
+        // Journal files left open to others beside a database in use: made
+        // private by the next connection, which the first one outlives.
+        d.exec(QStringLiteral("INSERT INTO CITY VALUES (2, 'NASIK')"));
+        for (const char* suffix : {"-wal", "-shm"})
+            QCOMPARE(::chmod(QFile::encodeName(wider + QLatin1String(suffix)).constData(), 0644), 0);
+        db::Db second;
+        second.open(sqliteAt(wider));
+        for (const char* suffix : {"-wal", "-shm"})
+            QCOMPARE(look(wider + QLatin1String(suffix)).mode & 07777, mode_t(0600));
+        QCOMPARE(db::SqlQuery::scalar(second, QStringLiteral("SELECT COUNT(*) FROM CITY")).toInt(), 2);
+        d.exec(QStringLiteral("INSERT INTO CITY VALUES (3, 'SATARA')"));
+        QCOMPARE(db::SqlQuery::scalar(second, QStringLiteral("SELECT COUNT(*) FROM CITY")).toInt(), 3);
     }
 
     // The other files the start makes private (telvo.conf, catcherr.txt)

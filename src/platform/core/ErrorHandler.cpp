@@ -2,6 +2,7 @@
 
 #include "platform/core/Dates.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/OwnFile.h"
 #include "platform/core/Settings.h"
 
 #include <QDateTime>
@@ -37,14 +38,11 @@ bool appendErrorLog(qint32 number, const QString& description, const QString& la
 bool appendErrorLogTo(const QString& fileName, qint32 number, const QString& description,
                       const QString& lastField) {
     ensureDataDir();
-    QFile f(dataFile(fileName));
-    // The log names records and keys: private to its user from its first line.
-    const bool isNew = !f.exists();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log names records and keys: private to its user from its first
+    // line, and only the program's own file (never what a link points at).
+    QFile f;
+    if (!openOwnFile(f, dataFile(fileName), true))
         return false;
-    if (isNew || (f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                     QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = QStringLiteral(" Error Prompt= %1-%2-%3-%4-%5\r\n ============ \r\n")
                              .arg(number)

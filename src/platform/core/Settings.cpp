@@ -1,5 +1,7 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/OwnFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,20 +50,12 @@ bool ensureDataDir() {
     return true;
 }
 
-void makePrivateIfWider(const QString& path) {
-    // Only the program's own file: never what a symbolic link of that name
-    // points at, never another user's file.
-    const QFileInfo f(path);
-    if (f.isFile() && !f.isSymLink() && f.ownerId() == ::geteuid() && (f.permissions() & kOthers))
-        QFile(path).setPermissions(kOwnerFile);
-}
-
 void makeDataFolderPrivate() {
     ensureDataDir();
     // Written before the first start (a second workstation, a PostgreSQL
     // install) it may hold the database password and the cipher key.
-    makePrivateIfWider(dataFile(QStringLiteral("telvo.conf")));
-    makePrivateIfWider(dataFile(QStringLiteral("catcherr.txt")));
+    makeOwnFilePrivate(dataFile(QStringLiteral("telvo.conf")));
+    makeOwnFilePrivate(dataFile(QStringLiteral("catcherr.txt")));
 }
 
 InstallSettings& InstallSettings::instance() {
@@ -74,7 +68,7 @@ void InstallSettings::load() {
     const QString path = dataFile(QStringLiteral("telvo.conf"));
     if (!QFile::exists(path))
         return;
-    makePrivateIfWider(path);
+    makeOwnFilePrivate(path);
     QSettings ini(path, QSettings::IniFormat);
     for (const QString& k : ini.allKeys())
         m_values[k] = ini.value(k).toString();
@@ -83,22 +77,24 @@ void InstallSettings::load() {
 bool InstallSettings::save() const {
     ensureDataDir();
     const QString path = dataFile(QStringLiteral("telvo.conf"));
-    // Create the file with owner-only permissions before any secret goes into it.
-    {
-        QFile f(path);
-        if (!f.exists()) {
-            if (!f.open(QIODevice::WriteOnly))
-                return false;
-            f.close();
-        }
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    // Only the program's own file is written: a symbolic link of that name
+    // (QSettings would write what it points at) or another user's file is
+    // left as it is. The file is owner-only before any secret goes into it,
+    // and the new copy that takes its place keeps that mode.
+    const OwnFile found = judgeOwnFile(path);
+    if (!found.mayWrite())
+        return false;
+    if (found.kind == OwnFile::Kind::Absent && !createOwnFile(path))
+        return false;
+    makeOwnFilePrivate(path);
+    if (judgeOwnFile(path).kind != OwnFile::Kind::Own)
+        return false;
     QSettings ini(path, QSettings::IniFormat);
     ini.clear();
     for (const auto& [k, v] : m_values)
         ini.setValue(k, v);
     ini.sync();
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    makeOwnFilePrivate(path);
     return ini.status() == QSettings::NoError;
 }
 

@@ -14,10 +14,8 @@ QString dataFile(const QString& name);
 // with --data-dir or the default) is made private. Returns false when it
 // cannot be made.
 bool ensureDataDir();
-// Gives an existing file mode 0600 when its group or others may use it.
-void makePrivateIfWider(const QString& path);
 // At every start: the data folder 0700 (ensureDataDir), telvo.conf and
-// catcherr.txt 0600 when found wider.
+// catcherr.txt 0600 when found wider and the program's own (OwnFile.h).
 void makeDataFolderPrivate();
 
 // Installation settings kept in telvo.conf (INI) in the data folder, mode 0600.
@@ -29,8 +27,11 @@ class InstallSettings {
 public:
     static InstallSettings& instance();
 
-    void load();       // reads telvo.conf from the data folder (missing file = all empty), made 0600 if wider
-    bool save() const; // writes telvo.conf with mode 0600
+    void load(); // reads telvo.conf from the data folder (missing file = all empty), made 0600 if wider
+    // Writes telvo.conf with mode 0600; false, leaving it as it is, when it
+    // cannot be written or is not the program's own file (a symbolic link,
+    // another user's file: OwnFile.h).
+    bool save() const;
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
     void clear() { m_values.clear(); }

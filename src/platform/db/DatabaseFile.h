@@ -9,7 +9,9 @@ namespace telvo::db {
 // or nothing yet. A folder, a device, a pipe or a symbolic link there (or
 // beside it, where SQLite keeps its -wal, -shm and -journal files) is refused
 // in words and left as it is, and so is a file its owner made read-only: it
-// is said to be read-only, never made writable nor written.
+// is said to be read-only, never made writable nor written. None of these
+// checks opens a descriptor of the file: it is SQLite's, and a connection of
+// this process may hold locks on it that a close() would drop.
 
 // Why `path` cannot be the database file, as a reason starting in lower
 // case without a full stop ("the database file X is a folder, not a database
@@ -20,5 +22,12 @@ QString databaseFileRefusal(const QString& path, qint32* number = nullptr);
 
 // Throws DbError in words when databaseFileRefusal() refuses `path`.
 void checkDatabaseFile(const QString& path);
+
+// Before a connection opens `path`: makes the database file when there is
+// none yet, empty and private to its user (0600), and makes the database
+// file and its journal files of this user private when they are wider. None
+// of them is opened: a connection of this process that holds them keeps its
+// locks (see OwnFile.h).
+void prepareDatabaseFiles(const QString& path);
 
 } // namespace telvo::db

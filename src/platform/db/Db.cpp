@@ -50,39 +50,6 @@ void keepLargeBlocksForReuse() {
 }
 } // namespace
 
-void makePrivateFile(const QString& path, bool create) {
-    if (path.isEmpty() || path == QLatin1String(":memory:"))
-        return;
-    const QByteArray p = QFile::encodeName(path);
-    // Only a regular file of this user that its owner may write is made
-    // private: never a folder, a device or what a symbolic link points at,
-    // never a file its owner made read-only nor another user's. The file is
-    // asked for by name first, so nothing else (a device) is ever opened,
-    // then held open without following a link, so it is the same one that
-    // is looked at and changed.
-    struct stat named {};
-    int fd = -1;
-    if (::lstat(p.constData(), &named) == 0) {
-        if (!S_ISREG(named.st_mode))
-            return;
-        fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    } else if (errno == ENOENT && create) {
-        // Made private from its first byte; never over anything made meanwhile.
-        fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0)
-            ::close(fd);
-        return;
-    }
-    if (fd < 0)
-        return;
-    struct stat held {};
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev && held.st_uid == ::geteuid() && (held.st_mode & S_IWUSR) &&
-        (held.st_mode & 07777) != (S_IRUSR | S_IWUSR))
-        (void)::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::close(fd);
-}
-
 namespace {
 quint64 g_mainCommits = 0;
 quint64 g_mainRollbacks = 0;
@@ -111,17 +78,16 @@ namespace {
 // Why an SQLite file cannot be opened, as the system says it: the driver
 // closes its handle on a failed open, and with it SQLite's own record of the
 // system's error, so the file (when it is there) and its folder are asked
-// for writing as SQLite needs them. 0 when both can be written.
+// for writing as SQLite needs them. 0 when both can be written. Asked by
+// name: another connection of this process may hold locks on the file, and
+// closing a descriptor of it would drop them.
 int fileOpenError(const QString& path) {
     if (path.isEmpty() || path == QLatin1String(":memory:"))
         return 0;
     const QByteArray file = QFile::encodeName(path);
-    if (::access(file.constData(), F_OK) == 0) {
-        const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
-        ::close(fd);
-    }
+    if (::access(file.constData(), F_OK) == 0 &&
+        ::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return errno;
     // SQLite makes the database and its journal files in its folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     return ::access(folder.constData(), W_OK) == 0 ? 0 : errno;
@@ -143,11 +109,10 @@ void Db::open(const ConnectionSettings& s) {
         // What the setting names is looked at before anything touches it: a
         // folder, a device, a link or a read-only file is refused as it is.
         checkDatabaseFile(s.sqliteFile);
+        // Private to its user before SQLite opens it; never opened here.
+        prepareDatabaseFiles(s.sqliteFile);
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(s.sqliteFile);
-        // The file holds every student's data: private to its user from the start
-        // (SQLite gives its WAL and shared-memory files the same mode).
-        makePrivateFile(s.sqliteFile, true);
         // Waits a few seconds for another workstation's write lock (see Transaction).
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyWaitMs));
     } else {
@@ -175,9 +140,9 @@ void Db::open(const ConnectionSettings& s) {
             setUpSqliteConnection(m_sqlite);
         else
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // From here on the database file and its journal files are SQLite's:
+        // no descriptor of the program's own touches them (see DatabaseFile.h).
         exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
-            makePrivateFile(s.sqliteFile + QLatin1String(suffix), false);
     } else {
         const QVariant h = m_db.driver()->handle();
         // The driver names the handle by the struct behind PGconn.

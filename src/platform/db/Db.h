@@ -216,10 +216,6 @@ private:
 // The error SQLite reports on its handle after a call returned `rc`.
 DbError sqliteError(sqlite3* handle, int rc, const QString& sql);
 
-// Gives a file mode 0600 (owner read and write only), creating it empty first
-// when asked and missing.
-void makePrivateFile(const QString& path, bool create);
-
 // Builds the connection settings from telvo.conf.
 ConnectionSettings settingsFromInstallation(const QString& server);
 
