@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -48,6 +49,17 @@ constexpr int kStampWidth = 30;
 
 const QString kDateTimeForm = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
+
+// A date exactly as the program keeps it: "yyyy-MM-dd", of the years 1 to
+// 9999 (what both backends hold as a date and read back the same); invalid
+// for anything else, a text after it ("0044-03-15 BC") included.
+QDate strictDate(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (!re.match(s).hasMatch())
+        return {};
+    const QDate d = QDate::fromString(s, Qt::ISODate);
+    return d.isValid() && d.year() >= 1 ? d : QDate();
+}
 
 [[noreturn]] void fileError(const QString& text) {
     throw std::runtime_error(text.toStdString());
@@ -204,7 +216,7 @@ Read readValue(QDataStream& in) {
     case Date: {
         QString s;
         in >> s;
-        const QDate d = QDate::fromString(s, Qt::ISODate);
+        const QDate d = strictDate(s);
         if (in.status() == QDataStream::Ok && !d.isValid())
             refuse(QStringLiteral("it is damaged (\"%1\" is not a date)").arg(s.left(40)));
         return {tag, d};
@@ -398,21 +410,27 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
                             fromFile ? QStringLiteral(" (the file may be damaged)") : QString()));
         return QVariant::fromValue<qlonglong>(n);
     }
-    case Kind::Real:
-        if (r.tag == Int || r.tag == Real)
-            return r.value;
-        if (r.tag == Text) {
-            bool ok = false;
-            const double d = r.value.toString().toDouble(&ok);
-            if (ok)
-                return d;
-        }
-        refuseValue(r, c, table);
+    case Kind::Real: {
+        double d = 0;
+        bool ok = r.tag == Int || r.tag == Real;
+        if (ok)
+            d = r.value.toDouble();
+        else if (r.tag == Text)
+            d = r.value.toString().toDouble(&ok);
+        if (!ok)
+            refuseValue(r, c, table);
+        // SQLite stores a NaN as NULL: it would not come back there.
+        if (std::isnan(d) && !postgres)
+            refuse(QStringLiteral("the table %1 holds a number that is not a number (NaN) in its number "
+                                  "column %2")
+                       .arg(table, c.name.toUpper()));
+        return r.tag == Text ? QVariant(d) : r.value;
+    }
     case Kind::Date:
         if (r.tag == Date)
             return r.value;
         if (r.tag == Text) {
-            const QDate d = QDate::fromString(r.value.toString(), Qt::ISODate);
+            const QDate d = strictDate(r.value.toString());
             if (d.isValid())
                 return postgres ? QVariant(d) : r.value;
         }
@@ -431,11 +449,45 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
     case Kind::Text:
         if (r.tag == Bytes)
             refuseValue(r, c, table);
-        return r.value;
+        break;
     case Kind::Other:
         break;
     }
+    // No bound text carries a NUL (PostgreSQL keeps none; the data layer
+    // takes it out of what it binds): it would not come back.
+    if (r.tag == Text && r.value.toString().contains(QChar(0)))
+        refuse(QStringLiteral("the table %1 holds a text with a NUL character in its %2column %3")
+                   .arg(table, c.kind == Kind::Other ? QString() : columnWords(c.kind) + QLatin1Char(' '),
+                        c.name.toUpper()));
     return r.value;
+}
+
+// The columns of a table as the dump reads them. On PostgreSQL a date is
+// read as the server's text: a date the program cannot keep (infinity, a year
+// past 9999, a date BC) is then seen as what it is, not as another date.
+QString selectedColumns(const QList<Column>& kinds, bool postgres) {
+    QStringList out;
+    for (const Column& c : kinds) {
+        const QString quoted = quotedColumns({c.name});
+        out << (postgres && c.kind == Kind::Date ? QStringLiteral("CAST(%1 AS TEXT)").arg(quoted) : quoted);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// A PostgreSQL date read as its text (selectedColumns) made the date the
+// backup holds; why the backup cannot hold it when it is none of the dates
+// both backends keep.
+QString postgresDate(Read& r, const Column& c, const QString& table) {
+    if (r.tag != Text)
+        return {};
+    const QString text = r.value.toString();
+    const QDate d = strictDate(text);
+    if (!d.isValid())
+        return QStringLiteral("the table %1 holds the date \"%2\" in its date column %3, outside the years 1 "
+                              "to 9999 that a restore brings back")
+            .arg(table, shownText(text), c.name.toUpper());
+    r = {Date, d};
+    return {};
 }
 
 // A row the database refused although its values fit their columns, in
@@ -480,7 +532,8 @@ QString tooWide(const QString& table, const QString& text, const QString& column
 // on either backend.
 QString unrestorable(const Read& r, const Column& c, const QString& table) {
     try {
-        (void)fitted(r, c, table, true, false);
+        for (const bool postgres : {true, false})
+            (void)fitted(r, c, table, postgres, false);
     } catch (const BackupRefused& e) {
         return e.reason();
     }
@@ -654,8 +707,9 @@ bool verifyBackupFile(const QString& path) {
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
     // One read snapshot for the whole dump, so the backup is consistent while
     // other workstations go on working.
-    db.exec(db.dialect().isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                      : QStringLiteral("BEGIN"));
+    const bool postgres = db.dialect().isPostgres();
+    db.exec(postgres ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                     : QStringLiteral("BEGIN"));
     struct EndSnapshot {
         db::Db& d;
         ~EndSnapshot() {
@@ -665,6 +719,10 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             }
         }
     } endSnapshot{db};
+    // The dates are read as the server's own text (see selectedColumns), in
+    // its ISO form whatever the database's setting, for this snapshot alone.
+    if (postgres)
+        db.exec(QStringLiteral("SET LOCAL DateStyle = 'ISO'"));
 
     QList<BackupSchemaFile> files;
     const QList<Applied> applied = appliedFiles(db);
@@ -726,12 +784,12 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         out << ti.name << ti.columns << ti.rows;
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns(ti.columns), ti.name);
+        // Every value is checked as the restore will check it.
+        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectedColumns(kinds, postgres), ti.name);
         const QStringList key = db::Catalogue::primaryKey(db, ti.name);
         if (!key.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + key.join(QStringLiteral(", "));
-        // Every value is checked as the restore will check it.
-        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
         QStringList keyNames;
         QList<int> keyAt;
         for (const QString& k : key) {
@@ -752,8 +810,13 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             if (written == ti.rows)
                 fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
             for (int i = 0; i < ti.columns.size(); ++i) {
-                const Read v = asWritten(q.value(i));
-                if (const QString why = unrestorable(v, kinds[i], ti.name.toUpper()); !why.isEmpty()) {
+                Read v = asWritten(q.value(i));
+                QString why = postgres && kinds[i].kind == Kind::Date
+                                  ? postgresDate(v, kinds[i], ti.name.toUpper())
+                                  : QString();
+                if (why.isEmpty())
+                    why = unrestorable(v, kinds[i], ti.name.toUpper());
+                if (!why.isEmpty()) {
                     QVariantList keyValues;
                     for (const int at : std::as_const(keyAt))
                         keyValues << (at >= 0 ? q.value(at) : QVariant());
