@@ -30,19 +30,7 @@ QString quotedColumns(const QStringList& columns) {
     return quoted.join(QStringLiteral(", "));
 }
 
-constexpr quint32 kMagic = 0x544C5642;   // "TLVB"
-constexpr quint32 kTrailer = 0x454E4421; // "END!"
-// Version 3 gives each schema file the time it was applied to the database;
-// version 2 did not; version 1 did not end with the SHA-256 of every byte
-// before it either.
-constexpr quint32 kVersion = 3;
-constexpr quint32 kVersionWithoutStamps = 2;
-constexpr quint32 kVersionWithoutChecksum = 1;
-constexpr qint64 kDigestSize = 32;
-constexpr auto kStreamVersion = QDataStream::Qt_6_0;
-
-// The kinds of value a backup holds.
-enum Tag : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Bytes = 4, Date = 5, DateTime = 6, Time = 7 };
+using namespace backupformat;
 
 // The width of the column that keeps when each schema file was applied.
 constexpr int kStampWidth = 30;
@@ -50,27 +38,9 @@ constexpr int kStampWidth = 30;
 const QString kDateTimeForm = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
 
-// A date exactly as the program keeps it: "yyyy-MM-dd", of the years 1 to
-// 9999 (what both backends hold as a date and read back the same); invalid
-// for anything else, a text after it ("0044-03-15 BC") included.
-QDate strictDate(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    if (!re.match(s).hasMatch())
-        return {};
-    const QDate d = QDate::fromString(s, Qt::ISODate);
-    return d.isValid() && d.year() >= 1 ? d : QDate();
-}
-
 [[noreturn]] void fileError(const QString& text) {
     throw std::runtime_error(text.toStdString());
 }
-
-// A restore refused for what the file holds (see BackupRefused).
-[[noreturn]] void refuse(const QString& reason) {
-    throw BackupRefused(reason);
-}
-
-const QString kDamaged = QStringLiteral("it is damaged or cut off");
 
 // Passes what is written on to the file and hashes it on the way.
 class HashingWriter : public QIODevice {
@@ -94,16 +64,6 @@ private:
     QCryptographicHash m_hash;
 };
 
-bool isName(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
-}
-
-void requireName(const QString& s) {
-    if (!isName(s))
-        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s.left(60)));
-}
-
 bool isRowStatement(const QString& statement) {
     static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -124,13 +84,6 @@ QStringList createdTables(const QList<BackupSchemaFile>& files) {
         }
     return out;
 }
-
-// A value read from a backup, or about to be written into one, with the
-// kind the backup gives it.
-struct Read {
-    quint8 tag = Null;
-    QVariant value;
-};
 
 // A value of the database as the backup holds it: dates as dates, date-times
 // and times as their text, so no time-zone conversion touches them.
@@ -188,54 +141,6 @@ void writeValue(QDataStream& out, const Read& r) {
         out << r.value.toString();
         return;
     }
-}
-
-// A value as it is bound into the restored row. Date-times and times go in as
-// text so no time-zone conversion touches them.
-Read readValue(QDataStream& in) {
-    quint8 tag = 0;
-    in >> tag;
-    switch (tag) {
-    case Null:
-        return {tag, QVariant()};
-    case Int: {
-        qint64 n = 0;
-        in >> n;
-        return {tag, QVariant::fromValue<qlonglong>(n)};
-    }
-    case Real: {
-        double d = 0;
-        in >> d;
-        return {tag, d};
-    }
-    case Bytes: {
-        QByteArray b;
-        in >> b;
-        return {tag, b};
-    }
-    case Date: {
-        QString s;
-        in >> s;
-        const QDate d = strictDate(s);
-        if (in.status() == QDataStream::Ok && !d.isValid())
-            refuse(QStringLiteral("it is damaged (\"%1\" is not a date)").arg(s.left(40)));
-        return {tag, d};
-    }
-    case Text:
-    case DateTime:
-    case Time: {
-        QString s;
-        in >> s;
-        return {tag, s};
-    }
-    default:
-        refuse(QStringLiteral("it is damaged (a value of unknown kind %1)").arg(tag));
-    }
-}
-
-void checkStream(const QDataStream& s) {
-    if (s.status() != QDataStream::Ok)
-        refuse(kDamaged);
 }
 
 // Reports progress only when the whole percentage changes.
@@ -675,33 +580,7 @@ bool verifyBackupFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    QDataStream head(&file);
-    head.setVersion(kStreamVersion);
-    quint32 magic = 0, version = 0;
-    head >> magic >> version;
-    if (head.status() != QDataStream::Ok || magic != kMagic)
-        refuse(QStringLiteral("it is not a Telvo backup file"));
-    if (version == kVersionWithoutChecksum)
-        return false; // an earlier backup: its end mark and structure are checked while reading
-    if (version != kVersion && version != kVersionWithoutStamps)
-        refuse(QStringLiteral("it was written by a later version of the program"));
-    const qint64 size = file.size();
-    const QString damaged = QStringLiteral("it is damaged or cut off (its checksum does not match)");
-    if (size < 8 + kDigestSize)
-        refuse(damaged);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    file.seek(0);
-    qint64 left = size - kDigestSize;
-    while (left > 0) {
-        const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 20));
-        if (chunk.isEmpty())
-            refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-        hash.addData(chunk);
-        left -= chunk.size();
-    }
-    if (file.read(kDigestSize) != hash.result())
-        refuse(damaged);
-    return true;
+    return verifyBackup(file);
 }
 
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
@@ -850,34 +729,19 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    QDataStream in(&file);
-    in.setVersion(kStreamVersion);
-    quint32 magic = 0, version = 0;
-    QString producer, written, source;
-    in >> magic >> version;
-    if (magic != kMagic)
-        refuse(QStringLiteral("it is not a Telvo backup file"));
-    if (version != kVersion && version != kVersionWithoutStamps && version != kVersionWithoutChecksum)
-        refuse(QStringLiteral("it was written by a later version of the program"));
-    in >> producer >> written >> source;
-    checkStream(in);
-    const bool stamped = version == kVersion;
+    BackupReader in(&file);
+    in.readHeader();
 
     // The definitions come from the program itself, never from the file, so a
     // backup cannot bring statements of its own; a file naming a schema file
     // this program does not know cannot be restored.
-    quint32 fileCount = 0;
-    in >> fileCount;
-    checkStream(in);
+    const quint32 fileCount = in.readCount();
     QList<BackupSchemaFile> files;
     QStringList appliedOn; // as the backup holds them: null where it holds none
     for (quint32 i = 0; i < fileCount; ++i) {
-        QString name, on;
-        QStringList statements;
-        in >> name >> statements;
-        if (stamped)
-            in >> on;
-        checkStream(in);
+        const BackupReader::SchemaEntry e = in.readSchemaFile();
+        const QString& name = e.name;
+        const QString& on = e.appliedOn;
         if (!db::SchemaRunner::files().contains(name))
             refuse(QStringLiteral("it names the schema file %1, which this program does not know")
                        .arg(name.left(60)));
@@ -947,34 +811,22 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
     };
 
-    quint32 tableCount = 0;
-    in >> tableCount;
-    checkStream(in);
+    const quint32 tableCount = in.readCount();
     for (quint32 t = 0; t < tableCount; ++t) {
-        QString name;
-        QStringList columns;
-        qint64 rows = 0;
-        in >> name >> columns >> rows;
-        checkStream(in);
-        requireName(name);
+        const BackupReader::TableHead head = in.readTableHead();
+        const QString& name = head.name;
+        const QStringList& columns = head.columns;
         if (!known.contains(name.toUpper()))
             refuse(QStringLiteral("it holds the table %1, which its schema does not create").arg(name));
-        if (columns.isEmpty() || rows < 0)
-            refuse(QStringLiteral("it is damaged (the table %1)").arg(name));
         QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) {
-            requireName(columns[i]);
+        for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral(":v%1").arg(i);
-        }
         const QList<Column> kinds = columnKinds(db, name, columns);
         db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
-        for (qint64 r = 0; r < rows; ++r) {
-            for (int i = 0; i < columns.size(); ++i) {
-                const Read v = readValue(in);
-                checkStream(in);
-                ins.bind(marks[i], fitted(v, kinds[i], name.toUpper(), postgres));
-            }
+        for (qint64 r = 0; r < head.rows; ++r) {
+            for (int i = 0; i < columns.size(); ++i)
+                ins.bind(marks[i], fitted(in.readValue(), kinds[i], name.toUpper(), postgres));
             try {
                 ins.exec();
             } catch (const db::DbError& e) {
@@ -984,12 +836,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
         report(name);
     }
-    quint32 trailer = 0;
-    in >> trailer;
-    if (version != kVersionWithoutChecksum)
-        in.skipRawData(int(kDigestSize)); // checked before anything was read
-    if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
-        refuse(kDamaged);
+    in.readEnd();
     putReferencesBack(db, setAside);
     for (const QString& st : std::as_const(references))
         db.exec(st);
