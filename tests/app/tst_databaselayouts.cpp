@@ -18,6 +18,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
 #include <QRandomGenerator>
@@ -235,11 +236,12 @@ enum class Found {
     SomeTablesInPath,     // two of the program's tables where the search path makes them
     PathChangedAfterInstall, // installed in public, then a schema put first in the login's search path
     TableGoneAfterInstall,   // installed, then one of its tables dropped
-    ForeignUsersFile         // SQLite: a file with another program's USER_MASTER
+    ForeignUsersFile,        // SQLite: a file with another program's USER_MASTER
+    EarlierVersionFile       // SQLite: a database an earlier version made (fewer tables), with its users
 };
 
 bool onPostgres(Found f) {
-    return f != Found::ForeignUsersFile;
+    return f != Found::ForeignUsersFile && f != Found::EarlierVersionFile;
 }
 
 // Every table of the database in every schema with its rows counted, as
@@ -409,6 +411,7 @@ private slots:
             << int(Found::PathChangedAfterInstall);
         QTest::newRow("a table of the installation dropped") << int(Found::TableGoneAfterInstall);
         QTest::newRow("SQLite: a file with another program's USER_MASTER") << int(Found::ForeignUsersFile);
+        QTest::newRow("SQLite: a database of an earlier version") << int(Found::EarlierVersionFile);
     }
     void startJudgesTheInstallationOnAllOfItsTables() {
         QFETCH(int, found);
@@ -505,6 +508,27 @@ private slots:
             words = QStringLiteral("it holds only some of the program's tables (USER_MASTER without "
                                    "TELVO_SCHEMA, ");
             break;
+        }
+        case Found::EarlierVersionFile: {
+            // As that version left it: the tables of the schema files it had.
+            db::Db d;
+            d.open(at);
+            d.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            d.exec(QStringLiteral("BEGIN"));
+            setup::loadDatabase(d, qEnvironmentVariable("TELVO_SOURCE_DIR") +
+                                       QStringLiteral("/tests/setup/backups/keys-before.sqlite.bkf"));
+            d.exec(QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME) VALUES (1, 'ADMIN')"));
+            d.exec(QStringLiteral("COMMIT"));
+            QVERIFY(SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt() <
+                    int(db::SchemaRunner::files().size()));
+            // Installed: the start goes on to the log-in and brings it to today's schema.
+            d.close();
+            START_OR_FAIL(window, msgs);
+            QVERIFY(!window);
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt(),
+                     int(db::SchemaRunner::files().size()));
+            db::Db::main().close();
+            return;
         }
         }
 
