@@ -174,7 +174,9 @@ bool putExtreme(Db& d, const Extreme& e) {
 
 // The extreme's value as its database holds it, exactly: its storage kind
 // (SQLite) or its own text (PostgreSQL), and the value with a number's bits.
-QString heldValue(Db& d, const Extreme& e) {
+// `acrossBackends`: the value alone, as both backends give it (a date as its
+// ISO text, a whole number whatever its width), for a restore into the other.
+QString heldValue(Db& d, const Extreme& e, bool acrossBackends = false) {
     const QString table = QLatin1String(e.table), column = QLatin1String(e.column);
     SqlQuery q(d, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :k")
                       .arg(column,
@@ -198,8 +200,16 @@ QString heldValue(Db& d, const Extreme& e) {
                     .arg(v.toByteArray().size())
                     .arg(QString::fromLatin1(
                         QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Sha256).toHex()));
+    else if (acrossBackends && v.typeId() == QMetaType::QDate)
+        shown = QStringLiteral("text %1").arg(v.toDate().toString(Qt::ISODate));
+    else if (acrossBackends)
+        shown = QStringLiteral("%1 %2").arg(v.typeId() == QMetaType::QString ? QStringLiteral("text")
+                                                                             : QStringLiteral("whole"),
+                                            v.toString());
     else
         shown = QStringLiteral("%1 %2").arg(QString::fromLatin1(v.metaType().name()), v.toString());
+    if (acrossBackends)
+        return shown;
     return shown + QStringLiteral(" / ") +
            (q.value(1).isNull() ? QStringLiteral("<null>") : q.value(1).toString().left(200));
 }
@@ -820,11 +830,12 @@ private slots:
         const QList<Extreme> all = extremes();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("extremes.bkf"));
-        QMap<QString, QString> held; // label -> the value as the source holds it
+        QMap<QString, QString> held, across; // label -> the value as the source holds it
         for (const Extreme& e : all) {
             if (!e.refused.isEmpty() || !putExtreme(t.db(), e))
                 continue;
             held.insert(QLatin1String(e.label), heldValue(t.db(), e));
+            across.insert(QLatin1String(e.label), heldValue(t.db(), e, true));
         }
         QStringList faults;
         if (!test::backUp(t, file)) {
@@ -839,6 +850,23 @@ private slots:
                     if (const QString now = heldValue(*restored, e); now != was)
                         faults
                             << QStringLiteral("%1: %2 came back as %3").arg(QLatin1String(e.label), was, now);
+            // The backup of a server's database restored into an embedded one.
+            if (t.backend() == Backend::PostgreSQL) {
+                ConnectionSettings lite;
+                lite.sqliteFile = dir.filePath(QStringLiteral("extremes.db"));
+                clsBackup r;
+                r.setConnection(lite);
+                r.setDatabaseName(lite.sqliteFile);
+                r.setFileName(file);
+                QVERIFY2(r.restore(), qPrintable(r.lastError()));
+                Db embedded;
+                embedded.open(lite);
+                for (const Extreme& e : all)
+                    if (const QString was = across.value(QLatin1String(e.label)); !was.isEmpty())
+                        if (const QString now = heldValue(embedded, e, true); now != was)
+                            faults << QStringLiteral("%1: %2 came back into SQLite as %3")
+                                          .arg(QLatin1String(e.label), was, now);
+            }
         }
         for (const Extreme& e : all) {
             if (e.refused.isEmpty() || !putExtreme(t.db(), e))
