@@ -74,7 +74,8 @@ struct RestoreOutcome {
 // the installation's words ("The database X could not be installed: ...;
 // nothing was installed."); only a temp.bkf the installer supplied is named. One with the program's tables
 // but no user is brought to today's schema and given its first user. One with users is left alone
-// (AlreadyDone). Reports progress (message, 0..100).
+// (AlreadyDone). One that is Mismatched is refused (Failed) in words naming the tables it holds
+// and their schema; nothing is made in it. Reports progress (message, 0..100).
 RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)>& progress = {});
 
 } // namespace telvo::setup
