@@ -42,6 +42,14 @@ void reportHeldSchema(const QStringList& held) {
 bool newInstallation() {
     return hooks().newInstallation ? hooks().newInstallation() : setup::firstInstallationNeeded();
 }
+// The start's own question: whether the database is installed, asked on the
+// main connection, which stays open when it is (one open, one schema read,
+// one server session for the whole start).
+bool installedOnMain(db::Db& main) {
+    if (hooks().newInstallation)
+        return !hooks().newInstallation();
+    return setup::openInstalledDatabase(main) == setup::InstallationState::Installed;
+}
 bool restoreDatabase() {
     return hooks().restore ? hooks().restore() : setup::restoreFirstInstallation(nullptr);
 }
@@ -129,7 +137,7 @@ void connectDatabase() {
             // A database missing, empty or without any user is a first
             // installation (a missing embedded one would be created empty by
             // opening it, so it is asked before the first open).
-            if (newInstallation()) {
+            if (!installedOnMain(db::Db::main())) {
                 if (restored)
                     endAfterInstallation();
                 // The installation window says itself why it failed.
@@ -138,7 +146,8 @@ void connectDatabase() {
                 restored = true;
                 continue;
             }
-            db::Db::main().open(db::settingsFromInstallation(session().databaseServer));
+            if (!db::Db::main().isOpen())
+                db::Db::main().open(db::settingsFromInstallation(session().databaseServer));
             db::SchemaRunner schema(db::Db::main());
             schema.migrate();
             reportHeldSchema(schema.held());

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -30,19 +31,7 @@ QString quotedColumns(const QStringList& columns) {
     return quoted.join(QStringLiteral(", "));
 }
 
-constexpr quint32 kMagic = 0x544C5642;   // "TLVB"
-constexpr quint32 kTrailer = 0x454E4421; // "END!"
-// Version 3 gives each schema file the time it was applied to the database;
-// version 2 did not; version 1 did not end with the SHA-256 of every byte
-// before it either.
-constexpr quint32 kVersion = 3;
-constexpr quint32 kVersionWithoutStamps = 2;
-constexpr quint32 kVersionWithoutChecksum = 1;
-constexpr qint64 kDigestSize = 32;
-constexpr auto kStreamVersion = QDataStream::Qt_6_0;
-
-// The kinds of value a backup holds.
-enum Tag : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Bytes = 4, Date = 5, DateTime = 6, Time = 7 };
+using namespace backupformat;
 
 // The width of the column that keeps when each schema file was applied.
 constexpr int kStampWidth = 30;
@@ -53,13 +42,6 @@ const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
 [[noreturn]] void fileError(const QString& text) {
     throw std::runtime_error(text.toStdString());
 }
-
-// A restore refused for what the file holds (see BackupRefused).
-[[noreturn]] void refuse(const QString& reason) {
-    throw BackupRefused(reason);
-}
-
-const QString kDamaged = QStringLiteral("it is damaged or cut off");
 
 // Passes what is written on to the file and hashes it on the way.
 class HashingWriter : public QIODevice {
@@ -83,16 +65,6 @@ private:
     QCryptographicHash m_hash;
 };
 
-bool isName(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
-}
-
-void requireName(const QString& s) {
-    if (!isName(s))
-        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s.left(60)));
-}
-
 bool isRowStatement(const QString& statement) {
     static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -113,13 +85,6 @@ QStringList createdTables(const QList<BackupSchemaFile>& files) {
         }
     return out;
 }
-
-// A value read from a backup, or about to be written into one, with the
-// kind the backup gives it.
-struct Read {
-    quint8 tag = Null;
-    QVariant value;
-};
 
 // A value of the database as the backup holds it: dates as dates, date-times
 // and times as their text, so no time-zone conversion touches them.
@@ -177,54 +142,6 @@ void writeValue(QDataStream& out, const Read& r) {
         out << r.value.toString();
         return;
     }
-}
-
-// A value as it is bound into the restored row. Date-times and times go in as
-// text so no time-zone conversion touches them.
-Read readValue(QDataStream& in) {
-    quint8 tag = 0;
-    in >> tag;
-    switch (tag) {
-    case Null:
-        return {tag, QVariant()};
-    case Int: {
-        qint64 n = 0;
-        in >> n;
-        return {tag, QVariant::fromValue<qlonglong>(n)};
-    }
-    case Real: {
-        double d = 0;
-        in >> d;
-        return {tag, d};
-    }
-    case Bytes: {
-        QByteArray b;
-        in >> b;
-        return {tag, b};
-    }
-    case Date: {
-        QString s;
-        in >> s;
-        const QDate d = QDate::fromString(s, Qt::ISODate);
-        if (in.status() == QDataStream::Ok && !d.isValid())
-            refuse(QStringLiteral("it is damaged (\"%1\" is not a date)").arg(s.left(40)));
-        return {tag, d};
-    }
-    case Text:
-    case DateTime:
-    case Time: {
-        QString s;
-        in >> s;
-        return {tag, s};
-    }
-    default:
-        refuse(QStringLiteral("it is damaged (a value of unknown kind %1)").arg(tag));
-    }
-}
-
-void checkStream(const QDataStream& s) {
-    if (s.status() != QDataStream::Ok)
-        refuse(kDamaged);
 }
 
 // Reports progress only when the whole percentage changes.
@@ -399,21 +316,27 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
                             fromFile ? QStringLiteral(" (the file may be damaged)") : QString()));
         return QVariant::fromValue<qlonglong>(n);
     }
-    case Kind::Real:
-        if (r.tag == Int || r.tag == Real)
-            return r.value;
-        if (r.tag == Text) {
-            bool ok = false;
-            const double d = r.value.toString().toDouble(&ok);
-            if (ok)
-                return d;
-        }
-        refuseValue(r, c, table);
+    case Kind::Real: {
+        double d = 0;
+        bool ok = r.tag == Int || r.tag == Real;
+        if (ok)
+            d = r.value.toDouble();
+        else if (r.tag == Text)
+            d = r.value.toString().toDouble(&ok);
+        if (!ok)
+            refuseValue(r, c, table);
+        // SQLite stores a NaN as NULL: it would not come back there.
+        if (std::isnan(d) && !postgres)
+            refuse(QStringLiteral("the table %1 holds a number that is not a number (NaN) in its number "
+                                  "column %2")
+                       .arg(table, c.name.toUpper()));
+        return r.tag == Text ? QVariant(d) : r.value;
+    }
     case Kind::Date:
         if (r.tag == Date)
             return r.value;
         if (r.tag == Text) {
-            const QDate d = QDate::fromString(r.value.toString(), Qt::ISODate);
+            const QDate d = strictDate(r.value.toString());
             if (d.isValid())
                 return postgres ? QVariant(d) : r.value;
         }
@@ -432,11 +355,45 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
     case Kind::Text:
         if (r.tag == Bytes)
             refuseValue(r, c, table);
-        return r.value;
+        break;
     case Kind::Other:
         break;
     }
+    // No bound text carries a NUL (PostgreSQL keeps none; the data layer
+    // takes it out of what it binds): it would not come back.
+    if (r.tag == Text && r.value.toString().contains(QChar(0)))
+        refuse(QStringLiteral("the table %1 holds a text with a NUL character in its %2column %3")
+                   .arg(table, c.kind == Kind::Other ? QString() : columnWords(c.kind) + QLatin1Char(' '),
+                        c.name.toUpper()));
     return r.value;
+}
+
+// The columns of a table as the dump reads them. On PostgreSQL a date is
+// read as the server's text: a date the program cannot keep (infinity, a year
+// past 9999, a date BC) is then seen as what it is, not as another date.
+QString selectedColumns(const QList<Column>& kinds, bool postgres) {
+    QStringList out;
+    for (const Column& c : kinds) {
+        const QString quoted = quotedColumns({c.name});
+        out << (postgres && c.kind == Kind::Date ? QStringLiteral("CAST(%1 AS TEXT)").arg(quoted) : quoted);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// A PostgreSQL date read as its text (selectedColumns) made the date the
+// backup holds; why the backup cannot hold it when it is none of the dates
+// both backends keep.
+QString postgresDate(Read& r, const Column& c, const QString& table) {
+    if (r.tag != Text)
+        return {};
+    const QString text = r.value.toString();
+    const QDate d = strictDate(text);
+    if (!d.isValid())
+        return QStringLiteral("the table %1 holds the date \"%2\" in its date column %3, outside the years 1 "
+                              "to 9999 that a restore brings back")
+            .arg(table, shownText(text), c.name.toUpper());
+    r = {Date, d};
+    return {};
 }
 
 // A row the database refused although its values fit their columns, in
@@ -481,7 +438,8 @@ QString tooWide(const QString& table, const QString& text, const QString& column
 // on either backend.
 QString unrestorable(const Read& r, const Column& c, const QString& table) {
     try {
-        (void)fitted(r, c, table, true, false);
+        for (const bool postgres : {true, false})
+            (void)fitted(r, c, table, postgres, false);
     } catch (const BackupRefused& e) {
         return e.reason();
     }
@@ -633,40 +591,15 @@ bool verifyBackupFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    QDataStream head(&file);
-    head.setVersion(kStreamVersion);
-    quint32 magic = 0, version = 0;
-    head >> magic >> version;
-    if (head.status() != QDataStream::Ok || magic != kMagic)
-        refuse(QStringLiteral("it is not a Telvo backup file"));
-    if (version == kVersionWithoutChecksum)
-        return false; // an earlier backup: its end mark and structure are checked while reading
-    if (version != kVersion && version != kVersionWithoutStamps)
-        refuse(QStringLiteral("it was written by a later version of the program"));
-    const qint64 size = file.size();
-    const QString damaged = QStringLiteral("it is damaged or cut off (its checksum does not match)");
-    if (size < 8 + kDigestSize)
-        refuse(damaged);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    file.seek(0);
-    qint64 left = size - kDigestSize;
-    while (left > 0) {
-        const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 20));
-        if (chunk.isEmpty())
-            refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-        hash.addData(chunk);
-        left -= chunk.size();
-    }
-    if (file.read(kDigestSize) != hash.result())
-        refuse(damaged);
-    return true;
+    return verifyBackup(file);
 }
 
 void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
     // One read snapshot for the whole dump, so the backup is consistent while
     // other workstations go on working.
-    db.exec(db.dialect().isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                      : QStringLiteral("BEGIN"));
+    const bool postgres = db.dialect().isPostgres();
+    db.exec(postgres ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                     : QStringLiteral("BEGIN"));
     struct EndSnapshot {
         db::Db& d;
         ~EndSnapshot() {
@@ -676,6 +609,10 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             }
         }
     } endSnapshot{db};
+    // The dates are read as the server's own text (see selectedColumns), in
+    // its ISO form whatever the database's setting, for this snapshot alone.
+    if (postgres)
+        db.exec(QStringLiteral("SET LOCAL DateStyle = 'ISO'"));
 
     QList<BackupSchemaFile> files;
     const QList<Applied> applied = appliedFiles(db);
@@ -742,12 +679,12 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         out << ti.name << ti.columns << ti.rows;
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns(ti.columns), ti.name);
+        // Every value is checked as the restore will check it.
+        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectedColumns(kinds, postgres), ti.name);
         const QStringList key = db::Catalogue::primaryKey(db, ti.name);
         if (!key.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + key.join(QStringLiteral(", "));
-        // Every value is checked as the restore will check it.
-        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
         QStringList keyNames;
         QList<int> keyAt;
         for (const QString& k : key) {
@@ -768,8 +705,13 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
             if (written == ti.rows)
                 fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
             for (int i = 0; i < ti.columns.size(); ++i) {
-                const Read v = asWritten(q.value(i));
-                if (const QString why = unrestorable(v, kinds[i], ti.name.toUpper()); !why.isEmpty()) {
+                Read v = asWritten(q.value(i));
+                QString why = postgres && kinds[i].kind == Kind::Date
+                                  ? postgresDate(v, kinds[i], ti.name.toUpper())
+                                  : QString();
+                if (why.isEmpty())
+                    why = unrestorable(v, kinds[i], ti.name.toUpper());
+                if (!why.isEmpty()) {
                     QVariantList keyValues;
                     for (const int at : std::as_const(keyAt))
                         keyValues << (at >= 0 ? q.value(at) : QVariant());
@@ -803,34 +745,19 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    QDataStream in(&file);
-    in.setVersion(kStreamVersion);
-    quint32 magic = 0, version = 0;
-    QString producer, written, source;
-    in >> magic >> version;
-    if (magic != kMagic)
-        refuse(QStringLiteral("it is not a Telvo backup file"));
-    if (version != kVersion && version != kVersionWithoutStamps && version != kVersionWithoutChecksum)
-        refuse(QStringLiteral("it was written by a later version of the program"));
-    in >> producer >> written >> source;
-    checkStream(in);
-    const bool stamped = version == kVersion;
+    BackupReader in(&file);
+    in.readHeader();
 
     // The definitions come from the program itself, never from the file, so a
     // backup cannot bring statements of its own; a file naming a schema file
     // this program does not know cannot be restored.
-    quint32 fileCount = 0;
-    in >> fileCount;
-    checkStream(in);
+    const quint32 fileCount = in.readCount();
     QList<BackupSchemaFile> files;
     QStringList appliedOn; // as the backup holds them: null where it holds none
     for (quint32 i = 0; i < fileCount; ++i) {
-        QString name, on;
-        QStringList statements;
-        in >> name >> statements;
-        if (stamped)
-            in >> on;
-        checkStream(in);
+        const BackupReader::SchemaEntry e = in.readSchemaFile();
+        const QString& name = e.name;
+        const QString& on = e.appliedOn;
         if (!db::SchemaRunner::files().contains(name))
             refuse(QStringLiteral("it names the schema file %1, which this program does not know")
                        .arg(name.left(60)));
@@ -900,34 +827,22 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
     };
 
-    quint32 tableCount = 0;
-    in >> tableCount;
-    checkStream(in);
+    const quint32 tableCount = in.readCount();
     for (quint32 t = 0; t < tableCount; ++t) {
-        QString name;
-        QStringList columns;
-        qint64 rows = 0;
-        in >> name >> columns >> rows;
-        checkStream(in);
-        requireName(name);
+        const BackupReader::TableHead head = in.readTableHead();
+        const QString& name = head.name;
+        const QStringList& columns = head.columns;
         if (!known.contains(name.toUpper()))
             refuse(QStringLiteral("it holds the table %1, which its schema does not create").arg(name));
-        if (columns.isEmpty() || rows < 0)
-            refuse(QStringLiteral("it is damaged (the table %1)").arg(name));
         QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) {
-            requireName(columns[i]);
+        for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral(":v%1").arg(i);
-        }
         const QList<Column> kinds = columnKinds(db, name, columns);
         db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
-        for (qint64 r = 0; r < rows; ++r) {
-            for (int i = 0; i < columns.size(); ++i) {
-                const Read v = readValue(in);
-                checkStream(in);
-                ins.bind(marks[i], fitted(v, kinds[i], name.toUpper(), postgres));
-            }
+        for (qint64 r = 0; r < head.rows; ++r) {
+            for (int i = 0; i < columns.size(); ++i)
+                ins.bind(marks[i], fitted(in.readValue(), kinds[i], name.toUpper(), postgres));
             try {
                 ins.exec();
             } catch (const db::DbError& e) {
@@ -937,12 +852,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
         report(name);
     }
-    quint32 trailer = 0;
-    in >> trailer;
-    if (version != kVersionWithoutChecksum)
-        in.skipRawData(int(kDigestSize)); // checked before anything was read
-    if (in.status() != QDataStream::Ok || trailer != kTrailer || !in.atEnd())
-        refuse(kDamaged);
+    in.readEnd();
     putReferencesBack(db, setAside);
     for (const QString& st : std::as_const(references))
         db.exec(st);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "setup/BackupFormat.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -33,20 +34,6 @@ namespace telvo::setup {
 // references do not hold (an older version let a master be deleted while in
 // use) included. The restore (clsBackup) then brings the database to today's
 // schema as a start does.
-
-// What a restore found wrong with a backup file, in words that name the table
-// and the kind of value ("the table X holds a text in its whole-number column
-// Y"): a reason, starting in lower case, without a full stop. The restore says
-// it as restoreRefusal() does.
-class BackupRefused : public std::runtime_error {
-public:
-    explicit BackupRefused(const QString& reason)
-        : std::runtime_error(reason.toStdString()), m_reason(reason) {}
-    QString reason() const { return m_reason; }
-
-private:
-    QString m_reason;
-};
 
 // "The backup file <path> could not be restored: <reason>; nothing was restored."
 QString restoreRefusal(const QString& path, const QString& reason);

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <optional>
 #include <stdexcept>
@@ -29,27 +30,99 @@ db::ConnectionSettings configured() {
     return db::settingsFromInstallation(session().databaseServer);
 }
 
-// The state of the configured database, and when it cannot be asked, why.
+// The state of the configured database, and when it cannot be asked, why;
+// for a Mismatched one, what it holds, in words.
 struct Probe {
     InstallationState state = InstallationState::Unknown;
     std::optional<db::DbError> failure;
+    QString words;
 };
 
-// The state of an open database: its users first (a database with users is
-// never taken for a new one, whatever else it lacks), then the program's
-// tables. A first start ended before the users' table was made counts as
-// one without users.
-InstallationState stateOf(db::Db& d) {
-    const bool usersTable = db::Catalogue::hasTable(d, QStringLiteral("USER_MASTER"));
-    if (usersTable &&
-        db::SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toLongLong() > 0)
-        return InstallationState::Installed;
-    if (!usersTable && db::SchemaRunner(d).isEmpty())
-        return InstallationState::WithoutSchema;
-    return InstallationState::WithoutUser;
+// A few names of a list, in words: "A, B and C", "A, B, C and 12 more".
+QString someNames(const QStringList& names) {
+    constexpr qsizetype kShown = 6;
+    if (names.size() <= kShown) {
+        if (names.size() < 2)
+            return names.join(QString());
+        return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+               names.last();
+    }
+    return names.mid(0, kShown).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(names.size() - kShown);
 }
 
-Probe probe(const db::ConnectionSettings& s) {
+// The state of an open database, judged on all of the program's tables
+// together, where the login's search path finds them. None of them: a new
+// database. All that its recorded schema files made, in the schema where
+// this login makes its tables: installed, or without users (a first start
+// ended half-way). Anything else (some of them only, another program's table
+// of a name of ours, or ours in a schema the login would not make them in,
+// its search path changed) is neither: it is named, never installed over
+// and never taken for installed.
+Probe judged(db::Db& d) {
+    const QMap<QString, QString> visible = db::Catalogue::tableSchemas(d);
+    QMap<QString, QString> found; // ours the search path finds -> their schema
+    for (const QString& t : db::SchemaRunner::everyTable())
+        if (const auto it = visible.constFind(t); it != visible.constEnd())
+            found.insert(t, it.value());
+    if (found.isEmpty())
+        return {InstallationState::WithoutSchema, {}, {}};
+
+    const bool postgres = d.dialect().isPostgres();
+    const QString home = db::Catalogue::creationSchema(d);
+    QMap<QString, QStringList> elsewhere; // schema -> ours found there
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (it.value() != home)
+            elsewhere[it.value()] << it.key();
+    if (postgres && !elsewhere.isEmpty()) {
+        QStringList where;
+        for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it)
+            where << QStringLiteral("%1 in the schema %2").arg(someNames(it.value()), it.key());
+        return {InstallationState::Mismatched,
+                {},
+                QStringLiteral("it holds tables of the program's names (%1) outside the schema %2, where "
+                               "this login's search path makes its tables; they may be another "
+                               "program's, or the program's own before the search path was changed")
+                    .arg(where.join(QStringLiteral("; ")), home.isEmpty() ? QStringLiteral("\"\"") : home)};
+    }
+
+    // The tables its recorded schema files made; all of them without that record.
+    QStringList expected;
+    if (found.contains(QStringLiteral("TELVO_SCHEMA"))) {
+        QStringList applied;
+        db::SqlQuery q(d, QStringLiteral("SELECT FILE_NAME FROM TELVO_SCHEMA"));
+        q.exec();
+        while (q.next())
+            applied << q.value(0).toString();
+        expected = db::SchemaRunner::tablesOf(applied);
+    } else {
+        expected = db::SchemaRunner::everyTable();
+    }
+    QStringList missing;
+    for (const QString& t : std::as_const(expected))
+        if (!found.contains(t))
+            missing << t;
+    if (!missing.isEmpty())
+        return {InstallationState::Mismatched,
+                {},
+                QStringLiteral("it holds only some of the program's tables (%1%2 without %3); they may be "
+                               "another program's, or what is left of an installation")
+                    .arg(someNames(found.keys()),
+                         postgres ? QStringLiteral(" in the schema %1").arg(home) : QString(),
+                         someNames(missing))};
+
+    if (found.contains(QStringLiteral("USER_MASTER")) &&
+        db::SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toLongLong() > 0)
+        return {InstallationState::Installed, {}, {}};
+    return {InstallationState::WithoutUser, {}, {}};
+}
+
+InstallationState stateOf(db::Db& d) {
+    return judged(d).state;
+}
+
+// Opens `d` on the database of `s` and judges it; `d` is left open.
+Probe probe(const db::ConnectionSettings& s, db::Db& d) {
     if (s.backend == db::Backend::SQLite) {
         // A file of this user of no bytes holds no database either (nothing
         // but an interrupted first open makes one); opening a missing file
@@ -57,26 +130,29 @@ Probe probe(const db::ConnectionSettings& s) {
         // for a missing database: opening it says why it is refused.
         const OwnFile f = judgeOwnFile(s.sqliteFile);
         if (f.kind == OwnFile::Kind::Absent || (f.kind == OwnFile::Kind::Own && f.size == 0))
-            return {InstallationState::Missing, {}};
+            return {InstallationState::Missing, {}, {}};
     }
     try {
-        db::Db d;
         d.open(s);
-        return {stateOf(d), {}};
+        return judged(d);
     } catch (const db::DbError& e) {
         if (s.backend == db::Backend::SQLite)
-            return {InstallationState::Unknown, e};
+            return {InstallationState::Unknown, e, {}};
     }
     try {
         if (!postgresDatabaseExists(s, s.databaseName))
-            return {InstallationState::Missing, {}};
+            return {InstallationState::Missing, {}, {}};
         // It exists but does not let this login in: not a new one.
-        db::Db d;
         d.open(s);
-        return {stateOf(d), {}};
+        return judged(d);
     } catch (const db::DbError& e) {
-        return {InstallationState::Unknown, e}; // server down or login refused
+        return {InstallationState::Unknown, e, {}}; // server down or login refused
     }
+}
+
+Probe probe(const db::ConnectionSettings& s) {
+    db::Db d;
+    return probe(s, d);
 }
 
 // How long a first start waits for another workstation installing the same
@@ -138,6 +214,16 @@ InstallationState installationState() {
     return probe(configured()).state;
 }
 
+InstallationState openInstalledDatabase(db::Db& d) {
+    const Probe found = probe(configured(), d);
+    if (found.state == InstallationState::Installed)
+        return found.state;
+    d.close();
+    if (found.failure)
+        throw *found.failure;
+    return found.state;
+}
+
 bool databaseMissing() {
     return installationState() == InstallationState::Missing;
 }
@@ -145,7 +231,7 @@ bool databaseMissing() {
 bool firstInstallationNeeded() {
     const InstallationState state = installationState();
     return state == InstallationState::Missing || state == InstallationState::WithoutSchema ||
-           state == InstallationState::WithoutUser;
+           state == InstallationState::WithoutUser || state == InstallationState::Mismatched;
 }
 
 QString installationBackupFile() {
@@ -195,6 +281,8 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
                     : db::DbError::lostConnectionMessage()};
     case InstallationState::WithoutUser:
         return completeInstallation(s, progress);
+    case InstallationState::Mismatched:
+        return {Kind::Failed, 0, installationRefusal(s, found.words)};
     case InstallationState::Missing:
         if (sqlite && judgeOwnFile(name).kind == OwnFile::Kind::Own)
             QFile::remove(name); // of no bytes, this user's own

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/Db.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -11,9 +13,21 @@ enum class InstallationState {
     WithoutSchema, // the database exists but holds none of the program's tables (one an administrator made)
     WithoutUser,   // it holds the program's tables but no user (a first start ended half-way)
     Installed,     // it has its users: never taken for a new one
+    Mismatched,    // it holds the program's tables in part, or in a schema other than the one this
+                   // login makes them in (another program's tables of our names, a search path
+                   // changed): never installed over, never taken for installed; the installation
+                   // says what it holds, in words
     Unknown        // it cannot be asked: the server down, the login refused, the file unreadable
 };
 InstallationState installationState();
+
+// The start's question on its own connection: opens `d` on the configured
+// database and tells how far it is installed. `d` stays open when the
+// database is Installed (the start goes on with it: the schema is read and
+// the server's session made once), and is closed otherwise. A database that
+// cannot be asked (the server down, the login refused, the file unreadable)
+// throws its failure, as opening it does.
+InstallationState openInstalledDatabase(db::Db& d);
 
 // True when the configured database really does not exist yet (the SQLite
 // file is missing, or the PostgreSQL server answers but has no such database).
@@ -60,7 +74,8 @@ struct RestoreOutcome {
 // the installation's words ("The database X could not be installed: ...;
 // nothing was installed."); only a temp.bkf the installer supplied is named. One with the program's tables
 // but no user is brought to today's schema and given its first user. One with users is left alone
-// (AlreadyDone). Reports progress (message, 0..100).
+// (AlreadyDone). One that is Mismatched is refused (Failed) in words naming the tables it holds
+// and their schema; nothing is made in it. Reports progress (message, 0..100).
 RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)>& progress = {});
 
 } // namespace telvo::setup

@@ -18,6 +18,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
 #include <QRandomGenerator>
@@ -107,8 +108,11 @@ struct Site {
     Site& operator=(const Site&) = delete;
 
     // A database of the layout as its administrator leaves it for the
-    // program: nothing where the program makes it itself.
-    QString prepare() {
+    // program: nothing where the program makes it itself. `lookAlike`: with
+    // the other program's table of a name of ours in public (SharedNames);
+    // before an installation that stops the first start (see
+    // putLookAlike), so the first database is given it once installed.
+    QString prepare(bool lookAlike = true) {
         const QString name = uniqueName("telvo_lay");
         databases << name;
         if (createdByProgram())
@@ -125,13 +129,20 @@ struct Site {
             inside << QStringLiteral("CREATE SCHEMA telvo_office AUTHORIZATION %1").arg(login->name);
         if (layout == Layout::OtherOwnerPublic)
             inside << QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(login->name);
-        if (layout == Layout::SharedNames)
-            inside << QStringLiteral("CREATE TABLE public.fin_years (code TEXT, note TEXT)")
-                   << QStringLiteral("INSERT INTO public.fin_years VALUES ('X', 'another program''s row')")
-                   << QStringLiteral("GRANT SELECT ON public.fin_years TO %1").arg(login->name)
-                   << QStringLiteral("ALTER TABLE public.fin_years OWNER TO %1").arg(ownerName);
         asAdministrator(name, inside);
+        if (lookAlike)
+            putLookAlike(name);
         return name;
+    }
+    void putLookAlike(const QString& database) {
+        if (layout != Layout::SharedNames)
+            return;
+        const QString ownerName = owner ? owner->name : login->name;
+        asAdministrator(
+            database, {QStringLiteral("CREATE TABLE public.fin_years (code TEXT, note TEXT)"),
+                       QStringLiteral("INSERT INTO public.fin_years VALUES ('X', 'another program''s row')"),
+                       QStringLiteral("GRANT SELECT ON public.fin_years TO %1").arg(login->name),
+                       QStringLiteral("ALTER TABLE public.fin_years OWNER TO %1").arg(ownerName)});
     }
     db::ConnectionSettings connection(const QString& database) const {
         db::ConnectionSettings s = test::TestDb::postgresAdmin();
@@ -215,6 +226,48 @@ bool restoreInto(const db::ConnectionSettings& server, const QString& name, bool
     return ok;
 }
 
+// What the first start is given to judge: the program's tables in part,
+// look-alikes of another program, or the program's own out of the search
+// path's first schema; each named in words and left as it was, or, with
+// none of the program's tables, installed beside what is there.
+enum class Found {
+    OtherProgramsTables,  // tables of other names only: a new database
+    ForeignUsersInPublic, // another program's USER_MASTER with rows in public, the login's own schema first
+    SomeTablesInPath,     // two of the program's tables where the search path makes them
+    PathChangedAfterInstall, // installed in public, then a schema put first in the login's search path
+    TableGoneAfterInstall,   // installed, then one of its tables dropped
+    ForeignUsersFile,        // SQLite: a file with another program's USER_MASTER
+    EarlierVersionFile       // SQLite: a database an earlier version made (fewer tables), with its users
+};
+
+bool onPostgres(Found f) {
+    return f != Found::ForeignUsersFile && f != Found::EarlierVersionFile;
+}
+
+// Every table of the database in every schema with its rows counted, as
+// its administrator sees it.
+QStringList everyTableCounted(const db::ConnectionSettings& s) {
+    db::ConnectionSettings as = s;
+    if (s.backend == db::Backend::PostgreSQL)
+        as = test::TestDb::postgresAdmin(), as.databaseName = s.databaseName;
+    db::Db d;
+    d.open(as);
+    QStringList tables;
+    SqlQuery q(d, s.backend == db::Backend::PostgreSQL
+                      ? QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname) FROM pg_class c JOIN "
+                                       "pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'r' AND "
+                                       "n.nspname NOT IN ('pg_catalog', 'information_schema') ORDER BY 1")
+                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1"));
+    q.exec();
+    while (q.next())
+        tables << q.value(0).toString();
+    QStringList out;
+    for (const QString& t : std::as_const(tables))
+        out << QStringLiteral("%1 %2").arg(t).arg(
+            SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toLongLong());
+    return out;
+}
+
 } // namespace
 
 class TestDatabaseLayouts : public QObject {
@@ -245,7 +298,7 @@ private slots:
         test::beginWorkstation(dir.path());
         QString database;
         if (onPostgres(l)) {
-            database = site.prepare();
+            database = site.prepare(false);
             test::configurePostgres(database, site.login->name);
         } else {
             test::configureSqlite(QStringLiteral("school.db"));
@@ -267,7 +320,10 @@ private slots:
                      expectedSchema(l, site.login->name));
         }
 
-        // The next start goes straight on to the log-in.
+        // The next start goes straight on to the log-in (another program's
+        // table of a name of ours in public, behind the program's own, included).
+        if (onPostgres(l))
+            site.putLookAlike(database);
         msgs->shown.clear();
         db::Db::main().close();
         resetSession();
@@ -337,6 +393,167 @@ private slots:
                 QVERIFY2(now.value(it.key(), -1) >= it.value(), qPrintable(it.key()));
         }
         db::Db::main().close();
+    }
+
+    // The first start judges the database on all of the program's tables
+    // together, where the login's search path finds them: with none of them
+    // it installs beside what is there; with some of them only, or with them
+    // outside the schema where the login makes its tables, it says which
+    // tables and which schema, installs nothing over them, never takes the
+    // database for installed, and leaves every table as it was.
+    void startJudgesTheInstallationOnAllOfItsTables_data() {
+        QTest::addColumn<int>("found");
+        QTest::newRow("tables of another program only") << int(Found::OtherProgramsTables);
+        QTest::newRow("another program's USER_MASTER in public, the login's own schema first")
+            << int(Found::ForeignUsersInPublic);
+        QTest::newRow("two of the program's tables") << int(Found::SomeTablesInPath);
+        QTest::newRow("the search path changed after the installation")
+            << int(Found::PathChangedAfterInstall);
+        QTest::newRow("a table of the installation dropped") << int(Found::TableGoneAfterInstall);
+        QTest::newRow("SQLite: a file with another program's USER_MASTER") << int(Found::ForeignUsersFile);
+        QTest::newRow("SQLite: a database of an earlier version") << int(Found::EarlierVersionFile);
+    }
+    void startJudgesTheInstallationOnAllOfItsTables() {
+        QFETCH(int, found);
+        const auto f = Found(found);
+        const bool pg = onPostgres(f) && test::TestDb::usePostgres();
+        if (onPostgres(f) && f != Found::TableGoneAfterInstall && !pg)
+            QSKIP("a layout of the database server");
+        QTemporaryDir dir;
+        ScriptedMessagesGuard msgs;
+        test::beginWorkstation(dir.path());
+        std::optional<test::PgRole> login;
+        QString database, words;
+        if (pg) {
+            login.emplace(QStringLiteral("NOCREATEDB"));
+            database = uniqueName("telvo_lay");
+            // Owned by the login: dropped with it at the end.
+            asAdministrator(QStringLiteral("postgres"),
+                            {QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, login->name)});
+            test::configurePostgres(database, login->name);
+        } else {
+            test::configureSqlite(QStringLiteral("school.db"));
+        }
+        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+        QVERIFY(settings().save());
+        const db::ConnectionSettings at = db::settingsFromInstallation(session().databaseServer);
+        bool window = false;
+        const auto installFirst = [&] {
+            START_OR_FAIL(window, msgs);
+            QVERIFY(window);
+            db::Db::main().close();
+            resetSession();
+            msgs->shown.clear();
+        };
+        switch (f) {
+        case Found::OtherProgramsTables:
+            asAdministrator(database,
+                            {QStringLiteral("CREATE TABLE public.pupils (name TEXT)"),
+                             QStringLiteral("INSERT INTO public.pupils VALUES ('another program''s')"),
+                             QStringLiteral("GRANT ALL ON public.pupils TO %1").arg(login->name)});
+            break;
+        case Found::ForeignUsersInPublic:
+            asAdministrator(
+                database, {QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(login->name),
+                           QStringLiteral("CREATE TABLE public.user_master (user_id INTEGER, username TEXT)"),
+                           QStringLiteral("INSERT INTO public.user_master VALUES (1, 'OTHER'), (2, 'ADMIN')"),
+                           QStringLiteral("GRANT SELECT ON public.user_master TO %1").arg(login->name)});
+            words =
+                QStringLiteral("it holds tables of the program's names (USER_MASTER in the schema public) "
+                               "outside the schema %1, where this login's search path makes its tables; "
+                               "they may be another program's, or the program's own before the search "
+                               "path was changed")
+                    .arg(login->name);
+            break;
+        case Found::SomeTablesInPath:
+            asAdministrator(
+                database,
+                {QStringLiteral("CREATE TABLE public.fin_years (fin_yr_id INTEGER)"),
+                 QStringLiteral("CREATE TABLE public.user_master (user_id INTEGER)"),
+                 QStringLiteral("GRANT ALL ON public.fin_years, public.user_master TO %1").arg(login->name)});
+            words = QStringLiteral("it holds only some of the program's tables (FIN_YEARS and USER_MASTER in "
+                                   "the schema public without TELVO_SCHEMA, ");
+            break;
+        case Found::PathChangedAfterInstall:
+            installFirst();
+            if (QTest::currentTestFailed())
+                return;
+            asAdministrator(database,
+                            {QStringLiteral("CREATE SCHEMA telvo_office AUTHORIZATION %1").arg(login->name)});
+            asAdministrator(
+                QStringLiteral("postgres"),
+                {QStringLiteral("ALTER ROLE %1 SET search_path = telvo_office, public").arg(login->name)});
+            words =
+                QStringLiteral(" in the schema public) outside the schema telvo_office, where this login's "
+                               "search path makes its tables;");
+            break;
+        case Found::TableGoneAfterInstall: {
+            installFirst();
+            if (QTest::currentTestFailed())
+                return;
+            db::Db d;
+            d.open(at);
+            d.exec(QStringLiteral("DROP TABLE HOSTEL_MASTER%1")
+                       .arg(pg ? QStringLiteral(" CASCADE") : QString()));
+            words =
+                QStringLiteral(" without HOSTEL_MASTER); they may be another program's, or what is left of "
+                               "an installation");
+            break;
+        }
+        case Found::ForeignUsersFile: {
+            db::Db d;
+            d.open(at);
+            d.exec(QStringLiteral("CREATE TABLE USER_MASTER (USER_ID INTEGER, USERNAME TEXT)"));
+            d.exec(QStringLiteral("INSERT INTO USER_MASTER VALUES (1, 'OTHER')"));
+            words = QStringLiteral("it holds only some of the program's tables (USER_MASTER without "
+                                   "TELVO_SCHEMA, ");
+            break;
+        }
+        case Found::EarlierVersionFile: {
+            // As that version left it: the tables of the schema files it had.
+            db::Db d;
+            d.open(at);
+            d.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            d.exec(QStringLiteral("BEGIN"));
+            setup::loadDatabase(d, qEnvironmentVariable("TELVO_SOURCE_DIR") +
+                                       QStringLiteral("/tests/setup/backups/keys-before.sqlite.bkf"));
+            d.exec(QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME) VALUES (1, 'ADMIN')"));
+            d.exec(QStringLiteral("COMMIT"));
+            QVERIFY(SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt() <
+                    int(db::SchemaRunner::files().size()));
+            // Installed: the start goes on to the log-in and brings it to today's schema.
+            d.close();
+            START_OR_FAIL(window, msgs);
+            QVERIFY(!window);
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt(),
+                     int(db::SchemaRunner::files().size()));
+            db::Db::main().close();
+            return;
+        }
+        }
+
+        const QStringList before = everyTableCounted(at);
+        if (words.isEmpty()) {
+            START_OR_FAIL(window, msgs);
+            QVERIFY(window);
+            QCOMPARE(msgs->shown.front().title, QStringLiteral("All Set..."));
+            QCOMPARE(schemaOf(db::Db::main(), QStringLiteral("USER_MASTER")), QStringLiteral("public"));
+            db::Db::main().close();
+            QVERIFY(everyTableCounted(at).contains(QStringLiteral("public.pupils 1")));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, test::startWatchingTheWindow());
+        QVERIFY(!db::Db::main().isOpen());
+        QVERIFY(!msgs->shown.empty());
+        const QString text = msgs->shown.back().text;
+        const QString name = pg ? database : dataFile(QStringLiteral("school.db"));
+        const QString head =
+            QStringLiteral("The %1 %2 could not be installed: ")
+                .arg(pg ? QStringLiteral("database") : QStringLiteral("database file"), name);
+        QVERIFY2(text.startsWith(head) && text.contains(words) &&
+                     text.endsWith(QStringLiteral("; nothing was installed.")),
+                 qPrintable(text));
+        QCOMPARE(everyTableCounted(at), before);
     }
 
     // A database where the login may create nothing (another login's, with

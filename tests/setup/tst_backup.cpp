@@ -5,12 +5,15 @@
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <limits>
 
 using namespace telvo;
 using namespace telvo::db;
@@ -121,6 +124,244 @@ void addRows(Db& d) {
     SqlQuery::run(
         d, QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, CENTER_PHONE, "
                           "CENTER_CODE_NUM) VALUES (2, 'NORTH', ' 02 ', NULL, 2)"));
+}
+
+// One value at an extreme of its column's kind, in a row of its own (the
+// key `key` of the table's key column): how each backend is given it (an SQL
+// expression, or a bound value where the expression is empty), and either
+// nothing (it comes back exactly) or the words the backup refuses it with.
+struct Extreme {
+    const char* label;
+    const char* table;
+    const char* column;
+    int key;
+    QVariant bound;           // the value, bound as a parameter
+    QString sqlite, postgres; // or an SQL expression per backend ("-": not kept there)
+    QString refused;          // empty: comes back exactly
+};
+
+QString keyColumn(const QString& table) {
+    if (table == QLatin1String("USER_MASTER"))
+        return QStringLiteral("USER_ID");
+    if (table == QLatin1String("HOSTEL_MASTER"))
+        return QStringLiteral("HOSTEL_ID");
+    if (table == QLatin1String("COURSE_MASTER"))
+        return QStringLiteral("COURSE_ID");
+    return QStringLiteral("UNIVERSITY_ID");
+}
+
+// Puts the extreme's row into the database; false where its backend cannot hold it.
+bool putExtreme(Db& d, const Extreme& e) {
+    const QString expression = d.dialect().isPostgres() ? e.postgres : e.sqlite;
+    if (expression == QLatin1String("-"))
+        return false;
+    const QString table = QLatin1String(e.table), column = QLatin1String(e.column);
+    const bool user = table == QLatin1String("USER_MASTER");
+    SqlQuery ins(d, QStringLiteral("INSERT INTO %1 (%2, %3%4) VALUES (:k, %5%6)")
+                        .arg(table, keyColumn(table), column, user ? QStringLiteral(", USERNAME") : QString(),
+                             expression.isEmpty() ? QStringLiteral(":v") : expression,
+                             user ? QStringLiteral(", 'EXTREME' || :k") : QString()));
+    ins.bind(QStringLiteral(":k"), e.key);
+    if (expression.isEmpty()) {
+        if (e.bound.typeId() == QMetaType::QByteArray)
+            ins.bindBlob(QStringLiteral(":v"), e.bound.toByteArray());
+        else
+            ins.bind(QStringLiteral(":v"), e.bound);
+    }
+    ins.exec();
+    return true;
+}
+
+// The extreme's value as its database holds it, exactly: its storage kind
+// (SQLite) or its own text (PostgreSQL), and the value with a number's bits.
+// `acrossBackends`: the value alone, as both backends give it (a date as its
+// ISO text, a whole number whatever its width), for a restore into the other.
+QString heldValue(Db& d, const Extreme& e, bool acrossBackends = false) {
+    const QString table = QLatin1String(e.table), column = QLatin1String(e.column);
+    SqlQuery q(d, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :k")
+                      .arg(column,
+                           d.dialect().isPostgres() ? QStringLiteral("CAST(%1 AS TEXT)").arg(column)
+                                                    : QStringLiteral("typeof(%1)").arg(column),
+                           table, keyColumn(table)));
+    q.bind(QStringLiteral(":k"), e.key).exec();
+    if (!q.next())
+        return QStringLiteral("<no row>");
+    const QVariant v = q.value(0);
+    QString shown;
+    if (v.isNull())
+        shown = QStringLiteral("<null>");
+    else if (v.typeId() == QMetaType::Double) {
+        const double x = v.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        shown = QStringLiteral("double %1").arg(bits, 16, 16, QLatin1Char('0'));
+    } else if (v.typeId() == QMetaType::QByteArray)
+        shown = QStringLiteral("bytes %1 %2")
+                    .arg(v.toByteArray().size())
+                    .arg(QString::fromLatin1(
+                        QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Sha256).toHex()));
+    else if (acrossBackends && v.typeId() == QMetaType::QDate)
+        shown = QStringLiteral("text %1").arg(v.toDate().toString(Qt::ISODate));
+    else if (acrossBackends)
+        shown = QStringLiteral("%1 %2").arg(v.typeId() == QMetaType::QString ? QStringLiteral("text")
+                                                                             : QStringLiteral("whole"),
+                                            v.toString());
+    else
+        shown = QStringLiteral("%1 %2").arg(QString::fromLatin1(v.metaType().name()), v.toString());
+    if (acrossBackends)
+        return shown;
+    return shown + QStringLiteral(" / ") +
+           (q.value(1).isNull() ? QStringLiteral("<null>") : q.value(1).toString().left(200));
+}
+
+QList<Extreme> extremes() {
+    const auto i64max = std::numeric_limits<qint64>::max(), i64min = std::numeric_limits<qint64>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    QByteArray large(6 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) >> 3);
+    QString longText;
+    for (int i = 0; i < 20000; ++i)
+        longText += QStringLiteral("विद्या %1 ").arg(i);
+    // Fifty characters, two of them beyond the 16-bit plane: the most a VARCHAR(50) takes.
+    const QString fifty = QStringLiteral("😀𝄞") + QString(48, QChar(0x0928));
+    const QString none; // bound as given
+    const QString row = QStringLiteral(" (the row with %1 %2)");
+    const auto userRow = [&](int key) { return row.arg(QStringLiteral("USER_ID")).arg(key); };
+    const auto hostelRow = [&](int key) { return row.arg(QStringLiteral("HOSTEL_ID")).arg(key); };
+    const auto firmRow = [&](int key) { return row.arg(QStringLiteral("UNIVERSITY_ID")).arg(key); };
+    return {
+        // Whole numbers: the ends of each width.
+        {"smallint largest", "USER_MASTER", "GROUP_CODE", 101, 32767, none, none, {}},
+        {"smallint smallest", "USER_MASTER", "GROUP_CODE", 102, -32768, none, none, {}},
+        {"integer largest", "USER_MASTER", "CREATED_BY", 103, 2147483647, none, none, {}},
+        {"integer smallest", "USER_MASTER", "CREATED_BY", 104, -2147483647 - 1, none, none, {}},
+        {"bigint largest",
+         "COURSE_MASTER",
+         "COURSE_FEE1",
+         105,
+         QVariant::fromValue<qlonglong>(i64max),
+         none,
+         none,
+         {}},
+        {"bigint smallest",
+         "COURSE_MASTER",
+         "COURSE_FEE1",
+         106,
+         QVariant::fromValue<qlonglong>(i64min),
+         none,
+         none,
+         {}},
+        // Double precision: the ends, the smallest denormal, signed zero and infinities.
+        {"double largest",
+         "HOSTEL_MASTER",
+         "ROOM_NO",
+         107,
+         std::numeric_limits<double>::max(),
+         none,
+         none,
+         {}},
+        {"double smallest normal",
+         "HOSTEL_MASTER",
+         "ROOM_NO",
+         108,
+         std::numeric_limits<double>::min(),
+         none,
+         none,
+         {}},
+        {"double denormal",
+         "HOSTEL_MASTER",
+         "ROOM_NO",
+         109,
+         std::numeric_limits<double>::denorm_min(),
+         none,
+         none,
+         {}},
+        {"double negative denormal",
+         "HOSTEL_MASTER",
+         "ROOM_NO",
+         110,
+         -4.9406564584124654e-322,
+         none,
+         none,
+         {}},
+        {"double of 17 digits", "HOSTEL_MASTER", "ROOM_NO", 111, 0.1 + 0.2, none, none, {}},
+        {"double negative zero", "HOSTEL_MASTER", "ROOM_NO", 112, -0.0, none, none, {}},
+        {"double infinity", "HOSTEL_MASTER", "ROOM_NO", 113, inf, none, none, {}},
+        {"double minus infinity", "HOSTEL_MASTER", "ROOM_NO", 114, -inf, none, none, {}},
+        // SQLite keeps no NaN (it stores it as NULL): a restore there could not bring it back.
+        {"double NaN",
+         "HOSTEL_MASTER",
+         "ROOM_NO",
+         115,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("CAST('NaN' AS DOUBLE PRECISION)"),
+         "the table HOSTEL_MASTER holds a number that is not a number (NaN) in its number column ROOM_NO" +
+             hostelRow(115)},
+        // Dates: the first and last days the program keeps, and what lies beyond.
+        {"date first", "USER_MASTER", "CREATE_DATE", 120, QDate(1, 1, 1), none, none, {}},
+        {"date last", "USER_MASTER", "CREATE_DATE", 121, QDate(9999, 12, 31), none, none, {}},
+        {"date infinity", "USER_MASTER", "CREATE_DATE", 122, QStringLiteral("infinity"), none,
+         QStringLiteral("CAST('infinity' AS DATE)"),
+         QStringLiteral(
+             "the table USER_MASTER holds {date} \"infinity\" in its date column CREATE_DATE{beyond}") +
+             userRow(122)},
+        {"date minus infinity", "USER_MASTER", "ID_VALID_UPTO", 123, QStringLiteral("-infinity"), none,
+         QStringLiteral("CAST('-infinity' AS DATE)"),
+         QStringLiteral(
+             "the table USER_MASTER holds {date} \"-infinity\" in its date column ID_VALID_UPTO{beyond}") +
+             userRow(123)},
+        {"date past 9999", "USER_MASTER", "CREATE_DATE", 124, QStringLiteral("10000-01-01"), none,
+         QStringLiteral("CAST('10000-01-01' AS DATE)"),
+         QStringLiteral(
+             "the table USER_MASTER holds {date} \"10000-01-01\" in its date column CREATE_DATE{beyond}") +
+             userRow(124)},
+        {"date BC", "USER_MASTER", "LAST_ACCESS_DATE", 125, QStringLiteral("0044-03-15 BC"), none,
+         QStringLiteral("CAST('0044-03-15 BC' AS DATE)"),
+         QStringLiteral("the table USER_MASTER holds {date} \"0044-03-15 BC\" in its date column "
+                        "LAST_ACCESS_DATE{beyond}") +
+             userRow(125)},
+        // Text: empty (not absent), long, beyond the 16-bit plane, a column's full width.
+        {"text empty", "UNIVERSITY_MASTER", "UNIVERSITY_ADDRESS", 130, QStringLiteral(""), none, none, {}},
+        {"text long", "UNIVERSITY_MASTER", "UNIVERSITY_ADDRESS", 131, longText, none, none, {}},
+        {"text of a full width", "USER_MASTER", "EMPLOYEE_NAME", 132, fifty, none, none, {}},
+        {"text of control characters",
+         "UNIVERSITY_MASTER",
+         "UNIVERSITY_ADDRESS",
+         133,
+         QStringLiteral("\t\r\n\x01\x1f\u00a0\u200d\ufeff'\"\\"),
+         none,
+         none,
+         {}},
+        // Only SQLite keeps a NUL in a text (a bound text never has one): no restore brings it back.
+        {"text with a NUL",
+         "UNIVERSITY_MASTER",
+         "UNIVERSITY_ADDRESS",
+         134,
+         {},
+         QStringLiteral("CAST(X'610062' AS TEXT)"),
+         QStringLiteral("-"),
+         "the table UNIVERSITY_MASTER holds a text with a NUL character in its text column "
+         "UNIVERSITY_ADDRESS" +
+             firmRow(134)},
+        // Pictures: none of bytes (not absent), every byte value, several megabytes.
+        {"bytes empty", "UNIVERSITY_MASTER", "PHOTO1", 140, QByteArray(""), none, none, {}},
+        {"bytes every value",
+         "UNIVERSITY_MASTER",
+         "PHOTO2",
+         141,
+         [] {
+             QByteArray b;
+             for (int i = 0; i < 512; ++i)
+                 b.append(char(i));
+             return b;
+         }(),
+         none,
+         none,
+         {}},
+        {"bytes large", "USER_MASTER", "PASSWORD", 142, large, none, none, {}},
+    };
 }
 
 } // namespace
@@ -579,6 +820,80 @@ private slots:
         QVERIFY2(test::restore(t.settings(), target, file, &error), qPrintable(error));
         const QString differs = restoredDiffers(allRows(*target.open()), rowsBefore);
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
+    // The extremes of every kind of column the schema declares go through a
+    // backup and its restore: each comes back exactly, or the backup is
+    // refused in words that name its table, column and row.
+    void extremesComeBackOrAreRefused() {
+        test::TestDb t;
+        const QList<Extreme> all = extremes();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("extremes.bkf"));
+        QMap<QString, QString> held, across; // label -> the value as the source holds it
+        for (const Extreme& e : all) {
+            if (!e.refused.isEmpty() || !putExtreme(t.db(), e))
+                continue;
+            held.insert(QLatin1String(e.label), heldValue(t.db(), e));
+            across.insert(QLatin1String(e.label), heldValue(t.db(), e, true));
+        }
+        QStringList faults;
+        if (!test::backUp(t, file)) {
+            faults << QStringLiteral("the backup of values it can bring back was refused");
+        } else {
+            Target target(t);
+            QString error;
+            QVERIFY2(test::restore(t.settings(), target, file, &error), qPrintable(error));
+            auto restored = target.open();
+            for (const Extreme& e : all)
+                if (const QString was = held.value(QLatin1String(e.label)); !was.isEmpty())
+                    if (const QString now = heldValue(*restored, e); now != was)
+                        faults
+                            << QStringLiteral("%1: %2 came back as %3").arg(QLatin1String(e.label), was, now);
+            // The backup of a server's database restored into an embedded one.
+            if (t.backend() == Backend::PostgreSQL) {
+                ConnectionSettings lite;
+                lite.sqliteFile = dir.filePath(QStringLiteral("extremes.db"));
+                clsBackup r;
+                r.setConnection(lite);
+                r.setDatabaseName(lite.sqliteFile);
+                r.setFileName(file);
+                QVERIFY2(r.restore(), qPrintable(r.lastError()));
+                Db embedded;
+                embedded.open(lite);
+                for (const Extreme& e : all)
+                    if (const QString was = across.value(QLatin1String(e.label)); !was.isEmpty())
+                        if (const QString now = heldValue(embedded, e, true); now != was)
+                            faults << QStringLiteral("%1: %2 came back into SQLite as %3")
+                                          .arg(QLatin1String(e.label), was, now);
+            }
+        }
+        for (const Extreme& e : all) {
+            if (e.refused.isEmpty() || !putExtreme(t.db(), e))
+                continue;
+            clsBackup b;
+            b.setConnection(t.settings());
+            b.setDatabaseName(sourceName(t));
+            b.setFileName(file);
+            // SQLite keeps a date as its text.
+            const bool sqlite = t.backend() == Backend::SQLite;
+            const QString said =
+                QString(e.refused)
+                    .replace(QLatin1String("{date}"),
+                             sqlite ? QLatin1String("the text") : QLatin1String("the date"))
+                    .replace(
+                        QLatin1String("{beyond}"),
+                        sqlite ? QString()
+                               : QStringLiteral(", outside the years 1 to 9999 that a restore brings back"));
+            if (b.backup())
+                faults << QStringLiteral("%1: written").arg(QLatin1String(e.label));
+            else if (!b.lastError().contains(QStringLiteral("\n- ") + said + QLatin1Char('\n')))
+                faults << QStringLiteral("%1: %2").arg(QLatin1String(e.label), b.lastError());
+            SqlQuery::run(t.db(), QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                                      .arg(QLatin1String(e.table), keyColumn(QLatin1String(e.table)))
+                                      .arg(e.key));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void unreachableServer() {

@@ -57,6 +57,21 @@ QStringList Catalogue::tables(Db& db) {
     return firstColumn(q);
 }
 
+QMap<QString, QString> Catalogue::tableSchemas(Db& db) {
+    QMap<QString, QString> out;
+    if (db.dialect().isSqlite()) {
+        for (const QString& t : tables(db))
+            out.insert(t.toUpper(), QStringLiteral("main"));
+        return out;
+    }
+    SqlQuery q(db,
+               QStringLiteral("SELECT c.relname, n.nspname FROM %1 WHERE %2").arg(kTableAndSchema, kVisible));
+    q.exec();
+    while (q.next())
+        out.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    return out;
+}
+
 QList<CatalogueColumn> Catalogue::columns(Db& db, const QString& table) {
     SqlQuery q(db, db.dialect().isSqlite()
                        ? QStringLiteral("SELECT name, type FROM pragma_table_info(:t) ORDER BY cid")

@@ -2,6 +2,7 @@
 #include "platform/db/Db.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     static bool hasTable(Db& db, const QString& table);
     // The tables, named as the database gives them (PostgreSQL: lower case).
     static QStringList tables(Db& db);
+    // The tables with the schema each is in, by upper-case name ("main" on SQLite).
+    static QMap<QString, QString> tableSchemas(Db& db);
     // The columns of `table` in their order; none when there is no such table.
     static QList<CatalogueColumn> columns(Db& db, const QString& table);
     static QStringList columnNames(Db& db, const QString& table);

@@ -27,6 +27,73 @@ QStringList SchemaRunner::files() {
     return names;
 }
 
+namespace {
+// What each schema file does to the tables, in order: "+NAME" made, "-NAME"
+// dropped; read once from the files compiled into the program.
+const QList<QPair<QString, QStringList>>& tableChanges() {
+    static const QList<QPair<QString, QStringList>> changes = [] {
+        static const QRegularExpression created(
+            QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dropped(
+            QStringLiteral("^DROP\\s+TABLE\\s+(?:IF\\s+EXISTS\\s+)?(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression renamed(
+            QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+RENAME\\s+TO\\s+(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QList<QPair<QString, QStringList>> out;
+        for (const QString& name : SchemaRunner::files()) {
+            QFile f(QStringLiteral(":/schema/") + name);
+            if (!f.open(QIODevice::ReadOnly))
+                throw DbError(kGenericDbError, QStringLiteral("Cannot read schema file %1").arg(name));
+            QStringList steps;
+            for (QString st : SchemaRunner::splitStatements(QString::fromUtf8(f.readAll()))) {
+                if (st.startsWith(QLatin1String("{POSTGRESQL}")))
+                    continue; // the tables are the same on both backends
+                st = st.trimmed();
+                if (const auto m = created.match(st); m.hasMatch())
+                    steps << QLatin1Char('+') + m.captured(1).toUpper();
+                else if (const auto d = dropped.match(st); d.hasMatch())
+                    steps << QLatin1Char('-') + d.captured(1).toUpper();
+                else if (const auto r = renamed.match(st); r.hasMatch())
+                    steps << QLatin1Char('-') + r.captured(1).toUpper()
+                          << QLatin1Char('+') + r.captured(2).toUpper();
+            }
+            out.append({name, steps});
+        }
+        return out;
+    }();
+    return changes;
+}
+} // namespace
+
+QStringList SchemaRunner::tablesOf(const QStringList& applied) {
+    QStringList out{QStringLiteral("TELVO_SCHEMA")};
+    for (const auto& [file, steps] : tableChanges()) {
+        if (!applied.contains(file))
+            continue;
+        for (const QString& step : steps) {
+            const QString table = step.mid(1);
+            if (step.startsWith(QLatin1Char('+'))) {
+                if (!out.contains(table))
+                    out << table;
+            } else {
+                out.removeAll(table);
+            }
+        }
+    }
+    return out;
+}
+
+QStringList SchemaRunner::everyTable() {
+    QStringList out{QStringLiteral("TELVO_SCHEMA")};
+    for (const auto& change : tableChanges())
+        for (const QString& step : change.second)
+            if (step.startsWith(QLatin1Char('+')) && !out.contains(step.mid(1)))
+                out << step.mid(1);
+    return out;
+}
+
 QStringList SchemaRunner::splitStatements(const QString& text) {
     QStringList out;
     QString cur;

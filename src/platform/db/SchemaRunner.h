@@ -32,6 +32,12 @@ public:
     bool isEmpty();
     // The names of all schema files, in order.
     static QStringList files();
+    // The program's tables (upper case) that a database which applied the
+    // schema files `applied` holds: those the files create, less those they
+    // drop or rename, TELVO_SCHEMA among them; in the order they are made.
+    static QStringList tablesOf(const QStringList& applied);
+    // Every table a schema file makes at some version (upper case), TELVO_SCHEMA among them.
+    static QStringList everyTable();
     // The statements of one file with the backend's types filled in.
     QStringList statements(const QString& fileName) const;
     static QStringList splitStatements(const QString& text);

@@ -521,9 +521,15 @@ QVariant SqlQuery::value(int index) const {
         return sqlite3_column_double(st, index);
     case SQLITE_NULL:
         return QVariant(QMetaType(QMetaType::QString));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, index)),
-                          sqlite3_column_bytes(st, index));
+    case SQLITE_BLOB: {
+        // SQLite gives no pointer for a blob of no bytes: it is still present,
+        // an empty array, never a null one (which binds as NULL).
+        const void* bytes = sqlite3_column_blob(st, index);
+        const int size = sqlite3_column_bytes(st, index);
+        if (!bytes || size == 0)
+            return QByteArray("");
+        return QByteArray(static_cast<const char*>(bytes), size);
+    }
     default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, index));
         return QString::fromUtf8(text, sqlite3_column_bytes(st, index));
