@@ -129,6 +129,7 @@ const OtherRead kOtherReads[] = {
     {"src/setup/BackupFile.cpp", "out << r.value.toDouble();", "a stored value written to a backup"},
     {"src/setup/BackupFile.cpp", "r.value.toDouble(), 0, 'g', 17", "a backup's value, named in a message"},
     {"src/setup/BackupFile.cpp", "r.value.toString().toDouble(&ok)", "a backup's value read back"},
+    {"src/setup/BackupFile.cpp", "d = r.value.toDouble();", "a backup's stored number read back"},
 };
 
 // The floating-point readers: QString's, QVariant's and C's conversions, and
