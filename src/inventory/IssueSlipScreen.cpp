@@ -131,6 +131,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
     m_editing->setAmountColumns({ColRate});
+    // Every one is kept to four decimals, and shows so once taken.
+    m_editing->setFigureColumns({ColX, ColQty, ColFree, ColRate, ColVat}, TenThousandths::kPlaces);
     // The quantities as quantities, the VAT % readable, and the line they make
     // workable and within the bound: all checked in the cell, before it is taken.
     m_editing->setCellCheck(

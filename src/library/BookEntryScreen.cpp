@@ -46,7 +46,11 @@ const QStringList kMediums{QStringLiteral("ENGLISH"), QStringLiteral("HINDI")};
 // to be mended.
 class DetailDelegate : public ui::CheckedCellDelegate {
 public:
-    DetailDelegate(BookEntryScreen* screen) : ui::CheckedCellDelegate(screen), m_screen(screen) {}
+    DetailDelegate(BookEntryScreen* screen) : ui::CheckedCellDelegate(screen), m_screen(screen) {
+        // The copies are whole, the rate to the paisa; each shows so once taken.
+        setFigureColumns({BookEntryScreen::ColQty}, 0);
+        setFigureColumns({BookEntryScreen::ColRate}, Money::kPlaces);
+    }
 
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
         if (qobject_cast<QComboBox*>(editor))

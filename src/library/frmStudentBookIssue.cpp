@@ -114,11 +114,11 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
             [this] { m_days->setText(ui::leadingNumberText(m_days->text())); });
     // The days are kept as typed, fractions and all; a number too long to be
     // days (past the whole digits any figure holds) is no valid days either.
-    ui::setFieldValidation(m_days, [this] {
-        if (!ui::numberTooLarge(m_days->text()) && ui::floatColumnNumber(m_days->text()) >= 1)
-            return true;
-        messages().show(QStringLiteral("Please Enter Valid Days"), QString());
-        return false;
+    // Checked as the box is left, the focus kept in it, and again by the save.
+    ui::refuseTypedText(m_days, [](const QString& t) {
+        return !ui::numberTooLarge(t) && ui::floatColumnNumber(t) >= 1
+                   ? QString()
+                   : QStringLiteral("Please Enter Valid Days");
     });
     connect(toolbar->addButton(), &QPushButton::clicked, this, [this] {
         if (ui::isEntering(this))

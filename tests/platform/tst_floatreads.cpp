@@ -34,7 +34,7 @@ const TypedRead kTypedReads[] = {
      "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/MembershipWriter.cpp", "floatColumnNumber(number) == 0", "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/StaffMembership.cpp", "ui::floatColumnNumber(r.number);", "EMPLOYEE_LIB_REG.LIB_REG_NO"},
-    {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(m_days->text()) >= 1",
+    {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(t) >= 1",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
     {"src/library/frmStudentBookIssue.cpp", "loan.days = ui::floatColumnNumber(m_days->text());",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},

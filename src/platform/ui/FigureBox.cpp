@@ -24,6 +24,12 @@ std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
     return plainFigureText(r.units, places);
 }
 
+std::optional<QString> figureShownOnceLeft(const QString& text, int places) {
+    if (!startsWithNumber(text))
+        return std::nullopt;
+    return numberShownWhenLeft(text, places);
+}
+
 QString numberTooLargeRefusal(const QString& text, const QString& what, int places) {
     return numberShownWhenLeft(text, places) ? QString() : numberRefusal(text, what, true, places);
 }
