@@ -180,9 +180,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     refuseFigureTooLarge(m_vat, QStringLiteral("Vat %"));
     refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
     refuseFigureTooLarge(m_billVat, QStringLiteral("Vat %"));
-    // Number boxes show the figure they read as once left, at their column's
-    // scale; the rate stays as typed.
-    for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_st, m_billVat})
+    // Number boxes show the figure they read as once left, at their column's scale.
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_st, m_billVat})
         showFigureWhenLeft(e, TenThousandths::kPlaces);
     for (QLineEdit* e : {m_total, m_disc, m_net})
         showFigureWhenLeft(e, Money::kPlaces);

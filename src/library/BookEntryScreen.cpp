@@ -12,6 +12,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
@@ -225,6 +226,7 @@ void BookEntryScreen::buildUi() {
         amount->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*\\.?[0-9]*")), amount));
         ui::refuseAmountPastBound(amount);
+        ui::showFigureOnceLeft(amount, Money::kPlaces);
     }
     pay->addWidget(new QLabel(QStringLiteral("Payment By:"), m_detail));
     pay->addWidget(m_ledger);

@@ -18,6 +18,7 @@
 #include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterScreen.h"
 #include "students/AdmissionTyping.h"
 #include "students/frmStudentNew.h"
@@ -123,34 +124,85 @@ QString typeTwentyDigits(QLineEdit* e) {
     return {};
 }
 
-// Figures typed with the keys, and what a number box may show once left: the
-// figure at the scale of the column it is stored in, whichever that is (no
-// decimals, an amount's two, the stores' four, six, or every decimal as
-// typed), in its shortest form or with every decimal of its scale; or the
-// text as typed. Never the figure rounded to another scale ("12.346"), nor
-// rounded twice, nor another number.
-struct TypedFigure {
-    const char* keys;
-    QStringList shown;
-};
-
-const QList<TypedFigure>& typedFigures() {
-    static const QList<TypedFigure> rows{
-        {"12.3456", {"12", "12.35", "12.3456", "12.345600"}},
-        {"1500.0049", {"1500", "1500.00", "1500.0049", "1500.004900"}},
-        {"007", {"7", "7.00", "7.0000", "7.000000"}},
-        // A box that takes figures drops the letter as it is typed.
-        {"x9", {"9", "9.00", "9.0000", "9.000000"}},
+// Figures typed with the keys as a clerk types them, each into every box
+// that takes figures, the box then left: a figure with needless digits, one
+// that rounds at two or four decimals, zeros before it, a letter, a signed
+// zero, a power of ten, blanks round it, 16 and 20 digits, nothing.
+const QStringList& typedFigures() {
+    static const QStringList rows{
+        QStringLiteral("12.3456"),
+        QStringLiteral("1500.0049"),
+        QStringLiteral("1500.006"),
+        QStringLiteral("007"),
+        QStringLiteral("x9"),
+        QStringLiteral("-0"),
+        QStringLiteral("1e5"),
+        QStringLiteral("1234567890123456"),
+        QStringLiteral("12345678901234567890"),
+        QStringLiteral(""),
+        QStringLiteral(" 12 "),
     };
     return rows;
 }
 
-// How a box is left: with Tab, or by a click in another field.
-enum class Leave { Tab, Click };
+// The scales a figure is kept at: whole numbers, amounts and percentages,
+// the stores' four decimals, the muster's six, and every decimal as typed
+// (the floating-point columns).
+constexpr int kScales[] = {0, 2, 4, 6, ui::kPlacesAsTyped};
+
+// What a box that holds `typed` may show once left without a word: the
+// figure it reads at one of the scales, in its shortest form or with every
+// decimal of the scale; an empty box may stay empty. Never the text with
+// needless digits or other characters ("007", "1e5", " 12 "), nor a
+// figure rounded to another scale ("12.346"); a figure too large for every
+// scale has no such form: the box refuses it.
+QStringList shownForms(const QString& typed) {
+    QStringList forms;
+    if (typed.trimmed().isEmpty())
+        forms << typed;
+    for (int places : kScales) {
+        const FigureReading r = readFigure(typed, std::max(places, 0), {.leading = true});
+        if (r.status != FigureStatus::Number)
+            continue;
+        if (places == ui::kPlacesAsTyped) {
+            if (std::optional<QString> asTyped = ui::numberShownWhenLeft(typed, places))
+                forms << *asTyped;
+        } else {
+            forms << plainFigureText(r.units, places) << fixedFigureText(r.units, places);
+        }
+    }
+    return forms;
+}
+
+// The boxes that take figures but keep their text as typed, as their
+// column keeps it: numbers people read and write as they are (telephone
+// and account numbers, codes, years), not figures anything is worked out
+// from. "screen/box".
+const QSet<QString>& textBoxes() {
+    static const QSet<QString> boxes{
+        // The membership number's text keeps the digits typed ("-007").
+        QStringLiteral("frmStudentLibReg/txtFormNo"),
+        QStringLiteral("frmNoDues/txtFormNo"),
+        // A document number looked up as typed.
+        QStringLiteral("frmStudentFees/txtVoucher"),
+        QStringLiteral("frmStudentFeesExempt/txtVoucher"),
+        QStringLiteral("frmStudentFeesRefund/txtVoucher"),
+        // The certificate number and the item code are kept as text.
+        QStringLiteral("frmStudentTC/txtTCNumber"),
+        QStringLiteral("frmItemMaster/txtCode"),
+    };
+    return boxes;
+}
+
+// How a box is left: with Tab, by a click in another field, or with Enter
+// (which moves to the next field as Tab does).
+enum class Leave { Tab, Click, Enter };
 
 void leaveBox(QLineEdit* e, Leave how) {
     if (how == Leave::Tab) {
         QTest::keyClick(e, Qt::Key_Tab);
+    } else if (how == Leave::Enter) {
+        QTest::keyClick(e, Qt::Key_Return);
     } else {
         // A field of its own over the corner of the window, clicked.
         auto* other = new QLineEdit(e->window());
@@ -167,35 +219,43 @@ void leaveBox(QLineEdit* e, Leave how) {
 }
 
 // Each figure typed into a box that takes figures, the box left each way:
-// what it shows is the figure at a column's scale, or it kept the text with
-// exactly one message and the focus. Returns the faults.
-QStringList typeFigures(QLineEdit* e) {
+// what it shows is the figure it reads at a column's scale, or it kept the
+// text with exactly one message. A box of textBoxes may keep what was typed,
+// and so may any box a text too large for every figure (its own check
+// refuses it, as typeTwentyDigits and the save tables show). Returns the faults.
+QStringList typeFigures(QLineEdit* e, const QString& where) {
     const FramesEnabled frames(e);
     if (!e->isVisible() || !e->isEnabled() || takesLetters(e))
         return {};
     QStringList faults;
     auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
     const QString kept = e->text();
-    for (const TypedFigure& f : typedFigures())
-        for (const Leave how : {Leave::Tab, Leave::Click}) {
+    const bool keepsText = textBoxes().contains(where);
+    for (const QString& keys : typedFigures())
+        for (const Leave how : {Leave::Tab, Leave::Click, Leave::Enter}) {
             if (!e->isVisible() || !e->isEnabled())
                 break; // a leave that closed or locked the entry
             e->window()->activateWindow();
             e->setFocus(Qt::TabFocusReason);
             e->selectAll();
-            QTest::keyClicks(e, QLatin1String(f.keys));
+            if (keys.isEmpty())
+                e->del();
+            QTest::keyClicks(e, keys);
             const QString typed = e->text();
             const size_t before = shown.size();
             leaveBox(e, how);
             const QString left = e->text();
             const size_t told = shown.size() - before;
-            const QString way = how == Leave::Tab ? QStringLiteral("Tab") : QStringLiteral("a click");
+            const QString way = how == Leave::Tab     ? QStringLiteral("Tab")
+                                : how == Leave::Enter ? QStringLiteral("Enter")
+                                                      : QStringLiteral("a click");
             if (told > 1)
                 faults << QStringLiteral("\"%1\" left by %2: %3 messages").arg(typed, way).arg(told);
             else if (told == 1 && left != typed)
                 faults
                     << QStringLiteral("\"%1\" left by %2: refused, but shows \"%3\"").arg(typed, way, left);
-            else if (told == 0 && left != typed && !f.shown.contains(left))
+            else if (const QStringList forms = shownForms(typed);
+                     told == 0 && !((keepsText || forms.isEmpty()) && left == typed) && !forms.contains(left))
                 faults << QStringLiteral("\"%1\" left by %2 shows \"%3\"").arg(typed, way, left);
             e->setText(kept);
         }
@@ -741,7 +801,7 @@ private slots:
                     const QString fault = typeTwentyDigits(e);
                     if (!fault.isEmpty())
                         faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
-                    for (const QString& f : typeFigures(e))
+                    for (const QString& f : typeFigures(e, QStringLiteral("%1/%2").arg(name, nameOf(e))))
                         faults << QStringLiteral("%1: %2").arg(nameOf(e), f);
                 }
             });

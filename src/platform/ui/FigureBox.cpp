@@ -42,6 +42,13 @@ QString figureBoxName(QWidget* box) {
     return caption.isEmpty() ? QStringLiteral("The figure") : caption;
 }
 
+void showFigureOnceLeft(QLineEdit* box, int places) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
+        if (const std::optional<QString> t = figureShownOnceLeft(box->text(), places); t && *t != box->text())
+            box->setText(*t);
+    });
+}
+
 void showNumberWhenLeft(QLineEdit* box, int places) {
     QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
         const QString t = numberShownWhenLeft(box->text(), places).value_or(box->text());

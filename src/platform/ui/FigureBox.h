@@ -48,6 +48,12 @@ QString numberTooLargeRefusal(const QString& text, const QString& what, int plac
 // The box's own name in a refusal: its caption, or "The figure".
 QString figureBoxName(QWidget* box);
 
+// A box that, once left, shows the figure it holds at the scale its column
+// keeps (figureShownOnceLeft): "007" shows 7, "1500.006" at 2 shows 1500.01.
+// A text that begins with no number, or one too large to read, stays as
+// typed for the box's own checks, which are the caller's.
+void showFigureOnceLeft(QLineEdit* box, int places);
+
 // A box that, once left, shows the number its text reads as at `places`
 // (numberShownWhenLeft); one too large to read keeps its text and may not be
 // left (nor saved by a form's sweep) holding it. What it takes while typing
