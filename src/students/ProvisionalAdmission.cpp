@@ -97,8 +97,7 @@ SaveResult ProvisionalAdmissionStore::save(const ProvisionalForm& f, const QVect
     return db::withRetry(m_db, [&] { return saveOnce(f, chart, adding, studentId, semId, today); });
 }
 
-std::optional<qint64> ProvisionalAdmissionStore::formNumberInstead(const QString& typed,
-                                                                   qint64 firmId) const {
+bool ProvisionalAdmissionStore::formNumberHeld(const QString& typed, int firmId) const {
     const bool perFirm = setup::seriesPerFirm(setup::Series::RegistrationForm);
     const QString scope =
         perFirm
@@ -108,11 +107,15 @@ std::optional<qint64> ProvisionalAdmissionStore::formNumberInstead(const QString
     QVariantMap b{{QStringLiteral(":n"), floatColumnNumber(typed)}};
     if (perFirm)
         b.insert(QStringLiteral(":firm"), firmId);
-    if (SqlQuery::scalar(m_db,
-                         QStringLiteral("SELECT COUNT(*) FROM STUDENT_MASTER WHERE FORM_NO = :n") + scope, b)
-            .toLongLong() == 0)
+    return SqlQuery::scalar(
+               m_db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_MASTER WHERE FORM_NO = :n") + scope, b)
+               .toLongLong() > 0;
+}
+
+std::optional<qint64> ProvisionalAdmissionStore::formNumberInstead(const QString& typed, int firmId) const {
+    if (!formNumberHeld(typed, firmId))
         return std::nullopt;
-    return setup::nextRegistrationFormNumber(m_db, firmId);
+    return setup::proposeNumber(m_db, setup::Series::RegistrationForm, firmId);
 }
 
 SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const QVector<ChartRow>& chart,
@@ -191,7 +194,9 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     // (one taken since the screen said so is replaced all the same).
     double formNo = floatColumnNumber(f.formNo);
     if (adding) {
-        m_formNoGiven = formNumberInstead(f.formNo, s.currentFirmId);
+        m_formNoGiven.reset();
+        if (formNumberHeld(f.formNo, s.currentFirmId))
+            m_formNoGiven = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
         if (m_formNoGiven)
             formNo = double(*m_formNoGiven);
         m_lastFormNo = qint64(formNo);

@@ -47,8 +47,9 @@ public:
 
     // The form number a new admission is given instead of `typed` when
     // another student of the series (the firm's, or every firm's) already
-    // holds it: the series' next; nullopt when it is free.
-    std::optional<qint64> formNumberInstead(const QString& typed, qint64 firmId) const;
+    // holds it: the series' next as it stands now (the save takes it again
+    // under its lock); nullopt when it is free.
+    std::optional<qint64> formNumberInstead(const QString& typed, int firmId) const;
     // The form number taken by the last new save (it may differ from the typed one).
     qint64 lastFormNumber() const { return m_lastFormNo; }
     // The number the last new save gave in place of the form number it was
@@ -56,6 +57,8 @@ public:
     std::optional<qint64> formNumberGiven() const { return m_formNoGiven; }
 
 private:
+    // Whether another student of the series holds the form number `typed`.
+    bool formNumberHeld(const QString& typed, int firmId) const;
     SaveResult saveOnce(const ProvisionalForm& f, const QVector<ChartRow>& chart, bool adding,
                         qint64 studentId, qint64 semId, const QDate& today);
     db::Db& m_db;

@@ -24,6 +24,7 @@
 #include "students/frmStudentNew.h"
 #include "students/frmStudentSchool.h"
 #include "tools/ToolsMasters.h"
+#include "transport/Screens.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -330,6 +331,58 @@ QList<MasterFigure> masterFigures() {
          QStringLiteral("Total Beds can have at most 15 digits before the point: \"%1\" has more.")
              .arg(twenty),
          "", 0},
+        // An amount or a percentage shows, once left, the figure to the
+        // paisa or the hundredth that the save stores, rounding included.
+        {"frmVehicleMaster",
+         "txtAmount",
+         "1500.006",
+         "1500.01",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         150001},
+        {"frmVehicleMaster",
+         "txtAmount",
+         "1500.0049",
+         "1500",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         150000},
+        {"frmVehicleMaster",
+         "txtAmount",
+         "007",
+         "7",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         700},
+        {"frmVehicleMaster",
+         "txtAmount",
+         " 12 ",
+         "12",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         1200},
+        {"frmRecruitementMaster",
+         "txtHraPer",
+         "12.3456",
+         "12.35",
+         {},
+         "SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECRUITEMENT_TYPE = 'AD HOC'",
+         1235},
+        {"frmLateFee",
+         "txtPenalty",
+         "1500.006",
+         "1500.01",
+         {},
+         "SELECT PENALTY_AMT FROM LATE_FEE_SCHEDULE",
+         150001},
+        // A whole number rounds to the nearest: the box shows the one stored.
+        {"frmCheckList",
+         "txtSerial",
+         "12.5",
+         "13",
+         {},
+         "SELECT CLST_SNO FROM CHECKLIST WHERE CLST_NAME = 'TC'",
+         13},
         {"frmHostelMaster",
          "txtBed",
          "123456789012345",
@@ -352,6 +405,8 @@ std::unique_ptr<ui::MasterScreen> openMaster(const QString& window) {
         s = new exams::frmExamMaster;
     else if (window == QLatin1String("frmHostelMaster"))
         s = new tools::frmHostelMaster;
+    else if (window == QLatin1String("frmVehicleMaster"))
+        s = new transport::frmVehicleMaster;
     else
         s = masters::createMaster(window);
     return std::unique_ptr<ui::MasterScreen>(s);
@@ -375,6 +430,13 @@ void fillMaster(ui::MasterScreen& s, const QString& window) {
     } else if (window == QLatin1String("frmExamMaster")) {
         text("txtPaperCode", "7");
         text("txtPaperName", "HALF YEARLY");
+    } else if (window == QLatin1String("frmCheckList")) {
+        text("txtDocument", "TC");
+        s.comboField(QStringLiteral("cboMendatory"))->setCurrentIndex(0);
+        s.comboField(QStringLiteral("cboStatus"))->setCurrentIndex(0);
+    } else if (window == QLatin1String("frmVehicleMaster")) {
+        s.comboField(QStringLiteral("cboVehicleType"))->setCurrentIndex(0);
+        text("txtVehicleNo", "AB12");
     } else if (window == QLatin1String("frmHostelMaster")) {
         s.comboField(QStringLiteral("cboHostelType"))->setCurrentIndex(0);
         text("txtHostelName", "NORTH");
@@ -486,14 +548,16 @@ void typeLeaveAndSave(QLineEdit* box, QAbstractButton* save, SaveWay how, const 
     box->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(box->hasFocus());
     box->selectAll();
+    box->del(); // what is typed replaces the figure, nothing typed empties it
     QTest::keyClicks(box, QLatin1String(keys));
     const QString typed = box->text();
     auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
     const size_t before = shown.size();
     if (how != SaveWay::WithTheBoxOpen) {
         leaveBox(box, how == SaveWay::AfterTab ? Leave::Tab : Leave::Click);
-        if (refused && shown.size() > before) {
-            QCOMPARE(shown.size(), before + 1);
+        // A figure the box refuses is refused as it is left, never first at the save.
+        if (refused) {
+            QTRY_COMPARE(shown.size(), before + 1);
             QCOMPARE(box->text(), typed);
             QTRY_COMPARE(QApplication::focusWidget(), box);
             QCOMPARE(written(), 0);
@@ -557,7 +621,44 @@ QList<IssueDays> issueDays() {
         {"12345678901234567890", "12345678901234567890", 0},
         {"1234567890123456", "1234567890123456", 0},
         {"0.99", "0.99", 0},
+        {"0", "0", 0},
+        {"", "", 0},
     };
+}
+
+// A provisional admission begun for `name` in class A, section A1, with the
+// fee schedule looked up and every field its save needs but the figures.
+void beginProvisional(students::frmStudentNew& s, const QString& name) {
+    static bool seeded = false;
+    if (!seeded) {
+        seedSchoolOnce();
+        // A fee schedule for the class and section, so the fees are looked up.
+        test::students::run(QStringLiteral(
+            "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
+            "ADMIT_TYPE, LEDGER_ID) VALUES (901, 10, 11, '2024-2025', 'DAY-BOARDERS', 5)"));
+        test::students::run(QStringLiteral(
+            "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+            "ADMIT_TYPE, TUTION_FEE) VALUES (901, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
+            "(902, 10, 11, 5, '2024-2025', 'DAY-BOARDERS', 1000000)"));
+        seeded = true;
+    }
+    session().financialYearText = QStringLiteral("2024-2025");
+    s.show();
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.cmdaddClick();
+    auto* course = test::students::child<QComboBox>(s, "cboCourse");
+    auto* sem = test::students::child<QComboBox>(s, "cboSemester");
+    course->setCurrentIndex(course->findData(test::students::kClassA));
+    sem->setCurrentIndex(sem->findData(test::students::kSecA1));
+    s.lookUpFees();
+    auto* session_ = test::students::child<QComboBox>(s, "cboSession");
+    session_->setCurrentIndex(session_->findData(test::students::kSession));
+    test::students::child<QLineEdit>(s, "txtStudentName")->setText(name);
+    test::students::child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
+    auto* sex = test::students::child<QComboBox>(s, "cboSex");
+    sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+    test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
 }
 
 } // namespace
@@ -579,15 +680,20 @@ private slots:
     // as a clerk does, then saved.
     void masterFigureFields_data() {
         QTest::addColumn<int>("row");
+        QTest::addColumn<int>("way");
         const QList<MasterFigure> rows = masterFigures();
+        const std::pair<Leave, const char*> ways[] = {
+            {Leave::Tab, "Tab"}, {Leave::Click, "a click"}, {Leave::Enter, "Enter"}};
         for (int i = 0; i < rows.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2 \"%3\"")
-                                         .arg(QLatin1String(rows[i].window), QLatin1String(rows[i].field),
-                                              QLatin1String(rows[i].keys))))
-                << i;
+            for (const auto& [how, said] : ways)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2 \"%3\" by %4")
+                                             .arg(QLatin1String(rows[i].window), QLatin1String(rows[i].field),
+                                                  QLatin1String(rows[i].keys), QLatin1String(said))))
+                    << i << int(how);
     }
     void masterFigureFields() {
         QFETCH(int, row);
+        QFETCH(int, way);
         const MasterFigure f = masterFigures().at(row);
         db::SqlQuery::run(QStringLiteral("DELETE FROM HOSTEL_MASTER"));
         db::SqlQuery::run(QStringLiteral("DELETE FROM HOSTEL_TYPE_MASTER"));
@@ -598,6 +704,12 @@ private slots:
         db::SqlQuery::run(QStringLiteral("DELETE FROM LATE_FEE_SCHEDULE"));
         db::SqlQuery::run(QStringLiteral("DELETE FROM AREA_MASTER WHERE AREA_NAME = 'NORTH'"));
         db::SqlQuery::run(QStringLiteral("DELETE FROM EXAM_MASTER"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM CHECKLIST WHERE CLST_NAME = 'TC'"));
+        if (db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE_TYPE_MASTER")).toLongLong() ==
+            0)
+            db::SqlQuery::run(QStringLiteral(
+                "INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) VALUES (1, 'BUS')"));
         const std::unique_ptr<ui::MasterScreen> screen = openMaster(QLatin1String(f.window));
         ui::MasterScreen* s = screen.get();
         QVERIFY(s);
@@ -614,9 +726,22 @@ private slots:
         QTest::keyClicks(box, QLatin1String(f.keys));
         auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
         const size_t before = shown.size();
-        // Left for the next field (the last field of its entry for the one before it).
-        QTest::keyClick(box, QLatin1String(f.field) == QLatin1String("txtConvPer") ? Qt::Key_Backtab
-                                                                                   : Qt::Key_Tab);
+        // Left for the next field (the last field of its entry for the one
+        // before it), by a click on another field of the entry, or by Enter.
+        const bool last = QLatin1String(f.field) == QLatin1String("txtConvPer");
+        if (Leave(way) == Leave::Tab) {
+            QTest::keyClick(box, last ? Qt::Key_Backtab : Qt::Key_Tab);
+        } else if (Leave(way) == Leave::Enter && !last) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QLineEdit* other = nullptr;
+            for (const ui::MasterField& m : s->definition().fields)
+                if (QLineEdit* e = s->textField(m.name); e && e != box && e->isVisible() && !e->isReadOnly())
+                    other = e;
+            QVERIFY(other);
+            QTest::mouseClick(other, Qt::LeftButton);
+        }
+        QTest::qWait(5);
         QCOMPARE(box->text(), QLatin1String(f.shown));
         if (f.refusal.isEmpty()) {
             QCOMPARE(shown.size(), before);
@@ -690,41 +815,63 @@ private slots:
     void provisionalFiguresSaved() {
         QFETCH(int, row);
         QFETCH(int, way);
-        static bool seeded = false;
-        if (!seeded) {
-            seedSchoolOnce();
-            // A fee schedule for the class and section, so the fees are looked up.
-            test::students::run(QStringLiteral(
-                "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
-                "ADMIT_TYPE, LEDGER_ID) VALUES (901, 10, 11, '2024-2025', 'DAY-BOARDERS', 5)"));
-            test::students::run(QStringLiteral(
-                "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
-                "ADMIT_TYPE, TUTION_FEE) VALUES (901, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
-                "(902, 10, 11, 5, '2024-2025', 'DAY-BOARDERS', 1000000)"));
-            seeded = true;
-        }
-        session().financialYearText = QStringLiteral("2024-2025");
         test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
         const SavedFigure f = provisionalFigures().at(row);
         const QString name = QStringLiteral("PROVISIONAL %1 %2").arg(row).arg(way);
         students::frmStudentNew s;
-        s.show();
-        s.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
-        s.cmdaddClick();
-        auto* course = test::students::child<QComboBox>(s, "cboCourse");
-        auto* sem = test::students::child<QComboBox>(s, "cboSemester");
-        course->setCurrentIndex(course->findData(test::students::kClassA));
-        sem->setCurrentIndex(sem->findData(test::students::kSecA1));
-        s.lookUpFees();
-        auto* session_ = test::students::child<QComboBox>(s, "cboSession");
-        session_->setCurrentIndex(session_->findData(test::students::kSession));
-        test::students::child<QLineEdit>(s, "txtStudentName")->setText(name);
-        test::students::child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
-        auto* sex = test::students::child<QComboBox>(s, "cboSex");
-        sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
-        test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
+        beginProvisional(s, name);
         saveStudentFigure(s, f, SaveWay(way), name);
+    }
+
+    // A form number another student holds gives way to the series' next, and
+    // the clerk is told which before anything is saved; the box shows it.
+    void provisionalFormNumberTaken() {
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
+        test::students::run(QStringLiteral(
+            "UPDATE STUDENT_MASTER SET FORM_NO = 12.3456 WHERE STUDENT_ID = (SELECT MIN(STUDENT_ID) FROM "
+            "STUDENT_MASTER)"));
+        const QString name = QStringLiteral("PROVISIONAL TAKEN");
+        const auto saved = [&name] {
+            return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                         QStringLiteral("STUDENT_NAME = :n"), {{QStringLiteral(":n"), name}});
+        };
+        // Each message with whether the admission was saved when it came.
+        struct Told : ScriptedMessages {
+            std::function<int()> written;
+            std::vector<int> writtenThen;
+            Answer present(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
+                writtenThen.push_back(written());
+                return ScriptedMessages::present(text, title, icon, buttons);
+            }
+        };
+        auto told = std::make_unique<Told>();
+        told->written = saved;
+        Told* said = told.get();
+        std::unique_ptr<MessageService> walkMessages = installMessageService(std::move(told));
+        students::frmStudentNew s;
+        beginProvisional(s, name);
+        auto* box = test::students::child<QLineEdit>(s, "txtFormNo");
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12.3456"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), QStringLiteral("12.3456"));
+        QTest::mouseClick(test::students::child<QPushButton>(s, "cmdadd"), Qt::LeftButton);
+        QTest::qWait(20);
+        const std::vector<ScriptedMessages::Shown> shown = said->shown;
+        const std::vector<int> writtenThen = said->writtenThen;
+        installMessageService(std::move(walkMessages));
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.front().text,
+                 QStringLiteral("Form No 12.3456 is already given to another student. This "
+                                "admission is given Form No 13."));
+        QCOMPARE(writtenThen.front(), 0);
+        QCOMPARE(saved(), 1);
+        QCOMPARE(test::students::value(
+                     QStringLiteral("SELECT FORM_NO FROM STUDENT_MASTER WHERE STUDENT_NAME = :n"),
+                     {{QStringLiteral(":n"), name}})
+                     .toDouble(),
+                 13.0);
     }
 
     // The book issue's days, typed, left three ways and saved with the loan.
@@ -782,6 +929,54 @@ private slots:
                                        {{QStringLiteral(":n"), copy}})
                      .toDouble(),
                  d.stored);
+    }
+
+    // The issue days of the students' and the staff's book issue, refused as
+    // the box is left (by Tab, a click or Enter): one message, the text kept
+    // as typed and the focus in the box.
+    void issueDaysRefusedWhenLeft_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        const std::pair<Leave, const char*> ways[] = {
+            {Leave::Tab, "Tab"}, {Leave::Click, "a click"}, {Leave::Enter, "Enter"}};
+        for (bool staff : {false, true})
+            for (const char* typed : {"0", "", "0.99", "-0", "1234567890123456"})
+                for (const auto& [how, said] : ways)
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 \"%2\" by %3").arg(staff ? "staff" : "student", typed, said)))
+                        << staff << QString::fromLatin1(typed) << int(how);
+    }
+    void issueDaysRefusedWhenLeft() {
+        QFETCH(bool, staff);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        std::unique_ptr<library::BookIssueScreen> issue;
+        if (staff)
+            issue = std::make_unique<library::frmStaffBookIssue>();
+        else
+            issue = std::make_unique<library::frmStudentBookIssue>();
+        issue->setAttribute(Qt::WA_DeleteOnClose, false);
+        issue->show();
+        issue->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(issue.get()));
+        issue->OnAdd();
+        auto* box = test::students::child<QLineEdit>(*issue, "txtIssueDays");
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        box->del();
+        QTest::keyClicks(box, typed);
+        const QString kept = box->text();
+        auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+        const size_t before = shown.size();
+        leaveBox(box, Leave(way));
+        QTRY_COMPARE(shown.size(), before + 1);
+        QCOMPARE(shown.back().text, QStringLiteral("Please Enter Valid Days"));
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->text(), kept);
+        QTest::qWait(20);
+        QCOMPARE(shown.size(), before + 1);
     }
 
     void everyScreen_data() {
