@@ -72,6 +72,7 @@ const TypedRead kTypedReads[] = {
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(typedReg)",
      "STUDENT_MASTER.REG_NO_NUM STUDENT_SEM_DETAILS.REG_NO_NUM"},
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(f.formNo)", "STUDENT_MASTER.FORM_NO"},
+    {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(typed)}", "STUDENT_MASTER.FORM_NO"},
     // The documents grid's percentage, from its marks and out-of cells.
     {"src/students/DocumentChecklist.cpp", "floatColumnNumber(outOf)", "STUDENT_DOCS.OUT_OF"},
     {"src/students/DocumentChecklist.cpp", "floatColumnNumber(marks)", "STUDENT_DOCS.MARKS"},
