@@ -3,6 +3,7 @@
 #include "exams/ResultRules.h"
 #include "exams/ResultSheetExport.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -43,7 +44,13 @@ const char* const kExportCaption = "Paperwise Attendance Sheet for Students...";
 // filter of amount fields; the remark takes any key, up to its column's width.
 class MarksDelegate : public ui::CheckedCellDelegate {
 public:
-    explicit MarksDelegate(QObject* parent) : ui::CheckedCellDelegate(parent, QLatin1String(kTitle)) {}
+    explicit MarksDelegate(QObject* parent) : ui::CheckedCellDelegate(parent, QLatin1String(kTitle)) {
+        // Marks are kept to the hundredth, and show so once taken.
+        QSet<int> marks;
+        for (int c = frmStudentMarks::kMarksFirstColumn; c <= frmStudentMarks::kMarksLastColumn; ++c)
+            marks << c;
+        setFigureColumns(marks, Hundredths::kPlaces);
+    }
     // A marks cell too large to read keeps what it held; the edit box keeps
     // what was typed, to be mended.
     QString refusal(QWidget* editor, const QModelIndex& index) const override {

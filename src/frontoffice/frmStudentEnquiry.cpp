@@ -14,6 +14,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ void frmStudentEnquiry::buildUi() {
     m_fee = detailLine("txtCenter", 15);
     m_fee->setValidator(moneyValidator(m_fee));
     ui::refuseAmountPastBound(m_fee);
+    ui::showFigureOnceLeft(m_fee, Money::kPlaces);
     m_name = detailLine("txtStudentName");
     m_purpose = detailList("cboPurpose");
     m_birth = date("dtpBirthDate");

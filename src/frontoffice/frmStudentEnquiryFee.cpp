@@ -15,6 +15,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 
 #include <QCheckBox>
@@ -102,6 +103,7 @@ void frmStudentEnquiryFee::buildUi() {
     m_amount->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]{0,2}")), m_amount));
     ui::refuseAmountPastBound(m_amount);
+    ui::showFigureOnceLeft(m_amount, Money::kPlaces);
     m_remark = new QLineEdit(box);
     m_remark->setObjectName(QStringLiteral("txtRemark"));
     m_remark->setMaxLength(255);

@@ -131,6 +131,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing = new ui::GridCellEditing(m_grid, {ColX, ColQty, ColFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
     m_editing->setAmountColumns({ColRate});
+    // Every one is kept to four decimals, and shows so once taken.
+    m_editing->setFigureColumns({ColX, ColQty, ColFree, ColRate, ColVat}, TenThousandths::kPlaces);
     // The quantities as quantities, the VAT % readable, and the line they make
     // workable and within the bound: all checked in the cell, before it is taken.
     m_editing->setCellCheck(
@@ -178,9 +180,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     refuseFigureTooLarge(m_vat, QStringLiteral("Vat %"));
     refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
     refuseFigureTooLarge(m_billVat, QStringLiteral("Vat %"));
-    // Number boxes show the figure they read as once left, at their column's
-    // scale; the rate stays as typed.
-    for (QLineEdit* e : {m_qty, m_free, m_units, m_vat, m_st, m_billVat})
+    // Number boxes show the figure they read as once left, at their column's scale.
+    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_st, m_billVat})
         showFigureWhenLeft(e, TenThousandths::kPlaces);
     for (QLineEdit* e : {m_total, m_disc, m_net})
         showFigureWhenLeft(e, Money::kPlaces);

@@ -180,11 +180,11 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
     m_qty = entryLine("txtQty");
     m_rate = entryLine("txtRate");
     numberBox(m_qty);
-    if (kind == ReturnKind::ToSupplier)
-        showFigureWhenLeft(m_rate,
-                           TenThousandths::kPlaces); // any key is typed; the figure it reads shows once left
-    else
+    if (kind != ReturnKind::ToSupplier) // to a supplier, any key is typed into the rate
         numberBox(m_rate);
+    // Both are kept to four decimals: the figure each reads shows once left.
+    for (QLineEdit* e : {m_qty, m_rate})
+        showFigureWhenLeft(e, TenThousandths::kPlaces);
     // One check each: the quantity as a quantity, the rate as an amount.
     refuseQuantityPastBound(m_qty, QStringLiteral("Qty"));
     ui::refuseAmountPastBound(m_rate);

@@ -124,6 +124,11 @@ void frmItemMaster::buildUi() {
     // A figure too large to read is refused where it is typed, never cut.
     for (const auto& [box, places] : figureBoxes())
         ui::refuseTypedText(box, [places](const QString& t) { return figureRefusal(t, places); });
+    // Each shows, once left, the figure it is stored as; the code is kept as text.
+    ui::showFigureOnceLeft(m_ratio, TenThousandths::kPlaces);
+    for (const auto& [box, places] : figureBoxes())
+        if (box != m_code)
+            ui::showFigureOnceLeft(box, places);
     auto* newUnit = new QPushButton(QStringLiteral("+"), m_entry);
     newUnit->setObjectName(QStringLiteral("cmdNew"));
     auto* newTag = new QPushButton(QStringLiteral("+"), m_entry);

@@ -37,7 +37,9 @@ enum Column { ColNo, ColStoreId, ColStore, ColQty };
 // typed, in a quantity's words.
 class OpeningQtyDelegate : public ui::CheckedCellDelegate {
 public:
-    explicit OpeningQtyDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    explicit OpeningQtyDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {
+        setFigureColumns({ColQty}, TenThousandths::kPlaces); // kept to four decimals, and shown so
+    }
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
         return index.column() == ColQty ? quantityRefusal(ui::cellEditorText(editor), QStringLiteral("QTY"))
                                         : QString();

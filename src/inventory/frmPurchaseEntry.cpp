@@ -128,6 +128,9 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
     m_editing->setAmountColumns({ColRate});
+    // Every one is kept to four decimals, and shows so once taken.
+    m_editing->setFigureColumns({ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat},
+                                TenThousandths::kPlaces);
     // The quantities as quantities, the VAT % readable, and the line they make within the bound.
     m_editing->setCellCheck(
         [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });

@@ -12,6 +12,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
@@ -46,7 +47,11 @@ const QStringList kMediums{QStringLiteral("ENGLISH"), QStringLiteral("HINDI")};
 // to be mended.
 class DetailDelegate : public ui::CheckedCellDelegate {
 public:
-    DetailDelegate(BookEntryScreen* screen) : ui::CheckedCellDelegate(screen), m_screen(screen) {}
+    DetailDelegate(BookEntryScreen* screen) : ui::CheckedCellDelegate(screen), m_screen(screen) {
+        // The copies are whole, the rate to the paisa; each shows so once taken.
+        setFigureColumns({BookEntryScreen::ColQty}, 0);
+        setFigureColumns({BookEntryScreen::ColRate}, Money::kPlaces);
+    }
 
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
         if (qobject_cast<QComboBox*>(editor))
@@ -221,6 +226,7 @@ void BookEntryScreen::buildUi() {
         amount->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*\\.?[0-9]*")), amount));
         ui::refuseAmountPastBound(amount);
+        ui::showFigureOnceLeft(amount, Money::kPlaces);
     }
     pay->addWidget(new QLabel(QStringLiteral("Payment By:"), m_detail));
     pay->addWidget(m_ledger);

@@ -115,6 +115,7 @@ QLineEdit* lateDaysBox(QWidget* parent) {
     // as typed, never cut to fit.
     ui::makeFigureBox(late);
     ui::refuseTypedText(late, [](const QString& t) { return lateDaysRefusal(t); });
+    ui::showFigureOnceLeft(late, Millionths::kPlaces);
     return late;
 }
 

@@ -12,6 +12,10 @@
 
 namespace telvo::library {
 
+QString membershipNumberRefusal(const QString& typed) {
+    return numberTooLarge(typed) ? numberRefusal(typed, QStringLiteral("Membership No."), true) : QString();
+}
+
 using db::SqlQuery;
 
 namespace {

@@ -20,6 +20,11 @@ inline const QString kUpgraded = QStringLiteral("UPGRADED");
 inline const QString kReadmission = QStringLiteral("RE-ADMISSION");
 } // namespace membership
 
+// Why a typed membership number is refused ("" when taken): one of more
+// whole digits than a figure holds, which no number column keeps exactly. The
+// students' box and the staff grid's cell say it alike.
+QString membershipNumberRefusal(const QString& typed);
+
 // One membership row of an enrolment.
 struct Membership {
     qint64 id = 0;      // LIB_REG_ID (read back only)

@@ -35,7 +35,9 @@ QString numberWritten(double d) {
     // A whole number (the usual membership number) as an integer, which is the same text and quicker.
     if (d == std::floor(d) && std::abs(d) < 1e15)
         return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
+    // Otherwise the stored number in plain digits, the shortest that read
+    // back as it (never in powers of ten, never rounded to fewer digits).
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
 }
 QString feeCell(const std::optional<Money>& v) {
     return v ? v->toString() : QString();

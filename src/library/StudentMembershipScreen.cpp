@@ -108,9 +108,7 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     // A number too long to be stored exactly is refused as typed (there is
     // room for it), never stored as another number.
     m_number->setMaxLength(ui::kFigureBoxRoom);
-    ui::refuseTypedText(m_number, [this](const QString& t) {
-        return ui::numberTooLargeRefusal(t, ui::figureBoxName(m_number), ui::kPlacesAsTyped);
-    });
+    ui::refuseTypedText(m_number, membershipNumberRefusal);
     m_date = new ui::DateEdit(office);
     m_date->setObjectName(QStringLiteral("dtpTC"));
     m_membershipFee = box("txtCourseAmt", office, 15);

@@ -1,10 +1,12 @@
 #include "library/frmStaffLibReg.h"
 
 #include "library/CloseScreen.h"
+#include "library/MembershipWriter.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 
@@ -45,8 +47,11 @@ frmStaffLibReg::frmStaffLibReg(QWidget* parent) : QWidget(parent) {
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed);
     m_grid->verticalHeader()->hide();
-    // Escape in a cell's box hides it; the cell keeps what was typed.
-    ui::boundAmountCells(m_grid, {FormFee, RegFee}, true);
+    // Escape in a cell's box hides it; the cell keeps what was typed. The
+    // membership number is refused as the students' box refuses it, and
+    // shows once taken as it is stored, as do the fees.
+    ui::checkFigureCells(m_grid, {{Number, ui::kPlacesAsTyped, membershipNumberRefusal}}, {FormFee, RegFee},
+                         true);
     root->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);

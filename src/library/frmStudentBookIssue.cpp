@@ -110,15 +110,19 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
             ui::setButtonsEnabled(this, true);
     });
     ui::installFilterKey(m_days);
-    connect(m_days, &QLineEdit::editingFinished, this,
-            [this] { m_days->setText(ui::leadingNumberText(m_days->text())); });
     // The days are kept as typed, fractions and all; a number too long to be
     // days (past the whole digits any figure holds) is no valid days either.
-    ui::setFieldValidation(m_days, [this] {
-        if (!ui::numberTooLarge(m_days->text()) && ui::floatColumnNumber(m_days->text()) >= 1)
-            return true;
-        messages().show(QStringLiteral("Please Enter Valid Days"), QString());
-        return false;
+    // Checked as the box is left, the focus kept in it with the text typed,
+    // and again by the save; valid days show as the number stored.
+    const auto refusal = [](const QString& t) {
+        return !ui::numberTooLarge(t) && ui::floatColumnNumber(t) >= 1
+                   ? QString()
+                   : QStringLiteral("Please Enter Valid Days");
+    };
+    ui::refuseTypedText(m_days, refusal);
+    connect(m_days, &QLineEdit::editingFinished, this, [this, refusal] {
+        if (refusal(m_days->text()).isEmpty())
+            m_days->setText(ui::leadingNumberText(m_days->text()));
     });
     connect(toolbar->addButton(), &QPushButton::clicked, this, [this] {
         if (ui::isEntering(this))

@@ -14,6 +14,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 
 #include <QComboBox>
@@ -62,6 +63,7 @@ BookReturnScreen::BookReturnScreen(Borrower borrower, QWidget* parent)
     m_return->setObjectName(QStringLiteral("dtpDate"));
     m_fine = new QLineEdit(m_entry);
     m_fine->setObjectName(QStringLiteral("txtFineAmount"));
+    ui::showFigureOnceLeft(m_fine, Money::kPlaces); // the fine stored, to the paisa
     m_info = new QLabel(m_entry);
     m_info->setObjectName(QStringLiteral("lblInfo"));
     m_info->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));

@@ -97,6 +97,27 @@ SaveResult ProvisionalAdmissionStore::save(const ProvisionalForm& f, const QVect
     return db::withRetry(m_db, [&] { return saveOnce(f, chart, adding, studentId, semId, today); });
 }
 
+bool ProvisionalAdmissionStore::formNumberHeld(const QString& typed, int firmId) const {
+    const bool perFirm = setup::seriesPerFirm(setup::Series::RegistrationForm);
+    const QString scope =
+        perFirm
+            ? QStringLiteral(" AND COURSE_ID IN (SELECT COURSE_ID FROM COURSE_MASTER WHERE UNIVERSITY_ID = "
+                             ":firm)")
+            : QString();
+    QVariantMap b{{QStringLiteral(":n"), floatColumnNumber(typed)}};
+    if (perFirm)
+        b.insert(QStringLiteral(":firm"), firmId);
+    return SqlQuery::scalar(
+               m_db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_MASTER WHERE FORM_NO = :n") + scope, b)
+               .toLongLong() > 0;
+}
+
+std::optional<qint64> ProvisionalAdmissionStore::formNumberInstead(const QString& typed, int firmId) const {
+    if (!formNumberHeld(typed, firmId))
+        return std::nullopt;
+    return setup::proposeNumber(m_db, setup::Series::RegistrationForm, firmId);
+}
+
 SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const QVector<ChartRow>& chart,
                                                bool adding, qint64 studentId, qint64 semId,
                                                const QDate& today) {
@@ -169,23 +190,15 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         res.regNo = s.firmPrefix1 + QLatin1Char('-') + typedReg;
     }
 
-    // The form number: a new admission never shares one with another student.
+    // The form number: a new admission never shares one with another student
+    // (one taken since the screen said so is replaced all the same).
     double formNo = floatColumnNumber(f.formNo);
     if (adding) {
-        const bool perFirm = setup::seriesPerFirm(setup::Series::RegistrationForm);
-        const qint64 next = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
-        const QString scope =
-            perFirm ? QStringLiteral(
-                          " AND COURSE_ID IN (SELECT COURSE_ID FROM COURSE_MASTER WHERE UNIVERSITY_ID = "
-                          ":firm)")
-                    : QString();
-        QVariantMap b{{QStringLiteral(":n"), formNo}};
-        if (perFirm)
-            b.insert(QStringLiteral(":firm"), s.currentFirmId);
-        if (SqlQuery::scalar(
-                m_db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_MASTER WHERE FORM_NO = :n") + scope, b)
-                .toLongLong() > 0)
-            formNo = double(next);
+        m_formNoGiven.reset();
+        if (formNumberHeld(f.formNo, s.currentFirmId))
+            m_formNoGiven = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
+        if (m_formNoGiven)
+            formNo = double(*m_formNoGiven);
         m_lastFormNo = qint64(formNo);
     }
 

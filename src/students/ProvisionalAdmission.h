@@ -45,14 +45,25 @@ public:
                     qint64 studentId = 0, qint64 semId = 0, const QDate& today = QDate::currentDate());
     std::optional<LoadedProvisional> load(qint64 semId) const;
 
+    // The form number a new admission is given instead of `typed` when
+    // another student of the series (the firm's, or every firm's) already
+    // holds it: the series' next as it stands now (the save takes it again
+    // under its lock); nullopt when it is free.
+    std::optional<qint64> formNumberInstead(const QString& typed, int firmId) const;
     // The form number taken by the last new save (it may differ from the typed one).
     qint64 lastFormNumber() const { return m_lastFormNo; }
+    // The number the last new save gave in place of the form number it was
+    // given, which another student held by then; nullopt when it kept it.
+    std::optional<qint64> formNumberGiven() const { return m_formNoGiven; }
 
 private:
+    // Whether another student of the series holds the form number `typed`.
+    bool formNumberHeld(const QString& typed, int firmId) const;
     SaveResult saveOnce(const ProvisionalForm& f, const QVector<ChartRow>& chart, bool adding,
                         qint64 studentId, qint64 semId, const QDate& today);
     db::Db& m_db;
     qint64 m_lastFormNo = 0;
+    std::optional<qint64> m_formNoGiven;
 };
 
 // Stores a chart as the plan of the enrolment `semId` (inside the caller's

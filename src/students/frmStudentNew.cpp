@@ -41,6 +41,13 @@ using Buttons = MessageService::Buttons;
 const QString kModule = QStringLiteral("PROVISIONAL ADMISSION");
 const QString kTitle = QStringLiteral("Student Master");
 
+// A form number another student holds, and the one this admission gets instead.
+QString formNumberTakenMessage(const QString& taken, const QString& given) {
+    return QStringLiteral(
+               "Form No %1 is already given to another student. This admission is given Form No %2.")
+        .arg(taken, given);
+}
+
 std::optional<qint64> chosen(const QComboBox* c) {
     if (!ui::comboHasSelection(c))
         return std::nullopt;
@@ -326,9 +333,26 @@ void frmStudentNew::OnSave() {
         return;
     QVector<ChartRow> rows;
     try {
+        // A form number another student holds gives way to the series' next:
+        // said, and shown in its box, before the admission is saved.
+        ProvisionalForm saved = f;
+        ProvisionalAdmissionStore store;
+        if (const std::optional<qint64> next =
+                m_isNewRecord ? store.formNumberInstead(f.formNo, session().currentFirmId) : std::nullopt) {
+            saved.formNo = QString::number(*next);
+            messages().show(formNumberTakenMessage(f.formNo, saved.formNo), kTitle, Icon::Information,
+                            Buttons::Ok);
+            m_formNo->setText(saved.formNo);
+        }
         const std::optional<ExamDates> exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
-        rows = InstalmentChart::build(chartInputOf(f, exam)).rows;
-        ProvisionalAdmissionStore().save(f, rows, m_isNewRecord, m_studentId, m_semId);
+        rows = InstalmentChart::build(chartInputOf(saved, exam)).rows;
+        store.save(saved, rows, m_isNewRecord, m_studentId, m_semId);
+        // Taken on another workstation in the meantime: given the next all the same, and said.
+        if (const std::optional<qint64> given = store.formNumberGiven()) {
+            messages().show(formNumberTakenMessage(saved.formNo, QString::number(*given)), kTitle,
+                            Icon::Information, Buttons::Ok);
+            m_formNo->setText(QString::number(*given));
+        }
     } catch (const db::DbError& e) {
         handleError(e.toAppError(caption()));
         return;

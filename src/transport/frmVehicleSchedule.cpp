@@ -95,6 +95,13 @@ bool isF2(QEvent* e) {
     return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2;
 }
 
+// A count as its cell shows it: the stored number itself, in the shortest
+// plain form that reads back as the same number ("12.3456789" stays so), so a
+// day loaded and saved again stores the counts it had.
+QString countText(double count) {
+    return ui::leadingNumberText(QString::number(count, 'f', QLocale::FloatingPointShortest));
+}
+
 // The caption of a count's cell in a refusal.
 QString countCellName(int column) {
     return column == ColQty ? QStringLiteral("TOT") : QStringLiteral("PRE");
@@ -105,7 +112,10 @@ QString countCellName(int column) {
 // refused in its cell as its box above refuses it.
 class TripCellDelegate : public ui::CheckedCellDelegate {
 public:
-    explicit TripCellDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    explicit TripCellDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {
+        // The counts are kept with every decimal typed, without needless zeros.
+        setFigureColumns({ColQty, ColPresent}, ui::kPlacesAsTyped);
+    }
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
         if (index.column() != ColQty && index.column() != ColPresent)
             return {};
@@ -347,8 +357,8 @@ void frmVehicleSchedule::appendTrip(const Trip& t) {
                             t.actualOutTime,
                             t.inTime,
                             t.actualInTime,
-                            ui::leadingNumberText(QString::number(t.qty, 'f', 6)),
-                            ui::leadingNumberText(QString::number(t.actualQty, 'f', 6)),
+                            countText(t.qty),
+                            countText(t.actualQty),
                             t.remark};
     for (int c = 0; c < cells.size(); ++c) {
         ui::setGridText(m_grid, row, c, cells[c]);

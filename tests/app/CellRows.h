@@ -522,6 +522,31 @@ QList<GridRow> rows() {
         [](QTableWidget*) { return QPoint(10, 0); }, // FORM FEE of RAJ
         "cmdSave",
         [] { return stored(QStringLiteral("SELECT FORM_FEE FROM EMPLOYEE_LIB_REG WHERE SNO = 1")); });
+    all << GridRow{
+        QStringLiteral("staff membership, number"),
+        staffMembersDatabase,
+        [] { return std::unique_ptr<QWidget>(new library::frmStaffLibReg); },
+        "MSFlexGrid1",
+        [](QTableWidget*) { return QPoint(8, 0); }, // MEM. NO of RAJ
+        QStringLiteral("1234567890123456"),
+        [](const QString& t) {
+            return QStringLiteral(
+                       "Membership No. can have at most 15 digits before the point: \"%1\" has more.")
+                .arg(t);
+        },
+        QStringLiteral("25"),
+        "cmdSave",
+        Qt::Key_S,
+        // The number as the text column holds it after the prefix's "-"
+        // (a row that is no member holds none: 0).
+        [] {
+            return stored(QStringLiteral(
+                "SELECT COALESCE(NULLIF(SUBSTR(LIB_REG_NO_TXT, 2), ''), '0') FROM EMPLOYEE_LIB_REG "
+                "WHERE SNO = 1"));
+        },
+        QStringLiteral("25"),
+        {},
+        kFloating};
     all << GridRow{QStringLiteral("purchase entry, lines"),
                    [] { return officeDatabase(seedStores); },
                    openPurchase,
@@ -659,7 +684,8 @@ QList<GridRow> rows() {
     all << countCell(QStringLiteral("vehicle schedule, present"), 10, "ACTUAL_QTY", QStringLiteral("PRE"));
     // The cells whose every key is typed, read by the number they begin with.
     for (GridRow& r : all)
-        if (r.name == QLatin1String("staff membership") || r.name.endsWith(QLatin1String("register, price")))
+        if (r.name.startsWith(QLatin1String("staff membership")) ||
+            r.name.endsWith(QLatin1String("register, price")))
             r.lettersKept = true;
     return all;
 }
@@ -702,6 +728,21 @@ std::optional<QString> storedOf(const QString& typed, const GridRow& row) {
             return row.places == kFloating ? QString::fromLatin1(e.floating)
                                            : QString::number(e.units[read] * figureScale(row.places - read));
     return std::nullopt;
+}
+
+// What the cell shows once a text it takes is left: the figure stored, at
+// the scale it is read at, without needless zeros ("1500.0049" at 2 shows
+// 1500, "007" shows 7); a floating-point column's number as typed. A text
+// that begins with no number ("x9" in a cell that keeps letters) stays, or
+// shows the 0 it is stored as.
+QStringList shownOf(const QString& typed, const GridRow& row) {
+    if (row.lettersKept && typed == QLatin1String("x9"))
+        return {typed, QStringLiteral("0")};
+    const std::optional<QString> units = storedOf(typed, row);
+    if (!units || row.places == kFloating)
+        return {units.value_or(typed)};
+    const int read = row.readPlaces == kSameAsColumn ? row.places : row.readPlaces;
+    return {plainFigureText(units->toLongLong() / figureScale(row.places - read), read)};
 }
 
 // The cell's edit box left as the clerk leaves it: Tab, a click on another
@@ -775,6 +816,7 @@ void figureTyped() {
     msgs->shown.clear();
     leaveCell(screen.get(), grid, box, how);
     const std::vector<ScriptedMessages::Shown> onLeaving = msgs->shown;
+    const QString shownOnLeaving = ui::gridText(grid, cell.y(), cell.x());
     msgs->shown.clear();
     msgs->answers = row.answers;
     QTest::mouseClick(child<QPushButton>(screen.get(), row.saveButton), Qt::LeftButton);
@@ -788,6 +830,11 @@ void figureTyped() {
         QCOMPARE(row.stored(), *expected);
         for (const auto& m : onLeaving)
             QVERIFY2(false, qPrintable(QStringLiteral("shown on leaving: ") + m.text));
+        // Once left, the cell showed what was then stored.
+        if (how != Leave::Save)
+            QVERIFY2(shownOf(typed, row).contains(shownOnLeaving),
+                     qPrintable(QStringLiteral("the cell shows \"%1\" for \"%2\", where %3 is stored")
+                                    .arg(shownOnLeaving, typed, *expected)));
         return;
     }
     // Refused: a figure too long or past its bound always; any other
@@ -797,9 +844,15 @@ void figureTyped() {
             qInfo("written: %s", qPrintable(r));
     QVERIFY2(after == before, "a figure was stored other than as typed at its column's scale");
     if (!expected) {
-        const auto& first = onLeaving.empty() ? onSaving : onLeaving;
-        QVERIFY2(!first.empty(), "the figure was refused without a word");
+        // Refused where the cell is left (its box kept open on the text), or
+        // by the save that found the box still open: never first at a save
+        // after the cell was left.
+        const auto& first = how == Leave::Save ? onSaving : onLeaving;
+        QVERIFY2(!first.empty(), how == Leave::Save ? "the figure was refused without a word"
+                                                    : "the cell was left without a word");
         QCOMPARE(first.front().text, row.refusal(typed));
+        if (how != Leave::Save)
+            QCOMPARE(ui::cellEditorText(QApplication::focusWidget()), typed);
     }
     QVERIFY2(onLeaving.size() + onSaving.size() >= 1, "nothing stored and nothing said");
     QVERIFY2(onLeaving.size() <= 1, "more than one message for one leaving");

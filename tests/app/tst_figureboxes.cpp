@@ -18,11 +18,13 @@
 #include "platform/db/RowRefused.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterScreen.h"
 #include "students/AdmissionTyping.h"
 #include "students/frmStudentNew.h"
 #include "students/frmStudentSchool.h"
 #include "tools/ToolsMasters.h"
+#include "transport/Screens.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -123,34 +125,85 @@ QString typeTwentyDigits(QLineEdit* e) {
     return {};
 }
 
-// Figures typed with the keys, and what a number box may show once left: the
-// figure at the scale of the column it is stored in, whichever that is (no
-// decimals, an amount's two, the stores' four, six, or every decimal as
-// typed), in its shortest form or with every decimal of its scale; or the
-// text as typed. Never the figure rounded to another scale ("12.346"), nor
-// rounded twice, nor another number.
-struct TypedFigure {
-    const char* keys;
-    QStringList shown;
-};
-
-const QList<TypedFigure>& typedFigures() {
-    static const QList<TypedFigure> rows{
-        {"12.3456", {"12", "12.35", "12.3456", "12.345600"}},
-        {"1500.0049", {"1500", "1500.00", "1500.0049", "1500.004900"}},
-        {"007", {"7", "7.00", "7.0000", "7.000000"}},
-        // A box that takes figures drops the letter as it is typed.
-        {"x9", {"9", "9.00", "9.0000", "9.000000"}},
+// Figures typed with the keys as a clerk types them, each into every box
+// that takes figures, the box then left: a figure with needless digits, one
+// that rounds at two or four decimals, zeros before it, a letter, a signed
+// zero, a power of ten, blanks round it, 16 and 20 digits, nothing.
+const QStringList& typedFigures() {
+    static const QStringList rows{
+        QStringLiteral("12.3456"),
+        QStringLiteral("1500.0049"),
+        QStringLiteral("1500.006"),
+        QStringLiteral("007"),
+        QStringLiteral("x9"),
+        QStringLiteral("-0"),
+        QStringLiteral("1e5"),
+        QStringLiteral("1234567890123456"),
+        QStringLiteral("12345678901234567890"),
+        QStringLiteral(""),
+        QStringLiteral(" 12 "),
     };
     return rows;
 }
 
-// How a box is left: with Tab, or by a click in another field.
-enum class Leave { Tab, Click };
+// The scales a figure is kept at: whole numbers, amounts and percentages,
+// the stores' four decimals, the muster's six, and every decimal as typed
+// (the floating-point columns).
+constexpr int kScales[] = {0, 2, 4, 6, ui::kPlacesAsTyped};
+
+// What a box that holds `typed` may show once left without a word: the
+// figure it reads at one of the scales, in its shortest form or with every
+// decimal of the scale; an empty box may stay empty. Never the text with
+// needless digits or other characters ("007", "1e5", " 12 "), nor a
+// figure rounded to another scale ("12.346"); a figure too large for every
+// scale has no such form: the box refuses it.
+QStringList shownForms(const QString& typed) {
+    QStringList forms;
+    if (typed.trimmed().isEmpty())
+        forms << typed;
+    for (int places : kScales) {
+        const FigureReading r = readFigure(typed, std::max(places, 0), {.leading = true});
+        if (r.status != FigureStatus::Number)
+            continue;
+        if (places == ui::kPlacesAsTyped) {
+            if (std::optional<QString> asTyped = ui::numberShownWhenLeft(typed, places))
+                forms << *asTyped;
+        } else {
+            forms << plainFigureText(r.units, places) << fixedFigureText(r.units, places);
+        }
+    }
+    return forms;
+}
+
+// The boxes that take figures but keep their text as typed, as their
+// column keeps it: numbers people read and write as they are (telephone
+// and account numbers, codes, years), not figures anything is worked out
+// from. "screen/box".
+const QSet<QString>& textBoxes() {
+    static const QSet<QString> boxes{
+        // The membership number's text keeps the digits typed ("-007").
+        QStringLiteral("frmStudentLibReg/txtFormNo"),
+        QStringLiteral("frmNoDues/txtFormNo"),
+        // A document number looked up as typed.
+        QStringLiteral("frmStudentFees/txtVoucher"),
+        QStringLiteral("frmStudentFeesExempt/txtVoucher"),
+        QStringLiteral("frmStudentFeesRefund/txtVoucher"),
+        // The certificate number and the item code are kept as text.
+        QStringLiteral("frmStudentTC/txtTCNumber"),
+        QStringLiteral("frmItemMaster/txtCode"),
+    };
+    return boxes;
+}
+
+// How a box is left: with Tab, by a click in another field, or with Enter
+// (which moves to the next field as Tab does).
+enum class Leave { Tab, Click, Enter };
 
 void leaveBox(QLineEdit* e, Leave how) {
     if (how == Leave::Tab) {
         QTest::keyClick(e, Qt::Key_Tab);
+    } else if (how == Leave::Enter) {
+        QTest::keyClick(e, Qt::Key_Return);
     } else {
         // A field of its own over the corner of the window, clicked.
         auto* other = new QLineEdit(e->window());
@@ -167,35 +220,43 @@ void leaveBox(QLineEdit* e, Leave how) {
 }
 
 // Each figure typed into a box that takes figures, the box left each way:
-// what it shows is the figure at a column's scale, or it kept the text with
-// exactly one message and the focus. Returns the faults.
-QStringList typeFigures(QLineEdit* e) {
+// what it shows is the figure it reads at a column's scale, or it kept the
+// text with exactly one message. A box of textBoxes may keep what was typed,
+// and so may any box a text too large for every figure (its own check
+// refuses it, as typeTwentyDigits and the save tables show). Returns the faults.
+QStringList typeFigures(QLineEdit* e, const QString& where) {
     const FramesEnabled frames(e);
     if (!e->isVisible() || !e->isEnabled() || takesLetters(e))
         return {};
     QStringList faults;
     auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
     const QString kept = e->text();
-    for (const TypedFigure& f : typedFigures())
-        for (const Leave how : {Leave::Tab, Leave::Click}) {
+    const bool keepsText = textBoxes().contains(where);
+    for (const QString& keys : typedFigures())
+        for (const Leave how : {Leave::Tab, Leave::Click, Leave::Enter}) {
             if (!e->isVisible() || !e->isEnabled())
                 break; // a leave that closed or locked the entry
             e->window()->activateWindow();
             e->setFocus(Qt::TabFocusReason);
             e->selectAll();
-            QTest::keyClicks(e, QLatin1String(f.keys));
+            if (keys.isEmpty())
+                e->del();
+            QTest::keyClicks(e, keys);
             const QString typed = e->text();
             const size_t before = shown.size();
             leaveBox(e, how);
             const QString left = e->text();
             const size_t told = shown.size() - before;
-            const QString way = how == Leave::Tab ? QStringLiteral("Tab") : QStringLiteral("a click");
+            const QString way = how == Leave::Tab     ? QStringLiteral("Tab")
+                                : how == Leave::Enter ? QStringLiteral("Enter")
+                                                      : QStringLiteral("a click");
             if (told > 1)
                 faults << QStringLiteral("\"%1\" left by %2: %3 messages").arg(typed, way).arg(told);
             else if (told == 1 && left != typed)
                 faults
                     << QStringLiteral("\"%1\" left by %2: refused, but shows \"%3\"").arg(typed, way, left);
-            else if (told == 0 && left != typed && !f.shown.contains(left))
+            else if (const QStringList forms = shownForms(typed);
+                     told == 0 && !((keepsText || forms.isEmpty()) && left == typed) && !forms.contains(left))
                 faults << QStringLiteral("\"%1\" left by %2 shows \"%3\"").arg(typed, way, left);
             e->setText(kept);
         }
@@ -270,6 +331,58 @@ QList<MasterFigure> masterFigures() {
          QStringLiteral("Total Beds can have at most 15 digits before the point: \"%1\" has more.")
              .arg(twenty),
          "", 0},
+        // An amount or a percentage shows, once left, the figure to the
+        // paisa or the hundredth that the save stores, rounding included.
+        {"frmVehicleMaster",
+         "txtAmount",
+         "1500.006",
+         "1500.01",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         150001},
+        {"frmVehicleMaster",
+         "txtAmount",
+         "1500.0049",
+         "1500",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         150000},
+        {"frmVehicleMaster",
+         "txtAmount",
+         "007",
+         "7",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         700},
+        {"frmVehicleMaster",
+         "txtAmount",
+         " 12 ",
+         "12",
+         {},
+         "SELECT INSURANCE_AMT FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'",
+         1200},
+        {"frmRecruitementMaster",
+         "txtHraPer",
+         "12.3456",
+         "12.35",
+         {},
+         "SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECRUITEMENT_TYPE = 'AD HOC'",
+         1235},
+        {"frmLateFee",
+         "txtPenalty",
+         "1500.006",
+         "1500.01",
+         {},
+         "SELECT PENALTY_AMT FROM LATE_FEE_SCHEDULE",
+         150001},
+        // A whole number rounds to the nearest: the box shows the one stored.
+        {"frmCheckList",
+         "txtSerial",
+         "12.5",
+         "13",
+         {},
+         "SELECT CLST_SNO FROM CHECKLIST WHERE CLST_NAME = 'TC'",
+         13},
         {"frmHostelMaster",
          "txtBed",
          "123456789012345",
@@ -292,6 +405,8 @@ std::unique_ptr<ui::MasterScreen> openMaster(const QString& window) {
         s = new exams::frmExamMaster;
     else if (window == QLatin1String("frmHostelMaster"))
         s = new tools::frmHostelMaster;
+    else if (window == QLatin1String("frmVehicleMaster"))
+        s = new transport::frmVehicleMaster;
     else
         s = masters::createMaster(window);
     return std::unique_ptr<ui::MasterScreen>(s);
@@ -315,6 +430,13 @@ void fillMaster(ui::MasterScreen& s, const QString& window) {
     } else if (window == QLatin1String("frmExamMaster")) {
         text("txtPaperCode", "7");
         text("txtPaperName", "HALF YEARLY");
+    } else if (window == QLatin1String("frmCheckList")) {
+        text("txtDocument", "TC");
+        s.comboField(QStringLiteral("cboMendatory"))->setCurrentIndex(0);
+        s.comboField(QStringLiteral("cboStatus"))->setCurrentIndex(0);
+    } else if (window == QLatin1String("frmVehicleMaster")) {
+        s.comboField(QStringLiteral("cboVehicleType"))->setCurrentIndex(0);
+        text("txtVehicleNo", "AB12");
     } else if (window == QLatin1String("frmHostelMaster")) {
         s.comboField(QStringLiteral("cboHostelType"))->setCurrentIndex(0);
         text("txtHostelName", "NORTH");
@@ -426,14 +548,16 @@ void typeLeaveAndSave(QLineEdit* box, QAbstractButton* save, SaveWay how, const 
     box->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(box->hasFocus());
     box->selectAll();
+    box->del(); // what is typed replaces the figure, nothing typed empties it
     QTest::keyClicks(box, QLatin1String(keys));
     const QString typed = box->text();
     auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
     const size_t before = shown.size();
     if (how != SaveWay::WithTheBoxOpen) {
         leaveBox(box, how == SaveWay::AfterTab ? Leave::Tab : Leave::Click);
-        if (refused && shown.size() > before) {
-            QCOMPARE(shown.size(), before + 1);
+        // A figure the box refuses is refused as it is left, never first at the save.
+        if (refused) {
+            QTRY_COMPARE(shown.size(), before + 1);
             QCOMPARE(box->text(), typed);
             QTRY_COMPARE(QApplication::focusWidget(), box);
             QCOMPARE(written(), 0);
@@ -497,7 +621,44 @@ QList<IssueDays> issueDays() {
         {"12345678901234567890", "12345678901234567890", 0},
         {"1234567890123456", "1234567890123456", 0},
         {"0.99", "0.99", 0},
+        {"0", "0", 0},
+        {"", "", 0},
     };
+}
+
+// A provisional admission begun for `name` in class A, section A1, with the
+// fee schedule looked up and every field its save needs but the figures.
+void beginProvisional(students::frmStudentNew& s, const QString& name) {
+    static bool seeded = false;
+    if (!seeded) {
+        seedSchoolOnce();
+        // A fee schedule for the class and section, so the fees are looked up.
+        test::students::run(QStringLiteral(
+            "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
+            "ADMIT_TYPE, LEDGER_ID) VALUES (901, 10, 11, '2024-2025', 'DAY-BOARDERS', 5)"));
+        test::students::run(QStringLiteral(
+            "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+            "ADMIT_TYPE, TUTION_FEE) VALUES (901, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
+            "(902, 10, 11, 5, '2024-2025', 'DAY-BOARDERS', 1000000)"));
+        seeded = true;
+    }
+    session().financialYearText = QStringLiteral("2024-2025");
+    s.show();
+    s.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.cmdaddClick();
+    auto* course = test::students::child<QComboBox>(s, "cboCourse");
+    auto* sem = test::students::child<QComboBox>(s, "cboSemester");
+    course->setCurrentIndex(course->findData(test::students::kClassA));
+    sem->setCurrentIndex(sem->findData(test::students::kSecA1));
+    s.lookUpFees();
+    auto* session_ = test::students::child<QComboBox>(s, "cboSession");
+    session_->setCurrentIndex(session_->findData(test::students::kSession));
+    test::students::child<QLineEdit>(s, "txtStudentName")->setText(name);
+    test::students::child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
+    auto* sex = test::students::child<QComboBox>(s, "cboSex");
+    sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+    test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
 }
 
 } // namespace
@@ -519,15 +680,20 @@ private slots:
     // as a clerk does, then saved.
     void masterFigureFields_data() {
         QTest::addColumn<int>("row");
+        QTest::addColumn<int>("way");
         const QList<MasterFigure> rows = masterFigures();
+        const std::pair<Leave, const char*> ways[] = {
+            {Leave::Tab, "Tab"}, {Leave::Click, "a click"}, {Leave::Enter, "Enter"}};
         for (int i = 0; i < rows.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2 \"%3\"")
-                                         .arg(QLatin1String(rows[i].window), QLatin1String(rows[i].field),
-                                              QLatin1String(rows[i].keys))))
-                << i;
+            for (const auto& [how, said] : ways)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2 \"%3\" by %4")
+                                             .arg(QLatin1String(rows[i].window), QLatin1String(rows[i].field),
+                                                  QLatin1String(rows[i].keys), QLatin1String(said))))
+                    << i << int(how);
     }
     void masterFigureFields() {
         QFETCH(int, row);
+        QFETCH(int, way);
         const MasterFigure f = masterFigures().at(row);
         db::SqlQuery::run(QStringLiteral("DELETE FROM HOSTEL_MASTER"));
         db::SqlQuery::run(QStringLiteral("DELETE FROM HOSTEL_TYPE_MASTER"));
@@ -538,6 +704,12 @@ private slots:
         db::SqlQuery::run(QStringLiteral("DELETE FROM LATE_FEE_SCHEDULE"));
         db::SqlQuery::run(QStringLiteral("DELETE FROM AREA_MASTER WHERE AREA_NAME = 'NORTH'"));
         db::SqlQuery::run(QStringLiteral("DELETE FROM EXAM_MASTER"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM VEHICLE_MASTER WHERE VEHICLE_NO = 'AB12'"));
+        db::SqlQuery::run(QStringLiteral("DELETE FROM CHECKLIST WHERE CLST_NAME = 'TC'"));
+        if (db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM VEHICLE_TYPE_MASTER")).toLongLong() ==
+            0)
+            db::SqlQuery::run(QStringLiteral(
+                "INSERT INTO VEHICLE_TYPE_MASTER (VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME) VALUES (1, 'BUS')"));
         const std::unique_ptr<ui::MasterScreen> screen = openMaster(QLatin1String(f.window));
         ui::MasterScreen* s = screen.get();
         QVERIFY(s);
@@ -554,9 +726,22 @@ private slots:
         QTest::keyClicks(box, QLatin1String(f.keys));
         auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
         const size_t before = shown.size();
-        // Left for the next field (the last field of its entry for the one before it).
-        QTest::keyClick(box, QLatin1String(f.field) == QLatin1String("txtConvPer") ? Qt::Key_Backtab
-                                                                                   : Qt::Key_Tab);
+        // Left for the next field (the last field of its entry for the one
+        // before it), by a click on another field of the entry, or by Enter.
+        const bool last = QLatin1String(f.field) == QLatin1String("txtConvPer");
+        if (Leave(way) == Leave::Tab) {
+            QTest::keyClick(box, last ? Qt::Key_Backtab : Qt::Key_Tab);
+        } else if (Leave(way) == Leave::Enter && !last) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QLineEdit* other = nullptr;
+            for (const ui::MasterField& m : s->definition().fields)
+                if (QLineEdit* e = s->textField(m.name); e && e != box && e->isVisible() && !e->isReadOnly())
+                    other = e;
+            QVERIFY(other);
+            QTest::mouseClick(other, Qt::LeftButton);
+        }
+        QTest::qWait(5);
         QCOMPARE(box->text(), QLatin1String(f.shown));
         if (f.refusal.isEmpty()) {
             QCOMPARE(shown.size(), before);
@@ -630,41 +815,63 @@ private slots:
     void provisionalFiguresSaved() {
         QFETCH(int, row);
         QFETCH(int, way);
-        static bool seeded = false;
-        if (!seeded) {
-            seedSchoolOnce();
-            // A fee schedule for the class and section, so the fees are looked up.
-            test::students::run(QStringLiteral(
-                "INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
-                "ADMIT_TYPE, LEDGER_ID) VALUES (901, 10, 11, '2024-2025', 'DAY-BOARDERS', 5)"));
-            test::students::run(QStringLiteral(
-                "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
-                "ADMIT_TYPE, TUTION_FEE) VALUES (901, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
-                "(902, 10, 11, 5, '2024-2025', 'DAY-BOARDERS', 1000000)"));
-            seeded = true;
-        }
-        session().financialYearText = QStringLiteral("2024-2025");
         test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
         const SavedFigure f = provisionalFigures().at(row);
         const QString name = QStringLiteral("PROVISIONAL %1 %2").arg(row).arg(way);
         students::frmStudentNew s;
-        s.show();
-        s.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&s));
-        s.cmdaddClick();
-        auto* course = test::students::child<QComboBox>(s, "cboCourse");
-        auto* sem = test::students::child<QComboBox>(s, "cboSemester");
-        course->setCurrentIndex(course->findData(test::students::kClassA));
-        sem->setCurrentIndex(sem->findData(test::students::kSecA1));
-        s.lookUpFees();
-        auto* session_ = test::students::child<QComboBox>(s, "cboSession");
-        session_->setCurrentIndex(session_->findData(test::students::kSession));
-        test::students::child<QLineEdit>(s, "txtStudentName")->setText(name);
-        test::students::child<QLineEdit>(s, "txtFatherName")->setText(QStringLiteral("RAM"));
-        auto* sex = test::students::child<QComboBox>(s, "cboSex");
-        sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
-        test::students::child<QLineEdit>(s, "txtInstallment")->setText(QStringLiteral("3"));
+        beginProvisional(s, name);
         saveStudentFigure(s, f, SaveWay(way), name);
+    }
+
+    // A form number another student holds gives way to the series' next, and
+    // the clerk is told which before anything is saved; the box shows it.
+    void provisionalFormNumberTaken() {
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
+        test::students::run(QStringLiteral(
+            "UPDATE STUDENT_MASTER SET FORM_NO = 12.3456 WHERE STUDENT_ID = (SELECT MIN(STUDENT_ID) FROM "
+            "STUDENT_MASTER)"));
+        const QString name = QStringLiteral("PROVISIONAL TAKEN");
+        const auto saved = [&name] {
+            return test::students::count(QStringLiteral("STUDENT_MASTER"),
+                                         QStringLiteral("STUDENT_NAME = :n"), {{QStringLiteral(":n"), name}});
+        };
+        // Each message with whether the admission was saved when it came.
+        struct Told : ScriptedMessages {
+            std::function<int()> written;
+            std::vector<int> writtenThen;
+            Answer present(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
+                writtenThen.push_back(written());
+                return ScriptedMessages::present(text, title, icon, buttons);
+            }
+        };
+        auto told = std::make_unique<Told>();
+        told->written = saved;
+        Told* said = told.get();
+        std::unique_ptr<MessageService> walkMessages = installMessageService(std::move(told));
+        students::frmStudentNew s;
+        beginProvisional(s, name);
+        auto* box = test::students::child<QLineEdit>(s, "txtFormNo");
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12.3456"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), QStringLiteral("12.3456"));
+        QTest::mouseClick(test::students::child<QPushButton>(s, "cmdadd"), Qt::LeftButton);
+        QTest::qWait(20);
+        const std::vector<ScriptedMessages::Shown> shown = said->shown;
+        const std::vector<int> writtenThen = said->writtenThen;
+        installMessageService(std::move(walkMessages));
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown.front().text,
+                 QStringLiteral("Form No 12.3456 is already given to another student. This "
+                                "admission is given Form No 13."));
+        QCOMPARE(writtenThen.front(), 0);
+        QCOMPARE(saved(), 1);
+        QCOMPARE(test::students::value(
+                     QStringLiteral("SELECT FORM_NO FROM STUDENT_MASTER WHERE STUDENT_NAME = :n"),
+                     {{QStringLiteral(":n"), name}})
+                     .toDouble(),
+                 13.0);
     }
 
     // The book issue's days, typed, left three ways and saved with the loan.
@@ -724,6 +931,54 @@ private slots:
                  d.stored);
     }
 
+    // The issue days of the students' and the staff's book issue, refused as
+    // the box is left (by Tab, a click or Enter): one message, the text kept
+    // as typed and the focus in the box.
+    void issueDaysRefusedWhenLeft_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        const std::pair<Leave, const char*> ways[] = {
+            {Leave::Tab, "Tab"}, {Leave::Click, "a click"}, {Leave::Enter, "Enter"}};
+        for (bool staff : {false, true})
+            for (const char* typed : {"0", "", "0.99", "-0", "1234567890123456"})
+                for (const auto& [how, said] : ways)
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 \"%2\" by %3").arg(staff ? "staff" : "student", typed, said)))
+                        << staff << QString::fromLatin1(typed) << int(how);
+    }
+    void issueDaysRefusedWhenLeft() {
+        QFETCH(bool, staff);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        std::unique_ptr<library::BookIssueScreen> issue;
+        if (staff)
+            issue = std::make_unique<library::frmStaffBookIssue>();
+        else
+            issue = std::make_unique<library::frmStudentBookIssue>();
+        issue->setAttribute(Qt::WA_DeleteOnClose, false);
+        issue->show();
+        issue->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(issue.get()));
+        issue->OnAdd();
+        auto* box = test::students::child<QLineEdit>(*issue, "txtIssueDays");
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        box->del();
+        QTest::keyClicks(box, typed);
+        const QString kept = box->text();
+        auto& shown = dynamic_cast<ScriptedMessages&>(messages()).shown;
+        const size_t before = shown.size();
+        leaveBox(box, Leave(way));
+        QTRY_COMPARE(shown.size(), before + 1);
+        QCOMPARE(shown.back().text, QStringLiteral("Please Enter Valid Days"));
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->text(), kept);
+        QTest::qWait(20);
+        QCOMPARE(shown.size(), before + 1);
+    }
+
     void everyScreen_data() {
         QTest::addColumn<QString>("name");
         for (const QString& n : ui::ScreenRegistry::instance().names())
@@ -741,7 +996,7 @@ private slots:
                     const QString fault = typeTwentyDigits(e);
                     if (!fault.isEmpty())
                         faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
-                    for (const QString& f : typeFigures(e))
+                    for (const QString& f : typeFigures(e, QStringLiteral("%1/%2").arg(name, nameOf(e))))
                         faults << QStringLiteral("%1: %2").arg(nameOf(e), f);
                 }
             });

@@ -781,7 +781,8 @@ private slots:
         const struct {
             int column;
             const char* typed;
-            QString refusal; // empty: taken as typed
+            QString refusal;             // empty: taken
+            const char* shown = nullptr; // what the cell then shows: the figure stored (null: as typed)
         } cases[] = {
             {F::ColReward, "-50000", QStringLiteral("REWARD of PAID 1 cannot be below zero.")},
             {F::ColOtPay, "-1", QStringLiteral("OT PAY of PAID 1 cannot be below zero.")},
@@ -801,12 +802,12 @@ private slots:
             // Decimals past the millionths still count on either side of a bound.
             {F::ColPresent, "1000.0000001", QStringLiteral("PRESENT of PAID 1 can be at most 1000 days.")},
             {F::ColPresent, "-0.0000001", QStringLiteral("PRESENT of PAID 1 cannot be below zero.")},
-            {F::ColPresent, "999.9999996", QString()},
+            {F::ColPresent, "999.9999996", QString(), "1000"},
             {F::ColPresent, "45", QString()}, // above the month's 31 days
             {F::ColPresent, "31.5", QString()},
-            {F::ColPresent, "1000.0", QString()},
-            {F::ColPresent, "0001000", QString()},
-            {F::ColPresent, "-0", QString()},
+            {F::ColPresent, "1000.0", QString(), "1000"},
+            {F::ColPresent, "0001000", QString(), "1000"},
+            {F::ColPresent, "-0", QString(), "0"},
             {F::ColIncomeTax, "1a", QStringLiteral("I TAX of PAID 1 must be a number.")},
             {F::ColReward, "100000000.01", bound},
             {F::ColPenalty, "99999999999999999999", bound},
@@ -823,7 +824,7 @@ private slots:
             const size_t shown = fx.shown().shown.size();
             QCOMPARE(typing->typeInto(0, c.column, QLatin1String(c.typed)), c.refusal.isEmpty());
             if (c.refusal.isEmpty()) {
-                QCOMPARE(g->item(0, c.column)->text(), QLatin1String(c.typed));
+                QCOMPARE(g->item(0, c.column)->text(), QLatin1String(c.shown ? c.shown : c.typed));
                 QCOMPARE(fx.shown().shown.size(), shown);
             } else {
                 QCOMPARE(g->item(0, c.column)->text(), before);

@@ -34,7 +34,7 @@ const TypedRead kTypedReads[] = {
      "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/MembershipWriter.cpp", "floatColumnNumber(number) == 0", "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/StaffMembership.cpp", "ui::floatColumnNumber(r.number);", "EMPLOYEE_LIB_REG.LIB_REG_NO"},
-    {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(m_days->text()) >= 1",
+    {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(t) >= 1",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
     {"src/library/frmStudentBookIssue.cpp", "loan.days = ui::floatColumnNumber(m_days->text());",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
@@ -72,6 +72,7 @@ const TypedRead kTypedReads[] = {
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(typedReg)",
      "STUDENT_MASTER.REG_NO_NUM STUDENT_SEM_DETAILS.REG_NO_NUM"},
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(f.formNo)", "STUDENT_MASTER.FORM_NO"},
+    {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(typed)}", "STUDENT_MASTER.FORM_NO"},
     // The documents grid's percentage, from its marks and out-of cells.
     {"src/students/DocumentChecklist.cpp", "floatColumnNumber(outOf)", "STUDENT_DOCS.OUT_OF"},
     {"src/students/DocumentChecklist.cpp", "floatColumnNumber(marks)", "STUDENT_DOCS.MARKS"},

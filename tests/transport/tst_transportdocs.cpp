@@ -226,6 +226,9 @@ private slots:
             {"007", "7"},
             {"x9", "9"},
             {"12:30", "12"},
+            {"12.3456789", "12.3456789"},
+            {"1500.006", "1500.006"},
+            {" 12 ", "12"},
             {"123456789012345", "123456789012345"},
             {"1234567890123456", ""},
             {"12345678901234567890", ""},
@@ -273,6 +276,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Tab);
             left = box;
         }
+        const auto shownInGrid = [grid] { return ui::gridText(grid, 0, 10); };
         QTest::qWait(50);
         const QString name = inCell ? QStringLiteral("PRE") : QStringLiteral("Presence");
         if (stored.isEmpty()) {
@@ -292,9 +296,49 @@ private slots:
             msgs->answers = {MessageService::Answer::No};
             QVERIFY(s.insertTrip());
         }
+        // The grid shows the count the save stores, whichever way it came.
+        QCOMPARE(shownInGrid(), stored);
         QVERIFY(s.onSave());
+        const auto storedCount = [] {
+            return SqlQuery::scalar(QStringLiteral("SELECT ACTUAL_QTY FROM VEHICLE_SCHEDULE")).toDouble();
+        };
+        QCOMPARE(storedCount(), stored.toDouble());
+        // The day loaded shows the stored count as it is, and saved again keeps it.
+        QVERIFY(s.showDay(0));
+        QCOMPARE(shownInGrid(), stored);
+        s.onEdit();
+        QVERIFY(s.onSave());
+        QCOMPARE(storedCount(), stored.toDouble());
+        s.hide();
+    }
+
+    // A stored count no box could have taken (a day written by another
+    // program) is shown as it is and refused by Save in its cell's words,
+    // the focus on the cell, the day left as it was.
+    void storedCountRefusedAtSave() {
+        test::TestDb t;
+        setUp();
+        ScriptedMessagesGuard msgs;
+        rights::install([](const QString&, int) { return true; });
+        Trip wide = trip(1, 1, QStringLiteral("FAR"));
+        wide.actualQty = 1e16;
+        ScheduleStore(1).save(kDay, QVector<Trip>{wide}, std::nullopt);
+        frmVehicleSchedule s;
+        s.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.showDay(0));
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        QCOMPARE(ui::gridText(grid, 0, 10), QStringLiteral("10000000000000000"));
+        s.onEdit();
+        msgs->shown.clear();
+        QVERIFY(!s.onSave());
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QCOMPARE(msgs->shown.front().text,
+                 QStringLiteral(
+                     "PRE can have at most 15 digits before the point: \"10000000000000000\" has more."));
+        QCOMPARE(grid->currentColumn(), 10);
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ACTUAL_QTY FROM VEHICLE_SCHEDULE")).toDouble(),
-                 stored.toDouble());
+                 1e16);
         s.hide();
     }
 

@@ -308,6 +308,7 @@ void FeeDocumentFrame::wireEvents() {
         // refuses, so it never reaches the cell.
         auto* editing = new ui::GridCellEditing(m_vsCertificates, {3});
         editing->setAmountColumns({3});
+        editing->setFigureColumns({3}, Hundredths::kPlaces);
         editing->setKeyFilter([](int column, QChar typed) {
             return typed != QLatin1Char(',') && ui::GridCellEditing::numberCellKey(column, typed);
         });

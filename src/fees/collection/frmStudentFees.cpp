@@ -108,6 +108,8 @@ frmStudentFees::frmStudentFees(QWidget* parent) : FeeDocumentFrame(receiptTexts(
     // the notes' numbers take any text.
     auto* notes = new ui::GridCellEditing(m_vsCurrency, {3, 4});
     notes->setKeyFilter([](int column, QChar typed) { return column != 3 || typed.isDigit(); });
+    notes->setFigureColumns({3}, 0); // a count of notes shows as the number it is
+
     notes->setCellCheck([](int, int column, const QString& text) {
         return column == 3 ? noteCountRefusal(text) : QString();
     });

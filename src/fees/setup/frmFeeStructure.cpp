@@ -69,7 +69,12 @@ QString amountRefusal(QWidget* editor) {
 // plain text (through the fee key filter) elsewhere.
 class MonthlyDelegate : public ui::CheckedCellDelegate {
 public:
-    explicit MonthlyDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    explicit MonthlyDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {
+        QSet<int> months;
+        for (int m = 1; m <= 12; ++m)
+            months << frmFeeStructure::columnOfMonth(m);
+        setFigureColumns(months, Hundredths::kPlaces);
+    }
     QString refusal(QWidget* editor, const QModelIndex&) const override {
         return qobject_cast<QComboBox*>(editor) ? QString() : amountRefusal(editor);
     }
@@ -106,7 +111,9 @@ protected:
 // The amount editor of the annual grid: through the fee key filter.
 class AmountDelegate : public ui::CheckedCellDelegate {
 public:
-    explicit AmountDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {}
+    explicit AmountDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {
+        setFigureColumns({3}, Hundredths::kPlaces);
+    }
     QString refusal(QWidget* editor, const QModelIndex&) const override { return amountRefusal(editor); }
 
 protected:

@@ -6,6 +6,7 @@
 #include "platform/core/Session.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/GridCellEditing.h"
 
@@ -117,6 +118,10 @@ private:
     mutable int m_row = -1;
     mutable int m_column = -1;
 };
+
+// The decimals the muster reads overtime hours at (leadingMillionths), so
+// that a day, hours / 8, stays whole millionths.
+constexpr int kOvertimePlaces = 3;
 
 QString monthText(int month) {
     return QLocale(QLocale::English).monthName(month, QLocale::LongFormat);
@@ -408,7 +413,8 @@ void frmMuster::commitCell(int row, int column, const QString& text) {
         messages().show(why, QLatin1String(kCaption), MessageService::Icon::Warning);
         return; // the cell keeps what it held
     }
-    setCell(row, column, text);
+    // Overtime hours are read to the thousandth, and show so once taken.
+    setCell(row, column, overtimeRow ? ui::figureShownOnceLeft(text, kOvertimePlaces).value_or(text) : text);
     if (overtimeRow && column < m_days + 4) {
         switch (checkOvertime(cell(row - 1, column), text, map)) {
         case OtCheck::Keep:

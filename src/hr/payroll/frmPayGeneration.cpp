@@ -113,6 +113,10 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
     });
     m_editing->setAmountColumns(
         {ColReward, ColOtPay, ColOtAdvance, ColIncomeTax, ColProvidentFund, ColAdvance, ColPenalty});
+    m_editing->setFigureColumns(
+        {ColReward, ColOtPay, ColOtAdvance, ColIncomeTax, ColProvidentFund, ColAdvance, ColPenalty},
+        Hundredths::kPlaces);
+    m_editing->setFigureColumns({ColPresent}, 6); // the days paid, to the millionth
     m_editing->setCellCheck(
         [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });
     m_progress = new QProgressBar(this);

@@ -24,6 +24,12 @@ std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
     return plainFigureText(r.units, places);
 }
 
+std::optional<QString> figureShownOnceLeft(const QString& text, int places) {
+    if (!startsWithNumber(text))
+        return std::nullopt;
+    return numberShownWhenLeft(text, places);
+}
+
 QString numberTooLargeRefusal(const QString& text, const QString& what, int places) {
     return numberShownWhenLeft(text, places) ? QString() : numberRefusal(text, what, true, places);
 }
@@ -34,6 +40,13 @@ QString figureBoxName(QWidget* box) {
     if (caption.endsWith(QLatin1Char(':')))
         caption = caption.chopped(1).trimmed();
     return caption.isEmpty() ? QStringLiteral("The figure") : caption;
+}
+
+void showFigureOnceLeft(QLineEdit* box, int places) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
+        if (const std::optional<QString> t = figureShownOnceLeft(box->text(), places); t && *t != box->text())
+            box->setText(*t);
+    });
 }
 
 void showNumberWhenLeft(QLineEdit* box, int places) {

@@ -37,9 +37,22 @@ std::optional<QString> numberShownWhenLeft(const QString& text, int places);
 // That refusal ("" when the text is taken): "Total Beds can have at most 15
 // digits before the point: ... has more."; `what` names the box, `places` is
 // its scale (15 whole digits up to 3 decimals and as typed, fewer past them).
+// The text a figure box or cell shows once left when it holds a number:
+// numberShownWhenLeft at its column's scale, so the clerk sees the figure the
+// save stores, rounding included ("1500.006" at 2 shows 1500.01, "007" at 4
+// shows 7). nullopt, the text kept as typed, for a text that does not begin
+// with a number (an empty cell, a blank, a word) or one too large to read,
+// which the box's own check refuses.
+std::optional<QString> figureShownOnceLeft(const QString& text, int places);
 QString numberTooLargeRefusal(const QString& text, const QString& what, int places = 0);
 // The box's own name in a refusal: its caption, or "The figure".
 QString figureBoxName(QWidget* box);
+
+// A box that, once left, shows the figure it holds at the scale its column
+// keeps (figureShownOnceLeft): "007" shows 7, "1500.006" at 2 shows 1500.01.
+// A text that begins with no number, or one too large to read, stays as
+// typed for the box's own checks, which are the caller's.
+void showFigureOnceLeft(QLineEdit* box, int places);
 
 // A box that, once left, shows the number its text reads as at `places`
 // (numberShownWhenLeft); one too large to read keeps its text and may not be

@@ -3,6 +3,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/FocusWatch.h"
 #include "platform/ui/Grid.h"
 
@@ -208,11 +209,27 @@ void CheckedCellDelegate::takeCell(QWidget* editor, QAbstractItemModel* model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+void CheckedCellDelegate::setFigureColumns(const QSet<int>& columns, int places) {
+    for (int c : columns)
+        m_figurePlaces.insert(c, places);
+}
+
+QString CheckedCellDelegate::shownOnceTaken(int column, const QString& typed) const {
+    const auto places = m_figurePlaces.constFind(column);
+    if (places == m_figurePlaces.cend())
+        return typed;
+    return figureShownOnceLeft(typed, *places).value_or(typed);
+}
+
 void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                        const QModelIndex& index) const {
     const QString why = refusal(editor, index);
     if (why.isEmpty()) {
         forgetKept(index);
+        // The figure the cell keeps, in place of the text typed for it.
+        if (const QString typed = cellEditorText(editor), shown = shownOnceTaken(index.column(), typed);
+            shown != typed)
+            setEditorText(editor, shown);
         takeCell(editor, model, index);
         return;
     }
@@ -358,26 +375,40 @@ bool commitOpenCellEditors(QWidget* form) {
 // ---- Qt's own cell editor with amount cells ----
 
 namespace {
-class BoundAmountDelegate : public CheckedCellDelegate {
+class FigureCellDelegate : public CheckedCellDelegate {
 public:
-    BoundAmountDelegate(QSet<int> columns, QObject* parent, bool escapeKeepsTyping)
-        : CheckedCellDelegate(parent), m_columns(std::move(columns)) {
+    FigureCellDelegate(QList<FigureCell> cells, QObject* parent, bool escapeKeepsTyping)
+        : CheckedCellDelegate(parent), m_cells(std::move(cells)) {
         setEscapeKeepsTyping(escapeKeepsTyping);
+        for (const FigureCell& c : m_cells)
+            setFigureColumns({c.column}, c.places);
     }
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
-        if (!m_columns.contains(index.column()) || typedWithinAmountBound(cellEditorText(editor)))
-            return {};
-        return amountBoundMessage();
+        for (const FigureCell& c : m_cells)
+            if (c.column == index.column())
+                return c.refusal(cellEditorText(editor));
+        return {};
     }
 
 private:
-    QSet<int> m_columns;
+    QList<FigureCell> m_cells;
 };
+
+QString amountRefusal(const QString& typed) {
+    return typedWithinAmountBound(typed) ? QString() : amountBoundMessage();
+}
 } // namespace
 
-void boundAmountCells(QTableWidget* grid, QSet<int> columns, bool escapeKeepsTyping) {
+void checkFigureCells(QTableWidget* grid, QList<FigureCell> cells, QSet<int> amountColumns,
+                      bool escapeKeepsTyping) {
+    for (int c : amountColumns)
+        cells << FigureCell{c, Hundredths::kPlaces, amountRefusal};
     if (grid)
-        grid->setItemDelegate(new BoundAmountDelegate(std::move(columns), grid, escapeKeepsTyping));
+        grid->setItemDelegate(new FigureCellDelegate(std::move(cells), grid, escapeKeepsTyping));
+}
+
+void boundAmountCells(QTableWidget* grid, QSet<int> columns, bool escapeKeepsTyping) {
+    checkFigureCells(grid, {}, std::move(columns), escapeKeepsTyping);
 }
 
 // ---- GridCellEditing ----
@@ -432,6 +463,10 @@ GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
             emit cellLeft(prevRow, prevCol);
     });
     watchFocus(m_grid, this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+}
+
+void GridCellEditing::setFigureColumns(const QSet<int>& columns, int places) {
+    static_cast<CellDelegate*>(m_grid->itemDelegate())->setFigureColumns(columns, places);
 }
 
 bool GridCellEditing::numberCellKey(int, QChar typed) {
@@ -506,7 +541,8 @@ bool GridCellEditing::typeInto(int row, int column, const QString& text) {
         say(why, QString());
         return false;
     }
-    setGridText(m_grid, row, column, kept);
+    setGridText(m_grid, row, column,
+                static_cast<CellDelegate*>(m_grid->itemDelegate())->shownOnceTaken(column, kept));
     emit edited(row, column);
     return true;
 }

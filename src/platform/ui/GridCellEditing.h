@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -44,6 +45,14 @@ class CheckedCellDelegate : public QStyledItemDelegate {
 public:
     explicit CheckedCellDelegate(QObject* parent, QString refusalTitle = {});
 
+    // Cells of `columns` hold a figure their column keeps at `places`
+    // decimals (kPlacesAsTyped: every decimal typed): a text taken into one
+    // is written as that figure (figureShownOnceLeft), so the cell shows,
+    // once left, what the save stores.
+    void setFigureColumns(const QSet<int>& columns, int places);
+    // The text a cell of `column` shows once `typed` is taken into it.
+    QString shownOnceTaken(int column, const QString& typed) const;
+
     // Escape in an edit box hides it and leaves the text typed in the cell.
     void setEscapeKeepsTyping(bool keep) { m_escapeKeeps = keep; }
     bool escapeKeepsTyping() const { return m_escapeKeeps; }
@@ -82,6 +91,7 @@ private:
 
     QString m_title;
     bool m_escapeKeeps = false;
+    QHash<int, int> m_figurePlaces; // column -> the decimals its figure is kept at
     // The cells Escape left holding a text the cell refuses, with that text.
     mutable QList<std::pair<QPersistentModelIndex, QString>> m_kept;
 };
@@ -91,7 +101,20 @@ private:
 // program's bound with the one message of it (as a CheckedCellDelegate).
 // Gives the grid its item delegate. With `escapeKeepsTyping`, Escape in a
 // cell's box keeps what was typed (CheckedCellDelegate::setEscapeKeepsTyping).
+// A cell of `columns` shows, once left, the amount to the paisa.
 void boundAmountCells(QTableWidget* grid, QSet<int> columns, bool escapeKeepsTyping = false);
+
+// A figure cell of a grid typed through Qt's own cell editor: its column, the
+// scale its figure is kept at, and why a typed text is refused ("" when taken).
+struct FigureCell {
+    int column;
+    int places;
+    std::function<QString(const QString& typed)> refusal;
+};
+// Gives the grid a delegate whose cells check and show their figures as
+// `cells` say; the amount cells of `amountColumns` as boundAmountCells.
+void checkFigureCells(QTableWidget* grid, QList<FigureCell> cells, QSet<int> amountColumns = {},
+                      bool escapeKeepsTyping = false);
 
 // Editing the cells of a lines grid in place. The chosen columns take typing
 // (a printable key, F2 or a double-click opens the cell's edit box); the others
@@ -118,6 +141,9 @@ public:
     // The amount columns: a cell of one refuses an amount past the program's
     // bound with the one message of it. The check runs before the screen's own.
     void setAmountColumns(QSet<int> columns) { m_amounts = std::move(columns); }
+    // The figure columns and the scale their figures are kept at: a text
+    // taken into one shows that figure (CheckedCellDelegate::setFigureColumns).
+    void setFigureColumns(const QSet<int>& columns, int places);
     // The screen's own check of a typed cell. A refused text stays in the
     // cell's edit box, as CheckedCellDelegate says, and the cell as it was; no
     // edited signal follows.

@@ -22,6 +22,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/FocusWatch.h"
 #include "platform/ui/MasterAdd.h"
 #include "platform/ui/Pictures.h"
@@ -711,6 +712,23 @@ bool MasterScreen::validateAll() {
     return ok;
 }
 
+namespace {
+constexpr int kNotAFigure = -2;
+// The scale a number field's column keeps its figure at.
+int figurePlaces(Store store) {
+    switch (store) {
+    case Store::Integer:
+        return 0;
+    case Store::Hundredths:
+        return Hundredths::kPlaces;
+    case Store::Real:
+        return kPlacesAsTyped;
+    default:
+        return kNotAFigure;
+    }
+}
+} // namespace
+
 void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         switch (f.leave) {
@@ -733,6 +751,12 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
         case Leave::None:
             break;
         }
+        // A number field then shows the figure its column keeps, read at the
+        // column's scale, so any rounding is seen before the save.
+        if (const int places = figurePlaces(f.store); places != kNotAFigure && !showsStoredNull(f))
+            if (const std::optional<QString> shown = figureShownOnceLeft(e->text(), places);
+                shown && *shown != e->text())
+                e->setText(*shown);
     } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable() && f.leave == Leave::Trim) {
         c->setEditText(c->currentText().trimmed());
     }
