@@ -283,7 +283,10 @@ private slots:
         QFETCH(int, sig);
         QFETCH(bool, atWork);
         QFETCH(int, outcome);
-        const QByteArray large = cameraPhoto(4000, 3000, true, 90);
+        // A picture that keeps the decoder at work for over half a second of
+        // its own time, so the signal meets it at work however busy the machine
+        // (a photograph of a tenth of that could be answered before it lands).
+        const QByteArray large = pngPhotograph(7000, 7000, {6, 8, false});
         const pid_t first = warmDecoder();
         QVERIFY(first > 0);
         DecodedPicture asked;
