@@ -2,11 +2,11 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/PagePreview.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
 #include "platform/report/frmReport.h"
 
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -189,7 +189,7 @@ private slots:
                 auto* viewer = w->findChild<ReportView*>(QStringLiteral("CRViewer1"));
                 QVERIFY(viewer);
                 QCOMPARE(viewer->zoom(), 100.0);
-                QCOMPARE(viewer->preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+                QCOMPARE(viewer->preview()->zoomFactor(), 1.0);
                 seen << viewer->document()->texts().filter(QRegularExpression(QStringLiteral("^[A-Z' ]+$")));
                 checked = true;
                 w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPictures.h"
 
+#include "platform/core/PictureDecode.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PictureColumn.h"
@@ -95,44 +96,58 @@ bool PictureStore::printed(const QString& column) const {
 QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize) const {
     if (bytes.isEmpty())
         return {};
-    QImage image = decodePicture(bytes);
-    if (image.isNull())
-        return image;
-    if (decodedSize)
-        *decodedSize = image.size();
+    // The picture's own shape, from its headers alone where this program reads
+    // them (another format has none here: the picture as decoded gives it).
+    const QSize shape = pictures::planFor(bytes, [](const QByteArray&) { return pictures::Plan{}; }).decoded;
     const Box box = m_boxes.value(column);
     const QSize room(int(std::ceil(box.size.width() / 25.4 * kPictureDpi)),
                      int(std::ceil(box.size.height() / 25.4 * kPictureDpi)));
-    if (room.width() > 0 && room.height() > 0 &&
-        (image.width() > room.width() || image.height() > room.height())) {
-        // A stretched picture fills its box: each side is cut down to the box's
-        // own; otherwise the picture keeps its shape inside the box.
-        image = box.stretch ? image.scaled(std::min(image.width(), room.width()),
-                                           std::min(image.height(), room.height()), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation)
-                            : image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    // Decoded no larger than it is drawn. A stretched picture fills its box,
+    // each side cut down to the box's own: it is decoded to cover the box,
+    // then squeezed; otherwise the picture keeps its shape inside the box.
+    QSize asked;
+    if (room.width() > 0 && room.height() > 0)
+        asked = box.stretch && shape.isValid() ? shape.scaled(room, Qt::KeepAspectRatioByExpanding) : room;
+    QImage image = decodePicture(bytes, asked);
+    if (image.isNull())
+        return image;
+    if (decodedSize)
+        // Placed by its own shape, so the page is laid out the same whatever
+        // size it was decoded at.
+        *decodedSize = shape.isValid() ? shape : image.size();
+    if (box.stretch && room.isValid() && (image.width() > room.width() || image.height() > room.height()))
+        image = image.scaled(std::min(image.width(), room.width()), std::min(image.height(), room.height()),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
 int PictureStore::add(Stored s, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return -1;
-    // While the kept pictures have room, a picture is decoded now, placed by
-    // its size as decoded and kept for drawing. Beyond that it is decoded only
-    // when its page is drawn, and placed in its box then: one decoding a
-    // drawing, not one more to learn its size.
-    QImage image;
-    if (!m_keptFull) {
-        image = decodeFor(s.column, bytes, &s.decodedSize);
-        if (image.isNull())
-            return -1;
-    }
+    // Every picture is decoded on reading, so what cannot be shown is known
+    // before the print goes out, and each is placed by its size as decoded.
+    // It is kept for drawing while the kept pictures have room; past that it
+    // is decoded again when its page is drawn.
+    const QImage image = decodeFor(s.column, bytes, &s.decodedSize);
     const int n = int(m_stored.size());
     m_stored.push_back(std::move(s));
-    if (!image.isNull() && !keep(n, image, false))
-        m_keptFull = true;
+    if (image.isNull())
+        notShown(n);
+    else
+        keep(n, image, false);
     return n;
+}
+
+void PictureStore::notShown(int stored) {
+    Stored& s = m_stored[size_t(stored)];
+    if (!s.shown)
+        return;
+    s.shown = false;
+    ++m_notShown;
+}
+
+bool PictureStore::shown(int stored) const {
+    return stored >= 0 && size_t(stored) < m_stored.size() && m_stored[size_t(stored)].shown;
 }
 
 QByteArray PictureStore::readAgain(const Stored& s) const {
@@ -189,8 +204,13 @@ QImage PictureStore::image(int stored) {
         return it->image;
     }
     Stored& s = m_stored[size_t(stored)];
+    if (!s.shown)
+        return {};
     const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize);
-    keep(stored, image, true);
+    if (image.isNull())
+        notShown(stored); // decoded on reading, not now: the drawing tells it
+    else
+        keep(stored, image, true);
     return image;
 }
 
