@@ -63,7 +63,7 @@ void PagePreview::setCurrentPage(int page) {
         return;
     page = std::clamp(page, 1, pageCount());
     m_moving = true;
-    verticalScrollBar()->setValue(int(std::floor(pageRect(page - 1).top() - kGap)));
+    verticalScrollBar()->setValue(int(std::ceil(pageRect(page - 1).top() - kGap)));
     m_moving = false;
     if (page != m_current) {
         m_current = page;
