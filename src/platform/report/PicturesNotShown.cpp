@@ -27,14 +27,15 @@ QString pagesText(const QList<int>& pages) {
            runs.join(QStringLiteral(", "));
 }
 
-QString question(ReportOutput output) {
+QString question(ReportOutput output, int count) {
+    const QString them = count == 1 ? QStringLiteral("it") : QStringLiteral("them");
     switch (output) {
     case ReportOutput::Preview:
-        return QStringLiteral("Show the report without them?");
+        return QStringLiteral("Show the report without %1?").arg(them);
     case ReportOutput::Print:
-        return QStringLiteral("Print the report without them?");
+        return QStringLiteral("Print the report without %1?").arg(them);
     case ReportOutput::Pdf:
-        return QStringLiteral("Save the report as PDF without them?");
+        return QStringLiteral("Save the report as PDF without %1?").arg(them);
     }
     return {};
 }
@@ -79,7 +80,7 @@ bool goOnWithoutPictures(const Document& doc, ReportOutput output, int* alreadyT
         lines << QStringLiteral("%1 (%2)").arg(missing[size_t(i)].whose, pagesText(missing[size_t(i)].pages));
     if (count > kNamedAtMost)
         lines << QStringLiteral("and %1 more.").arg(count - kNamedAtMost);
-    lines << QString() << question(output);
+    lines << QString() << question(output, count);
     const bool goOn = messages().show(lines.join(QLatin1Char('\n')), QStringLiteral("Report..."),
                                       MessageService::Icon::Warning,
                                       MessageService::Buttons::YesNo) == MessageService::Answer::Yes;

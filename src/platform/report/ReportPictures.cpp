@@ -1,6 +1,6 @@
 #include "platform/report/ReportPictures.h"
 
-#include "platform/core/PictureDecode.h"
+#include "platform/core/PictureBox.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PictureColumn.h"
@@ -94,28 +94,18 @@ bool PictureStore::printed(const QString& column) const {
 }
 
 QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize) const {
-    if (bytes.isEmpty())
-        return {};
-    // The picture's own shape, from its headers alone where this program reads
-    // them (another format has none here: the picture as decoded gives it).
-    const QSize shape = pictures::planFor(bytes, [](const QByteArray&) { return pictures::Plan{}; }).decoded;
     const Box box = m_boxes.value(column);
     const QSize room(int(std::ceil(box.size.width() / 25.4 * kPictureDpi)),
                      int(std::ceil(box.size.height() / 25.4 * kPictureDpi)));
-    // Decoded no larger than it is drawn. A stretched picture fills its box,
-    // each side cut down to the box's own: it is decoded to cover the box,
-    // then squeezed; otherwise the picture keeps its shape inside the box.
-    QSize asked;
-    if (room.width() > 0 && room.height() > 0)
-        asked = box.stretch && shape.isValid() ? shape.scaled(room, Qt::KeepAspectRatioByExpanding) : room;
-    QImage image = decodePicture(bytes, asked);
-    if (image.isNull())
-        return image;
-    if (decodedSize)
-        // Placed by its own shape, so the page is laid out the same whatever
-        // size it was decoded at.
+    // Decoded no larger than it is drawn, and placed by its own shape, so the
+    // page is laid out the same whatever size it was decoded at.
+    QSize shape;
+    QImage image = decodeForBox(bytes, room, box.stretch ? BoxFit::Stretch : BoxFit::KeepShape, &shape);
+    if (decodedSize && !image.isNull())
         *decodedSize = shape.isValid() ? shape : image.size();
-    if (box.stretch && room.isValid() && (image.width() > room.width() || image.height() > room.height()))
+    // A stretched picture fills its box: each side is cut down to the box's own.
+    if (!image.isNull() && box.stretch && room.isValid() &&
+        (image.width() > room.width() || image.height() > room.height()))
         image = image.scaled(std::min(image.width(), room.width()), std::min(image.height(), room.height()),
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
@@ -125,16 +115,23 @@ int PictureStore::add(Stored s, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return -1;
     // Every picture is decoded on reading, so what cannot be shown is known
-    // before the print goes out, and each is placed by its size as decoded.
-    // It is kept for drawing while the kept pictures have room; past that it
-    // is decoded again when its page is drawn.
-    const QImage image = decodeFor(s.column, bytes, &s.decodedSize);
+    // before the print goes out. While the kept pictures have room, it is
+    // decoded at its box, placed by its size as decoded and kept for drawing.
+    // Past that it is only judged now, decoded small (the whole file is read
+    // all the same), placed by its shape when its headers give one, and
+    // decoded at its box when its page is drawn.
+    QImage image;
+    if (!m_keptFull) {
+        image = decodeFor(s.column, bytes, &s.decodedSize);
+    } else {
+        image = decodeForBox(bytes, QSize(kJudgedSide, kJudgedSide), BoxFit::KeepShape, &s.decodedSize);
+    }
     const int n = int(m_stored.size());
     m_stored.push_back(std::move(s));
     if (image.isNull())
         notShown(n);
-    else
-        keep(n, image, false);
+    else if (!m_keptFull && !keep(n, image, false))
+        m_keptFull = true;
     return n;
 }
 

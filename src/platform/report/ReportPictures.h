@@ -65,7 +65,8 @@ constexpr int kKeptPicturesMB = 48;
 // its PictureStore gives when a page showing it is drawn. `decodedSize` is its
 // own shape, by which it is placed in its box, so a page is laid out the same
 // whatever size it was decoded at; a stored picture that cannot be shown has
-// none.
+// none, and one past the kept pictures whose headers give no shape has none
+// until it is drawn, and is placed in its box then.
 struct ShownPicture {
     QImage image;
     int stored = -1; // the picture's number in the store, when stored
@@ -174,6 +175,9 @@ private:
     std::map<quint64, int> m_byDrawing; // the kept pictures, the first to give way first
     qint64 m_keptBytes = 0;
     int m_notShown = 0;
+    bool m_keptFull = false; // a picture read found no room: the later ones are only judged on reading
+    // The side a picture is decoded at on reading only to learn whether it can be shown.
+    static constexpr int kJudgedSide = 32;
     quint64 m_clock = 0;
 };
 
