@@ -77,12 +77,7 @@ const QString kSelect =
     QStringLiteral("SELECT STUDENT_NAME, STUDENT_NAME_HINDI, FORM_DATE, FEE FROM RPT_STUDENT "
                    "WHERE UPPER(COURSE_NAME) = UPPER(:cls) ORDER BY STUDENT_ID");
 
-frmReport* openReportWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<frmReport*>(w); f && !f->isHidden())
-            return f;
-    return nullptr;
-}
+using test::openReportWindow;
 
 int reportWindows() {
     int n = 0;

@@ -31,22 +31,6 @@ using Answer = MessageService::Answer;
 
 namespace {
 
-QList<QVariantMap> sheetRows(int students) {
-    QList<QVariantMap> rows;
-    for (int s = 1; s <= students; ++s)
-        rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
-                            {QStringLiteral("STUDENT_ID"), s},
-                            {QStringLiteral("STUDENT_NAME"), QStringLiteral("STUDENT %1").arg(s)}};
-    return rows;
-}
-
-QList<PictureQuery> sheetPictures() {
-    return {pictureByKey(QStringLiteral("LOGO"), QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"),
-                         QStringLiteral("LOGO")),
-            pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"),
-                         QStringLiteral("PHOTO"))};
-}
-
 // A photograph whose file ends halfway: stored, but no picture can be shown of it.
 QByteArray cutPhotograph(int seed) {
     const QByteArray whole = test::photographJpeg(seed, QSize(240, 300));
@@ -76,17 +60,12 @@ void storeSixStudents() {
 
 Report sixStudents(db::Db& db) {
     Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-    r.setRows(sheetRows(6));
-    r.setPictures(db, sheetPictures());
+    r.setRows(test::photoSheetRows(6));
+    r.setPictures(db, test::photoSheetPictures());
     return r;
 }
 
-frmReport* openReportWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<frmReport*>(w); f && !f->isHidden())
-            return f;
-    return nullptr;
-}
+using test::openReportWindow;
 
 const QString kNamed = QStringLiteral("2 pictures of the report cannot be shown, as they cannot be read:\n"
                                       "STUDENT 2 (page 1)\nSTUDENT 4 (page 2)\n\n");
@@ -204,8 +183,8 @@ private slots:
         for (int s = 1; s <= students; ++s)
             storePhoto(s, cutPhotograph(s));
         Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        r.setRows(sheetRows(students));
-        r.setPictures(t.db(), sheetPictures());
+        r.setRows(test::photoSheetRows(students));
+        r.setPictures(t.db(), test::photoSheetPictures());
         const auto doc = r.document();
         QCOMPARE(doc->pageCount(), 7);
         const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
@@ -238,8 +217,8 @@ private slots:
         for (int s = 1; s <= students; ++s)
             storePhoto(s, test::photographJpeg(s, QSize(720, 960)));
         Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        r.setRows(sheetRows(students));
-        r.setPictures(t.db(), sheetPictures());
+        r.setRows(test::photoSheetRows(students));
+        r.setPictures(t.db(), test::photoSheetPictures());
         const auto doc = r.document();
         QVERIFY(picturesNotShown(*doc).empty());
         db::SqlQuery::run(
@@ -259,11 +238,11 @@ private slots:
 
         // The preview's drawing of the page goes on without it.
         Report again(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        again.setRows(sheetRows(students));
+        again.setRows(test::photoSheetRows(students));
         db::SqlQuery::run(QStringLiteral("UPDATE RPT_PHOTO SET PHOTO = :p WHERE STUDENT_ID = :s"),
                           {{QStringLiteral(":p"), test::photographJpeg(students, QSize(720, 960))},
                            {QStringLiteral(":s"), students}});
-        again.setPictures(t.db(), sheetPictures());
+        again.setPictures(t.db(), test::photoSheetPictures());
         const auto shown = again.document();
         db::SqlQuery::run(
             QStringLiteral("UPDATE RPT_PHOTO SET PHOTO = :p WHERE STUDENT_ID = :s"),

@@ -24,21 +24,14 @@ Report photoSheet(db::Db& db, int students) {
     const QByteArray logo = test::picturePng(Qt::darkRed);
     storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
                  int(logo.size()));
-    QList<QVariantMap> rows;
     for (int s = 1; s <= students; ++s) {
         const QByteArray photo = test::photographJpeg(s, QSize(720, 960));
         storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s, QStringLiteral("PHOTO"),
                      photo, int(photo.size()));
-        rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
-                            {QStringLiteral("STUDENT_ID"), s},
-                            {QStringLiteral("STUDENT_NAME"), QStringLiteral("STUDENT %1").arg(s)}};
     }
     Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-    r.setRows(rows);
-    r.setPictures(db, {pictureByKey(QStringLiteral("LOGO"), QStringLiteral("RPT_FIRM"),
-                                    QStringLiteral("FIRM_ID"), QStringLiteral("LOGO")),
-                       pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("RPT_PHOTO"),
-                                    QStringLiteral("STUDENT_ID"), QStringLiteral("PHOTO"))});
+    r.setRows(test::photoSheetRows(students));
+    r.setPictures(db, test::photoSheetPictures());
     return r;
 }
 

@@ -103,13 +103,7 @@ void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
 // keeping its shape: a scanner's 1200 x 1500 never crosses whole.
 void TestImagesScreen::storedPicturesDecodedAtTheirBox() {
     const SaveResult r = AdmissionStore().save(sampleForm(QStringLiteral("scanned")), true);
-    QImage scan(1200, 1500, QImage::Format_RGB32);
-    scan.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    scan.save(&b, "PNG");
-    ImageStore().save(r.studentId, {{2, bytes}});
+    ImageStore().save(r.studentId, {{2, pngOf(Qt::darkCyan, 1200, 1500)}});
     frmStudentImages s;
     pickOnSearch(r);
     s.cmdLoadClick();
