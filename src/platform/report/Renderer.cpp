@@ -117,8 +117,8 @@ void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts, Newl
                         "The pictures of the report cannot be read: the picture of %1 could not be "
                         "decoded again.")
                         .arg(it.whose.isEmpty() ? it.source : it.whose));
-            if (shown.isNull() && it.placeWhenDrawn)
-                break; // a stored picture that cannot be decoded shows none
+            if (shown.isNull())
+                break; // a stored picture that cannot be decoded shows none, nor its frame
             const QRectF r = px(it.drawnRect(shown));
             p.drawImage(r, shown);
             if (it.penWidth > 0) {
