@@ -166,9 +166,11 @@ bool PictureStore::keep(int stored, const QImage& image, bool drawn) {
     if (image.isNull())
         return false;
     const qint64 bytes = image.sizeInBytes();
-    // On reading, pictures are kept up to half the bound, so the pages being
-    // drawn always have the other half, whatever order they show them in.
-    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024 / 2)
+    // On reading, pictures are kept while the bound has room: a print draws
+    // them in the order they were read, each page's giving way once drawn,
+    // so each is decoded once; a page drawn out of turn takes the room of
+    // those drawn first, then of those read and not drawn yet.
+    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024)
         return false;
     // Those drawn longest ago give way first; those kept on reading and not
     // drawn yet only when no drawn one is left.

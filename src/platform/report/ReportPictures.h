@@ -55,9 +55,10 @@ constexpr double kPictureDpi = 300;
 // take. A picture drawn on page after page (the firm's logo, a photograph in
 // a heading repeated on its student's pages) stays among them; the pictures of
 // a page long drawn give way to the next page's, which are decoded again
-// should that page be drawn again. The pictures decoded on reading take at
-// most half of it, so the pages being drawn always have the other half. So a print's memory does not grow
-// with its rows, and a print whose pictures fit in it decodes each one once.
+// should that page be drawn again. The pictures decoded on reading fill it
+// while it has room, and give way to the pages drawn. So a print's memory
+// does not grow with its rows, and a print whose pictures fit in it decodes
+// each one once.
 constexpr int kKeptPicturesMB = 48;
 
 // One picture as the layout places it: a picture given whole (a file beside
