@@ -1,4 +1,10 @@
 #include "PrintFixture.h"
+#if __has_include("platform/core/PictureProcess.h")
+#include "platform/core/PictureProcess.h"
+#endif
+#include <QCoreApplication>
+#include <QDir>
+#include <unistd.h>
 
 #include "SchoolGenerator.h"
 #include "accounts/PostingWriter.h"
@@ -212,6 +218,49 @@ void setStudentPictures(db::Db& db, int students, bool photos) {
                                 "SELECT STUDENT_ID, STUDENT_ID FROM BENCH_PHOTO WHERE SEQ <= :n"),
         {{QStringLiteral(":n"), students}});
     t.commit();
+}
+
+void setStudentPhoto(db::Db& db, int students, const QByteArray& photo) {
+    db::Transaction t(db);
+    run(db, QStringLiteral("DELETE FROM STUDENT_IMG"));
+    run(db,
+        QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID, PHOTO1, PHOTO_LEN1) "
+                       "SELECT STUDENT_ID, STUDENT_ID, :photo, :len FROM BENCH_PHOTO WHERE SEQ <= :n"),
+        {{QStringLiteral(":photo"), photo},
+         {QStringLiteral(":len"), int(photo.size())},
+         {QStringLiteral(":n"), students}});
+    t.commit();
+}
+
+DecoderCost endDecoder() {
+    DecoderCost cost;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList procs = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : procs) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const qsizetype open = line.indexOf('(');
+        if (close < 0 || open < 0 || !line.mid(open + 1, close - open - 1).startsWith("telvo-picture"))
+            continue;
+        // After the name: state, ppid, ... utime (14th field), stime (15th).
+        const QList<QByteArray> f = line.mid(close + 2).split(' ');
+        if (f.size() < 13 || QString::fromLatin1(f[1]) != self)
+            continue;
+        cost.cpuSeconds += double(f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : status.readAll().split('\n'))
+                if (l.startsWith("VmHWM:"))
+                    cost.peakMb =
+                        std::max(cost.peakMb, l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);
+    }
+#if __has_include("platform/core/PictureProcess.h")
+    pictures::endDecoderProcess();
+#endif
+    return cost;
 }
 
 QByteArray pictureOfSize(qint64 bytes) {

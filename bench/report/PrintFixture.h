@@ -34,6 +34,22 @@ PhotoStudents addPhotoStudents(db::Db& db, int count);
 // Gives the first `students` of them their row of pictures (and no one else
 // one): the photograph in PHOTO1 when `photos`, else the row without it.
 void setStudentPictures(db::Db& db, int students, bool photos);
+// Gives the first `students` of them the same camera's photograph `photo`
+// (a row of pictures each, so each is read and decoded on its own).
+void setStudentPhoto(db::Db& db, int students, const QByteArray& photo);
+
+// What the picture decoder processes this program started took so far: their
+// processor time and the largest peak of their memory (VmHWM), read from the
+// running decoders before they are ended; none when pictures are decoded in
+// the program itself.
+struct DecoderCost {
+    double cpuSeconds = 0;
+    double peakMb = 0;
+};
+// Ends this thread's decoder (the next picture starts a fresh one) and gives
+// what it took since it started.
+DecoderCost endDecoder();
+
 // A photograph-like JPEG of `size`, its light and face drawn from `seed`, with
 // a grain of up to `grain` levels either way in each pixel.
 QByteArray photographJpeg(const QSize& size, int seed, int grain = 8);

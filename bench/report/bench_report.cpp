@@ -23,6 +23,7 @@
 #include "platform/core/Settings.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportView.h"
 #include "students/StudentReports.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ struct PrintFigures {
     double ms = 0;
     double peakMb = 0;
     int rows = 0, pages = 0, pictures = 0;
+    bench::DecoderCost decoder; // the decoder process's, at the most over the turns
 };
 std::map<std::string, PrintFigures> g_figures;
 
@@ -164,14 +166,26 @@ int picturesOf(const Document& doc) {
     int n = 0;
     for (const Page& p : doc.pages)
         for (const PageItem& it : p.items)
-            n += it.hasPicture() ? 1 : 0;
+            n += it.kind == PageItem::Kind::Image ? 1 : 0;
     return n;
 }
 
 // Where a print's PDF goes: kept in memory (as a document mailed or stored
 // is), or written to a file as Save as PDF and a printer's spool file take it,
 // so that what is measured is the print's own memory and not its output's.
-enum class Output { Memory, File };
+enum class Output { Memory, File, Preview };
+
+// The report shown in the report window's viewer and paged through from the
+// first page to the last, each page drawn as it comes into view.
+void previewEveryPage(Report& r) {
+    ReportView view;
+    view.resize(1000, 800);
+    view.setDocument(r.document());
+    for (int page = 1; page <= view.pageCount(); ++page) {
+        view.goToPage(page);
+        benchmark::DoNotOptimize(view.grab());
+    }
+}
 
 // Runs a print (read, lay out, write the PDF) as the program does, each turn
 // measured for its time and its peak memory; `base` names the same print
@@ -185,7 +199,9 @@ void runPrint(benchmark::State& state, const std::string& name, const std::strin
     int turns = 0;
     auto print = [&] {
         Report r = make();
-        if (output == Output::File) {
+        if (output == Output::Preview) {
+            previewEveryPage(r);
+        } else if (output == Output::File) {
             r.writePdf(pdfPath);
         } else {
             const QByteArray pdf = r.toPdf();
@@ -197,9 +213,13 @@ void runPrint(benchmark::State& state, const std::string& name, const std::strin
     };
     print(); // fonts and statements made ready once, outside the turns
     for (auto _ : state) {
+        bench::endDecoder(); // a fresh decoder a turn, measured on its own
         QElapsedTimer t;
         t.start();
         const qint64 grown = bench::peakGrowth(print);
+        const bench::DecoderCost decoder = bench::endDecoder();
+        f.decoder.cpuSeconds = std::max(f.decoder.cpuSeconds, decoder.cpuSeconds);
+        f.decoder.peakMb = std::max(f.decoder.peakMb, decoder.peakMb);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         seconds += double(t.nsecsElapsed()) / 1e9;
         ++turns;
@@ -215,6 +235,8 @@ void runPrint(benchmark::State& state, const std::string& name, const std::strin
     state.counters["peak_mb"] = peak;
     state.counters["rows"] = f.rows;
     state.counters["pictures"] = f.pictures;
+    state.counters["decoder_cpu_s"] = f.decoder.cpuSeconds;
+    state.counters["decoder_peak_mb"] = f.decoder.peakMb;
     f.peakMb = peak;
     g_figures[name] = f;
 }
@@ -272,6 +294,32 @@ void BM_PhotoReport(benchmark::State& state, const std::string& name, const std:
         Output::File);
 }
 
+// The photo report paged through on screen in the report window.
+void BM_PhotoReportPreview(benchmark::State& state, const std::string& name, const std::string& base,
+                           int count, bool photos) {
+    bench::storeLogo(db::Db::main(), {});
+    bench::setStudentPictures(db::Db::main(), count, photos);
+    runPrint(
+        state, name, base, [] { return studentPrint(QStringLiteral("dsrPhoto"), students::photoQuery()); },
+        Output::Preview);
+}
+
+// The photo report and the cards with each student's photograph a camera's
+// 12-megapixel JPEG.
+void BM_Camera(benchmark::State& state, const std::string& name, const std::string& base, int count,
+               bool cards) {
+    bench::storeLogo(db::Db::main(), {});
+    layoutPrintsLogo(QStringLiteral("rptStudentCard"), {}, {}, false);
+    bench::setStudentPhoto(db::Db::main(), count, g_cameraLogo);
+    students::CardCriteria c;
+    c.option = students::CardOption::Section; // the first 400, `count` of them with a photograph
+    c.sectionId = g_photoStudents.firstSection;
+    const report::ReportQuery q = cards ? *students::cardQuery(c) : students::photoQuery();
+    const QString layout = cards ? QStringLiteral("rptStudentCard") : QStringLiteral("dsrPhoto");
+    runPrint(
+        state, name, base, [&] { return studentPrint(layout, q); }, Output::File);
+}
+
 void BM_StudentCards(benchmark::State& state, const std::string& name, const std::string& base, int count,
                      bool photos) {
     bench::storeLogo(db::Db::main(), {});
@@ -294,9 +342,30 @@ void registerPictures() {
         ->Unit(benchmark::kMillisecond);
     using Case = void (*)(benchmark::State&, const std::string&, const std::string&, int, bool);
     const std::pair<const char*, Case> prints[] = {{"BM_PhotoReport", BM_PhotoReport},
-                                                   {"BM_StudentCards", BM_StudentCards}};
+                                                   {"BM_StudentCards", BM_StudentCards},
+                                                   {"BM_PhotoReportPreview", BM_PhotoReportPreview}};
+    // TELVO_BENCH_STUDENTS (e.g. "400") runs fewer sizes; TELVO_BENCH_CAMERA
+    // the number of students with a camera's photograph (default 100).
+    QList<int> sizes{400, 2000};
+    if (qEnvironmentVariableIsSet("TELVO_BENCH_STUDENTS")) {
+        sizes.clear();
+        for (const QString& n : qEnvironmentVariable("TELVO_BENCH_STUDENTS").split(QLatin1Char(',')))
+            sizes << n.toInt();
+    }
+    const int camera = qEnvironmentVariableIsSet("TELVO_BENCH_CAMERA")
+                           ? qEnvironmentVariableIntValue("TELVO_BENCH_CAMERA")
+                           : 100;
+    for (const bool cards : {false, true}) {
+        const std::string name = std::string(cards ? "BM_StudentCards/" : "BM_PhotoReport/") +
+                                 std::to_string(camera) + "/Photos12MP";
+        const std::string base = std::string(cards ? "BM_StudentCards/" : "BM_PhotoReport/") + "400/NoPhotos";
+        benchmark::RegisterBenchmark(name.c_str(), BM_Camera, name, base, camera, cards)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     for (const auto& [print, run] : prints)
-        for (const int students : {400, 2000}) {
+        for (const int students : sizes) {
             const std::string prefix = std::string(print) + "/" + std::to_string(students);
             const std::string base = prefix + "/NoPhotos";
             for (const bool photos : {false, true}) {
@@ -328,13 +397,15 @@ void registerPrints() {
 
 // Each print's peak beside the same print's without its pictures.
 void printSummary(bool postgres) {
-    std::printf("\n%-36s %9s %9s %16s %6s %6s %9s   (%s)\n", "print", "ms", "peak MB", "beyond no picture",
-                "rows", "pages", "pictures", postgres ? "PostgreSQL" : "SQLite");
+    std::printf("\n%-40s %9s %9s %16s %6s %6s %9s %12s %14s   (%s)\n", "print", "ms", "peak MB",
+                "beyond no picture", "rows", "pages", "pictures", "decoder cpu s", "decoder peak MB",
+                postgres ? "PostgreSQL" : "SQLite");
     for (const auto& [name, f] : g_figures) {
         const auto b = g_figures.find(f.base);
         const double beyond = b == g_figures.end() ? 0.0 : f.peakMb - b->second.peakMb;
-        std::printf("%-36s %9.1f %9.1f %16.1f %6d %6d %9d\n", name.c_str(), f.ms, f.peakMb,
-                    std::abs(beyond) < 0.05 ? 0.0 : beyond, f.rows, f.pages, f.pictures);
+        std::printf("%-40s %9.1f %9.1f %16.1f %6d %6d %9d %12.2f %14.1f\n", name.c_str(), f.ms, f.peakMb,
+                    std::abs(beyond) < 0.05 ? 0.0 : beyond, f.rows, f.pages, f.pictures, f.decoder.cpuSeconds,
+                    f.decoder.peakMb);
     }
 }
 

@@ -593,7 +593,7 @@ void frmEmployeeMaster::showEmployee(qint64 sno) {
 }
 
 void frmEmployeeMaster::showPicture(const QByteArray& bytes) {
-    showDecoded(ui::decodePicture(bytes));
+    showDecoded(ui::decodeForBox(bytes, ui::boxPixels(m_photo, QSize(2, 2)), ui::BoxFit::Stretch));
 }
 
 void frmEmployeeMaster::showDecoded(QImage img) {

@@ -192,7 +192,8 @@ void frmSupplierMaster::showPicture(const QByteArray& bytes) {
     if (!m_picture.isNull() && bytes == m_pictureBytes)
         return;
     // A stored picture that cannot be shown shows the placeholder, as none does.
-    const QImage decoded = ui::decodePicture(bytes);
+    // The box stretches what it shows to its own shape.
+    const QImage decoded = ui::decodeForBox(bytes, ui::boxPixels(m_image), ui::BoxFit::Stretch);
     showDecoded(decoded.isNull() ? ui::noImagePicture() : decoded);
     m_pictureBytes = bytes;
 }

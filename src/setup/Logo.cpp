@@ -48,11 +48,17 @@ QString notPictureMessage(const QString& path) {
     return path + QStringLiteral(" is not a picture. Please choose a .bmp, .ico or .jpg picture.");
 }
 
-QImage storedLogo(const QVariant& photo, const QVariant& length) {
+QImage storedLogo(const QVariant& photo, const QVariant& length, const QSize& box) {
     if (length.isNull() || length.toLongLong() < 1 || photo.isNull())
         return {};
     const QByteArray bytes = photo.toByteArray().left(int(qMin<qint64>(length.toLongLong(), INT_MAX)));
-    return decodePicture(bytes);
+    return decodePicture(bytes, box);
+}
+
+QSize logoRoom(const QLabel* box) {
+    if (!box)
+        return {};
+    return (box->size().isEmpty() ? QSize(160, 160) : box->size()) * box->devicePixelRatioF();
 }
 
 void showLogo(QLabel* box, const QImage& image) {

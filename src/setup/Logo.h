@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -41,8 +42,12 @@ QString notPictureMessage(const QString& path);
 
 // The stored logo as a picture: the first PHOTO_LEN1 bytes of PHOTO1. A null
 // image when there is no logo (length missing or below 1) or the bytes are not
-// a picture.
-QImage storedLogo(const QVariant& photo, const QVariant& length);
+// a picture. Decoded no larger than `box` (pixels) shows it, when given.
+QImage storedLogo(const QVariant& photo, const QVariant& length, const QSize& box = {});
+
+// The pixels a logo box shows (showLogo): its own size, or 160 x 160 before
+// it has one, in the screen's own pixels.
+QSize logoRoom(const QLabel* box);
 
 // Shows a picture in a picture box, scaled to fit and keeping its shape; a
 // null picture shows the "No Image" placeholder.

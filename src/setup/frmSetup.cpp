@@ -183,7 +183,7 @@ void frmSetup::readRow() {
             m_texts[i]->setText(g.texts.value(i));
         for (int i = 0; i < 12; ++i)
             m_flags[i]->setChecked(g.flags.*(kFlagColumns[i].flag));
-        showLogo(m_image, storedLogo(g.photo, g.photoLength));
+        showLogo(m_image, storedLogo(g.photo, g.photoLength, logoRoom(m_image)));
     } catch (const db::DbError& e) {
         handleErrorInPlace(e.toAppError(), windowTitle());
     }

@@ -303,7 +303,7 @@ void frmUniversityMaster::showEntry(qint64 id) {
     m_heading->setText(f.heading);
     if (row->groupId)
         ui::selectComboItem(m_bank, *row->groupId);
-    showLogo(m_image, storedLogo(row->photo, row->photoLength));
+    showLogo(m_image, storedLogo(row->photo, row->photoLength, logoRoom(m_image)));
 }
 
 bool frmUniversityMaster::checkBank() {

@@ -203,7 +203,7 @@ void frmStudentImages::FillFromCombo() {
 }
 
 void frmStudentImages::showPicture(int slot, const QByteArray& bytes) {
-    showDecoded(slot, decodePicture(bytes));
+    showDecoded(slot, decodeForBox(bytes, ui::boxPixels(m_boxes[slot - 1], QSize(4, 4))));
 }
 
 void frmStudentImages::showDecoded(int slot, const QImage& img) {

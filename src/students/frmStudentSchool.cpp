@@ -781,7 +781,7 @@ void frmStudentSchool::FillFromCombo() {
 }
 
 void frmStudentSchool::showPhoto(const QByteArray& bytes) {
-    showDecoded(decodePicture(bytes));
+    showDecoded(decodeForBox(bytes, ui::boxPixels(m_photo, QSize(4, 4))));
 }
 
 void frmStudentSchool::showDecoded(const QImage& img) {

@@ -3,13 +3,16 @@
 // photographs, each under its key, beside a stored length.
 #include "platform/db/Db.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportPictures.h"
 #include "setup/PictureMakers.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace telvo::test {
 
@@ -28,6 +31,24 @@ inline const char* const kPhotoSheet = R"(
     <field column="STUDENT_NAME" x="65" y="0" w="100" h="6"/>
   </detail>
 </report>)";
+
+// The rows of kPhotoSheet for `students` students of firm 1, "STUDENT 1" on,
+// and the pictures it reads by their keys from the tables below.
+inline QList<QVariantMap> photoSheetRows(int students) {
+    QList<QVariantMap> rows;
+    for (int s = 1; s <= students; ++s)
+        rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
+                            {QStringLiteral("STUDENT_ID"), s},
+                            {QStringLiteral("STUDENT_NAME"), QStringLiteral("STUDENT %1").arg(s)}};
+    return rows;
+}
+
+inline QList<report::PictureQuery> photoSheetPictures() {
+    return {report::pictureByKey(QStringLiteral("LOGO"), QStringLiteral("RPT_FIRM"),
+                                 QStringLiteral("FIRM_ID"), QStringLiteral("LOGO")),
+            report::pictureByKey(QStringLiteral("PHOTO"), QStringLiteral("RPT_PHOTO"),
+                                 QStringLiteral("STUDENT_ID"), QStringLiteral("PHOTO"))};
+}
 
 inline void createPictureTables(db::Db& db) {
     db.exec(db.dialect().expandTypes(QStringLiteral(

@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
+#include "platform/report/frmReport.h"
+
+#include <QApplication>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -47,6 +50,14 @@ inline std::vector<const report::PageItem*> itemsOf(const report::Page& page, re
         if (it.kind == kind)
             out.push_back(&it);
     return out;
+}
+
+// The report window on screen (nullptr when none is).
+inline report::frmReport* openReportWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<report::frmReport*>(w); f && !f->isHidden())
+            return f;
+    return nullptr;
 }
 
 // With TELVO_REPORT_OUT set, a test leaves its report there as PDF for checking by eye.

@@ -2,11 +2,11 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/PagePreview.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
 #include "platform/report/frmReport.h"
 
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -77,12 +77,7 @@ const QString kSelect =
     QStringLiteral("SELECT STUDENT_NAME, STUDENT_NAME_HINDI, FORM_DATE, FEE FROM RPT_STUDENT "
                    "WHERE UPPER(COURSE_NAME) = UPPER(:cls) ORDER BY STUDENT_ID");
 
-frmReport* openReportWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<frmReport*>(w); f && !f->isHidden())
-            return f;
-    return nullptr;
-}
+using test::openReportWindow;
 
 int reportWindows() {
     int n = 0;
@@ -189,7 +184,7 @@ private slots:
                 auto* viewer = w->findChild<ReportView*>(QStringLiteral("CRViewer1"));
                 QVERIFY(viewer);
                 QCOMPARE(viewer->zoom(), 100.0);
-                QCOMPARE(viewer->preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+                QCOMPARE(viewer->preview()->zoomFactor(), 1.0);
                 seen << viewer->document()->texts().filter(QRegularExpression(QStringLiteral("^[A-Z' ]+$")));
                 checked = true;
                 w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();

@@ -255,7 +255,7 @@ private slots:
         QSet<qint64> logos;
         QSet<int> photos;
         QList<QSizeF> placed;
-        bool placedWhenDrawn = false;
+        QHash<int, QSet<qint64>> decodings; // each photograph's decodings over the drawings
         for (int drawing = 0; drawing < 2; ++drawing)
             for (const Page& p : doc->pages)
                 for (const PageItem* it : test::picturesOn(p)) {
@@ -269,12 +269,14 @@ private slots:
                     }
                     photos.insert(it->picture);
                     QVERIFY(shown.width() <= room.width() && shown.height() <= room.height());
-                    placedWhenDrawn = placedWhenDrawn || it->placeWhenDrawn;
+                    decodings[it->picture].insert(shown.cacheKey());
                     placed << it->drawnRect(shown).size();
                 }
         QCOMPARE(int(logos.size()), 1);
         QCOMPARE(int(photos.size()), students);
-        QVERIFY(placedWhenDrawn); // the bound was reached
+        // The bound was reached: some photographs were decoded again for the second drawing.
+        QVERIFY(std::any_of(decodings.cbegin(), decodings.cend(),
+                            [](const QSet<qint64>& d) { return d.size() > 1; }));
         // Every photograph is 720 x 960, so each takes the same place in its box.
         const QSizeF first = QRectF(QPointF(), QSizeF(720, 960).scaled(60, 80, Qt::KeepAspectRatio)).size();
         for (const QSizeF& size : std::as_const(placed))

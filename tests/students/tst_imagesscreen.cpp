@@ -10,6 +10,7 @@
 #include "students/frmStudentSearch.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private slots:
     void cleanup();
     void chosenFilesAreCheckedAndSaved();
     void loadingWithoutPicturesNeverShowsThePreviousOnes();
+    void storedPicturesDecodedAtTheirBox();
     void screensOpenOnce_data();
     void screensOpenOnce();
 
@@ -95,6 +97,19 @@ void TestImagesScreen::chosenFilesAreCheckedAndSaved() {
     // After the save nothing is shown, and no chosen file waits for the next student.
     QVERIFY(s.shownPicture(1).isNull());
     QCOMPARE(s.shownStudentId(), 0);
+}
+
+// A stored photograph is decoded no larger than its picture box shows it,
+// keeping its shape: a scanner's 1200 x 1500 never crosses whole.
+void TestImagesScreen::storedPicturesDecodedAtTheirBox() {
+    const SaveResult r = AdmissionStore().save(sampleForm(QStringLiteral("scanned")), true);
+    ImageStore().save(r.studentId, {{2, pngOf(Qt::darkCyan, 1200, 1500)}});
+    frmStudentImages s;
+    pickOnSearch(r);
+    s.cmdLoadClick();
+    const QImage shown = s.shownPicture(2);
+    const QSize room = s.findChild<QLabel*>(QStringLiteral("Image2"))->size() - QSize(4, 4);
+    QCOMPARE(shown.size(), QSize(1200, 1500).scaled(room, Qt::KeepAspectRatio));
 }
 
 void TestImagesScreen::loadingWithoutPicturesNeverShowsThePreviousOnes() {

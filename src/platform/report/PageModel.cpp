@@ -4,6 +4,10 @@
 
 namespace telvo::report {
 
+bool PageItem::hasPicture() const {
+    return kind == Kind::Image && (!image.isNull() || (pictures && pictures->shown(picture)));
+}
+
 QImage PageItem::shownImage() const {
     if (!image.isNull() || !pictures || picture < 0)
         return image;

@@ -36,8 +36,15 @@ struct PageItem {
     bool overflow = false;       // numbers are never cut: they may run past the box
     QString source;              // the element's column or name, for tests and debugging
 
-    // Whether an Image item shows a picture.
-    bool hasPicture() const { return kind == Kind::Image && (!image.isNull() || (pictures && picture >= 0)); }
+    // Image: whose picture it is, as the page names it (the text nearest the
+    // picture in its band: the student's name beside a photograph, the firm's
+    // name beside its logo), for telling the pictures that cannot be shown.
+    QString whose;
+
+    // Whether an Image item shows a picture: its own, or a stored one that
+    // can be shown (one that cannot is kept as an item that draws nothing,
+    // so the rows it belongs to can be told).
+    bool hasPicture() const;
     // The picture an Image item draws: its own, or its stored picture as the
     // store keeps it or decodes it now. Throws ReportError when a stored
     // picture cannot be read again.

@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 
 namespace telvo::report {
@@ -60,7 +61,13 @@ void drawLine(QPainter& p, const QRectF& r, int flags, const QString& text, cons
     p.drawText(QPointF(x, y), text);
 }
 
-void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
+// What a drawing does with a stored picture that decoded on reading and
+// cannot be decoded now: a preview draws the page without it (the print that
+// follows tells it first); a print or PDF, already told what it goes out
+// without, stops rather than go out without it.
+enum class NewlyNotShown { Skip, Stop };
+
+void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts, NewlyNotShown newly) {
     const double k = dpi / 25.4;
     auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
     auto pen = [k](const QColor& c, double mm) {
@@ -102,9 +109,16 @@ void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
             p.setBrush(Qt::NoBrush);
             break;
         case PageItem::Kind::Image: {
+            const bool couldShow = it.hasPicture();
             const QImage shown = it.shownImage();
-            if (shown.isNull() && it.placeWhenDrawn)
-                break; // a stored picture that cannot be decoded shows none
+            if (shown.isNull() && couldShow && newly == NewlyNotShown::Stop && !it.hasPicture())
+                throw ReportError(
+                    QStringLiteral(
+                        "The pictures of the report cannot be read: the picture of %1 could not be "
+                        "decoded again.")
+                        .arg(it.whose.isEmpty() ? it.source : it.whose));
+            if (shown.isNull())
+                break; // a stored picture that cannot be decoded shows none, nor its frame
             const QRectF r = px(it.drawnRect(shown));
             p.drawImage(r, shown);
             if (it.penWidth > 0) {
@@ -123,10 +137,14 @@ void paintPage(const Page& page, QPainter& p, double dpi, FontCache& fonts) {
 void renderPage(const Page& page, QPainter& painter, double dpi) {
     FontCache fonts(painter.device());
     painter.save();
+    // The painter is given back as it came, however the drawing ends.
+    struct Restore {
+        QPainter& p;
+        ~Restore() { p.restore(); }
+    } restore{painter};
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    paintPage(page, painter, dpi, fonts);
-    painter.restore();
+    paintPage(page, painter, dpi, fonts, NewlyNotShown::Skip);
 }
 
 void renderDocument(const Document& doc, QPagedPaintDevice& device) {
@@ -137,11 +155,18 @@ void renderDocument(const Document& doc, QPagedPaintDevice& device) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double dpi = device.logicalDpiX();
     FontCache fonts(&device);
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0 && !device.newPage())
-            throw ReportError(
-                QStringLiteral("The report cannot be printed: a new page could not be started"));
-        paintPage(doc.pages[i], p, dpi, fonts);
+    try {
+        for (size_t i = 0; i < doc.pages.size(); ++i) {
+            if (i > 0 && !device.newPage())
+                throw ReportError(
+                    QStringLiteral("The report cannot be printed: a new page could not be started"));
+            paintPage(doc.pages[i], p, dpi, fonts, NewlyNotShown::Stop);
+        }
+    } catch (const ReportError&) {
+        // A printer's job is withdrawn, not sent half drawn.
+        if (auto* printer = dynamic_cast<QPrinter*>(&device))
+            printer->abort();
+        throw;
     }
     if (!p.end())
         throw ReportError(QStringLiteral("The report could not be finished"));

@@ -3,7 +3,9 @@
 #include "platform/core/MessageService.h"
 #include "platform/db/Db.h"
 #include "platform/report/LayoutEngine.h"
+#include "platform/report/PicturesNotShown.h"
 #include "platform/report/Renderer.h"
+#include "platform/report/ReportView.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/report/frmReport.h"
 
@@ -145,11 +147,18 @@ void showReport(Report& report, QWidget* parent) {
     auto* w = new frmReport(parent);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->getReport(doc);
+    // The clerk learns which pictures cannot be shown before the window opens.
+    if (!w->viewer()->goOnWithoutPictures(ReportOutput::Preview)) {
+        delete w;
+        return;
+    }
     w->exec();
 }
 
 bool printTo(Report& report, QPrinter& printer) {
     const auto doc = report.document();
+    if (!goOnWithoutPictures(*doc, ReportOutput::Print))
+        return false;
     WaitCursor busy;
     printer.setFullPage(true);
     printer.setPageLayout(doc->pageLayout);

@@ -83,7 +83,8 @@ private:
 
 // Shows the report in a fresh report window frmReport, modally; returns when
 // the user closes it. Lays the report out first, so a fault in it throws
-// before the window appears.
+// before the window appears; pictures that cannot be shown are told first,
+// and the window opens only when the clerk goes on without them.
 void showReport(Report& report, QWidget* parent = nullptr);
 
 // What became of a direct print.
@@ -100,7 +101,9 @@ PrintOutcome printDirect(Report& report);
 // Whether a direct print without a printer shows the report window (the
 // program sets it; off by default, so nothing waits on a window unasked).
 void setShowWhenNoPrinter(bool on);
-// Prints on the given printer (its page size and orientation are set to the layout's).
+// Prints on the given printer (its page size and orientation are set to the
+// layout's). When some of the report's pictures cannot be shown, the clerk is
+// told which first and asked whether to print without them (false when not).
 bool printTo(Report& report, QPrinter& printer);
 
 } // namespace telvo::report

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPictures.h"
 
+#include "platform/core/PictureBox.h"
 #include "platform/core/PictureFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PictureColumn.h"
@@ -94,48 +95,64 @@ bool PictureStore::printed(const QString& column) const {
 
 QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize,
                                const QVariant& key) const {
-    if (bytes.isEmpty())
-        return {};
+    // The print's pictures are one batch: after a few in a row that the
+    // decoder could not decode, the rest are not waited for one by one.
     PictureBatch::Scope open(m_batch);
     open.batch().about(column, key);
-    QImage image = decodePictureResult(bytes).image;
-    if (image.isNull())
-        return image;
-    if (decodedSize)
-        *decodedSize = image.size();
     const Box box = m_boxes.value(column);
     const QSize room(int(std::ceil(box.size.width() / 25.4 * kPictureDpi)),
                      int(std::ceil(box.size.height() / 25.4 * kPictureDpi)));
-    if (room.width() > 0 && room.height() > 0 &&
-        (image.width() > room.width() || image.height() > room.height())) {
-        // A stretched picture fills its box: each side is cut down to the box's
-        // own; otherwise the picture keeps its shape inside the box.
-        image = box.stretch ? image.scaled(std::min(image.width(), room.width()),
-                                           std::min(image.height(), room.height()), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation)
-                            : image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    // Decoded no larger than it is drawn, and placed by its own shape, so the
+    // page is laid out the same whatever size it was decoded at.
+    QSize shape;
+    QImage image = decodeForBox(bytes, room, box.stretch ? BoxFit::Stretch : BoxFit::KeepShape, &shape);
+    if (decodedSize && !image.isNull())
+        *decodedSize = shape.isValid() ? shape : image.size();
+    // A stretched picture fills its box: each side is cut down to the box's own.
+    if (!image.isNull() && box.stretch && room.isValid() &&
+        (image.width() > room.width() || image.height() > room.height()))
+        image = image.scaled(std::min(image.width(), room.width()), std::min(image.height(), room.height()),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
 int PictureStore::add(Stored s, const QByteArray& bytes) {
     if (bytes.isEmpty())
         return -1;
-    // While the kept pictures have room, a picture is decoded now, placed by
-    // its size as decoded and kept for drawing. Beyond that it is decoded only
-    // when its page is drawn, and placed in its box then: one decoding a
-    // drawing, not one more to learn its size.
+    // Every picture is decoded on reading, so what cannot be shown is known
+    // before the print goes out. While the kept pictures have room, it is
+    // decoded at its box, placed by its size as decoded and kept for drawing.
+    // Past that it is only judged now, decoded small (the whole file is read
+    // all the same), placed by its shape when its headers give one, and
+    // decoded at its box when its page is drawn.
     QImage image;
     if (!m_keptFull) {
+    PictureBatch::Scope open(m_batch);
+    open.batch().about(s.column, s.key);
+    if (!m_keptFull) {
         image = decodeFor(s.column, bytes, &s.decodedSize, s.key);
-        if (image.isNull())
-            return -1;
+    } else {
+        image = decodeForBox(bytes, QSize(kJudgedSide, kJudgedSide), BoxFit::KeepShape, &s.decodedSize);
     }
     const int n = int(m_stored.size());
     m_stored.push_back(std::move(s));
-    if (!image.isNull() && !keep(n, image, false))
+    if (image.isNull())
+        notShown(n);
+    else if (!m_keptFull && !keep(n, image, false))
         m_keptFull = true;
     return n;
+}
+
+void PictureStore::notShown(int stored) {
+    Stored& s = m_stored[size_t(stored)];
+    if (!s.shown)
+        return;
+    s.shown = false;
+    ++m_notShown;
+}
+
+bool PictureStore::shown(int stored) const {
+    return stored >= 0 && size_t(stored) < m_stored.size() && m_stored[size_t(stored)].shown;
 }
 
 QByteArray PictureStore::readAgain(const Stored& s) const {
@@ -157,9 +174,11 @@ bool PictureStore::keep(int stored, const QImage& image, bool drawn) {
     if (image.isNull())
         return false;
     const qint64 bytes = image.sizeInBytes();
-    // On reading, pictures are kept up to half the bound, so the pages being
-    // drawn always have the other half, whatever order they show them in.
-    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024 / 2)
+    // On reading, pictures are kept while the bound has room: a print draws
+    // them in the order they were read, each page's giving way once drawn,
+    // so each is decoded once; a page drawn out of turn takes the room of
+    // those drawn first, then of those read and not drawn yet.
+    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024)
         return false;
     // Those drawn longest ago give way first; those kept on reading and not
     // drawn yet only when no drawn one is left.
@@ -192,8 +211,13 @@ QImage PictureStore::image(int stored) {
         return it->image;
     }
     Stored& s = m_stored[size_t(stored)];
+    if (!s.shown)
+        return {};
     const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize, s.key);
-    keep(stored, image, true);
+    if (image.isNull())
+        notShown(stored); // decoded on reading, not now: the drawing tells it
+    else
+        keep(stored, image, true);
     return image;
 }
 

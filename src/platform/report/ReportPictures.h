@@ -57,17 +57,19 @@ constexpr double kPictureDpi = 300;
 // take. A picture drawn on page after page (the firm's logo, a photograph in
 // a heading repeated on its student's pages) stays among them; the pictures of
 // a page long drawn give way to the next page's, which are decoded again
-// should that page be drawn again. The pictures decoded on reading take at
-// most half of it, so the pages being drawn always have the other half. So a print's memory does not grow
-// with its rows, and a print whose pictures fit in it decodes each one once.
+// should that page be drawn again. The pictures decoded on reading fill it
+// while it has room, and give way to the pages drawn. So a print's memory
+// does not grow with its rows, and a print whose pictures fit in it decodes
+// each one once.
 constexpr int kKeptPicturesMB = 48;
 
 // One picture as the layout places it: a picture given whole (a file beside
 // the layout, a caller's image), or one of the print's stored pictures, which
 // its PictureStore gives when a page showing it is drawn. `decodedSize` is its
-// size as decoded, by which it is placed in its box, so a page is laid out the
-// same whether or not the picture was scaled down; a stored picture not
-// decoded yet has none and is placed in its box when it is drawn.
+// own shape, by which it is placed in its box, so a page is laid out the same
+// whatever size it was decoded at; a stored picture that cannot be shown has
+// none, and one past the kept pictures whose headers give no shape has none
+// until it is drawn, and is placed in its box then.
 struct ShownPicture {
     QImage image;
     int stored = -1; // the picture's number in the store, when stored
@@ -80,14 +82,16 @@ struct ShownPicture {
 QRectF placedInBox(const QRectF& box, const QSizeF& size);
 
 // The pictures of one print: the pictures read by key (PictureQuery) and the
-// pictures of the rows' blob cells alike, each read once. What is kept of a
-// picture is the picture decoded and scaled to the largest box it is printed
-// in, at kPictureDpi, within kKeptPicturesMB: a print whose pictures fit
-// decodes each once, however many rows, pages, layout passes and drawings
-// show it. Past that, a picture is decoded when a page showing it is drawn,
-// from the rows' bytes or read again by its key, and the pictures drawn
-// longest ago give way. So the store lives as long as the pages laid out from
-// it (they share it), and the connection its pictures were read on must too.
+// pictures of the rows' blob cells alike, each read once. A picture is
+// decoded at the largest box it is printed in, at kPictureDpi (never larger),
+// when it is read, so what cannot be shown is known before anything goes out;
+// what is kept of the pictures stays within kKeptPicturesMB: a print whose
+// pictures fit decodes each once, however many rows, pages, layout passes and
+// drawings show it. Past that, a picture is decoded again when a page showing
+// it is drawn, from the rows' bytes or read again by its key, and the
+// pictures drawn longest ago give way. A picture that cannot be decoded, on
+// reading or on drawing, is recorded here (shown()) and prints as none. So the store lives as long as the
+// pages laid out from it (they share it), and the connection its pictures were read on must too.
 class PictureStore {
 public:
     explicit PictureStore(const Layout& layout);
@@ -96,7 +100,8 @@ public:
     bool printed(const QString& column) const;
     // Reads the query's picture once for every key the row sets hold in its key
     // column, when the layout prints its column; a key without a picture (no
-    // row, an empty or too large one, one that cannot be decoded) shows none.
+    // row, an empty or too large one) shows none, and one whose picture cannot
+    // be decoded shows none and is told (shown()).
     // Throws db::DbError.
     void read(db::Db& db, const PictureQuery& q, const std::vector<const RowSet*>& rows);
     // The rows' key column of a column read by key; empty when it is not.
@@ -107,11 +112,17 @@ public:
     ShownPicture ofCell(const QString& column, const QByteArray& bytes);
 
     // A stored picture as it is drawn: kept, or decoded again now (a null
-    // image when it can no longer be). Throws ReportError when it cannot be
-    // read again.
+    // image when it cannot be shown, recorded so when it fails only now).
+    // Throws ReportError when it cannot be read again.
     QImage image(int stored);
     // A stored picture's size as decoded, once it has been (invalid before).
     QSize decodedSize(int stored) const;
+    // Whether a stored picture can be shown: false once decoding it failed,
+    // on reading or when a page showing it was drawn. A print tells the rows
+    // of those before it goes out (PicturesNotShown.h).
+    bool shown(int stored) const;
+    // How many stored pictures cannot be shown, so far.
+    int notShownCount() const { return m_notShown; }
     // The memory the kept pictures take, in bytes.
     qint64 keptBytes() const { return m_keptBytes; }
     // The print's pictures that were there and could not be shown, and why:
@@ -136,6 +147,7 @@ private:
         QVariant key;      // its key, when read by key
         QByteArray bytes;  // a cell's bytes (shared with the rows that hold them)
         QSize decodedSize; // when it was decoded on reading
+        bool shown = true; // false: it cannot be decoded, and prints as none
     };
     struct Keyed {
         QString keyColumn;
@@ -145,15 +157,17 @@ private:
         QImage image;
         quint64 drawn = 0; // its place in m_byDrawing
     };
-    // The picture of `bytes` decoded and scaled down to what the column's
-    // largest box shows (a null one when they hold none); `decodedSize` is
-    // given its size as decoded.
+    // The picture of `bytes` decoded at what the column's largest box shows
+    // (a null one when they hold none); `decodedSize` is given its own shape.
+    // `key` names the picture in the print's batch of failures.
     QImage decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize,
                      const QVariant& key) const;
-    // A new stored picture of `bytes`; -1 when they hold none (none, or one
-    // that cannot be decoded when it is decoded now).
+    // A new stored picture of `bytes`, decoded now; -1 when they are empty.
     int add(Stored s, const QByteArray& bytes);
     QByteArray readAgain(const Stored& s) const;
+    // Records that a stored picture cannot be shown: the one place that learns
+    // it, whatever the decoding's failure was.
+    void notShown(int stored);
     // Keeps a decoded picture: one being drawn, giving up others for it; one
     // decoded on reading only while there is room for it. True when kept.
     bool keep(int stored, const QImage& image, bool drawn);
@@ -170,7 +184,10 @@ private:
     QHash<int, Kept> m_kept;
     std::map<quint64, int> m_byDrawing; // the kept pictures, the first to give way first
     qint64 m_keptBytes = 0;
-    bool m_keptFull = false; // a picture read found no room: the later ones wait for their drawing
+    int m_notShown = 0;
+    bool m_keptFull = false; // a picture read found no room: the later ones are only judged on reading
+    // The side a picture is decoded at on reading only to learn whether it can be shown.
+    static constexpr int kJudgedSide = 32;
     quint64 m_clock = 0;
     // After a few pictures in a row that the decoder could not decode, the
     // rest are not waited for one by one.

@@ -1,6 +1,7 @@
 #include "platform/report/ReportView.h"
 
 #include "platform/core/MessageService.h"
+#include "platform/report/PagePreview.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -38,9 +38,6 @@ QToolButton* barButton(QWidget* bar, const char* name, const QString& text, cons
 } // namespace
 
 ReportView::ReportView(QWidget* parent) : QWidget(parent) {
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setFullPage(true);
-
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("viewerBar"));
     m_print = barButton(m_bar, "cmdViewerPrint", tr("&Print..."), tr("Print the report"));
@@ -81,15 +78,14 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent) {
     barLay->addWidget(m_last);
     barLay->addStretch(1);
 
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new PagePreview(this);
     m_preview->setObjectName(QStringLiteral("preview"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(m_bar);
     lay->addWidget(m_preview, 1);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paint(p); });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, [this] { updateBar(); });
+    connect(m_preview, &PagePreview::currentPageChanged, this, [this] { updateBar(); });
 
     connect(m_print, &QToolButton::clicked, this, [this] { printWithDialog(); });
     connect(m_pdf, &QToolButton::clicked, this, [this] { savePdfWithDialog(); });
@@ -115,27 +111,26 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent) {
     setZoom(100);
 }
 
-ReportView::~ReportView() {
-    // The preview uses the printer until it is gone.
-    delete m_preview;
-    m_preview = nullptr;
-}
+ReportView::~ReportView() = default;
 
-void ReportView::setReport(Report& report) {
+bool ReportView::setReport(Report& report) {
     setDocument(report.document());
+    if (goOnWithoutPictures(ReportOutput::Preview))
+        return true;
+    clear();
+    return false;
 }
 
 void ReportView::setDocument(std::shared_ptr<const Document> doc) {
     m_doc = std::move(doc);
-    if (m_doc) {
-        m_printer->setPageLayout(m_doc->pageLayout);
-        m_printer->setDocName(m_doc->title);
-    }
-    m_preview->updatePreview();
+    m_toldNotShown = 0;
+    m_preview->setDocument(m_doc);
     setZoom(m_zoom);
-    if (m_doc && m_doc->pageCount() > 0)
-        m_preview->setCurrentPage(1);
     updateBar();
+}
+
+bool ReportView::goOnWithoutPictures(ReportOutput output) {
+    return !m_doc || report::goOnWithoutPictures(*m_doc, output, &m_toldNotShown);
 }
 
 void ReportView::clear() {
@@ -144,7 +139,6 @@ void ReportView::clear() {
 
 void ReportView::setZoom(double percent) {
     m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
-    m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_preview->setZoomFactor(m_zoom / 100.0);
     updateBar();
 }
@@ -166,13 +160,13 @@ void ReportView::zoomOut() {
 }
 
 int ReportView::currentPage() const {
-    return pageCount() > 0 ? std::clamp(m_preview->currentPage(), 1, pageCount()) : 0;
+    return m_preview->currentPage();
 }
 
 void ReportView::goToPage(int page) {
     if (pageCount() == 0)
         return;
-    m_preview->setCurrentPage(std::clamp(page, 1, pageCount()));
+    m_preview->setCurrentPage(page);
     updateBar();
 }
 
@@ -219,18 +213,8 @@ int ReportView::pageCount() const {
     return m_doc ? m_doc->pageCount() : 0;
 }
 
-void ReportView::paint(QPrinter* printer) {
-    if (!m_doc)
-        return;
-    try {
-        renderDocument(*m_doc, *printer);
-    } catch (const ReportError& e) {
-        messages().show(e.message(), QStringLiteral("Report..."), MessageService::Icon::Critical);
-    }
-}
-
 bool ReportView::print(QPrinter& printer) {
-    if (!m_doc)
+    if (!m_doc || !goOnWithoutPictures(ReportOutput::Print))
         return false;
     printer.setFullPage(true);
     printer.setPageLayout(m_doc->pageLayout);
@@ -245,7 +229,8 @@ bool ReportView::print(QPrinter& printer) {
 }
 
 bool ReportView::printWithDialog() {
-    if (!m_doc)
+    // Told before the printer is asked for.
+    if (!m_doc || !goOnWithoutPictures(ReportOutput::Print))
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -258,7 +243,7 @@ bool ReportView::printWithDialog() {
 }
 
 bool ReportView::savePdfWithDialog() {
-    if (!m_doc)
+    if (!m_doc || !goOnWithoutPictures(ReportOutput::Pdf))
         return false;
     QString name = m_doc->title.isEmpty() ? QStringLiteral("report") : m_doc->title;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QString());
@@ -272,7 +257,7 @@ bool ReportView::savePdfWithDialog() {
 }
 
 bool ReportView::savePdf(const QString& path) {
-    if (!m_doc)
+    if (!m_doc || !goOnWithoutPictures(ReportOutput::Pdf))
         return false;
     try {
         writePdf(*m_doc, path);

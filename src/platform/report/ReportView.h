@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/report/PageModel.h"
+#include "platform/report/PicturesNotShown.h"
 
 #include <QWidget>
 #include <memory>
@@ -7,13 +8,13 @@
 class QComboBox;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QToolButton;
 class QWidget;
 
 namespace telvo::report {
 
 class Report;
+class PagePreview;
 
 // The report viewer: a print preview of a laid-out report at a chosen zoom,
 // with its own bar of means along the top: Print, Save as PDF, zoom out/in
@@ -28,7 +29,10 @@ public:
     ~ReportView() override;
 
     // Lays the report out and shows it (throws as Report::document() does).
-    void setReport(Report& report);
+    // When some of its pictures cannot be shown, the clerk is told which and
+    // asked whether to see it without them; when not, nothing is shown and
+    // false is returned.
+    bool setReport(Report& report);
     void setDocument(std::shared_ptr<const Document> doc);
     std::shared_ptr<const Document> document() const { return m_doc; }
     void clear();
@@ -48,6 +52,10 @@ public:
     void nextPage();
     void lastPage();
 
+    // When some of the report's pictures cannot be shown and the clerk has
+    // not yet gone on without them all, tells which and asks; true to go on.
+    bool goOnWithoutPictures(ReportOutput output);
+
     // Asks for a printer and prints; returns false when cancelled or when there is nothing to print.
     bool printWithDialog();
     // Prints on the given printer.
@@ -61,14 +69,13 @@ public:
     // own (frmReport) hides these.
     void setOutputButtonsVisible(bool visible);
 
-    QPrintPreviewWidget* preview() const { return m_preview; }
+    PagePreview* preview() const { return m_preview; }
 
 private:
-    void paint(QPrinter* printer);
     void updateBar();
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_preview = nullptr;
+    PagePreview* m_preview = nullptr;
     std::shared_ptr<const Document> m_doc;
+    int m_toldNotShown = 0; // how many pictures not shown the clerk has gone on without
     double m_zoom = 100;
     QWidget* m_bar = nullptr;
     QToolButton* m_print = nullptr;

@@ -920,7 +920,8 @@ qint64 MasterScreen::write(std::optional<qint64> key) {
 
 void MasterScreen::showPicture(const QByteArray& bytes) {
     // A stored picture that cannot be shown shows the placeholder, as none does.
-    const QImage decoded = decodePicture(bytes);
+    // The box stretches what it shows to its own shape.
+    const QImage decoded = decodeForBox(bytes, boxPixels(m_image), BoxFit::Stretch);
     showDecoded(decoded.isNull() ? noImagePicture() : decoded);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Pictures.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace telvo::ui {
 
@@ -24,6 +25,13 @@ QImage noImagePicture() {
         return img;
     }();
     return picture;
+}
+
+QSize boxPixels(const QWidget* box, const QSize& less) {
+    if (!box)
+        return {};
+    const QSize room = (box->size() - less).expandedTo(QSize(1, 1));
+    return room * box->devicePixelRatioF();
 }
 
 } // namespace telvo::ui

@@ -1,0 +1,270 @@
+// A print whose stored pictures cannot all be shown says which before
+// anything goes out: one message names whose pictures they are and on which
+// pages, and the clerk goes on without them or stops. The pictures that
+// cannot be shown draw nothing; one that decoded on reading and cannot be
+// decoded when its page is drawn stops a print rather than let it go out
+// without it.
+#include "PictureTables.h"
+#include "ReportTestUtil.h"
+#include "fixtures/PrintPictures.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
+#include "platform/report/PicturesNotShown.h"
+#include "platform/report/Renderer.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportView.h"
+#include "platform/report/frmReport.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace telvo;
+using namespace telvo::report;
+using telvo::test::createPictureTables;
+using telvo::test::storePicture;
+using Answer = MessageService::Answer;
+
+namespace {
+
+// A photograph whose file ends halfway: stored, but no picture can be shown of it.
+QByteArray cutPhotograph(int seed) {
+    const QByteArray whole = test::photographJpeg(seed, QSize(240, 300));
+    return whole.left(whole.size() / 2);
+}
+
+void storeLogo(const QByteArray& logo) {
+    storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                 int(logo.size()));
+}
+
+void storePhoto(int student, const QByteArray& photo) {
+    storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), student, QStringLiteral("PHOTO"),
+                 photo, int(photo.size()));
+}
+
+// Six students, three to a page: the second's photograph is cut short, the
+// fourth's bytes are no picture, the sixth has none at all (nothing to tell).
+void storeSixStudents() {
+    storeLogo(test::picturePng(Qt::darkRed));
+    storePhoto(1, test::photographJpeg(1, QSize(240, 300)));
+    storePhoto(2, cutPhotograph(2));
+    storePhoto(3, test::photographJpeg(3, QSize(240, 300)));
+    storePhoto(4, QByteArrayLiteral("a scanner's note, not a picture"));
+    storePhoto(5, test::photographJpeg(5, QSize(240, 300)));
+}
+
+Report sixStudents(db::Db& db) {
+    Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
+    r.setRows(test::photoSheetRows(6));
+    r.setPictures(db, test::photoSheetPictures());
+    return r;
+}
+
+using test::openReportWindow;
+
+const QString kNamed = QStringLiteral("2 pictures of the report cannot be shown, as they cannot be read:\n"
+                                      "STUDENT 2 (page 1)\nSTUDENT 4 (page 2)\n\n");
+
+} // namespace
+
+class TestPicturesNotShown : public QObject {
+    Q_OBJECT
+private slots:
+    // The pictures that cannot be shown are known from the laid-out pages,
+    // each named by the field beside it, and draw nothing; a student with no
+    // picture is not among them.
+    void namedByTheirRows() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeSixStudents();
+        Report r = sixStudents(t.db());
+        const auto doc = r.document();
+        QCOMPARE(doc->pageCount(), 2);
+        const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
+        QCOMPARE(int(missing.size()), 2);
+        QCOMPARE(missing[0].whose, QStringLiteral("STUDENT 2"));
+        QCOMPARE(missing[0].pages, QList<int>{1});
+        QCOMPARE(missing[1].whose, QStringLiteral("STUDENT 4"));
+        QCOMPARE(missing[1].pages, QList<int>{2});
+        // Two logos and the three photographs that can be shown.
+        QCOMPARE(test::picturesIn(*doc), 2 + 3);
+    }
+
+    // Before a print, a PDF or the preview goes out, one message names them,
+    // and the clerk's answer decides; a print with every picture asks nothing.
+    void toldOnceBeforeItGoesOut_data() {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        for (const auto& [name, output, question] :
+             {std::tuple{"print", ReportOutput::Print, "Print the report without them?"},
+              std::tuple{"pdf", ReportOutput::Pdf, "Save the report as PDF without them?"},
+              std::tuple{"preview", ReportOutput::Preview, "Show the report without them?"}})
+            for (const Answer answer : {Answer::Yes, Answer::No})
+                QTest::addRow("%s, %s", name, answer == Answer::Yes ? "go on" : "stop")
+                    << int(output) << int(answer) << QString::fromLatin1(question);
+    }
+    void toldOnceBeforeItGoesOut() {
+        QFETCH(int, output);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeSixStudents();
+        Report r = sixStudents(t.db());
+        ScriptedMessagesGuard msgs;
+        msgs->answers = {Answer(answer)};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.pdf"));
+        bool wentOut = false;
+        switch (ReportOutput(output)) {
+        case ReportOutput::Print: {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            wentOut = printTo(r, printer);
+            QCOMPARE(QFile::exists(path), wentOut);
+            break;
+        }
+        case ReportOutput::Pdf: {
+            ReportView view;
+            view.setDocument(r.document());
+            wentOut = view.savePdf(path);
+            QCOMPARE(QFile::exists(path), wentOut);
+            if (wentOut) {
+                // Gone on without them once, the clerk is not asked again.
+                QVERIFY(view.savePdf(dir.filePath(QStringLiteral("again.pdf"))));
+            }
+            break;
+        }
+        case ReportOutput::Preview: {
+            QTimer::singleShot(0, [&] {
+                if (frmReport* w = openReportWindow()) {
+                    wentOut = true;
+                    w->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+                }
+            });
+            showReport(r);
+            // Stopped, the window never opened: the timer found none.
+            QCoreApplication::processEvents();
+            break;
+        }
+        }
+        QCOMPARE(wentOut, Answer(answer) == Answer::Yes);
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown[0].text, kNamed + question);
+        QCOMPARE(msgs->shown[0].buttons, MessageService::Buttons::YesNo);
+        QCOMPARE(msgs->shown[0].title, QStringLiteral("Report..."));
+
+        // With every picture shown, nothing is asked.
+        test::TestDb whole(false);
+        createPictureTables(whole.db());
+        storeLogo(test::picturePng(Qt::darkRed));
+        for (int s = 1; s <= 6; ++s)
+            storePhoto(s, test::photographJpeg(s, QSize(240, 300)));
+        Report fine = sixStudents(whole.db());
+        QVERIFY(picturesNotShown(*fine.document()).empty());
+        QVERIFY(goOnWithoutPictures(*fine.document(), ReportOutput(output)));
+        QCOMPARE(int(msgs->shown.size()), 1);
+    }
+
+    // The firm's logo on every page is one picture, told once with its pages;
+    // a long list names the first fifteen and counts the rest.
+    void oneLinePerPicture() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeLogo(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
+        const int students = 20;
+        for (int s = 1; s <= students; ++s)
+            storePhoto(s, cutPhotograph(s));
+        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
+        r.setRows(test::photoSheetRows(students));
+        r.setPictures(t.db(), test::photoSheetPictures());
+        const auto doc = r.document();
+        QCOMPARE(doc->pageCount(), 7);
+        const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
+        QCOMPARE(int(missing.size()), 1 + students);
+        QCOMPARE(missing[0].whose, QStringLiteral("a picture of LOGO")); // its band names nothing
+        QCOMPARE(missing[0].pages, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        ScriptedMessagesGuard msgs;
+        msgs->answers = {Answer::No};
+        QVERIFY(!goOnWithoutPictures(*doc, ReportOutput::Print));
+        QCOMPARE(int(msgs->shown.size()), 1);
+        const QStringList lines = msgs->shown[0].text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0),
+                 QStringLiteral("21 pictures of the report cannot be shown, as they cannot be read:"));
+        QCOMPARE(lines.value(1), QStringLiteral("a picture of LOGO (pages 1-7)"));
+        QCOMPARE(lines.value(2), QStringLiteral("STUDENT 1 (page 1)"));
+        QCOMPARE(lines.value(15), QStringLiteral("STUDENT 14 (page 5)"));
+        QCOMPARE(lines.value(16), QStringLiteral("and 6 more."));
+    }
+
+    // Past the bound of the kept pictures a photograph is decoded again when
+    // its page is drawn. One that decoded on reading and no longer does then
+    // (here its stored bytes were spoilt meanwhile) stops a print or a PDF in
+    // words, and the PDF is not written; on screen the page is drawn without
+    // it, and the print that follows names it before it goes out.
+    void failingOnlyWhenDrawn() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeLogo(test::picturePng(Qt::darkRed));
+        const int students = 40; // 2.7 MB each as printed: twice the bound in all
+        for (int s = 1; s <= students; ++s)
+            storePhoto(s, test::photographJpeg(s, QSize(720, 960)));
+        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
+        r.setRows(test::photoSheetRows(students));
+        r.setPictures(t.db(), test::photoSheetPictures());
+        const auto doc = r.document();
+        QVERIFY(picturesNotShown(*doc).empty());
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE RPT_PHOTO SET PHOTO = :p WHERE STUDENT_ID = :s"),
+            {{QStringLiteral(":p"), cutPhotograph(students)}, {QStringLiteral(":s"), students}});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.pdf"));
+        try {
+            writePdf(*doc, path);
+            QFAIL("went out without a picture it could not decode");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The pictures of the report cannot be read: the picture of "
+                                                 "STUDENT 40 could not be decoded again."));
+        }
+        QVERIFY(!QFile::exists(path));
+
+        // The preview's drawing of the page goes on without it.
+        Report again(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
+        again.setRows(test::photoSheetRows(students));
+        db::SqlQuery::run(QStringLiteral("UPDATE RPT_PHOTO SET PHOTO = :p WHERE STUDENT_ID = :s"),
+                          {{QStringLiteral(":p"), test::photographJpeg(students, QSize(720, 960))},
+                           {QStringLiteral(":s"), students}});
+        again.setPictures(t.db(), test::photoSheetPictures());
+        const auto shown = again.document();
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE RPT_PHOTO SET PHOTO = :p WHERE STUDENT_ID = :s"),
+            {{QStringLiteral(":p"), cutPhotograph(students)}, {QStringLiteral(":s"), students}});
+        QImage screen(400, 600, QImage::Format_RGB32);
+        for (const Page& page : shown->pages) {
+            QPainter p(&screen);
+            renderPage(page, p, 48);
+        }
+        const std::vector<PictureNotShown> missing = picturesNotShown(*shown);
+        QCOMPARE(int(missing.size()), 1);
+        QCOMPARE(missing[0].whose, QStringLiteral("STUDENT 40"));
+        QCOMPARE(missing[0].pages, QList<int>{14});
+        ScriptedMessagesGuard msgs;
+        msgs->answers = {Answer::Yes};
+        ReportView view;
+        view.setDocument(shown);
+        QVERIFY(view.savePdf(path));
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QVERIFY(msgs->shown[0].text.contains(QLatin1String("STUDENT 40 (page 14)")));
+    }
+};
+
+QTEST_MAIN(TestPicturesNotShown)
+#include "tst_picturesnotshown.moc"
