@@ -126,7 +126,6 @@ int PictureStore::add(Stored s, const QByteArray& bytes) {
     // all the same), placed by its shape when its headers give one, and
     // decoded at its box when its page is drawn.
     QImage image;
-    if (!m_keptFull) {
     PictureBatch::Scope open(m_batch);
     open.batch().about(s.column, s.key);
     if (!m_keptFull) {
