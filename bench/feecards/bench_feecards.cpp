@@ -384,13 +384,7 @@ int main(int argc, char** argv) {
         // times the rows, written over the last firm's card each run.
         benchmark::ClearRegisteredBenchmarks();
         g_scale = "10x";
-        bench::SchoolSize big;
-        big.students = qEnvironmentVariableIsSet("TELVO_BENCH_BIG_STUDENTS")
-                           ? qEnvironmentVariableIntValue("TELVO_BENCH_BIG_STUDENTS")
-                           : 50000;
-        big.refunds = 1500;
-        big.exemptions = 3000;
-        openSchool(postgres, big);
+        openSchool(postgres, bench::tenfoldSchool());
         reg("BM_FeeCardWholeSchool", BM_FeeCardWholeSchool, 0);
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

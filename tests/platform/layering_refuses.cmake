@@ -23,14 +23,20 @@ file(COPY ${ROOT}/CMakeLists.txt DESTINATION ${copy})
 set(failures "")
 
 # Runs the check on the copy (given files, on those alone); `passes` TRUE or
-# FALSE, its words in `words`.
+# FALSE, its words in `words`. The archives of `link_archives`, when set, are
+# read at the link.
+set(link_archives "")
 function(run_check passes words)
   set(only "")
   if(ARGN)
     set(only "-DONLY=${ARGN}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DCXX=${CXX} "${only}" -P ${CHECK} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(link "")
+  if(link_archives)
+    set(link -DNM=${NM} -DLIBRARY_DIR=${link_archives})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DCXX=${CXX} "${only}" ${link} -P ${CHECK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0)
     set(${passes} TRUE PARENT_SCOPE)
   else()
@@ -62,6 +68,12 @@ function(expect name expected)
   foreach(path IN LISTS written)
     file(REMOVE ${copy}/${path})
   endforeach()
+  judge()
+endfunction()
+
+# The verdict on a case, in the scope of the case's function: the check
+# passed where `expected` is empty, or failed naming it.
+macro(judge)
   if(expected STREQUAL "")
     if(NOT passes)
       set(failures "${failures}\n${name}: the check failed: ${words}" PARENT_SCOPE)
@@ -74,7 +86,7 @@ function(expect name expected)
       set(failures "${failures}\n${name}: the failure does not name ${expected}: ${words}" PARENT_SCOPE)
     endif()
   endif()
-endfunction()
+endmacro()
 
 run_check(passes words)
 if(NOT passes)
@@ -186,23 +198,10 @@ function(expect_at_link name expected lib path text)
     set(failures "${failures}\n${name}: the case's file was not added to lib${lib}.a: ${err}" PARENT_SCOPE)
     return()
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DCXX=${CXX} -DONLY=${path} -DNM=${NM}
-                          -DLIBRARY_DIR=${archives} -P ${CHECK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(link_archives ${archives})
+  run_check(passes words ${path})
   file(REMOVE ${copy}/${path})
-  string(REGEX REPLACE "[ \t\r\n]+" " " words "${out} ${err}")
-  if(expected STREQUAL "")
-    if(NOT rc EQUAL 0)
-      set(failures "${failures}\n${name}: the check failed: ${words}" PARENT_SCOPE)
-    endif()
-  elseif(rc EQUAL 0)
-    set(failures "${failures}\n${name}: the check passed" PARENT_SCOPE)
-  else()
-    string(FIND "${words}" "${expected}" at)
-    if(at LESS 0)
-      set(failures "${failures}\n${name}: the failure does not name ${expected}: ${words}" PARENT_SCOPE)
-    endif()
-  endif()
+  judge()
 endfunction()
 
 # The data layer clears a screen's form through a declaration of its own.
