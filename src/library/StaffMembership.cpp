@@ -130,7 +130,7 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
         [&](const db::RowCursor& c) {
             if (out.isEmpty())
                 out.reserve(std::max(c.rowCount(), 0));
-            out.insert(c.integer(1), Stored{c.integer(0), reader.read(c, 0), c.integer(kCompared + 1)});
+            out.emplace(c.integer(1), Stored{c.integer(0), reader.read(c, 0), c.integer(kCompared + 1)});
         },
         true);
     return out;
