@@ -83,7 +83,7 @@ public:
         StoredMembership s;
         const int k = keyColumn;
         s.sno = c.integer(k + 1);
-        s.prefix = c.text(k + 2);
+        s.prefix = shared(m_prefix, c.text(k + 2));
         if (!c.isNull(k + 3))
             s.number = c.value(k + 3).toDouble();
         s.numberText = c.text(k + 4);
@@ -96,7 +96,7 @@ public:
             }
             s.date = m_date;
         }
-        s.status = c.text(k + 6);
+        s.status = shared(m_status, c.text(k + 6));
         if (!c.isNull(k + 7))
             s.formFee = Money::fromPaise(c.integer(k + 7));
         if (!c.isNull(k + 8))
@@ -105,7 +105,15 @@ public:
     }
 
 private:
-    QString m_dateText;
+    // The text of the row before when this one repeats it (a prefix, a
+    // status): the rows share one string instead of a copy each.
+    static const QString& shared(QString& last, QString text) {
+        if (text != last || text.isNull() != last.isNull())
+            last = std::move(text);
+        return last;
+    }
+
+    QString m_dateText, m_prefix, m_status;
     QDate m_date;
     bool m_dateSet = false;
 };
