@@ -36,6 +36,16 @@ GeneratedSchool describeSchool(db::Db& db, const SchoolSize& size) {
     return g;
 }
 
+SchoolSize tenfoldSchool() {
+    SchoolSize big;
+    big.students = qEnvironmentVariableIsSet("TELVO_BENCH_BIG_STUDENTS")
+                       ? qEnvironmentVariableIntValue("TELVO_BENCH_BIG_STUDENTS")
+                       : 50000;
+    big.refunds = 1500;
+    big.exemptions = 3000;
+    return big;
+}
+
 QString keptSchoolFile(const QString& label) {
     const QString dir = qEnvironmentVariable("TELVO_BENCH_SCHOOL_CACHE");
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("school_%1.db").arg(label));

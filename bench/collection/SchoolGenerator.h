@@ -30,6 +30,10 @@ struct GeneratedSchool {
 
 GeneratedSchool generateSchool(db::Db& db, const SchoolSize& size = {});
 
+// The school ten times larger: 50,000 students (TELVO_BENCH_BIG_STUDENTS
+// sets another number), ten times the refunds and exemptions.
+SchoolSize tenfoldSchool();
+
 // The facts of a school generated earlier with the same size.
 GeneratedSchool describeSchool(db::Db& db, const SchoolSize& size = {});
 

@@ -297,13 +297,7 @@ int main(int argc, char** argv) {
 
     if (tenfold) {
         Scale ten{"10x", {}, {}};
-        bench::SchoolSize big;
-        big.students = qEnvironmentVariableIsSet("TELVO_BENCH_BIG_STUDENTS")
-                           ? qEnvironmentVariableIntValue("TELVO_BENCH_BIG_STUDENTS")
-                           : 50000;
-        big.refunds = 1500;
-        big.exemptions = 3000;
-        openSchool(ten, big);
+        openSchool(ten, bench::tenfoldSchool());
         registerCases(false, "/10x");
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

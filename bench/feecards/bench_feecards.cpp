@@ -7,8 +7,10 @@
 // each against the same statement sent raw through the client library on the
 // same database in the same run (the pivot written as one raw SQL statement),
 // and the section's card against a reference kept here that asks one student,
-// head and month at a time, checked cell for cell equal to the builder.
-//   bench_feecards [--backend=sqlite|postgresql] [benchmark options]
+// head and month at a time, checked cell for cell equal to the builder; then
+// the cards of the whole school again on a school ten times larger, with the
+// growth of the run beside the growth of the data.
+//   bench_feecards [--backend=sqlite|postgresql] [--no-10x] [benchmark options]
 // PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
 // TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
 #include "../common/BenchDatabase.h"
@@ -47,7 +49,9 @@ bench::GeneratedSchool g_school;
 db::ConnectionSettings g_settings;
 std::unique_ptr<bench::RawConnection> g_raw;
 
+// The figures of every case, by case and scale ("FeeCardWholeSchool/10x").
 std::map<std::string, bench::Figures> g_figures;
+std::string g_scale = "1x";
 std::map<std::string, std::vector<db::LoggedStatement>> g_logs;
 double g_referenceSeconds = 0;
 qint64 g_referenceCells = 0;
@@ -89,7 +93,7 @@ FeeCardRequest sectionCard() {
 void measure(benchmark::State& state, const std::string& key, const std::vector<FeeCardRequest>& runs,
              bool dueWindow = false) {
     auto& db = db::Db::main();
-    bench::Figures& f = g_figures[key];
+    bench::Figures& f = g_figures[key + "/" + g_scale];
     bench::Case c;
     c.program = [&] {
         qint64 rows = 0;
@@ -239,12 +243,12 @@ void BM_FeeCardSectionPerRowReference(benchmark::State& state) {
     }
 }
 
-void openSchool(bool postgres) {
-    const db::ConnectionSettings s =
-        bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_feecards"));
+void openSchool(bool postgres, const bench::SchoolSize& size = {}) {
+    const db::ConnectionSettings s = bench::openBenchDatabase(
+        postgres, QStringLiteral("telvo_bench_feecards_") + QString::fromStdString(g_scale));
     // A school kept from an earlier run (TELVO_BENCH_SCHOOL_CACHE) replaces the
     // freshly migrated SQLite file, so profiling runs skip the generation.
-    const QString kept = postgres ? QString() : bench::keptSchoolFile(QStringLiteral("1x"));
+    const QString kept = postgres ? QString() : bench::keptSchoolFile(QString::fromStdString(g_scale));
     const bool reuse = !kept.isEmpty() && QFile::exists(kept);
     if (reuse) {
         db::Db::main().close();
@@ -256,9 +260,9 @@ void openSchool(bool postgres) {
     QElapsedTimer t;
     t.start();
     if (reuse) {
-        g_school = bench::describeSchool(db::Db::main());
+        g_school = bench::describeSchool(db::Db::main(), size);
     } else {
-        g_school = bench::generateSchool(db::Db::main());
+        g_school = bench::generateSchool(db::Db::main(), size);
         // PostgreSQL: vacuumed as well, as the server's own upkeep keeps a
         // working database (the visibility map set, so the card's index-only
         // reads of the lines need not visit the rows of a freshly loaded table).
@@ -269,9 +273,9 @@ void openSchool(bool postgres) {
     if (!postgres && qEnvironmentVariableIsSet("TELVO_BENCH_SQLITE_COPY")) // for looking at plans by hand
         db::SqlQuery::run(QStringLiteral("VACUUM INTO :f"),
                           {{QStringLiteral(":f"), qEnvironmentVariable("TELVO_BENCH_SQLITE_COPY")}});
-    std::printf("school: %d students, %lld receipts, %lld lines generated in %.1f s (%s)\n",
-                g_school.students, g_school.receipts, g_school.lines, double(t.elapsed()) / 1000.0,
-                postgres ? "PostgreSQL" : "SQLite");
+    std::printf("%s school: %d students, %lld receipts, %lld lines generated in %.1f s (%s)\n",
+                g_scale.c_str(), g_school.students, g_school.receipts, g_school.lines,
+                double(t.elapsed()) / 1000.0, postgres ? "PostgreSQL" : "SQLite");
     std::fflush(stdout);
     session().financialYearText = g_school.financialYear;
     session().financialYearStart = g_school.yearStart;
@@ -291,16 +295,43 @@ void closeSchool() {
         bench::dropBenchDatabase(g_settings);
 }
 
+// The summary of every case, and the growth of the whole school's cards from
+// the school to one ten times larger.
+void printSummary() {
+    std::printf("\n%-24s %6s %12s %12s %8s %-12s %8s %6s   (medians over the turns)\n", "case", "scale",
+                "program ms", "raw SQL ms", "ratio", "plans", "rows", "turns");
+    for (const auto& [key, f] : g_figures)
+        std::printf("%-24s %6s %12.1f %12.1f %8.2f %-12s %8lld %6zu\n", key.substr(0, key.find('/')).c_str(),
+                    key.substr(key.find('/') + 1).c_str(), f.progMs(), f.rawMs(), f.ratio(),
+                    f.plansNote().c_str(), f.rows, f.turns());
+    const auto sec = g_figures.find("FeeCardSection/1x");
+    if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.turns() > 0)
+        std::printf("per-row reference on one section: %.1f ms, %lld cells, equal to the builder: %s, "
+                    "builder %.1fx faster\n",
+                    1000.0 * g_referenceSeconds, g_referenceCells, g_referenceEqual ? "yes" : "NO",
+                    1000.0 * g_referenceSeconds / sec->second.progMs());
+    const bench::Figures& a = g_figures["FeeCardWholeSchool/1x"];
+    const bench::Figures& b = g_figures["FeeCardWholeSchool/10x"];
+    if (a.turns() == 0 || b.turns() == 0)
+        return;
+    std::printf("\n%-24s %12s %12s %8s %8s %8s\n", "case at 10x", "1x ms", "10x ms", "growth", "rows", "raw");
+    std::printf("%-24s %12.1f %12.1f %8.2f %8.2f %8.2f\n", "FeeCardWholeSchool", a.progMs(), b.progMs(),
+                b.progMs() / a.progMs(), double(b.rows) / double(a.rows), b.rawMs() / a.rawMs());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv);
     const bool postgres = args.postgres();
+    const bool tenfold = !args.take(QStringLiteral("--no-10x"));
     benchmark::Initialize(args.count(), args.values());
     openSchool(postgres);
     auto reg = [&](const char* name, void (*fn)(benchmark::State&), int iterations) {
-        auto* b = benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
+        auto* b = benchmark::RegisterBenchmark((std::string(name) + "/" + g_scale).c_str(), fn)
+                      ->UseManualTime()
+                      ->Unit(benchmark::kMillisecond);
         if (iterations > 0)
             b->Iterations(iterations);
         else
@@ -346,18 +377,20 @@ int main(int argc, char** argv) {
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
-    std::printf("\n%-24s %12s %12s %8s %-12s %8s %6s   (medians over the turns)\n", "case", "program ms",
-                "raw SQL ms", "ratio", "plans", "rows", "turns");
-    for (const auto& [key, f] : g_figures)
-        std::printf("%-24s %12.1f %12.1f %8.2f %-12s %8lld %6zu\n", key.c_str(), f.progMs(), f.rawMs(),
-                    f.ratio(), f.plansNote().c_str(), f.rows, f.turns());
-    const auto sec = g_figures.find("FeeCardSection");
-    if (g_referenceSeconds > 0 && sec != g_figures.end() && sec->second.turns() > 0)
-        std::printf("per-row reference on one section: %.1f ms, %lld cells, equal to the builder: %s, "
-                    "builder %.1fx faster\n",
-                    1000.0 * g_referenceSeconds, g_referenceCells, g_referenceEqual ? "yes" : "NO",
-                    1000.0 * g_referenceSeconds / sec->second.progMs());
     closeSchool();
+
+    if (tenfold) {
+        // Ten times the students, refunds and exemptions: a firm's card ten
+        // times the rows, written over the last firm's card each run.
+        benchmark::ClearRegisteredBenchmarks();
+        g_scale = "10x";
+        openSchool(postgres, bench::tenfoldSchool());
+        reg("BM_FeeCardWholeSchool", BM_FeeCardWholeSchool, 0);
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        closeSchool();
+    }
+    printSummary();
     benchmark::Shutdown();
     return 0;
 }

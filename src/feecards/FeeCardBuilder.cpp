@@ -221,7 +221,8 @@ FeeCardBuilder::Statement FeeCardBuilder::statement(const FeeCardRequest& r, con
         dialect.isSqlite()
             ? monthCase(QStringLiteral("L.FEE_MONTH COLLATE NOCASE")) + QStringLiteral(" ELSE 0 END")
             : monthCase(QStringLiteral("L.FEE_MONTH")) + QStringLiteral(" ELSE ") +
-                  monthCase(QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")")) + QStringLiteral(" ELSE 0 END END");
+                  monthCase(QStringLiteral("UPPER(L.FEE_MONTH COLLATE \"C\")")) +
+                  QStringLiteral(" ELSE 0 END END");
     const QString enrolmentLines =
         QStringLiteral(" L WHERE L.SEM_ID IN (SELECT SEM_ID FROM SEL) AND L.FEES_COLLECTED <> 0");
     const QString runHeads = QStringLiteral("L.LEDGER_ID IN (SELECT LEDGER_ID FROM HEADS)");
@@ -381,8 +382,18 @@ int FeeCardBuilder::build(const FeeCardRequest& r) {
     // The work table is made outside the run's transaction: on PostgreSQL a
     // temporary table created inside a transaction that rolls back is gone again.
     ensureTable(m_db);
+    const bool postgres = m_db.dialect().isPostgres();
+    // PostgreSQL: the last card is emptied and committed before the run. A
+    // TRUNCATE inside the run's transaction keeps the old file (and its pages
+    // in the connection's buffers) until the commit, in case of a rollback,
+    // so a firm's new rows found the buffers held by its last card and wrote
+    // pages out to make room. Committed first, the old pages are freed and the
+    // run writes into empty buffers; a failed run then leaves the card empty.
+    // SQLite keeps its temporary tables in memory, and empties inside the run.
+    if (postgres)
+        m_db.exec(m_db.dialect().emptyTable(QStringLiteral("FEE_CARD")));
     db::Transaction tx(m_db);
-    if (m_db.dialect().isPostgres())
+    if (postgres)
         // The planner cannot tell how many enrolments a selection holds (its
         // conditions are on expressions) and, taking a section's seventy for
         // one, looks each card row's sums up by reading all of them: three
@@ -390,7 +401,8 @@ int FeeCardBuilder::build(const FeeCardRequest& r) {
         // estimate; the per-enrolment reads of the lines stay as they are
         // (they can be made no other way). For this run's transaction only.
         m_db.exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
-    m_db.exec(m_db.dialect().emptyTable(QStringLiteral("FEE_CARD")));
+    if (!postgres)
+        m_db.exec(m_db.dialect().emptyTable(QStringLiteral("FEE_CARD")));
     const int rows = SqlQuery::run(m_db, st.sql, st.binds);
     tx.commit();
     return rows;

@@ -54,8 +54,9 @@ public:
     explicit FeeCardBuilder(db::Db& db = db::Db::main()) : m_db(db) {}
 
     // Replaces the table's rows with the run's; returns the number of rows.
-    // Throws DbError (the run is then rolled back whole) and std::invalid_argument
-    // for a request without heads.
+    // Throws DbError (the run is then rolled back whole: on SQLite the last
+    // card stays, on PostgreSQL, which empties the table before the run, the
+    // card is left empty) and std::invalid_argument for a request without heads.
     int build(const FeeCardRequest& r);
 
     // The statement build() runs, with its values; the benchmarks time it raw.

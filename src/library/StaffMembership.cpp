@@ -60,6 +60,22 @@ template <typename T> struct Repeated {
     }
 };
 
+// The reading of a column's typed texts, the last one kept: a text typed
+// alike on many rows (the fees of members joining together) is read once.
+template <typename T> struct RepeatedReading {
+    QString text;
+    T value{};
+    bool set = false;
+    template <typename Read> const T& of(const QString& typed, Read read) {
+        if (!set || typed != text) {
+            value = read(typed);
+            text = typed;
+            set = true;
+        }
+        return value;
+    }
+};
+
 // Reads a stored membership row from the cells after its key at `keyColumn`,
 // straight from the result: texts shared with the row before when repeated,
 // a date made once for the rows that repeat it.
@@ -69,7 +85,7 @@ public:
         StoredMembership s;
         const int k = keyColumn;
         s.sno = c.integer(k + 1);
-        s.prefix = c.text(k + 2);
+        s.prefix = shared(m_prefix, c.text(k + 2));
         if (!c.isNull(k + 3))
             s.number = c.value(k + 3).toDouble();
         s.numberText = c.text(k + 4);
@@ -82,7 +98,7 @@ public:
             }
             s.date = m_date;
         }
-        s.status = c.text(k + 6);
+        s.status = shared(m_status, c.text(k + 6));
         if (!c.isNull(k + 7))
             s.formFee = Money::fromPaise(c.integer(k + 7));
         if (!c.isNull(k + 8))
@@ -91,7 +107,15 @@ public:
     }
 
 private:
-    QString m_dateText;
+    // The text of the row before when this one repeats it (a prefix, a
+    // status): the rows share one string instead of a copy each.
+    static const QString& shared(QString& last, QString text) {
+        if (text != last || text.isNull() != last.isNull())
+            last = std::move(text);
+        return last;
+    }
+
+    QString m_dateText, m_prefix, m_status;
     QDate m_date;
     bool m_dateSet = false;
 };
@@ -114,7 +138,9 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
             .arg(kColumns, lock ? db.dialect().forUpdate() : QString()),
         {},
         [&](const db::RowCursor& c) {
-            out.insert(c.integer(1), Stored{c.integer(0), reader.read(c, 0), c.integer(kCompared + 1)});
+            if (out.isEmpty())
+                out.reserve(std::max(c.rowCount(), 0));
+            out.emplace(c.integer(1), Stored{c.integer(0), reader.read(c, 0), c.integer(kCompared + 1)});
         },
         true);
     return out;
@@ -207,35 +233,40 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
 }
 
 void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
-    // Every typed date is checked before anything is written.
-    // A date typed alike on many rows (members joining on one day) is read once.
+    // Every typed date and fee is checked and read before anything is written.
+    // A date or a fee typed alike on many rows (members joining on one day at
+    // the same fees) is read once.
     QList<QDate> typedDates(rows.size());
-    QString lastTyped;
-    QDate lastDate;
-    bool haveLast = false;
+    struct TypedFees {
+        Money form, reg;
+    };
+    std::vector<TypedFees> typedFees(size_t(rows.size()));
+    RepeatedReading<QDate> dates;
+    // A fee within the program's bound, read exactly and never cut; nullopt past the bound.
+    const auto readFee = [](const QString& t) {
+        return typedWithinAmountBound(t) ? std::optional(Money::leading(t)) : std::nullopt;
+    };
+    RepeatedReading<std::optional<Money>> formFees, regFees;
     for (int i = 0; i < rows.size(); ++i) {
         const StaffMemberRow& r = rows[i];
         if (!r.edited)
             continue;
         const QString d = r.date.trimmed();
-        if (!haveLast || d != lastTyped) {
-            haveLast = true;
-            lastTyped = d;
-            lastDate = parseDate(d);
-        }
-        typedDates[i] = lastDate;
+        typedDates[i] = dates.of(d, parseDate);
         if (!d.isEmpty() && !typedDates[i].isValid())
             throw StaffMembershipRefused(
                 QStringLiteral("'%1' is not a date (%2). Nothing was saved.").arg(d, r.name),
                 QStringLiteral("Error!!!"));
-        // The fees are read exactly, never cut: past the program's bound the save is refused.
-        for (const auto& [what, fee] :
-             {std::pair{"form fee", &r.formFee}, std::pair{"registration fee", &r.regFee}})
-            if (!typedWithinAmountBound(*fee))
+        // Past the program's bound the save is refused.
+        const std::optional<Money> form = formFees.of(r.formFee, readFee);
+        const std::optional<Money> reg = regFees.of(r.regFee, readFee);
+        for (const auto& [what, fee] : {std::pair{"form fee", &form}, std::pair{"registration fee", &reg}})
+            if (!*fee)
                 throw StaffMembershipRefused(
                     QStringLiteral("The %1 of %2 can be at most %3 rupees. Nothing was saved.")
                         .arg(QLatin1String(what), r.name, largestAmountText()),
                     QStringLiteral("Error!!!"));
+        typedFees[size_t(i)] = {*form, *reg};
     }
     // A typed row as it now stands in the table: its key and the values written
     // (or found already stored).
@@ -252,8 +283,9 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     for (const StaffMemberRow& r : rows)
         if (r.edited)
             typedFor << key(r.sno);
-    const QList<Written> written = db::withRetry(m_db, [&] {
+    QList<Written> written = db::withRetry(m_db, [&] {
         QList<Written> out;
+        out.reserve(typedFor.size());
         db::MasterHold::hold(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"), typedFor,
                              db::MasterHold::nounOf(QStringLiteral("EMPLOYEE_MASTER")));
         // Every writer of the table takes its key series first, so the rows read
@@ -280,9 +312,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // The stored row of the employee: the one loaded, or one written elsewhere since.
             const auto it = stored.constFind(r.sno);
             qint64 id = it == stored.cend() ? 0 : it->id;
-            const std::optional<StoredMembership> now =
-                it == stored.cend() ? std::nullopt : std::optional(it->values);
-            const bool same = now == r.loaded;
+            // The stored values compared where they are, not copied.
+            const bool same = it == stored.cend() ? !r.loaded : r.loaded && *r.loaded == it->values;
             if (!same || (r.regId != 0 && id != r.regId))
                 throw StaffMembershipRefused(
                     QStringLiteral("The membership of %1 has been changed on another computer since the "
@@ -295,23 +326,23 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                 active && typedDates[i].isValid() ? typedDates[i] : (id ? it->values.date : QDate());
             const bool isNew = id == 0;
             const qint64 holder = r.holder.isNull() ? 0 : r.holder.toLongLong();
-            const StoredMembership w{r.sno,
-                                     active ? r.prefix.trimmed() : QString(),
-                                     active ? number : 0.0,
-                                     numberText(r.prefix, active ? number : 0),
-                                     date,
-                                     active ? membership::kActive : membership::kInactive,
-                                     Money::leading(r.formFee),
-                                     Money::leading(r.regFee)};
-            out << Written{i, isNew ? newKeys.at(nextNew++) : id, w};
+            StoredMembership w{r.sno,
+                               active ? r.prefix.trimmed() : QString(),
+                               active ? number : 0.0,
+                               numberText(r.prefix, active ? number : 0),
+                               date,
+                               active ? membership::kActive : membership::kInactive,
+                               typedFees[size_t(i)].form,
+                               typedFees[size_t(i)].reg};
+            const qint64 rowId = isNew ? newKeys.at(nextNew++) : id;
             // A row typed back to what is stored is not written again.
-            if (!isNew && holder == it->holder && w == it->values)
-                continue;
-            (isNew ? inserts : updates)
-                .push_back({out.last().id,
-                            {key(w.sno), r.holder.isNull() ? QVariant(0) : r.holder, w.prefix, *w.number,
-                             w.numberText, db::dateOrNull(w.date), w.status, w.formFee->toVariant(),
-                             w.regFee->toVariant()}});
+            if (isNew || holder != it->holder || w != it->values)
+                (isNew ? inserts : updates)
+                    .push_back({rowId,
+                                {key(w.sno), r.holder.isNull() ? QVariant(0) : r.holder, w.prefix, *w.number,
+                                 w.numberText, db::dateOrNull(w.date), w.status, w.formFee->toVariant(),
+                                 w.regFee->toVariant()}});
+            out.push_back(Written{i, rowId, std::move(w)});
         }
         db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
         write.insert(inserts);
@@ -321,10 +352,10 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     // The keys and the rows as they now stand, so the next save updates them and
     // sees later changes. What was written reads back as written (every column
     // keeps its value exactly), so no second read is needed.
-    for (const Written& w : written) {
+    for (Written& w : written) {
         StaffMemberRow& r = rows[w.row];
         r.regId = w.id;
-        r.loaded = w.values;
+        r.loaded = std::move(w.values);
         r.edited = false;
     }
 }

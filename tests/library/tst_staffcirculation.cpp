@@ -260,6 +260,29 @@ private slots:
         }
         QCOMPARE(withNumbers(0), staff);
 
+        // A fee past the amount bound far down the grid, among rows typed
+        // alike: the whole save is refused, naming the employee and the fee.
+        for (const auto& [cell, what] : {std::pair{&StaffMemberRow::formFee, "form fee"},
+                                         std::pair{&StaffMemberRow::regFee, "registration fee"}}) {
+            typeAll(1000, QStringLiteral("06-Jun-2025"));
+            for (StaffMemberRow& r : grid)
+                r.regFee = QStringLiteral("20");
+            StaffMemberRow& past = grid[staff - 5];
+            past.*cell = QStringLiteral("100000000.01");
+            try {
+                w.save(grid);
+                QFAIL("a fee past the bound was saved");
+            } catch (const StaffMembershipRefused& e) {
+                QCOMPARE(e.message(), QStringLiteral("The %1 of %2 can be at most 10,00,00,000.00 rupees. "
+                                                     "Nothing was saved.")
+                                          .arg(QLatin1String(what), past.name));
+            }
+            QCOMPARE(withNumbers(0), staff);
+            QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("MEMBERSHIP_FEE = 2000")), 0);
+        }
+        for (StaffMemberRow& r : grid)
+            r.regFee.clear();
+
         // Another workstation changes an employee far down the grid: the whole save is refused by his name.
         QList<StaffMemberRow> other = w.load();
         StaffMemberRow& late = other[staff - 10];

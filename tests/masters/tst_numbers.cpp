@@ -42,6 +42,15 @@ private slots:
         // A figure of more than 15 whole digits is refused, never read as a tenth of itself.
         QTest::newRow("fifteen digits") << "123456789012345"
                                         << "123456789012345" << qint64(12345678901234500);
+        // Digits alone, as a membership or form number is typed, up to fifteen.
+        QTest::newRow("one digit") << "0"
+                                   << "0" << qint64(0);
+        QTest::newRow("fifteen zeros") << "000000000000000"
+                                       << "0" << qint64(0);
+        QTest::newRow("fifteen nines") << "999999999999999"
+                                       << "999999999999999" << qint64(99999999999999900);
+        QTest::newRow("zeros before fifteen digits") << "0000123456789012345"
+                                                     << "123456789012345" << qint64(12345678901234500);
     }
     void readsLeadingNumber() {
         QFETCH(QString, typed);

@@ -15,10 +15,17 @@
 # included however it is named (a relative or absolute path, "./" or "//" in
 # it, a macro, #include_next, a symbolic link) and every header those include
 # in turn. A file the preprocessor cannot read through fails the check.
+# And at the link, over what the libraries' archives really hold: no library
+# uses a symbol that only a library it does not link (directly or through
+# the libraries it links) defines. A declaration written out by hand and a
+# call pass the include rules; the undefined symbol in the archive shows the
+# call. Only strong definitions count: an inline function or a template's
+# instance is weak, emitted by every library that uses it, and its header is
+# the include rules' to judge.
 # Run: cmake -DROOT=<source folder> -DCXX=<C++ compiler> [-DONLY=<files under ROOT, ;-separated>]
-#      -P layering.cmake
+#      [-DNM=<nm> -DLIBRARY_DIR=<folder of the built libtelvo_*.a>] -P layering.cmake
 # ONLY limits the files examined (the refusal test's cases); every file of
-# src/ by default.
+# src/ by default. Without LIBRARY_DIR the archives are not read.
 cmake_minimum_required(VERSION 3.25)
 
 set(widget_free_libraries telvo_platform_core telvo_platform_db telvo_platform_machine telvo_platform_report)
@@ -50,17 +57,12 @@ if(NOT libraries)
   message(FATAL_ERROR "No telvo_area line found in ${ROOT}/CMakeLists.txt")
 endif()
 
-# Whether a library reaches platform_ui through what it links.
-function(reaches_ui lib out)
+# The libraries a library links, itself included, directly or through what it links.
+function(closure_of lib out)
   set(seen "")
   set(todo ${lib})
-  set(found FALSE)
   while(todo)
     list(POP_FRONT todo l)
-    if(l STREQUAL "telvo_platform_ui")
-      set(found TRUE)
-      break()
-    endif()
     if(l IN_LIST seen)
       continue()
     endif()
@@ -69,7 +71,17 @@ function(reaches_ui lib out)
       list(APPEND todo ${links_${l}})
     endif()
   endwhile()
-  set(${out} ${found} PARENT_SCOPE)
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Whether a library reaches platform_ui through what it links.
+function(reaches_ui lib out)
+  closure_of(${lib} reached)
+  if("telvo_platform_ui" IN_LIST reached)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 set(failures "")
@@ -227,6 +239,111 @@ foreach(f IN LISTS examined)
     list(APPEND failures "${shown} is a writer or store (it holds no widget) and reads ${headers}")
   endif()
 endforeach()
+
+# --- the calls between the libraries, as their archives' symbols show them ---
+if(DEFINED LIBRARY_DIR)
+  if(NOT NM)
+    message(FATAL_ERROR "The archives are read with nm: give -DNM=<nm>")
+  endif()
+  # The archives read: every area's, and the libraries of ours they link.
+  set(archived ${libraries})
+  foreach(lib IN LISTS libraries)
+    foreach(l IN LISTS links_${lib})
+      if(l MATCHES "^telvo_" AND NOT l IN_LIST archived)
+        list(APPEND archived ${l})
+      endif()
+    endforeach()
+  endforeach()
+  set(read "")
+  set(files "")
+  foreach(lib IN LISTS archived)
+    set(archive_${lib} ${LIBRARY_DIR}/lib${lib}.a)
+    if(NOT EXISTS ${archive_${lib}})
+      list(APPEND failures "${lib} is not built (no ${archive_${lib}}): build the libraries before this check")
+      continue()
+    endif()
+    list(APPEND read ${lib})
+    list(APPEND files lib${lib}.a)
+  endforeach()
+  # Every archive in one run of nm each way, each line "lib<name>.a[<member>]: <symbol> <type> ...".
+  function(symbols_of out)
+    execute_process(COMMAND ${NM} -P -A ${ARGN} ${files} WORKING_DIRECTORY ${LIBRARY_DIR} RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE listing ERROR_VARIABLE words)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "nm cannot read the archives of ${LIBRARY_DIR}: ${words}")
+    endif()
+    set(${out} "${listing}" PARENT_SCOPE)
+  endfunction()
+  if(read)
+    # The strong global definitions, by library.
+    symbols_of(defined -g --defined-only)
+    string(REGEX MATCHALL "lib[A-Za-z0-9_]+\\.a\\[[^]\n]*\\]: [^ \n]+ [ABCDGIRST] " defined "${defined}")
+    foreach(d IN LISTS defined)
+      string(REGEX REPLACE "^lib([A-Za-z0-9_]+)\\.a\\[[^]]*\\]: ([^ ]+) .*$" "\\1;\\2" d "${d}")
+      list(GET d 0 lib)
+      list(GET d 1 symbol)
+      list(APPEND defined_${symbol} ${lib})
+    endforeach()
+    # The symbols each library uses and does not define, once per library.
+    symbols_of(used -u)
+    string(REGEX REPLACE "\\.a\\[[^]\n]*\\]:" ".a:" used "${used}")
+    string(REGEX MATCHALL "lib[A-Za-z0-9_]+\\.a: [^ \n]+ U" used "${used}")
+    list(REMOVE_DUPLICATES used)
+  endif()
+  foreach(lib IN LISTS read)
+    closure_of(${lib} reach_${lib})
+    set(up_${lib} "")
+  endforeach()
+  set(calling "")
+  foreach(u IN LISTS used)
+    string(REGEX REPLACE "^lib([A-Za-z0-9_]+)\\.a: ([^ ]+) U$" "\\1;\\2" u "${u}")
+    list(GET u 1 symbol)
+    if(NOT DEFINED defined_${symbol})
+      continue() # Qt's, the C++ library's, the database clients'
+    endif()
+    list(GET u 0 lib)
+    set(reached FALSE)
+    foreach(d IN LISTS defined_${symbol})
+      if(d IN_LIST reach_${lib})
+        set(reached TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT reached)
+      list(APPEND up_${lib} ${symbol})
+      list(APPEND calling ${lib})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES calling)
+  foreach(lib IN LISTS calling)
+    # Each call up named by the member that makes it, demangled: both
+    # listings give the same lines in the same order.
+    execute_process(COMMAND ${NM} -P -A -u ${archive_${lib}} OUTPUT_VARIABLE mangled)
+    execute_process(COMMAND ${NM} -C -P -A -u ${archive_${lib}} OUTPUT_VARIABLE demangled)
+    string(REPLACE ";" "\\;" mangled "${mangled}")
+    string(REPLACE ";" "\\;" demangled "${demangled}")
+    string(REPLACE "\n" ";" mangled "${mangled}")
+    string(REPLACE "\n" ";" demangled "${demangled}")
+    list(LENGTH mangled count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      list(GET mangled ${i} line)
+      if(NOT line MATCHES "\\[([^]]*)\\]: ([^ ]+) U")
+        continue()
+      endif()
+      set(member ${CMAKE_MATCH_1})
+      set(symbol ${CMAKE_MATCH_2})
+      if(NOT symbol IN_LIST up_${lib})
+        continue()
+      endif()
+      list(GET demangled ${i} shown)
+      string(REGEX REPLACE "^[^]]*\\]: (.*) U[ \t]*$" "\\1" shown "${shown}")
+      list(JOIN defined_${symbol} ", " owners)
+      list(APPEND failures "${lib} calls up the layers: ${member} uses ${shown}, defined in ${owners}, \
+which ${lib} does not link")
+    endforeach()
+  endforeach()
+endif()
 
 if(failures)
   list(JOIN failures "\n" message)

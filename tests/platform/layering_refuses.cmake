@@ -3,9 +3,16 @@
 # one CMakeLists.txt line) into the copy, and the check must fail naming the
 # file that breaks the rule, whatever way its include is written. The real
 # sources are never touched.
+# The check at the link is given a copy of the built libraries' folder in
+# which one archive holds one more member, compiled here from a case's file.
 # Run: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DCHECK=<layering.cmake> -DCXX=<C++ compiler>
-#      -P layering_refuses.cmake
+#      -DNM=<nm> -DAR=<ar> -DLIBRARY_DIR=<folder of the built libtelvo_*.a> -P layering_refuses.cmake
 cmake_minimum_required(VERSION 3.25)
+foreach(given ROOT WORK CHECK CXX NM AR LIBRARY_DIR)
+  if(NOT ${given})
+    message(FATAL_ERROR "layering_refuses.cmake needs -D${given}=...")
+  endif()
+endforeach()
 
 set(copy ${WORK}/tree)
 file(REMOVE_RECURSE ${copy})
@@ -16,14 +23,20 @@ file(COPY ${ROOT}/CMakeLists.txt DESTINATION ${copy})
 set(failures "")
 
 # Runs the check on the copy (given files, on those alone); `passes` TRUE or
-# FALSE, its words in `words`.
+# FALSE, its words in `words`. The archives of `link_archives`, when set, are
+# read at the link.
+set(link_archives "")
 function(run_check passes words)
   set(only "")
   if(ARGN)
     set(only "-DONLY=${ARGN}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DCXX=${CXX} "${only}" -P ${CHECK} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(link "")
+  if(link_archives)
+    set(link -DNM=${NM} -DLIBRARY_DIR=${link_archives})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DCXX=${CXX} "${only}" ${link} -P ${CHECK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0)
     set(${passes} TRUE PARENT_SCOPE)
   else()
@@ -55,6 +68,12 @@ function(expect name expected)
   foreach(path IN LISTS written)
     file(REMOVE ${copy}/${path})
   endforeach()
+  judge()
+endfunction()
+
+# The verdict on a case, in the scope of the case's function: the check
+# passed where `expected` is empty, or failed naming it.
+macro(judge)
   if(expected STREQUAL "")
     if(NOT passes)
       set(failures "${failures}\n${name}: the check failed: ${words}" PARENT_SCOPE)
@@ -67,7 +86,7 @@ function(expect name expected)
       set(failures "${failures}\n${name}: the failure does not name ${expected}: ${words}" PARENT_SCOPE)
     endif()
   endif()
-endfunction()
+endmacro()
 
 run_check(passes words)
 if(NOT passes)
@@ -147,6 +166,62 @@ else()
     list(APPEND failures "the report engine linked with platform_ui: ${words}")
   endif()
 endif()
+
+# --- at the link: a declaration written out and a call, no include ---
+# One case: the file compiled into its library's archive (a copy, beside
+# links to the other archives), then the check run on the file and the
+# archives. `expected` as for expect().
+set(archives ${WORK}/archives)
+function(expect_at_link name expected lib path text)
+  file(REMOVE_RECURSE ${archives})
+  file(MAKE_DIRECTORY ${archives})
+  file(GLOB built ${LIBRARY_DIR}/libtelvo_*.a)
+  foreach(a IN LISTS built)
+    get_filename_component(n ${a} NAME)
+    if(n STREQUAL "lib${lib}.a")
+      file(COPY ${a} DESTINATION ${archives})
+    else()
+      file(CREATE_LINK ${a} ${archives}/${n} SYMBOLIC)
+    endif()
+  endforeach()
+  string(REPLACE "|" "\n" text "${text}")
+  file(WRITE ${copy}/${path} "${text}\n")
+  get_filename_component(member ${path} NAME)
+  execute_process(COMMAND ${CXX} -x c++ -std=c++20 -c ${copy}/${path} -o ${archives}/${member}.o
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    execute_process(COMMAND ${AR} r ${archives}/lib${lib}.a ${archives}/${member}.o RESULT_VARIABLE rc
+                    ERROR_VARIABLE err)
+  endif()
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${copy}/${path})
+    set(failures "${failures}\n${name}: the case's file was not added to lib${lib}.a: ${err}" PARENT_SCOPE)
+    return()
+  endif()
+  set(link_archives ${archives})
+  run_check(passes words ${path})
+  file(REMOVE ${copy}/${path})
+  judge()
+endfunction()
+
+# The data layer clears a screen's form through a declaration of its own.
+expect_at_link("the data layer calls a screen function"
+               "telvo_platform_db calls up the layers: Shelf.cpp.o uses telvo::ui::clearForm(QWidget*), \
+defined in telvo_platform_ui, which telvo_platform_db does not link"
+               telvo_platform_db src/platform/db/Shelf.cpp
+               "class QWidget;|namespace telvo::ui {|void clearForm(QWidget* form);|}|\
+void clearShelf(QWidget* form) { telvo::ui::clearForm(form); }")
+# An area calls into an area that is not below it (the masters link nothing of the library's).
+expect_at_link("an area calls an area it does not link"
+               "telvo_library calls up the layers: ShelfScreens.cpp.o uses telvo::masters::registerScreens()"
+               telvo_library src/library/ShelfScreens.cpp
+               "namespace telvo::masters {|void registerScreens();|}|\
+void registerShelves() { telvo::masters::registerScreens(); }")
+# Down the layers the same way is no fault: the data layer calls the core.
+expect_at_link("the data layer calls the core" "" telvo_platform_db src/platform/db/Shelf.cpp
+               "namespace telvo {|int daysInMonth(int month, int year);|}|\
+int shelfDays() { return telvo::daysInMonth(2, 2024); }")
+file(REMOVE_RECURSE ${archives})
 
 file(REMOVE_RECURSE ${copy})
 if(failures)

@@ -20,6 +20,16 @@ QString leadingNumberText(const QString& text) {
 }
 
 double floatColumnNumber(const QString& text) {
+    // Digits alone, 15 at most (the usual membership or form number): the
+    // whole number they make, which a double holds exactly, so it is the
+    // double the general reading below gives, made without a text between.
+    if (!text.isEmpty() && text.size() <= 15 &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        qint64 whole = 0;
+        for (QChar c : text)
+            whole = whole * 10 + (c.unicode() - u'0');
+        return double(whole);
+    }
     // The decimal digits the one reader found, whatever their length, turned
     // into the nearest double once: the only float read of typed text.
     return leadingNumberText(text).toDouble();

@@ -7,6 +7,7 @@
 #include "platform/db/TableWords.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <vector>
 
@@ -157,11 +158,18 @@ void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, co
     // or a JSON list for SQLite.
     requireHold(db, table, keyColumn);
     const bool postgres = db.dialect().isPostgres();
-    QStringList list;
-    for (const qint64 k : whole)
-        list << QString::number(k);
-    const QString bound = postgres ? QLatin1Char('{') + list.join(QLatin1Char(',')) + QLatin1Char('}')
-                                   : QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+    // Written straight into one text (a grid holds thousands of keys).
+    QString bound;
+    bound.reserve(qsizetype(whole.size()) * 8 + 2);
+    bound += postgres ? QLatin1Char('{') : QLatin1Char('[');
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i)
+            bound += QLatin1Char(',');
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, whole[i]).ptr;
+        bound += QLatin1StringView(digits, end - digits);
+    }
+    bound += postgres ? QLatin1Char('}') : QLatin1Char(']');
     const QString sql =
         postgres
             ? QStringLiteral("SELECT COUNT(*) FROM (SELECT H.%2 FROM %1 H WHERE H.%2 = ANY(:keys) ORDER BY "

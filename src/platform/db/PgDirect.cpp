@@ -139,12 +139,15 @@ const std::vector<PostgresSessionSetting>& postgresSessionSettings() {
         // server without the setting (before version 11) has nothing to turn off.
         {"SET jit = off", true},
         // A connection's temporary tables live in its own buffers, 8 MB by
-        // default. A firm's fee-card work table is about 18 MB for 1,700
-        // enrolments: with the default, the run writes most of its pages out
-        // to a file and the report windows read them back. The buffers are
-        // taken only as a temporary table grows; the setting has to come
+        // default. A firm's fee-card work table is about 520 bytes a row, a
+        // row per enrolment and head: some 18 MB for 1,700 enrolments, 180 MB
+        // for 17,000. A table past the buffers is written out to a file as it
+        // grows and the report windows read it back, so the buffers hold the
+        // work table of a large firm, up to this bound. They are taken only as
+        // a temporary table grows (a small school's session takes what its
+        // tables need, kept until the session ends); the setting has to come
         // before the connection's first temporary table.
-        {"SET temp_buffers = '64MB'", false},
+        {"SET temp_buffers = '256MB'", false},
         // A save waits for another workstation's lock (a document, a number
         // series) as long as a SQLite save waits for the database's write
         // lock, then is refused with "Another workstation is saving; try
