@@ -202,6 +202,15 @@ qint64 AdmissionStore::proposeFormNumber(int firmId) const {
     return setup::proposeNumber(m_db, setup::Series::RegistrationForm, firmId);
 }
 
+std::optional<qint64> AdmissionStore::formNumberInstead(const AdmissionForm& f, int firmId) const {
+    const QString typed = f.formNo.trimmed();
+    if (typed.isEmpty() || (!f.proposedFormNo.trimmed().isEmpty() && typed == f.proposedFormNo.trimmed()))
+        return std::nullopt;
+    if (!formNumberHeld(m_db, floatColumnNumber(f.formNo), firmId))
+        return std::nullopt;
+    return proposeFormNumber(firmId);
+}
+
 SaveResult AdmissionStore::save(const AdmissionForm& f, bool adding, qint64 studentId, qint64 semId,
                                 const QDate& today) {
     refuseAmountsPastBound({{"Monthly Income", f.income},
@@ -272,8 +281,12 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         const qint64 next = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
         const bool untouched =
             !f.proposedFormNo.trimmed().isEmpty() && f.formNo.trimmed() == f.proposedFormNo.trimmed();
-        if (untouched || formNumberHeld(m_db, res.formNo, s.currentFirmId))
+        if (untouched) {
             res.formNo = double(next);
+        } else if (formNumberHeld(m_db, res.formNo, s.currentFirmId)) {
+            res.formNo = double(next);
+            res.formNoReplaced = true;
+        }
     }
 
     // The student row.

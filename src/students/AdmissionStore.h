@@ -19,6 +19,9 @@ struct SaveResult {
     double regNoNum = 0;  // REG_NO_NUM
     qint64 libraryNo = 0; // LIB_REG_NO
     double formNo = 0;    // FORM_NO as stored
+    // The form number typed was held by another student at the save, so the
+    // series' next was stored instead (a proposal left as it was is not counted).
+    bool formNoReplaced = false;
 };
 
 // The number of the refusal to delete a student whose enrolments other
@@ -69,6 +72,11 @@ public:
     // The admission form number proposed on Add: the largest FORM_NO plus 1,
     // over the current firm's students or over all, as the numbering flag says.
     qint64 proposeFormNumber(int firmId) const;
+    // The number a new admission is given instead of the form number typed,
+    // when another student of the series' scope holds the one typed; none
+    // when it is free, or when the proposal of Add was left as it was (the
+    // series' own number, taken afresh at the save).
+    std::optional<qint64> formNumberInstead(const AdmissionForm& form, int firmId) const;
 
     // Stores a new admission (adding) or the loaded enrolment `semId` of the
     // student `studentId` (editing): the account holder row of a new student,

@@ -34,6 +34,12 @@
 
 namespace telvo::students {
 
+QString formNumberTakenMessage(const QString& taken, const QString& given) {
+    return QStringLiteral(
+               "Form No %1 is already given to another student. This admission is given Form No %2.")
+        .arg(taken, given);
+}
+
 const char* const kClassesByFirmAndName =
     "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER INNER JOIN "
     "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "

@@ -86,6 +86,10 @@ struct StudentActions {
 };
 StudentActions buildStudentActions(QWidget* parent);
 
+// The words for a form number another student holds, and the one this
+// admission gets instead (the admission and the provisional admission).
+QString formNumberTakenMessage(const QString& taken, const QString& given);
+
 // What the student entry screens (the admission screen, the provisional
 // admission and the re-admission) share: the toolbar with Load, the entry's
 // open and closed states, Esc, the fields kept by name with their makers, the

@@ -41,13 +41,6 @@ using Buttons = MessageService::Buttons;
 const QString kModule = QStringLiteral("PROVISIONAL ADMISSION");
 const QString kTitle = QStringLiteral("Student Master");
 
-// A form number another student holds, and the one this admission gets instead.
-QString formNumberTakenMessage(const QString& taken, const QString& given) {
-    return QStringLiteral(
-               "Form No %1 is already given to another student. This admission is given Form No %2.")
-        .arg(taken, given);
-}
-
 std::optional<qint64> chosen(const QComboBox* c) {
     if (!ui::comboHasSelection(c))
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
@@ -848,8 +849,23 @@ void frmStudentSchool::OnSave() {
             return;
         f.chart = m_chart;
     }
+    // A form number another student holds gives way to the series' next:
+    // said, and shown in its box, before the admission is saved.
+    QLineEdit* formNo = m_lines[QStringLiteral("txtFormNo")];
     try {
-        store().save(f, m_isNewRecord, m_loadedStudentId, m_loadedSemId);
+        if (m_isNewRecord)
+            if (const std::optional<qint64> next = store().formNumberInstead(f, session().currentFirmId)) {
+                const QString given = QString::number(*next);
+                messages().show(formNumberTakenMessage(f.formNo, given), kTitle, Icon::Information,
+                                Buttons::Ok);
+                formNo->setText(given);
+                f.formNo = given;
+            }
+        const SaveResult saved = store().save(f, m_isNewRecord, m_loadedStudentId, m_loadedSemId);
+        // Taken on another workstation in the meantime: given the next all the same, and said.
+        if (saved.formNoReplaced)
+            messages().show(formNumberTakenMessage(f.formNo, QString::number(qint64(saved.formNo))), kTitle,
+                            Icon::Information, Buttons::Ok);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(caption()));
         // Everything typed stays for another try, unless the record being

@@ -21,6 +21,7 @@
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/MasterScreen.h"
 #include "students/AdmissionTyping.h"
+#include "students/StudentFixture.h"
 #include "students/frmStudentNew.h"
 #include "students/frmStudentSchool.h"
 #include "tools/ToolsMasters.h"
@@ -824,13 +825,29 @@ private slots:
     }
 
     // A form number another student holds gives way to the series' next, and
-    // the clerk is told which before anything is saved; the box shows it.
-    void provisionalFormNumberTaken() {
-        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = NULL"));
-        test::students::run(QStringLiteral(
-            "UPDATE STUDENT_MASTER SET FORM_NO = 12.3456 WHERE STUDENT_ID = (SELECT MIN(STUDENT_ID) FROM "
-            "STUDENT_MASTER)"));
-        const QString name = QStringLiteral("PROVISIONAL TAKEN");
+    // the clerk is told which before anything is saved; the box shows it. The
+    // provisional admission and the admission alike.
+    void formNumberTaken_data() {
+        QTest::addColumn<bool>("provisional");
+        QTest::newRow("provisional admission") << true;
+        QTest::newRow("admission") << false;
+    }
+    void formNumberTaken() {
+        QFETCH(bool, provisional);
+        seedSchoolOnce();
+        // One student of the firm holds the form number 12.3456, and no other
+        // student holds any.
+        static bool holder = false;
+        if (!holder) {
+            students::AdmissionForm held = test::students::sampleForm(QStringLiteral("FORM NUMBER HOLDER"));
+            held.formNo = QStringLiteral("12.3456");
+            students::AdmissionStore().save(held, true);
+            holder = true;
+        }
+        test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = CASE WHEN STUDENT_NAME = "
+                                           "'FORM NUMBER HOLDER' THEN 12.3456 END"));
+        const QString name =
+            provisional ? QStringLiteral("PROVISIONAL TAKEN") : QStringLiteral("ADMISSION TAKEN");
         const auto saved = [&name] {
             return test::students::count(QStringLiteral("STUDENT_MASTER"),
                                          QStringLiteral("STUDENT_NAME = :n"), {{QStringLiteral(":n"), name}});
@@ -848,15 +865,27 @@ private slots:
         told->written = saved;
         Told* said = told.get();
         std::unique_ptr<MessageService> walkMessages = installMessageService(std::move(told));
-        students::frmStudentNew s;
-        beginProvisional(s, name);
-        auto* box = test::students::child<QLineEdit>(s, "txtFormNo");
+        std::unique_ptr<QWidget> screen;
+        if (provisional) {
+            auto s = std::make_unique<students::frmStudentNew>();
+            beginProvisional(*s, name);
+            screen = std::move(s);
+        } else {
+            auto s = std::make_unique<students::frmStudentSchool>();
+            s->show();
+            s->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.get()));
+            s->cmdaddClick();
+            test::students::typeStudent(*s, name);
+            screen = std::move(s);
+        }
+        auto* box = test::students::child<QLineEdit>(*screen, "txtFormNo");
         box->setFocus(Qt::TabFocusReason);
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("12.3456"));
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(box->text(), QStringLiteral("12.3456"));
-        QTest::mouseClick(test::students::child<QPushButton>(s, "cmdadd"), Qt::LeftButton);
+        QTest::mouseClick(test::students::child<QPushButton>(*screen, "cmdadd"), Qt::LeftButton);
         QTest::qWait(20);
         const std::vector<ScriptedMessages::Shown> shown = said->shown;
         const std::vector<int> writtenThen = said->writtenThen;
