@@ -422,4 +422,6 @@ const std::vector<MenuEntry>& menuEntries() {
     return entries;
 }
 
+#undef SEP
+
 } // namespace telvo::app

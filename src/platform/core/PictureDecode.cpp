@@ -14,7 +14,7 @@ namespace {
 
 constexpr qint64 kCoefficientBytes = qint64(kJpegCoefficientLimitMB) * 1024 * 1024;
 
-qint64 area(const QSize& s) {
+qint64 areaOrZero(const QSize& s) {
     return s.isValid() ? qint64(s.width()) * s.height() : 0;
 }
 
@@ -22,7 +22,7 @@ qint64 area(const QSize& s) {
 // scaling, once more at four bytes a pixel (eight at 16 bits a channel).
 void decodedWhole(Plan& p, bool deep) {
     p.pixelLimit = deep ? kWholeDeepPixelLimit : kWholePixelLimit;
-    p.within = area(p.judged) <= p.pixelLimit;
+    p.within = areaOrZero(p.judged) <= p.pixelLimit;
 }
 
 bool deepFormat(QImage::Format f) {
@@ -41,10 +41,10 @@ Plan jpegPlan(const QByteArray& bytes) {
     if (j.severalScans) {
         // Judged by its real cost, whatever it is scaled to.
         p.within = j.coefficientBytes <= kCoefficientBytes;
-        p.pixelLimit = j.coefficientBytes > 0 ? area(j.pixels) * kCoefficientBytes / j.coefficientBytes : 0;
+        p.pixelLimit = j.coefficientBytes > 0 ? areaOrZero(j.pixels) * kCoefficientBytes / j.coefficientBytes : 0;
     } else {
         p.pixelLimit = kPicturePixelLimit;
-        p.within = area(p.judged) <= p.pixelLimit;
+        p.within = areaOrZero(p.judged) <= p.pixelLimit;
     }
     return p;
 }
@@ -66,7 +66,7 @@ Plan pngPlan(const QByteArray& bytes) {
                           (png->colourType == 2 || png->colourType == 4 || png->colourType == 6);
     if (rowByRow) {
         p.pixelLimit = kPngPixelLimit;
-        p.within = area(p.judged) <= p.pixelLimit;
+        p.within = areaOrZero(p.judged) <= p.pixelLimit;
     } else {
         decodedWhole(p, png->bitDepth == 16);
     }
@@ -81,7 +81,7 @@ Plan gifPlan(const QByteArray& bytes) {
     // The reader paints the first image on the picture's area, or on its own
     // when the header gives none; the larger of the two is what it may cost.
     p.decoded = g.screen.isEmpty() ? g.frame : g.screen;
-    p.judged = area(g.frame) > area(g.screen) ? g.frame : g.screen;
+    p.judged = areaOrZero(g.frame) > areaOrZero(g.screen) ? g.frame : g.screen;
     p.whole = g.whole;
     decodedWhole(p, false);
     return p;

@@ -21,7 +21,7 @@ bool isIntegerType(const QString& type) {
     return t == QLatin1String("INTEGER") || t == QLatin1String("BIGINT") || t == QLatin1String("SMALLINT");
 }
 
-struct Catalogue {
+struct DeclaredReferences {
     std::vector<Reference> refs;
     // Uses a delete asks about that the database does not enforce (schema
     // lines "-- IN USE: T.C -> P.K"): older rows may point nowhere there.
@@ -61,9 +61,9 @@ std::vector<References::EmptyRows> emptyRowsOf(const QString& schemaText) {
     return out;
 }
 
-Catalogue& catalogue() {
-    static Catalogue c = [] {
-        Catalogue out;
+DeclaredReferences& catalogue() {
+    static DeclaredReferences c = [] {
+        DeclaredReferences out;
         QString text;
         for (const QString& name : SchemaRunner::files()) {
             QFile f(QStringLiteral(":/schema/") + name);
