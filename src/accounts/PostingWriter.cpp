@@ -115,7 +115,7 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     const QString monthYear = monthYearText(doc.date);
     const QString vendorNo = doc.vendorVoucherNo.isNull() ? doc.voucherNoText : doc.vendorVoucherNo;
     const AuditStamp& a = session().audit;
-    const QVariant none(QMetaType(QMetaType::QString));
+    const QVariant none{QMetaType(QMetaType::QString)};
 
     SqlQuery ins(
         m_db,

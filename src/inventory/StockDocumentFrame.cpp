@@ -466,10 +466,10 @@ QString StockDocumentFrame::figureCellRefusal(const QTableWidget* grid, int colu
 
 bool StockDocumentFrame::billBoxesTaken(const NamedBoxes& amounts, const NamedBoxes& percentages) {
     for (const auto& [box, what] : amounts)
-        if (!ui::typedTextTaken(box, [what](const QString& t) { return billAmountRefusal(t, what); }))
+        if (!ui::typedTextTaken(box, [what = what](const QString& t) { return billAmountRefusal(t, what); }))
             return false;
     for (const auto& [box, what] : percentages)
-        if (!ui::typedTextTaken(box, [what](const QString& t) { return figureTooLargeRefusal(t, what); }))
+        if (!ui::typedTextTaken(box, [what = what](const QString& t) { return figureTooLargeRefusal(t, what); }))
             return false;
     return true;
 }

@@ -123,7 +123,7 @@ void frmItemMaster::buildUi() {
         numberBox(e);
     // A figure too large to read is refused where it is typed, never cut.
     for (const auto& [box, places] : figureBoxes())
-        ui::refuseTypedText(box, [places](const QString& t) { return figureRefusal(t, places); });
+        ui::refuseTypedText(box, [places = places](const QString& t) { return figureRefusal(t, places); });
     // Each shows, once left, the figure it is stored as; the code is kept as text.
     ui::showFigureOnceLeft(m_ratio, TenThousandths::kPlaces);
     for (const auto& [box, places] : figureBoxes())
@@ -333,7 +333,7 @@ bool frmItemMaster::checkFields() {
         if (!checkList(c))
             return false;
     for (const auto& [box, places] : figureBoxes())
-        if (!ui::typedTextTaken(box, [places](const QString& t) { return figureRefusal(t, places); }))
+        if (!ui::typedTextTaken(box, [places = places](const QString& t) { return figureRefusal(t, places); }))
             return false;
     for (QLineEdit* e : {m_ratio, m_reorder, m_min, m_rate, m_vatPer, m_stPer, m_vatRs, m_stRs})
         e->setText(ui::leadingNumberText(e->text()));

@@ -77,7 +77,7 @@ bool openMasterForList(const QString& windowName, QWidget* owner) {
 void registerScreens() {
     security::installRightsCheck();
     for (const auto& [name, entry] : screens()) {
-        ui::ScreenRegistry::instance().add(name, [entry](QWidget* main) {
+        ui::ScreenRegistry::instance().add(name, [entry = entry](QWidget* main) {
             if (entry.modeless) {
                 ui::MasterScreen* screen = entry.factory(nullptr);
                 screen->setAttribute(Qt::WA_DeleteOnClose);

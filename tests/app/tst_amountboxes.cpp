@@ -878,11 +878,11 @@ QList<AmountRow> amountRows(HrFixture& fx) {
                 w->edit();
                 return std::unique_ptr<QWidget>(std::move(w));
             },
-            [&fx, box, next](QWidget* w, const QString& text) { return typeIntoBox(fx, w, box, next, text); },
-            [others](Money m) { return writeAdvance(others, m); },
+            [&fx, box = box, next = next](QWidget* w, const QString& text) { return typeIntoBox(fx, w, box, next, text); },
+            [others = others](Money m) { return writeAdvance(others, m); },
             QStringLiteral("PAYMENTS"),
             QLatin1String(column),
-            [box](QWidget* w, const QString& text) {
+            [box = box](QWidget* w, const QString& text) {
                 unpaidEmployee(QStringLiteral("ADVANCED"));
                 auto* p = static_cast<thr::frmPayments*>(w);
                 p->namewiseChanged();
