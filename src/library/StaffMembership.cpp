@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace telvo::library {
@@ -31,10 +32,18 @@ constexpr int kCompared = 8;
 QVariant key(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
+// The digits of a whole number (the usual membership number), written
+// straight into `digits`; its length, or 0 when `d` is not whole.
+int wholeDigits(double d, char (&digits)[24]) {
+    if (d != std::floor(d) || !(std::abs(d) < 1e15))
+        return 0;
+    return int(std::to_chars(digits, digits + sizeof digits, qint64(d)).ptr - digits);
+}
 QString numberWritten(double d) {
-    // A whole number (the usual membership number) as an integer, which is the same text and quicker.
-    if (d == std::floor(d) && std::abs(d) < 1e15)
-        return QString::number(qint64(d));
+    // A whole number as an integer, which is the same text and quicker.
+    char digits[24];
+    if (const int n = wholeDigits(d, digits))
+        return QString::fromLatin1(digits, n);
     // Otherwise the stored number in plain digits, the shortest that read
     // back as it (never in powers of ten, never rounded to fewer digits).
     return QString::number(d, 'f', QLocale::FloatingPointShortest);
@@ -162,7 +171,18 @@ const std::vector<db::TypedColumn> kWritten{
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
     if (!(number > 0))
         return QString();
-    return prefix.trimmed() + QLatin1Char('-') + numberWritten(number);
+    // Made in one string (a save makes one for every row of the grid).
+    const QStringView p = QStringView(prefix).trimmed();
+    char digits[24];
+    const int n = wholeDigits(number, digits);
+    if (!n)
+        return p.toString() + QLatin1Char('-') + numberWritten(number);
+    QString out;
+    out.reserve(p.size() + 1 + n);
+    out.append(p);
+    out.append(QLatin1Char('-'));
+    out.append(QLatin1StringView(digits, n));
+    return out;
 }
 
 QList<StaffMemberRow> StaffMembershipWriter::load() const {
@@ -302,7 +322,10 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             newRows ? db::KeyAllocator::next(m_db, kTable, kKey, newRows) : QList<qint64>();
         qsizetype nextNew = 0;
         // The rows to write, sent together once every row has been checked.
-        std::vector<db::BulkWriter::Row> inserts, updates;
+        db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
+        db::BulkWriter::Rows inserts = write.rowsToInsert(), updates = write.rowsToUpdate();
+        inserts.reserve(size_t(newRows));
+        updates.reserve(size_t(typedFor.size() - newRows));
         for (int i = 0; i < rows.size(); ++i) {
             const StaffMemberRow& r = rows[i];
             // Only what was typed is written: an employee nobody typed for
@@ -336,17 +359,28 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                typedFees[size_t(i)].reg};
             const qint64 rowId = isNew ? newKeys.at(nextNew++) : id;
             // A row typed back to what is stored is not written again.
-            if (isNew || holder != it->holder || w != it->values)
-                (isNew ? inserts : updates)
-                    .push_back({rowId,
-                                {key(w.sno), r.holder.isNull() ? QVariant(0) : r.holder, w.prefix, *w.number,
-                                 w.numberText, db::dateOrNull(w.date), w.status, w.formFee->toVariant(),
-                                 w.regFee->toVariant()}});
+            if (isNew || holder != it->holder || w != it->values) {
+                // The values in the order of kWritten.
+                db::BulkWriter::Rows& to = isNew ? inserts : updates;
+                to.begin(rowId);
+                to.integer(w.sno);
+                if (r.holder.isNull())
+                    to.integer(0);
+                else
+                    to.value(r.holder);
+                to.text(w.prefix);
+                to.real(*w.number);
+                to.text(w.numberText);
+                to.date(w.date);
+                to.text(w.status);
+                to.integer(w.formFee->units());
+                to.integer(w.regFee->units());
+                to.end();
+            }
             out.push_back(Written{i, rowId, std::move(w)});
         }
-        db::BulkWriter write(m_db, kTable, kKey, kWritten, stamp);
-        write.insert(inserts);
-        write.update(updates);
+        write.write(inserts);
+        write.write(updates);
         return out;
     });
     // The keys and the rows as they now stand, so the next save updates them and

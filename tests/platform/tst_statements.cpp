@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -668,6 +669,127 @@ private slots:
             QCOMPARE(q.value(4).toDouble(), i % 2 ? 0.1 * (i + 1) : double(10001 + i));
         }
         QVERIFY(!q.next());
+    }
+
+    // Rows made value by value reach the table as the same values given in a
+    // list would: the same texts (quotes, control characters, other scripts,
+    // empty apart from null, a NUL taken out), dates (none as NULL), numbers
+    // (fractions, large and negative), typed or as a QVariant; an update
+    // changes the stored keys only; a row of too few or too many values is
+    // refused before anything is written.
+    void bulkRowsMadeValueByValue() {
+        test::TestDb t;
+        for (const char* table : {"S9", "S10"})
+            t.db().exec(t.db().dialect().expandTypes(
+                QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, N BIGINT, NAME VARCHAR(60), "
+                               "ON_DAY {DATE}, X DOUBLE PRECISION)")
+                    .arg(QLatin1String(table))));
+        const std::vector<TypedColumn> columns{{QStringLiteral("N"), QStringLiteral("BIGINT")},
+                                               {QStringLiteral("NAME"), QStringLiteral("TEXT")},
+                                               {QStringLiteral("ON_DAY"), QStringLiteral("DATE")},
+                                               {QStringLiteral("X"), QStringLiteral("DOUBLE PRECISION")}};
+        struct Case {
+            qint64 n;
+            QString name;
+            QDate day;
+            double x;
+        };
+        const std::vector<Case> cases{
+            {123456789012LL, QStringLiteral("O'Brien \\ \"x\" {a,b} NULL"), QDate(2024, 2, 29), 10001},
+            {-9007199254740993LL, QStringLiteral("tab\there\nline \u0001"), QDate(1999, 12, 31), 0.1},
+            {std::numeric_limits<qint64>::max(), QStringLiteral("Gr\u00fc\u00dfe \u0928\u092e\u0938\u094d"),
+             QDate(2025, 4, 1), -2.5},
+            {0, QStringLiteral(""), QDate(), 1e15 + 0.5},
+            {-1, QString(), QDate(2024, 1, 1), -0.0},
+            {7, QStringLiteral("N") + QChar(0) + QStringLiteral("UL"), QDate(2024, 1, 2), 1e-7}};
+        const auto stored = [](const Case& c) {
+            return c.name.isNull() ? c.name : QString(c.name).remove(QChar(0));
+        };
+        // The same rows as lists of values into S9, and value by value into S10
+        // (the numbers of odd rows as QVariants).
+        std::vector<BulkWriter::Row> listed;
+        {
+            Transaction tx(t.db());
+            BulkWriter typedWriter(t.db(), QStringLiteral("S10"), QStringLiteral("ID"), columns);
+            BulkWriter::Rows typed = typedWriter.rowsToInsert();
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Case& c = cases[i];
+                const qint64 id = qint64(i) + 1;
+                listed.push_back({id,
+                                  {QVariant::fromValue<qlonglong>(c.n), QVariant(c.name), dateOrNull(c.day),
+                                   QVariant(c.x)}});
+                typed.begin(id);
+                if (i % 2)
+                    typed.value(QVariant::fromValue<qlonglong>(c.n));
+                else
+                    typed.integer(c.n);
+                typed.text(c.name);
+                typed.date(c.day);
+                if (i % 2)
+                    typed.value(QVariant(c.x));
+                else
+                    typed.real(c.x);
+                typed.end();
+            }
+            QCOMPARE(typed.size(), cases.size());
+            BulkWriter(t.db(), QStringLiteral("S9"), QStringLiteral("ID"), columns).insert(listed);
+            typedWriter.write(typed);
+            tx.commit();
+        }
+        const auto checkTable = [&](const QString& table, qint64 plus) {
+            SqlQuery q(QStringLiteral("SELECT ID, N, NAME, ON_DAY, X FROM %1 ORDER BY ID").arg(table));
+            q.exec();
+            for (const Case& c : cases) {
+                QVERIFY2(q.next(), qPrintable(table));
+                QCOMPARE(q.value(1).toLongLong(), c.n - plus);
+                QCOMPARE(q.value(2).isNull(), c.name.isNull());
+                QCOMPARE(q.value(2).toString(), stored(c));
+                QCOMPARE(toDate(q.value(3)), c.day);
+                QCOMPARE(q.value(4).toDouble(), c.x);
+            }
+            QVERIFY(!q.next());
+        };
+        checkTable(QStringLiteral("S9"), 0);
+        checkTable(QStringLiteral("S10"), 0);
+
+        // An update of every stored row and of a key that is not stored.
+        {
+            Transaction tx(t.db());
+            BulkWriter w(t.db(), QStringLiteral("S10"), QStringLiteral("ID"), columns);
+            BulkWriter::Rows changed = w.rowsToUpdate();
+            for (size_t i = 0; i <= cases.size(); ++i) {
+                const Case& c = cases[std::min(i, cases.size() - 1)];
+                changed.begin(qint64(i) + 1);
+                changed.integer(c.n - 1);
+                changed.text(c.name);
+                changed.date(c.day);
+                changed.real(c.x);
+                changed.end();
+            }
+            QCOMPARE(w.write(changed), qint64(cases.size()));
+            tx.commit();
+        }
+        checkTable(QStringLiteral("S10"), 1);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S10")).toLongLong(),
+                 qint64(cases.size()));
+
+        // Too few values, then too many: refused as the row is made.
+        BulkWriter w(t.db(), QStringLiteral("S10"), QStringLiteral("ID"), columns);
+        BulkWriter::Rows few = w.rowsToInsert();
+        few.begin(100);
+        few.integer(1);
+        few.text(QStringLiteral("A"));
+        few.date(QDate(2024, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(DbError, few.end());
+        BulkWriter::Rows many = w.rowsToInsert();
+        many.begin(101);
+        many.integer(1);
+        many.text(QStringLiteral("A"));
+        many.date(QDate(2024, 1, 1));
+        many.real(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, many.integer(2));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S10 WHERE ID >= 100")).toLongLong(),
+                 0);
     }
 
     // Each kind of value bound comes back as it went in, on either backend

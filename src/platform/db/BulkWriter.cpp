@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <sqlite3.h>
+#include <string>
 
 namespace telvo::db {
 
@@ -26,16 +27,21 @@ QString withoutNul(const QString& s) {
     return s.contains(QChar(0)) ? QString(s).remove(QChar(0)) : s;
 }
 
+// The lists are written into a std::string: its appends of a few bytes are
+// inline, where QByteArray's go through a general insert (a save of a grid
+// appends several values per row, thousands of rows).
+using Text = std::string;
+
 // `s` appended as a quoted string: JSON's escapes (`json`), or those of an
 // element of a PostgreSQL array literal.
-void appendQuoted(QByteArray& out, const QByteArray& s, bool json) {
+void appendQuoted(Text& out, const QByteArray& s, bool json) {
     out += '"';
     // Most texts need no escape: appended whole.
     const bool plain = std::none_of(s.begin(), s.end(), [json](char c) {
         return c == '"' || c == '\\' || (json && static_cast<unsigned char>(c) < 0x20);
     });
     if (plain) {
-        out += s;
+        out.append(s.constData(), size_t(s.size()));
         out += '"';
         return;
     }
@@ -58,7 +64,7 @@ void appendQuoted(QByteArray& out, const QByteArray& s, bool json) {
 // A text appended as a quoted string, as appendQuoted does. Plain ASCII (most
 // texts: no quote, backslash or control character) is copied across as it
 // is, with no UTF-8 copy made first.
-void appendText(QByteArray& out, const QString& s, bool json) {
+void appendText(Text& out, const QString& s, bool json) {
     const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
         const char16_t u = c.unicode();
         return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
@@ -67,8 +73,8 @@ void appendText(QByteArray& out, const QString& s, bool json) {
         appendQuoted(out, withoutNul(s).toUtf8(), json);
         return;
     }
-    const qsizetype at = out.size();
-    out.resize(at + s.size() + 2);
+    const size_t at = out.size();
+    out.resize(at + size_t(s.size()) + 2);
     char* p = out.data() + at;
     *p++ = '"';
     for (const QChar c : s)
@@ -78,19 +84,19 @@ void appendText(QByteArray& out, const QString& s, bool json) {
 
 // A whole number appended in decimal, with no text made for it first (a save
 // of a grid writes several per row).
-void appendInteger(QByteArray& out, qint64 n) {
+void appendInteger(Text& out, qint64 n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end - digits);
+    out.append(digits, size_t(end - digits));
 }
 
 // A date as "yyyy-MM-dd" written by hand (a save writes one per row; the
 // library's formatting is slower than the statement's own work).
-void appendIsoDate(QByteArray& out, const QDate& day) {
+void appendIsoDate(Text& out, const QDate& day) {
     int year = 0, month = 0, dayOfMonth = 0;
     day.getDate(&year, &month, &dayOfMonth);
     if (year < 1000 || year > 9999) {
-        out += day.toString(Qt::ISODate).toLatin1();
+        out += day.toString(Qt::ISODate).toLatin1().toStdString();
         return;
     }
     char iso[10];
@@ -106,16 +112,16 @@ void appendIsoDate(QByteArray& out, const QDate& day) {
 
 // A real number as the database reads it back the same: a whole number
 // (the usual membership number) written as an integer, which is quicker.
-void appendReal(QByteArray& out, double d) {
+void appendReal(Text& out, double d) {
     if (d == std::floor(d) && std::abs(d) < 1e15)
         appendInteger(out, qint64(d));
     else
-        out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
 // A value of a row as a JSON value: numbers as numbers, dates as ISO text,
 // texts quoted, NULL as null.
-void appendJson(QByteArray& out, const QVariant& v, const QString& sql) {
+void appendJson(Text& out, const QVariant& v, const QString& sql) {
     if (boundAsNull(v)) {
         out += "null";
         return;
@@ -167,7 +173,7 @@ void appendJson(QByteArray& out, const QVariant& v, const QString& sql) {
 
 // A value of a column as an element of a PostgreSQL array literal: quoted in
 // the text the server reads (dates ISO, booleans true/false), NULL bare.
-void appendElement(QByteArray& out, const QVariant& v, const QString& sql) {
+void appendElement(Text& out, const QVariant& v, const QString& sql) {
     if (boundAsNull(v)) {
         out += "NULL";
         return;
@@ -284,8 +290,7 @@ qint64 BulkWriter::update(const std::vector<Row>& rows) {
 qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
     if (rows.empty())
         return 0;
-    const Dialect& d = m_db.dialect();
-    const QString text = sql(insert);
+    Rows out(*this, insert);
     const qsizetype width = qsizetype(m_columns.size());
     for (const Row& row : rows)
         if (row.values.size() != width)
@@ -294,43 +299,127 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
                               .arg(m_table)
                               .arg(row.values.size())
                               .arg(width),
-                          text);
+                          out.m_sql);
+    out.reserve(rows.size());
+    for (const Row& row : rows) {
+        out.begin(row.key);
+        for (const QVariant& v : row.values)
+            out.value(v);
+        out.end();
+    }
+    return write(out);
+}
+
+BulkWriter::Rows::Rows(const BulkWriter& w, bool insert)
+    : m_insert(insert), m_postgres(w.m_db.dialect().isPostgres()), m_table(w.m_table), m_sql(w.sql(insert)),
+      m_width(qsizetype(w.m_columns.size())) {
     // The rows' values as the statement reads them: one JSON list of rows, or
     // one array literal per column.
-    std::vector<QByteArray> lists;
-    if (d.isPostgres()) {
-        lists.resize(size_t(width) + 1);
-        for (QByteArray& l : lists) {
-            l.reserve(qsizetype(rows.size()) * 16);
-            l += '{';
-        }
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const char* sep = r ? "," : "";
-            lists[0] += sep;
-            appendInteger(lists[0], rows[r].key);
-            for (qsizetype c = 0; c < width; ++c) {
-                lists[size_t(c) + 1] += sep;
-                appendElement(lists[size_t(c) + 1], rows[r].values[c], text);
-            }
-        }
-        for (QByteArray& l : lists)
-            l += '}';
+    m_lists.resize(m_postgres ? size_t(m_width) + 1 : 1);
+    for (std::string& l : m_lists)
+        l += m_postgres ? '{' : '[';
+}
+
+void BulkWriter::Rows::reserve(size_t rows) {
+    // A few bytes a value: a number, a date or a short text.
+    for (std::string& l : m_lists)
+        l.reserve(l.size() + rows * (m_postgres ? 16 : size_t(m_width + 1) * 12));
+}
+
+void BulkWriter::Rows::begin(qint64 key) {
+    m_column = 0;
+    std::string& keys = m_lists.front();
+    if (m_postgres) {
+        if (m_rows)
+            keys += ',';
     } else {
-        QByteArray json;
-        json.reserve(qsizetype(rows.size()) * (width + 1) * 12);
-        json += '[';
-        for (size_t r = 0; r < rows.size(); ++r) {
-            json += r ? ",[" : "[";
-            appendInteger(json, rows[r].key);
-            for (const QVariant& v : rows[r].values) {
-                json += ',';
-                appendJson(json, v, text);
-            }
-            json += ']';
-        }
-        json += ']';
-        lists.push_back(std::move(json));
+        keys += m_rows ? ",[" : "[";
     }
+    appendInteger(keys, key);
+}
+
+std::string& BulkWriter::Rows::next() {
+    if (m_column >= m_width)
+        throw DbError(
+            kGenericDbError,
+            QStringLiteral("A row of %1 has more values than its %2 columns").arg(m_table).arg(m_width),
+            m_sql);
+    if (!m_postgres) {
+        m_lists.front() += ',';
+        ++m_column;
+        return m_lists.front();
+    }
+    std::string& l = m_lists[size_t(++m_column)];
+    if (m_rows)
+        l += ',';
+    return l;
+}
+
+void BulkWriter::Rows::integer(qint64 v) {
+    appendInteger(next(), v);
+}
+
+void BulkWriter::Rows::real(double v) {
+    if (!std::isfinite(v)) {
+        value(QVariant(v));
+        return;
+    }
+    appendReal(next(), v);
+}
+
+void BulkWriter::Rows::text(const QString& v) {
+    std::string& out = next();
+    if (v.isNull())
+        out += m_postgres ? "NULL" : "null";
+    else
+        appendText(out, v, !m_postgres);
+}
+
+void BulkWriter::Rows::date(const QDate& v) {
+    std::string& out = next();
+    if (!v.isValid()) {
+        out += m_postgres ? "NULL" : "null";
+    } else if (m_postgres) {
+        appendIsoDate(out, v);
+    } else {
+        out += '"';
+        appendIsoDate(out, v);
+        out += '"';
+    }
+}
+
+void BulkWriter::Rows::value(const QVariant& v) {
+    if (m_postgres)
+        appendElement(next(), v, m_sql);
+    else
+        appendJson(next(), v, m_sql);
+}
+
+void BulkWriter::Rows::end() {
+    if (m_column != m_width)
+        throw DbError(kGenericDbError,
+                      QStringLiteral("A row of %1 has %2 values for %3 columns")
+                          .arg(m_table)
+                          .arg(m_column)
+                          .arg(m_width),
+                      m_sql);
+    if (!m_postgres)
+        m_lists.front() += ']';
+    ++m_rows;
+}
+
+qint64 BulkWriter::write(Rows& rows) {
+    if (rows.m_rows == 0)
+        return 0;
+    const Dialect& d = m_db.dialect();
+    const bool insert = rows.m_insert;
+    const QString& text = rows.m_sql;
+    if (!rows.m_finished) {
+        for (std::string& l : rows.m_lists)
+            l += d.isPostgres() ? '}' : ']';
+        rows.m_finished = true;
+    }
+    const std::vector<std::string>& lists = rows.m_lists;
     std::vector<QVariant> common;
     common.reserve(m_common.size());
     for (const auto& c : m_common)
@@ -339,8 +428,8 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
     const auto asValues = [&] {
         std::vector<QVariant> values;
         values.reserve(lists.size() + common.size());
-        for (const QByteArray& l : lists)
-            values.push_back(QString::fromUtf8(l));
+        for (const Text& l : lists)
+            values.push_back(QString::fromUtf8(l.data(), qsizetype(l.size())));
         values.insert(values.end(), common.begin(), common.end());
         return values;
     };
@@ -355,14 +444,18 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
     if (m_db.sqliteHandle())
         return runSqlite(text, lists.front(), common);
     if (d.isPostgres()) {
-        std::vector<QByteArray> texts = lists;
-        for (const QVariant& c : common) {
-            QByteArray t;
-            if (!postgresText(c, t))
+        // The lists sent where they are; a common value NULL when its text is.
+        std::vector<QByteArray> commonTexts(common.size());
+        std::vector<const char*> params;
+        params.reserve(lists.size() + common.size());
+        for (const Text& l : lists)
+            params.push_back(l.c_str());
+        for (size_t i = 0; i < common.size(); ++i) {
+            if (!postgresText(common[i], commonTexts[i]))
                 throw DbError(kGenericDbError, QStringLiteral("A common value is not text"), text);
-            texts.push_back(t);
+            params.push_back(commonTexts[i].isNull() ? nullptr : commonTexts[i].constData());
         }
-        const qint64 done = runPostgres(insert, texts);
+        const qint64 done = runPostgres(insert, params);
         if (done >= 0)
             return done;
     }
@@ -372,7 +465,7 @@ qint64 BulkWriter::run(bool insert, const std::vector<Row>& rows) {
 // SQLite: the statement kept prepared on the connection's own handle, the
 // rows bound as their UTF-8 JSON as it was written (the driver would bind a
 // UTF-16 copy, which SQLite turns back into UTF-8 to read it).
-qint64 BulkWriter::runSqlite(const QString& text, const QByteArray& rows,
+qint64 BulkWriter::runSqlite(const QString& text, const std::string& rows,
                              const std::vector<QVariant>& common) {
     sqlite3* h = m_db.sqliteHandle();
     PreparedStatement st = m_db.takeStatement(text);
@@ -388,7 +481,7 @@ qint64 BulkWriter::runSqlite(const QString& text, const QByteArray& rows,
         }
     }
     sqlite3_stmt* q = st.lite.get();
-    int rc = sqlite3_bind_text(q, 1, rows.constData(), int(rows.size()), SQLITE_STATIC);
+    int rc = sqlite3_bind_text(q, 1, rows.data(), int(rows.size()), SQLITE_STATIC);
     for (size_t i = 0; rc == SQLITE_OK && i < common.size(); ++i)
         rc = bindSqliteValue(q, int(i) + 2, common[i]);
     if (rc == SQLITE_OK)
@@ -435,7 +528,7 @@ qint64 BulkWriter::runDriver(const QString& text, const std::vector<QVariant>& v
 // the server keeps prepared for the session under a name made from its text
 // (the driver would send every value as a literal of an EXECUTE, which the
 // server reads afresh each time).
-qint64 BulkWriter::runPostgres(bool insert, const std::vector<QByteArray>& values) {
+qint64 BulkWriter::runPostgres(bool insert, const std::vector<const char*>& params) {
     PGconn* conn = freePostgresConnection(m_db);
     if (!conn)
         return -1;
@@ -444,9 +537,6 @@ qint64 BulkWriter::runPostgres(bool insert, const std::vector<QByteArray>& value
     const QByteArray name = preparedName("telvo_bulk_", sqlText);
     if (!heldOnServer(m_db, conn, name))
         prepareOnServer(m_db, conn, name, sqlText, statement);
-    std::vector<const char*> params(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        params[i] = values[i].isNull() ? nullptr : values[i].constData();
     PGresult* r =
         PQexecPrepared(conn, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
     checkPreparedResult(conn, r, statement);

@@ -49,10 +49,11 @@ int digitsAt(const char* v, int from, int count) {
 
 bool boundAsNull(const QVariant& v) {
     switch (v.typeId()) {
+    // Looked at where the value is held, not copied out (a bulk write asks of every cell).
     case QMetaType::QString:
-        return v.toString().isNull();
+        return static_cast<const QString*>(v.constData())->isNull();
     case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
+        return static_cast<const QByteArray*>(v.constData())->isNull();
     case QMetaType::QDate:
         return v.toDate().isNull();
     case QMetaType::QDateTime:
