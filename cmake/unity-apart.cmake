@@ -13,16 +13,6 @@ set(TELVO_UNITY_APART
   src/hr/muster/frmMusterSettings.cpp
   src/hr/payroll/PaymentsStore.cpp
   src/hr/payroll/PayrollStore.cpp
-  src/inventory/IssueSlips.cpp
-  src/inventory/Items.cpp
-  src/inventory/PurchaseEntries.cpp
-  src/inventory/PurchaseOrders.cpp
-  src/inventory/PurchaseReports.cpp
-  src/inventory/SlipRecipients.cpp
-  src/inventory/StockDocuments.cpp
-  src/inventory/StockFigure.cpp
-  src/inventory/StockReturns.cpp
-  src/inventory/Suppliers.cpp
   src/inventory/frmItemOpening.cpp
   src/inventory/frmPurchaseEntry.cpp
   src/inventory/frmStockPurchaseOrder.cpp

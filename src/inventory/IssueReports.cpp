@@ -1,4 +1,5 @@
 #include "inventory/IssueReports.h"
+#include "inventory/StockDocuments.h"
 
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
@@ -10,9 +11,7 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 
 // The line columns every receipt prints, quantities and rates as numbers.
 const char* const kLineColumns =

@@ -1,4 +1,5 @@
 #include "inventory/Items.h"
+#include "inventory/StockDocuments.h"
 
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
@@ -14,9 +15,7 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 } // namespace
 
 TenThousandths Items::proposedCode() const {

@@ -1,4 +1,5 @@
 #include "inventory/OpeningStock.h"
+#include "inventory/StockDocuments.h"
 
 #include "inventory/Refusal.h"
 #include "platform/db/KeyAllocator.h"
@@ -10,9 +11,7 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 } // namespace
 
 QVector<OpeningLine> OpeningStock::lines(qint64 itemId, int firmId) const {

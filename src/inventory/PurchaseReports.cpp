@@ -1,4 +1,5 @@
 #include "inventory/PurchaseReports.h"
+#include "inventory/StockDocuments.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
@@ -17,9 +18,7 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 
 const char* const kBillSelect =
     "SELECT CITY_MASTER.CITY_NAME, VENDOR_MASTER.VENDOR_CODE, VENDOR_MASTER.VENDOR_NAME, "

@@ -1,4 +1,5 @@
 #include "inventory/SlipRecipients.h"
+#include "inventory/StockDocuments.h"
 
 #include "inventory/TypeAheadPick.h"
 #include "platform/core/EditionCaptions.h"
@@ -25,9 +26,7 @@ namespace telvo::inventory {
 
 namespace {
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 
 QComboBox* nameCombo(QWidget* parent) {
     auto* c = new QComboBox(parent);

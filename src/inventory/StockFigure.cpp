@@ -1,13 +1,12 @@
 #include "inventory/StockFigure.h"
+#include "inventory/StockDocuments.h"
 
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 // The key of the edited document of this kind, or -1 (no document has it).
 QVariant skip(const std::optional<EditedDocument>& e, StockKind k) {
     return key(e && e->kind == k ? e->key : -1);

@@ -1,4 +1,5 @@
 #include "inventory/StockReturnScreen.h"
+#include "inventory/StockDocuments.h"
 
 #include "inventory/LineAmount.h"
 #include "inventory/Refusal.h"
@@ -37,9 +38,7 @@ namespace telvo::inventory {
 
 namespace {
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 
 // What differs between the three screens, as data.
 struct Kind {

@@ -1,4 +1,5 @@
 #include "inventory/Suppliers.h"
+#include "inventory/StockDocuments.h"
 
 #include "accounts/ChartIds.h"
 #include "accounts/PostingWriter.h"
@@ -18,9 +19,7 @@
 namespace telvo::inventory {
 
 namespace {
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
+using bind::key;
 QString clean(const QString& s) {
     return s.trimmed().toUpper();
 }
