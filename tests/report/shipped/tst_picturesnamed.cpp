@@ -120,6 +120,9 @@ Told studentCards() {
     const auto r = studentsWithABadPhoto();
     students::rptStudentCard screen;
     screen.findChild<QPushButton*>(QStringLiteral("cmdReport"))->click();
+    // Set TELVO_REPORT_OUT to a folder to look at the cards.
+    if (const QString out = qEnvironmentVariable("TELVO_REPORT_OUT"); !out.isEmpty())
+        screen.buildCards()->writePdf(QDir(out).filePath(QStringLiteral("student-cards.pdf")));
     return {{QStringLiteral("the logo of FIRST SCHOOL (page 1)"), ravi(r) + QStringLiteral(" (page 1)")},
             kShow};
 }
