@@ -27,7 +27,7 @@ inline const char* const kPhotoSheet = R"(
     <text x="25" y="5" w="80" h="8" bold="true">PHOTOGRAPHS</text>
   </pageheader>
   <detail height="85">
-    <image column="PHOTO" x="0" y="0" w="60" h="80" border="0.2"/>
+    <image column="PHOTO" whose="{STUDENT_NAME}" x="0" y="0" w="60" h="80" border="0.2"/>
     <field column="STUDENT_NAME" x="65" y="0" w="100" h="6"/>
   </detail>
 </report>)";

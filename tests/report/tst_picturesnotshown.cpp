@@ -76,8 +76,8 @@ class TestPicturesNotShown : public QObject {
     Q_OBJECT
 private slots:
     // The pictures that cannot be shown are known from the laid-out pages,
-    // each named by the field beside it, and draw nothing; a student with no
-    // picture is not among them.
+    // each named as its layout names its row, and draw nothing; a student
+    // with no picture is not among them.
     void namedByTheirRows() {
         test::TestDb t(false);
         createPictureTables(t.db());
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(doc->pageCount(), 7);
         const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
         QCOMPARE(int(missing.size()), 1 + students);
-        QCOMPARE(missing[0].whose, QStringLiteral("a picture of LOGO")); // its band names nothing
+        QCOMPARE(missing[0].whose, QStringLiteral("a picture of LOGO")); // its layout does not say whose
         QCOMPARE(missing[0].pages, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
         ScriptedMessagesGuard msgs;
         msgs->answers = {Answer::No};

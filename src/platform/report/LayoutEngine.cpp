@@ -83,7 +83,9 @@ struct CElem {
     int imageColumn = -1; // a blob cell of the rows
     int imageKey = -1;    // the rows' key of a picture read by key
     bool imageByKey = false;
-    QImage image; // file or caller image
+    Template whose;     // a stored picture: whose it is, from its row
+    bool named = false; // the layout says whose
+    QImage image;       // file or caller image
     QString fixedText;
     bool isNumber = false; // never cut
     // subreport
@@ -160,7 +162,6 @@ private:
     Number summary(const CElem& c, const Context& ctx) const;
     ShownPicture imageOf(const CElem& c, int row);
     Built build(const CBand& cb, const Context& ctx, double width);
-    void nameStoredPictures(const CBand& cb, std::vector<PageItem>& items) const;
     double heightOf(const CBand& cb, int row, double width);
     void closeUpLists(const CBand& cb, int row, std::vector<bool>& used, std::vector<double>& lift) const;
     double bodyWidth() const { return m_l.bodyWidth(); }
@@ -341,6 +342,10 @@ CBand Engine::compile(const Band& b) {
         }
         case ElementKind::Image:
             if (!e.column.isEmpty()) {
+                if (!e.whose.isEmpty()) {
+                    c.whose = Template(e.whose, m_rows);
+                    c.named = true;
+                }
                 c.imageColumn = m_rows.columnIndex(e.column);
                 const QString key = c.imageColumn < 0 ? m_pictures.keyColumn(e.column) : QString();
                 if (!key.isEmpty()) {
@@ -460,36 +465,6 @@ ShownPicture Engine::imageOf(const CElem& c, int row) {
     return m_pictures.ofCell(c.e->column, bytes); // one stored picture for equal bytes
 }
 
-namespace {
-// How far apart two boxes of a band are (0 when they touch or overlap).
-double gapBetween(const QRectF& a, const QRectF& b) {
-    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
-    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
-    return std::hypot(dx, dy);
-}
-} // namespace
-
-void Engine::nameStoredPictures(const CBand& cb, std::vector<PageItem>& items) const {
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].kind != PageItem::Kind::Image || !items[i].pictures)
-            continue;
-        // A stored picture is named by the row's field nearest to it: a
-        // student's name beside the photograph, a firm's beside its logo.
-        double nearest = std::numeric_limits<double>::max();
-        for (size_t j = 0; j < items.size(); ++j) {
-            const Element& e = *cb.elems[j].e;
-            if (e.kind != ElementKind::Field || items[j].kind != PageItem::Kind::Text ||
-                items[j].text.trimmed().isEmpty())
-                continue;
-            const double gap = gapBetween(cb.elems[i].e->rect, e.rect);
-            if (gap < nearest) {
-                nearest = gap;
-                items[i].whose = items[j].text.trimmed();
-            }
-        }
-    }
-}
-
 double Engine::cardWidth() const {
     if (m_l.cards.width > 0)
         return m_l.cards.width;
@@ -587,6 +562,8 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
             if (pic.stored >= 0) {
                 it.pictures = m_store;
                 it.picture = pic.stored;
+                if (c.named)
+                    it.whose = c.whose.render(m_rows, ctx.row).trimmed();
             }
             it.penWidth = e.border;
             // Placed by its size as decoded, so a picture kept smaller for print
@@ -625,8 +602,6 @@ Built Engine::build(const CBand& cb, const Context& ctx, double width) {
         if (extraOf[i] > 0 || e.grow || e.kind == ElementKind::Subreport)
             growers.push_back(Grow{e.rect.top(), e.rect.bottom(), extraOf[i], 0});
     }
-
-    nameStoredPictures(cb, items);
 
     // Lists of lines: a line whose fields are all zero or empty is left out and
     // the list's lines below it move up into its place.

@@ -36,9 +36,9 @@ struct PageItem {
     bool overflow = false;       // numbers are never cut: they may run past the box
     QString source;              // the element's column or name, for tests and debugging
 
-    // Image: whose picture it is, as the page names it (the text nearest the
-    // picture in its band: the student's name beside a photograph, the firm's
-    // name beside its logo), for telling the pictures that cannot be shown.
+    // Image: whose picture it is, as its layout names its row (the student's
+    // name and number, the firm's logo), for telling the pictures that cannot
+    // be shown; empty when the layout does not say.
     QString whose;
 
     // Whether an Image item shows a picture: its own, or a stored one that

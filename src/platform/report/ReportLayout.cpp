@@ -20,12 +20,19 @@ QSizeF Layout::pageSizeMm() const {
 
 namespace {
 
+// A layout or bands file compiled into the program (not a copy in the data folder).
+bool isCompiledIn(const QString& path) {
+    return path.startsWith(QLatin1String(":/"));
+}
+
 // ---------------------------------------------------------------- XML reading
 
 class Parser {
 public:
-    Parser(const QString& xml, QString source, int depth = 0)
-        : m_xml(xml), m_source(std::move(source)), m_depth(depth) {}
+    // `shipped`: the file is one compiled into the program, held to what
+    // every shipped layout must say.
+    Parser(const QString& xml, QString source, bool shipped, int depth = 0)
+        : m_xml(xml), m_source(std::move(source)), m_shipped(shipped), m_depth(depth) {}
 
     Layout parseDocument() {
         while (m_xml.readNextStartElement()) {
@@ -54,6 +61,7 @@ public:
 private:
     QXmlStreamReader m_xml;
     QString m_source;
+    bool m_shipped = false;
     int m_depth = 0;                    // how deep in <include>s this file is read
     std::map<QString, QString> m_attrs; // attributes of the element being read
 
@@ -183,7 +191,7 @@ private:
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("the shared bands %1 cannot be read: %2").arg(path, f.errorString()));
-        Parser inner(QString::fromUtf8(f.readAll()), path, m_depth + 1);
+        Parser inner(QString::fromUtf8(f.readAll()), path, isCompiledIn(path), m_depth + 1);
         inner.parseBandsInto(l);
     }
 
@@ -460,8 +468,14 @@ private:
             e.name = take("name");
             e.keepAspect = takeBool("keepaspect", true);
             e.border = takeNumber("border", 0);
+            e.whose = take("whose").trimmed();
             if (e.column.isEmpty() && e.file.isEmpty() && e.name.isEmpty())
                 fail(QStringLiteral("<image> needs a column, a file or a name"));
+            // A stored picture that cannot be shown is told by whose it is;
+            // a firm's own copy of an older layout may still leave it out.
+            if (m_shipped && !e.column.isEmpty() && e.whose.isEmpty())
+                fail(
+                    QStringLiteral("<image column=\"%1\"> needs whose= (whose picture it is)").arg(e.column));
             if (!e.file.isEmpty() && (QDir::isAbsolutePath(e.file) || e.file.contains(QLatin1String(".."))))
                 fail(QStringLiteral("an image file must lie in the layout's folder"));
             done();
@@ -580,13 +594,19 @@ ReportLayout::ReportLayout(Layout layout) {
     m_layout = std::make_shared<const Layout>(std::move(layout));
 }
 
-ReportLayout ReportLayout::fromXml(const QString& xml, const QString& baseDir, const QString& name) {
-    Parser p(xml, name.isEmpty() ? QStringLiteral("(text)") : name);
+namespace {
+Layout parsed(const QString& xml, const QString& baseDir, const QString& name, bool shipped) {
+    Parser p(xml, name.isEmpty() ? QStringLiteral("(text)") : name, shipped);
     Layout l = p.parseDocument();
     if (l.name.isEmpty())
         l.name = name;
     l.baseDir = baseDir;
-    return ReportLayout(std::move(l));
+    return l;
+}
+} // namespace
+
+ReportLayout ReportLayout::fromXml(const QString& xml, const QString& baseDir, const QString& name) {
+    return ReportLayout(parsed(xml, baseDir, name, false));
 }
 
 ReportLayout ReportLayout::fromFile(const QString& path) {
@@ -595,7 +615,8 @@ ReportLayout ReportLayout::fromFile(const QString& path) {
         throw ReportError(
             QStringLiteral("The report layout %1 cannot be read: %2").arg(path, f.errorString()));
     const QFileInfo fi(path);
-    return fromXml(QString::fromUtf8(f.readAll()), fi.absolutePath(), fi.completeBaseName());
+    return ReportLayout(
+        parsed(QString::fromUtf8(f.readAll()), fi.absolutePath(), fi.completeBaseName(), isCompiledIn(path)));
 }
 
 QString ReportLayout::findFile(const QString& name) {

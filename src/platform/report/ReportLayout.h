@@ -106,6 +106,11 @@ struct Element {
     // "Course :" in the college edition).
     QString edition;
     bool keepAspect = true; // images
+    // Image of a stored picture: whose picture it is as the clerk knows its
+    // row, a template of the row's columns ("{STUDENT_NAME}, Reg. No.
+    // {REG_NO}") or a plain text ("the logo of {FIRM_NAME}"), for telling the
+    // pictures a print cannot show.
+    QString whose;
     SummaryFunc func = SummaryFunc::Sum;
     SummaryScope scope;
     // Subreport: rows are those of the named sub-query whose link columns
