@@ -33,9 +33,11 @@ void ensureCipherKey() {
     if (!settings().value(QStringLiteral("PasswordCipherKey")).isEmpty())
         return;
     settings().setValue(QStringLiteral("PasswordCipherKey"), newCipherKey());
-    if (!settings().save()) {
+    QString why;
+    if (!settings().save(&why)) {
         settings().setValue(QStringLiteral("PasswordCipherKey"), QString());
-        throw std::runtime_error("The password key could not be saved to telvo.conf.");
+        throw std::runtime_error(
+            QStringLiteral("The password key could not be saved to telvo.conf: %1.").arg(why).toStdString());
     }
 }
 
