@@ -1,26 +1,52 @@
 #include "security/KeyCheck.h"
 
+#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace telvo::security {
 
 namespace {
 const QString kCheckName = QStringLiteral("PasswordCipherKey");
+const QString kOriginName = QStringLiteral("PasswordCipherKeyOrigin");
 constexpr int kSaltBytes = 16;
+// The most bytes of an origin read back: a computer name and a folder.
+constexpr int kOriginBytes = 600;
 
 QByteArray installationKey() {
     return settings().value(QStringLiteral("PasswordCipherKey")).toUtf8();
 }
 
-QByteArray storedCheck(db::Db& db) {
+QByteArray stored(db::Db& db, const QString& name) {
     db::SqlQuery q(db, QStringLiteral("SELECT CHECK_VALUE FROM TELVO_CHECKS WHERE CHECK_NAME = :n"));
-    q.bind(QStringLiteral(":n"), kCheckName).exec();
+    q.bind(QStringLiteral(":n"), name).exec();
     return q.next() ? q.blob(QStringLiteral("CHECK_VALUE")) : QByteArray();
+}
+
+QByteArray storedCheck(db::Db& db) {
+    return stored(db, kCheckName);
+}
+
+// This installation, as the origin row keeps it: "<computer>\n<data folder>".
+QByteArray thisInstallation() {
+    return (session().computerName + QLatin1Char('\n') + dataDir()).toUtf8();
+}
+
+// Inserts a row of TELVO_CHECKS unless one of its name is there: two
+// workstations logging in at once, the first one written stays.
+void insertOnce(db::Db& db, const QString& name, const QByteArray& value) {
+    db::SqlQuery q(db,
+                   QStringLiteral("INSERT INTO TELVO_CHECKS (CHECK_NAME, CHECK_VALUE) SELECT :n, :v "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM TELVO_CHECKS WHERE CHECK_NAME = :n2)"));
+    q.bind(QStringLiteral(":n"), name)
+        .bindBlob(QStringLiteral(":v"), value)
+        .bind(QStringLiteral(":n2"), name)
+        .exec();
 }
 } // namespace
 
@@ -30,40 +56,59 @@ QByteArray keyCheckValue(const QByteArray& key, const QByteArray& salt) {
 }
 
 KeyCheck checkInstallationKey(db::Db& db) {
-    const QByteArray stored = storedCheck(db);
-    if (stored.size() <= kSaltBytes)
+    const QByteArray check = storedCheck(db);
+    if (check.size() <= kSaltBytes)
         return KeyCheck::NoCheck;
     const QByteArray key = installationKey();
     if (key.isEmpty())
         return KeyCheck::DoesNotMatch;
-    return keyCheckValue(key, stored.left(kSaltBytes)) == stored ? KeyCheck::Matches : KeyCheck::DoesNotMatch;
+    return keyCheckValue(key, check.left(kSaltBytes)) == check ? KeyCheck::Matches : KeyCheck::DoesNotMatch;
+}
+
+bool keyMatchesCheck(db::Db& db, const QString& key) {
+    const QByteArray check = storedCheck(db);
+    if (check.size() <= kSaltBytes || key.isEmpty())
+        return false;
+    return keyCheckValue(key.toUtf8(), check.left(kSaltBytes)) == check;
 }
 
 void writeKeyCheck(db::Db& db) {
     const QByteArray key = installationKey();
-    if (key.isEmpty())
+    if (key.isEmpty() || (!storedCheck(db).isEmpty() && !stored(db, kOriginName).isEmpty()))
         return;
     QByteArray salt(kSaltBytes, '\0');
     for (char& c : salt)
         c = char(QRandomGenerator::system()->bounded(256));
     const QByteArray value = keyCheckValue(key, salt);
     db::withRetry(db, [&] {
-        // Two workstations logging in at once: the first check written stays.
-        db::SqlQuery q(
-            db, QStringLiteral("INSERT INTO TELVO_CHECKS (CHECK_NAME, CHECK_VALUE) SELECT :n, :v "
-                               "WHERE NOT EXISTS (SELECT 1 FROM TELVO_CHECKS WHERE CHECK_NAME = :n2)"));
-        q.bind(QStringLiteral(":n"), kCheckName)
-            .bindBlob(QStringLiteral(":v"), value)
-            .bind(QStringLiteral(":n2"), kCheckName)
-            .exec();
+        insertOnce(db, kCheckName, value);
+        insertOnce(db, kOriginName, thisInstallation());
     });
 }
 
-QString keyMismatchMessage() {
+QString keyOrigin(db::Db& db) {
+    const QString unnamed = QStringLiteral("the installation the database was made on");
+    // Bytes of a restored backup: a plain computer name and a folder path of
+    // printable characters, or nothing of them.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    static const QRegularExpression plainFolder(QStringLiteral("^/[^\\x00-\\x1f\\x7f]{0,400}$"));
+    const QByteArray bytes = stored(db, kOriginName).left(kOriginBytes);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return unnamed;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    if (parts.size() != 2 || !plainName.match(parts[0]).hasMatch())
+        return unnamed;
+    if (!plainFolder.match(parts[1]).hasMatch())
+        return QStringLiteral("the installation on the computer %1").arg(parts[0]);
+    return QStringLiteral("the installation on the computer %1 (data folder %2)").arg(parts[0], parts[1]);
+}
+
+QString keyMismatchMessage(const QString& origin) {
     return QStringLiteral(
-        "This workstation's PasswordCipherKey does not match the database's, so no password can be "
-        "checked here. Copy PasswordCipherKey from telvo.conf of the workstation that made the database "
-        "into this workstation's telvo.conf, then log in again.");
+               "No password can be checked on this workstation without the PasswordCipherKey of %1, with "
+               "which the database's passwords were enciphered. Log in again and give that key when asked.")
+        .arg(origin);
 }
 
 } // namespace telvo::security
