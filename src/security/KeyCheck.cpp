@@ -1,5 +1,7 @@
 #include "security/KeyCheck.h"
 
+#include "security/KeyOrigin.h"
+
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Retry.h"
@@ -7,7 +9,6 @@
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace telvo::security {
 
@@ -15,8 +16,6 @@ namespace {
 const QString kCheckName = QStringLiteral("PasswordCipherKey");
 const QString kOriginName = QStringLiteral("PasswordCipherKeyOrigin");
 constexpr int kSaltBytes = 16;
-// The most bytes of an origin read back: a computer name and a folder.
-constexpr int kOriginBytes = 600;
 
 QByteArray installationKey() {
     return settings().value(QStringLiteral("PasswordCipherKey")).toUtf8();
@@ -32,9 +31,9 @@ QByteArray storedCheck(db::Db& db) {
     return stored(db, kCheckName);
 }
 
-// This installation, as the origin row keeps it: "<computer>\n<data folder>".
+// This installation, as the origin row keeps it.
 QByteArray thisInstallation() {
-    return (session().computerName + QLatin1Char('\n') + dataDir()).toUtf8();
+    return keyOriginContent(session().computerName, dataDir());
 }
 
 // Inserts a row of TELVO_CHECKS unless one of its name is there: two
@@ -87,21 +86,7 @@ void writeKeyCheck(db::Db& db) {
 }
 
 QString keyOrigin(db::Db& db) {
-    const QString unnamed = QStringLiteral("the installation the database was made on");
-    // Bytes of a restored backup: a plain computer name and a folder path of
-    // printable characters, or nothing of them.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
-    static const QRegularExpression plainFolder(QStringLiteral("^/[^\\x00-\\x1f\\x7f]{0,400}$"));
-    const QByteArray bytes = stored(db, kOriginName).left(kOriginBytes);
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes)
-        return unnamed;
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    if (parts.size() != 2 || !plainName.match(parts[0]).hasMatch())
-        return unnamed;
-    if (!plainFolder.match(parts[1]).hasMatch())
-        return QStringLiteral("the installation on the computer %1").arg(parts[0]);
-    return QStringLiteral("the installation on the computer %1 (data folder %2)").arg(parts[0], parts[1]);
+    return keyOriginWords(stored(db, kOriginName));
 }
 
 QString keyMismatchMessage(const QString& origin) {

@@ -9,8 +9,10 @@
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "security/KeyCheck.h"
+#include "security/KeyOrigin.h"
 #include "security/PasswordCipher.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QtTest>
@@ -263,6 +265,52 @@ private slots:
         QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
         QVERIFY(msgs->shown.empty());
         QCOMPARE(security::checkInstallationKey(db::Db::main()), security::KeyCheck::Matches);
+    }
+
+    // The words of the installation whose key the database's passwords are
+    // enciphered with, read from bytes a restored backup brings: a plain
+    // computer name and a printable folder, or less, never a line break nor
+    // more than the bytes hold; the kept fuzzing corpus replayed.
+    void keyOriginWordsOfAnyBytes_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("words"); // empty: bounded only (a corpus file)
+        const QString unnamed = QStringLiteral("the installation the database was made on");
+        QTest::newRow("an installation's own")
+            << security::keyOriginContent(QStringLiteral("OFFICE-PC"), QStringLiteral("/home/office/telvo"))
+            << "the installation on the computer OFFICE-PC (data folder /home/office/telvo)";
+        QTest::newRow("a Devanagari folder")
+            << security::keyOriginContent(QStringLiteral("PC"), QStringLiteral("/home/राम"))
+            << "the installation on the computer PC (data folder /home/राम)";
+        QTest::newRow("nothing") << QByteArray() << unnamed;
+        QTest::newRow("a name alone") << QByteArray("OFFICE-PC") << unnamed;
+        QTest::newRow("a name with blanks") << QByteArray("OFFICE PC\n/home/office") << unnamed;
+        QTest::newRow("a name of 65 characters") << QByteArray(65, 'A') + "\n/home/a" << unnamed;
+        QTest::newRow("a third line") << QByteArray("PC\n/home/office\nDelete the database now") << unnamed;
+        QTest::newRow("not UTF-8") << QByteArray("PC\n/home/\xc3\x28") << unnamed;
+        QTest::newRow("more bytes than an installation writes")
+            << QByteArray("PC\n/") + QByteArray(700, 'x') << unnamed;
+        QTest::newRow("a folder that is no path")
+            << QByteArray("OFFICE-PC\nrelative/folder") << "the installation on the computer OFFICE-PC";
+        QTest::newRow("a control character in the folder")
+            << QByteArray("OFFICE-PC\n/home/of\x1b[2Jfice") << "the installation on the computer OFFICE-PC";
+        const QDir corpus(qEnvironmentVariable("TELVO_SOURCE_DIR") +
+                          QStringLiteral("/tests/fuzz/corpus-origin"));
+        QVERIFY2(corpus.exists(), qPrintable(corpus.path()));
+        for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
+            QFile f(corpus.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << f.readAll() << QString();
+        }
+    }
+    void keyOriginWordsOfAnyBytes() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, words);
+        const QString said = security::keyOriginWords(content);
+        if (!words.isEmpty())
+            QCOMPARE(said, words);
+        QVERIFY2(said.size() <= 520 && !said.contains(QLatin1Char('\n')) && !said.contains(QLatin1Char('\r')),
+                 qPrintable(said));
+        QVERIFY(said.startsWith(QStringLiteral("the installation ")));
     }
 
     void refusalsCountApartAndEndPastThree() {
