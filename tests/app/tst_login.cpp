@@ -436,6 +436,40 @@ private slots:
         main.hide();
     }
 
+    // The log-in window's time left stands still while the check asks the
+    // clerk for the database's key, and runs on once it is answered.
+    void timeLeftStandsStillWhileTheKeyIsAsked() {
+        test::TestDb tdb;
+        addUsers();
+        ScriptedMessagesGuard first;
+        QVERIFY(LoginCheck::instance().checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        settings().setValue(QStringLiteral("PasswordCipherKey"), QString());
+        // A clerk who takes a while to answer, then gives no key.
+        struct SlowClerk : ScriptedMessages {
+            int waitedThrough = -1;
+            app::frmAuthority* window = nullptr;
+            bool ask(const QString& prompt, const QString& title, QString& value, bool secret) override {
+                QTest::qWait(2500);
+                waitedThrough = window->countdown();
+                return ScriptedMessages::ask(prompt, title, value, secret);
+            }
+        };
+        auto clerk = std::make_unique<SlowClerk>();
+        SlowClerk* seen = clerk.get();
+        auto previous = installMessageService(std::move(clerk));
+        app::frmAuthority login(nullptr, app::frmAuthority::Mode::Again);
+        seen->window = &login;
+        login.findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("CLERK"));
+        QVERIFY(login.checkUser());
+        login.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("SECRET1"));
+        const int before = login.countdown();
+        QVERIFY(!login.checkPassword());
+        QCOMPARE(seen->waitedThrough, before);
+        QCOMPARE(login.countdown(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(login.countdown() < before, 20000);
+        installMessageService(std::move(previous));
+    }
+
     void logInCountdownEnds() {
         test::TestDb tdb;
         app::frmAuthority login(nullptr, app::frmAuthority::Mode::Again);
