@@ -1,5 +1,6 @@
 #include "security/FirstUser.h"
 
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/db/KeyAllocator.h"
@@ -148,7 +149,13 @@ void forgetFirstUserPassword() {
     if (settings().value(key).isEmpty())
         return;
     settings().remove(key);
-    settings().save();
+    // Left in telvo.conf the password stays readable there: said in the log,
+    // by its cause, for the one who looks after the workstation.
+    QString why;
+    if (!settings().save(&why))
+        appendErrorLog(
+            0, QStringLiteral("DefaultUserPassword could not be removed from telvo.conf: %1").arg(why),
+            QStringLiteral("First User"));
 }
 
 } // namespace telvo::security

@@ -2,6 +2,7 @@
 #include "app/frmAuthority.h"
 #include "app/frmFyr.h"
 #include "app/mdiTelvo.h"
+#include "fixtures/FuzzCorpus.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -12,7 +13,6 @@
 #include "security/KeyOrigin.h"
 #include "security/PasswordCipher.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <QtTest>
@@ -293,14 +293,10 @@ private slots:
             << QByteArray("OFFICE-PC\nrelative/folder") << "the installation on the computer OFFICE-PC";
         QTest::newRow("a control character in the folder")
             << QByteArray("OFFICE-PC\n/home/of\x1b[2Jfice") << "the installation on the computer OFFICE-PC";
-        const QDir corpus(qEnvironmentVariable("TELVO_SOURCE_DIR") +
-                          QStringLiteral("/tests/fuzz/corpus-origin"));
-        QVERIFY2(corpus.exists(), qPrintable(corpus.path()));
-        for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
-            QFile f(corpus.filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << f.readAll() << QString();
-        }
+        const auto corpus = test::fuzzCorpus(QStringLiteral("corpus-origin"));
+        QVERIFY(!corpus.isEmpty());
+        for (const auto& [name, bytes] : corpus)
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << bytes << QString();
     }
     void keyOriginWordsOfAnyBytes() {
         QFETCH(QByteArray, content);

@@ -16,6 +16,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/Db.h"
 #include "platform/db/DbError.h"
+#include "security/FirstUser.h"
 #include "setup/BackupFile.h"
 #include "setup/FirstInstallation.h"
 #include "setup/clsBackup.h"
@@ -50,7 +51,9 @@ struct Outcome {
 
 // The file a writer of the table writes, in the data folder.
 QString fileOf(const QString& writer) {
-    return writer == QLatin1String("the password key") ? QStringLiteral("telvo.conf") : writer;
+    return writer == QLatin1String("the password key") || writer == QLatin1String("the first user's password")
+               ? QStringLiteral("telvo.conf")
+               : writer;
 }
 
 // The settings of a first start on the database file `database`.
@@ -76,6 +79,16 @@ Outcome programWrites(const QString& writer) {
         // The first installation makes the key and saves it to telvo.conf.
         configureFirstStart(dataFile(QStringLiteral("telvo.db")));
         return firstInstallation();
+    }
+    if (writer == QLatin1String("the first user's password")) {
+        // Taken out of telvo.conf once the database has its users; where it
+        // cannot be, the log says why.
+        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+        security::forgetFirstUserPassword();
+        QFile log(dataFile(QStringLiteral("catcherr.txt")));
+        const QString logged =
+            log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+        return {!logged.contains(QStringLiteral("could not be removed from telvo.conf")), logged};
     }
     if (file == QLatin1String("telvo.conf")) {
         settings().setValue(QStringLiteral("InstitutionKind"), QStringLiteral("COLLEGE"));
@@ -147,8 +160,9 @@ private slots:
     void onlyTheProgramsOwnFilesAreWritten_data() {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("there");
-        const char* const writers[] = {"catcherr.txt", "telvo.conf", "the password key",
-                                       "conn.txt",     "telvo.db",   "school.bkf"};
+        const char* const writers[] = {
+            "catcherr.txt", "telvo.conf", "the password key", "the first user's password",
+            "conn.txt",     "telvo.db",   "school.bkf"};
         const char* const situations[] = {"nothing",
                                           "an empty file of this user open to others",
                                           "link to a file of this user",

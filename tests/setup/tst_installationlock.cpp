@@ -5,6 +5,7 @@
 // is; killed, it lets go at once. On PostgreSQL a session of the program
 // holds it, and a session of another program that holds the same key is not
 // waited for.
+#include "fixtures/FuzzCorpus.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
@@ -119,14 +120,10 @@ private slots:
             << QByteArray::number(QCoreApplication::applicationPid()) + "\ntelvo\n" +
                    machine::computerName().toUtf8() + "\n";
         // The lock file words' fuzzing corpus, each as a file left there.
-        const QDir corpus(qEnvironmentVariable("TELVO_SOURCE_DIR") +
-                          QStringLiteral("/tests/fuzz/corpus-lock"));
-        QVERIFY2(corpus.exists(), qPrintable(corpus.path()));
-        for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
-            QFile f(corpus.filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << true << f.readAll();
-        }
+        const auto corpus = test::fuzzCorpus(QStringLiteral("corpus-lock"));
+        QVERIFY(!corpus.isEmpty());
+        for (const auto& [name, bytes] : corpus)
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << true << bytes;
     }
     void aFileNoOneHoldsIsNoLock() {
         if (test::TestDb::usePostgres())
