@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "security/DatabaseKey.h"
 #include "security/KeyCheck.h"
 #include "security/PasswordCipher.h"
 
@@ -28,7 +29,8 @@ bool anyStoredPasswordOpens() {
 }
 
 // A database made before the key check gets one at its first log-in that
-// succeeds with the right password: the key that deciphered it is the database's.
+// succeeds with the right password: the key that deciphered it is the
+// database's. One whose check names no installation gets this one's name.
 void writeKeyCheckOnce() {
     try {
         security::writeKeyCheck(db::Db::main());
@@ -119,37 +121,42 @@ bool LoginCheck::checkUserName(const QString& typed) {
 bool LoginCheck::checkPassword(const QString& typedName, const QString& typedPassword) {
     bool good = false;
     bool keyFails = false;
-    security::KeyCheck key = security::KeyCheck::NoCheck;
     std::optional<UserRow> row;
-    try {
-        key = security::checkInstallationKey(db::Db::main());
-        row = findUser(typedName);
+    const auto opensWithTheKeyInForce = [&] {
         // matchesLogin refuses an empty password and a stored value that does not decipher.
-        good = key != security::KeyCheck::DoesNotMatch && row &&
-               security::PasswordCipher::instance().matchesLogin(row->password, typedPassword);
+        return row && security::PasswordCipher::instance().matchesLogin(row->password, typedPassword);
+    };
+    try {
+        const security::KeyCheck key = security::checkInstallationKey(db::Db::main());
+        row = findUser(typedName);
+        good = key != security::KeyCheck::DoesNotMatch && opensWithTheKeyInForce();
         // Without a check in the database yet, stored passwords of which not
         // one deciphers tell the same: the key is another one (one garbled
         // row alone is that user's wrong password).
         keyFails = key == security::KeyCheck::DoesNotMatch ||
                    (!good && key == security::KeyCheck::NoCheck && row && !row->password.isEmpty() &&
                     !security::decipherPassword(row->password) && !anyStoredPasswordOpens());
+        if (keyFails) {
+            // Not the user's mistake: logged, not counted against the user's
+            // chances, and the key of the installation that made the
+            // passwords asked for, in force at once when it is the database's.
+            appendErrorLog(
+                err::LoginRefused,
+                QStringLiteral("The workstation's PasswordCipherKey does not match the database's"),
+                QStringLiteral("Login"));
+            if (!security::takeDatabaseKey(db::Db::main(), opensWithTheKeyInForce)) {
+                warn(security::keyMismatchMessage(security::keyOrigin(db::Db::main())));
+                return false;
+            }
+            good = opensWithTheKeyInForce();
+        }
     } catch (...) {
         good = false;
     }
     if (good) {
-        if (key == security::KeyCheck::NoCheck)
-            writeKeyCheckOnce();
+        writeKeyCheckOnce();
         setSessionUser(*row);
         return true;
-    }
-    if (keyFails) {
-        // Not the user's mistake, and no password could pass: said in words,
-        // logged, and not counted against the user's chances.
-        appendErrorLog(err::LoginRefused,
-                       QStringLiteral("The workstation's PasswordCipherKey does not match the database's"),
-                       QStringLiteral("Login"));
-        warn(security::keyMismatchMessage());
-        return false;
     }
     ++m_refusedPasswords;
     warn(QStringLiteral("Wrong Password. Chances left = %1").arg(4 - m_refusedPasswords));

@@ -41,9 +41,12 @@ public:
     // stored value that does not decipher and a failing query all refuse.
     // Refused: counted, "Wrong Password. Chances left = n", the program ended
     // past three. Accepted: the session's user is set and true returned (and a
-    // database without a key check gets one). A workstation whose
-    // PasswordCipherKey is not the database's is told so and it is logged,
-    // without counting: no password could pass here.
+    // database without a key check, or without the name of the installation
+    // whose key it is, gets them). A workstation whose PasswordCipherKey is
+    // not the database's is asked for the key of the installation that made
+    // the passwords (takeDatabaseKey), without counting: a key that is the
+    // database's is in force at once and the password checked with it; with
+    // none given it is told in words naming that installation, and logged.
     bool checkPassword(const QString& typedName, const QString& typedPassword);
     // Esc in the log-in window: with no active user of that name it shows
     // "User name is Mandatory" and returns; with one it ends the program

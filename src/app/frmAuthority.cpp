@@ -200,10 +200,20 @@ bool frmAuthority::checkUser() {
 
 bool frmAuthority::checkPassword() {
     m_checking = true;
+    // The time left stands still while the check asks the clerk something
+    // (the database's key, copied from another computer): it is the clerk's
+    // time to log in, not to answer the program.
+    m_timer.stop();
     struct Reset {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_checking};
+        QTimer& timer;
+        const bool& loggedIn;
+        ~Reset() {
+            flag = false;
+            if (!loggedIn)
+                timer.start();
+        }
+    } reset{m_checking, m_timer, m_loggedIn};
     if (!LoginCheck::instance().checkPassword(m_user->text(), m_password->text())) {
         m_password->clear();
         m_password->setFocus();

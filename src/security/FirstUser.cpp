@@ -1,5 +1,6 @@
 #include "security/FirstUser.h"
 
+#include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/db/KeyAllocator.h"
@@ -33,9 +34,11 @@ void ensureCipherKey() {
     if (!settings().value(QStringLiteral("PasswordCipherKey")).isEmpty())
         return;
     settings().setValue(QStringLiteral("PasswordCipherKey"), newCipherKey());
-    if (!settings().save()) {
+    QString why;
+    if (!settings().save(&why)) {
         settings().setValue(QStringLiteral("PasswordCipherKey"), QString());
-        throw std::runtime_error("The password key could not be saved to telvo.conf.");
+        throw std::runtime_error(
+            QStringLiteral("The password key could not be saved to telvo.conf: %1.").arg(why).toStdString());
     }
 }
 
@@ -146,7 +149,13 @@ void forgetFirstUserPassword() {
     if (settings().value(key).isEmpty())
         return;
     settings().remove(key);
-    settings().save();
+    // Left in telvo.conf the password stays readable there: said in the log,
+    // by its cause, for the one who looks after the workstation.
+    QString why;
+    if (!settings().save(&why))
+        appendErrorLog(
+            0, QStringLiteral("DefaultUserPassword could not be removed from telvo.conf: %1").arg(why),
+            QStringLiteral("First User"));
 }
 
 } // namespace telvo::security

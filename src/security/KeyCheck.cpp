@@ -1,5 +1,8 @@
 #include "security/KeyCheck.h"
 
+#include "security/KeyOrigin.h"
+
+#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -11,16 +14,38 @@ namespace telvo::security {
 
 namespace {
 const QString kCheckName = QStringLiteral("PasswordCipherKey");
+const QString kOriginName = QStringLiteral("PasswordCipherKeyOrigin");
 constexpr int kSaltBytes = 16;
 
 QByteArray installationKey() {
     return settings().value(QStringLiteral("PasswordCipherKey")).toUtf8();
 }
 
-QByteArray storedCheck(db::Db& db) {
+QByteArray stored(db::Db& db, const QString& name) {
     db::SqlQuery q(db, QStringLiteral("SELECT CHECK_VALUE FROM TELVO_CHECKS WHERE CHECK_NAME = :n"));
-    q.bind(QStringLiteral(":n"), kCheckName).exec();
+    q.bind(QStringLiteral(":n"), name).exec();
     return q.next() ? q.blob(QStringLiteral("CHECK_VALUE")) : QByteArray();
+}
+
+QByteArray storedCheck(db::Db& db) {
+    return stored(db, kCheckName);
+}
+
+// This installation, as the origin row keeps it.
+QByteArray thisInstallation() {
+    return keyOriginContent(session().computerName, dataDir());
+}
+
+// Inserts a row of TELVO_CHECKS unless one of its name is there: two
+// workstations logging in at once, the first one written stays.
+void insertOnce(db::Db& db, const QString& name, const QByteArray& value) {
+    db::SqlQuery q(db,
+                   QStringLiteral("INSERT INTO TELVO_CHECKS (CHECK_NAME, CHECK_VALUE) SELECT :n, :v "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM TELVO_CHECKS WHERE CHECK_NAME = :n2)"));
+    q.bind(QStringLiteral(":n"), name)
+        .bindBlob(QStringLiteral(":v"), value)
+        .bind(QStringLiteral(":n2"), name)
+        .exec();
 }
 } // namespace
 
@@ -30,40 +55,45 @@ QByteArray keyCheckValue(const QByteArray& key, const QByteArray& salt) {
 }
 
 KeyCheck checkInstallationKey(db::Db& db) {
-    const QByteArray stored = storedCheck(db);
-    if (stored.size() <= kSaltBytes)
+    const QByteArray check = storedCheck(db);
+    if (check.size() <= kSaltBytes)
         return KeyCheck::NoCheck;
     const QByteArray key = installationKey();
     if (key.isEmpty())
         return KeyCheck::DoesNotMatch;
-    return keyCheckValue(key, stored.left(kSaltBytes)) == stored ? KeyCheck::Matches : KeyCheck::DoesNotMatch;
+    return keyCheckValue(key, check.left(kSaltBytes)) == check ? KeyCheck::Matches : KeyCheck::DoesNotMatch;
+}
+
+bool keyMatchesCheck(db::Db& db, const QString& key) {
+    const QByteArray check = storedCheck(db);
+    if (check.size() <= kSaltBytes || key.isEmpty())
+        return false;
+    return keyCheckValue(key.toUtf8(), check.left(kSaltBytes)) == check;
 }
 
 void writeKeyCheck(db::Db& db) {
     const QByteArray key = installationKey();
-    if (key.isEmpty())
+    if (key.isEmpty() || (!storedCheck(db).isEmpty() && !stored(db, kOriginName).isEmpty()))
         return;
     QByteArray salt(kSaltBytes, '\0');
     for (char& c : salt)
         c = char(QRandomGenerator::system()->bounded(256));
     const QByteArray value = keyCheckValue(key, salt);
     db::withRetry(db, [&] {
-        // Two workstations logging in at once: the first check written stays.
-        db::SqlQuery q(
-            db, QStringLiteral("INSERT INTO TELVO_CHECKS (CHECK_NAME, CHECK_VALUE) SELECT :n, :v "
-                               "WHERE NOT EXISTS (SELECT 1 FROM TELVO_CHECKS WHERE CHECK_NAME = :n2)"));
-        q.bind(QStringLiteral(":n"), kCheckName)
-            .bindBlob(QStringLiteral(":v"), value)
-            .bind(QStringLiteral(":n2"), kCheckName)
-            .exec();
+        insertOnce(db, kCheckName, value);
+        insertOnce(db, kOriginName, thisInstallation());
     });
 }
 
-QString keyMismatchMessage() {
+QString keyOrigin(db::Db& db) {
+    return keyOriginWords(stored(db, kOriginName));
+}
+
+QString keyMismatchMessage(const QString& origin) {
     return QStringLiteral(
-        "This workstation's PasswordCipherKey does not match the database's, so no password can be "
-        "checked here. Copy PasswordCipherKey from telvo.conf of the workstation that made the database "
-        "into this workstation's telvo.conf, then log in again.");
+               "No password can be checked on this workstation without the PasswordCipherKey of %1, with "
+               "which the database's passwords were enciphered. Log in again and give that key when asked.")
+        .arg(origin);
 }
 
 } // namespace telvo::security

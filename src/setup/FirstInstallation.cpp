@@ -52,7 +52,8 @@ QString someNames(const QStringList& names) {
 }
 
 // The state of an open database, judged on all of the program's tables
-// together, where the login's search path finds them. None of them: a new
+// together, where the login's search path finds them. None of them, and no
+// installation of the program in a schema outside the search path: a new
 // database. All that its recorded schema files made, in the schema where
 // this login makes its tables: installed, or without users (a first start
 // ended half-way). Anything else (some of them only, another program's table
@@ -65,10 +66,36 @@ Probe judged(db::Db& d) {
     for (const QString& t : db::SchemaRunner::everyTable())
         if (const auto it = visible.constFind(t); it != visible.constEnd())
             found.insert(t, it.value());
-    if (found.isEmpty())
-        return {InstallationState::WithoutSchema, {}, {}};
-
     const bool postgres = d.dialect().isPostgres();
+    if (found.isEmpty()) {
+        // None where the search path looks. A schema outside it that holds
+        // the program's own record of its schema is an installation the
+        // login no longer sees (its search path changed afterwards): named,
+        // never taken for a new database beside it.
+        QStringList where;
+        if (postgres) {
+            const QStringList ours = db::SchemaRunner::everyTable();
+            const QMap<QString, QStringList> everywhere = db::Catalogue::tablesOfEverySchema(d);
+            for (auto it = everywhere.cbegin(); it != everywhere.cend(); ++it) {
+                if (!it.value().contains(QStringLiteral("TELVO_SCHEMA")))
+                    continue;
+                QStringList there;
+                for (const QString& t : it.value())
+                    if (ours.contains(t))
+                        there << t;
+                where << QStringLiteral("%1 in the schema %2").arg(someNames(there), it.key());
+            }
+        }
+        if (where.isEmpty())
+            return {InstallationState::WithoutSchema, {}, {}};
+        return {InstallationState::Mismatched,
+                {},
+                QStringLiteral("it holds the program's tables (%1) outside this login's search path (%2), "
+                               "which finds none of them; the search path may have been changed after the "
+                               "installation")
+                    .arg(where.join(QStringLiteral("; ")), db::Catalogue::searchPath(d))};
+    }
+
     const QString home = db::Catalogue::creationSchema(d);
     QMap<QString, QStringList> elsewhere; // schema -> ours found there
     for (auto it = found.cbegin(); it != found.cend(); ++it)

@@ -15,8 +15,10 @@ enum class InstallationState {
     Installed,     // it has its users: never taken for a new one
     Mismatched,    // it holds the program's tables in part, or in a schema other than the one this
                    // login makes them in (another program's tables of our names, a search path
-                   // changed): never installed over, never taken for installed; the installation
-                   // says what it holds, in words
+                   // changed), or none where the search path looks but an installation in a
+                   // schema outside it: never installed over, never taken for installed, no
+                   // second installation made beside it; the installation says what it holds
+                   // and where, in words
     Unknown        // it cannot be asked: the server down, the login refused, the file unreadable
 };
 InstallationState installationState();

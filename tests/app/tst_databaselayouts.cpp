@@ -235,6 +235,7 @@ enum class Found {
     ForeignUsersInPublic, // another program's USER_MASTER with rows in public, the login's own schema first
     SomeTablesInPath,     // two of the program's tables where the search path makes them
     PathChangedAfterInstall, // installed in public, then a schema put first in the login's search path
+    PathToAnEmptySchema,     // installed in public, then the login's search path an empty schema alone
     TableGoneAfterInstall,   // installed, then one of its tables dropped
     ForeignUsersFile,        // SQLite: a file with another program's USER_MASTER
     EarlierVersionFile       // SQLite: a database an earlier version made (fewer tables), with its users
@@ -409,6 +410,8 @@ private slots:
         QTest::newRow("two of the program's tables") << int(Found::SomeTablesInPath);
         QTest::newRow("the search path changed after the installation")
             << int(Found::PathChangedAfterInstall);
+        QTest::newRow("the search path changed after the installation to an empty schema alone")
+            << int(Found::PathToAnEmptySchema);
         QTest::newRow("a table of the installation dropped") << int(Found::TableGoneAfterInstall);
         QTest::newRow("SQLite: a file with another program's USER_MASTER") << int(Found::ForeignUsersFile);
         QTest::newRow("SQLite: a database of an earlier version") << int(Found::EarlierVersionFile);
@@ -423,7 +426,7 @@ private slots:
         ScriptedMessagesGuard msgs;
         test::beginWorkstation(dir.path());
         std::optional<test::PgRole> login;
-        QString database, words;
+        QString database, words, extraWords;
         if (pg) {
             login.emplace(QStringLiteral("NOCREATEDB"));
             database = uniqueName("telvo_lay");
@@ -486,6 +489,20 @@ private slots:
             words =
                 QStringLiteral(" in the schema public) outside the schema telvo_office, where this login's "
                                "search path makes its tables;");
+            break;
+        case Found::PathToAnEmptySchema:
+            installFirst();
+            if (QTest::currentTestFailed())
+                return;
+            asAdministrator(database,
+                            {QStringLiteral("CREATE SCHEMA telvo_empty AUTHORIZATION %1").arg(login->name)});
+            asAdministrator(QStringLiteral("postgres"),
+                            {QStringLiteral("ALTER ROLE %1 SET search_path = telvo_empty").arg(login->name)});
+            words = QStringLiteral("it holds the program's tables (");
+            extraWords =
+                QStringLiteral(" in the schema public) outside this login's search path (telvo_empty), "
+                               "which finds none of them; the search path may have been changed after "
+                               "the installation");
             break;
         case Found::TableGoneAfterInstall: {
             installFirst();
@@ -550,7 +567,7 @@ private slots:
         const QString head =
             QStringLiteral("The %1 %2 could not be installed: ")
                 .arg(pg ? QStringLiteral("database") : QStringLiteral("database file"), name);
-        QVERIFY2(text.startsWith(head) && text.contains(words) &&
+        QVERIFY2(text.startsWith(head) && text.contains(words) && text.contains(extraWords) &&
                      text.endsWith(QStringLiteral("; nothing was installed.")),
                  qPrintable(text));
         QCOMPARE(everyTableCounted(at), before);

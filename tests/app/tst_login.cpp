@@ -2,6 +2,7 @@
 #include "app/frmAuthority.h"
 #include "app/frmFyr.h"
 #include "app/mdiTelvo.h"
+#include "fixtures/FuzzCorpus.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "security/KeyCheck.h"
+#include "security/KeyOrigin.h"
 #include "security/PasswordCipher.h"
 
 #include <QFile>
@@ -134,16 +136,21 @@ private slots:
     }
 
     // The workstation's PasswordCipherKey against the database's: an older
-    // database gets its check at the first good log-in; another key, or none,
-    // is then told in words and logged, not counted against the user; the
-    // right key logs in again. Without a check, a key that opens none of the
-    // stored passwords is told the same way.
+    // database gets its check, and the name of the installation whose key it
+    // is, at the first good log-in; another key, or none, is then asked for
+    // the key of that installation, and without one given told in words
+    // naming it and logged, never counted against the user; the right key
+    // logs in again. Without a check, a key that opens none of the stored
+    // passwords is told the same way.
     void cipherKeyOfTheWorkstation() {
         test::TestDb tdb;
+        session().computerName = QStringLiteral("OLD-PC");
         addUsers();
         const QString key = settings().value(QStringLiteral("PasswordCipherKey"));
         const auto checks = [] {
-            return db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_CHECKS")).toInt();
+            return db::SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM TELVO_CHECKS WHERE CHECK_NAME = "
+                                                       "'PasswordCipherKey'"))
+                .toInt();
         };
         ScriptedMessagesGuard msgs;
         auto& login = LoginCheck::instance();
@@ -151,18 +158,24 @@ private slots:
         QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
         QCOMPARE(checks(), 1);
         QCOMPARE(security::checkInstallationKey(db::Db::main()), security::KeyCheck::Matches);
-        QVERIFY(!db::SqlQuery::scalar(QStringLiteral("SELECT CHECK_VALUE FROM TELVO_CHECKS"))
-                     .toByteArray()
-                     .contains(key.toUtf8()));
+        const QString origin = security::keyOrigin(db::Db::main());
+        QCOMPARE(origin,
+                 QStringLiteral("the installation on the computer OLD-PC (data folder %1)").arg(dataDir()));
+        // The database keeps neither the key nor anything it opens with.
+        db::SqlQuery all(QStringLiteral("SELECT CHECK_VALUE FROM TELVO_CHECKS"));
+        all.exec();
+        while (all.next())
+            QVERIFY(!all.blob(QStringLiteral("CHECK_VALUE")).contains(key.toUtf8()));
 
         for (const QString& other : {QStringLiteral("another workstation's key"), QString()}) {
             settings().setValue(QStringLiteral("PasswordCipherKey"), other);
             msgs->shown.clear();
             QVERIFY(!login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
-            QCOMPARE(int(msgs->shown.size()), 1);
-            QCOMPARE(msgs->last()->text, security::keyMismatchMessage());
-            QVERIFY(msgs->last()->text.contains(
-                QStringLiteral("PasswordCipherKey does not match the database's")));
+            // Asked for the key, none given: told whose key it is.
+            QCOMPARE(int(msgs->shown.size()), 2);
+            QVERIFY(msgs->shown.front().text.contains(origin));
+            QCOMPARE(msgs->last()->text, security::keyMismatchMessage(origin));
+            QVERIFY(msgs->last()->text.contains(QStringLiteral("OLD-PC")));
             QCOMPARE(login.refusedPasswords(), 0);
         }
         QFile log(dataFile(QStringLiteral("catcherr.txt")));
@@ -175,13 +188,125 @@ private slots:
         db::SqlQuery::run(QStringLiteral("DELETE FROM TELVO_CHECKS"));
         settings().setValue(QStringLiteral("PasswordCipherKey"), QStringLiteral("another workstation's key"));
         QVERIFY(!login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
-        QCOMPARE(msgs->last()->text, security::keyMismatchMessage());
+        QCOMPARE(msgs->last()->text,
+                 security::keyMismatchMessage(QStringLiteral("the installation the database was made on")));
         QCOMPARE(checks(), 0);
 
         settings().setValue(QStringLiteral("PasswordCipherKey"), key);
         QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
         QCOMPARE(checks(), 1);
         QCOMPARE(login.refusedPasswords(), 0);
+    }
+
+    // A workstation without the database's key is asked for it at the
+    // log-in, in words naming the installation whose key it is; a key that
+    // is the database's is in force at once (no restart) and saved to
+    // telvo.conf, so the next start has it; one that is not is told so and
+    // asked again, three times at most; none given leaves the workstation's
+    // key as it was. Never counted against the user's chances.
+    void theDatabasesKeyIsAskedForAndTakenAtOnce_data() {
+        QTest::addColumn<QString>("workstationKey");
+        QTest::addColumn<bool>("withCheck");
+        QTest::addColumn<QStringList>("given"); // "KEY" stands for the database's key
+        QTest::addColumn<bool>("logsIn");
+        const QString other = QStringLiteral("this workstation's own key");
+        QTest::newRow("no key, the database's given") << QString() << true << QStringList{"KEY"} << true;
+        QTest::newRow("another key, the database's given") << other << true << QStringList{"KEY"} << true;
+        QTest::newRow("the database's with blanks around it")
+            << QString() << true << QStringList{" KEY "} << true;
+        QTest::newRow("a wrong key, then the database's")
+            << QString() << true << QStringList{"not it", "KEY"} << true;
+        QTest::newRow("an empty key, then the database's") << other << true << QStringList{"", "KEY"} << true;
+        QTest::newRow("three wrong keys") << other << true << QStringList{"a", "b", "c", "KEY"} << false;
+        QTest::newRow("none given") << QString() << true << QStringList{} << false;
+        QTest::newRow("without a check, the database's given")
+            << other << false << QStringList{"KEY"} << true;
+        QTest::newRow("without a check, a wrong key") << other << false << QStringList{"not it"} << false;
+    }
+    void theDatabasesKeyIsAskedForAndTakenAtOnce() {
+        QFETCH(QString, workstationKey);
+        QFETCH(bool, withCheck);
+        QFETCH(QStringList, given);
+        QFETCH(bool, logsIn);
+        test::TestDb tdb;
+        session().computerName = QStringLiteral("OLD-PC");
+        addUsers();
+        const QString key = settings().value(QStringLiteral("PasswordCipherKey"));
+        auto& login = LoginCheck::instance();
+        ScriptedMessagesGuard msgs;
+        QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        if (!withCheck)
+            db::SqlQuery::run(QStringLiteral("DELETE FROM TELVO_CHECKS"));
+        const QString origin = security::keyOrigin(db::Db::main());
+
+        // This workstation, with its telvo.conf.
+        session().computerName = QStringLiteral("NEW-SERVER");
+        settings().setValue(QStringLiteral("PasswordCipherKey"), workstationKey);
+        QVERIFY(settings().save());
+        msgs->shown.clear();
+        for (const QString& g : std::as_const(given))
+            msgs->textAnswers << QString(g).replace(QStringLiteral("KEY"), key);
+        QCOMPARE(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")), logsIn);
+        QCOMPARE(login.refusedPasswords(), 0);
+        QVERIFY(msgs->shown.front().text.contains(origin));
+        for (const auto& shown : msgs->shown)
+            QVERIFY(!shown.text.contains(key));
+        settings().load();
+        if (!logsIn) {
+            QCOMPARE(settings().value(QStringLiteral("PasswordCipherKey")), workstationKey);
+            QCOMPARE(msgs->last()->text, security::keyMismatchMessage(origin));
+            return;
+        }
+        // Saved: the next log-in, of a start that reads telvo.conf afresh, asks nothing.
+        QCOMPARE(settings().value(QStringLiteral("PasswordCipherKey")), key);
+        QCOMPARE(session().currentUserName, QStringLiteral("CLERK"));
+        msgs->shown.clear();
+        msgs->textAnswers.clear();
+        QVERIFY(login.checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        QVERIFY(msgs->shown.empty());
+        QCOMPARE(security::checkInstallationKey(db::Db::main()), security::KeyCheck::Matches);
+    }
+
+    // The words of the installation whose key the database's passwords are
+    // enciphered with, read from bytes a restored backup brings: a plain
+    // computer name and a printable folder, or less, never a line break nor
+    // more than the bytes hold; the kept fuzzing corpus replayed.
+    void keyOriginWordsOfAnyBytes_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("words"); // empty: bounded only (a corpus file)
+        const QString unnamed = QStringLiteral("the installation the database was made on");
+        QTest::newRow("an installation's own")
+            << security::keyOriginContent(QStringLiteral("OFFICE-PC"), QStringLiteral("/home/office/telvo"))
+            << "the installation on the computer OFFICE-PC (data folder /home/office/telvo)";
+        QTest::newRow("a Devanagari folder")
+            << security::keyOriginContent(QStringLiteral("PC"), QStringLiteral("/home/राम"))
+            << "the installation on the computer PC (data folder /home/राम)";
+        QTest::newRow("nothing") << QByteArray() << unnamed;
+        QTest::newRow("a name alone") << QByteArray("OFFICE-PC") << unnamed;
+        QTest::newRow("a name with blanks") << QByteArray("OFFICE PC\n/home/office") << unnamed;
+        QTest::newRow("a name of 65 characters") << QByteArray(65, 'A') + "\n/home/a" << unnamed;
+        QTest::newRow("a third line") << QByteArray("PC\n/home/office\nDelete the database now") << unnamed;
+        QTest::newRow("not UTF-8") << QByteArray("PC\n/home/\xc3\x28") << unnamed;
+        QTest::newRow("more bytes than an installation writes")
+            << QByteArray("PC\n/") + QByteArray(700, 'x') << unnamed;
+        QTest::newRow("a folder that is no path")
+            << QByteArray("OFFICE-PC\nrelative/folder") << "the installation on the computer OFFICE-PC";
+        QTest::newRow("a control character in the folder")
+            << QByteArray("OFFICE-PC\n/home/of\x1b[2Jfice") << "the installation on the computer OFFICE-PC";
+        const auto corpus = test::fuzzCorpus(QStringLiteral("corpus-origin"));
+        QVERIFY(!corpus.isEmpty());
+        for (const auto& [name, bytes] : corpus)
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << bytes << QString();
+    }
+    void keyOriginWordsOfAnyBytes() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, words);
+        const QString said = security::keyOriginWords(content);
+        if (!words.isEmpty())
+            QCOMPARE(said, words);
+        QVERIFY2(said.size() <= 520 && !said.contains(QLatin1Char('\n')) && !said.contains(QLatin1Char('\r')),
+                 qPrintable(said));
+        QVERIFY(said.startsWith(QStringLiteral("the installation ")));
     }
 
     void refusalsCountApartAndEndPastThree() {
@@ -305,6 +430,40 @@ private slots:
         // Let the activation's firm rules run while this database is open.
         QTest::qWait(50);
         main.hide();
+    }
+
+    // The log-in window's time left stands still while the check asks the
+    // clerk for the database's key, and runs on once it is answered.
+    void timeLeftStandsStillWhileTheKeyIsAsked() {
+        test::TestDb tdb;
+        addUsers();
+        ScriptedMessagesGuard first;
+        QVERIFY(LoginCheck::instance().checkPassword(QStringLiteral("CLERK"), QStringLiteral("SECRET1")));
+        settings().setValue(QStringLiteral("PasswordCipherKey"), QString());
+        // A clerk who takes a while to answer, then gives no key.
+        struct SlowClerk : ScriptedMessages {
+            int waitedThrough = -1;
+            app::frmAuthority* window = nullptr;
+            bool ask(const QString& prompt, const QString& title, QString& value, bool secret) override {
+                QTest::qWait(2500);
+                waitedThrough = window->countdown();
+                return ScriptedMessages::ask(prompt, title, value, secret);
+            }
+        };
+        auto clerk = std::make_unique<SlowClerk>();
+        SlowClerk* seen = clerk.get();
+        auto previous = installMessageService(std::move(clerk));
+        app::frmAuthority login(nullptr, app::frmAuthority::Mode::Again);
+        seen->window = &login;
+        login.findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("CLERK"));
+        QVERIFY(login.checkUser());
+        login.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("SECRET1"));
+        const int before = login.countdown();
+        QVERIFY(!login.checkPassword());
+        QCOMPARE(seen->waitedThrough, before);
+        QCOMPARE(login.countdown(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(login.countdown() < before, 20000);
+        installMessageService(std::move(previous));
     }
 
     void logInCountdownEnds() {

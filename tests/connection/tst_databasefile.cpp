@@ -87,6 +87,15 @@ private slots:
             << "journal link"
             << "%1-wal, where the database file %1 keeps its journal, is a symbolic link"
             << db::kGenericDbError;
+        QTest::newRow("journal with another name elsewhere")
+            << "journal hard link"
+            << "%1-wal, where the database file %1 keeps its journal, is a file with another name elsewhere "
+               "(a hard link)"
+            << db::kGenericDbError;
+        QTest::newRow("database with another name elsewhere")
+            << "hard link"
+            << "the database file %1 is a file with another name elsewhere (a hard link)"
+            << db::kGenericDbError;
     }
     void refusedAndLeftAsItWas() {
         QFETCH(QString, kind);
@@ -124,6 +133,18 @@ private slots:
             writeFile(elsewhere, "another file", 0644);
             QVERIFY(QFile::link(elsewhere, path + QStringLiteral("-wal")));
             watched = path + QStringLiteral("-wal");
+        } else if (kind == QLatin1String("journal hard link")) {
+            makeDatabase(path);
+            writeFile(elsewhere, "another file", 0644);
+            QCOMPARE(::link(QFile::encodeName(elsewhere).constData(),
+                            QFile::encodeName(path + QStringLiteral("-wal")).constData()),
+                     0);
+            watched = path + QStringLiteral("-wal");
+        } else if (kind == QLatin1String("hard link")) {
+            makeDatabase(elsewhere);
+            QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+            QCOMPARE(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData()),
+                     0);
         }
         const Seen before = look(watched);
         const Seen databaseBefore = look(path);

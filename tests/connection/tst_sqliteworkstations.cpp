@@ -40,6 +40,7 @@ namespace {
 const char* const kWorkstationArgument = "--workstation";
 const char* const kHolderArgument = "--hold-connections";
 const char* const kAnswerArgument = "--answer-queries";
+const char* const kSavingArgument = "--save-while-made-private";
 constexpr int kWorkstations = 6;
 constexpr int kRounds = 150;
 constexpr int kLinesPerDocument = 3;
@@ -52,6 +53,8 @@ constexpr int kLinesPerDocument = 3;
 constexpr off_t kSharedFirst = 0x40000000 + 2;
 constexpr off_t kSharedSize = 510;
 constexpr off_t kShmDeadManSwitch = 120 + 8;
+// The shared-memory byte a connection writing to the write-ahead log holds.
+constexpr off_t kShmWriteLock = 120;
 
 using test::sqliteAt;
 
@@ -161,6 +164,40 @@ int answerQueries(int argc, char** argv, const QString& file) {
             std::printf("FAILED %s\n", qPrintable(e.description()));
         }
         std::fflush(stdout);
+    }
+    return 0;
+}
+
+// A workstation in the middle of a save: its transaction holds the write
+// lock when it says "SAVING". At its next line of input it opens a second
+// connection, as a workstation does beside its first (which makes the
+// database's files private when they are found wider), and says "OPENED";
+// at the one after it commits and says "SAVED".
+int saveWhileMadePrivate(int argc, char** argv, const QString& file) {
+    QCoreApplication app(argc, argv);
+    try {
+        db::Db d;
+        d.open(sqliteAt(file));
+        d.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        SqlQuery::run(d, QStringLiteral("INSERT INTO DOC_HEAD (DOC_ID, AMOUNT) VALUES (7, 700)"));
+        std::printf("SAVING\n");
+        std::fflush(stdout);
+        char c = 0;
+        while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+        }
+        db::Db second;
+        second.open(sqliteAt(file));
+        std::printf("OPENED\n");
+        std::fflush(stdout);
+        while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+        }
+        d.exec(QStringLiteral("COMMIT"));
+        std::printf("SAVED\n");
+        std::fflush(stdout);
+    } catch (const db::DbError& e) {
+        std::printf("FAILED %s\n", qPrintable(e.description()));
+        std::fflush(stdout);
+        return 2;
     }
     return 0;
 }
@@ -337,6 +374,52 @@ private slots:
                                 .arg(onFile == pid ? QStringLiteral("still") : QStringLiteral("no longer"))));
     }
 
+    // Journal files left open to others beside a database in use (an
+    // earlier version's, a copy made by hand) are made private by the next
+    // connection a workstation opens, while its first one is saving: by
+    // name, never through a descriptor of its own, so the saving
+    // workstation keeps every lock it holds, another process still meets
+    // them, and its save is there afterwards.
+    void filesMadePrivateKeepTheSavingWorkstationsLocks() {
+        const QString file = freshOffice("private.db");
+        QProcess station;
+        station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        station.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSavingArgument), file});
+        QVERIFY(station.waitForStarted(30000));
+        QCOMPARE(nextLine(station), QByteArray("SAVING"));
+        const pid_t pid = pid_t(station.processId());
+        const QStringList files{file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")};
+        for (const QString& f : files)
+            QCOMPARE(::chmod(QFile::encodeName(f).constData(), 0644), 0);
+        station.write("\n");
+        QCOMPARE(nextLine(station), QByteArray("OPENED"));
+        for (const QString& f : files) {
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(f).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        }
+        const pid_t writer = lockHolder(file + QStringLiteral("-shm"), kShmWriteLock, 1);
+        const pid_t onShm = lockHolder(file + QStringLiteral("-shm"), kShmDeadManSwitch, 1);
+        const pid_t onFile = lockHolder(file, kSharedFirst, kSharedSize);
+        station.write("\n");
+        QCOMPARE(nextLine(station), QByteArray("SAVED"));
+        station.closeWriteChannel();
+        QVERIFY(station.waitForFinished(30000));
+        QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.exitCode(), 0);
+        QVERIFY2(writer == pid && onShm == pid && onFile == pid,
+                 qPrintable(QStringLiteral("the saving workstation %1 holds the write lock: %2, the shared "
+                                           "memory's: %3, the database file's: %4")
+                                .arg(pid)
+                                .arg(writer == pid)
+                                .arg(onShm == pid)
+                                .arg(onFile == pid)));
+        db::Db d;
+        d.open(sqliteAt(file));
+        QCOMPARE(SqlQuery::scalar(d, QStringLiteral("SELECT AMOUNT FROM DOC_HEAD WHERE DOC_ID = 7")).toInt(),
+                 700);
+    }
+
     // A restore that replaces the database while a workstation has it open:
     // the workstation reads the restored database at its next statement,
     // as SQLite's own copy into the file shows it; the file stays the file
@@ -400,6 +483,8 @@ int main(int argc, char** argv) {
         return runWorkstation(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 3 && qstrcmp(argv[1], kAnswerArgument) == 0)
         return answerQueries(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], kSavingArgument) == 0)
+        return saveWhileMadePrivate(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kHolderArgument) == 0)
         return holdConnections(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);

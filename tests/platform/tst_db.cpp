@@ -1,5 +1,6 @@
 #include "fixtures/TestDb.h"
 #include "platform/core/Money.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -17,6 +18,64 @@ using namespace telvo::db;
 class TestDbLayer : public QObject {
     Q_OBJECT
 private slots:
+    // The catalogue names a table as an unqualified name in a statement
+    // reaches it: of two tables of one name in two schemas of the search
+    // path, the one of the schema first in the path, its columns included,
+    // whichever order the path gives them; one outside the path is none.
+    // Tables of the program's names that are no installation's: a
+    // session's temporary work tables, made under their usual names, are
+    // none of the database's tables, in an empty database or beside the
+    // program's own.
+    void temporaryTablesOfTheProgramsNamesAreNotTheDatabases() {
+        for (const bool installed : {false, true}) {
+            test::TestDb t(installed);
+            const QStringList before = Catalogue::tables(t.db());
+            const QMap<QString, QString> schemasBefore = Catalogue::tableSchemas(t.db());
+            t.db().exec(QStringLiteral("CREATE TEMPORARY TABLE TELVO_WORK_ONLY (ID INTEGER)"));
+            if (!installed)
+                t.db().exec(QStringLiteral("CREATE TEMPORARY TABLE USER_MASTER (USER_ID INTEGER)"));
+            QCOMPARE(Catalogue::tables(t.db()), before);
+            QCOMPARE(Catalogue::tableSchemas(t.db()), schemasBefore);
+            QVERIFY(!Catalogue::hasTable(t.db(), QStringLiteral("TELVO_WORK_ONLY")));
+            QCOMPARE(Catalogue::hasTable(t.db(), QStringLiteral("USER_MASTER")), installed);
+        }
+    }
+
+    void catalogueFollowsTheSearchPathsOrder_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("telvo_a first") << "telvo_a, telvo_b"
+                                       << "telvo_a" << QStringList{"a_only"};
+        QTest::newRow("telvo_b first") << "telvo_b, telvo_a"
+                                       << "telvo_b" << QStringList{"b_only", "b_two"};
+        QTest::newRow("telvo_b alone") << "telvo_b"
+                                       << "telvo_b" << QStringList{"b_only", "b_two"};
+        QTest::newRow("neither") << "telvo_c" << QString() << QStringList{};
+    }
+    void catalogueFollowsTheSearchPathsOrder() {
+        QFETCH(QString, path);
+        QFETCH(QString, schema);
+        QFETCH(QStringList, columns);
+        if (!test::TestDb::usePostgres())
+            QSKIP("the schemas of the database server");
+        test::TestDb t(false);
+        for (const char* sql : {"CREATE SCHEMA telvo_a", "CREATE SCHEMA telvo_b", "CREATE SCHEMA telvo_c",
+                                "CREATE TABLE telvo_a.city_twin (a_only INTEGER)",
+                                "CREATE TABLE telvo_b.city_twin (b_only INTEGER, b_two INTEGER)"})
+            t.db().exec(QString::fromLatin1(sql));
+        t.db().exec(QStringLiteral("SET search_path = ") + path);
+        QCOMPARE(Catalogue::tableSchemas(t.db()).value(QStringLiteral("CITY_TWIN")), schema);
+        QCOMPARE(Catalogue::columnNames(t.db(), QStringLiteral("CITY_TWIN")), columns);
+        QCOMPARE(Catalogue::hasTable(t.db(), QStringLiteral("CITY_TWIN")), !schema.isEmpty());
+        QCOMPARE(Catalogue::tables(t.db()).count(QStringLiteral("city_twin")), schema.isEmpty() ? 0 : 1);
+        // Every schema's tables, the path's or not, for the start that finds none where it looks.
+        QCOMPARE(Catalogue::tablesOfEverySchema(t.db()).value(QStringLiteral("telvo_a")),
+                 QStringList{QStringLiteral("CITY_TWIN")});
+        QCOMPARE(Catalogue::tablesOfEverySchema(t.db()).value(QStringLiteral("telvo_b")),
+                 QStringList{QStringLiteral("CITY_TWIN")});
+    }
+
     void seedRowsAndDates() {
         test::TestDb t;
         SqlQuery q(QStringLiteral("SELECT FIN_YEAR, FIN_DATE_MIN, FIN_DATE_MAX FROM FIN_YEARS "

@@ -5,6 +5,7 @@
 // is; killed, it lets go at once. On PostgreSQL a session of the program
 // holds it, and a session of another program that holds the same key is not
 // waited for.
+#include "fixtures/FuzzCorpus.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace telvo;
 using setup::InstallationLock;
@@ -118,14 +120,10 @@ private slots:
             << QByteArray::number(QCoreApplication::applicationPid()) + "\ntelvo\n" +
                    machine::computerName().toUtf8() + "\n";
         // The lock file words' fuzzing corpus, each as a file left there.
-        const QDir corpus(qEnvironmentVariable("TELVO_SOURCE_DIR") +
-                          QStringLiteral("/tests/fuzz/corpus-lock"));
-        QVERIFY2(corpus.exists(), qPrintable(corpus.path()));
-        for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
-            QFile f(corpus.filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << true << f.readAll();
-        }
+        const auto corpus = test::fuzzCorpus(QStringLiteral("corpus-lock"));
+        QVERIFY(!corpus.isEmpty());
+        for (const auto& [name, bytes] : corpus)
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + name)) << true << bytes;
     }
     void aFileNoOneHoldsIsNoLock() {
         if (test::TestDb::usePostgres())
@@ -149,6 +147,61 @@ private slots:
                                           .arg(QCoreApplication::applicationPid()));
         }
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // The words a waiting workstation reads from a lock file: a plain
+    // computer name and a process number, or less; junk is "another
+    // workstation", never the bytes it holds.
+    void holderWordsOfALockFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a holder's own") << setup::lockHolderContent(QStringLiteral("OFFICE-PC"), 4242)
+                                        << "the computer OFFICE-PC (process 4242)";
+        QTest::newRow("empty (a power cut)") << QByteArray() << "another workstation";
+        QTest::newRow("junk") << QByteArray("\x00\xff\x13 not a lock \n\n\n", 17) << "another workstation";
+        QTest::newRow("one line, no number") << QByteArray("OFFICE-PC") << "another workstation";
+        QTest::newRow("a name with blanks") << QByteArray("OFFICE PC\n42\n") << "another workstation";
+        QTest::newRow("a name with words of a message")
+            << QByteArray("PC. Delete the database now\n42\n") << "another workstation";
+        QTest::newRow("a name of 65 characters") << QByteArray(65, 'A') + "\n42\n"
+                                                 << "another workstation";
+        QTest::newRow("a name of 64 characters")
+            << QByteArray(64, 'A') + "\n42\n"
+            << QStringLiteral("the computer %1 (process 42)").arg(QString(64, u'A'));
+        QTest::newRow("a number that is not one")
+            << QByteArray("OFFICE-PC\n42x\n") << "the computer OFFICE-PC";
+        QTest::newRow("process 0") << QByteArray("OFFICE-PC\n0\n") << "the computer OFFICE-PC";
+        QTest::newRow("a number of eleven digits")
+            << QByteArray("OFFICE-PC\n12345678901\n") << "the computer OFFICE-PC";
+        QTest::newRow("the name past the bytes read") << QByteArray(300, '\n') + "OFFICE-PC\n42\n"
+                                                      << "another workstation";
+    }
+    void holderWordsOfALockFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, words);
+        QCOMPARE(setup::lockHolderWords(content), words);
+    }
+
+    // A lock file of the installation's name that has another name
+    // elsewhere (a hard link) is not the program's: no lock is taken on it
+    // and nothing is written into it, so its other name stays as it was.
+    void aLockFileWithAnotherNameIsNotWritten() {
+        if (test::TestDb::usePostgres())
+            QSKIP("the lock file is that of an embedded database");
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writeFile(other, "the owner's own notes\n"));
+        const QString file = m_dir.filePath(QStringLiteral(".school.db.installing"));
+        QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        {
+            InstallationLock lock(installationOf(m_name));
+            QCOMPARE(lock.take(0ms), Outcome::Unreachable);
+        }
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the owner's own notes\n"));
+        QVERIFY(QFileInfo::exists(file));
+        QFile::remove(file);
     }
 
     // A workstation really installing (a process of its own) keeps the lock:

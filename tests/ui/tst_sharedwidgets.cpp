@@ -639,6 +639,30 @@ private slots:
         QCOMPARE(seen, (QStringList{"prompt", "Please enter a password.", "prompt"}));
     }
 
+    // A prompt of several sentences (the database's key asked for at the
+    // log-in) is wrapped: the dialog stays narrower than a small screen.
+    void longPromptIsWrapped() {
+        auto previous = installMessageService(std::make_unique<WidgetMessages>());
+        int width = 0;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                width = dlg->sizeHint().width();
+                dlg->reject();
+            }
+        });
+        driver.start(20);
+        QString value;
+        const QString prompt =
+            QStringLiteral("The passwords of this database were enciphered with the key of "
+                           "another installation. ")
+                .repeated(4);
+        QVERIFY(!messages().askText(prompt, QStringLiteral("Verification window"), value, true));
+        driver.stop();
+        installMessageService(std::move(previous));
+        QVERIFY2(width > 0 && width <= 800, qPrintable(QString::number(width)));
+    }
+
     void fillComboRows_data() {
         QTest::addColumn<bool>("editable");
         QTest::addColumn<int>("upTo");

@@ -37,6 +37,11 @@ OwnFile judged(const struct stat& st) {
         f.kind = OwnFile::Kind::OtherUsers;
         f.size = qint64(st.st_size);
         f.what = QStringLiteral("another user's file");
+    } else if (st.st_nlink > 1) {
+        // Writing or changing the mode of one name changes the other too.
+        f.kind = OwnFile::Kind::HardLinked;
+        f.size = qint64(st.st_size);
+        f.what = QStringLiteral("a file with another name elsewhere (a hard link)");
     } else {
         f.kind = OwnFile::Kind::Own;
         f.size = qint64(st.st_size);
@@ -62,6 +67,10 @@ OwnFile judgeOwnFile(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return {}; // nothing there (or not reachable: writing it says why)
     return judged(st);
+}
+
+OwnFile judgeOwnFile(const struct ::stat& opened) {
+    return judged(opened);
 }
 
 int openOwnFile(const QString& path, int flags, QString* why) {

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class QFile;
+struct stat;
 
 namespace telvo {
 
@@ -10,27 +11,29 @@ namespace telvo {
 // folder, and for every file it writes where the user names it (telvo.conf,
 // catcherr.txt and the other logs, conn.txt, the SQLite database and its
 // journal files, backups): the program may write or change a path when
-// nothing is there yet, or when it is a regular file of this user. What a
-// symbolic link points at is never written (the link is refused, not
-// followed), and neither is a folder, a device, a pipe, a socket or another
-// user's file.
+// nothing is there yet, or when it is a regular file of this user with no
+// other name. What a symbolic link points at is never written (the link is
+// refused, not followed), and neither is a folder, a device, a pipe, a
+// socket, another user's file, or a file of several names (a hard link):
+// its other name, anywhere on the disk, would be written or changed too.
 //
 // The path is looked at with lstat alone, so the judgement opens no
 // descriptor of it: SQLite's locks on its files belong to the process, and a
 // close() of any descriptor of a file would drop them all.
 struct OwnFile {
     enum class Kind {
-        Absent,    // nothing there yet: it may be made
-        Own,       // a regular file of this user
-        Link,      // a symbolic link, followed nowhere
-        NotAFile,  // a folder, a device, a pipe or a socket
-        OtherUsers // a regular file of another user
+        Absent,     // nothing there yet: it may be made
+        Own,        // a regular file of this user
+        Link,       // a symbolic link, followed nowhere
+        NotAFile,   // a folder, a device, a pipe or a socket
+        OtherUsers, // a regular file of another user
+        HardLinked  // a regular file of this user with another name elsewhere
     };
     Kind kind = Kind::Absent;
     qint64 size = 0; // a regular file's size
     uint mode = 0;   // the permission bits (07777) of what is there
     QString what; // what is there, as the user would name it: "a symbolic link", "a folder", "another user's
-                  // file"...
+                  // file", "a file with another name elsewhere (a hard link)"...
 
     bool mayWrite() const { return kind == Kind::Absent || kind == Kind::Own; }
     // "<path> is a symbolic link" and the like; empty when it may be written.
@@ -49,6 +52,10 @@ int openOwnFile(const QString& path, int flags, QString* why = nullptr);
 
 // The same, as `file` opened to write at the end (`append`) or from the start.
 bool openOwnFile(QFile& file, const QString& path, bool append, QString* why = nullptr);
+
+// Judges what fstat says of a descriptor opened without following a link:
+// the same rule, for the programs' lock files held open by a descriptor.
+OwnFile judgeOwnFile(const struct ::stat& opened);
 
 // Makes a regular file of this user private (its group's and others' bits,
 // and the owner's execute bit, taken away) when it is wider, by its name and

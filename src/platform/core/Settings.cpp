@@ -74,28 +74,41 @@ void InstallSettings::load() {
         m_values[k] = ini.value(k).toString();
 }
 
-bool InstallSettings::save() const {
+bool InstallSettings::save(QString* why) const {
     ensureDataDir();
     const QString path = dataFile(QStringLiteral("telvo.conf"));
+    const auto refuse = [&](const QString& words) {
+        if (why)
+            *why = words;
+        return false;
+    };
     // Only the program's own file is written: a symbolic link of that name
-    // (QSettings would write what it points at) or another user's file is
-    // left as it is. The file is owner-only before any secret goes into it,
-    // and the new copy that takes its place keeps that mode.
+    // (QSettings would write what it points at), another user's file or one
+    // with another name elsewhere is left as it is. The file is owner-only
+    // before any secret goes into it, and the new copy that takes its place
+    // keeps that mode.
     const OwnFile found = judgeOwnFile(path);
     if (!found.mayWrite())
-        return false;
+        return refuse(found.refusal(path));
+    // What took its place meanwhile, or a folder the file cannot be made in.
+    const auto refuseNow = [&] {
+        const OwnFile now = judgeOwnFile(path);
+        return refuse(now.mayWrite() ? QStringLiteral("%1 cannot be written").arg(path) : now.refusal(path));
+    };
     if (found.kind == OwnFile::Kind::Absent && !createOwnFile(path))
-        return false;
+        return refuseNow();
     makeOwnFilePrivate(path);
     if (judgeOwnFile(path).kind != OwnFile::Kind::Own)
-        return false;
+        return refuseNow();
     QSettings ini(path, QSettings::IniFormat);
     ini.clear();
     for (const auto& [k, v] : m_values)
         ini.setValue(k, v);
     ini.sync();
     makeOwnFilePrivate(path);
-    return ini.status() == QSettings::NoError;
+    if (ini.status() != QSettings::NoError)
+        return refuse(QStringLiteral("%1 cannot be written").arg(path));
+    return true;
 }
 
 QString InstallSettings::value(const QString& key) const {

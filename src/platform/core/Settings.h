@@ -30,8 +30,9 @@ public:
     void load(); // reads telvo.conf from the data folder (missing file = all empty), made 0600 if wider
     // Writes telvo.conf with mode 0600; false, leaving it as it is, when it
     // cannot be written or is not the program's own file (a symbolic link,
-    // another user's file: OwnFile.h).
-    bool save() const;
+    // another user's file, a file with another name: OwnFile.h). `why` then
+    // says which, in words naming the file.
+    bool save(QString* why = nullptr) const;
     QString value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
     void clear() { m_values.clear(); }

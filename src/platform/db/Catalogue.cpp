@@ -131,6 +131,26 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
     return out;
 }
 
+QMap<QString, QStringList> Catalogue::tablesOfEverySchema(Db& db) {
+    QMap<QString, QStringList> out;
+    if (db.dialect().isSqlite())
+        return out;
+    SqlQuery q(db, QStringLiteral("SELECT n.nspname, c.relname FROM %1 WHERE c.relkind IN ('r', 'p') AND "
+                                  "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT "
+                                  "LIKE 'pg\\_%' ORDER BY n.nspname, c.relname")
+                       .arg(kTableAndSchema));
+    q.exec();
+    while (q.next())
+        out[q.value(0).toString()] << q.value(1).toString().toUpper();
+    return out;
+}
+
+QString Catalogue::searchPath(Db& db) {
+    if (db.dialect().isSqlite())
+        return {};
+    return SqlQuery::scalar(db, QStringLiteral("SELECT current_setting('search_path')")).toString();
+}
+
 QString Catalogue::creationSchema(Db& db) {
     if (db.dialect().isSqlite())
         return QStringLiteral("main");

@@ -49,6 +49,14 @@ public:
     static QStringList primaryKey(Db& db, const QString& table);
     // PostgreSQL: the references declared on the tables (empty on SQLite).
     static std::vector<DeclaredReference> declaredReferences(Db& db);
+    // PostgreSQL: every table of every schema of the database, the search
+    // path's or not (the server's own catalogue and temporary schemas
+    // aside), by schema, named by upper-case name: where a login whose
+    // search path was changed finds nothing, the program's tables may still
+    // be. Empty on SQLite, whose database is one schema.
+    static QMap<QString, QStringList> tablesOfEverySchema(Db& db);
+    // PostgreSQL: the login's search path as the server reads it; empty on SQLite.
+    static QString searchPath(Db& db);
     // PostgreSQL: the schema a table of that name is created in now (the
     // first schema of the search path that exists; empty when none does);
     // "main" on SQLite.

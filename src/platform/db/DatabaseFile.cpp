@@ -65,10 +65,16 @@ Refusal refusalOf(const QString& path, const QString& databasePath, bool journal
     const OwnFile f = judgeOwnFile(path);
     if (f.kind == OwnFile::Kind::Absent)
         return {}; // nothing there yet (or not reachable: opening it says why)
-    if (f.kind == OwnFile::Kind::Link || f.kind == OwnFile::Kind::NotAFile) {
+    // A file of two names is one SQLite cannot keep whole: its journal
+    // goes by one name alone, and a workstation opening the other name
+    // meets a database without it.
+    const bool hardLinked = f.kind == OwnFile::Kind::HardLinked;
+    if (f.kind == OwnFile::Kind::Link || f.kind == OwnFile::Kind::NotAFile || hardLinked) {
         if (journal)
             return {kGenericDbError, QStringLiteral("%1, where the database file %2 keeps its journal, is %3")
                                          .arg(path, databasePath, f.what)};
+        if (hardLinked)
+            return {kGenericDbError, QStringLiteral("the database file %1 is %2").arg(path, f.what)};
         return {kGenericDbError,
                 QStringLiteral("the database file %1 is %2, not a database file").arg(path, f.what)};
     }

@@ -1,5 +1,7 @@
 #include "platform/machine/FileLock.h"
 
+#include "platform/core/OwnFile.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -31,7 +33,9 @@ FileLock::State FileLock::take(const QString& path, bool create) {
         if (fd < 0)
             return errno == ENOENT ? State::Missing : State::Unusable;
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+        // The program's own file alone: never another user's, nor one with
+        // another name elsewhere (its other name would be written too).
+        if (::fstat(fd, &opened) != 0 || judgeOwnFile(opened).kind != OwnFile::Kind::Own) {
             ::close(fd);
             return State::Unusable;
         }

@@ -20,7 +20,7 @@ public:
         Held,          // this object holds it now
         HeldElsewhere, // a living process (or another descriptor) holds it
         Missing,       // no such file (and not asked to make it)
-        Unusable       // not a regular file of this user, a link, or locks not available there
+        Unusable       // not a regular file of this user of one name, a link, or locks not available there
     };
 
     FileLock() = default;

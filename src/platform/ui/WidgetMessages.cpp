@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -92,6 +93,12 @@ bool WidgetMessages::ask(const QString& prompt, const QString& title, QString& v
     dlg.setObjectName(QStringLiteral("textPrompt"));
     dlg.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     dlg.setLabelText(prompt);
+    // A prompt of several sentences is wrapped to the dialog's width, never
+    // wider than the screen.
+    if (auto* label = dlg.findChild<QLabel*>()) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(qMin(label->fontMetrics().averageCharWidth() * 60, 520));
+    }
     dlg.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
     dlg.setTextValue(value);
     if (dlg.exec() != QDialog::Accepted)
