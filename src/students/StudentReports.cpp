@@ -219,7 +219,7 @@ std::optional<ReportQuery> birthdayShow(const BirthdayCriteria& c, int firmId) {
 }
 
 namespace {
-const QString kDocumentColumns = QStringLiteral(
+const QString kDocumentListSelect = QStringLiteral(
     "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.UNIVERSITY_ID, COURSE_MASTER.COURSE_CODE, "
     "COURSE_MASTER.COURSE_NAME, "
     "SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_CODE, SEMESTER_MASTER.SEMESTER_NAME, "
@@ -249,7 +249,7 @@ ReportQuery documentsOpening(int firmId) {
     addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
     w.add(QStringLiteral("UPPER(CHECKLIST.REQUIRED) = 'YES'"));
     w.add(QStringLiteral("STUDENT_DOCS.DOC_OK = '*'"));
-    return {kDocumentColumns + w.sql(), w.binds, QString(), documentScan()};
+    return {kDocumentListSelect + w.sql(), w.binds, QString(), documentScan()};
 }
 
 std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId) {
@@ -279,7 +279,7 @@ std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId)
         w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
                   .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
     w.in(QStringLiteral("CHECKLIST.CLST_ID"), asVariants(c.checklist));
-    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title, documentScan()};
+    return ReportQuery{kDocumentListSelect + w.sql(), w.binds, title, documentScan()};
 }
 
 std::optional<ReportQuery> cardQuery(const CardCriteria& c) {

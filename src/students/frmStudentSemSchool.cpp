@@ -29,7 +29,7 @@ using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 using Answer = MessageService::Answer;
 
-const QString kModule = QStringLiteral("CLASS UPGRADATION");
+const QString kUpgradeModule = QStringLiteral("CLASS UPGRADATION");
 const QString kCaption = QStringLiteral("Student Upgradation...");
 const QColor kPink(255, 195, 230);
 constexpr int kMarkColumn = 7;
@@ -277,7 +277,7 @@ QVector<qint64> frmStudentSemSchool::chosenEnrolments() const {
 }
 
 void frmStudentSemSchool::cmdUpdateClick() {
-    if (!rights::allowed(kModule, rights::Open,
+    if (!rights::allowed(kUpgradeModule, rights::Open,
                          m_course->currentText().trimmed() + QLatin1Char('-') +
                              m_currentSession->currentText()))
         return;

@@ -17,6 +17,7 @@
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/PickList.h"
 
 #include <QButtonGroup>
@@ -40,15 +41,9 @@
 
 namespace telvo::fees {
 
-namespace {
+using ui::named;
 
-template <typename T> T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-template <typename T> T* named(T* w, const char* name) {
-    return named(w, QString::fromLatin1(name));
-}
+namespace {
 
 QTableWidgetItem* fixedItem(const QString& text) {
     auto* it = new QTableWidgetItem(text);

@@ -1,5 +1,6 @@
 #include "hr/muster/frmMuster.h"
 
+#include "hr/PayMonth.h"
 #include "hr/muster/MusterPrint.h"
 #include "hr/muster/MusterScreenParts.h"
 #include "platform/core/MessageService.h"
@@ -123,10 +124,6 @@ private:
 // that a day, hours / 8, stays whole millionths.
 constexpr int kOvertimePlaces = 3;
 
-QString monthText(int month) {
-    return QLocale(QLocale::English).monthName(month, QLocale::LongFormat);
-}
-
 } // namespace
 
 frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
@@ -172,7 +169,7 @@ frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
 
     const QDate today = QDate::currentDate();
     for (int m = 1; m <= 12; ++m)
-        m_months->addItem(monthText(m), m);
+        m_months->addItem(payMonthName(m), m);
     for (int y = today.year() - 5; y <= today.year() + 2; ++y)
         m_years->addItem(QString::number(y), y);
     m_months->setCurrentIndex(today.month() - 1);
