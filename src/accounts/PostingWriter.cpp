@@ -209,8 +209,8 @@ const QString kDocumentWhere = QStringLiteral(
     "AND VOUCHER_DATE = :vdate");
 
 QVariantMap documentBinds(const DocumentKey& k) {
-    return {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(k.holder)},
-            {QStringLiteral(":vno"), QVariant::fromValue<qlonglong>(k.voucherNo)},
+    return {{QStringLiteral(":holder"), db::bigint(k.holder)},
+            {QStringLiteral(":vno"), db::bigint(k.voucherNo)},
             {QStringLiteral(":kind"), k.kind},
             {QStringLiteral(":firm"), k.firmId},
             {QStringLiteral(":vdate"), k.date}};
@@ -254,8 +254,7 @@ int PostingWriter::removeByVoucherText(const QString& kind, const QString& vouch
 
 QVector<PostingRow> PostingWriter::findVoucher(qint64 holder, const QString& kind) const {
     return select(QStringLiteral("ALL_TRANSECTION = :holder AND NARRATION2 = :kind"),
-                  {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)},
-                   {QStringLiteral(":kind"), kind}});
+                  {{QStringLiteral(":holder"), db::bigint(holder)}, {QStringLiteral(":kind"), kind}});
 }
 
 int PostingWriter::removeVoucher(qint64 holder, const QString& kind) {
@@ -267,8 +266,7 @@ int PostingWriter::removeVoucher(qint64 holder, const QString& kind) {
         m_db,
         QStringLiteral(
             "DELETE FROM TRANSECTION_MASTER WHERE ALL_TRANSECTION = :holder AND NARRATION2 = :kind"),
-        {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)},
-         {QStringLiteral(":kind"), kind}});
+        {{QStringLiteral(":holder"), db::bigint(holder)}, {QStringLiteral(":kind"), kind}});
 }
 
 qint64 PostingWriter::newHolder(const QString& holderKind) {
@@ -284,7 +282,7 @@ qint64 PostingWriter::newHolder(const QString& holderKind) {
     const qint64 number = std::max({fromHolders, fromPostings, kCommonHolder + 1});
     SqlQuery::run(
         m_db, QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (:n, :d)"),
-        {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(number)}, {QStringLiteral(":d"), holderKind}});
+        {{QStringLiteral(":n"), db::bigint(number)}, {QStringLiteral(":d"), holderKind}});
     return number;
 }
 
@@ -318,8 +316,8 @@ int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds
     // The rows' amounts are held to the bound as write() holds its lines:
     // rows with an amount past it are refused (DbError) before any is written.
     QVariantMap check = binds;
-    const QVariant high = QVariant::fromValue<qlonglong>(kLargestAmount.paise());
-    const QVariant low = QVariant::fromValue<qlonglong>(-kLargestAmount.paise());
+    const QVariant high = db::bigint(kLargestAmount.paise());
+    const QVariant low = db::bigint(-kLargestAmount.paise());
     check.insert(QStringLiteral(":boundDr"), high);
     check.insert(QStringLiteral(":boundCr"), high);
     check.insert(QStringLiteral(":boundDrLow"), low);

@@ -165,7 +165,7 @@ SavedVoucher VoucherWriter::write(const VoucherDraft& draft) {
         saved.number = std::max(fromHolders, postings.nextVoucherNo(m_kind.postingKind));
         saved.holder = postings.newHolder(m_kind.postingKind);
         SqlQuery::run(m_db, QStringLiteral("UPDATE ALL_TRANS SET VOUCHER_NO = :n WHERE ALL_TRANSECTION = :h"),
-                      {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(saved.number)},
+                      {{QStringLiteral(":n"), db::bigint(saved.number)},
                        {QStringLiteral(":h"), db::bigint(saved.holder)}});
     } else {
         db::DocumentLock doc(m_db, QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION"),
@@ -189,7 +189,7 @@ SavedVoucher VoucherWriter::write(const VoucherDraft& draft) {
             saved.number = n.toLongLong();
             SqlQuery::run(m_db,
                           QStringLiteral("UPDATE ALL_TRANS SET VOUCHER_NO = :n WHERE ALL_TRANSECTION = :h"),
-                          {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(saved.number)},
+                          {{QStringLiteral(":n"), db::bigint(saved.number)},
                            {QStringLiteral(":h"), db::bigint(draft.holder)}});
         }
         postings.removeVoucher(draft.holder, m_kind.postingKind);

@@ -139,7 +139,7 @@ void rptStockPurchase::listBills(std::optional<qint64> vendorId) {
                                  (q.value(2).isNull()
                                       ? QString()
                                       : q.value(2).toDate().toString(QStringLiteral("dd-MMM-yyyy"))),
-                             QVariant::fromValue<qlonglong>(q.value(1).toLongLong()));
+                             db::bigint(q.value(1).toLongLong()));
     } catch (const db::DbError&) {
     }
     m_bills->setCurrentIndex(-1);

@@ -211,7 +211,7 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
         QStringList names;
         for (int i = 0; i < items.size(); ++i) {
             names << QStringLiteral(":item%1").arg(i);
-            q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
+            q.binds[names.last()] = db::bigint(items.at(i));
         }
         q.sql += QStringLiteral(" WHERE ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
@@ -229,7 +229,7 @@ report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool e
         QStringList names;
         for (int i = 0; i < items.size(); ++i) {
             names << QStringLiteral(":item%1").arg(i);
-            q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
+            q.binds[names.last()] = db::bigint(items.at(i));
         }
         itemCondition =
             QStringLiteral(" AND i.ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');

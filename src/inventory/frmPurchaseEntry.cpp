@@ -11,6 +11,7 @@
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -445,7 +446,7 @@ void PurchaseEntryScreen::entryOpened() {
 }
 
 void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
-    if (m_vendor->findData(QVariant::fromValue<qlonglong>(vendorId)) < 0)
+    if (m_vendor->findData(db::bigint(vendorId)) < 0)
         ui::fillCombo(m_vendor,
                       QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
                       {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
@@ -453,7 +454,7 @@ void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
 }
 
 void PurchaseEntryScreen::pickItem(qint64 itemId) {
-    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+    if (m_item->findData(db::bigint(itemId)) < 0)
         ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
                       {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     ui::selectComboItem(m_item, itemId);
@@ -695,7 +696,7 @@ void PurchaseEntryScreen::askForMoreLines() {
 bool PurchaseEntryScreen::choosePending(qint64 orderId) {
     if (!m_pending)
         return false;
-    const int at = m_pending->findData(QVariant::fromValue<qlonglong>(orderId));
+    const int at = m_pending->findData(db::bigint(orderId));
     if (at < 0)
         return false;
     m_pending->setCurrentIndex(at);
@@ -793,9 +794,7 @@ void PurchaseEntryScreen::workOutRow(int row) {
     // them gives way. An item not found (or not read) leaves them as they are.
     try {
         db::SqlQuery q(QStringLiteral("SELECT MEASUREMENT FROM ITEM_MASTER WHERE ITEM_ID = :i"));
-        q.bind(QStringLiteral(":i"),
-               QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong()))
-            .exec();
+        q.bind(QStringLiteral(":i"), db::bigint(ui::gridText(m_grid, row, ColItem).toLongLong())).exec();
         if (q.next()) {
             const TenThousandths measure = TenThousandths::fromVariant(q.value(0));
             for (auto [typed, issue] : {std::pair{ColQty, ColIssue}, {ColFree, ColIssueFree}})

@@ -10,6 +10,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -191,7 +192,7 @@ bool frmStockPurchaseOrder::loadDocument(qint64 key) {
             },
             QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile.")))
         return false;
-    if (m_vendor->findData(QVariant::fromValue<qlonglong>(o->vendorId)) < 0)
+    if (m_vendor->findData(db::bigint(o->vendorId)) < 0)
         fillAllSuppliers();
     ui::selectComboItem(m_vendor, o->vendorId);
     m_requestNo->setText(o->requestNo);
@@ -206,13 +207,13 @@ bool frmStockPurchaseOrder::loadDocument(qint64 key) {
 }
 
 void frmStockPurchaseOrder::pickSupplier(qint64 vendorId) {
-    if (m_vendor->findData(QVariant::fromValue<qlonglong>(vendorId)) < 0)
+    if (m_vendor->findData(db::bigint(vendorId)) < 0)
         fillAllSuppliers();
     ui::selectComboItem(m_vendor, vendorId);
 }
 
 void frmStockPurchaseOrder::pickItem(qint64 itemId) {
-    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+    if (m_item->findData(db::bigint(itemId)) < 0)
         fillAllItems();
     ui::selectComboItem(m_item, itemId);
 }

@@ -41,7 +41,7 @@ void holdChartHeads(db::Db& db, const QVector<ChartRow>& chart) {
     QList<QVariantMap> rows;
     for (const ChartRow& r : chart)
         if (r.ledgerId > 0)
-            rows << QVariantMap{{QStringLiteral("LEDGER_ID"), QVariant::fromValue<qlonglong>(r.ledgerId)}};
+            rows << QVariantMap{{QStringLiteral("LEDGER_ID"), db::bigint(r.ledgerId)}};
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_FEE_CHART"), rows);
 }
 
@@ -50,7 +50,7 @@ void holdChecklistItems(db::Db& db, const QVector<DocumentRow>& documents) {
     for (const DocumentRow& row : documents) {
         const qint64 item = qint64(floatColumnNumber(row.value(0)));
         if (item > 0)
-            rows << QVariantMap{{QStringLiteral("CLST_ID"), QVariant::fromValue<qlonglong>(item)}};
+            rows << QVariantMap{{QStringLiteral("CLST_ID"), db::bigint(item)}};
     }
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_DOCS"), rows);
 }

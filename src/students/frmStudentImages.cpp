@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -179,7 +180,7 @@ void frmStudentImages::FillFromCombo() {
         db::SqlQuery q(
             QStringLiteral("SELECT COURSE_ID, SESSION_ID, STUDENT_NAME, PERMANENT_ADD, PHONE1, CITY_ID "
                            "FROM STUDENT_MASTER WHERE STUDENT_ID = :s"));
-        q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(student)).exec();
+        q.bind(QStringLiteral(":s"), db::bigint(student)).exec();
         if (q.next()) {
             ui::selectComboItem(m_course, q.integer(QStringLiteral("COURSE_ID")));
             ui::selectComboItem(m_session, q.integer(QStringLiteral("SESSION_ID")));

@@ -1,4 +1,5 @@
 #include "transport/frmVehicleSchedule.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/FailureText.h"
 
 #include "platform/core/Dates.h"
@@ -261,13 +262,13 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     m_driverList = new ui::PickList(QStringLiteral("lstDriver"), this);
     connect(m_vehicleList, &ui::PickList::picked, this, [this](const QString& text, qint64 key) {
         m_vehicle->clear();
-        m_vehicle->addItem(text, QVariant::fromValue<qlonglong>(key));
+        m_vehicle->addItem(text, db::bigint(key));
         m_vehicle->setCurrentIndex(0);
         m_driver->setFocus();
     });
     connect(m_driverList, &ui::PickList::picked, this, [this](const QString& text, qint64 key) {
         m_driver->clear();
-        m_driver->addItem(text, QVariant::fromValue<qlonglong>(key));
+        m_driver->addItem(text, db::bigint(key));
         m_driver->setCurrentIndex(0);
         m_depart->setFocus();
     });

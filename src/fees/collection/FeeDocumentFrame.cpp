@@ -7,6 +7,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
 #include "platform/ui/ColumnWidths.h"
@@ -92,7 +93,7 @@ void FeeDocumentFrame::start() {
                       {}, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
         m_cboSearchSem->clear();
         for (const auto& [text, id] : StudentFinder().classSections())
-            m_cboSearchSem->addItem(text, QVariant::fromValue<qlonglong>(id));
+            m_cboSearchSem->addItem(text, db::bigint(id));
         m_cboSearchSem->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
@@ -593,7 +594,7 @@ void FeeDocumentFrame::searchStudent() {
     }
     for (const auto& m : found) {
         auto* it = new QListWidgetItem(m.listText, m_lstSearchName);
-        it->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(m.semId));
+        it->setData(Qt::UserRole, db::bigint(m.semId));
     }
     m_lstSearchName->setCurrentRow(0);
     m_lstSearchName->show();
@@ -621,7 +622,7 @@ void FeeDocumentFrame::pickStudent() {
     }
     if (!p)
         return;
-    m_cboRegNo->addItem(p->studentName, QVariant::fromValue<qlonglong>(semId));
+    m_cboRegNo->addItem(p->studentName, db::bigint(semId));
     m_cboRegNo->setCurrentIndex(0);
     setWindowTitle(p->caption);
     if (m_texts.numberFollowsPick) {
@@ -770,7 +771,7 @@ void FeeDocumentFrame::fillFromCombo() {
         return;
     }
     m_cboRegNo->clear();
-    m_cboRegNo->addItem(r->studentName, QVariant::fromValue<qlonglong>(r->semId));
+    m_cboRegNo->addItem(r->studentName, db::bigint(r->semId));
     m_cboRegNo->setCurrentIndex(0);
     ui::setButtonsEnabled(this, true);
     if (m_print)

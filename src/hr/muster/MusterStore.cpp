@@ -165,7 +165,7 @@ void MusterStore::save(const MusterKey& key, int days, const QList<MusterLine>& 
         // The employees of the lines are held until the muster is saved.
         QList<QVariantMap> named;
         for (const MusterLine& l : lines)
-            named << QVariantMap{{QStringLiteral("SNO"), QVariant::fromValue<qlonglong>(l.sno)}};
+            named << QVariantMap{{QStringLiteral("SNO"), db::bigint(l.sno)}};
         db::MasterHold::holdNamed(m_db, QStringLiteral("HR_MUSTER"), named);
         const CodeMap map = codes();
         for (const QString& table : {QStringLiteral("HR_MUSTER"), QStringLiteral("HR_MUSTER_OT")}) {

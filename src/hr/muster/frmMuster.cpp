@@ -5,6 +5,7 @@
 #include "hr/muster/MusterScreenParts.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FigureBox.h"
@@ -333,8 +334,8 @@ void frmMuster::fill(const QList<MusterEmployee>& rows) {
         setCell(r + 1, 0, number, false);
         setCell(r + 1, 1, QStringLiteral("OT Details"), false);
         setCell(r + 1, 2, e.category, false);
-        m_grid->item(r, 1)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.sno));
-        m_grid->item(r + 1, 1)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.sno));
+        m_grid->item(r, 1)->setData(Qt::UserRole, db::bigint(e.sno));
+        m_grid->item(r + 1, 1)->setData(Qt::UserRole, db::bigint(e.sno));
         for (int d = 0; d < n; ++d) {
             setCell(r, kFirstDay + d, e.codes.value(d));
             setCell(r + 1, kFirstDay + d, e.overtime.value(d));

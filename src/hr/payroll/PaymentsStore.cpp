@@ -53,7 +53,7 @@ qint64 PaymentsStore::save(const AdvanceEntry& e) {
         m_db.lockSeries({QStringLiteral("PAYMENTS.") + key,
                          db::NumberAllocator::series(QStringLiteral("PAYMENTS"), QStringLiteral("Pay_ID"))});
         db::MasterHold::hold(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-                             QVariant::fromValue<qlonglong>(e.sno), QStringLiteral("employee"));
+                             db::bigint(e.sno), QStringLiteral("employee"));
         const QVariant existing = db::SqlQuery::scalar(
             m_db,
             QStringLiteral("SELECT Pay_ID FROM PAYMENTS WHERE Month_ID = :k") + m_db.dialect().forUpdate(),
