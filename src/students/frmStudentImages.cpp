@@ -27,7 +27,7 @@
 namespace telvo::students {
 
 namespace {
-const QString kModule = QStringLiteral("STUDENT IMAGES");
+const QString kImagesModule = QStringLiteral("STUDENT IMAGES");
 const char* const kCaptions[6] = {"Student Image 1", "Student Image 2", "Student Sign 1",
                                   "Student Sign 2",  "Father's Sign 1", "Father's Sign 2"};
 } // namespace
@@ -256,7 +256,7 @@ void frmStudentImages::OnClose() {
 }
 
 void frmStudentImages::cmdLoadClick() {
-    if (!rights::allowed(kModule, rights::Open, rights::kAsLastNamed))
+    if (!rights::allowed(kImagesModule, rights::Open, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_student.studentId > 0;
     // The search hands its pick back; closing it without one keeps the student shown.
@@ -272,7 +272,8 @@ void frmStudentImages::cmdaddClick() {
     if (!isEditing())
         return; // Add starts nothing: editing starts from Edit
     const QString named = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    if (!rights::allowed(kModule, rights::Add, named) || !rights::allowed(kModule, rights::Edit, named))
+    if (!rights::allowed(kImagesModule, rights::Add, named) ||
+        !rights::allowed(kImagesModule, rights::Edit, named))
         return;
     OnSave();
 }
@@ -283,7 +284,7 @@ void frmStudentImages::cmdeditClick() {
 
 void frmStudentImages::cmddeleteClick() {
     // Pictures go only with their student.
-    rights::allowed(kModule, rights::Delete,
+    rights::allowed(kImagesModule, rights::Delete,
                     m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText());
 }
 
