@@ -1,37 +1,17 @@
-# The sources compiled on their own in the unity build (TELVO_UNITY): each
+# The sources compiled on their own in the unity build (TELVO_UNITY). Each
 # defines, in its file's anonymous namespace, a name that another source of its
-# area defines too (a caption constant, a binding helper, a column enum), so
-# the two cannot share a unit. A new source that clashes so fails to compile in
-# the unity build; it goes here, or its name is made its own.
+# area defines too, and the line says which. A helper two sources share lives
+# once in a header of its area or of the platform instead, and a name of
+# another meaning is made the file's own; a new source that clashes fails to
+# compile in the unity build, and either its name is made its own or it goes
+# here with its reason.
 set(TELVO_UNITY_APART
-  src/accounts/PostingWriter.cpp
-  src/accounts/frmVoucher.cpp
-  src/fees/collection/frmStudentFeesRefund.cpp
-  src/frontoffice/frmStudentEnquiryFee.cpp
-  src/frontoffice/frmStudentFollowUp.cpp
-  src/hr/HrReports.cpp
-  src/hr/muster/frmMusterSettings.cpp
-  src/hr/payroll/PaymentsStore.cpp
-  src/hr/payroll/PayrollStore.cpp
-  src/inventory/frmItemOpening.cpp
-  src/inventory/frmPurchaseEntry.cpp
-  src/inventory/frmStockPurchaseOrder.cpp
-  src/inventory/frmSupplierMaster.cpp
-  src/library/BookEntryScreen.cpp
-  src/library/StaffMembership.cpp
-  src/library/StudentLoanWriter.cpp
-  src/library/frmNoDues.cpp
-  src/library/frmStaffLibReg.cpp
-  src/library/frmStudentBookIssue.cpp
-  src/masters/frmSemester.cpp
+  # kCaption, kTitle: each log-in screen's own caption; textOrNull: a copy
+  # PasswordChange.cpp has too. Both kept while the log-in code is being changed.
   src/security/FrmUserException.cpp
   src/security/RoleManager.cpp
   src/security/frmSetupUser.cpp
-  src/students/StudentReports.cpp
-  src/students/frmStudentNew.cpp
-  src/students/frmStudentReAdmissionSchool.cpp
-  src/students/frmStudentSchool.cpp
-  src/students/frmStudentSemSchool.cpp
-  src/students/frmStudentTC.cpp
-  src/transport/frmVehicleSchedule.cpp
+  # textBox: the voucher screen's own copy of the ledger screen's, kept while
+  # the voucher screen's amount boxes are being changed.
+  src/accounts/frmVoucher.cpp
 )

@@ -3,6 +3,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 
 #include <algorithm>
@@ -196,8 +197,8 @@ RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
         out.append(QString());
         out.append(QStringLiteral("Opening Balance"));
         out.append(QString());
-        out.append(QVariant::fromValue<qlonglong>(balance > 0 ? balance : 0));
-        out.append(QVariant::fromValue<qlonglong>(balance < 0 ? -balance : 0));
+        out.append(db::bigint(balance > 0 ? balance : 0));
+        out.append(db::bigint(balance < 0 ? -balance : 0));
         out.append(balanceText(balance));
         for (int r : period) {
             base(r);
@@ -207,8 +208,8 @@ RowSet ledgerDisplayRows(const RowSet& rows, const QDate& from) {
             out.append(db::toDate(rows.value(r, QStringLiteral("VOUCHER_DATE"))));
             for (const int c : {cNumber, cParty, cNarration, cCheque})
                 copyOrNull(out, r, c);
-            out.append(QVariant::fromValue<qlonglong>(dr));
-            out.append(QVariant::fromValue<qlonglong>(cr));
+            out.append(db::bigint(dr));
+            out.append(db::bigint(cr));
             out.append(balanceText(balance));
         }
     }
@@ -265,8 +266,8 @@ RowSet trialBalanceDisplayRows(const RowSet& rows) {
         out.append(groupKey);
         out.append(Money::fromPaise(paiseOf(rows.value(r, QStringLiteral("SUM_OPEN")))).toFixedText() +
                    (sideText.isEmpty() ? QString() : QStringLiteral(" ") + sideText));
-        out.append(QVariant::fromValue<qlonglong>(closing > 0 ? closing : 0));
-        out.append(QVariant::fromValue<qlonglong>(closing < 0 ? -closing : 0));
+        out.append(db::bigint(closing > 0 ? closing : 0));
+        out.append(db::bigint(closing < 0 ? -closing : 0));
     }
     return out.take();
 }

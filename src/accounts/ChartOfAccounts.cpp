@@ -20,10 +20,6 @@ using db::SqlQuery;
 
 namespace {
 
-DbError refusal(const QString& text) {
-    return DbError(db::kGenericDbError, text);
-}
-
 // Deletes a group or ledger unless a row still names it (the log names the
 // table that holds the use); one deleted at another workstation meanwhile is
 // left as it is.
@@ -73,15 +69,15 @@ std::optional<int> AccountGroups::underGroupOf(int groupId) const {
 int AccountGroups::save(std::optional<int> id, const QString& name, int parentId, const QString& parentText) {
     const QString cleanName = name.trimmed().toUpper();
     if (cleanName.isEmpty())
-        throw refusal(QStringLiteral("Please Enter Group Name"));
+        throw DbError::refusal(QStringLiteral("Please Enter Group Name"));
     if (id && group::isMain(*id))
-        throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
+        throw DbError::refusal(QStringLiteral("Can't Modify & Delete Main Group"));
     return db::withRetry(m_db, [&] {
         // A stored group is locked and read again first.
         if (id && !db::DocumentLock(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), *id,
                                     QStringLiteral("GROUP_ID"))
                        .found())
-            throw refusal(QStringLiteral("The group has been deleted at another workstation"));
+            throw DbError::refusal(QStringLiteral("The group has been deleted at another workstation"));
         // The group chosen under is held until the save commits: deleted
         // meanwhile, the save is refused; a delete waiting on it sees the use.
         SqlQuery parent(
@@ -91,7 +87,7 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
             throw DbError(db::kMasterGone, QStringLiteral("The group chosen under does not exist any more"));
         parent.bind(QStringLiteral(":id"), parentId).exec();
         if (!parent.next())
-            throw refusal(QStringLiteral("The group chosen under does not exist any more"));
+            throw DbError::refusal(QStringLiteral("The group chosen under does not exist any more"));
         const QVariant effectOn = parent.value(0), groupType = parent.value(1);
         int groupId = 0;
         QVariantMap binds{{QStringLiteral(":name"), cleanName},
@@ -119,7 +115,7 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
                                "WHERE GROUP_ID = :id"),
                 binds);
             if (n == 0)
-                throw refusal(QStringLiteral("The group has been deleted at another workstation"));
+                throw DbError::refusal(QStringLiteral("The group has been deleted at another workstation"));
         }
         return groupId;
     });
@@ -127,7 +123,7 @@ int AccountGroups::save(std::optional<int> id, const QString& name, int parentId
 
 void AccountGroups::remove(int groupId) {
     if (group::isMain(groupId))
-        throw refusal(QStringLiteral("Can't Modify & Delete Main Group"));
+        throw DbError::refusal(QStringLiteral("Can't Modify & Delete Main Group"));
     db::withRetry(m_db, [&] {
         // Groups under it, its ledgers and posting rows keep it: the declared references answer.
         removeUnlessUsed(m_db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId);
@@ -180,7 +176,7 @@ namespace {
 // waits, then sees the ledger using it).
 void requireGroup(db::Db& db, int groupId) {
     if (groupId <= 0)
-        throw refusal(QStringLiteral("Please Select Under Ledger"));
+        throw DbError::refusal(QStringLiteral("Please Select Under Ledger"));
     if (!db::MasterHold::tryHold(db, QStringLiteral("GROUP_MASTER"), QStringLiteral("GROUP_ID"), groupId))
         throw DbError(db::kMasterGone, QStringLiteral("The group chosen under does not exist any more"));
 }
@@ -201,7 +197,7 @@ int writeLedger(db::Db& db, std::optional<int> id, const QString& setColumns, co
     binds.insert(QStringLiteral(":id"), *id);
     if (SqlQuery::run(db, QStringLiteral("UPDATE LEDGER_MASTER SET %1 WHERE LEDGER_ID = :id").arg(setColumns),
                       binds) == 0)
-        throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+        throw DbError::refusal(QStringLiteral("The ledger has been deleted at another workstation"));
     return *id;
 }
 
@@ -210,21 +206,21 @@ int writeLedger(db::Db& db, std::optional<int> id, const QString& setColumns, co
 int Ledgers::saveLedger(const LedgerRecord& r, bool isNew) {
     const QString name = r.name.trimmed().toUpper();
     if (name.isEmpty())
-        throw refusal(QStringLiteral("Please Enter Ledger Name"));
+        throw DbError::refusal(QStringLiteral("Please Enter Ledger Name"));
     if (!isNew && ledger::isProtected(r.id))
-        throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
+        throw DbError::refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
     if (!withinAmountBound(r.opening))
-        throw refusal(
+        throw DbError::refusal(
             QStringLiteral("The opening balance can be at most %1 rupees").arg(largestAmountText()));
     return db::withRetry(m_db, [&] {
         if (!isNew && !db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
                                         r.id, QStringLiteral("LEDGER_ID"))
                            .found())
-            throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+            throw DbError::refusal(QStringLiteral("The ledger has been deleted at another workstation"));
         requireGroup(m_db, r.groupId);
         if (!isNew) {
             if (!load(r.id))
-                throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+                throw DbError::refusal(QStringLiteral("The ledger has been deleted at another workstation"));
             // Every posting row of the ledger, of every firm, takes the ledger's group.
             SqlQuery::run(m_db,
                           QStringLiteral("UPDATE TRANSECTION_MASTER SET GROUP_ID = :g WHERE LEDGER_ID = :id"),
@@ -252,18 +248,18 @@ int Ledgers::saveLedger(const LedgerRecord& r, bool isNew) {
 int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
     const QString name = r.name.trimmed().toUpper();
     if (name.isEmpty())
-        throw refusal(QStringLiteral("Please Enter Ledger Name"));
+        throw DbError::refusal(QStringLiteral("Please Enter Ledger Name"));
     if (r.groupId != group::FeeHeads && r.groupId != group::OtherFeeHeads)
-        throw refusal(QStringLiteral("Please Select Under Ledger"));
+        throw DbError::refusal(QStringLiteral("Please Select Under Ledger"));
     if (!feeHeadTypes().contains(r.feeHeadType))
-        throw refusal(QStringLiteral("Please Select Type of Fee Head"));
+        throw DbError::refusal(QStringLiteral("Please Select Type of Fee Head"));
     if (!isNew && (r.id == ledger::Cash || r.id == ledger::FormFee))
-        throw refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
+        throw DbError::refusal(QStringLiteral("Ledger %1 cannot be changed").arg(r.id));
     return db::withRetry(m_db, [&] {
         if (!isNew && !db::DocumentLock(m_db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
                                         r.id, QStringLiteral("LEDGER_ID"))
                            .found())
-            throw refusal(QStringLiteral("The ledger has been deleted at another workstation"));
+            throw DbError::refusal(QStringLiteral("The ledger has been deleted at another workstation"));
         const int id = writeLedger(
             m_db, isNew ? std::nullopt : std::optional<int>(r.id),
             QStringLiteral("LEDGER_NAME = :name, GROUP_ID = :g, SHOW_PRESC = :type, LEDGER_OPENING = 0, "
@@ -280,7 +276,7 @@ int Ledgers::saveFeeHead(const LedgerRecord& r, bool isNew) {
 
 void Ledgers::remove(int ledgerId) {
     if (ledger::isProtected(ledgerId))
-        throw refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
+        throw DbError::refusal(QStringLiteral("Ledger %1 cannot be deleted").arg(ledgerId));
     // The ledgers the program's writers name by themselves stay, used or not.
     db::SeededDefaults::refuseDelete(QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgerId,
                                      db::kEntryInUse,

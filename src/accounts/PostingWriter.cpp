@@ -3,6 +3,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
@@ -55,26 +56,14 @@ void PostingWriter::requireTransaction(const char* what) const {
             QStringLiteral("%1 must run inside the document's transaction").arg(QLatin1String(what)));
 }
 
-namespace {
-
-QVariant textOrNull(const QString& s) {
-    return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
-
-DbError refusal(const QString& text) {
-    return DbError(db::kGenericDbError, text);
-}
-
-} // namespace
-
 QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     requireTransaction("Posting");
     if (doc.kind.trimmed().isEmpty())
-        throw refusal(QStringLiteral("A posting needs its kind"));
+        throw DbError::refusal(QStringLiteral("A posting needs its kind"));
     if (!doc.date.isValid())
-        throw refusal(QStringLiteral("A posting needs the document's date"));
+        throw DbError::refusal(QStringLiteral("A posting needs the document's date"));
     if (doc.firmId <= 0)
-        throw refusal(QStringLiteral("A posting needs the document's firm"));
+        throw DbError::refusal(QStringLiteral("A posting needs the document's firm"));
 
     // The lines to write, each with its group.
     struct Ready {
@@ -86,25 +75,26 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
     SqlQuery groupOf(m_db, QStringLiteral("SELECT GROUP_ID FROM LEDGER_MASTER WHERE LEDGER_ID = :id"));
     for (const PostingLine& l : doc.lines) {
         if (l.debit.isNegative() || l.credit.isNegative())
-            throw refusal(QStringLiteral("A posting amount cannot be negative"));
+            throw DbError::refusal(QStringLiteral("A posting amount cannot be negative"));
         if (!withinAmountBound(l.debit) || !withinAmountBound(l.credit))
-            throw refusal(
+            throw DbError::refusal(
                 QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
         if (l.ledgerId <= 0)
-            throw refusal(QStringLiteral("A posting line needs a ledger"));
+            throw DbError::refusal(QStringLiteral("A posting line needs a ledger"));
         if (l.debit.isZero() && l.credit.isZero() && !doc.keepZeroLines)
             continue;
         groupOf.bind(QStringLiteral(":id"), l.ledgerId).exec();
         if (!groupOf.next())
-            throw refusal(QStringLiteral("Ledger %1 does not exist").arg(l.ledgerId));
+            throw DbError::refusal(QStringLiteral("Ledger %1 does not exist").arg(l.ledgerId));
         const int storedGroup = groupOf.value(0).toInt();
         ready.push_back(Ready{l, l.groupId > 0 ? l.groupId : storedGroup});
         debit += l.debit;
         credit += l.credit;
     }
     if (debit != credit)
-        throw refusal(QStringLiteral("The debits (%1) and credits (%2) of %3 %4 differ")
-                          .arg(debit.toFixedText(), credit.toFixedText(), doc.kind, doc.voucherNoText));
+        throw DbError::refusal(
+            QStringLiteral("The debits (%1) and credits (%2) of %3 %4 differ")
+                .arg(debit.toFixedText(), credit.toFixedText(), doc.kind, doc.voucherNoText));
     if (ready.isEmpty())
         return {};
 
@@ -145,14 +135,14 @@ QVector<qint64> PostingWriter::write(const PostingDocument& doc) {
             .bind(QStringLiteral(":ledger"), r.line.ledgerId)
             .bind(QStringLiteral(":grp"), r.groupId)
             .bind(QStringLiteral(":sub"), r.line.ledgerId)
-            .bind(QStringLiteral(":bc"), textOrNull(r.line.bankCash))
-            .bind(QStringLiteral(":cheque"), textOrNull(doc.chequeNo))
+            .bind(QStringLiteral(":bc"), db::textOrNull(r.line.bankCash))
+            .bind(QStringLiteral(":cheque"), db::textOrNull(doc.chequeNo))
             .bind(QStringLiteral(":dr"), r.line.debit)
             .bind(QStringLiteral(":cr"), r.line.credit)
-            .bind(QStringLiteral(":party"), textOrNull(doc.partyName))
-            .bind(QStringLiteral(":prep"), textOrNull(doc.preparedBy))
-            .bind(QStringLiteral(":sanc"), textOrNull(doc.sanctionedBy))
-            .bind(QStringLiteral(":n1"), textOrNull(doc.narration1))
+            .bind(QStringLiteral(":party"), db::textOrNull(doc.partyName))
+            .bind(QStringLiteral(":prep"), db::textOrNull(doc.preparedBy))
+            .bind(QStringLiteral(":sanc"), db::textOrNull(doc.sanctionedBy))
+            .bind(QStringLiteral(":n1"), db::textOrNull(doc.narration1))
             .bind(QStringLiteral(":n2"), doc.kind)
             .bind(QStringLiteral(":user"), doc.stampUser ? QVariant(session().currentUserId) : none)
             .bind(QStringLiteral(":mb"), doc.stampAudit ? a.mbNo : none)
@@ -219,8 +209,8 @@ const QString kDocumentWhere = QStringLiteral(
     "AND VOUCHER_DATE = :vdate");
 
 QVariantMap documentBinds(const DocumentKey& k) {
-    return {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(k.holder)},
-            {QStringLiteral(":vno"), QVariant::fromValue<qlonglong>(k.voucherNo)},
+    return {{QStringLiteral(":holder"), db::bigint(k.holder)},
+            {QStringLiteral(":vno"), db::bigint(k.voucherNo)},
             {QStringLiteral(":kind"), k.kind},
             {QStringLiteral(":firm"), k.firmId},
             {QStringLiteral(":vdate"), k.date}};
@@ -255,7 +245,7 @@ QVector<PostingRow> PostingWriter::findByVoucherText(const QString& kind,
 int PostingWriter::removeByVoucherText(const QString& kind, const QString& voucherNoText) {
     requireTransaction("Deleting postings");
     if (kind.isEmpty() || voucherNoText.isEmpty())
-        throw refusal(QStringLiteral("A document's postings need its kind and number"));
+        throw DbError::refusal(QStringLiteral("A document's postings need its kind and number"));
     return SqlQuery::run(
         m_db,
         QStringLiteral("DELETE FROM TRANSECTION_MASTER WHERE VOUCHER_NO_TXT = :vtxt AND NARRATION2 = :kind"),
@@ -264,21 +254,19 @@ int PostingWriter::removeByVoucherText(const QString& kind, const QString& vouch
 
 QVector<PostingRow> PostingWriter::findVoucher(qint64 holder, const QString& kind) const {
     return select(QStringLiteral("ALL_TRANSECTION = :holder AND NARRATION2 = :kind"),
-                  {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)},
-                   {QStringLiteral(":kind"), kind}});
+                  {{QStringLiteral(":holder"), db::bigint(holder)}, {QStringLiteral(":kind"), kind}});
 }
 
 int PostingWriter::removeVoucher(qint64 holder, const QString& kind) {
     requireTransaction("Deleting postings");
     // The common holder carries every purchase and form fee: never a voucher's own.
     if (holder <= kCommonHolder || kind.isEmpty())
-        throw refusal(QStringLiteral("A voucher's postings need its own holder number and kind"));
+        throw DbError::refusal(QStringLiteral("A voucher's postings need its own holder number and kind"));
     return SqlQuery::run(
         m_db,
         QStringLiteral(
             "DELETE FROM TRANSECTION_MASTER WHERE ALL_TRANSECTION = :holder AND NARRATION2 = :kind"),
-        {{QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)},
-         {QStringLiteral(":kind"), kind}});
+        {{QStringLiteral(":holder"), db::bigint(holder)}, {QStringLiteral(":kind"), kind}});
 }
 
 qint64 PostingWriter::newHolder(const QString& holderKind) {
@@ -294,7 +282,7 @@ qint64 PostingWriter::newHolder(const QString& holderKind) {
     const qint64 number = std::max({fromHolders, fromPostings, kCommonHolder + 1});
     SqlQuery::run(
         m_db, QStringLiteral("INSERT INTO ALL_TRANS (ALL_TRANSECTION, ALL_TRANSECTION_DSC) VALUES (:n, :d)"),
-        {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(number)}, {QStringLiteral(":d"), holderKind}});
+        {{QStringLiteral(":n"), db::bigint(number)}, {QStringLiteral(":d"), holderKind}});
     return number;
 }
 
@@ -328,8 +316,8 @@ int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds
     // The rows' amounts are held to the bound as write() holds its lines:
     // rows with an amount past it are refused (DbError) before any is written.
     QVariantMap check = binds;
-    const QVariant high = QVariant::fromValue<qlonglong>(kLargestAmount.paise());
-    const QVariant low = QVariant::fromValue<qlonglong>(-kLargestAmount.paise());
+    const QVariant high = db::bigint(kLargestAmount.paise());
+    const QVariant low = db::bigint(-kLargestAmount.paise());
     check.insert(QStringLiteral(":boundDr"), high);
     check.insert(QStringLiteral(":boundCr"), high);
     check.insert(QStringLiteral(":boundDrLow"), low);
@@ -343,7 +331,8 @@ int PostingWriter::writeSelected(const QString& select, const QVariantMap& binds
                          check)
             .toLongLong();
     if (past > 0)
-        throw refusal(QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
+        throw DbError::refusal(
+            QStringLiteral("A posting amount can be at most %1 rupees").arg(largestAmountText()));
     return SqlQuery::run(
         m_db, QStringLiteral("INSERT INTO TRANSECTION_MASTER (%1) %2").arg(selectedColumns(), select), binds);
 }

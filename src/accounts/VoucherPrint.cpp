@@ -1,6 +1,7 @@
 #include "accounts/VoucherPrint.h"
 
 #include "platform/core/Settings.h"
+#include "platform/db/BoundValue.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 
@@ -52,7 +53,7 @@ report::Report voucherReport(const VoucherKind& kind, qint64 holder, const QStri
     report::Report r(firmLayout.isEmpty() ? report::ReportLayout::load(kind.printLayout)
                                           : report::ReportLayout::fromFile(firmLayout));
     r.setQuery(voucherPrintSql(kind), {{QStringLiteral(":kind"), kind.postingKind},
-                                       {QStringLiteral(":holder"), QVariant::fromValue<qlonglong>(holder)}});
+                                       {QStringLiteral(":holder"), db::bigint(holder)}});
     r.setPictures(voucherLogos(kind));
     return r;
 }

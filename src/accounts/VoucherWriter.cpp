@@ -4,6 +4,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -41,10 +42,6 @@ Money readAmount(const QString& text, int line) {
             QStringLiteral("Line %1: an amount can be at most %2 rupees.").arg(line).arg(largestAmountText()),
             QStringLiteral("Invalid Amount"), line);
     return *m;
-}
-
-QVariant holderBind(qint64 h) {
-    return QVariant::fromValue<qlonglong>(h);
 }
 
 } // namespace
@@ -168,8 +165,8 @@ SavedVoucher VoucherWriter::write(const VoucherDraft& draft) {
         saved.number = std::max(fromHolders, postings.nextVoucherNo(m_kind.postingKind));
         saved.holder = postings.newHolder(m_kind.postingKind);
         SqlQuery::run(m_db, QStringLiteral("UPDATE ALL_TRANS SET VOUCHER_NO = :n WHERE ALL_TRANSECTION = :h"),
-                      {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(saved.number)},
-                       {QStringLiteral(":h"), holderBind(saved.holder)}});
+                      {{QStringLiteral(":n"), db::bigint(saved.number)},
+                       {QStringLiteral(":h"), db::bigint(saved.holder)}});
     } else {
         db::DocumentLock doc(m_db, QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION"),
                              draft.holder, QStringLiteral("ALL_TRANSECTION_DSC, VOUCHER_NO"));
@@ -185,15 +182,15 @@ SavedVoucher VoucherWriter::write(const VoucherDraft& draft) {
                 m_db,
                 QStringLiteral("SELECT MIN(VOUCHER_NO) FROM TRANSECTION_MASTER WHERE ALL_TRANSECTION = :h "
                                "AND NARRATION2 = :k"),
-                {{QStringLiteral(":h"), holderBind(draft.holder)},
+                {{QStringLiteral(":h"), db::bigint(draft.holder)},
                  {QStringLiteral(":k"), m_kind.postingKind}});
             if (n.isNull())
                 throw VoucherRefused::gone();
             saved.number = n.toLongLong();
             SqlQuery::run(m_db,
                           QStringLiteral("UPDATE ALL_TRANS SET VOUCHER_NO = :n WHERE ALL_TRANSECTION = :h"),
-                          {{QStringLiteral(":n"), QVariant::fromValue<qlonglong>(saved.number)},
-                           {QStringLiteral(":h"), holderBind(draft.holder)}});
+                          {{QStringLiteral(":n"), db::bigint(saved.number)},
+                           {QStringLiteral(":h"), db::bigint(draft.holder)}});
         }
         postings.removeVoucher(draft.holder, m_kind.postingKind);
     }
@@ -264,7 +261,7 @@ void VoucherWriter::remove(qint64 holder) {
             throw VoucherRefused::gone();
         SqlQuery::run(m_db,
                       QStringLiteral("UPDATE ALL_TRANS SET VOUCHER_NO = NULL WHERE ALL_TRANSECTION = :h"),
-                      {{QStringLiteral(":h"), holderBind(holder)}});
+                      {{QStringLiteral(":h"), db::bigint(holder)}});
     });
 }
 
@@ -275,7 +272,7 @@ std::optional<StoredVoucher> VoucherWriter::load(qint64 holder) const {
                               "l.LEDGER_NAME, l.GROUP_ID FROM TRANSECTION_MASTER t JOIN LEDGER_MASTER l "
                               "ON l.LEDGER_ID = t.LEDGER_ID WHERE t.ALL_TRANSECTION = :h AND "
                               "t.NARRATION2 = :k ORDER BY t.TRANS_ID"));
-    q.bind(QStringLiteral(":h"), holderBind(holder)).bind(QStringLiteral(":k"), m_kind.postingKind).exec();
+    q.bind(QStringLiteral(":h"), db::bigint(holder)).bind(QStringLiteral(":k"), m_kind.postingKind).exec();
     StoredVoucher v;
     v.holder = holder;
     while (q.next()) {

@@ -1,5 +1,6 @@
 #include "exams/AnnualMarksReport.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QStringList>
@@ -39,7 +40,7 @@ QString inList(const QString& column, const QString& prefix, const QList<qint64>
     for (int i = 0; i < keys.size(); ++i) {
         const QString name = QStringLiteral(":%1%2").arg(prefix).arg(i);
         holders << name;
-        binds.insert(name, QVariant::fromValue<qlonglong>(keys[i]));
+        binds.insert(name, db::bigint(keys[i]));
     }
     return QStringLiteral(" AND %1 IN (%2)").arg(column, holders.join(QStringLiteral(", ")));
 }
@@ -50,7 +51,7 @@ std::optional<AnnualMarksQuery> annualMarksQuery(const AnnualMarksCriteria& c) {
     if (!c.sessionId)
         return std::nullopt;
     AnnualMarksQuery q;
-    q.binds.insert(QStringLiteral(":session"), QVariant::fromValue<qlonglong>(*c.sessionId));
+    q.binds.insert(QStringLiteral(":session"), db::bigint(*c.sessionId));
     q.sql = QLatin1String(kColumns) + QStringLiteral("WHERE SESSION_MASTER.SESSION_ID = :session");
     q.sql += inList(QStringLiteral("EXAM_MASTER.EXAM_ID"), QStringLiteral("exam"), c.exams, q.binds);
     q.sql +=

@@ -1,5 +1,6 @@
 #include "exams/MarksSheet.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -203,7 +204,7 @@ void MarksWriter::write(const SheetChoice& c, const QList<SheetRow>& rows, db::S
         enrolments.insert(r.semId, r.name.trimmed());
     for (auto it = enrolments.cbegin(); it != enrolments.cend(); ++it)
         if (!db::MasterHold::tryHold(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"),
-                                     QVariant::fromValue<qlonglong>(it.key())))
+                                     db::bigint(it.key())))
             throw db::DbError(db::kMasterGone,
                               QStringLiteral("The enrolment of %1 is no longer there: nothing was saved. "
                                              "Please load the sheet again.")

@@ -6,6 +6,7 @@
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
@@ -261,7 +262,7 @@ void frmStudentMarks::fillPapers() {
         return;
     try {
         for (const PaperRef& p : papersOfSection(db::Db::main(), *section, kind == QLatin1String("COLLEGE")))
-            m_paper->addItem(p.name, QVariant::fromValue<qlonglong>(p.id));
+            m_paper->addItem(p.name, db::bigint(p.id));
     } catch (const db::DbError& e) {
         reportError(e.number(), e.description());
     }

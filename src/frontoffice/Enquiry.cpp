@@ -4,6 +4,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -19,7 +20,7 @@ const QString kTitle = QStringLiteral("Enquiry Form");
 
 // A master's key as chosen; 0 (nothing chosen) names none.
 QVariant keyOrNull(qint64 key) {
-    return key > 0 ? QVariant::fromValue<qlonglong>(key) : QVariant();
+    return key > 0 ? db::bigint(key) : QVariant();
 }
 
 QString orStar(const QVariant& v) {

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,12 +26,7 @@
 
 namespace telvo::frontoffice {
 
-namespace {
-template <typename T> T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-} // namespace
+using ui::named;
 
 bool FrontOfficeReport::showReport(const ReportQuery& q) {
     for (auto it = q.texts.begin(); it != q.texts.end(); ++it)

@@ -30,13 +30,13 @@
 namespace telvo::frontoffice {
 
 namespace {
-const QString kTitle = QStringLiteral("Fees Receipt");
+const QString kEnquiryFeeTitle = QStringLiteral("Fees Receipt");
 } // namespace
 
 frmStudentEnquiryFee::frmStudentEnquiryFee(const Edition& edition, QWidget* parent)
     : EnquiryScreen(edition,
                     {"frmStudentEnquiryFeeSch", "frmStudentEnquiryFee",
-                     QStringLiteral("Form/Prospectus Fee Receipt..."), kTitle,
+                     QStringLiteral("Form/Prospectus Fee Receipt..."), kEnquiryFeeTitle,
                      QStringLiteral("ENQUIRY FORM/PROSPECTUS FEE"), true},
                     parent) {
     buildUi();
@@ -135,8 +135,8 @@ void frmStudentEnquiryFee::buildUi() {
             }
             if (Money::leading(m_amount->text()) >= Money::fromRupees(1))
                 return true;
-            messages().show(QStringLiteral("Can't be blank..."), kTitle, MessageService::Icon::Warning,
-                            MessageService::Buttons::Ok);
+            messages().show(QStringLiteral("Can't be blank..."), kEnquiryFeeTitle,
+                            MessageService::Icon::Warning, MessageService::Buttons::Ok);
             m_amount->setFocus();
             return false;
         },
@@ -228,7 +228,7 @@ bool frmStudentEnquiryFee::onSave() {
         return false;
     }
     if (!printReceipt(saved.id))
-        tellUnprinted(saved.numberText, kTitle);
+        tellUnprinted(saved.numberText, kEnquiryFeeTitle);
     onLoad();
     fillGridOnLoad();
     return true;

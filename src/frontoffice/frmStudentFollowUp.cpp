@@ -16,6 +16,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,13 +33,11 @@
 
 namespace telvo::frontoffice {
 
+using ui::named;
+
 namespace {
 const QString kCaption = QStringLiteral("Enquiry follow up...");
 
-template <typename T> T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 } // namespace
 
 frmStudentFollowUp::frmStudentFollowUp(QWidget* parent) : QWidget(parent) {

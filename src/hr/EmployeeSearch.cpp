@@ -1,6 +1,7 @@
 #include "hr/EmployeeSearch.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 
@@ -45,7 +46,7 @@ QList<EmployeeHit> findEmployees(db::Db& db, const QString& text, const Employee
         const qint64 number = typed.toLongLong(&isNumber);
         if (isNumber) {
             sql += QStringLiteral(" OR EMPLOYEE_MASTER.EMP_ID = :number");
-            binds[QStringLiteral(":number")] = QVariant::fromValue<qlonglong>(number);
+            binds[QStringLiteral(":number")] = db::bigint(number);
         }
         sql += QLatin1Char(')');
     }
@@ -116,7 +117,7 @@ void frmEmployeeSearch::search(const QString& text) {
     for (int r = 0; r < hits.size(); ++r) {
         const EmployeeHit& h = hits[r];
         auto* no = new QTableWidgetItem(QString::number(h.empId));
-        no->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(h.sno));
+        no->setData(Qt::UserRole, db::bigint(h.sno));
         m_grid->setItem(r, 0, no);
         m_grid->setItem(r, 1, new QTableWidgetItem(h.name));
         m_grid->setItem(r, 2, new QTableWidgetItem(h.designation));

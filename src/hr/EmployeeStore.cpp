@@ -3,6 +3,7 @@
 #include "accounts/PostingWriter.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/PictureFiles.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -29,10 +30,6 @@ EmployeeRefused::EmployeeRefused(const QString& message) : db::DbError(err::Inva
 
 namespace {
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 // The masters an employee's row names (firm, designation, group, type of
 // recruitment, ledger, city), held until the save commits: one deleted
 // meanwhile refuses the save before anything is written ("This designation no
@@ -41,15 +38,11 @@ QVariant key(qint64 v) {
 void holdMasters(db::Db& db, const EmployeeRecord& r) {
     db::MasterHold::holdNamed(db, QStringLiteral("EMPLOYEE_MASTER"),
                               QVariantMap{{QStringLiteral("UNIVERSITY_ID"), r.firmId},
-                                          {QStringLiteral("DESIG_ID"), key(r.desigId)},
-                                          {QStringLiteral("EMP_GROUP_ID"), key(r.groupId)},
-                                          {QStringLiteral("RECR_ID"), key(*r.recrId)},
-                                          {QStringLiteral("LEDGER_ID"), key(r.ledgerId)},
-                                          {QStringLiteral("CITY_ID"), key(r.cityId)}});
-}
-
-QVariant dateOrNull(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+                                          {QStringLiteral("DESIG_ID"), db::bigint(r.desigId)},
+                                          {QStringLiteral("EMP_GROUP_ID"), db::bigint(r.groupId)},
+                                          {QStringLiteral("RECR_ID"), db::bigint(*r.recrId)},
+                                          {QStringLiteral("LEDGER_ID"), db::bigint(r.ledgerId)},
+                                          {QStringLiteral("CITY_ID"), db::bigint(r.cityId)}});
 }
 
 } // namespace
@@ -82,15 +75,15 @@ AddedEmployee EmployeeStore::add(const EmployeeRecord& r, const std::optional<QB
             "INSERT INTO EMPLOYEE_MASTER (SNO, EMP_ID, ALL_TRANSECTION, UNIVERSITY_ID, DESIG_ID, "
             "EMP_GROUP_ID, RECR_ID, LEDGER_ID, CITY_ID, NAME) "
             "VALUES (:s, :s2, :h, :f, :d, :g, :r, :l, :c, :n)"));
-        ins.bind(QStringLiteral(":s"), key(out.sno))
-            .bind(QStringLiteral(":s2"), key(out.sno))
-            .bind(QStringLiteral(":h"), key(out.holder))
+        ins.bind(QStringLiteral(":s"), db::bigint(out.sno))
+            .bind(QStringLiteral(":s2"), db::bigint(out.sno))
+            .bind(QStringLiteral(":h"), db::bigint(out.holder))
             .bind(QStringLiteral(":f"), r.firmId)
-            .bind(QStringLiteral(":d"), key(r.desigId))
-            .bind(QStringLiteral(":g"), key(r.groupId))
-            .bind(QStringLiteral(":r"), key(*r.recrId))
-            .bind(QStringLiteral(":l"), key(r.ledgerId))
-            .bind(QStringLiteral(":c"), key(r.cityId))
+            .bind(QStringLiteral(":d"), db::bigint(r.desigId))
+            .bind(QStringLiteral(":g"), db::bigint(r.groupId))
+            .bind(QStringLiteral(":r"), db::bigint(*r.recrId))
+            .bind(QStringLiteral(":l"), db::bigint(r.ledgerId))
+            .bind(QStringLiteral(":c"), db::bigint(r.cityId))
             .bind(QStringLiteral(":n"), r.name.trimmed())
             .exec();
         writeFields(out.sno, r);
@@ -135,11 +128,11 @@ void EmployeeStore::writeFields(qint64 sno, const EmployeeRecord& r) {
             "STATUS = :status WHERE SNO = :s")
             .arg(m_db.dialect().quoteName(QStringLiteral("GROUP"))));
     q.bind(QStringLiteral(":f"), r.firmId)
-        .bind(QStringLiteral(":c"), key(r.cityId))
-        .bind(QStringLiteral(":l"), key(r.ledgerId))
-        .bind(QStringLiteral(":d"), key(r.desigId))
-        .bind(QStringLiteral(":g"), key(r.groupId))
-        .bind(QStringLiteral(":r"), key(*r.recrId))
+        .bind(QStringLiteral(":c"), db::bigint(r.cityId))
+        .bind(QStringLiteral(":l"), db::bigint(r.ledgerId))
+        .bind(QStringLiteral(":d"), db::bigint(r.desigId))
+        .bind(QStringLiteral(":g"), db::bigint(r.groupId))
+        .bind(QStringLiteral(":r"), db::bigint(*r.recrId))
         .bind(QStringLiteral(":name"), r.name.trimmed())
         .bind(QStringLiteral(":addr"), r.address.trimmed())
         .bind(QStringLiteral(":min"), r.minScale)
@@ -147,11 +140,11 @@ void EmployeeStore::writeFields(qint64 sno, const EmployeeRecord& r) {
         .bind(QStringLiteral(":max"), r.maxScale)
         .bind(QStringLiteral(":scale"), r.payScale.trimmed())
         .bind(QStringLiteral(":phone"), r.phone.trimmed())
-        .bind(QStringLiteral(":dob"), dateOrNull(r.birth))
-        .bind(QStringLiteral(":app"), dateOrNull(r.appointment))
-        .bind(QStringLiteral(":doj"), dateOrNull(r.joining))
-        .bind(QStringLiteral(":ret"), dateOrNull(r.retirement))
-        .bind(QStringLiteral(":inc"), dateOrNull(r.nextIncrement))
+        .bind(QStringLiteral(":dob"), db::dateOrNull(r.birth))
+        .bind(QStringLiteral(":app"), db::dateOrNull(r.appointment))
+        .bind(QStringLiteral(":doj"), db::dateOrNull(r.joining))
+        .bind(QStringLiteral(":ret"), db::dateOrNull(r.retirement))
+        .bind(QStringLiteral(":inc"), db::dateOrNull(r.nextIncrement))
         .bind(QStringLiteral(":qno"), r.quarterNo.trimmed())
         .bind(QStringLiteral(":grp"), r.groupName.trimmed())
         .bind(QStringLiteral(":sex"), r.sex)
@@ -165,7 +158,7 @@ void EmployeeStore::writeFields(qint64 sno, const EmployeeRecord& r) {
         .bind(QStringLiteral(":uni"), r.uniform)
         .bind(QStringLiteral(":remark"), r.remark.trimmed())
         .bind(QStringLiteral(":status"), r.status)
-        .bind(QStringLiteral(":s"), key(sno))
+        .bind(QStringLiteral(":s"), db::bigint(sno))
         .exec();
 }
 
@@ -174,7 +167,7 @@ void EmployeeStore::writePhoto(qint64 sno, const QByteArray& photo) {
     q.prepare(QStringLiteral("UPDATE EMPLOYEE_MASTER SET PHOTO = :p, PHOTO_LEN = :n WHERE SNO = :s"));
     q.bindBlob(QStringLiteral(":p"), photo)
         .bind(QStringLiteral(":n"), int(photo.size()))
-        .bind(QStringLiteral(":s"), key(sno))
+        .bind(QStringLiteral(":s"), db::bigint(sno))
         .exec();
 }
 
@@ -190,7 +183,7 @@ std::optional<StoredEmployee> EmployeeStore::load(qint64 sno) const {
             "MID_SCALE, MAX_SCALE, BASIC_ACTUAL, TOTAL_ACTUAL, DATE_OF_BIRTH, DATE_OF_APP, DATE_OF_JOIN, "
             "RETIREMENT_DATE, NEXT_INCREMENT, %1 AS PHOTO, PHOTO_LEN FROM EMPLOYEE_MASTER WHERE SNO = :s")
             .arg(db::pictureWithin(QStringLiteral("PHOTO"))));
-    q.bind(QStringLiteral(":s"), key(sno)).exec();
+    q.bind(QStringLiteral(":s"), db::bigint(sno)).exec();
     if (!q.next())
         return std::nullopt;
     StoredEmployee e;
@@ -239,10 +232,10 @@ void EmployeeStore::remove(qint64 sno) {
         lockEmployee(sno);
         // Whatever names the employee keeps it: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-                                        key(sno), db::kEntryInUse,
+                                        db::bigint(sno), db::kEntryInUse,
                                         QStringLiteral("The employee is named in %1 and cannot be deleted."));
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM EMPLOYEE_MASTER WHERE SNO = :s"),
-                      {{QStringLiteral(":s"), key(sno)}});
+                      {{QStringLiteral(":s"), db::bigint(sno)}});
     });
 }
 

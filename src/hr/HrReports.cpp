@@ -1,6 +1,7 @@
 #include "hr/HrReports.h"
 
 #include "platform/core/PictureFiles.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
@@ -33,10 +34,6 @@ const char* const kListSelect =
     "FROM RECRUITMENT_MASTER INNER JOIN EMPLOYEE_MASTER ON "
     "RECRUITMENT_MASTER.RECR_ID = EMPLOYEE_MASTER.RECR_ID INNER JOIN DESIGNATION_MASTER ON "
     "DESIGNATION_MASTER.DESIG_ID = EMPLOYEE_MASTER.DESIG_ID";
-
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 
 } // namespace
 
@@ -71,12 +68,12 @@ std::optional<ReportQuery> employeeListQuery(const EmployeeListCriteria& c, std:
         if (!c.recrId)
             return std::nullopt;
         q.sql += QStringLiteral(" AND RECRUITMENT_MASTER.RECR_ID = :key");
-        q.binds[QStringLiteral(":key")] = key(*c.recrId);
+        q.binds[QStringLiteral(":key")] = db::bigint(*c.recrId);
     } else if (c.option == Option::Designationwise) {
         if (!c.desigId)
             return std::nullopt;
         q.sql += QStringLiteral(" AND DESIGNATION_MASTER.DESIG_ID = :key");
-        q.binds[QStringLiteral(":key")] = key(*c.desigId);
+        q.binds[QStringLiteral(":key")] = db::bigint(*c.desigId);
     }
     return q;
 }
@@ -92,7 +89,7 @@ report::RowSet experienceRows(db::Db& db, qint64 sno, std::optional<int> firmId)
         "DESIGNATION_MASTER.DESIG_ID INNER JOIN EMPLOYEE_GROUP_MASTER ON EMPLOYEE_MASTER.EMP_GROUP_ID = "
         "EMPLOYEE_GROUP_MASTER.EMP_GROUP_ID INNER JOIN RECRUITMENT_MASTER ON EMPLOYEE_MASTER.RECR_ID = "
         "RECRUITMENT_MASTER.RECR_ID WHERE EMPLOYEE_MASTER.SNO = :sno");
-    QVariantMap binds{{QStringLiteral(":sno"), key(sno)}};
+    QVariantMap binds{{QStringLiteral(":sno"), db::bigint(sno)}};
     if (firmId) {
         sql += QStringLiteral(" AND EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
         binds[QStringLiteral(":firm")] = *firmId;

@@ -1,6 +1,7 @@
 #include "inventory/IssueReports.h"
 #include "inventory/StockDocuments.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 
@@ -11,7 +12,6 @@
 namespace telvo::inventory {
 
 namespace {
-using bind::key;
 
 // The line columns every receipt prints, quantities and rates as numbers.
 const char* const kLineColumns =
@@ -109,7 +109,7 @@ report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint6
     }
     if (slipId) {
         q.sql += where;
-        q.binds[QStringLiteral(":slip")] = key(*slipId);
+        q.binds[QStringLiteral(":slip")] = db::bigint(*slipId);
     }
     q.sql += order;
     return q;

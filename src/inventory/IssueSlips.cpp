@@ -4,13 +4,12 @@
 #include "inventory/Refusal.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::inventory {
 
 namespace {
-using bind::date;
-using bind::key;
 const TenThousandths kOne = TenThousandths::fromInt(1);
 } // namespace
 
@@ -101,12 +100,12 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
                        {QStringLiteral("USER_ID"), session().currentUserId}};
     switch (s.kind) {
     case SlipKind::Staff:
-        header[QStringLiteral("GATE_PASS_DATE")] = date(s.date);
-        header[QStringLiteral("SNO")] = key(s.employeeSno);
+        header[QStringLiteral("GATE_PASS_DATE")] = db::dateOrNull(s.date);
+        header[QStringLiteral("SNO")] = db::bigint(s.employeeSno);
         header[QStringLiteral("TRUCK_NO")] = s.truckNo.trimmed().toUpper();
         break;
     case SlipKind::Others:
-        header[QStringLiteral("GATE_PASS_O_DATE")] = date(s.date);
+        header[QStringLiteral("GATE_PASS_O_DATE")] = db::dateOrNull(s.date);
         header[QStringLiteral("ISSUE_TO")] = s.issueTo.trimmed().toUpper();
         header[QStringLiteral("INSTITUTE")] = s.institute.trimmed().toUpper();
         header[QStringLiteral("DEPARTMENT")] = s.department.trimmed();
@@ -115,8 +114,8 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
         header[QStringLiteral("PHONE")] = s.phone.trimmed().toUpper();
         break;
     case SlipKind::Student:
-        header[QStringLiteral("GATE_PASS_DATE_S")] = date(s.date);
-        header[QStringLiteral("SEM_ID")] = key(s.semId);
+        header[QStringLiteral("GATE_PASS_DATE_S")] = db::dateOrNull(s.date);
+        header[QStringLiteral("SEM_ID")] = db::bigint(s.semId);
         break;
     }
     QList<QVariantMap> lines;
@@ -132,7 +131,7 @@ SavedDocument IssueSlips::save(std::optional<qint64> slipId, int firmId, const I
                 return QList<Money>{l.amount(), l.amountWithVat()};
             },
             QStringLiteral("Item Issue..."));
-        lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
+        lines << QVariantMap{{QStringLiteral("ITEM_ID"), db::bigint(l.itemId)},
                              {QStringLiteral("UNIT"), l.unit.trimmed()},
                              {QStringLiteral("PER_UNIT"), l.factor().toVariant()},
                              {QStringLiteral("ISSUED"), l.quantity.toVariant()},
@@ -157,7 +156,7 @@ void IssueSlips::remove(SlipKind kind, qint64 slipId) {
 std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
     const StockSeries& s = seriesOf(kind);
     db::SqlQuery h(m_db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(s.header, s.key));
-    h.bind(QStringLiteral(":k"), key(slipId)).exec();
+    h.bind(QStringLiteral(":k"), db::bigint(slipId)).exec();
     if (!h.next())
         return std::nullopt;
     IssueSlip x;
@@ -199,7 +198,7 @@ std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
                                   "%1 d LEFT JOIN ITEM_MASTER i "
                                   "ON i.ITEM_ID = d.ITEM_ID WHERE d.%2 = :k ORDER BY d.%3")
                        .arg(s.lines, s.link, s.lineKey));
-    l.bind(QStringLiteral(":k"), key(slipId)).exec();
+    l.bind(QStringLiteral(":k"), db::bigint(slipId)).exec();
     while (l.next()) {
         IssueLine y;
         y.itemId = l.value(0).toLongLong();

@@ -1,5 +1,6 @@
 #include "inventory/ItemList.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 
@@ -29,10 +30,10 @@ report::ReportQuery itemListQuery(ItemListScope scope, qint64 key) {
     report::ReportQuery q{QLatin1String(kSelect), {}, QStringLiteral("DETAILED LIST OF ITEMS")};
     if (scope == ItemListScope::Tagwise) {
         q.sql += QStringLiteral(" WHERE ITEM_MASTER.TAG_ID = :key");
-        q.binds[QStringLiteral(":key")] = QVariant::fromValue<qlonglong>(key);
+        q.binds[QStringLiteral(":key")] = db::bigint(key);
     } else if (scope == ItemListScope::Groupwise) {
         q.sql += QStringLiteral(" WHERE ITEM_MASTER.ST_GR_ID = :key");
-        q.binds[QStringLiteral(":key")] = QVariant::fromValue<qlonglong>(key);
+        q.binds[QStringLiteral(":key")] = db::bigint(key);
     }
     return q;
 }

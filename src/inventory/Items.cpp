@@ -2,6 +2,7 @@
 #include "inventory/StockDocuments.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -13,10 +14,6 @@
 #include <QSqlRecord>
 
 namespace telvo::inventory {
-
-namespace {
-using bind::key;
-} // namespace
 
 TenThousandths Items::proposedCode() const {
     const QVariant max = db::SqlQuery::scalar(m_db, QStringLiteral("SELECT MAX(ITEM_CODE) FROM ITEM_MASTER"));
@@ -32,7 +29,7 @@ bool Items::codeTaken(TenThousandths code) const {
 
 std::optional<ItemRecord> Items::load(qint64 itemId) const {
     db::SqlQuery q(m_db, QStringLiteral("SELECT * FROM ITEM_MASTER WHERE ITEM_ID = :id"));
-    q.bind(QStringLiteral(":id"), key(itemId)).exec();
+    q.bind(QStringLiteral(":id"), db::bigint(itemId)).exec();
     if (!q.next())
         return std::nullopt;
     const QSqlRecord row = q.record();
@@ -87,9 +84,11 @@ qint64 Items::save(std::optional<qint64> itemId, const ItemRecord& r) {
                 "MEASUREMENT, USER_ID) VALUES (:id, :code, :txt, :name, :grp, :unit, :iunit, :tag, :exp, "
                 ":reorder, :minq, :rate, :vatp, :stp, :vatr, :str, :meas, :user)");
         }
-        auto nullableKey = [](qint64 k) { return k > 0 ? key(k) : QVariant(QMetaType(QMetaType::LongLong)); };
+        auto nullableKey = [](qint64 k) {
+            return k > 0 ? db::bigint(k) : QVariant(QMetaType(QMetaType::LongLong));
+        };
         db::SqlQuery q(m_db, sql);
-        q.bind(QStringLiteral(":id"), key(id))
+        q.bind(QStringLiteral(":id"), db::bigint(id))
             .bind(QStringLiteral(":code"), TenThousandths::leading(r.codeText).toVariant())
             .bind(QStringLiteral(":txt"), r.codeText.trimmed().toUpper())
             .bind(QStringLiteral(":name"), name)
@@ -126,10 +125,10 @@ void Items::remove(qint64 itemId) {
         // The opening rows and the lines of every stock document name their
         // item: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("ITEM_MASTER"), QStringLiteral("ITEM_ID"),
-                                        key(itemId), db::kEntryInUse,
+                                        db::bigint(itemId), db::kEntryInUse,
                                         QStringLiteral("The item is used by %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM ITEM_MASTER WHERE ITEM_ID = :id"),
-                          {{QStringLiteral(":id"), key(itemId)}});
+                          {{QStringLiteral(":id"), db::bigint(itemId)}});
     });
 }
 

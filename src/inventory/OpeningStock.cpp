@@ -2,6 +2,7 @@
 #include "inventory/StockDocuments.h"
 
 #include "inventory/Refusal.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -10,16 +11,12 @@
 
 namespace telvo::inventory {
 
-namespace {
-using bind::key;
-} // namespace
-
 QVector<OpeningLine> OpeningStock::lines(qint64 itemId, int firmId) const {
     db::SqlQuery q(m_db, QStringLiteral("SELECT s.STORE_ID, s.STORE, o.OPEN_QTY FROM STORE_MASTER s "
                                         "LEFT JOIN ITEM_OPENING o ON o.STORE_ID = s.STORE_ID "
                                         "AND o.ITEM_ID = :item AND o.UNIVERSITY_ID = :firm "
                                         "ORDER BY s.STORE, s.STORE_ID"));
-    q.bind(QStringLiteral(":item"), key(itemId)).bind(QStringLiteral(":firm"), firmId).exec();
+    q.bind(QStringLiteral(":item"), db::bigint(itemId)).bind(QStringLiteral(":firm"), firmId).exec();
     QVector<OpeningLine> out;
     while (q.next())
         out.append(OpeningLine{q.value(0).toLongLong(), q.value(1).toString(),
@@ -46,12 +43,12 @@ void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& l
         QList<QVariantMap> named;
         for (int i = 0; i < lines.size(); ++i)
             if (!qty[i].isZero())
-                named << QVariantMap{{QStringLiteral("ITEM_ID"), key(itemId)},
-                                     {QStringLiteral("STORE_ID"), key(lines[i].storeId)}};
+                named << QVariantMap{{QStringLiteral("ITEM_ID"), db::bigint(itemId)},
+                                     {QStringLiteral("STORE_ID"), db::bigint(lines[i].storeId)}};
         db::MasterHold::holdNamed(m_db, QStringLiteral("ITEM_OPENING"), named);
         db::SqlQuery::run(
             m_db, QStringLiteral("DELETE FROM ITEM_OPENING WHERE ITEM_ID = :item AND UNIVERSITY_ID = :firm"),
-            {{QStringLiteral(":item"), key(itemId)}, {QStringLiteral(":firm"), firmId}});
+            {{QStringLiteral(":item"), db::bigint(itemId)}, {QStringLiteral(":firm"), firmId}});
         qint64 next =
             db::KeyAllocator::next(m_db, QStringLiteral("ITEM_OPENING"), QStringLiteral("OPENING_ID"));
         db::SqlQuery ins(m_db,
@@ -60,10 +57,10 @@ void OpeningStock::save(qint64 itemId, int firmId, const QVector<OpeningLine>& l
         for (int i = 0; i < lines.size(); ++i) {
             if (qty[i].isZero())
                 continue;
-            ins.bind(QStringLiteral(":id"), key(next++))
+            ins.bind(QStringLiteral(":id"), db::bigint(next++))
                 .bind(QStringLiteral(":firm"), firmId)
-                .bind(QStringLiteral(":item"), key(itemId))
-                .bind(QStringLiteral(":store"), key(lines[i].storeId))
+                .bind(QStringLiteral(":item"), db::bigint(itemId))
+                .bind(QStringLiteral(":store"), db::bigint(lines[i].storeId))
                 .bind(QStringLiteral(":qty"), qty[i].toVariant())
                 .exec();
         }
@@ -74,14 +71,14 @@ TenThousandths OpeningStock::quantity(db::Db& db, qint64 itemId, std::optional<i
                                       std::optional<qint64> storeId) {
     QString sql = QStringLiteral("SELECT COALESCE(%1, 0) FROM ITEM_OPENING WHERE ITEM_ID = :item")
                       .arg(db.dialect().sumPaise(QStringLiteral("OPEN_QTY")));
-    QVariantMap binds{{QStringLiteral(":item"), key(itemId)}};
+    QVariantMap binds{{QStringLiteral(":item"), db::bigint(itemId)}};
     if (firmId) {
         sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");
         binds[QStringLiteral(":firm")] = *firmId;
     }
     if (storeId) {
         sql += QStringLiteral(" AND STORE_ID = :store");
-        binds[QStringLiteral(":store")] = key(*storeId);
+        binds[QStringLiteral(":store")] = db::bigint(*storeId);
     }
     return TenThousandths::fromVariant(db::SqlQuery::scalar(db, sql, binds));
 }

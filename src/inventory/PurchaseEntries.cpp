@@ -6,6 +6,7 @@
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -13,8 +14,6 @@
 namespace telvo::inventory {
 
 namespace {
-using bind::date;
-using bind::key;
 const QString kOrderGone = QStringLiteral("The ORDER is no longer there: another workstation deleted it.");
 
 // Refuses a receipt when an order line it took over is no longer open: another
@@ -25,7 +24,7 @@ void requireOpenLines(db::Db& db, qint64 orderId, const QList<PurchaseLine>& tak
             continue;
         const QVariant status = db::SqlQuery::scalar(
             db, QStringLiteral("SELECT STATUS FROM ORDER_DETAIL WHERE ORD_DETAIL_ID = :d AND ORD_ID = :o"),
-            {{QStringLiteral(":d"), key(l.orderLineId)}, {QStringLiteral(":o"), key(orderId)}});
+            {{QStringLiteral(":d"), db::bigint(l.orderLineId)}, {QStringLiteral(":o"), db::bigint(orderId)}});
         if (status.toString().trimmed().toUpper() != QLatin1String("N"))
             throw Refusal(QStringLiteral("%1 of this ORDER was received or changed at another workstation "
                                          "meanwhile. Choose the order again.")
@@ -83,11 +82,11 @@ void writeBack(db::Db& db, const PurchaseLine& l) {
             db, QStringLiteral("UPDATE ITEM_MASTER SET ITEM_RT = :r, VAT_PER = :v WHERE ITEM_ID = :i"),
             {{QStringLiteral(":r"), rate->toVariant()},
              {QStringLiteral(":v"), l.vatPer.toVariant()},
-             {QStringLiteral(":i"), key(l.itemId)}});
+             {QStringLiteral(":i"), db::bigint(l.itemId)}});
     else
         db::SqlQuery::run(
             db, QStringLiteral("UPDATE ITEM_MASTER SET VAT_PER = :v WHERE ITEM_ID = :i"),
-            {{QStringLiteral(":v"), l.vatPer.toVariant()}, {QStringLiteral(":i"), key(l.itemId)}});
+            {{QStringLiteral(":v"), l.vatPer.toVariant()}, {QStringLiteral(":i"), db::bigint(l.itemId)}});
 }
 } // namespace
 
@@ -101,11 +100,11 @@ Money PurchaseLine::amountWithVat() const {
 }
 
 SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, const PurchaseEntry& e) {
-    QVariantMap header{{QStringLiteral("VENDER_ID"), key(e.vendorId)},
+    QVariantMap header{{QStringLiteral("VENDER_ID"), db::bigint(e.vendorId)},
                        {QStringLiteral("PO_NO"), e.invoiceNo.trimmed()},
-                       {QStringLiteral("PO_DATE"), date(e.invoiceDate)},
+                       {QStringLiteral("PO_DATE"), db::dateOrNull(e.invoiceDate)},
                        {QStringLiteral("RECEIVED_BY"), e.receivedBy.trimmed()},
-                       {QStringLiteral("RECEIVED_DATE"), date(e.receivedDate)},
+                       {QStringLiteral("RECEIVED_DATE"), db::dateOrNull(e.receivedDate)},
                        {QStringLiteral("REMARK"), e.remark.trimmed()},
                        {QStringLiteral("BILL_TOTAL"), e.bill.total.toVariant()},
                        {QStringLiteral("BILL_DISC"), e.bill.discount.toVariant()},
@@ -129,7 +128,7 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
             },
             QStringLiteral("Purchase..."));
         taken << l;
-        lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
+        lines << QVariantMap{{QStringLiteral("ITEM_ID"), db::bigint(l.itemId)},
                              {QStringLiteral("QUANTITY"), l.quantity.toVariant()},
                              {QStringLiteral("QUANTITY_FREE"), l.free.toVariant()},
                              {QStringLiteral("ISSUE"), l.issue.toVariant()},
@@ -158,13 +157,13 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
             .save(entryId, firmId, header, lines, [&](db::Db& db, const SavedDocument& d) {
                 if (!d.isNew) {
                     db::SqlQuery::run(db, QStringLiteral("DELETE FROM STN_DETAIL WHERE STN_ID = :k"),
-                                      {{QStringLiteral(":k"), key(d.key)}});
+                                      {{QStringLiteral(":k"), db::bigint(d.key)}});
                     removePostings(db, d.code, d.firmId);
                 }
                 if (fromOrder) {
                     db::SqlQuery::run(
                         db, QStringLiteral("UPDATE ORDER_MASTER SET STATUS = 'Yes' WHERE ORD_ID = :o"),
-                        {{QStringLiteral(":o"), key(*e.orderId)}});
+                        {{QStringLiteral(":o"), db::bigint(*e.orderId)}});
                     // One open order line per received line; a line whose item
                     // the order lacks is saved all the same and marks nothing.
                     for (const PurchaseLine& l : taken)
@@ -174,7 +173,8 @@ SavedDocument PurchaseEntries::save(std::optional<qint64> entryId, int firmId, c
                                 "UPDATE ORDER_DETAIL SET STATUS = 'Y' WHERE ORD_DETAIL_ID = (SELECT "
                                 "MIN(ORD_DETAIL_ID) FROM ORDER_DETAIL WHERE ORD_ID = :o AND ITEM_ID = :i "
                                 "AND STATUS = 'N')"),
-                            {{QStringLiteral(":o"), key(*e.orderId)}, {QStringLiteral(":i"), key(l.itemId)}});
+                            {{QStringLiteral(":o"), db::bigint(*e.orderId)},
+                             {QStringLiteral(":i"), db::bigint(l.itemId)}});
                 }
                 for (const PurchaseLine& l : taken)
                     writeBack(db, l);
@@ -187,7 +187,7 @@ void PurchaseEntries::remove(qint64 entryId) {
     db::withRetry(m_db, [&] {
         const QString orderCode =
             db::SqlQuery::scalar(m_db, QStringLiteral("SELECT ORD_CODE FROM STN_MASTER WHERE STN_ID = :k"),
-                                 {{QStringLiteral(":k"), key(entryId)}})
+                                 {{QStringLiteral(":k"), db::bigint(entryId)}})
                 .toString();
         // The order first: it opens again.
         if (!orderCode.isEmpty()) {
@@ -203,7 +203,7 @@ void PurchaseEntries::remove(qint64 entryId) {
         StockDocumentWriter(series::purchases(), m_db)
             .remove(entryId, [](db::Db& db, const SavedDocument& d) {
                 db::SqlQuery::run(db, QStringLiteral("DELETE FROM STN_DETAIL WHERE STN_ID = :k"),
-                                  {{QStringLiteral(":k"), key(d.key)}});
+                                  {{QStringLiteral(":k"), db::bigint(d.key)}});
                 removePostings(db, d.code, d.firmId);
             });
     });
@@ -216,7 +216,7 @@ std::optional<PurchaseEntry> PurchaseEntries::load(qint64 entryId) const {
                              "s.FREIGHT_TOTAL, s.LABOUR_TOTAL, s.PETROL_TOTAL, s.BILL_NET, s.STN_NUMBER, "
                              "s.ORD_CODE, s.UNIVERSITY_ID FROM STN_MASTER s LEFT JOIN VENDOR_MASTER v ON "
                              "v.VENDOR_ID = s.VENDER_ID WHERE s.STN_ID = :k"));
-    h.bind(QStringLiteral(":k"), key(entryId)).exec();
+    h.bind(QStringLiteral(":k"), db::bigint(entryId)).exec();
     if (!h.next())
         return std::nullopt;
     PurchaseEntry e;

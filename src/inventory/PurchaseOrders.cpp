@@ -4,21 +4,20 @@
 
 #include "inventory/Refusal.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 
 namespace telvo::inventory {
 
 namespace {
-using bind::date;
-using bind::key;
 const QString kReceived = QStringLiteral("This ORDER is already received: it can not be Modified...");
 
 // Refuses an order that is no longer open (its header is locked by the writer).
 void requireOpen(db::Db& db, qint64 orderId) {
     const QString status =
         db::SqlQuery::scalar(db, QStringLiteral("SELECT STATUS FROM ORDER_MASTER WHERE ORD_ID = :k"),
-                             {{QStringLiteral(":k"), key(orderId)}})
+                             {{QStringLiteral(":k"), db::bigint(orderId)}})
             .toString();
     if (status.trimmed().toUpper() != QLatin1String("NO"))
         throw Refusal(kReceived, QStringLiteral("Order Form..."));
@@ -42,11 +41,11 @@ const char* const kSlipSelect =
 } // namespace
 
 SavedDocument PurchaseOrders::save(std::optional<qint64> orderId, int firmId, const PurchaseOrder& o) {
-    const QVariantMap header{{QStringLiteral("VENDER_ID"), key(o.vendorId)},
+    const QVariantMap header{{QStringLiteral("VENDER_ID"), db::bigint(o.vendorId)},
                              {QStringLiteral("PO_NO"), o.requestNo.trimmed()},
-                             {QStringLiteral("PO_DATE"), date(o.requestDate)},
+                             {QStringLiteral("PO_DATE"), db::dateOrNull(o.requestDate)},
                              {QStringLiteral("RECEIVED_BY"), o.receivedBy.trimmed().toUpper()},
-                             {QStringLiteral("RECEIVED_DATE"), date(o.receivedDate)},
+                             {QStringLiteral("RECEIVED_DATE"), db::dateOrNull(o.receivedDate)},
                              {QStringLiteral("REMARK"), o.remark.trimmed().toUpper()},
                              {QStringLiteral("USER_ID"), session().currentUserId},
                              {QStringLiteral("STATUS"), QStringLiteral("NO")}};
@@ -56,7 +55,7 @@ SavedDocument PurchaseOrders::save(std::optional<qint64> orderId, int firmId, co
         refuseLinePastBound(
             m_db, l.itemId, l.name, l.quantity, l.rate,
             [&l] { return QList<Money>{l.quantity.amount(l.rate)}; }, QStringLiteral("Purchase Order..."));
-        lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
+        lines << QVariantMap{{QStringLiteral("ITEM_ID"), db::bigint(l.itemId)},
                              {QStringLiteral("QUANTITY"), l.quantity.toVariant()},
                              {QStringLiteral("RATE"), l.rate.toVariant()},
                              {QStringLiteral("AMOUNT"), l.quantity.amount(l.rate).toVariant()},
@@ -81,7 +80,7 @@ std::optional<PurchaseOrder> PurchaseOrders::load(qint64 orderId) const {
         m_db,
         QStringLiteral("SELECT VENDER_ID, PO_NO, PO_DATE, RECEIVED_BY, RECEIVED_DATE, REMARK, ORD_CODE, "
                        "STATUS, UNIVERSITY_ID FROM ORDER_MASTER WHERE ORD_ID = :k"));
-    h.bind(QStringLiteral(":k"), key(orderId)).exec();
+    h.bind(QStringLiteral(":k"), db::bigint(orderId)).exec();
     if (!h.next())
         return std::nullopt;
     PurchaseOrder o;
@@ -123,7 +122,7 @@ report::ReportQuery PurchaseOrders::slipRows(std::optional<qint64> orderId) {
     report::ReportQuery q{QLatin1String(kSlipSelect), {}, QStringLiteral("ORDER FORM")};
     if (orderId) {
         q.sql += QStringLiteral(" WHERE ORDER_MASTER.ORD_ID = :ord");
-        q.binds[QStringLiteral(":ord")] = key(*orderId);
+        q.binds[QStringLiteral(":ord")] = db::bigint(*orderId);
     }
     return q;
 }

@@ -1,6 +1,7 @@
 #include "inventory/PurchaseReports.h"
 #include "inventory/StockDocuments.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
@@ -18,7 +19,6 @@
 namespace telvo::inventory {
 
 namespace {
-using bind::key;
 
 const char* const kBillSelect =
     "SELECT CITY_MASTER.CITY_NAME, VENDOR_MASTER.VENDOR_CODE, VENDOR_MASTER.VENDOR_NAME, "
@@ -63,10 +63,10 @@ report::ReportQuery PurchaseReports::bill(std::optional<qint64> entryId, std::op
     report::ReportQuery q{QLatin1String(kBillSelect), {}, QStringLiteral("PURCHASE BILL")};
     if (entryId) {
         q.sql += QStringLiteral(" WHERE STN_MASTER.STN_ID = :k");
-        q.binds[QStringLiteral(":k")] = key(*entryId);
+        q.binds[QStringLiteral(":k")] = db::bigint(*entryId);
     } else {
         q.sql += QStringLiteral(" WHERE STN_MASTER.VENDER_ID = :k");
-        q.binds[QStringLiteral(":k")] = key(vendorId.value_or(-1));
+        q.binds[QStringLiteral(":k")] = db::bigint(vendorId.value_or(-1));
     }
     return q;
 }
@@ -139,7 +139,7 @@ void rptStockPurchase::listBills(std::optional<qint64> vendorId) {
                                  (q.value(2).isNull()
                                       ? QString()
                                       : q.value(2).toDate().toString(QStringLiteral("dd-MMM-yyyy"))),
-                             QVariant::fromValue<qlonglong>(q.value(1).toLongLong()));
+                             db::bigint(q.value(1).toLongLong()));
     } catch (const db::DbError&) {
     }
     m_bills->setCurrentIndex(-1);

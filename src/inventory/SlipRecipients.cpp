@@ -5,6 +5,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -25,8 +26,6 @@
 namespace telvo::inventory {
 
 namespace {
-
-using bind::key;
 
 QComboBox* nameCombo(QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -112,7 +111,7 @@ public:
     }
     void put(IssueSlip& s) const override { s.employeeSno = ui::comboKey(m_name); }
     void show(const IssueSlip& s) override {
-        if (m_name->findData(key(s.employeeSno)) >= 0)
+        if (m_name->findData(db::bigint(s.employeeSno)) >= 0)
             ui::selectComboItem(m_name, s.employeeSno);
         else
             putAlone(s.employeeSno);
@@ -146,7 +145,7 @@ private:
         QString name;
         try {
             name = db::SqlQuery::scalar(QStringLiteral("SELECT NAME FROM EMPLOYEE_MASTER WHERE SNO = :s"),
-                                        {{QStringLiteral(":s"), key(sno)}})
+                                        {{QStringLiteral(":s"), db::bigint(sno)}})
                        .toString();
         } catch (const db::DbError&) {
         }
@@ -326,7 +325,7 @@ public:
                                "sd.STUDENT_ID LEFT JOIN COURSE_MASTER c ON c.COURSE_ID = sd.COURSE_ID "
                                "LEFT JOIN SEMESTER_MASTER sm ON sm.SEMESTER_ID = sd.SEMESTER_ID WHERE "
                                "sd.SEM_ID = :k"));
-            q.bind(QStringLiteral(":k"), key(semId)).exec();
+            q.bind(QStringLiteral(":k"), db::bigint(semId)).exec();
             if (q.next()) {
                 m_ahead->setOnly(semId, q.value(0).toString());
                 m_pick->hide();
@@ -377,9 +376,9 @@ private:
     QVariantMap searchBinds() const {
         QVariantMap b{{QStringLiteral(":firm"), session().currentFirmId}};
         if (ui::comboHasSelection(m_section))
-            b[QStringLiteral(":section")] = key(ui::comboKey(m_section));
+            b[QStringLiteral(":section")] = db::bigint(ui::comboKey(m_section));
         else if (ui::comboHasSelection(m_course))
-            b[QStringLiteral(":course")] = key(ui::comboKey(m_course));
+            b[QStringLiteral(":course")] = db::bigint(ui::comboKey(m_course));
         return b;
     }
     void fillSections() {
@@ -388,7 +387,7 @@ private:
             QStringLiteral("SELECT sm.SEMESTER_ID, c.COURSE_NAME || '-' || sm.SEMESTER_NAME AS C_S FROM "
                            "SEMESTER_MASTER sm INNER JOIN COURSE_MASTER c ON c.COURSE_ID = sm.COURSE_ID "
                            "WHERE sm.COURSE_ID = :c ORDER BY c.COURSE_NAME, sm.SEMESTER_NAME"),
-            {{QStringLiteral(":c"), key(ui::comboKey(m_course))}}, QStringLiteral("C_S"),
+            {{QStringLiteral(":c"), db::bigint(ui::comboKey(m_course))}}, QStringLiteral("C_S"),
             QStringLiteral("SEMESTER_ID"));
         m_section->setCurrentIndex(-1);
     }

@@ -9,6 +9,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
@@ -315,14 +316,14 @@ TypeAheadPick* StockDocumentFrame::itemTypeAhead(QComboBox* item, std::function<
 void StockDocumentFrame::showPickedItem(qint64 itemId, QComboBox* item, const std::function<void()>& refill,
                                         QListWidget* pick, QLineEdit* rate, QLabel* stock,
                                         const std::function<TenThousandths()>& figure) {
-    if (item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+    if (item->findData(db::bigint(itemId)) < 0)
         refill();
     ui::selectComboItem(item, itemId);
     pick->hide();
     try {
         const QVariant r =
             db::SqlQuery::scalar(QStringLiteral("SELECT ITEM_RT FROM ITEM_MASTER WHERE ITEM_ID = :i"),
-                                 {{QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)}});
+                                 {{QStringLiteral(":i"), db::bigint(itemId)}});
         if (!r.isNull())
             rate->setText(TenThousandths::fromVariant(r).toString());
         stock->setText(figure().toString());
@@ -334,7 +335,7 @@ void StockDocumentFrame::showPickedItem(qint64 itemId, QComboBox* item, const st
 std::optional<StockDocumentFrame::LineItem> StockDocumentFrame::lineItem(qint64 itemId) {
     db::SqlQuery q(QStringLiteral("SELECT i.ITEM_NAME, i.ITEM_CODE_TXT, u.UNIT_CODE FROM ITEM_MASTER i LEFT "
                                   "JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID WHERE i.ITEM_ID = :i"));
-    q.bind(QStringLiteral(":i"), QVariant::fromValue<qlonglong>(itemId)).exec();
+    q.bind(QStringLiteral(":i"), db::bigint(itemId)).exec();
     if (!q.next())
         return std::nullopt;
     return LineItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -469,7 +470,8 @@ bool StockDocumentFrame::billBoxesTaken(const NamedBoxes& amounts, const NamedBo
         if (!ui::typedTextTaken(box, [what = what](const QString& t) { return billAmountRefusal(t, what); }))
             return false;
     for (const auto& [box, what] : percentages)
-        if (!ui::typedTextTaken(box, [what = what](const QString& t) { return figureTooLargeRefusal(t, what); }))
+        if (!ui::typedTextTaken(box,
+                                [what = what](const QString& t) { return figureTooLargeRefusal(t, what); }))
             return false;
     return true;
 }

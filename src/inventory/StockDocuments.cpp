@@ -2,6 +2,7 @@
 
 #include "inventory/Refusal.h"
 #include "platform/core/Figure.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -118,14 +119,6 @@ const StockSeries& breakages() {
 
 } // namespace series
 
-QVariant bind::key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
-QVariant bind::date(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& columns,
                const std::function<void(const LineItemText& item, const QVariantList& values)>& take) {
     QStringList selected;
@@ -136,7 +129,7 @@ void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& 
                                   "LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID LEFT JOIN ITEM_UNIT u "
                                   "ON u.UNIT_ID = i.UNIT_ID WHERE d.%3 = :k ORDER BY d.%4")
                        .arg(selected.join(QStringLiteral(", ")), s.lines, s.link, s.lineKey));
-    l.bind(QStringLiteral(":k"), bind::key(key)).exec();
+    l.bind(QStringLiteral(":k"), db::bigint(key)).exec();
     const int n = int(columns.size());
     while (l.next()) {
         LineItemText item;
@@ -153,14 +146,10 @@ void readLines(db::Db& db, const StockSeries& s, qint64 key, const QStringList& 
     }
 }
 
-namespace {
-using bind::key;
-} // namespace
-
 QString StockDocumentWriter::codeOf(qint64 k) const {
     return db::SqlQuery::scalar(
                m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(m_s.code, m_s.header, m_s.key),
-               {{QStringLiteral(":k"), key(k)}})
+               {{QStringLiteral(":k"), db::bigint(k)}})
         .toString();
 }
 
@@ -169,7 +158,7 @@ void StockDocumentWriter::insertLines(const SavedDocument& d, const QVariantMap&
     for (const QVariantMap& line : lines) {
         QStringList cols{m_s.lineKey, m_s.link};
         QStringList params{QStringLiteral(":lk"), QStringLiteral(":link")};
-        QVariantMap binds{{QStringLiteral(":link"), key(d.key)}};
+        QVariantMap binds{{QStringLiteral(":link"), db::bigint(d.key)}};
         int i = 0;
         auto add = [&](const QString& col, const QVariant& v) {
             cols << col;
@@ -182,7 +171,7 @@ void StockDocumentWriter::insertLines(const SavedDocument& d, const QVariantMap&
         for (auto it = line.begin(); it != line.end(); ++it)
             add(it.key(), it.value());
         // Line keys: the largest plus 1, under the series lock taken with the header's.
-        binds[QStringLiteral(":lk")] = key(db::KeyAllocator::next(m_db, m_s.lines, m_s.lineKey));
+        binds[QStringLiteral(":lk")] = db::bigint(db::KeyAllocator::next(m_db, m_s.lines, m_s.lineKey));
         db::SqlQuery::run(
             m_db,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -236,9 +225,9 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
         }
         full[m_s.code] = d.code;
         if (!m_s.number.isEmpty())
-            full[m_s.number] = key(d.number);
+            full[m_s.number] = db::bigint(d.number);
         if (m_s.header == QLatin1String("STN_MASTER"))
-            full[QStringLiteral("STN_CODE")] = key(d.key);
+            full[QStringLiteral("STN_CODE")] = db::bigint(d.key);
         if (within)
             within(m_db, d);
         // A changed document's lines are written anew: its old ones go first.
@@ -246,7 +235,7 @@ SavedDocument StockDocumentWriter::save(std::optional<qint64> existing, int firm
         if (!d.isNew)
             db::DocumentLock::removeChildren(m_db, {m_s.lines}, m_s.link, d.key);
         QStringList cols, params;
-        QVariantMap binds{{QStringLiteral(":k"), key(d.key)}};
+        QVariantMap binds{{QStringLiteral(":k"), db::bigint(d.key)}};
         int i = 0;
         for (auto it = full.begin(); it != full.end(); ++it) {
             const QString p = QStringLiteral(":h%1").arg(i++);

@@ -45,13 +45,6 @@ struct StockSeries {
     QStringList seriesOfSave(bool isNew) const;
 };
 
-// The values the stock writers bind: a key as a 64-bit integer, and a date
-// (an empty one as a typed null).
-namespace bind {
-QVariant key(qint64 v);
-QVariant date(const QDate& d);
-} // namespace bind
-
 // A stored document's lines read back for its grid, in their order: each
 // line's item and `columns` (handed to `take` with the line's values of
 // `columns`, in order), with the item's code, name and purchase unit

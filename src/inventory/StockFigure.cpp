@@ -1,15 +1,15 @@
 #include "inventory/StockFigure.h"
 #include "inventory/StockDocuments.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::inventory {
 
 namespace {
-using bind::key;
 // The key of the edited document of this kind, or -1 (no document has it).
 QVariant skip(const std::optional<EditedDocument>& e, StockKind k) {
-    return key(e && e->kind == k ? e->key : -1);
+    return db::bigint(e && e->kind == k ? e->key : -1);
 }
 } // namespace
 
@@ -39,7 +39,7 @@ TenThousandths StockFigure::inHand(db::Db& db, qint64 itemId, std::optional<Edit
     const QString& sql = db.dialect().isSqlite() ? sqlite : postgres;
     QVariantMap b;
     for (int i = 0; i < 8; ++i)
-        b[QStringLiteral(":i%1").arg(i)] = key(itemId);
+        b[QStringLiteral(":i%1").arg(i)] = db::bigint(itemId);
     b[QStringLiteral(":x1")] = skip(edited, StockKind::Purchase);
     b[QStringLiteral(":x2")] = skip(edited, StockKind::StaffReturn);
     b[QStringLiteral(":x3")] = skip(edited, StockKind::StaffIssue);
@@ -65,10 +65,10 @@ TenThousandths StockFigure::heldBy(db::Db& db, qint64 employeeSno, qint64 itemId
     const QString& sql = db.dialect().isSqlite() ? sqlite : postgres;
     return TenThousandths::fromVariant(
         db::SqlQuery::scalar(db, sql,
-                             {{QStringLiteral(":i1"), key(itemId)},
-                              {QStringLiteral(":i2"), key(itemId)},
-                              {QStringLiteral(":s1"), key(employeeSno)},
-                              {QStringLiteral(":s2"), key(employeeSno)},
+                             {{QStringLiteral(":i1"), db::bigint(itemId)},
+                              {QStringLiteral(":i2"), db::bigint(itemId)},
+                              {QStringLiteral(":s1"), db::bigint(employeeSno)},
+                              {QStringLiteral(":s2"), db::bigint(employeeSno)},
                               {QStringLiteral(":x1"), skip(edited, StockKind::StaffIssue)},
                               {QStringLiteral(":x2"), skip(edited, StockKind::StaffReturn)}}));
 }

@@ -1,6 +1,7 @@
 #include "inventory/StockRegister.h"
 
 #include "platform/core/Figure.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLayout.h"
@@ -58,10 +59,6 @@ QString tableSql(const db::Dialect& d) {
     defs << QStringLiteral("CLOSING_STOCK BIGINT NOT NULL") << QStringLiteral("USER_ID INTEGER");
     return d.createTempTable() + QStringLiteral(" IF NOT EXISTS STOCK_LEDGER (") +
            defs.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-QVariant dateValue(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
 // "units(x.A) AS A, units(x.B) AS B, ...": the stock status's sums in whole units.
@@ -151,16 +148,16 @@ int StockRegister::build(const QDate& from, const QDate& to) {
     m_db.exec(m_db.dialect().emptyTable(QStringLiteral("STOCK_LEDGER_PERIOD")));
     QVariantMap binds;
     for (int i = 1; i <= int(std::size(kSources)); ++i) {
-        binds[QStringLiteral(":f%1").arg(i)] = dateValue(from);
-        binds[QStringLiteral(":g%1").arg(i)] = dateValue(from);
-        binds[QStringLiteral(":u%1").arg(i)] = dateValue(to);
-        binds[QStringLiteral(":t%1").arg(i)] = dateValue(to);
-        binds[QStringLiteral(":v%1").arg(i)] = dateValue(to);
+        binds[QStringLiteral(":f%1").arg(i)] = db::dateOrNull(from);
+        binds[QStringLiteral(":g%1").arg(i)] = db::dateOrNull(from);
+        binds[QStringLiteral(":u%1").arg(i)] = db::dateOrNull(to);
+        binds[QStringLiteral(":t%1").arg(i)] = db::dateOrNull(to);
+        binds[QStringLiteral(":v%1").arg(i)] = db::dateOrNull(to);
     }
     const int rows = db::SqlQuery::run(m_db, buildSql(m_db.dialect()), binds);
-    db::SqlQuery::run(m_db,
-                      QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
-                      {{QStringLiteral(":f"), dateValue(from)}, {QStringLiteral(":t"), dateValue(to)}});
+    db::SqlQuery::run(
+        m_db, QStringLiteral("INSERT INTO STOCK_LEDGER_PERIOD (FROM_DATE, TO_DATE) VALUES (:f, :t)"),
+        {{QStringLiteral(":f"), db::dateOrNull(from)}, {QStringLiteral(":t"), db::dateOrNull(to)}});
     tx.commit();
     return rows;
 }
@@ -214,7 +211,7 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
         QStringList names;
         for (int i = 0; i < items.size(); ++i) {
             names << QStringLiteral(":item%1").arg(i);
-            q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
+            q.binds[names.last()] = db::bigint(items.at(i));
         }
         q.sql += QStringLiteral(" WHERE ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
@@ -232,13 +229,14 @@ report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool e
         QStringList names;
         for (int i = 0; i < items.size(); ++i) {
             names << QStringLiteral(":item%1").arg(i);
-            q.binds[names.last()] = QVariant::fromValue<qlonglong>(items.at(i));
+            q.binds[names.last()] = db::bigint(items.at(i));
         }
         itemCondition =
             QStringLiteral(" AND i.ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     for (const char* n : {":f1", ":t1", ":f2", ":t2"})
-        q.binds[QLatin1String(n)] = dateValue(QLatin1String(n).startsWith(QLatin1String(":f")) ? from : to);
+        q.binds[QLatin1String(n)] =
+            db::dateOrNull(QLatin1String(n).startsWith(QLatin1String(":f")) ? from : to);
     // Each side summed on its own, then set one under the other: a purchase
     // row carries no issue and an issue row no purchase.
     q.sql = QStringLiteral("SELECT i.ITEM_ID, i.ITEM_CODE, i.ITEM_CODE_TXT, i.ITEM_NAME, u.UNIT_NAME, ") +

@@ -1,5 +1,6 @@
 #include "inventory/StockReturnReports.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -25,7 +26,7 @@ report::ReportQuery StockReturnReports::rows(std::optional<qint64> returnId) {
         "LEFT JOIN ITEM_UNIT u ON u.UNIT_ID = i.ISSUE_UNIT_ID");
     if (returnId) {
         q.sql += QStringLiteral(" WHERE r.VRETURN_ID = :r");
-        q.binds[QStringLiteral(":r")] = QVariant::fromValue<qlonglong>(*returnId);
+        q.binds[QStringLiteral(":r")] = db::bigint(*returnId);
     }
     q.sql += QStringLiteral(" ORDER BY r.VRETURN_CODE_NUM DESC, d.VRTN_DETAIL_ID");
     return q;

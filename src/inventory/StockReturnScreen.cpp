@@ -10,6 +10,7 @@
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -37,8 +38,6 @@
 namespace telvo::inventory {
 
 namespace {
-
-using bind::key;
 
 // What differs between the three screens, as data.
 struct Kind {
@@ -296,7 +295,7 @@ TenThousandths StockReturnScreen::availableBeside(qint64 itemId) const {
 bool StockReturnScreen::pickParty(qint64 k) {
     if (!m_party)
         return false;
-    if (m_party->findData(key(k)) >= 0) {
+    if (m_party->findData(db::bigint(k)) >= 0) {
         ui::selectComboItem(m_party, k);
         return true;
     }
@@ -308,7 +307,7 @@ bool StockReturnScreen::pickParty(qint64 k) {
                                       m_kind == ReturnKind::FromStaff ? QStringLiteral("EMPLOYEE_MASTER")
                                                                       : QStringLiteral("VENDOR_MASTER"),
                                       QLatin1String(kd.partyKey)),
-                             {{QStringLiteral(":k"), key(k)}});
+                             {{QStringLiteral(":k"), db::bigint(k)}});
     if (name.isNull())
         return false;
     m_partyAhead->setOnly(k, name.toString());

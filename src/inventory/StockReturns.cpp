@@ -4,6 +4,7 @@
 
 #include "inventory/Refusal.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
@@ -13,8 +14,6 @@
 namespace telvo::inventory {
 
 namespace {
-using bind::date;
-using bind::key;
 
 // The columns that differ between the three documents.
 struct Columns {
@@ -94,7 +93,7 @@ void StockReturns::checkStock(const StockReturn& r, const SavedDocument& d) {
             continue;
         const QString name =
             db::SqlQuery::scalar(m_db, QStringLiteral("SELECT ITEM_NAME FROM ITEM_MASTER WHERE ITEM_ID = :i"),
-                                 {{QStringLiteral(":i"), key(it.key())}})
+                                 {{QStringLiteral(":i"), db::bigint(it.key())}})
                 .toString();
         throw Refusal(tooMuchText(r.kind, name.isEmpty() ? QStringLiteral("(item %1)").arg(it.key()) : name),
                       tooMuchTitle());
@@ -103,13 +102,13 @@ void StockReturns::checkStock(const StockReturn& r, const SavedDocument& d) {
 
 SavedDocument StockReturns::save(std::optional<qint64> existing, int firmId, const StockReturn& r) {
     const Columns c = columnsOf(r.kind);
-    QVariantMap header{{QLatin1String(c.date), date(r.date)},
+    QVariantMap header{{QLatin1String(c.date), db::dateOrNull(r.date)},
                        {QStringLiteral("REMARK"), r.remark.trimmed().toUpper()},
                        {QStringLiteral("USER_ID"), session().currentUserId}};
     if (r.kind == ReturnKind::FromStaff)
-        header[QStringLiteral("SNO")] = key(r.employeeSno);
+        header[QStringLiteral("SNO")] = db::bigint(r.employeeSno);
     if (r.kind == ReturnKind::ToSupplier)
-        header[QStringLiteral("VENDOR_ID")] = key(r.vendorId);
+        header[QStringLiteral("VENDOR_ID")] = db::bigint(r.vendorId);
     QList<QVariantMap> lines;
     for (const ReturnLine& l : r.lines) {
         if (l.itemId <= 0 || l.quantity.isZero())
@@ -118,7 +117,7 @@ SavedDocument StockReturns::save(std::optional<qint64> existing, int firmId, con
         refuseLinePastBound(
             m_db, l.itemId, l.name, l.quantity, l.rate, [&l] { return QList<Money>{l.amount()}; },
             QStringLiteral("Stock Return..."));
-        lines << QVariantMap{{QStringLiteral("ITEM_ID"), key(l.itemId)},
+        lines << QVariantMap{{QStringLiteral("ITEM_ID"), db::bigint(l.itemId)},
                              {QLatin1String(c.quantity), l.quantity.toVariant()},
                              {QLatin1String(c.figure), l.figure.toVariant()},
                              {QStringLiteral("UNIT"), l.unit.trimmed()},
@@ -143,7 +142,7 @@ std::optional<StockReturn> StockReturns::load(ReturnKind kind, qint64 k) const {
     const StockSeries& s = seriesOf(kind);
     const Columns c = columnsOf(kind);
     db::SqlQuery h(m_db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(s.header, s.key));
-    h.bind(QStringLiteral(":k"), key(k)).exec();
+    h.bind(QStringLiteral(":k"), db::bigint(k)).exec();
     if (!h.next())
         return std::nullopt;
     StockReturn x;
@@ -163,7 +162,7 @@ std::optional<StockReturn> StockReturns::load(ReturnKind kind, qint64 k) const {
                              "FROM %3 d LEFT JOIN ITEM_MASTER i ON i.ITEM_ID = d.ITEM_ID WHERE d.%4 = :k "
                              "ORDER BY d.%5")
                   .arg(QLatin1String(c.quantity), QLatin1String(c.figure), s.lines, s.link, s.lineKey));
-    l.bind(QStringLiteral(":k"), key(k)).exec();
+    l.bind(QStringLiteral(":k"), db::bigint(k)).exec();
     while (l.next()) {
         ReturnLine y;
         y.itemId = l.value(0).toLongLong();

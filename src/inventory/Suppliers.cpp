@@ -5,6 +5,7 @@
 #include "accounts/PostingWriter.h"
 #include "inventory/Refusal.h"
 #include "platform/core/PictureFiles.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -19,7 +20,6 @@
 namespace telvo::inventory {
 
 namespace {
-using bind::key;
 QString clean(const QString& s) {
     return s.trimmed().toUpper();
 }
@@ -34,7 +34,7 @@ std::optional<SupplierRecord> Suppliers::load(qint64 vendorId) const {
                              "VENDOR_TL1, TIN_NO, DETAIL, CITY_ID, GROUP_ID, \"group\", STATUS, %1 AS PHOTO, "
                              "PHOTO_LEN FROM VENDOR_MASTER WHERE VENDOR_ID = :id")
                   .arg(db::pictureWithin(QStringLiteral("PHOTO"))));
-    q.bind(QStringLiteral(":id"), key(vendorId)).exec();
+    q.bind(QStringLiteral(":id"), db::bigint(vendorId)).exec();
     if (!q.next())
         return std::nullopt;
     SupplierRecord r;
@@ -72,7 +72,7 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
                                              "WHERE LEDGER_ID = :id"),
                               {{QStringLiteral(":n"), name},
                                {QStringLiteral(":g"), accounts::group::Suppliers},
-                               {QStringLiteral(":id"), key(id)}});
+                               {QStringLiteral(":id"), db::bigint(id)}});
         } else {
             // The ledger's key and the account holder's number, together.
             m_db.lockSeries(
@@ -82,7 +82,7 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
             db::SqlQuery::run(m_db,
                               QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) "
                                              "VALUES (:id, :g, :n)"),
-                              {{QStringLiteral(":id"), key(id)},
+                              {{QStringLiteral(":id"), db::bigint(id)},
                                {QStringLiteral(":g"), accounts::group::Suppliers},
                                {QStringLiteral(":n"), name}});
             const qint64 holder = accounts::PostingWriter(m_db).newHolder(accounts::holderKind::Suppliers);
@@ -90,20 +90,20 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
                 m_db,
                 QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, ALL_TRANSECTION, VENDOR_CODE) "
                                "VALUES (:id, :h, :id)"),
-                {{QStringLiteral(":id"), key(id)}, {QStringLiteral(":h"), key(holder)}});
+                {{QStringLiteral(":id"), db::bigint(id)}, {QStringLiteral(":h"), db::bigint(holder)}});
         }
         q.prepare(QStringLiteral("UPDATE VENDOR_MASTER SET VENDOR_CODE = :id, CITY_ID = :city, "
                                  "VENDOR_NAME = :n, VENDOR_AD1 = :a1, VENDOR_AD2 = :a2, VENDOR_TL1 = :ph, "
                                  "\"group\" = :gt, GROUP_ID = :g, TIN_NO = :tin, DETAIL = :d, "
                                  "STATUS = :s WHERE VENDOR_ID = :id"));
-        q.bind(QStringLiteral(":id"), key(id))
-            .bind(QStringLiteral(":city"), key(r.cityId))
+        q.bind(QStringLiteral(":id"), db::bigint(id))
+            .bind(QStringLiteral(":city"), db::bigint(r.cityId))
             .bind(QStringLiteral(":n"), name)
             .bind(QStringLiteral(":a1"), clean(r.address1))
             .bind(QStringLiteral(":a2"), clean(r.address2))
             .bind(QStringLiteral(":ph"), clean(r.phone))
             .bind(QStringLiteral(":gt"), r.groupText.toUpper())
-            .bind(QStringLiteral(":g"), key(r.groupId))
+            .bind(QStringLiteral(":g"), db::bigint(r.groupId))
             .bind(QStringLiteral(":tin"), clean(r.tin))
             .bind(QStringLiteral(":d"), clean(r.detail))
             .bind(QStringLiteral(":s"), r.active ? QStringLiteral("YES") : QStringLiteral("NO"))
@@ -113,7 +113,7 @@ qint64 Suppliers::save(std::optional<qint64> vendorId, const SupplierRecord& r) 
                                                 "WHERE VENDOR_ID = :id"));
             p.bind(QStringLiteral(":p"), QVariant(*r.photo))
                 .bind(QStringLiteral(":l"), int(r.photo->size()))
-                .bind(QStringLiteral(":id"), key(id))
+                .bind(QStringLiteral(":id"), db::bigint(id))
                 .exec();
         }
         return id;
@@ -129,10 +129,10 @@ void Suppliers::remove(qint64 vendorId) {
         // Orders, stock receipts, book bills and vendor returns name their
         // supplier: the schema's references answer.
         db::References::refuseWhileUsed(m_db, QStringLiteral("VENDOR_MASTER"), QStringLiteral("VENDOR_ID"),
-                                        key(vendorId), db::kEntryInUse,
+                                        db::bigint(vendorId), db::kEntryInUse,
                                         QStringLiteral("The supplier is used by %1 and cannot be deleted."));
         db::SqlQuery::run(m_db, QStringLiteral("DELETE FROM VENDOR_MASTER WHERE VENDOR_ID = :id"),
-                          {{QStringLiteral(":id"), key(vendorId)}});
+                          {{QStringLiteral(":id"), db::bigint(vendorId)}});
     });
 }
 

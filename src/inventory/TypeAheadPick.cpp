@@ -1,6 +1,7 @@
 #include "inventory/TypeAheadPick.h"
 
 #include "platform/core/MessageService.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
 #include "platform/db/SqlQuery.h"
@@ -116,7 +117,7 @@ void TypeAheadPick::setOnly(qint64 key, const QString& text) {
     if (!c)
         return;
     c->clear();
-    c->addItem(text, QVariant::fromValue<qlonglong>(key));
+    c->addItem(text, db::bigint(key));
     c->setCurrentIndex(0);
 }
 

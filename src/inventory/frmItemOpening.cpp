@@ -29,8 +29,8 @@
 namespace telvo::inventory {
 
 namespace {
-const QString kModule = QStringLiteral("OPENING STOCK MASTER");
-const QString kCaption = QStringLiteral("Opening Balance Storewise...");
+const QString kOpeningModule = QStringLiteral("OPENING STOCK MASTER");
+const QString kOpeningCaption = QStringLiteral("Opening Balance Storewise...");
 enum Column { ColNo, ColStoreId, ColStore, ColQty };
 
 // The QTY cells: a quantity past the bound of a quantity is refused as
@@ -47,7 +47,8 @@ public:
 };
 
 InventoryMasterDefinition openingDefinition() {
-    InventoryMasterDefinition d = itemsMaster(QStringLiteral("frmItemOpening"), kModule, kCaption);
+    InventoryMasterDefinition d =
+        itemsMaster(QStringLiteral("frmItemOpening"), kOpeningModule, kOpeningCaption);
     d.adds = false; // items are made in the item master: Add starts nothing here
     return d;
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Figure.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -40,19 +41,19 @@
 namespace telvo::inventory {
 
 namespace {
-enum Column {
-    ColNo,
-    ColItem,
-    ColName,
-    ColUnit,
-    ColQty,
-    ColFree,
-    ColIssue,
-    ColIssueFree,
-    ColRate,
-    ColVat,
-    ColAmt,
-    ColTake
+enum PurchaseColumn {
+    PurchaseColNo,
+    PurchaseColItem,
+    PurchaseColName,
+    PurchaseColUnit,
+    PurchaseColQty,
+    PurchaseColFree,
+    PurchaseColIssue,
+    PurchaseColIssueFree,
+    PurchaseColRate,
+    PurchaseColVat,
+    PurchaseColAmt,
+    PurchaseColTake
 };
 
 } // namespace
@@ -118,18 +119,21 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
     // The goods receipt posts the net the rule gives; it is not typed over there.
     m_net->setReadOnly(m_policy.fromOrder);
 
-    m_grid = makeLinesGrid(12, ColNo, ColItem, ColName, MessageService::Icon::Question);
+    m_grid =
+        makeLinesGrid(12, PurchaseColNo, PurchaseColItem, PurchaseColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QString(), QStringLiteral("NAME"),
                                        QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("F."),
                                        QStringLiteral("IS Q"), QStringLiteral("IS F"), QStringLiteral("RATE"),
                                        QStringLiteral("VAT"), QStringLiteral("AMT"), QStringLiteral("*")});
-    m_grid->setColumnHidden(ColTake, !m_policy.fromOrder);
+    m_grid->setColumnHidden(PurchaseColTake, !m_policy.fromOrder);
     // Quantities, issue quantities, rate and VAT are typed over in place.
-    m_editing = new ui::GridCellEditing(m_grid, {ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat});
+    m_editing = new ui::GridCellEditing(m_grid, {PurchaseColQty, PurchaseColFree, PurchaseColIssue,
+                                                 PurchaseColIssueFree, PurchaseColRate, PurchaseColVat});
     // A rate or quantity past the program's amount bound is refused as typed.
-    m_editing->setAmountColumns({ColRate});
+    m_editing->setAmountColumns({PurchaseColRate});
     // Every one is kept to four decimals, and shows so once taken.
-    m_editing->setFigureColumns({ColQty, ColFree, ColIssue, ColIssueFree, ColRate, ColVat},
+    m_editing->setFigureColumns({PurchaseColQty, PurchaseColFree, PurchaseColIssue, PurchaseColIssueFree,
+                                 PurchaseColRate, PurchaseColVat},
                                 TenThousandths::kPlaces);
     // The quantities as quantities, the VAT % readable, and the line they make within the bound.
     m_editing->setCellCheck(
@@ -445,7 +449,7 @@ void PurchaseEntryScreen::entryOpened() {
 }
 
 void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
-    if (m_vendor->findData(QVariant::fromValue<qlonglong>(vendorId)) < 0)
+    if (m_vendor->findData(db::bigint(vendorId)) < 0)
         ui::fillCombo(m_vendor,
                       QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
                       {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
@@ -453,7 +457,7 @@ void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
 }
 
 void PurchaseEntryScreen::pickItem(qint64 itemId) {
-    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+    if (m_item->findData(db::bigint(itemId)) < 0)
         ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
                       {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     ui::selectComboItem(m_item, itemId);
@@ -513,20 +517,20 @@ void PurchaseEntryScreen::setLineFields(const QString& qty, const QString& free,
 void PurchaseEntryScreen::addGridLine(const PurchaseLine& l, bool taken) {
     const int r = m_grid->rowCount();
     m_grid->setRowCount(r + 1);
-    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
+    ui::setGridText(m_grid, r, PurchaseColNo, QString::number(r + 1));
     // The order line it came from, kept with the row so the save can tell it was received meanwhile.
     ui::setGridRowData(m_grid, r, l.orderLineId);
-    ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
-    ui::setGridText(m_grid, r, ColName, l.name);
-    ui::setGridText(m_grid, r, ColUnit, l.unit);
-    ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
-    ui::setGridText(m_grid, r, ColFree, l.free.toString());
-    ui::setGridText(m_grid, r, ColIssue, l.issue.toString());
-    ui::setGridText(m_grid, r, ColIssueFree, l.issueFree.toString());
-    ui::setGridText(m_grid, r, ColRate, l.rate.toString());
-    ui::setGridText(m_grid, r, ColVat, l.vatPer.toString());
-    ui::setGridText(m_grid, r, ColAmt, l.amountWithVat().toString());
-    ui::setGridText(m_grid, r, ColTake, taken ? QStringLiteral("*") : QString());
+    ui::setGridText(m_grid, r, PurchaseColItem, QString::number(l.itemId));
+    ui::setGridText(m_grid, r, PurchaseColName, l.name);
+    ui::setGridText(m_grid, r, PurchaseColUnit, l.unit);
+    ui::setGridText(m_grid, r, PurchaseColQty, l.quantity.toString());
+    ui::setGridText(m_grid, r, PurchaseColFree, l.free.toString());
+    ui::setGridText(m_grid, r, PurchaseColIssue, l.issue.toString());
+    ui::setGridText(m_grid, r, PurchaseColIssueFree, l.issueFree.toString());
+    ui::setGridText(m_grid, r, PurchaseColRate, l.rate.toString());
+    ui::setGridText(m_grid, r, PurchaseColVat, l.vatPer.toString());
+    ui::setGridText(m_grid, r, PurchaseColAmt, l.amountWithVat().toString());
+    ui::setGridText(m_grid, r, PurchaseColTake, taken ? QStringLiteral("*") : QString());
 }
 
 PurchaseLine PurchaseEntryScreen::gridLine(int r, int typedColumn, const QString& typed) const {
@@ -534,22 +538,23 @@ PurchaseLine PurchaseEntryScreen::gridLine(int r, int typedColumn, const QString
         return TenThousandths::leading(c == typedColumn ? typed : ui::gridText(m_grid, r, c));
     };
     PurchaseLine l;
-    l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
+    l.itemId = ui::gridText(m_grid, r, PurchaseColItem).toLongLong();
     l.orderLineId = ui::gridRowData(m_grid, r);
-    l.name = ui::gridText(m_grid, r, ColName);
-    l.quantity = cell(ColQty);
-    l.free = cell(ColFree);
-    l.issue = cell(ColIssue);
-    l.issueFree = cell(ColIssueFree);
-    l.rate = cell(ColRate);
-    l.vatPer = cell(ColVat);
+    l.name = ui::gridText(m_grid, r, PurchaseColName);
+    l.quantity = cell(PurchaseColQty);
+    l.free = cell(PurchaseColFree);
+    l.issue = cell(PurchaseColIssue);
+    l.issueFree = cell(PurchaseColIssueFree);
+    l.rate = cell(PurchaseColRate);
+    l.vatPer = cell(PurchaseColVat);
     // The direct purchase saves every line; the goods receipt its taken ones.
-    l.taken = !m_policy.fromOrder || ui::gridText(m_grid, r, ColTake) == QLatin1String("*");
+    l.taken = !m_policy.fromOrder || ui::gridText(m_grid, r, PurchaseColTake) == QLatin1String("*");
     return l;
 }
 
 QString PurchaseEntryScreen::cellRefusal(int row, int column, const QString& text) const {
-    const QString why = figureCellRefusal(m_grid, column, text, ColRate, ColVat, QStringLiteral("VAT %"));
+    const QString why =
+        figureCellRefusal(m_grid, column, text, PurchaseColRate, PurchaseColVat, QStringLiteral("VAT %"));
     if (!why.isEmpty() || row < 0 || row >= m_grid->rowCount())
         return why;
     // The line as it stands with the text taken: its amounts within the bound,
@@ -562,7 +567,7 @@ QString PurchaseEntryScreen::cellRefusal(int row, int column, const QString& tex
 
 void PurchaseEntryScreen::setTaken(int row, bool taken) {
     if (row >= 0 && row < m_grid->rowCount())
-        ui::setGridText(m_grid, row, ColTake, taken ? QStringLiteral("*") : QString());
+        ui::setGridText(m_grid, row, PurchaseColTake, taken ? QStringLiteral("*") : QString());
 }
 
 BillFigures PurchaseEntryScreen::figures() const {
@@ -671,7 +676,7 @@ bool PurchaseEntryScreen::insertLine() {
     // The total follows the lines: every line's amount with its VAT, taken or not.
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r)
-        total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
+        total = total + Money::leading(ui::gridText(m_grid, r, PurchaseColAmt));
     m_total->setText(total.toString());
     recompute();
     for (QLineEdit* e : {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat})
@@ -695,7 +700,7 @@ void PurchaseEntryScreen::askForMoreLines() {
 bool PurchaseEntryScreen::choosePending(qint64 orderId) {
     if (!m_pending)
         return false;
-    const int at = m_pending->findData(QVariant::fromValue<qlonglong>(orderId));
+    const int at = m_pending->findData(db::bigint(orderId));
     if (at < 0)
         return false;
     m_pending->setCurrentIndex(at);
@@ -793,19 +798,19 @@ void PurchaseEntryScreen::workOutRow(int row) {
     // them gives way. An item not found (or not read) leaves them as they are.
     try {
         db::SqlQuery q(QStringLiteral("SELECT MEASUREMENT FROM ITEM_MASTER WHERE ITEM_ID = :i"));
-        q.bind(QStringLiteral(":i"),
-               QVariant::fromValue<qlonglong>(ui::gridText(m_grid, row, ColItem).toLongLong()))
+        q.bind(QStringLiteral(":i"), db::bigint(ui::gridText(m_grid, row, PurchaseColItem).toLongLong()))
             .exec();
         if (q.next()) {
             const TenThousandths measure = TenThousandths::fromVariant(q.value(0));
-            for (auto [typed, issue] : {std::pair{ColQty, ColIssue}, {ColFree, ColIssueFree}})
+            for (auto [typed, issue] :
+                 {std::pair{PurchaseColQty, PurchaseColIssue}, {PurchaseColFree, PurchaseColIssueFree}})
                 ui::setGridText(
                     m_grid, row, issue,
                     TenThousandths::leading(ui::gridText(m_grid, row, typed)).times(measure).toString());
         }
     } catch (const db::DbError&) {
     }
-    ui::setGridText(m_grid, row, ColAmt, gridLine(row).amountWithVat().toString());
+    ui::setGridText(m_grid, row, PurchaseColAmt, gridLine(row).amountWithVat().toString());
 }
 
 Money PurchaseEntryScreen::workOutLines() {
@@ -814,7 +819,7 @@ Money PurchaseEntryScreen::workOutLines() {
     Money total;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         workOutRow(r);
-        total = total + Money::leading(ui::gridText(m_grid, r, ColAmt));
+        total = total + Money::leading(ui::gridText(m_grid, r, PurchaseColAmt));
     }
     return total;
 }
@@ -869,7 +874,7 @@ bool PurchaseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         const int row = m_grid->currentRow();
         if (k == Qt::Key_Asterisk && row >= 0 && m_policy.fromOrder && mode() != Mode::Browse) {
-            setTaken(row, ui::gridText(m_grid, row, ColTake) != QLatin1String("*"));
+            setTaken(row, ui::gridText(m_grid, row, PurchaseColTake) != QLatin1String("*"));
             return true;
         }
     }

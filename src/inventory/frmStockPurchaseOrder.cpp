@@ -10,6 +10,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
@@ -37,13 +38,22 @@
 namespace telvo::inventory {
 
 namespace {
-const QString kCaption = QStringLiteral("Order Form...");
-enum Column { ColNo, ColCode, ColName, ColUnit, ColQty, ColRate, ColAmt, ColItem };
+const QString kOrderCaption = QStringLiteral("Order Form...");
+enum OrderColumn {
+    OrderColNo,
+    OrderColCode,
+    OrderColName,
+    OrderColUnit,
+    OrderColQty,
+    OrderColRate,
+    OrderColAmt,
+    OrderColItem
+};
 
 } // namespace
 
 frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
-    : StockDocumentFrame(QStringLiteral("frmStockPurchaseOrder"), kCaption, QStringLiteral("Orders..."),
+    : StockDocumentFrame(QStringLiteral("frmStockPurchaseOrder"), kOrderCaption, QStringLiteral("Orders..."),
                          parent) {
     documents()->setObjectName(QStringLiteral("cboORDID"));
     QGroupBox* f = entryFrame();
@@ -70,7 +80,7 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
     refuseQuantityPastBound(m_qty, QStringLiteral("Qty"));
     ui::refuseAmountPastBound(m_rate);
     auto* insert = insertButton();
-    m_grid = makeLinesGrid(8, ColNo, ColItem, ColName, MessageService::Icon::Question);
+    m_grid = makeLinesGrid(8, OrderColNo, OrderColItem, OrderColName, MessageService::Icon::Question);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("CODE"), QStringLiteral("NAME"),
                                        QStringLiteral("UNIT"), QStringLiteral("QTY"), QStringLiteral("RATE"),
                                        QStringLiteral("AMT"), QString()});
@@ -172,14 +182,14 @@ void frmStockPurchaseOrder::entryOpened() {
 void frmStockPurchaseOrder::addGridLine(const OrderLine& l) {
     const int r = m_grid->rowCount();
     m_grid->setRowCount(r + 1);
-    ui::setGridText(m_grid, r, ColNo, QString::number(r + 1));
-    ui::setGridText(m_grid, r, ColCode, l.code);
-    ui::setGridText(m_grid, r, ColName, l.name);
-    ui::setGridText(m_grid, r, ColUnit, l.unit);
-    ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
-    ui::setGridText(m_grid, r, ColRate, l.rate.toString());
-    ui::setGridText(m_grid, r, ColAmt, l.quantity.amount(l.rate).toString());
-    ui::setGridText(m_grid, r, ColItem, QString::number(l.itemId));
+    ui::setGridText(m_grid, r, OrderColNo, QString::number(r + 1));
+    ui::setGridText(m_grid, r, OrderColCode, l.code);
+    ui::setGridText(m_grid, r, OrderColName, l.name);
+    ui::setGridText(m_grid, r, OrderColUnit, l.unit);
+    ui::setGridText(m_grid, r, OrderColQty, l.quantity.toString());
+    ui::setGridText(m_grid, r, OrderColRate, l.rate.toString());
+    ui::setGridText(m_grid, r, OrderColAmt, l.quantity.amount(l.rate).toString());
+    ui::setGridText(m_grid, r, OrderColItem, QString::number(l.itemId));
 }
 
 bool frmStockPurchaseOrder::loadDocument(qint64 key) {
@@ -191,7 +201,7 @@ bool frmStockPurchaseOrder::loadDocument(qint64 key) {
             },
             QStringLiteral("This ORDER is no longer open: it was received or deleted meanwhile.")))
         return false;
-    if (m_vendor->findData(QVariant::fromValue<qlonglong>(o->vendorId)) < 0)
+    if (m_vendor->findData(db::bigint(o->vendorId)) < 0)
         fillAllSuppliers();
     ui::selectComboItem(m_vendor, o->vendorId);
     m_requestNo->setText(o->requestNo);
@@ -206,13 +216,13 @@ bool frmStockPurchaseOrder::loadDocument(qint64 key) {
 }
 
 void frmStockPurchaseOrder::pickSupplier(qint64 vendorId) {
-    if (m_vendor->findData(QVariant::fromValue<qlonglong>(vendorId)) < 0)
+    if (m_vendor->findData(db::bigint(vendorId)) < 0)
         fillAllSuppliers();
     ui::selectComboItem(m_vendor, vendorId);
 }
 
 void frmStockPurchaseOrder::pickItem(qint64 itemId) {
-    if (m_item->findData(QVariant::fromValue<qlonglong>(itemId)) < 0)
+    if (m_item->findData(db::bigint(itemId)) < 0)
         fillAllItems();
     ui::selectComboItem(m_item, itemId);
 }
@@ -220,7 +230,7 @@ void frmStockPurchaseOrder::pickItem(qint64 itemId) {
 bool frmStockPurchaseOrder::insertLine() {
     if (!lineItemChosen(m_item))
         return false;
-    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, kCaption))
+    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, kOrderCaption))
         return false;
     const qint64 itemId = ui::comboKey(m_item);
     OrderLine l;
@@ -239,7 +249,7 @@ bool frmStockPurchaseOrder::insertLine() {
         l.name = q.value(1).toString();
         l.unit = q.value(2).toString();
     } catch (const db::DbError& e) {
-        reportInPlace(e, kCaption);
+        reportInPlace(e, kOrderCaption);
         return false;
     }
     l.quantity = TenThousandths::leading(m_qty->text());
@@ -247,10 +257,10 @@ bool frmStockPurchaseOrder::insertLine() {
     // A line past the amount bound is refused here, by name; nothing is added.
     if (!lineWithinBound(lineBoundRefusal(l.name, l.quantity, l.rate,
                                           [&l] { return QList<Money>{l.quantity.amount(l.rate)}; }),
-                         kCaption, m_qty))
+                         kOrderCaption, m_qty))
         return false;
     addGridLine(l);
-    const bool more = askMoreItems(kCaption);
+    const bool more = askMoreItems(kOrderCaption);
     m_qty->clear();
     m_rate->clear();
     m_item->setCurrentIndex(-1);
@@ -276,14 +286,15 @@ bool frmStockPurchaseOrder::saveDocument(std::optional<qint64> key) {
     o.remark = m_remark->text();
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         OrderLine l;
-        l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
-        l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, ColQty));
-        l.rate = TenThousandths::leading(ui::gridText(m_grid, r, ColRate));
+        l.itemId = ui::gridText(m_grid, r, OrderColItem).toLongLong();
+        l.quantity = TenThousandths::leading(ui::gridText(m_grid, r, OrderColQty));
+        l.rate = TenThousandths::leading(ui::gridText(m_grid, r, OrderColRate));
         if (l.itemId > 0)
             o.lines << l;
     }
     SavedDocument saved;
-    if (!writeReported(kCaption, [&] { saved = PurchaseOrders().save(key, session().currentFirmId, o); }))
+    if (!writeReported(kOrderCaption,
+                       [&] { saved = PurchaseOrders().save(key, session().currentFirmId, o); }))
         return false;
     if (messages().show(QStringLiteral("Do you want to Print Order Slip!!!"), QStringLiteral("Print..."),
                         MessageService::Icon::Question,

@@ -31,14 +31,14 @@
 namespace telvo::inventory {
 
 namespace {
-const QString kModule = QStringLiteral("SUPPLIER MASTER");
-const QString kCaption = QStringLiteral("Supplier Master...");
+const QString kSupplierModule = QStringLiteral("SUPPLIER MASTER");
+const QString kSupplierCaption = QStringLiteral("Supplier Master...");
 
 InventoryMasterDefinition supplierMasterDefinition() {
     InventoryMasterDefinition d;
     d.windowName = QStringLiteral("frmSupplierMaster");
-    d.module = kModule;
-    d.caption = kCaption;
+    d.module = kSupplierModule;
+    d.caption = kSupplierCaption;
     d.checkCaption = QStringLiteral("Name/Code wise");
     d.listName = QStringLiteral("cboSupplier");
     d.table = QStringLiteral("VENDOR_MASTER");

@@ -2,6 +2,7 @@
 
 #include "library/CloseScreen.h"
 #include "library/PickList.h"
+#include "library/ScreenWidgets.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -19,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace telvo::library {
-
-namespace {
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-} // namespace
 
 AccessionRegisterScreen::AccessionRegisterScreen(RegisterDescriptor d, QWidget* parent)
     : QWidget(parent), m_register(std::move(d)) {

@@ -3,6 +3,7 @@
 #include "library/CloseScreen.h"
 #include "library/LoanScreenParts.h"
 #include "library/PickList.h"
+#include "library/ScreenWidgets.h"
 #include "library/StudentCirculation.h"
 #include "library/frmSearchStudent.h"
 #include "platform/core/AmountBound.h"
@@ -39,12 +40,6 @@ namespace {
 BookBankScreen::Searcher& searcher() {
     static BookBankScreen::Searcher s;
     return s;
-}
-QLineEdit* box(const char* name, QWidget* parent, int maxLength = 15) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
 }
 QComboBox* combo(const char* name, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -112,10 +107,10 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     g->addWidget(m_student, 1, 1, 1, 4);
     g->addWidget(m_number, 1, 5);
     m_book = combo("cboBook", m_entry);
-    m_mrp = box("txtMRP", m_entry);
-    m_charge = box("txtMRP_per", m_entry);
-    m_extra = box("txtAdd", m_entry);
-    m_deposit = box("txtDeposit", m_entry);
+    m_mrp = box("txtMRP", m_entry, 15);
+    m_charge = box("txtMRP_per", m_entry, 15);
+    m_extra = box("txtAdd", m_entry, 15);
+    m_deposit = box("txtDeposit", m_entry, 15);
     m_lineDate = new ui::DateEdit(QDate::currentDate(), m_entry);
     m_lineDate->setObjectName(QStringLiteral("dtpDeposit"));
     m_remark = box("txtRemark", m_entry, 255);
@@ -130,7 +125,7 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     m_returnDate = new ui::DateEdit(QDate::currentDate(), m_entry);
     m_returnDate->setObjectName(QStringLiteral("dtpReturn"));
     m_returnDate->setAllowEmpty(true); // an emptied return date clears a recorded return
-    m_refund = box("txtRefund", m_entry);
+    m_refund = box("txtRefund", m_entry, 15);
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
     m_insert = new QPushButton(QStringLiteral("&Ins"), m_entry);

@@ -4,6 +4,7 @@
 #include "library/CopyStatus.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -27,9 +28,6 @@ const QVariant kNoSession{QMetaType::fromType<qlonglong>()};
 const QString kChangedMeanwhile =
     QStringLiteral("This voucher has been changed meanwhile; load it again. Nothing was saved.");
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 QVariant text(const QString& s) {
     return QVariant(s.trimmed().isNull() ? QString(QLatin1String("")) : s.trimmed());
 }
@@ -40,7 +38,7 @@ QString copyName(db::Db& db, qint64 accessionNo) {
     const QString code =
         SqlQuery::scalar(
             db, QStringLiteral("SELECT ACCESSION_CODE FROM ACCESSION_MASTER WHERE ACCESSION_NO = :n"),
-            {{QStringLiteral(":n"), key(accessionNo)}})
+            {{QStringLiteral(":n"), db::bigint(accessionNo)}})
             .toString();
     return code.isEmpty() ? QString::number(accessionNo) : code;
 }
@@ -95,7 +93,7 @@ QList<BankLine> BookBankWriter::storedLines(qint64 id) const {
                          "SELECT L.*, A.ACCESSION_CODE, A.BOOK_NAME AS COPY_NAME FROM BOOK_BANK_ISSUE_DTL L "
                          "LEFT JOIN ACCESSION_MASTER A ON A.ACCESSION_NO = L.ACCESSION_NO "
                          "WHERE L.BOOK_ISSUE_ID = :id ORDER BY L.BOOK_ISSUE_DTL_ID"));
-    q.bind(QStringLiteral(":id"), key(id)).exec();
+    q.bind(QStringLiteral(":id"), db::bigint(id)).exec();
     QList<BankLine> out;
     while (q.next()) {
         BankLine l;
@@ -120,12 +118,12 @@ QList<BankLine> BookBankWriter::storedLines(qint64 id) const {
 void BookBankWriter::writeLine(qint64 voucherId, qint64 number, const QString& numberText, qint64 semId,
                                const BankLine& l) {
     const qint64 lineId = db::KeyAllocator::next(m_db, kLines, QStringLiteral("BOOK_ISSUE_DTL_ID"));
-    db::Columns c{{QStringLiteral("BOOK_ISSUE_DTL_ID"), key(lineId)},
-                  {QStringLiteral("BOOK_ISSUE_ID"), key(voucherId)},
-                  {QStringLiteral("VOUCHER_NO"), key(number)},
+    db::Columns c{{QStringLiteral("BOOK_ISSUE_DTL_ID"), db::bigint(lineId)},
+                  {QStringLiteral("BOOK_ISSUE_ID"), db::bigint(voucherId)},
+                  {QStringLiteral("VOUCHER_NO"), db::bigint(number)},
                   {QStringLiteral("VOUCHER_NO_TXT"), numberText},
-                  {QStringLiteral("SEM_ID"), key(semId)},
-                  {QStringLiteral("ACCESSION_NO"), key(l.accessionNo)},
+                  {QStringLiteral("SEM_ID"), db::bigint(semId)},
+                  {QStringLiteral("ACCESSION_NO"), db::bigint(l.accessionNo)},
                   {QStringLiteral("Qty"), QVariant(1)},
                   {QStringLiteral("Rate"), l.rate.toVariant()},
                   {QStringLiteral("RATE_PER"), l.charge.toVariant()},
@@ -145,7 +143,7 @@ void BookBankWriter::writeLine(qint64 voucherId, qint64 number, const QString& n
 void BookBankWriter::holdMasters(qint64 semId, const QList<BankLine>& open, const QSet<qint64>& keptOpen) {
     // The enrolment the voucher is for, held until the save commits: deleted
     // meanwhile, nothing is saved; a delete waiting on it sees the voucher.
-    db::MasterHold::holdNamed(m_db, kHeader, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
+    db::MasterHold::holdNamed(m_db, kHeader, QVariantMap{{QStringLiteral("SEM_ID"), db::bigint(semId)}});
     // The copies newly lent, in ascending order; a copy gone since the list
     // was read is refused in the voucher's own words. A line the voucher
     // already had stays as it is, even when an older version left its copy
@@ -157,7 +155,7 @@ void BookBankWriter::holdMasters(qint64 semId, const QList<BankLine>& open, cons
     std::sort(lent.begin(), lent.end());
     for (qint64 copy : lent)
         if (!db::MasterHold::tryHold(m_db, QStringLiteral("ACCESSION_MASTER"), QStringLiteral("ACCESSION_NO"),
-                                     key(copy)))
+                                     db::bigint(copy)))
             throw BookBankRefused(QStringLiteral("Book %1 is no longer available; nothing was saved.")
                                       .arg(copyName(m_db, copy)));
 }
@@ -208,18 +206,18 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
         qint64 voucherId = id, number = 0;
         QString numberText;
         QSet<qint64> wasOpen;
-        db::Columns h{{QStringLiteral("SEM_ID"), key(semId)},
+        db::Columns h{{QStringLiteral("SEM_ID"), db::bigint(semId)},
                       {QStringLiteral("SESSION_ID"), kNoSession},
                       {QStringLiteral("ISSUE_DATE"), db::dateOrNull(date)},
-                      {QStringLiteral("Qty"), key(open.size())},
+                      {QStringLiteral("Qty"), db::bigint(open.size())},
                       {QStringLiteral("AMOUNT"), amount.toVariant()}};
         db::appendStamp(h);
         if (id == 0) {
             voucherId = db::KeyAllocator::next(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"));
             number = proposeNumber(prefix);
             numberText = prefix + QLatin1Char('-') + QString::number(number);
-            h.insert(h.begin(), {{QStringLiteral("BOOK_ISSUE_ID"), key(voucherId)},
-                                 {QStringLiteral("VOUCHER_NO"), key(number)},
+            h.insert(h.begin(), {{QStringLiteral("BOOK_ISSUE_ID"), db::bigint(voucherId)},
+                                 {QStringLiteral("VOUCHER_NO"), db::bigint(number)},
                                  {QStringLiteral("VOUCHER_NO_TXT"), numberText}});
             db::insertRow(m_db, kHeader, h);
         } else {
@@ -242,7 +240,7 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                 throw BookBankRefused(depositsPastBound());
             for (auto& [column, value] : h)
                 if (column == QLatin1String("Qty"))
-                    value = key(qty);
+                    value = db::bigint(qty);
                 else if (column == QLatin1String("AMOUNT"))
                     value = total.toVariant();
             // A line loaded as open that is no longer an open line of this copy was returned or
@@ -255,7 +253,7 @@ qint64 BookBankWriter::saveIssue(qint64 id, const QString& prefix, qint64 semId,
                 m_db,
                 QStringLiteral(
                     "DELETE FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_ID = :id AND RETURN_DATE IS NULL"),
-                {{QStringLiteral(":id"), key(id)}});
+                {{QStringLiteral(":id"), db::bigint(id)}});
             db::updateRow(m_db, kHeader, QStringLiteral("BOOK_ISSUE_ID"), id, h);
         }
         // Copies dropped from the voucher go back on the shelf; copies newly lent must still be there.
@@ -320,15 +318,15 @@ void BookBankWriter::remove(qint64 id) {
             if (!l.returned.isValid())
                 copies(m_db).apply(CopyStatus::Change::BankReturn, l.accessionNo);
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM BOOK_BANK_ISSUE_DTL WHERE BOOK_ISSUE_ID = :id"),
-                      {{QStringLiteral(":id"), key(id)}});
+                      {{QStringLiteral(":id"), db::bigint(id)}});
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM BOOK_BANK_ISSUE WHERE BOOK_ISSUE_ID = :id"),
-                      {{QStringLiteral(":id"), key(id)}});
+                      {{QStringLiteral(":id"), db::bigint(id)}});
     });
 }
 
 std::optional<BankVoucher> BookBankWriter::load(qint64 id) const {
     SqlQuery q(m_db, QStringLiteral("SELECT * FROM BOOK_BANK_ISSUE WHERE BOOK_ISSUE_ID = :id"));
-    q.bind(QStringLiteral(":id"), key(id)).exec();
+    q.bind(QStringLiteral(":id"), db::bigint(id)).exec();
     if (!q.next())
         return std::nullopt;
     BankVoucher v;

@@ -3,6 +3,7 @@
 #include "library/LoanTables.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -106,8 +107,7 @@ QStringList BookBillWriter::seriesOfSave() const {
 
 QVariant BookBillWriter::vendorValue(const BookBill& b) {
     // No supplier chosen names none.
-    return b.vendorId > 0 ? QVariant::fromValue<qlonglong>(b.vendorId)
-                          : QVariant(QMetaType::fromType<qlonglong>());
+    return b.vendorId > 0 ? db::bigint(b.vendorId) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
 void BookBillWriter::holdMasters(const BookBill& b, int firmId) {
@@ -120,7 +120,7 @@ void BookBillWriter::holdMasters(const BookBill& b, int firmId) {
     db::MasterHold::holdNamed(m_db, m_series.billTable, header);
     QList<QVariantMap> lines;
     for (const BookLine& l : b.lines) {
-        QVariantMap line{{QStringLiteral("SUBJECT_ID"), QVariant::fromValue<qlonglong>(l.subjectId)}};
+        QVariantMap line{{QStringLiteral("SUBJECT_ID"), db::bigint(l.subjectId)}};
         if (m_series.firmOnBill)
             line.insert(QStringLiteral("UNIVERSITY_ID"), firmId);
         lines << line;

@@ -3,6 +3,7 @@
 #include "library/BookBillWriter.h"
 #include "library/CloseScreen.h"
 #include "library/PickList.h"
+#include "library/ScreenWidgets.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -145,12 +146,6 @@ QLineEdit* lineEdit(const char* name, QWidget* parent, int maxLength = 255) {
     e->setObjectName(QLatin1String(name));
     e->setMaxLength(maxLength);
     return e;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 } // namespace

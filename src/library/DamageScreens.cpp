@@ -3,6 +3,7 @@
 #include "library/BillSeries.h"
 #include "library/CloseScreen.h"
 #include "library/CopyStatus.h"
+#include "library/ScreenWidgets.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -24,14 +25,6 @@
 #include <QVBoxLayout>
 
 namespace telvo::library {
-
-namespace {
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-} // namespace
 
 frmDamageBookP::frmDamageBookP(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmDamageBookP"));

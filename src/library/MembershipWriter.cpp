@@ -2,6 +2,7 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -19,12 +20,9 @@ QString membershipNumberRefusal(const QString& typed) {
 using db::SqlQuery;
 
 namespace {
-const QString kTable = QStringLiteral("STUDENT_LIB_REG");
-const QString kKey = QStringLiteral("LIB_REG_ID");
+const QString kStudentMemberTable = QStringLiteral("STUDENT_LIB_REG");
+const QString kStudentMemberKey = QStringLiteral("LIB_REG_ID");
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 QVariant text(const QString& s) {
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
@@ -54,11 +52,11 @@ QString membershipNumberText(const QString& prefix, const QString& typedNumber) 
 }
 
 void MembershipWriter::lockSeries() {
-    m_db.lockSeries({db::NumberAllocator::series(kTable, kKey)});
+    m_db.lockSeries({db::NumberAllocator::series(kStudentMemberTable, kStudentMemberKey)});
 }
 
 qint64 MembershipWriter::newKey() {
-    return db::KeyAllocator::next(m_db, kTable, kKey);
+    return db::KeyAllocator::next(m_db, kStudentMemberTable, kStudentMemberKey);
 }
 
 QVariant MembershipWriter::lockMember(qint64 semId) {
@@ -69,13 +67,15 @@ QVariant MembershipWriter::lockMember(qint64 semId) {
     // upgrade take it: deleted meanwhile, nothing is saved; a delete waiting
     // on it sees the membership. The series comes after both, the rows last.
     if (!m_db.holdsAnySeries())
-        db::DocumentLock::lockIdentities(m_db, kTable, {QStringLiteral("enrolment %1").arg(semId)});
-    db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(semId)}});
+        db::DocumentLock::lockIdentities(m_db, kStudentMemberTable,
+                                         {QStringLiteral("enrolment %1").arg(semId)});
+    db::MasterHold::holdNamed(m_db, kStudentMemberTable,
+                              QVariantMap{{QStringLiteral("SEM_ID"), db::bigint(semId)}});
     // The student's account holder number; the enrolment must exist.
     SqlQuery q(m_db, QStringLiteral("SELECT M.ALL_TRANSECTION FROM STUDENT_SEM_DETAILS D "
                                     "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
                                     "WHERE D.SEM_ID = :sem"));
-    q.bind(QStringLiteral(":sem"), key(semId)).exec();
+    q.bind(QStringLiteral(":sem"), db::bigint(semId)).exec();
     if (!q.next())
         throw db::DbError(db::kMasterGone, db::MasterHold::goneMessage(db::MasterHold::nounOf(
                                                QStringLiteral("STUDENT_SEM_DETAILS"))));
@@ -85,8 +85,8 @@ QVariant MembershipWriter::lockMember(qint64 semId) {
 }
 
 void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, const QVariant& holder) {
-    db::Columns c{{kKey, key(id)},
-                  {QStringLiteral("SEM_ID"), key(semId)},
+    db::Columns c{{kStudentMemberKey, db::bigint(id)},
+                  {QStringLiteral("SEM_ID"), db::bigint(semId)},
                   {QStringLiteral("ALL_TRANSECTION"), holder},
                   {QStringLiteral("LIB_PFX"), text(m.prefix)},
                   {QStringLiteral("LIB_REG_NO"), QVariant(m.number)},
@@ -96,7 +96,7 @@ void MembershipWriter::insert(qint64 id, qint64 semId, const Membership& m, cons
                   {QStringLiteral("FORM_FEE"), m.formFee.toVariant()},
                   {QStringLiteral("MEMBERSHIP_FEE"), m.membershipFee.toVariant()}};
     db::appendStamp(c);
-    db::insertRow(m_db, kTable, c);
+    db::insertRow(m_db, kStudentMemberTable, c);
 }
 
 qint64 MembershipWriter::replaceLocked(qint64 semId, const Membership& m, const QVariant& holder,
@@ -109,13 +109,13 @@ qint64 MembershipWriter::replaceLocked(qint64 semId, const Membership& m, const 
         SqlQuery::scalar(m_db,
                          QStringLiteral("SELECT COUNT(*) FROM STUDENT_LIB_REG WHERE UPPER(REG_STATUS) <> "
                                         "'UPGRADED' AND LIB_REG_NO_TXT = :t AND SEM_ID <> :sem"),
-                         {{QStringLiteral(":t"), duplicateText}, {QStringLiteral(":sem"), key(semId)}})
+                         {{QStringLiteral(":t"), duplicateText}, {QStringLiteral(":sem"), db::bigint(semId)}})
                 .toLongLong() > 0)
         throw MembershipRefused(QStringLiteral("Duplicate Registration Number!!!"));
     const qint64 id = newKey();
-    db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
+    db::DocumentLock row(m_db, kStudentMemberTable, QStringLiteral("SEM_ID"), semId, kStudentMemberKey);
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
-                  {{QStringLiteral(":sem"), key(semId)}});
+                  {{QStringLiteral(":sem"), db::bigint(semId)}});
     insert(id, semId, m, holder);
     return id;
 }
@@ -150,7 +150,7 @@ qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renu
         return stored->id;
     return db::withRetry(m_db, [&] {
         const QVariant holder = lockMember(semId);
-        db::DocumentLock row(m_db, kTable, kKey, stored->id, kKey);
+        db::DocumentLock row(m_db, kStudentMemberTable, kStudentMemberKey, stored->id, kStudentMemberKey);
         if (!row.found())
             return replaceLocked(semId, m, holder, {});
         if (renumber)
@@ -160,11 +160,11 @@ qint64 MembershipWriter::keepOnEdit(qint64 semId, const Membership& m, bool renu
                           {{QStringLiteral(":p"), text(m.prefix)},
                            {QStringLiteral(":n"), QVariant(m.number)},
                            {QStringLiteral(":t"), text(m.numberText)},
-                           {QStringLiteral(":id"), key(stored->id)}});
+                           {QStringLiteral(":id"), db::bigint(stored->id)}});
         if (restatus)
             SqlQuery::run(
                 m_db, QStringLiteral("UPDATE STUDENT_LIB_REG SET REG_STATUS = :st WHERE LIB_REG_ID = :id"),
-                {{QStringLiteral(":st"), status}, {QStringLiteral(":id"), key(stored->id)}});
+                {{QStringLiteral(":st"), status}, {QStringLiteral(":id"), db::bigint(stored->id)}});
         return stored->id;
     });
 }
@@ -223,13 +223,14 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
         // the student's memberships after them.
         db::DocumentLock student(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
                                  studentId, QStringLiteral("STUDENT_ID"));
-        db::MasterHold::holdNamed(m_db, kTable, QVariantMap{{QStringLiteral("SEM_ID"), key(newSemId)}});
+        db::MasterHold::holdNamed(m_db, kStudentMemberTable,
+                                  QVariantMap{{QStringLiteral("SEM_ID"), db::bigint(newSemId)}});
         lockSeries();
         // The new membership belongs to the new enrolment's account holder
         // (a re-admitted student has a holder of its own, not the former one).
         const QVariant holder = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT ALL_TRANSECTION FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
-            {{QStringLiteral(":sem"), key(newSemId)}});
+            {{QStringLiteral(":sem"), db::bigint(newSemId)}});
         // The student's first "Active" row (lowest key) is the one retired;
         // any other stays as it is.
         SqlQuery q(m_db,
@@ -238,8 +239,8 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
                                   "WHERE STUDENT_ID = :s) ORDER BY LIB_REG_ID") +
                        m_db.dialect().forUpdate());
         q.bind(QStringLiteral(":st"), membership::kActive)
-            .bind(QStringLiteral(":new"), key(newSemId))
-            .bind(QStringLiteral(":s"), key(studentId));
+            .bind(QStringLiteral(":new"), db::bigint(newSemId))
+            .bind(QStringLiteral(":s"), db::bigint(studentId));
         q.exec();
         Membership fresh;
         if (q.next()) {
@@ -258,7 +259,7 @@ qint64 MembershipWriter::carryOverOnReadmission(qint64 studentId, qint64 newSemI
         fresh.date = date;
         fresh.status = membership::kInactive;
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
-                      {{QStringLiteral(":sem"), key(newSemId)}});
+                      {{QStringLiteral(":sem"), db::bigint(newSemId)}});
         insert(id, newSemId, fresh, holder);
         return id;
     });
@@ -268,20 +269,21 @@ void MembershipWriter::remove(qint64 semId) {
     db::withRetry(m_db, [&] {
         // The membership's lock, then its rows: a delete takes no key, so no series.
         if (!m_db.holdsAnySeries())
-            db::DocumentLock::lockIdentities(m_db, kTable, {QStringLiteral("enrolment %1").arg(semId)});
-        db::DocumentLock row(m_db, kTable, QStringLiteral("SEM_ID"), semId, kKey);
+            db::DocumentLock::lockIdentities(m_db, kStudentMemberTable,
+                                             {QStringLiteral("enrolment %1").arg(semId)});
+        db::DocumentLock row(m_db, kStudentMemberTable, QStringLiteral("SEM_ID"), semId, kStudentMemberKey);
         if (hasOpenLoans(semId))
             throw MembershipRefused(QStringLiteral(
                 "This member has books not yet returned. Return them before deleting the membership."));
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_LIB_REG WHERE SEM_ID = :sem"),
-                      {{QStringLiteral(":sem"), key(semId)}});
+                      {{QStringLiteral(":sem"), db::bigint(semId)}});
     });
 }
 
 std::optional<Membership> MembershipWriter::read(qint64 semId) const {
     SqlQuery q(m_db,
                QStringLiteral("SELECT * FROM STUDENT_LIB_REG WHERE SEM_ID = :sem ORDER BY LIB_REG_ID DESC"));
-    q.bind(QStringLiteral(":sem"), key(semId)).exec();
+    q.bind(QStringLiteral(":sem"), db::bigint(semId)).exec();
     if (!q.next())
         return std::nullopt;
     return fromRow(q);
@@ -291,7 +293,7 @@ bool MembershipWriter::hasOpenLoans(qint64 semId) const {
     return SqlQuery::scalar(m_db,
                             QStringLiteral("SELECT COUNT(*) FROM STUDENT_BOOK_ISSUE "
                                            "WHERE SEM_ID = :sem AND RETURN_DATE IS NULL"),
-                            {{QStringLiteral(":sem"), key(semId)}})
+                            {{QStringLiteral(":sem"), db::bigint(semId)}})
                .toLongLong() > 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "library/MembershipWriter.h"
 #include "platform/core/AmountBound.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -51,9 +52,8 @@ NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
         // The enrolment and its student are held until the clearance is
         // saved: deleted meanwhile, nothing is saved; a delete waiting on the
         // hold then sees the clearance.
-        db::MasterHold::holdNamed(
-            m_db, QStringLiteral("NO_DUES"),
-            QVariantMap{{QStringLiteral("SEM_ID"), QVariant::fromValue<qlonglong>(semId)}});
+        db::MasterHold::holdNamed(m_db, QStringLiteral("NO_DUES"),
+                                  QVariantMap{{QStringLiteral("SEM_ID"), db::bigint(semId)}});
         const QVariant student = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
             {{QStringLiteral(":s"), semId}});

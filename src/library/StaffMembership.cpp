@@ -4,6 +4,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/Dates.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/BulkWriter.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -29,9 +30,6 @@ const QString kColumns = QStringLiteral(
     "MEMBERSHIP_FEE");
 constexpr int kCompared = 8;
 
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 // The digits of a whole number (the usual membership number), written
 // straight into `digits`; its length, or 0 when `d` is not whole.
 int wholeDigits(double d, char (&digits)[24]) {
@@ -302,7 +300,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
     QVariantList typedFor;
     for (const StaffMemberRow& r : rows)
         if (r.edited)
-            typedFor << key(r.sno);
+            typedFor << db::bigint(r.sno);
     QList<Written> written = db::withRetry(m_db, [&] {
         QList<Written> out;
         out.reserve(typedFor.size());

@@ -6,6 +6,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -20,14 +21,10 @@ namespace telvo::library {
 using db::SqlQuery;
 
 namespace {
-const QString kKey = QStringLiteral("BOOK_ISSUE_ID");
+const QString kIssueKey = QStringLiteral("BOOK_ISSUE_ID");
 const QString kIssueType = QStringLiteral("ISSUE_TYPE");
 // The row's SESSION_ID is read by nothing: written empty, it names no session.
 const QVariant kNoSession{QMetaType::fromType<qlonglong>()};
-
-QVariant key(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 
 BillSeries seriesOf(bool specimen) {
     return specimen ? BillSeries::specimenBooks() : BillSeries::library(session().institutionKind);
@@ -101,7 +98,7 @@ void LoanWriter::checkMember(qint64 member) {
     // enrolment before its membership row.
     const QString memberTable =
         m_borrowers.typed ? QStringLiteral("EMPLOYEE_MASTER") : QStringLiteral("STUDENT_SEM_DETAILS");
-    if (!db::MasterHold::tryHold(m_db, memberTable, m_borrowers.memberColumn, key(member)))
+    if (!db::MasterHold::tryHold(m_db, memberTable, m_borrowers.memberColumn, db::bigint(member)))
         throw LoanRefused(m_borrowers.notMember);
     db::DocumentLock row(m_db, m_borrowers.membershipTable, m_borrowers.memberColumn, member,
                          m_borrowers.membershipKey + QStringLiteral(", REG_STATUS"));
@@ -113,10 +110,10 @@ void LoanWriter::checkSameDay(const Loan& loan, qint64 exceptLoanId) {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :s AND ACCESSION_NO = :a AND "
                                  "DATE_ISSUE = :d AND BOOK_ISSUE_ID <> :id")
                       .arg(m_borrowers.loanTable, m_borrowers.memberColumn);
-    QVariantMap binds{{QStringLiteral(":s"), key(loan.member)},
-                      {QStringLiteral(":a"), key(loan.accessionNo)},
+    QVariantMap binds{{QStringLiteral(":s"), db::bigint(loan.member)},
+                      {QStringLiteral(":a"), db::bigint(loan.accessionNo)},
                       {QStringLiteral(":d"), loan.issued},
-                      {QStringLiteral(":id"), key(exceptLoanId)}};
+                      {QStringLiteral(":id"), db::bigint(exceptLoanId)}};
     if (m_borrowers.typed) {
         sql += QStringLiteral(" AND ISSUE_TYPE = :t");
         binds.insert(QStringLiteral(":t"), seriesOf(loan.specimen).staffIssueType);
@@ -152,10 +149,10 @@ qint64 LoanWriter::issue(const Loan& loan) {
         checkMember(loan.member);
         checkSameDay(loan, 0);
         takeCopy(loan);
-        const qint64 id = db::KeyAllocator::next(m_db, m_borrowers.loanTable, kKey);
-        db::Columns c{{kKey, key(id)},
-                      {m_borrowers.memberColumn, key(loan.member)},
-                      {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
+        const qint64 id = db::KeyAllocator::next(m_db, m_borrowers.loanTable, kIssueKey);
+        db::Columns c{{kIssueKey, db::bigint(id)},
+                      {m_borrowers.memberColumn, db::bigint(loan.member)},
+                      {QStringLiteral("ACCESSION_NO"), db::bigint(loan.accessionNo)},
                       {QStringLiteral("SESSION_ID"), kNoSession},
                       {QStringLiteral("DATE_ISSUE"), loan.issued},
                       {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}};
@@ -171,7 +168,7 @@ void LoanWriter::change(qint64 loanId, const Loan& loan) {
     db::withRetry(m_db, [&] {
         // The loan's own row first, then the member and the copies; a change
         // takes no key, so no series.
-        db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
+        db::DocumentLock row(m_db, m_borrowers.loanTable, kIssueKey, loanId);
         lockOpenLoan(row, QStringLiteral("A returned loan cannot be changed."));
         const qint64 oldCopy = row.integer(QStringLiteral("ACCESSION_NO"));
         const bool oldSpecimen = specimenLoan(row);
@@ -182,23 +179,23 @@ void LoanWriter::change(qint64 loanId, const Loan& loan) {
             takeCopy(loan);
         }
         // The change writes what the screen shows; the loan's session stays as issued.
-        db::Columns c{{m_borrowers.memberColumn, key(loan.member)},
-                      {QStringLiteral("ACCESSION_NO"), key(loan.accessionNo)},
+        db::Columns c{{m_borrowers.memberColumn, db::bigint(loan.member)},
+                      {QStringLiteral("ACCESSION_NO"), db::bigint(loan.accessionNo)},
                       {QStringLiteral("DATE_ISSUE"), loan.issued},
                       {QStringLiteral("DAYS_ISSUE"), QVariant(loan.days)}};
         if (m_borrowers.typed)
             c.push_back({kIssueType, seriesOf(loan.specimen).staffIssueType});
-        db::updateRow(m_db, m_borrowers.loanTable, kKey, loanId, c);
+        db::updateRow(m_db, m_borrowers.loanTable, kIssueKey, loanId, c);
     });
 }
 
 void LoanWriter::remove(qint64 loanId) {
     db::withRetry(m_db, [&] {
-        db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
+        db::DocumentLock row(m_db, m_borrowers.loanTable, kIssueKey, loanId);
         lockOpenLoan(row, QStringLiteral("A returned loan is history and cannot be deleted."));
         SqlQuery::run(m_db,
                       QStringLiteral("DELETE FROM %1 WHERE BOOK_ISSUE_ID = :id").arg(m_borrowers.loanTable),
-                      {{QStringLiteral(":id"), key(loanId)}});
+                      {{QStringLiteral(":id"), db::bigint(loanId)}});
         releaseCopy(specimenLoan(row), row.integer(QStringLiteral("ACCESSION_NO")));
     });
 }
@@ -211,7 +208,7 @@ ReturnedLoan LoanWriter::giveBack(qint64 loanId, const QDate& returned, Money fi
     if (!withinAmountBound(fine))
         throw LoanRefused(QStringLiteral("The fine can be at most %1 rupees.").arg(largestAmountText()));
     return db::withRetry(m_db, [&] {
-        db::DocumentLock row(m_db, m_borrowers.loanTable, kKey, loanId);
+        db::DocumentLock row(m_db, m_borrowers.loanTable, kIssueKey, loanId);
         lockOpenLoan(row, QStringLiteral("This book has already been returned."));
         const QDate issued = row.date(QStringLiteral("DATE_ISSUE"));
         if (issued.isValid() && returned < issued)
@@ -220,7 +217,7 @@ ReturnedLoan LoanWriter::giveBack(qint64 loanId, const QDate& returned, Money fi
         const QDate from = issued.isValid() ? issued : QDate(2001, 1, 1);
         r.daysLate = daysLate(from, returned, row.value(QStringLiteral("DAYS_ISSUE")).toDouble());
         r.notice = lateNotice(m_borrowers, from, returned, r.daysLate);
-        db::updateRow(m_db, m_borrowers.loanTable, kKey, loanId,
+        db::updateRow(m_db, m_borrowers.loanTable, kIssueKey, loanId,
                       {{QStringLiteral("RETURN_DATE"), returned},
                        {QStringLiteral("FINE_AMOUNT"), fine.toVariant()},
                        {QStringLiteral("OTHER_FINE"), QVariant(r.daysLate)}});
@@ -233,7 +230,8 @@ qint64 LoanWriter::openLoan(qint64 member, qint64 accessionNo, bool specimen) co
     QString sql = QStringLiteral("SELECT MAX(BOOK_ISSUE_ID) FROM %1 WHERE %2 = :s AND ACCESSION_NO = :a AND "
                                  "RETURN_DATE IS NULL")
                       .arg(m_borrowers.loanTable, m_borrowers.memberColumn);
-    QVariantMap binds{{QStringLiteral(":s"), key(member)}, {QStringLiteral(":a"), key(accessionNo)}};
+    QVariantMap binds{{QStringLiteral(":s"), db::bigint(member)},
+                      {QStringLiteral(":a"), db::bigint(accessionNo)}};
     if (m_borrowers.typed) {
         sql += QStringLiteral(" AND ISSUE_TYPE = :t");
         binds.insert(QStringLiteral(":t"), seriesOf(specimen).staffIssueType);

@@ -2,6 +2,7 @@
 
 #include "library/CloseScreen.h"
 #include "library/MembershipWriter.h"
+#include "library/ScreenWidgets.h"
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -27,12 +28,6 @@
 namespace telvo::library {
 
 namespace {
-QLineEdit* box(const char* name, QWidget* parent, int maxLength = 100) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 QComboBox* list(const char* name, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -64,8 +59,8 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     m_session = list("cboSession", m_entry);
     m_course = list("cboCourse", m_entry);
     m_semester = list("cboSemester", m_entry);
-    m_name = box("txtStudentName", m_entry);
-    m_father = box("txtFatherName", m_entry);
+    m_name = box("txtStudentName", m_entry, 100);
+    m_father = box("txtFatherName", m_entry, 100);
     m_address = box("txtAddress1", m_entry, 255);
     auto row = [&](const QString& caption, QWidget* w, const char* labelName = nullptr) {
         auto* l = new QLabel(caption, m_entry);
@@ -80,7 +75,7 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
     row(ui::sectionCaption(), m_semester, "lblSem");
     row(QStringLiteral("Student Name :"), m_name);
     if (kind.contacts) {
-        m_hindi = box("txtStudentNameHindi", m_entry);
+        m_hindi = box("txtStudentNameHindi", m_entry, 100);
         row(QStringLiteral("In Hindi :"), m_hindi);
     }
     row(QStringLiteral("Father's Name :"), m_father);

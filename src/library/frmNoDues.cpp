@@ -4,6 +4,7 @@
 #include "library/MemberSearchPanel.h"
 #include "library/MembershipWriter.h"
 #include "library/NoDuesSlip.h"
+#include "library/ScreenWidgets.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
@@ -33,18 +34,12 @@
 namespace telvo::library {
 
 namespace {
-const QString kModule = QStringLiteral("LIBRARY NO DUES");
-const QString kCaption = QStringLiteral("No Dues...");
+const QString kNoDuesModule = QStringLiteral("LIBRARY NO DUES");
+const QString kNoDuesCaption = QStringLiteral("No Dues...");
 
 frmNoDues::Shower& shower() {
     static frmNoDues::Shower s;
     return s;
-}
-QLineEdit* box(const char* name, QWidget* parent, int maxLength = 100) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
 }
 } // namespace
 
@@ -53,9 +48,9 @@ void frmNoDues::setShower(Shower s) {
 }
 
 frmNoDues::frmNoDues(QWidget* parent)
-    : StudentMembershipScreen(
-          {QStringLiteral("frmNoDues"), kCaption, kModule, MemberSearchPanel::Use::NoDues, false, true},
-          parent) {
+    : StudentMembershipScreen({QStringLiteral("frmNoDues"), kNoDuesCaption, kNoDuesModule,
+                               MemberSearchPanel::Use::NoDues, false, true},
+                              parent) {
     QGroupBox* frame = entry();
     QGridLayout* g = entryLayout();
 
@@ -237,7 +232,7 @@ void frmNoDues::libraryCheck() {
     } catch (const db::DbError& e) {
         messages().show(e.description(), QString::number(e.number()), MessageService::Icon::Critical);
     }
-    setWindowTitle(kCaption);
+    setWindowTitle(kNoDuesCaption);
 }
 
 bool frmNoDues::issueNoDues() {
@@ -259,7 +254,7 @@ bool frmNoDues::issueNoDues() {
         handleError(e.toAppError());
         return false;
     }
-    if (!rights::allowed(kModule, first ? rights::Add : rights::Edit,
+    if (!rights::allowed(kNoDuesModule, first ? rights::Add : rights::Edit,
                          studentName() + QLatin1Char('-') + courseName()))
         return false;
     Clearance c;

@@ -20,7 +20,7 @@
 namespace telvo::library {
 
 namespace {
-const QString kCaption = QStringLiteral("Staff Library Registration...");
+const QString kStaffRegistrationCaption = QStringLiteral("Staff Library Registration...");
 // The grid's columns: six that name the employee, the membership row's key, then the five typed ones.
 enum Column { Sno, Holder, Group, EmpId, Name, Designation, RegId, Prefix, Number, Date, FormFee, RegFee };
 constexpr int kFirstTyped = Prefix;
@@ -28,7 +28,7 @@ constexpr int kFirstTyped = Prefix;
 
 frmStaffLibReg::frmStaffLibReg(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmStaffLibReg"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kStaffRegistrationCaption);
     auto* root = new QVBoxLayout(this);
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -109,7 +109,7 @@ void frmStaffLibReg::FillGrid() {
         m_rows.clear();
     }
     showRows();
-    setWindowTitle(kCaption);
+    setWindowTitle(kStaffRegistrationCaption);
 }
 
 void frmStaffLibReg::showRows() {

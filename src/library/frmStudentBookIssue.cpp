@@ -30,8 +30,8 @@
 namespace telvo::library {
 
 namespace {
-const QString kModule = QStringLiteral("STUDENT BOOK ISSUE");
-const QString kCaption = QStringLiteral("Book Issue...");
+const QString kBookIssueModule = QStringLiteral("STUDENT BOOK ISSUE");
+const QString kBookIssueCaption = QStringLiteral("Book Issue...");
 using loanscreen::searchBox;
 PickList* popup(const char* name, QWidget* parent) {
     return loanscreen::pickPopup(name, parent, QRect(20, 120, 620, 260));
@@ -44,7 +44,7 @@ QComboBox* frmStaffBookIssue::issueType() const {
 
 BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(parent), m_borrower(borrower) {
     setObjectName(staff() ? QStringLiteral("frmStaffBookIssue") : QStringLiteral("frmStudentBookIssue"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kBookIssueCaption);
     const QString memberCaption = staff() ? QStringLiteral("Staff :") : QStringLiteral("Student :");
     const QString classCaption = ui::classCaption();
     auto* root = new QVBoxLayout(this);
@@ -223,7 +223,7 @@ void BookIssueScreen::OnLoad() {
     for (PickList* l : {m_searchList, m_studentList, m_bookList})
         l->hide();
     m_date->setDate(QDate::currentDate());
-    setWindowTitle(kCaption);
+    setWindowTitle(kBookIssueCaption);
     if (isVisible())
         ui::findButton(this, QStringLiteral("cmdadd"))->setFocus();
 }
@@ -279,7 +279,7 @@ bool BookIssueScreen::Update() {
         return false;
     // Students' loans ask the add or edit right; staff loans are covered by the right to open the screen.
     if (!staff()) {
-        if (!rights::allowed(kModule, m_adding ? rights::Add : rights::Edit, kModule))
+        if (!rights::allowed(kBookIssueModule, m_adding ? rights::Add : rights::Edit, kBookIssueModule))
             return false;
     }
     Loan loan;
@@ -308,7 +308,7 @@ bool BookIssueScreen::Update() {
 
 bool BookIssueScreen::OnDelete() {
     if (!staff()) {
-        if (!rights::allowed(kModule, rights::Delete, kModule))
+        if (!rights::allowed(kBookIssueModule, rights::Delete, kBookIssueModule))
             return false;
     }
     const int row = m_loans.grid->currentRow();

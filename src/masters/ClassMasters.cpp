@@ -15,7 +15,7 @@ bool school() {
 bool oneFirm() {
     return session().firmScopeMode == 1;
 }
-QVariantMap firmBinds() {
+QVariantMap firmScopeBinds() {
     return oneFirm() ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{};
 }
 
@@ -50,7 +50,7 @@ ui::MasterDefinition courseDefinition() {
     if (oneFirm())
         d.listSql += QStringLiteral(" WHERE UNIVERSITY_MASTER.UNIVERSITY_ID = :firm");
     d.listSql += QStringLiteral(" ORDER BY COURSE_MASTER.COURSE_ID");
-    d.listBinds = firmBinds;
+    d.listBinds = firmScopeBinds;
     d.listText = QStringLiteral("UNI_COURSE");
     d.listKey = QStringLiteral("COURSE_ID");
     d.listSorted = true;
@@ -68,7 +68,7 @@ ui::MasterDefinition courseDefinition() {
     if (oneFirm())
         board.sql += QStringLiteral(" WHERE UNIVERSITY_ID = :firm");
     board.sql += QStringLiteral(" ORDER BY UNIVERSITY_ID");
-    board.binds = firmBinds;
+    board.binds = firmScopeBinds;
     board.textColumn = QStringLiteral("UNIVERSITY_NAME");
     board.keyColumn = QStringLiteral("UNIVERSITY_ID");
     board.rule = ui::Rule::InList;

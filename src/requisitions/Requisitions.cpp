@@ -2,6 +2,7 @@
 
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -60,7 +61,7 @@ void RequisitionWriter::check(const Requisition& r) const {
 qint64 RequisitionWriter::save(const Requisition& r) {
     check(r);
     return db::withRetry(m_db, [&]() -> qint64 {
-        db::Columns cols{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
+        db::Columns cols{{m_subject.subjectColumn, db::bigint(r.subjectId)},
                          {QStringLiteral("REQ_ID"), r.headId},
                          {QStringLiteral("REQUISITION_NO"), floatColumnNumber(r.formNo)}, // "15/2010" is 15
                          {QStringLiteral("REQUISITION_NO_TXT"), r.formNo.trimmed()},
@@ -82,15 +83,14 @@ qint64 RequisitionWriter::save(const Requisition& r) {
             if (!doc.found())
                 throw RequisitionRefused::gone();
         }
-        db::MasterHold::holdNamed(
-            m_db, m_subject.table,
-            QVariantMap{{m_subject.subjectColumn, QVariant::fromValue<qlonglong>(r.subjectId)},
-                        {QStringLiteral("REQ_ID"), r.headId}});
+        db::MasterHold::holdNamed(m_db, m_subject.table,
+                                  QVariantMap{{m_subject.subjectColumn, db::bigint(r.subjectId)},
+                                              {QStringLiteral("REQ_ID"), r.headId}});
         if (r.id <= 0) {
             // The key no one reads: from the kept series, never one a deleted
             // requisition had.
             const qint64 id = db::KeyAllocator::next(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"));
-            cols.insert(cols.begin(), {QStringLiteral("REQUISITION_ID"), QVariant::fromValue<qlonglong>(id)});
+            cols.insert(cols.begin(), {QStringLiteral("REQUISITION_ID"), db::bigint(id)});
             db::insertRow(m_db, m_subject.table, cols);
             return id;
         }
@@ -106,7 +106,7 @@ void RequisitionWriter::remove(qint64 id) {
         if (!doc.found())
             throw RequisitionRefused::gone();
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM %1 WHERE REQUISITION_ID = :id").arg(m_subject.table),
-                      {{QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id)}});
+                      {{QStringLiteral(":id"), db::bigint(id)}});
     });
 }
 
@@ -121,7 +121,7 @@ std::optional<Requisition> RequisitionWriter::load(qint64 id) const {
                          "SELECT r.*, h.REQ_NAME AS HEAD_NAME, h.REQ_TYPE AS HEAD_TYPE FROM %1 r LEFT JOIN "
                          "REQUISITION_MASTER h ON h.REQ_ID = r.REQ_ID WHERE r.REQUISITION_ID = :id")
                          .arg(m_subject.table));
-    q.bind(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id)).exec();
+    q.bind(QStringLiteral(":id"), db::bigint(id)).exec();
     if (!q.next())
         return std::nullopt;
     Requisition r;
@@ -189,7 +189,7 @@ QVector<SearchRow> searchStudentRequisitions(db::Db& db, const QString& beginnin
                       {QStringLiteral(":firm"), session().currentFirmId}};
     if (semesterId > 0) {
         sql += QStringLiteral(" AND m.SEMESTER_ID = :sem");
-        binds.insert(QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(semesterId));
+        binds.insert(QStringLiteral(":sem"), db::bigint(semesterId));
     }
     sql += QStringLiteral(" ORDER BY s.STUDENT_NAME, r.REQUISITION_ID");
     return run(db, sql, binds, QStringLiteral("REQUISITION_ID"), QStringLiteral("SEM_ID"),

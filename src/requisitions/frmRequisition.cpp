@@ -1,4 +1,5 @@
 #include "requisitions/frmRequisition.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/FailureText.h"
 
 #include "platform/core/Dates.h"
@@ -115,7 +116,7 @@ frmRequisitionSearch::frmRequisitionSearch(const QString& windowName, const QStr
         // firm then simply finds nothing.
         try {
             for (const students::SectionEntry& e : students::searchSections(db::Db::main()))
-                m_sections->addItem(e.text, QVariant::fromValue<qlonglong>(e.semesterId));
+                m_sections->addItem(e.text, db::bigint(e.semesterId));
         } catch (const db::DbError& e) {
             handleError(e.toAppError(windowTitle()));
         }
@@ -424,7 +425,7 @@ bool frmRequisition::showSubject(qint64 subjectId) {
                   "JOIN DESIGNATION_MASTER g ON g.DESIG_ID "
                   "= e.DESIG_ID LEFT JOIN RECRUITMENT_MASTER t ON t.RECR_ID = e.RECR_ID WHERE e.SNO = :id");
     db::SqlQuery q(sql);
-    q.bind(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(subjectId)).exec();
+    q.bind(QStringLiteral(":id"), db::bigint(subjectId)).exec();
     if (!q.next())
         return false;
     for (int i = 0; i < m_subjectFields.size(); ++i) {
@@ -593,7 +594,7 @@ void frmRequisition::showDues() {
     if (!m_dues || m_subjectId <= 0)
         return;
     try {
-        const QVariantMap id{{QStringLiteral(":sno"), QVariant::fromValue<qlonglong>(m_subjectId)}};
+        const QVariantMap id{{QStringLiteral(":sno"), db::bigint(m_subjectId)}};
         const db::Dialect& d = db::Db::main().dialect();
         const Money advanced = Money::fromVariant(
             db::SqlQuery::scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM PAYMENTS WHERE SNO = :sno")
@@ -605,7 +606,7 @@ void frmRequisition::showDues() {
                                  id));
         db::SqlQuery q(QStringLiteral("SELECT MONTH_YEAR, ABSENT, ABSENT_NEW FROM MONTHLY_DETAIL WHERE SNO = "
                                       ":sno ORDER BY MONTHLY_ID"));
-        q.bind(QStringLiteral(":sno"), QVariant::fromValue<qlonglong>(m_subjectId)).exec();
+        q.bind(QStringLiteral(":sno"), db::bigint(m_subjectId)).exec();
         m_dueGrid->setRowCount(0);
         while (q.next()) {
             const int r = m_dueGrid->rowCount();

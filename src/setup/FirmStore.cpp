@@ -1,5 +1,6 @@
 #include "setup/FirmStore.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -188,8 +189,7 @@ void FirmStore::remove(db::Db& db, qint64 id) {
         // Whatever still carries the firm keeps it: the declared references
         // answer. One deleted on another workstation meanwhile is left so.
         db::References::removeUnlessUsed(db, QStringLiteral("UNIVERSITY_MASTER"),
-                                         QStringLiteral("UNIVERSITY_ID"), QVariant::fromValue<qlonglong>(id),
-                                         db::kEntryInUse,
+                                         QStringLiteral("UNIVERSITY_ID"), db::bigint(id), db::kEntryInUse,
                                          QStringLiteral("The entry is used by %1 and cannot be deleted."));
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -38,15 +39,6 @@ using Columns = QList<QPair<QString, QVariant>>;
 
 QVariant nullOf(QMetaType::Type t) {
     return QVariant(QMetaType(t));
-}
-QVariant dateValue(const QDate& d) {
-    return d.isValid() ? QVariant(d) : nullOf(QMetaType::QDate);
-}
-QVariant keyValue(const std::optional<qint64>& k) {
-    return k ? QVariant::fromValue<qlonglong>(*k) : nullOf(QMetaType::LongLong);
-}
-QVariant id(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
 }
 // A text column: an empty field stores an empty text, never a null.
 QVariant text(const QString& s) {
@@ -87,7 +79,7 @@ void updateRow(db::Db& db, const QString& table, const QString& keyColumn, qint6
                        .arg(table, sets.join(QLatin1String(", ")), keyColumn));
     for (int i = 0; i < cols.size(); ++i)
         q.bind(QStringLiteral(":v%1").arg(i), cols[i].second);
-    q.bind(QStringLiteral(":key"), id(key));
+    q.bind(QStringLiteral(":key"), db::bigint(key));
     q.exec();
     if (q.numRowsAffected() < 1) {
         // The user reads what is gone in words; the log keeps the table and key.
@@ -103,26 +95,26 @@ void updateRow(db::Db& db, const QString& table, const QString& keyColumn, qint6
 // until the admission is saved, before the number series: one deleted
 // meanwhile refuses the save with a clear message before anything is written.
 void holdChosenMasters(db::Db& db, const AdmissionForm& f, const AdmissionEdition& edition, bool adding) {
-    QVariantMap student{{QStringLiteral("COURSE_ID"), keyValue(f.courseId)},
-                        {QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId)},
-                        {QStringLiteral("SESSION_ID"), keyValue(f.sessionId)},
-                        {QStringLiteral("CITY_ID"), keyValue(f.cityId)},
-                        {QStringLiteral("STATE_ID"), keyValue(f.stateId)},
-                        {QStringLiteral("NATIONALITY_ID"), keyValue(f.nationalityId)},
-                        {QStringLiteral("LANGUAGE_ID"), keyValue(f.languageId)},
-                        {QStringLiteral("CAST_ID"), keyValue(f.castId)},
-                        {QStringLiteral("RELIGION_ID"), keyValue(f.religionId)}};
+    QVariantMap student{{QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
+                        {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
+                        {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
+                        {QStringLiteral("CITY_ID"), db::bigintOrNull(f.cityId)},
+                        {QStringLiteral("STATE_ID"), db::bigintOrNull(f.stateId)},
+                        {QStringLiteral("NATIONALITY_ID"), db::bigintOrNull(f.nationalityId)},
+                        {QStringLiteral("LANGUAGE_ID"), db::bigintOrNull(f.languageId)},
+                        {QStringLiteral("CAST_ID"), db::bigintOrNull(f.castId)},
+                        {QStringLiteral("RELIGION_ID"), db::bigintOrNull(f.religionId)}};
     QVariantMap enrolment = student;
-    enrolment.insert(QStringLiteral("HOSTEL_ID"), keyValue(f.hostelId));
-    enrolment.insert(QStringLiteral("VEHICLE_ID_IN"), keyValue(f.busInId));
-    enrolment.insert(QStringLiteral("VEHICLE_ID_OUT"), keyValue(f.busOutId));
+    enrolment.insert(QStringLiteral("HOSTEL_ID"), db::bigintOrNull(f.hostelId));
+    enrolment.insert(QStringLiteral("VEHICLE_ID_IN"), db::bigintOrNull(f.busInId));
+    enrolment.insert(QStringLiteral("VEHICLE_ID_OUT"), db::bigintOrNull(f.busOutId));
     if (edition.batchAndCentreTyped) {
-        enrolment.insert(QStringLiteral("BATCH_ID"), keyValue(f.batchId));
-        enrolment.insert(QStringLiteral("CENTER_ID"), keyValue(f.centerId));
+        enrolment.insert(QStringLiteral("BATCH_ID"), db::bigintOrNull(f.batchId));
+        enrolment.insert(QStringLiteral("CENTER_ID"), db::bigintOrNull(f.centerId));
     }
     if (!edition.enrolmentDefaultsOnInsert) {
-        enrolment.insert(QStringLiteral("HOUSE_ID"), keyValue(f.houseId));
-        enrolment.insert(QStringLiteral("AREA_ID"), keyValue(f.areaId));
+        enrolment.insert(QStringLiteral("HOUSE_ID"), db::bigintOrNull(f.houseId));
+        enrolment.insert(QStringLiteral("AREA_ID"), db::bigintOrNull(f.areaId));
     }
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_MASTER"), student);
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_SEM_DETAILS"), enrolment);
@@ -254,7 +246,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         // The grid holds every stored document of the student and the missing
         // active items, so it replaces the stored rows whole.
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"),
-                      {{QStringLiteral(":s"), id(studentId)}});
+                      {{QStringLiteral(":s"), db::bigint(studentId)}});
     }
 
     // The registration number, also the library membership number.
@@ -293,19 +285,19 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     Columns st;
     st << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
        << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
-       << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
-       << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
-       << qMakePair(QStringLiteral("SESSION_ID"), keyValue(f.sessionId))
+       << qMakePair(QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId))
+       << qMakePair(QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId))
+       << qMakePair(QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId))
        << qMakePair(QStringLiteral("FORM_NO"), QVariant(res.formNo))
-       << qMakePair(QStringLiteral("FORM_DATE"), dateValue(f.admissionDate))
-       << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
+       << qMakePair(QStringLiteral("FORM_DATE"), db::dateOrNull(f.admissionDate))
+       << qMakePair(QStringLiteral("SESSION_DATE"), db::dateOrNull(f.sessionDate))
        << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
                     f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
        << qMakePair(QStringLiteral("STUDENT_NAME"), text(f.studentName.trimmed().toUpper()))
        << qMakePair(QStringLiteral("STUDENT_NAME_HINDI"), text(f.studentNameHindi.trimmed()))
        << qMakePair(QStringLiteral("F_NAME"), text(f.fatherName.trimmed().toUpper()))
        << qMakePair(QStringLiteral("M_NAME"), text(f.motherName.trimmed().toUpper()))
-       << qMakePair(QStringLiteral("DOB"), dateValue(f.birthDate));
+       << qMakePair(QStringLiteral("DOB"), db::dateOrNull(f.birthDate));
     if (f.birthDate.isValid()) {
         // Without a birth date the age and birthday are not written (an edit keeps them).
         const Age age = ageOn(f.birthDate, today);
@@ -343,26 +335,26 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("PHONE1"), text(f.phone1.trimmed()))
        << qMakePair(QStringLiteral("PHONE2"), text(f.phone2.trimmed()))
        << qMakePair(QStringLiteral("MAIL_ID1"), text(f.mail.trimmed()))
-       << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId))
-       << qMakePair(QStringLiteral("STATE_ID"), keyValue(f.stateId))
-       << qMakePair(QStringLiteral("NATIONALITY_ID"), keyValue(f.nationalityId))
-       << qMakePair(QStringLiteral("LANGUAGE_ID"), keyValue(f.languageId))
-       << qMakePair(QStringLiteral("CAST_ID"), keyValue(f.castId))
-       << qMakePair(QStringLiteral("RELIGION_ID"), keyValue(f.religionId))
+       << qMakePair(QStringLiteral("CITY_ID"), db::bigintOrNull(f.cityId))
+       << qMakePair(QStringLiteral("STATE_ID"), db::bigintOrNull(f.stateId))
+       << qMakePair(QStringLiteral("NATIONALITY_ID"), db::bigintOrNull(f.nationalityId))
+       << qMakePair(QStringLiteral("LANGUAGE_ID"), db::bigintOrNull(f.languageId))
+       << qMakePair(QStringLiteral("CAST_ID"), db::bigintOrNull(f.castId))
+       << qMakePair(QStringLiteral("RELIGION_ID"), db::bigintOrNull(f.religionId))
        << qMakePair(QStringLiteral("L_G_NAME"), text(f.localGuardian.trimmed()))
        << qMakePair(QStringLiteral("L_G_ADD"), text(f.lgAddress.trimmed()))
        << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
        << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BLOOD_GROUP"), text(f.bloodGroup.trimmed()))
-       << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
+       << qMakePair(QStringLiteral("TC_DATE"), db::dateOrNull(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(floatColumnNumber(f.tcNumber)))
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
     if (m_edition.marriedAndRemarkTyped)
         st << qMakePair(QStringLiteral("PHONE10"), text(f.remark.trimmed()));
     addAudit(st);
     if (adding) {
-        st.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
-        st.prepend(qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId)));
+        st.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)));
+        st.prepend(qMakePair(QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)));
         insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
     } else {
         updateRow(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), res.studentId, st);
@@ -372,39 +364,39 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     Columns en;
     en << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
        << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
-       << qMakePair(QStringLiteral("COURSE_ID"), keyValue(f.courseId))
-       << qMakePair(QStringLiteral("SEMESTER_ID"), keyValue(f.semesterId))
-       << qMakePair(QStringLiteral("SESSION_ID"), keyValue(f.sessionId))
-       << qMakePair(QStringLiteral("SESSION_DATE"), dateValue(f.sessionDate))
+       << qMakePair(QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId))
+       << qMakePair(QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId))
+       << qMakePair(QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId))
+       << qMakePair(QStringLiteral("SESSION_DATE"), db::dateOrNull(f.sessionDate))
        << qMakePair(QStringLiteral("SESSION_DATE_NUM"),
                     f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : nullOf(QMetaType::Int))
        << qMakePair(QStringLiteral("BATCH_ID"),
-                    m_edition.batchAndCentreTyped ? keyValue(f.batchId)
+                    m_edition.batchAndCentreTyped ? db::bigintOrNull(f.batchId)
                                                   : db::SeededDefaults::value(db::SeededDefaults::Row::Batch))
        << qMakePair(QStringLiteral("CENTER_ID"),
                     m_edition.batchAndCentreTyped
-                        ? keyValue(f.centerId)
+                        ? db::bigintOrNull(f.centerId)
                         : db::SeededDefaults::value(db::SeededDefaults::Row::Centre));
     // The college screen shows no area, house, student type, admission status
     // or school vehicle: a new enrolment gets fixed values, an edit keeps what
     // is stored (another screen may have changed them).
     const bool fixedDefaults = m_edition.enrolmentDefaultsOnInsert;
     if (!fixedDefaults)
-        en << qMakePair(QStringLiteral("HOUSE_ID"), keyValue(f.houseId))
-           << qMakePair(QStringLiteral("AREA_ID"), keyValue(f.areaId));
+        en << qMakePair(QStringLiteral("HOUSE_ID"), db::bigintOrNull(f.houseId))
+           << qMakePair(QStringLiteral("AREA_ID"), db::bigintOrNull(f.areaId));
     else if (adding)
         en << qMakePair(QStringLiteral("HOUSE_ID"), db::SeededDefaults::value(db::SeededDefaults::Row::House))
            << qMakePair(QStringLiteral("AREA_ID"), db::SeededDefaults::value(db::SeededDefaults::Row::Area));
-    en << qMakePair(QStringLiteral("CITY_ID"), keyValue(f.cityId));
+    en << qMakePair(QStringLiteral("CITY_ID"), db::bigintOrNull(f.cityId));
     // The hostel and the buses only when an entry of their list is chosen.
     if (f.hostelId)
-        en << qMakePair(QStringLiteral("HOSTEL_ID"), keyValue(f.hostelId))
+        en << qMakePair(QStringLiteral("HOSTEL_ID"), db::bigintOrNull(f.hostelId))
            << qMakePair(QStringLiteral("HOSTEL_NAME"), text(f.hostelText));
     if (f.busInId)
-        en << qMakePair(QStringLiteral("VEHICLE_ID_IN"), keyValue(f.busInId))
+        en << qMakePair(QStringLiteral("VEHICLE_ID_IN"), db::bigintOrNull(f.busInId))
            << qMakePair(QStringLiteral("VEHICLE_NO_IN"), text(f.busInText));
     if (f.busOutId)
-        en << qMakePair(QStringLiteral("VEHICLE_ID_OUT"), keyValue(f.busOutId))
+        en << qMakePair(QStringLiteral("VEHICLE_ID_OUT"), db::bigintOrNull(f.busOutId))
            << qMakePair(QStringLiteral("VEHICLE_NO_OUT"), text(f.busOutText));
     if (!fixedDefaults)
         en << qMakePair(QStringLiteral("SCHOOL_VEHICLE"), text(f.schoolVehicle.trimmed()))
@@ -424,11 +416,11 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("PHONE2"), text(f.phone2.trimmed()))
        << qMakePair(QStringLiteral("PHONE3"), text(f.lgPhone.trimmed()))
        << qMakePair(QStringLiteral("MAIL_ID1"), text(f.mail.trimmed()))
-       << qMakePair(QStringLiteral("TC_DATE"), dateValue(f.tcDate))
+       << qMakePair(QStringLiteral("TC_DATE"), db::dateOrNull(f.tcDate))
        << qMakePair(QStringLiteral("TC_NUMBER"), text(f.tcNumber.trimmed()))
        << qMakePair(QStringLiteral("LAST_SCHOOL"), text(f.lastSchool.trimmed()))
        << qMakePair(QStringLiteral("LAST_TC_NO"), text(f.lastTcNo.trimmed()))
-       << qMakePair(QStringLiteral("LAST_TC_DATE"), dateValue(f.lastTcDate))
+       << qMakePair(QStringLiteral("LAST_TC_DATE"), db::dateOrNull(f.lastTcDate))
        << qMakePair(QStringLiteral("MEDICAL_PROBLEM"), text(f.medicalProblem.trimmed()))
        << qMakePair(QStringLiteral("ALLERGIES"), text(f.allergies.trimmed()));
     if (writeUnshown || typedFees)
@@ -441,15 +433,15 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     if (adding) {
         res.semId =
             db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
-        en.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), id(res.holder)));
-        en.prepend(qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId)));
-        en.prepend(qMakePair(QStringLiteral("SEM_ID"), id(res.semId)));
+        en.prepend(qMakePair(QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)));
+        en.prepend(qMakePair(QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)));
+        en.prepend(qMakePair(QStringLiteral("SEM_ID"), db::bigint(res.semId)));
         insertRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), en);
     } else {
         // The enrolment must still be the student's.
         const QVariant owner = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
-            {{QStringLiteral(":sem"), id(res.semId)}});
+            {{QStringLiteral(":sem"), db::bigint(res.semId)}});
         if (owner.isNull() || owner.toLongLong() != res.studentId)
             throw DbError(db::kGenericDbError, db::MasterHold::goneMessage(db::MasterHold::nounOf(
                                                    QStringLiteral("STUDENT_SEM_DETAILS"))));
@@ -465,9 +457,9 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     for (const DocumentRow& row : f.documents) {
         auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
         Columns d;
-        d << qMakePair(QStringLiteral("DOC_ID"), id(docIds.at(docAt++)))
+        d << qMakePair(QStringLiteral("DOC_ID"), db::bigint(docIds.at(docAt++)))
           << qMakePair(QStringLiteral("CLST_ID"), QVariant(floatColumnNumber(cell(0))))
-          << qMakePair(QStringLiteral("STUDENT_ID"), id(res.studentId))
+          << qMakePair(QStringLiteral("STUDENT_ID"), db::bigint(res.studentId))
           << qMakePair(QStringLiteral("DOC_OK"), text(cell(3).trimmed()))
           << qMakePair(QStringLiteral("BOARD"), text(cell(4).trimmed()))
           << qMakePair(QStringLiteral("SUBJECTS"), text(cell(5).trimmed()))
@@ -532,7 +524,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
             "FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER "
             "ON STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID "
             "WHERE STUDENT_SEM_DETAILS.SEM_ID = :sem"));
-    q.bind(QStringLiteral(":sem"), id(semId)).exec();
+    q.bind(QStringLiteral(":sem"), db::bigint(semId)).exec();
     if (!q.next())
         return std::nullopt;
 
@@ -653,17 +645,17 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
              .found())
         throw DbError(db::kGenericDbError,
                       QStringLiteral("The student is no longer there: another workstation deleted it."));
-    const QVariantMap student{{QStringLiteral(":s"), id(studentId)}};
+    const QVariantMap student{{QStringLiteral(":s"), db::bigint(studentId)}};
     // Every enrolment of the student, the one shown among them.
     const QString enrolments = QStringLiteral(
         "(SEM_ID IN (SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s) OR SEM_ID = :sem)");
     QVariantMap both = student;
-    both.insert(QStringLiteral(":sem"), id(semId));
+    both.insert(QStringLiteral(":sem"), db::bigint(semId));
 
     QList<qint64> sems{semId};
     {
         SqlQuery q(m_db, QStringLiteral("SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"));
-        q.bind(QStringLiteral(":s"), id(studentId)).exec();
+        q.bind(QStringLiteral(":s"), db::bigint(studentId)).exec();
         while (q.next())
             if (!sems.contains(q.value(0).toLongLong()))
                 sems << q.value(0).toLongLong();
@@ -687,7 +679,7 @@ void AdmissionStore::removeOnce(qint64 studentId, qint64 semId, qint64 holder) {
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"), student);
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_MASTER WHERE STUDENT_ID = :s"), student);
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM ALL_TRANS WHERE ALL_TRANSECTION = :h"),
-                  {{QStringLiteral(":h"), id(holder)}});
+                  {{QStringLiteral(":h"), db::bigint(holder)}});
     tx.commit();
 }
 
@@ -704,7 +696,7 @@ void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
     if (!lock.found() || lock.value(QStringLiteral("STUDENT_ID")).toLongLong() != studentId)
         throw DbError(db::kGenericDbError,
                       QStringLiteral("The enrolment is no longer there: another workstation deleted it."));
-    const QVariantMap enrolment{{QStringLiteral(":sem"), id(semId)}};
+    const QVariantMap enrolment{{QStringLiteral(":sem"), db::bigint(semId)}};
     refuseWhileEnrolmentUsed(m_db, semId, db::kGenericDbError,
                              QStringLiteral("The enrolment is still named in %1."));
     for (const char* t : kEnrolmentTables) {
@@ -715,7 +707,7 @@ void AdmissionStore::removeEnrolmentOnce(qint64 studentId, qint64 semId) {
     SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"), enrolment);
     // The checklist and the pictures are the student's, not the enrolment's:
     // they go only with the student's last enrolment.
-    const QVariantMap student{{QStringLiteral(":s"), id(studentId)}};
+    const QVariantMap student{{QStringLiteral(":s"), db::bigint(studentId)}};
     const QVariant others = SqlQuery::scalar(
         m_db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s"), student);
     if (others.toLongLong() == 0) {

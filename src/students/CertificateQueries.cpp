@@ -3,6 +3,7 @@
 #include "students/EnrolmentJoin.h"
 #include "students/StudentReports.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 
@@ -162,7 +163,7 @@ ReportQuery transferCertificateQuery(qint64 tcId) {
             QStringLiteral(" FROM STUDENT_TC INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = "
                            "STUDENT_TC.SEM_ID") +
             kCertificateJoins + QStringLiteral(" WHERE STUDENT_TC.TC_ID = :tc");
-    q.binds.insert(QStringLiteral(":tc"), QVariant::fromValue<qlonglong>(tcId));
+    q.binds.insert(QStringLiteral(":tc"), db::bigint(tcId));
     q.pictures = {certificateLogo()};
     return q;
 }
@@ -172,7 +173,7 @@ ReportQuery characterCertificateQuery(qint64 semId) {
     q.sql = QStringLiteral("SELECT ") + kEnrolmentColumns + QStringLiteral(", ") + kStudentColumns +
             QStringLiteral(", ") + kFirmColumns + QStringLiteral(" FROM STUDENT_SEM_DETAILS") +
             kCertificateJoins + QStringLiteral(" WHERE STUDENT_SEM_DETAILS.SEM_ID = :sem");
-    q.binds.insert(QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(semId));
+    q.binds.insert(QStringLiteral(":sem"), db::bigint(semId));
     q.pictures = {certificateLogo()};
     return q;
 }
@@ -265,9 +266,9 @@ ReportQuery admissionRegisterQuery(RegisterDocs docs, std::optional<qint64> seme
         else if (docs == RegisterDocs::TcIssued)
             where = QStringLiteral(" WHERE REC_MAX.TC_NO IS NOT NULL");
     } else {
-        q.binds.insert(QStringLiteral(":sem1"), QVariant::fromValue<qlonglong>(*semesterId));
+        q.binds.insert(QStringLiteral(":sem1"), db::bigint(*semesterId));
         if (docs == RegisterDocs::AllStudents) {
-            q.binds.insert(QStringLiteral(":sem2"), QVariant::fromValue<qlonglong>(*semesterId));
+            q.binds.insert(QStringLiteral(":sem2"), db::bigint(*semesterId));
             where = QStringLiteral(" WHERE (REC_MAX.SEMESTER_ID = :sem1 OR REC_MIN.SEMESTER_ID = :sem2)");
         } else if (docs == RegisterDocs::Studying) {
             where = QStringLiteral(" WHERE REC_MIN.SEMESTER_ID = :sem1 AND REC_MAX.TC_NO IS NULL");
@@ -308,14 +309,14 @@ std::optional<ReportQuery> tcIssueRegisterQuery(const TcIssueCriteria& c, int fi
     }
     if (c.byCategory) {
         q.sql += QStringLiteral(" AND STUDENT_MASTER.CAST_ID = :cast");
-        q.binds.insert(QStringLiteral(":cast"), QVariant::fromValue<qlonglong>(*c.categoryId));
+        q.binds.insert(QStringLiteral(":cast"), db::bigint(*c.categoryId));
     }
     if (!c.sections.isEmpty()) {
         QStringList marks;
         for (int i = 0; i < c.sections.size(); ++i) {
             const QString name = QStringLiteral(":s%1").arg(i);
             marks << name;
-            q.binds.insert(name, QVariant::fromValue<qlonglong>(c.sections[i]));
+            q.binds.insert(name, db::bigint(c.sections[i]));
         }
         q.sql +=
             QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID IN (%1)").arg(marks.join(QLatin1String(", ")));

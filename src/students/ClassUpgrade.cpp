@@ -1,6 +1,7 @@
 #include "students/ClassUpgrade.h"
 
 #include "library/MembershipWriter.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/KeyAllocator.h"
@@ -206,7 +207,7 @@ QString keyList(const QVector<qint64>& keys, int from, int to, QVariantMap& bind
     for (int i = from; i < to; ++i) {
         const QString m = QStringLiteral(":k%1").arg(i - from);
         marks << m;
-        binds.insert(m, QVariant::fromValue<qlonglong>(keys[i]));
+        binds.insert(m, db::bigint(keys[i]));
     }
     return marks.join(QLatin1String(", "));
 }
@@ -215,7 +216,7 @@ constexpr int kSlice = 200; // keys bound per statement
 
 // A key, or an empty value of the key's type for 0.
 QVariant keyOrNull(qint64 key) {
-    return key ? QVariant::fromValue<qlonglong>(key) : QVariant(QMetaType::fromType<qlonglong>());
+    return key ? db::bigint(key) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
 // Holds every master the new enrolments name: for each declared reference of
@@ -265,7 +266,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
 
     // The target section, held in its own words; the school edition gives
     // the new enrolments its class.
-    const QVariant section = QVariant::fromValue<qlonglong>(target.semesterId);
+    const QVariant section = db::bigint(target.semesterId);
     if (!db::MasterHold::tryHold(m_db, QStringLiteral("SEMESTER_MASTER"), QStringLiteral("SEMESTER_ID"),
                                  section))
         throw db::DbError(db::kMasterGone, QStringLiteral("The new section is no longer on record."));
@@ -296,7 +297,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
         for (int i = from; i < to; ++i) {
             const QString mark = QStringLiteral(":k%1").arg(i - from);
             rows << QLatin1Char('(') + mark + QLatin1Char(')');
-            binds.insert(mark, QVariant::fromValue<qlonglong>(listed[i]));
+            binds.insert(mark, db::bigint(listed[i]));
         }
         SqlQuery::run(m_db,
                       QStringLiteral("INSERT INTO UPGRADE_LISTED (SEM_ID) VALUES ") +
@@ -366,8 +367,8 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
 
     // The columns of the new enrolments, as SQL over the old enrolment `o`.
     const QSet<QString> have = columnsOf(m_db, QStringLiteral("STUDENT_SEM_DETAILS"));
-    QVariantMap binds{{QStringLiteral(":session"), QVariant::fromValue<qlonglong>(target.sessionId)},
-                      {QStringLiteral(":semester"), QVariant::fromValue<qlonglong>(target.semesterId)},
+    QVariantMap binds{{QStringLiteral(":session"), db::bigint(target.sessionId)},
+                      {QStringLiteral(":semester"), db::bigint(target.semesterId)},
                       {QStringLiteral(":today"), today}};
     const bool school = m_edition == UpgradeEdition::School;
     QStringList names, values;
@@ -386,7 +387,7 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
         values << QLatin1String(expr);
     }
     if (school)
-        binds.insert(QStringLiteral(":course"), QVariant::fromValue<qlonglong>(course.toLongLong()));
+        binds.insert(QStringLiteral(":course"), db::bigint(course.toLongLong()));
 
     // Every master the new enrolments name, held for the whole run with one
     // statement per master (the values exactly as the insert below writes
@@ -428,8 +429,8 @@ UpgradeResult ClassUpgrade::runOnce(const QVector<qint64>& semIds, const Upgrade
         for (int i = from; i < to; ++i) {
             const int n = i - from;
             rows << QStringLiteral("(:o%1, :n%1, :ol%1, :nl%1)").arg(n);
-            pairs.insert(QStringLiteral(":o%1").arg(n), QVariant::fromValue<qlonglong>(work[i].oldSem));
-            pairs.insert(QStringLiteral(":n%1").arg(n), QVariant::fromValue<qlonglong>(work[i].newSem));
+            pairs.insert(QStringLiteral(":o%1").arg(n), db::bigint(work[i].oldSem));
+            pairs.insert(QStringLiteral(":n%1").arg(n), db::bigint(work[i].newSem));
             pairs.insert(QStringLiteral(":ol%1").arg(n), keyOrNull(work[i].oldMembership));
             pairs.insert(QStringLiteral(":nl%1").arg(n), keyOrNull(work[i].newMembership));
         }

@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -46,7 +47,7 @@ void EnrolmentSearchDialog::fillSections(bool sorted) {
         std::stable_sort(all.begin(), all.end(),
                          [](const SectionEntry& a, const SectionEntry& b) { return a.text < b.text; });
     for (const SectionEntry& s : all)
-        m_sections->addItem(s.text, QVariant::fromValue<qlonglong>(s.semesterId));
+        m_sections->addItem(s.text, db::bigint(s.semesterId));
     m_sections->setCurrentIndex(-1);
 }
 

@@ -1,6 +1,7 @@
 #include "students/ImageStore.h"
 
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -30,7 +31,7 @@ std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
     SqlQuery q(
         m_db,
         QStringLiteral("SELECT %1 FROM STUDENT_IMG WHERE STUDENT_ID = :s ORDER BY IMG_ID").arg(columns));
-    q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(studentId)).exec();
+    q.bind(QStringLiteral(":s"), db::bigint(studentId)).exec();
     if (!q.next())
         return std::nullopt;
     StudentImages out;
@@ -43,7 +44,7 @@ std::optional<StudentImages> ImageStore::load(qint64 studentId) const {
 
 qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
     return db::withRetry(m_db, [&] {
-        const QVariant sid = QVariant::fromValue<qlonglong>(studentId);
+        const QVariant sid = db::bigint(studentId);
         // The student held until the pictures are saved, before the series: a
         // student deleted meanwhile refuses the save in words.
         db::MasterHold::holdNamed(m_db, QStringLiteral("STUDENT_IMG"),
@@ -60,11 +61,9 @@ qint64 ImageStore::save(qint64 studentId, const QMap<int, QByteArray>& chosen) {
             imgId = nextId;
             SqlQuery ins(m_db,
                          QStringLiteral("INSERT INTO STUDENT_IMG (IMG_ID, STUDENT_ID) VALUES (:i, :s)"));
-            ins.bind(QStringLiteral(":i"), QVariant::fromValue<qlonglong>(imgId))
-                .bind(QStringLiteral(":s"), sid)
-                .exec();
+            ins.bind(QStringLiteral(":i"), db::bigint(imgId)).bind(QStringLiteral(":s"), sid).exec();
         }
-        const QVariant row = QVariant::fromValue<qlonglong>(imgId);
+        const QVariant row = db::bigint(imgId);
         for (auto it = chosen.begin(); it != chosen.end(); ++it) {
             const int slot = it.key();
             if (slot < 1 || slot > kImageSlots || it.value().isEmpty())

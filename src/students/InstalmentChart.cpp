@@ -1,5 +1,6 @@
 #include "students/InstalmentChart.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 
 #include <cfenv>
@@ -80,8 +81,8 @@ InstalmentChart::Result InstalmentChart::build(const ChartInput& in) {
 
 namespace {
 QVariantMap keys(qint64 courseId, qint64 semesterId, const QString& finYear) {
-    return {{QStringLiteral(":c"), QVariant::fromValue<qlonglong>(courseId)},
-            {QStringLiteral(":s"), QVariant::fromValue<qlonglong>(semesterId)},
+    return {{QStringLiteral(":c"), db::bigint(courseId)},
+            {QStringLiteral(":s"), db::bigint(semesterId)},
             {QStringLiteral(":y"), finYear.trimmed()}};
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "accounts/PostingWriter.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -24,17 +25,6 @@ namespace telvo::students {
 using db::DbError;
 using db::SqlQuery;
 
-namespace {
-
-QVariant id(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-QVariant key(const std::optional<qint64>& k) {
-    return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-} // namespace
-
 ChartInput chartInputOf(const ProvisionalForm& f, const std::optional<ExamDates>& examDates) {
     ChartInput in;
     in.registration = Money::leading(f.registrationFee);
@@ -51,7 +41,7 @@ void holdChartHeads(db::Db& db, const QVector<ChartRow>& chart) {
     QList<QVariantMap> rows;
     for (const ChartRow& r : chart)
         if (r.ledgerId > 0)
-            rows << QVariantMap{{QStringLiteral("LEDGER_ID"), QVariant::fromValue<qlonglong>(r.ledgerId)}};
+            rows << QVariantMap{{QStringLiteral("LEDGER_ID"), db::bigint(r.ledgerId)}};
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_FEE_CHART"), rows);
 }
 
@@ -60,7 +50,7 @@ void holdChecklistItems(db::Db& db, const QVector<DocumentRow>& documents) {
     for (const DocumentRow& row : documents) {
         const qint64 item = qint64(floatColumnNumber(row.value(0)));
         if (item > 0)
-            rows << QVariantMap{{QStringLiteral("CLST_ID"), QVariant::fromValue<qlonglong>(item)}};
+            rows << QVariantMap{{QStringLiteral("CLST_ID"), db::bigint(item)}};
     }
     db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_DOCS"), rows);
 }
@@ -75,9 +65,9 @@ void writeChart(db::Db& db, qint64 semId, qint64 studentId, const QVector<ChartR
     for (const ChartRow& r : chart) {
         const QString month = english.monthName(r.date.month());
         db::Columns c{
-            {QStringLiteral("INST_ID"), id(keys.at(at++))},
-            {QStringLiteral("SEM_ID"), id(semId)},
-            {QStringLiteral("STUDENT_ID"), id(studentId)},
+            {QStringLiteral("INST_ID"), db::bigint(keys.at(at++))},
+            {QStringLiteral("SEM_ID"), db::bigint(semId)},
+            {QStringLiteral("STUDENT_ID"), db::bigint(studentId)},
             {QStringLiteral("INSTALLMENT_NO"), QVariant(double(r.number))},
             {QStringLiteral("Month"), month},
             {QStringLiteral("MONTH_YEAR"), month + QLatin1Char('-') + QString::number(r.date.year())},
@@ -139,9 +129,9 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     // student's lock, before the number series): one deleted meanwhile
     // refuses the save before anything is written.
     const auto holdNamedMasters = [&] {
-        const QVariantMap chosen{{QStringLiteral("COURSE_ID"), key(f.courseId)},
-                                 {QStringLiteral("SESSION_ID"), key(f.sessionId)},
-                                 {QStringLiteral("SEMESTER_ID"), key(f.semesterId)}};
+        const QVariantMap chosen{{QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
+                                 {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
+                                 {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)}};
         QVariantMap student = chosen, enrolment = chosen;
         if (adding) {
             for (const auto& [column, value] : seededStudent)
@@ -171,7 +161,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         m_db.lockSeries(admissionSeries());
         const QVariant owner = SqlQuery::scalar(
             m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
-            {{QStringLiteral(":s"), id(semId)}});
+            {{QStringLiteral(":s"), db::bigint(semId)}});
         if (owner.isNull() || owner.toLongLong() != studentId)
             throw DbError(db::kGenericDbError, QStringLiteral("The enrolment to change no longer exists."));
         res.studentId = studentId;
@@ -212,9 +202,9 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     // The student row: the screen's columns.
     db::Columns st{{QStringLiteral("REG_NO"), res.regNo},
                    {QStringLiteral("REG_NO_NUM"), res.regNoNum},
-                   {QStringLiteral("COURSE_ID"), key(f.courseId)},
-                   {QStringLiteral("SESSION_ID"), key(f.sessionId)},
-                   {QStringLiteral("SEMESTER_ID"), key(f.semesterId)},
+                   {QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
+                   {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
+                   {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
                    {QStringLiteral("FORM_NO"), formNo},
                    {QStringLiteral("FORM_DATE"), db::dateOrNull(f.admissionDate)},
                    {QStringLiteral("SESSION_DATE"), db::dateOrNull(f.sessionDate)},
@@ -236,9 +226,9 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     // The enrolment row: the screen's columns.
     db::Columns en{{QStringLiteral("REG_NO"), res.regNo},
                    {QStringLiteral("REG_NO_NUM"), res.regNoNum},
-                   {QStringLiteral("COURSE_ID"), key(f.courseId)},
-                   {QStringLiteral("SESSION_ID"), key(f.sessionId)},
-                   {QStringLiteral("SEMESTER_ID"), key(f.semesterId)},
+                   {QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
+                   {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
+                   {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
                    {QStringLiteral("SESSION_DATE"), db::dateOrNull(f.sessionDate)},
                    {QStringLiteral("SESSION_DATE_NUM"), sessionYear},
                    {QStringLiteral("STUDENT_STATUS"), status},
@@ -274,14 +264,14 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         en.emplace_back(QStringLiteral("TC_NUMBER"), QStringLiteral("0"));
         en.emplace_back(QStringLiteral("ADMIT_STATUS"), QStringLiteral("NEW"));
 
-        st.insert(st.begin(), {QStringLiteral("ALL_TRANSECTION"), id(res.holder)});
-        st.insert(st.begin(), {QStringLiteral("STUDENT_ID"), id(res.studentId)});
+        st.insert(st.begin(), {QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)});
+        st.insert(st.begin(), {QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)});
         db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
         res.semId =
             db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
-        en.insert(en.begin(), {QStringLiteral("ALL_TRANSECTION"), id(res.holder)});
-        en.insert(en.begin(), {QStringLiteral("STUDENT_ID"), id(res.studentId)});
-        en.insert(en.begin(), {QStringLiteral("SEM_ID"), id(res.semId)});
+        en.insert(en.begin(), {QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)});
+        en.insert(en.begin(), {QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)});
+        en.insert(en.begin(), {QStringLiteral("SEM_ID"), db::bigint(res.semId)});
         db::insertRow(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), en);
         writeChart(m_db, res.semId, res.studentId, chart);
     } else {

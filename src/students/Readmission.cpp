@@ -3,6 +3,7 @@
 #include "accounts/PostingWriter.h"
 #include "library/MembershipWriter.h"
 #include "platform/core/Money.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -25,13 +26,6 @@ using db::DbError;
 using db::SqlQuery;
 
 namespace {
-
-QVariant id(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-QVariant key(const std::optional<qint64>& k) {
-    return k ? id(*k) : QVariant(QMetaType(QMetaType::LongLong));
-}
 
 QString rupeesText(const QVariant& v) {
     return v.isNull() ? QString() : Money::fromVariant(v).toString();
@@ -90,7 +84,7 @@ std::optional<LoadedReadmission> ReadmissionStore::loadFormer(qint64 semId) cons
                QStringLiteral("SELECT REG_NO, REG_NO_NUM, STUDENT_STATUS, HOSTELAR, PREVIOUS_REG, "
                               "STUDENT_ID_SELF, HAVE_RELATIVE, STUDENT_ID_RELATIVE, TOTAL_FEES, "
                               "FEES_DUE, TOTAL_INSTALLMENTS FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"));
-    q.bind(QStringLiteral(":sem"), id(semId)).exec();
+    q.bind(QStringLiteral(":sem"), db::bigint(semId)).exec();
     if (!q.next())
         return std::nullopt;
     auto link = [&q](const char* col) -> std::optional<qint64> {
@@ -141,16 +135,16 @@ void ReadmissionStore::holdNamedMasters(const ReadmissionForm& rf, const QVector
     // saved: one deleted meanwhile refuses the re-admission before anything
     // is written.
     const AdmissionForm& f = rf.person;
-    QVariantMap student{{QStringLiteral("COURSE_ID"), key(f.courseId)},
-                        {QStringLiteral("SESSION_ID"), key(f.sessionId)},
-                        {QStringLiteral("SEMESTER_ID"), key(f.semesterId)},
-                        {QStringLiteral("CITY_ID"), key(f.cityId)}};
+    QVariantMap student{{QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
+                        {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
+                        {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
+                        {QStringLiteral("CITY_ID"), db::bigintOrNull(f.cityId)}};
     QVariantMap enrolment = student;
-    student.insert(QStringLiteral("STATE_ID"), key(f.stateId));
-    student.insert(QStringLiteral("NATIONALITY_ID"), key(f.nationalityId));
-    student.insert(QStringLiteral("LANGUAGE_ID"), key(f.languageId));
-    student.insert(QStringLiteral("CAST_ID"), key(f.castId));
-    student.insert(QStringLiteral("RELIGION_ID"), key(f.religionId));
+    student.insert(QStringLiteral("STATE_ID"), db::bigintOrNull(f.stateId));
+    student.insert(QStringLiteral("NATIONALITY_ID"), db::bigintOrNull(f.nationalityId));
+    student.insert(QStringLiteral("LANGUAGE_ID"), db::bigintOrNull(f.languageId));
+    student.insert(QStringLiteral("CAST_ID"), db::bigintOrNull(f.castId));
+    student.insert(QStringLiteral("RELIGION_ID"), db::bigintOrNull(f.religionId));
     if (m_edition.fixedPlacement)
         for (const auto& [column, value] : fixedPlacement())
             enrolment.insert(column, value);
@@ -192,7 +186,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     res.regNoNum = former.value(QStringLiteral("REG_NO_NUM")).toDouble();
     const QVariant regNoNum = former.value(QStringLiteral("REG_NO_NUM"));
 
-    const QVariantMap who{{QStringLiteral(":s"), id(formerStudentId)}};
+    const QVariantMap who{{QStringLiteral(":s"), db::bigint(formerStudentId)}};
     SqlQuery::run(
         m_db,
         QStringLiteral("UPDATE STUDENT_MASTER SET STUDENT_STATUS = 'RE-ADMISSION' WHERE STUDENT_ID = :s"),
@@ -219,9 +213,9 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     db::Columns common{{QStringLiteral("REG_NO"), res.regNo},
                        {QStringLiteral("REG_NO_NUM"), regNoNum},
-                       {QStringLiteral("COURSE_ID"), key(f.courseId)},
-                       {QStringLiteral("SESSION_ID"), key(f.sessionId)},
-                       {QStringLiteral("SEMESTER_ID"), key(f.semesterId)},
+                       {QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
+                       {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
+                       {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
                        {QStringLiteral("SESSION_DATE"), db::dateOrNull(f.sessionDate)},
                        {QStringLiteral("SESSION_DATE_NUM"), sessionYear},
                        {QStringLiteral("PERMANENT_ADD"), f.permanentAddress.trimmed()},
@@ -229,7 +223,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
                        {QStringLiteral("PHONE1"), f.phone1.trimmed()},
                        {QStringLiteral("PHONE2"), f.phone2.trimmed()},
                        {QStringLiteral("MAIL_ID1"), f.mail.trimmed()},
-                       {QStringLiteral("CITY_ID"), key(f.cityId)},
+                       {QStringLiteral("CITY_ID"), db::bigintOrNull(f.cityId)},
                        {QStringLiteral("L_G_NAME"), f.localGuardian.trimmed()},
                        {QStringLiteral("L_G_ADD"), f.lgAddress.trimmed()},
                        {QStringLiteral("PHONE3"), f.lgPhone.trimmed()},
@@ -242,14 +236,14 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
                        {QStringLiteral("TC_DATE"), db::dateOrNull(f.tcDate)},
                        {QStringLiteral("BOARD_REG_NO"), boardRegNo}};
     if (rf.previousStudy)
-        common.emplace_back(QStringLiteral("STUDENT_ID_SELF"), key(rf.previousSemId));
+        common.emplace_back(QStringLiteral("STUDENT_ID_SELF"), db::bigintOrNull(rf.previousSemId));
     if (rf.relative)
-        common.emplace_back(QStringLiteral("STUDENT_ID_RELATIVE"), key(rf.relativeSemId));
+        common.emplace_back(QStringLiteral("STUDENT_ID_RELATIVE"), db::bigintOrNull(rf.relativeSemId));
     db::appendStamp(common);
 
     db::Columns st = common;
-    st.insert(st.begin(), {{QStringLiteral("STUDENT_ID"), id(res.studentId)},
-                           {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
+    st.insert(st.begin(), {{QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)},
+                           {QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)}});
     st.emplace_back(QStringLiteral("FORM_NO"), floatColumnNumber(f.formNo));
     st.emplace_back(QStringLiteral("FORM_DATE"), db::dateOrNull(f.admissionDate));
     st.emplace_back(QStringLiteral("STUDENT_NAME"), f.studentName.toUpper().trimmed());
@@ -268,11 +262,11 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     st.emplace_back(QStringLiteral("SEX"), f.sex.trimmed());
     st.emplace_back(QStringLiteral("MARRIED"), rf.married.trimmed());
     st.emplace_back(QStringLiteral("PHONE10"), rf.remark.trimmed());
-    st.emplace_back(QStringLiteral("STATE_ID"), key(f.stateId));
-    st.emplace_back(QStringLiteral("NATIONALITY_ID"), key(f.nationalityId));
-    st.emplace_back(QStringLiteral("LANGUAGE_ID"), key(f.languageId));
-    st.emplace_back(QStringLiteral("CAST_ID"), key(f.castId));
-    st.emplace_back(QStringLiteral("RELIGION_ID"), key(f.religionId));
+    st.emplace_back(QStringLiteral("STATE_ID"), db::bigintOrNull(f.stateId));
+    st.emplace_back(QStringLiteral("NATIONALITY_ID"), db::bigintOrNull(f.nationalityId));
+    st.emplace_back(QStringLiteral("LANGUAGE_ID"), db::bigintOrNull(f.languageId));
+    st.emplace_back(QStringLiteral("CAST_ID"), db::bigintOrNull(f.castId));
+    st.emplace_back(QStringLiteral("RELIGION_ID"), db::bigintOrNull(f.religionId));
     st.emplace_back(QStringLiteral("BLOOD_GROUP"), f.bloodGroup.trimmed());
     st.emplace_back(QStringLiteral("TC_NUMBER"), floatColumnNumber(f.tcNumber));
     db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
@@ -280,9 +274,9 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     res.semId = db::KeyAllocator::next(m_db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"));
     db::Columns en = common;
-    en.insert(en.begin(), {{QStringLiteral("SEM_ID"), id(res.semId)},
-                           {QStringLiteral("STUDENT_ID"), id(res.studentId)},
-                           {QStringLiteral("ALL_TRANSECTION"), id(res.holder)}});
+    en.insert(en.begin(), {{QStringLiteral("SEM_ID"), db::bigint(res.semId)},
+                           {QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)},
+                           {QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)}});
     if (m_edition.fixedPlacement)
         en.insert(en.end(), fixedPlacement().begin(), fixedPlacement().end());
     en.emplace_back(QStringLiteral("ADMIT_STATUS"), QStringLiteral("NEW"));
@@ -306,9 +300,9 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
         qsizetype at = 0;
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
-            db::Columns d{{QStringLiteral("DOC_ID"), id(docIds.at(at++))},
+            db::Columns d{{QStringLiteral("DOC_ID"), db::bigint(docIds.at(at++))},
                           {QStringLiteral("CLST_ID"), floatColumnNumber(cell(0))},
-                          {QStringLiteral("STUDENT_ID"), id(res.studentId)},
+                          {QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)},
                           {QStringLiteral("DOC_OK"), cell(3).trimmed()},
                           {QStringLiteral("BOARD"), cell(4).trimmed()},
                           {QStringLiteral("SUBJECTS"), cell(5).trimmed()},

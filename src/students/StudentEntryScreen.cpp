@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -337,8 +338,8 @@ void StudentEntryScreen::fillSectionsOf(QComboBox* sections, std::optional<qint6
             sections,
             QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
                            "ORDER BY SEMESTER_NAME"),
-            {{QStringLiteral(":c"), QVariant::fromValue<qlonglong>(*course)}},
-            QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
+            {{QStringLiteral(":c"), db::bigint(*course)}}, QStringLiteral("SEMESTER_NAME"),
+            QStringLiteral("SEMESTER_ID"));
     sections->setCurrentIndex(-1);
 }
 
@@ -348,15 +349,15 @@ void StudentEntryScreen::fillCitiesOf(QComboBox* city, std::optional<qint64> sta
     const QString sql =
         QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME");
     if (state && !quiet) {
-        ui::fillCombo(city, sql, {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(*state)}},
-                      QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+        ui::fillCombo(city, sql, {{QStringLiteral(":s"), db::bigint(*state)}}, QStringLiteral("CITY_NAME"),
+                      QStringLiteral("CITY_ID"));
     } else if (state) {
         try {
             db::SqlQuery q(sql);
-            q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(*state)).exec();
+            q.bind(QStringLiteral(":s"), db::bigint(*state)).exec();
             while (q.next())
                 city->addItem(q.text(QStringLiteral("CITY_NAME")),
-                              QVariant::fromValue<qlonglong>(q.integer(QStringLiteral("CITY_ID"))));
+                              db::bigint(q.integer(QStringLiteral("CITY_ID"))));
         } catch (const db::DbError&) {
         }
     }

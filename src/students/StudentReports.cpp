@@ -1,5 +1,6 @@
 #include "students/StudentReports.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/Db.h"
 #include "platform/report/ReportLayout.h"
 #include "students/EnrolmentSql.h"
@@ -63,7 +64,7 @@ struct Where {
 QList<QVariant> asVariants(const QList<qint64>& keys) {
     QList<QVariant> out;
     for (qint64 k : keys)
-        out << QVariant::fromValue<qlonglong>(k);
+        out << db::bigint(k);
     return out;
 }
 
@@ -95,11 +96,9 @@ QString categoryTitle(const QString& cat) {
 void addSexAndOption(Where& w, const StudentListCriteria& c) {
     addSex(w, c.sex);
     if (c.option == ListOption::City)
-        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
+        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1").arg(w.bind(db::bigint(*c.cityId))));
     if (c.option == ListOption::Category)
-        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.categoryId))));
+        w.add(QStringLiteral("STUDENT_MASTER.CAST_ID = %1").arg(w.bind(db::bigint(*c.categoryId))));
 }
 
 // The firm and the three lists of the student lists.
@@ -205,8 +204,7 @@ std::optional<ReportQuery> birthdayShow(const BirthdayCriteria& c, int firmId) {
     w.add(QStringLiteral("UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) <> 'UPGRADED'"));
     addSex(w, c.sex);
     if (c.byCity)
-        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.cityId))));
+        w.add(QStringLiteral("STUDENT_MASTER.CITY_ID = %1").arg(w.bind(db::bigint(*c.cityId))));
     w.add(QStringLiteral("UPPER(STUDENT_MASTER.BIRTH_DAY) = UPPER(%1)").arg(w.bind(birthDayText(c.day))));
     addFirm(w, QStringLiteral("UNIVERSITY_MASTER.UNIVERSITY_ID"), firmId);
     w.in(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID"), asVariants(c.sections));
@@ -219,7 +217,7 @@ std::optional<ReportQuery> birthdayShow(const BirthdayCriteria& c, int firmId) {
 }
 
 namespace {
-const QString kDocumentColumns = QStringLiteral(
+const QString kDocumentListSelect = QStringLiteral(
     "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.UNIVERSITY_ID, COURSE_MASTER.COURSE_CODE, "
     "COURSE_MASTER.COURSE_NAME, "
     "SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_CODE, SEMESTER_MASTER.SEMESTER_NAME, "
@@ -249,7 +247,7 @@ ReportQuery documentsOpening(int firmId) {
     addFirm(w, QStringLiteral("COURSE_MASTER.UNIVERSITY_ID"), firmId);
     w.add(QStringLiteral("UPPER(CHECKLIST.REQUIRED) = 'YES'"));
     w.add(QStringLiteral("STUDENT_DOCS.DOC_OK = '*'"));
-    return {kDocumentColumns + w.sql(), w.binds, QString(), documentScan()};
+    return {kDocumentListSelect + w.sql(), w.binds, QString(), documentScan()};
 }
 
 std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId) {
@@ -273,13 +271,11 @@ std::optional<ReportQuery> documentsShow(const DocumentsCriteria& c, int firmId)
         break;
     }
     if (c.option == DocsOption::Class)
-        w.add(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.sectionId))));
+        w.add(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID = %1").arg(w.bind(db::bigint(*c.sectionId))));
     if (c.option == DocsOption::Student)
-        w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
+        w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1").arg(w.bind(db::bigint(*c.studentId))));
     w.in(QStringLiteral("CHECKLIST.CLST_ID"), asVariants(c.checklist));
-    return ReportQuery{kDocumentColumns + w.sql(), w.binds, title, documentScan()};
+    return ReportQuery{kDocumentListSelect + w.sql(), w.binds, title, documentScan()};
 }
 
 std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
@@ -291,16 +287,13 @@ std::optional<ReportQuery> cardQuery(const CardCriteria& c) {
     w.add(statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notCurrentStatuses()));
     switch (c.option) {
     case CardOption::Course:
-        w.add(QStringLiteral("COURSE_MASTER.COURSE_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.courseId))));
+        w.add(QStringLiteral("COURSE_MASTER.COURSE_ID = %1").arg(w.bind(db::bigint(*c.courseId))));
         break;
     case CardOption::Section:
-        w.add(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.sectionId))));
+        w.add(QStringLiteral("SEMESTER_MASTER.SEMESTER_ID = %1").arg(w.bind(db::bigint(*c.sectionId))));
         break;
     case CardOption::Student:
-        w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1")
-                  .arg(w.bind(QVariant::fromValue<qlonglong>(*c.studentId))));
+        w.add(QStringLiteral("STUDENT_MASTER.STUDENT_ID = %1").arg(w.bind(db::bigint(*c.studentId))));
         break;
     case CardOption::Detailed:
         break;

@@ -1,5 +1,6 @@
 #include "students/StudentSearch.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::students {
@@ -101,7 +102,7 @@ QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int fi
         q.bind(QStringLiteral(":t%1").arg(i), pattern);
     q.bind(QStringLiteral(":firm"), firmId);
     if (semesterId)
-        q.bind(QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(*semesterId));
+        q.bind(QStringLiteral(":sem"), db::bigint(*semesterId));
     q.exec();
     return readRows(q, QStringLiteral("SESSION_NAME"));
 }

@@ -1,5 +1,6 @@
 #include "students/TransferCertificate.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -61,7 +62,7 @@ TcCertificate readCertificate(const SqlQuery& q) {
 void holdStudentOf(db::Db& db, qint64 semId) {
     const QVariant student =
         SqlQuery::scalar(db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
-                         {{QStringLiteral(":sem"), QVariant::fromValue<qlonglong>(semId)}});
+                         {{QStringLiteral(":sem"), db::bigint(semId)}});
     db::MasterHold::tryHold(db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), student);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
@@ -26,7 +27,7 @@
 namespace telvo::students {
 
 namespace {
-const QString kModule = QStringLiteral("STUDENT IMAGES");
+const QString kImagesModule = QStringLiteral("STUDENT IMAGES");
 const char* const kCaptions[6] = {"Student Image 1", "Student Image 2", "Student Sign 1",
                                   "Student Sign 2",  "Father's Sign 1", "Father's Sign 2"};
 } // namespace
@@ -179,7 +180,7 @@ void frmStudentImages::FillFromCombo() {
         db::SqlQuery q(
             QStringLiteral("SELECT COURSE_ID, SESSION_ID, STUDENT_NAME, PERMANENT_ADD, PHONE1, CITY_ID "
                            "FROM STUDENT_MASTER WHERE STUDENT_ID = :s"));
-        q.bind(QStringLiteral(":s"), QVariant::fromValue<qlonglong>(student)).exec();
+        q.bind(QStringLiteral(":s"), db::bigint(student)).exec();
         if (q.next()) {
             ui::selectComboItem(m_course, q.integer(QStringLiteral("COURSE_ID")));
             ui::selectComboItem(m_session, q.integer(QStringLiteral("SESSION_ID")));
@@ -255,7 +256,7 @@ void frmStudentImages::OnClose() {
 }
 
 void frmStudentImages::cmdLoadClick() {
-    if (!rights::allowed(kModule, rights::Open, rights::kAsLastNamed))
+    if (!rights::allowed(kImagesModule, rights::Open, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_student.studentId > 0;
     // The search hands its pick back; closing it without one keeps the student shown.
@@ -271,7 +272,8 @@ void frmStudentImages::cmdaddClick() {
     if (!isEditing())
         return; // Add starts nothing: editing starts from Edit
     const QString named = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
-    if (!rights::allowed(kModule, rights::Add, named) || !rights::allowed(kModule, rights::Edit, named))
+    if (!rights::allowed(kImagesModule, rights::Add, named) ||
+        !rights::allowed(kImagesModule, rights::Edit, named))
         return;
     OnSave();
 }
@@ -282,7 +284,7 @@ void frmStudentImages::cmdeditClick() {
 
 void frmStudentImages::cmddeleteClick() {
     // Pictures go only with their student.
-    rights::allowed(kModule, rights::Delete,
+    rights::allowed(kImagesModule, rights::Delete,
                     m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText());
 }
 

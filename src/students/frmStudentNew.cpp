@@ -38,8 +38,8 @@ namespace {
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-const QString kModule = QStringLiteral("PROVISIONAL ADMISSION");
-const QString kTitle = QStringLiteral("Student Master");
+const QString kProvisionalModule = QStringLiteral("PROVISIONAL ADMISSION");
+const QString kProvisionalTitle = QStringLiteral("Student Master");
 
 std::optional<qint64> chosen(const QComboBox* c) {
     if (!ui::comboHasSelection(c))
@@ -318,7 +318,7 @@ void frmStudentNew::OnSave() {
     if (const auto failure = checkProvisional(f)) {
         if (auto* w = findChild<QWidget*>(failure->first))
             w->setFocus();
-        messages().show(failure->second, kTitle, Icon::Warning, Buttons::Ok);
+        messages().show(failure->second, kProvisionalTitle, Icon::Warning, Buttons::Ok);
         return;
     }
     // The plan saved is the one the fee boxes give now.
@@ -333,8 +333,8 @@ void frmStudentNew::OnSave() {
         if (const std::optional<qint64> next =
                 m_isNewRecord ? store.formNumberInstead(f.formNo, session().currentFirmId) : std::nullopt) {
             saved.formNo = QString::number(*next);
-            messages().show(formNumberTakenMessage(f.formNo, saved.formNo), kTitle, Icon::Information,
-                            Buttons::Ok);
+            messages().show(formNumberTakenMessage(f.formNo, saved.formNo), kProvisionalTitle,
+                            Icon::Information, Buttons::Ok);
             m_formNo->setText(saved.formNo);
         }
         const std::optional<ExamDates> exam = examDatesOf(db::Db::main(), *f.courseId, *f.semesterId);
@@ -342,7 +342,7 @@ void frmStudentNew::OnSave() {
         store.save(saved, rows, m_isNewRecord, m_studentId, m_semId);
         // Taken on another workstation in the meantime: given the next all the same, and said.
         if (const std::optional<qint64> given = store.formNumberGiven()) {
-            messages().show(formNumberTakenMessage(saved.formNo, QString::number(*given)), kTitle,
+            messages().show(formNumberTakenMessage(saved.formNo, QString::number(*given)), kProvisionalTitle,
                             Icon::Information, Buttons::Ok);
             m_formNo->setText(QString::number(*given));
         }
@@ -362,8 +362,8 @@ void frmStudentNew::FillFromCombo() {
         handleError(e.toAppError(caption()));
     }
     if (!l) {
-        messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
-                        Buttons::Ok);
+        messages().show(QStringLiteral("This student is no longer on record."), kProvisionalTitle,
+                        Icon::Warning, Buttons::Ok);
         OnLoad();
         return;
     }
@@ -401,7 +401,7 @@ void frmStudentNew::cmdaddClick() {
         OnAdd();
         return;
     }
-    if (saveAllowed(kModule, !m_isNewRecord))
+    if (saveAllowed(kProvisionalModule, !m_isNewRecord))
         OnSave();
 }
 
@@ -411,11 +411,11 @@ void frmStudentNew::cmdeditClick() {
 
 void frmStudentNew::cmddeleteClick() {
     // The delete of a provisional admission asks its right and goes no further.
-    deleteAllowed(kModule);
+    deleteAllowed(kProvisionalModule);
 }
 
 void frmStudentNew::cmdLoadClick() {
-    if (!rights::allowed(kModule, rights::Search, rights::kAsLastNamed))
+    if (!rights::allowed(kProvisionalModule, rights::Search, rights::kAsLastNamed))
         return;
     const std::optional<FoundEnrolment> pick =
         frmStudentSearch::choose(this, StudentSearchPolicy::admission());

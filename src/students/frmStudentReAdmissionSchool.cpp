@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/ColumnWidths.h"
@@ -49,8 +50,8 @@ namespace {
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-const QString kModule = QStringLiteral("STUDENT RE ADMISSION");
-const QString kTitle = QStringLiteral("Student Master");
+const QString kReadmissionModule = QStringLiteral("STUDENT RE ADMISSION");
+const QString kReadmissionTitle = QStringLiteral("Student Master");
 
 // The checks of the fields, in their order of entry.
 std::vector<FieldCheck> checksOf(const ReadmissionEdition& e) {
@@ -77,16 +78,12 @@ std::vector<FieldCheck> checksOf(const ReadmissionEdition& e) {
     return c;
 }
 
-// The key of the chosen entry; nothing when no entry is chosen or the list's
-// typed text is not the chosen entry's.
-std::optional<qint64> chosen(const QComboBox* c) {
+// The key of the chosenEntryKey entry; nothing when no entry is chosenEntryKey or the list's
+// typed text is not the chosenEntryKey entry's.
+std::optional<qint64> chosenEntryKey(const QComboBox* c) {
     if (!entryChosen(c))
         return std::nullopt;
     return ui::comboKey(c);
-}
-
-QVariant keyValue(qint64 k) {
-    return QVariant::fromValue<qlonglong>(k);
 }
 
 } // namespace
@@ -356,12 +353,12 @@ void frmStudentReAdmissionSchool::installFieldRules() {
     connect(m_combos[QStringLiteral("cboCourse")], &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
             fillSectionsOf(m_combos[QStringLiteral("cboSemester")],
-                           chosen(m_combos[QStringLiteral("cboCourse")]));
+                           chosenEntryKey(m_combos[QStringLiteral("cboCourse")]));
     });
     connect(m_combos[QStringLiteral("cboState")], &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            fillCitiesOf(m_combos[QStringLiteral("cboCity")], chosen(m_combos[QStringLiteral("cboState")]),
-                         false);
+            fillCitiesOf(m_combos[QStringLiteral("cboCity")],
+                         chosenEntryKey(m_combos[QStringLiteral("cboState")]), false);
     });
 }
 
@@ -392,7 +389,7 @@ void frmStudentReAdmissionSchool::fillLists() {
     fillFromSource(type, sourceOf("cboAdmissionType"));
     if (type->count() == 0) {
         messages().show(QStringLiteral("Please update Admission Types"), QString(), Icon::None, Buttons::Ok);
-        return; // no class chosen
+        return; // no class chosenEntryKey
     }
     chooseFirstClass(m_combos[QStringLiteral("cboCourse")]);
 }
@@ -446,7 +443,7 @@ void frmStudentReAdmissionSchool::OnEdit() {
     m_chartBuilt = false;
     // A locked course list stays open while it holds no course of this firm.
     QComboBox* course = m_combos[QStringLiteral("cboCourse")];
-    course->setEnabled(!m_edition.courseLocked || !chosen(course));
+    course->setEnabled(!m_edition.courseLocked || !chosenEntryKey(course));
 }
 
 void frmStudentReAdmissionSchool::OnClose() {
@@ -477,7 +474,7 @@ void frmStudentReAdmissionSchool::cmdaddClick() {
         return;
     }
     // Every save makes a new student: both rights are asked each time.
-    if (saveAllowed(kModule, true))
+    if (saveAllowed(kReadmissionModule, true))
         OnSave();
 }
 
@@ -489,11 +486,11 @@ void frmStudentReAdmissionSchool::cmdeditClick() {
 
 void frmStudentReAdmissionSchool::cmddeleteClick() {
     // The delete asks its right and goes no further: a re-admission deletes nothing.
-    deleteAllowed(kModule);
+    deleteAllowed(kReadmissionModule);
 }
 
 void frmStudentReAdmissionSchool::cmdLoadClick() {
-    if (!rights::allowed(kModule, rights::Search, rights::kAsLastNamed))
+    if (!rights::allowed(kReadmissionModule, rights::Search, rights::kAsLastNamed))
         return;
     const bool wasShowing = m_loaded.semId > 0;
     const std::optional<FoundEnrolment> pick =
@@ -524,8 +521,8 @@ void frmStudentReAdmissionSchool::FillFromCombo() {
         return;
     }
     if (!l) {
-        messages().show(QStringLiteral("This student is no longer on record."), kTitle, Icon::Warning,
-                        Buttons::Ok);
+        messages().show(QStringLiteral("This student is no longer on record."), kReadmissionTitle,
+                        Icon::Warning, Buttons::Ok);
         OnLoad();
         return;
     }
@@ -541,12 +538,12 @@ void frmStudentReAdmissionSchool::FillFromCombo() {
 }
 
 void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
-    showCommonFields(fields(), l.form.person, chosen);
+    showCommonFields(fields(), l.form.person, chosenEntryKey);
     auto byKey = [this](const char* n, const std::optional<qint64>& k) {
         QComboBox* c = m_combos[QLatin1String(n)];
         if (k)
             ui::selectComboItem(c, *k);
-        if (!k || chosen(c) != k) {
+        if (!k || chosenEntryKey(c) != k) {
             QSignalBlocker block(c);
             c->setCurrentIndex(-1);
         }
@@ -581,8 +578,8 @@ void frmStudentReAdmissionSchool::showFormer(const LoadedReadmission& l) {
 ReadmissionForm frmStudentReAdmissionSchool::gatherForm() const {
     ReadmissionForm rf;
     AdmissionForm& f = rf.person;
-    readCommonFields(fields(), f, chosen);
-    auto key = [this](const char* n) { return chosen(m_combos[QLatin1String(n)]); };
+    readCommonFields(fields(), f, chosenEntryKey);
+    auto key = [this](const char* n) { return chosenEntryKey(m_combos[QLatin1String(n)]); };
     auto txt = [this](const char* n) { return m_lines[QLatin1String(n)]->text(); };
     f.documents = documentGridRows(m_docs);
     rf.married = f.married;
@@ -605,10 +602,11 @@ void frmStudentReAdmissionSchool::showChart(const QVector<ChartRow>& rows) {
 
 bool frmStudentReAdmissionSchool::cmdOkClick() {
     // The exam rows need the class and section.
-    const auto course = chosen(m_combos[QStringLiteral("cboCourse")]);
-    const auto section = chosen(m_combos[QStringLiteral("cboSemester")]);
+    const auto course = chosenEntryKey(m_combos[QStringLiteral("cboCourse")]);
+    const auto section = chosenEntryKey(m_combos[QStringLiteral("cboSemester")]);
     if (!course || !section) {
-        messages().show(QStringLiteral("Please Enter Class/Semester..."), kTitle, Icon::Warning, Buttons::Ok);
+        messages().show(QStringLiteral("Please Enter Class/Semester..."), kReadmissionTitle, Icon::Warning,
+                        Buttons::Ok);
         m_tabs->setCurrentIndex(0);
         m_combos[QStringLiteral("cboSemester")]->setFocus();
         return false;
@@ -634,7 +632,7 @@ void frmStudentReAdmissionSchool::lookUpFees() {
         return;
     QComboBox* courseList = m_combos[QStringLiteral("cboCourse")];
     QComboBox* sectionList = m_combos[QStringLiteral("cboSemester")];
-    if (feeLookUpDropsEntry(courseList, chosen(courseList), sectionList, chosen(sectionList)))
+    if (feeLookUpDropsEntry(courseList, chosenEntryKey(courseList), sectionList, chosenEntryKey(sectionList)))
         OnClose();
 }
 
@@ -676,7 +674,7 @@ bool frmStudentReAdmissionSchool::formerRetiredMeanwhile() const {
     try {
         const QVariant status = db::SqlQuery::scalar(
             QStringLiteral("SELECT STUDENT_STATUS FROM STUDENT_MASTER WHERE STUDENT_ID = :s"),
-            {{QStringLiteral(":s"), keyValue(m_loaded.studentId)}});
+            {{QStringLiteral(":s"), db::bigint(m_loaded.studentId)}});
         return !status.isValid() || status.toString().trimmed() == QLatin1String("RE-ADMISSION");
     } catch (const db::DbError&) {
         return false;

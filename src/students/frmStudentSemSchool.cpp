@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
@@ -29,7 +30,7 @@ using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 using Answer = MessageService::Answer;
 
-const QString kModule = QStringLiteral("CLASS UPGRADATION");
+const QString kUpgradeModule = QStringLiteral("CLASS UPGRADATION");
 const QString kCaption = QStringLiteral("Student Upgradation...");
 const QColor kPink(255, 195, 230);
 constexpr int kMarkColumn = 7;
@@ -165,8 +166,7 @@ void frmStudentSemSchool::fillCurrentSections() {
                        "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
                        "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
                        "WHERE SEMESTER_MASTER.COURSE_ID = :course ORDER BY SEMESTER_MASTER.SEMESTER_NAME");
-    const QVariantMap binds{
-        {QStringLiteral(":course"), QVariant::fromValue<qlonglong>(ui::comboKey(m_course))}};
+    const QVariantMap binds{{QStringLiteral(":course"), db::bigint(ui::comboKey(m_course))}};
     {
         QSignalBlocker block(m_currentSection);
         ui::fillCombo(m_currentSection, sql, binds, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
@@ -186,7 +186,7 @@ void frmStudentSemSchool::proposeNewSection() {
     try {
         const QVariant next = db::SqlQuery::scalar(
             QStringLiteral("SELECT NEXT_SEMESTER_ID FROM SEMESTER_MASTER WHERE SEMESTER_ID = :s"),
-            {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(ui::comboKey(m_currentSection))}});
+            {{QStringLiteral(":s"), db::bigint(ui::comboKey(m_currentSection))}});
         // Only a proposal: an empty or unknown next section leaves the choice as it is.
         if (!next.isNull())
             ui::selectComboItem(m_newSection, next.toLongLong());
@@ -277,7 +277,7 @@ QVector<qint64> frmStudentSemSchool::chosenEnrolments() const {
 }
 
 void frmStudentSemSchool::cmdUpdateClick() {
-    if (!rights::allowed(kModule, rights::Open,
+    if (!rights::allowed(kUpgradeModule, rights::Open,
                          m_course->currentText().trimmed() + QLatin1Char('-') +
                              m_currentSession->currentText()))
         return;

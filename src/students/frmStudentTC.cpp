@@ -32,8 +32,8 @@ namespace telvo::students {
 
 namespace {
 
-const QString kModule = QStringLiteral("TC GENERATION");
-const QString kTitle = QStringLiteral("Student TC");
+const QString kCertificateModule = QStringLiteral("TC GENERATION");
+const QString kCertificateTitle = QStringLiteral("Student TC");
 const QDate kNoDate(2001, 1, 1);
 
 using Icon = MessageService::Icon;
@@ -474,7 +474,7 @@ bool frmStudentTC::runCheck(const Check& c) {
     if (c.tcNumber)
         messages().show(c.message, QStringLiteral("TC"), Icon::Critical, Buttons::Ok);
     else
-        messages().show(c.message, kTitle, Icon::Warning, Buttons::Ok);
+        messages().show(c.message, kCertificateTitle, Icon::Warning, Buttons::Ok);
     m_inCheck = false;
     return false;
 }
@@ -516,7 +516,7 @@ void frmStudentTC::OnSave() {
         else
             store.saveCorrection(m_tcId, d);
     } catch (const TcRefusal& r) {
-        messages().show(r.message(), kTitle, Icon::Warning, Buttons::Ok);
+        messages().show(r.message(), kCertificateTitle, Icon::Warning, Buttons::Ok);
         return;
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
@@ -538,9 +538,9 @@ void frmStudentTC::OnClose() {
 void frmStudentTC::cmdaddClick() {
     if (m_mode == Mode::Adding || m_mode == Mode::Editing) {
         const QString named = recordNamed();
-        if (!rights::allowed(kModule, rights::Add, named))
+        if (!rights::allowed(kCertificateModule, rights::Add, named))
             return;
-        if (!m_isNew && !rights::allowed(kModule, rights::Edit, named))
+        if (!m_isNew && !rights::allowed(kCertificateModule, rights::Edit, named))
             return;
         OnSave();
         return;
@@ -564,13 +564,13 @@ void frmStudentTC::cmdeditClick() {
 }
 
 void frmStudentTC::cmddeleteClick() {
-    rights::allowed(kModule, rights::Delete, recordNamed());
+    rights::allowed(kCertificateModule, rights::Delete, recordNamed());
 }
 
 void frmStudentTC::cmdLoadClick() {
     if (m_mode == Mode::Adding || m_mode == Mode::Editing)
         return;
-    if (!rights::allowed(kModule, rights::Search, recordNamed()))
+    if (!rights::allowed(kCertificateModule, rights::Search, recordNamed()))
         return;
     const CertificatePicker& picker = certificatePicker();
     const std::optional<FoundCertificate> pick =

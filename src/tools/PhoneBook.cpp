@@ -1,5 +1,6 @@
 #include "tools/PhoneBook.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
@@ -173,7 +174,7 @@ qint64 PhoneBook::add(const Contact& c) {
     qint64 id = 0;
     db::withRetry(m_db, [&] {
         id = db::KeyAllocator::next(m_db, QStringLiteral("PHONE_BOOK"), QStringLiteral("PHONE_ID"));
-        db::Columns cols{{QStringLiteral("PHONE_ID"), QVariant::fromValue<qlonglong>(id)}};
+        db::Columns cols{{QStringLiteral("PHONE_ID"), db::bigint(id)}};
         const db::Columns rest = columnsOf(c);
         cols.insert(cols.end(), rest.begin(), rest.end());
         db::insertRow(m_db, QStringLiteral("PHONE_BOOK"), cols);

@@ -4,6 +4,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/Figure.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -43,13 +44,9 @@ using db::SqlQuery;
 
 namespace {
 
-QVariant id(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 // A vehicle or driver not chosen is stored as no value, never as 0.
 QVariant keyOrNull(qint64 v) {
-    return v > 0 ? id(v) : QVariant(QMetaType(QMetaType::LongLong));
+    return v > 0 ? db::bigint(v) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
 QString currentOnly(const QString& statusColumn) {
@@ -139,8 +136,8 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
         QList<QVariantMap> named;
         for (const Trip& t : trips)
             named << QVariantMap{{QStringLiteral("UNIVERSITY_ID"), m_firm},
-                                 {QStringLiteral("VEHICLE_ID"), id(t.vehicleId)},
-                                 {QStringLiteral("DRIVER_ID"), id(t.driverId)}};
+                                 {QStringLiteral("VEHICLE_ID"), db::bigint(t.vehicleId)},
+                                 {QStringLiteral("DRIVER_ID"), db::bigint(t.driverId)}};
         db::MasterHold::holdNamed(m_db, QStringLiteral("VEHICLE_SCHEDULE"), named);
         const bool sameDay = loaded && loaded->date == date;
         if (!sameDay && !read(date).ids.isEmpty())
@@ -162,11 +159,11 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
         QVector<qint64> keys;
         for (const Trip& t : trips) {
             const qint64 key = fresh.at(at++);
-            db::Columns cols{{QStringLiteral("SCHEDULE_ID"), id(key)},
+            db::Columns cols{{QStringLiteral("SCHEDULE_ID"), db::bigint(key)},
                              {QStringLiteral("UNIVERSITY_ID"), m_firm},
                              {QStringLiteral("SCHEDULE_DATE"), date},
-                             {QStringLiteral("VEHICLE_ID"), id(t.vehicleId)},
-                             {QStringLiteral("DRIVER_ID"), id(t.driverId)},
+                             {QStringLiteral("VEHICLE_ID"), db::bigint(t.vehicleId)},
+                             {QStringLiteral("DRIVER_ID"), db::bigint(t.driverId)},
                              {QStringLiteral("OUT_TIME"), t.outTime},
                              {QStringLiteral("ACTUAL_OUT_TIME"), t.actualOutTime},
                              {QStringLiteral("IN_TIME"), t.inTime},
@@ -191,7 +188,7 @@ void ScheduleStore::removeTrip(qint64 tripId, const QDate& date) {
             QStringLiteral(
                 "DELETE FROM VEHICLE_SCHEDULE WHERE SCHEDULE_ID = :id AND UNIVERSITY_ID = :firm AND "
                 "SCHEDULE_DATE = :d"),
-            {{QStringLiteral(":id"), id(tripId)},
+            {{QStringLiteral(":id"), db::bigint(tripId)},
              {QStringLiteral(":firm"), m_firm},
              {QStringLiteral(":d"), date}});
         if (removed < 1)
@@ -222,7 +219,7 @@ QVector<AssignRow> assignmentSheet(db::Db& db, qint64 semesterId, std::optional<
         sql += QStringLiteral(" AND a.VS_ID IS NOT NULL");
     sql += QStringLiteral(" ORDER BY s.STUDENT_NAME, d.SEM_ID");
     SqlQuery q(db, sql);
-    q.bind(QStringLiteral(":sem"), id(semesterId));
+    q.bind(QStringLiteral(":sem"), db::bigint(semesterId));
     if (onDate)
         q.bind(QStringLiteral(":d"), *onDate);
     q.exec();
@@ -250,7 +247,7 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
         for (const AssignRow& r : rows)
             if (r.changed())
                 named << QVariantMap{{QStringLiteral("UNIVERSITY_ID"), firmId},
-                                     {QStringLiteral("SEM_ID"), id(r.semId)},
+                                     {QStringLiteral("SEM_ID"), db::bigint(r.semId)},
                                      {QStringLiteral("VEHICLE_ID_IN"), keyOrNull(r.in)},
                                      {QStringLiteral("VEHICLE_ID_OUT"), keyOrNull(r.out)}};
         db::MasterHold::holdNamed(db, QStringLiteral("VEHICLE_STUDENT"), named);
@@ -261,9 +258,9 @@ int saveAssignments(db::Db& db, int firmId, const QDate& asOn, const QVector<Ass
             const qint64 key =
                 db::KeyAllocator::next(db, QStringLiteral("VEHICLE_STUDENT"), QStringLiteral("VS_ID"));
             db::insertRow(db, QStringLiteral("VEHICLE_STUDENT"),
-                          {{QStringLiteral("VS_ID"), id(key)},
+                          {{QStringLiteral("VS_ID"), db::bigint(key)},
                            {QStringLiteral("UNIVERSITY_ID"), firmId},
-                           {QStringLiteral("SEM_ID"), id(r.semId)},
+                           {QStringLiteral("SEM_ID"), db::bigint(r.semId)},
                            {QStringLiteral("VEHICLE_ID_IN"), keyOrNull(r.in)},
                            {QStringLiteral("VEHICLE_ID_OUT"), keyOrNull(r.out)},
                            {QStringLiteral("ASSIGN_DATE"), asOn}});
@@ -298,7 +295,7 @@ QVector<OptionRow> sectionOptions(db::Db& db, qint64 semesterId) {
                     .arg(months.join(QStringLiteral(", "))) +
                 currentOnly(QStringLiteral("d.STUDENT_STATUS")) +
                 QStringLiteral(" ORDER BY s.STUDENT_NAME, d.SEM_ID"));
-    q.bind(QStringLiteral(":sem"), id(semesterId)).exec();
+    q.bind(QStringLiteral(":sem"), db::bigint(semesterId)).exec();
     QVector<OptionRow> out;
     while (q.next()) {
         OptionRow r;
@@ -321,8 +318,8 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
         // meanwhile refuses the sheet before anything is written.
         QList<QVariantMap> named;
         for (const OptionRow& r : rows)
-            named << QVariantMap{{QStringLiteral("SEM_ID"), id(r.semId)},
-                                 {QStringLiteral("SEMESTER_ID"), id(semesterId)},
+            named << QVariantMap{{QStringLiteral("SEM_ID"), db::bigint(r.semId)},
+                                 {QStringLiteral("SEMESTER_ID"), db::bigint(semesterId)},
                                  {QStringLiteral("LEDGER_ID"), kTransportFeeLedger}};
         db::MasterHold::holdNamed(db, QStringLiteral("STUDENT_BUS"), named);
         // One writer of the options at a time: the keys and the one row per
@@ -332,16 +329,16 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
         for (const OptionRow& r : rows)
             listed.insert(r.semId);
         SqlQuery saved(db, QStringLiteral("SELECT SEM_ID FROM STUDENT_BUS WHERE SEMESTER_ID = :sec"));
-        saved.bind(QStringLiteral(":sec"), id(semesterId)).exec();
+        saved.bind(QStringLiteral(":sec"), db::bigint(semesterId)).exec();
         QVector<qint64> gone;
         while (saved.next())
             if (!listed.contains(saved.integer(QStringLiteral("SEM_ID"))))
                 gone << saved.integer(QStringLiteral("SEM_ID"));
         for (qint64 sem : gone)
             SqlQuery::run(db, QStringLiteral("DELETE FROM STUDENT_BUS WHERE SEM_ID = :s"),
-                          {{QStringLiteral(":s"), id(sem)}});
+                          {{QStringLiteral(":s"), db::bigint(sem)}});
         for (const OptionRow& r : rows) {
-            db::Columns cols{{QStringLiteral("SEMESTER_ID"), id(semesterId)},
+            db::Columns cols{{QStringLiteral("SEMESTER_ID"), db::bigint(semesterId)},
                              {QStringLiteral("LEDGER_ID"), kTransportFeeLedger}};
             const QStringList names = monthColumns();
             for (int i = 0; i < names.size(); ++i)
@@ -352,8 +349,8 @@ void saveSectionOptions(db::Db& db, qint64 semesterId, const QVector<OptionRow>&
                 continue;
             const qint64 sno =
                 db::KeyAllocator::next(db, QStringLiteral("STUDENT_BUS"), QStringLiteral("SNO"));
-            cols.insert(cols.begin(),
-                        {{QStringLiteral("SNO"), id(sno)}, {QStringLiteral("SEM_ID"), id(r.semId)}});
+            cols.insert(cols.begin(), {{QStringLiteral("SNO"), db::bigint(sno)},
+                                       {QStringLiteral("SEM_ID"), db::bigint(r.semId)}});
             db::insertRow(db, QStringLiteral("STUDENT_BUS"), cols);
         }
     });
@@ -379,11 +376,11 @@ report::ReportQuery vehicleOptionsQuery(std::optional<qint64> courseId, std::opt
         currentOnly(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"));
     if (courseId) {
         q.sql += QStringLiteral(" AND COURSE_MASTER.COURSE_ID = :course");
-        q.binds.insert(QStringLiteral(":course"), id(*courseId));
+        q.binds.insert(QStringLiteral(":course"), db::bigint(*courseId));
     }
     if (semesterId) {
         q.sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");
-        q.binds.insert(QStringLiteral(":sem"), id(*semesterId));
+        q.binds.insert(QStringLiteral(":sem"), db::bigint(*semesterId));
     }
     q.sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID");
     return q;

@@ -1,4 +1,5 @@
 #include "transport/frmVehicleSchedule.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/FailureText.h"
 
 #include "platform/core/Dates.h"
@@ -42,26 +43,26 @@ using Answer = MessageService::Answer;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Daily Transportation Schedule...");
-const QString kModule = QStringLiteral("VEHICLE SCHEDULE");
+const QString kScheduleCaption = QStringLiteral("Daily Transportation Schedule...");
+const QString kScheduleModule = QStringLiteral("VEHICLE SCHEDULE");
 // What a refused save or delete is logged under.
 const QString kSubject = QStringLiteral("DAILY TRANSPORTATION SCHEDULE");
 
 // The grid's columns.
-enum Col {
-    ColNo,
-    ColVehicleId,
-    ColVehicle,
-    ColDriverId,
-    ColDriver,
-    ColDepart,
-    ColActDepart,
-    ColArrive,
-    ColActArrive,
-    ColQty,
-    ColPresent,
-    ColRemark,
-    ColCount
+enum ScheduleColumn {
+    ScheduleColNo,
+    ScheduleColVehicleId,
+    ScheduleColVehicle,
+    ScheduleColDriverId,
+    ScheduleColDriver,
+    ScheduleColDepart,
+    ScheduleColActDepart,
+    ScheduleColArrive,
+    ScheduleColActArrive,
+    ScheduleColQty,
+    ScheduleColPresent,
+    ScheduleColRemark,
+    ScheduleColCount
 };
 
 const QString kVehicles =
@@ -104,7 +105,7 @@ QString countText(double count) {
 
 // The caption of a count's cell in a refusal.
 QString countCellName(int column) {
-    return column == ColQty ? QStringLiteral("TOT") : QStringLiteral("PRE");
+    return column == ScheduleColQty ? QStringLiteral("TOT") : QStringLiteral("PRE");
 }
 
 // The trips' cells typed in place: the times and counts take "." and every
@@ -114,10 +115,10 @@ class TripCellDelegate : public ui::CheckedCellDelegate {
 public:
     explicit TripCellDelegate(QObject* parent) : ui::CheckedCellDelegate(parent) {
         // The counts are kept with every decimal typed, without needless zeros.
-        setFigureColumns({ColQty, ColPresent}, ui::kPlacesAsTyped);
+        setFigureColumns({ScheduleColQty, ScheduleColPresent}, ui::kPlacesAsTyped);
     }
     QString refusal(QWidget* editor, const QModelIndex& index) const override {
-        if (index.column() != ColQty && index.column() != ColPresent)
+        if (index.column() != ScheduleColQty && index.column() != ScheduleColPresent)
             return {};
         return passengersRefusal(ui::cellEditorText(editor), countCellName(index.column()));
     }
@@ -126,7 +127,7 @@ protected:
     QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
         QWidget* editor = ui::CheckedCellDelegate::makeEditor(parent, option, index);
-        if (editor && index.column() >= ColDriverId && index.column() <= ColPresent)
+        if (editor && index.column() >= ScheduleColDriverId && index.column() <= ScheduleColPresent)
             ui::installFilterKey(editor);
         return editor;
     }
@@ -136,7 +137,7 @@ protected:
 
 frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmVehicleSchedule"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kScheduleCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* root = new QHBoxLayout(this);
 
@@ -213,7 +214,7 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     connect(m_remark, &QLineEdit::editingFinished, this,
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     auto* insert = button(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Insert"));
-    m_grid = new QTableWidget(0, ColCount, m_entry);
+    m_grid = new QTableWidget(0, ScheduleColCount, m_entry);
     m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->verticalHeader()->setVisible(false);
@@ -261,13 +262,13 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     m_driverList = new ui::PickList(QStringLiteral("lstDriver"), this);
     connect(m_vehicleList, &ui::PickList::picked, this, [this](const QString& text, qint64 key) {
         m_vehicle->clear();
-        m_vehicle->addItem(text, QVariant::fromValue<qlonglong>(key));
+        m_vehicle->addItem(text, db::bigint(key));
         m_vehicle->setCurrentIndex(0);
         m_driver->setFocus();
     });
     connect(m_driverList, &ui::PickList::picked, this, [this](const QString& text, qint64 key) {
         m_driver->clear();
-        m_driver->addItem(text, QVariant::fromValue<qlonglong>(key));
+        m_driver->addItem(text, db::bigint(key));
         m_driver->setCurrentIndex(0);
         m_depart->setFocus();
     });
@@ -317,7 +318,7 @@ void frmVehicleSchedule::fillVehicles() {
     try {
         ui::fillCombo(m_vehicle, kVehicles, {}, QStringLiteral("VEHICLE_NO"), QStringLiteral("VEHICLE_ID"));
     } catch (const db::DbError& e) {
-        handleErrorInPlace(e.toAppError(), kCaption);
+        handleErrorInPlace(e.toAppError(), kScheduleCaption);
     }
     m_vehicle->setCurrentIndex(-1);
     m_vehicle->setEditText(QString());
@@ -327,7 +328,7 @@ void frmVehicleSchedule::fillDrivers() {
     try {
         ui::fillCombo(m_driver, kDrivers, {}, QStringLiteral("DRIVER_NAME"), QStringLiteral("DRIVER_ID"));
     } catch (const db::DbError& e) {
-        handleErrorInPlace(e.toAppError(), kCaption);
+        handleErrorInPlace(e.toAppError(), kScheduleCaption);
     }
     m_driver->setCurrentIndex(-1);
     m_driver->setEditText(QString());
@@ -341,8 +342,8 @@ void frmVehicleSchedule::clearGrid() {
                         QStringLiteral("ARIV"), QStringLiteral("ACT ARIV"), QStringLiteral("TOT"),
                         QStringLiteral("PRE"), QStringLiteral("REMARK")},
                        {1, 0, 0, 0, 15, 8, 6, 12, 5, 0, 0, 15});
-    m_grid->setColumnHidden(ColVehicleId, true);
-    m_grid->setColumnHidden(ColDriverId, true);
+    m_grid->setColumnHidden(ScheduleColVehicleId, true);
+    m_grid->setColumnHidden(ScheduleColDriverId, true);
 }
 
 void frmVehicleSchedule::appendTrip(const Trip& t) {
@@ -364,7 +365,7 @@ void frmVehicleSchedule::appendTrip(const Trip& t) {
         ui::setGridText(m_grid, row, c, cells[c]);
         // The number, the vehicle and the driver are kept as picked; the
         // times, counts and remark can be mended in place.
-        if (c <= ColDriver)
+        if (c <= ScheduleColDriver)
             m_grid->item(row, c)->setFlags(m_grid->item(row, c)->flags() & ~Qt::ItemIsEditable);
     }
 }
@@ -373,19 +374,19 @@ QVector<Trip> frmVehicleSchedule::trips() const {
     QVector<Trip> out;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         Trip t;
-        t.vehicleId = ui::gridText(m_grid, r, ColVehicleId).toLongLong();
+        t.vehicleId = ui::gridText(m_grid, r, ScheduleColVehicleId).toLongLong();
         if (t.vehicleId <= 0)
             continue;
-        t.vehicleNo = ui::gridText(m_grid, r, ColVehicle);
-        t.driverId = ui::gridText(m_grid, r, ColDriverId).toLongLong();
-        t.driverName = ui::gridText(m_grid, r, ColDriver);
-        t.outTime = ui::gridText(m_grid, r, ColDepart);
-        t.actualOutTime = ui::gridText(m_grid, r, ColActDepart);
-        t.inTime = ui::gridText(m_grid, r, ColArrive);
-        t.actualInTime = ui::gridText(m_grid, r, ColActArrive);
-        t.qty = passengersCount(ui::gridText(m_grid, r, ColQty));
-        t.actualQty = passengersCount(ui::gridText(m_grid, r, ColPresent));
-        t.remark = ui::gridText(m_grid, r, ColRemark).trimmed();
+        t.vehicleNo = ui::gridText(m_grid, r, ScheduleColVehicle);
+        t.driverId = ui::gridText(m_grid, r, ScheduleColDriverId).toLongLong();
+        t.driverName = ui::gridText(m_grid, r, ScheduleColDriver);
+        t.outTime = ui::gridText(m_grid, r, ScheduleColDepart);
+        t.actualOutTime = ui::gridText(m_grid, r, ScheduleColActDepart);
+        t.inTime = ui::gridText(m_grid, r, ScheduleColArrive);
+        t.actualInTime = ui::gridText(m_grid, r, ScheduleColActArrive);
+        t.qty = passengersCount(ui::gridText(m_grid, r, ScheduleColQty));
+        t.actualQty = passengersCount(ui::gridText(m_grid, r, ScheduleColPresent));
+        t.remark = ui::gridText(m_grid, r, ScheduleColRemark).trimmed();
         out << t;
     }
     return out;
@@ -395,10 +396,10 @@ bool frmVehicleSchedule::countCellsTaken() {
     // Every count is read before anything is written: one the grid could not
     // have taken as typed (a stored row's) is refused by its cell.
     for (int r = 0; r < m_grid->rowCount(); ++r)
-        for (int c : {ColQty, ColPresent})
+        for (int c : {ScheduleColQty, ScheduleColPresent})
             if (const QString why = passengersRefusal(ui::gridText(m_grid, r, c), countCellName(c));
-                !why.isEmpty() && ui::gridText(m_grid, r, ColVehicleId).toLongLong() > 0) {
-                messages().show(why, kCaption, Icon::Warning);
+                !why.isEmpty() && ui::gridText(m_grid, r, ScheduleColVehicleId).toLongLong() > 0) {
+                messages().show(why, kScheduleCaption, Icon::Warning);
                 m_grid->setCurrentCell(r, c);
                 m_grid->setFocus();
                 return false;
@@ -452,7 +453,7 @@ void frmVehicleSchedule::fillDays(bool searchDateOnly) {
     try {
         days = ScheduleStore(session().currentFirmId).days(only);
     } catch (const db::DbError& e) {
-        handleErrorInPlace(e.toAppError(), kCaption);
+        handleErrorInPlace(e.toAppError(), kScheduleCaption);
         return;
     }
     const QSignalBlocker quiet(m_days);
@@ -487,7 +488,7 @@ bool frmVehicleSchedule::showDay(int listRow) {
             appendTrip(t);
         m_loaded = std::move(day);
     } catch (const db::DbError& e) {
-        handleErrorInPlace(e.toAppError(), kCaption);
+        handleErrorInPlace(e.toAppError(), kScheduleCaption);
         return false;
     }
     return true;
@@ -584,9 +585,9 @@ bool frmVehicleSchedule::insertTrip() {
 bool frmVehicleSchedule::onSave() {
     if (!isEntering())
         return false;
-    if (!rights::allowed(kModule, rights::Add, kSubject))
+    if (!rights::allowed(kScheduleModule, rights::Add, kSubject))
         return false;
-    if (m_mode == Mode::Edit && !rights::allowed(kModule, rights::Edit, kSubject))
+    if (m_mode == Mode::Edit && !rights::allowed(kScheduleModule, rights::Edit, kSubject))
         return false;
     if (!ui::commitOpenCellEditors(this)) // a cell still being typed counts
         return false;
@@ -601,11 +602,11 @@ bool frmVehicleSchedule::onSave() {
         ScheduleStore(session().currentFirmId)
             .save(m_date->date(), day, m_mode == Mode::Edit ? m_loaded : std::nullopt);
     } catch (const TransportRefused& e) {
-        messages().show(e.message(), kCaption, Icon::Warning);
+        messages().show(e.message(), kScheduleCaption, Icon::Warning);
         return false;
     } catch (const db::DbError& e) {
         // Rolled back: the day's stored trips are as they were, the grid too.
-        appendErrorLog(e.number(), e.description(), kCaption);
+        appendErrorLog(e.number(), e.description(), kScheduleCaption);
         messages().show(e.description(), QStringLiteral("Error Prompt%1").arg(e.number()), Icon::Critical);
         return false;
     }
@@ -618,7 +619,7 @@ bool frmVehicleSchedule::onDelete() {
     const int row = m_days->currentRow();
     if (isEntering() || row < 0 || !m_loaded)
         return false;
-    if (!rights::allowed(kModule, rights::Delete, kSubject))
+    if (!rights::allowed(kScheduleModule, rights::Delete, kSubject))
         return false;
     if (messages().show(QStringLiteral("Are you sure to Delete this ENTRY"), QStringLiteral("Delete Prompt"),
                         Icon::None, Buttons::YesNo) != Answer::Yes)
@@ -627,12 +628,12 @@ bool frmVehicleSchedule::onDelete() {
         ScheduleStore(session().currentFirmId)
             .removeTrip(ui::gridText(m_days, row, 0).toLongLong(), m_loaded->date);
     } catch (const TransportRefused& e) {
-        messages().show(e.message(), kCaption, Icon::Warning);
+        messages().show(e.message(), kScheduleCaption, Icon::Warning);
         onLoad();
         fillDays();
         return false;
     } catch (const db::DbError& e) {
-        appendErrorLog(e.number(), e.description(), kCaption);
+        appendErrorLog(e.number(), e.description(), kScheduleCaption);
         messages().show(
             db::fixedTextOrConnection(e, QStringLiteral("Shared Information Must not be Deleted")),
             QStringLiteral("SYS Error 1003"), Icon::Critical);

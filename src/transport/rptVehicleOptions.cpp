@@ -3,6 +3,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "transport/Transport.h"
@@ -66,8 +67,8 @@ void rptVehicleOptions::fillSections() {
                            "COURSE_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
                            "COURSE_MASTER.COURSE_ID = :course ORDER BY COURSE_MASTER.COURSE_NAME, "
                            "SEMESTER_MASTER.SEMESTER_CODE, SEMESTER_MASTER.SEMESTER_NAME"),
-            {{QStringLiteral(":course"), QVariant::fromValue<qlonglong>(ui::comboKey(m_class))}},
-            QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
+            {{QStringLiteral(":course"), db::bigint(ui::comboKey(m_class))}}, QStringLiteral("C_S"),
+            QStringLiteral("SEMESTER_ID"));
         m_section->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
         handleErrorInPlace(e.toAppError(), windowTitle());

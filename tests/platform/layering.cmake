@@ -21,7 +21,11 @@
 # call pass the include rules; the undefined symbol in the archive shows the
 # call. Only strong definitions count: an inline function or a template's
 # instance is weak, emitted by every library that uses it, and its header is
-# the include rules' to judge.
+# the include rules' to judge. A call found so is named by the source file
+# that makes it and the line that names the function: an archive member's
+# own source, or, for a member of the unity build, the one of the sources its
+# unit includes (CMakeFiles/<library>.dir/Unity/ beside the archives) that
+# names it.
 # Run: cmake -DROOT=<source folder> -DCXX=<C++ compiler> [-DONLY=<files under ROOT, ;-separated>]
 #      [-DNM=<nm> -DLIBRARY_DIR=<folder of the built libtelvo_*.a>] -P layering.cmake
 # ONLY limits the files examined (the refusal test's cases); every file of
@@ -315,6 +319,70 @@ if(DEFINED LIBRARY_DIR)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES calling)
+
+  # The lines of a file as a list, one element a line: the list's own
+  # separator and brackets are taken out of them first.
+  function(lines_of file out)
+    file(READ ${file} text)
+    string(REPLACE ";" " " text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    string(REPLACE "\n" ";" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+  endfunction()
+  # The source file that makes the call `shown` of library `lib`'s archive
+  # member `member`, "<file>:<line>" (under ROOT) where a line of it names
+  # the called function, with the unit for a member of the unity build; the
+  # member itself when no source of it names the function.
+  function(caller_of lib member shown out)
+    # The called name: the last one before the arguments, without template arguments.
+    string(REGEX REPLACE "\\(.*$" "" callee "${shown}")
+    string(REGEX REPLACE "<.*$" "" callee "${callee}")
+    string(REGEX REPLACE "^.*::" "" callee "${callee}")
+    set(candidates "")
+    set(unit "")
+    if(member MATCHES "^(unity_[0-9]+_cxx\\.cxx)\\.o$")
+      set(unity_file ${LIBRARY_DIR}/CMakeFiles/${lib}.dir/Unity/${CMAKE_MATCH_1})
+      if(EXISTS ${unity_file})
+        file(STRINGS ${unity_file} includes REGEX "^#include \"")
+        foreach(line IN LISTS includes)
+          string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" f "${line}")
+          list(APPEND candidates ${f})
+        endforeach()
+      endif()
+      set(unit " (in ${member})")
+    elseif(member MATCHES "^(.+)\\.o$")
+      file(GLOB_RECURSE candidates ${ROOT}/${dir_${lib}}/${CMAKE_MATCH_1})
+    endif()
+    # A line that calls or takes the function, before one that only names it (its declaration).
+    set(word "(^|[^A-Za-z0-9_])${callee}([^A-Za-z0-9_]|$)")
+    set(use "(::|\\.|->|[(=,!&|{}?:][ \t]*|return[ \t]+|^[ \t]*)${callee}[ \t]*\\(")
+    set(named "")
+    foreach(f IN LISTS candidates)
+      if(NOT EXISTS ${f})
+        continue()
+      endif()
+      lines_of(${f} lines)
+      string(REPLACE "${ROOT}/" "" shown_file "${f}")
+      set(n 0)
+      foreach(line IN LISTS lines)
+        math(EXPR n "${n} + 1")
+        if(line MATCHES "${use}")
+          set(${out} "${shown_file}:${n}${unit}" PARENT_SCOPE)
+          return()
+        endif()
+        if(NOT named AND line MATCHES "${word}")
+          set(named "${shown_file}:${n}${unit}")
+        endif()
+      endforeach()
+    endforeach()
+    if(named)
+      set(${out} "${named}" PARENT_SCOPE)
+    else()
+      set(${out} "${member}" PARENT_SCOPE)
+    endif()
+  endfunction()
+
   foreach(lib IN LISTS calling)
     # Each call up named by the member that makes it, demangled: both
     # listings give the same lines in the same order.
@@ -339,7 +407,8 @@ if(DEFINED LIBRARY_DIR)
       list(GET demangled ${i} shown)
       string(REGEX REPLACE "^[^]]*\\]: (.*) U[ \t]*$" "\\1" shown "${shown}")
       list(JOIN defined_${symbol} ", " owners)
-      list(APPEND failures "${lib} calls up the layers: ${member} uses ${shown}, defined in ${owners}, \
+      caller_of(${lib} ${member} "${shown}" caller)
+      list(APPEND failures "${lib} calls up the layers: ${caller} uses ${shown}, defined in ${owners}, \
 which ${lib} does not link")
     endforeach()
   endforeach()

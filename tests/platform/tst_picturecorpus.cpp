@@ -34,7 +34,7 @@ int measureInChild(const QString& path) {
     pictures::resetDecoderUse();
     resetPeak();
     const qint64 before = statusKb("VmRSS:");
-    const Usage self = usage(RUSAGE_SELF);
+    const qint64 selfMs = processorMs();
 
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -44,12 +44,11 @@ int measureInChild(const QString& path) {
     const QImage shown = decodePicture(bytes, QSize(120, 150));
     pictures::endDecoderProcess();
 
-    const Usage selfAfter = usage(RUSAGE_SELF);
+    const qint64 selfAfterMs = processorMs();
     const pictures::DecoderUse decoder = pictures::decoderUse();
-    std::printf("%lld\t%lld\t%lld\t%lld\t%d\t%d\t%d\t%s\n", statusKb("VmHWM:") - before,
-                selfAfter.cpuMs - self.cpuMs, std::max<qint64>(0, decoder.peakAboveRestKb), decoder.cpuMs,
-                int(plan.decodable()), int(chosen.status), int(!shown.isNull()),
-                chosen.message.toUtf8().constData());
+    std::printf("%lld\t%lld\t%lld\t%lld\t%d\t%d\t%d\t%s\n", statusKb("VmHWM:") - before, selfAfterMs - selfMs,
+                std::max<qint64>(0, decoder.peakAboveRestKb), decoder.cpuMs, int(plan.decodable()),
+                int(chosen.status), int(!shown.isNull()), chosen.message.toUtf8().constData());
     return 0;
 }
 

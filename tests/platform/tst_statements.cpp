@@ -23,6 +23,16 @@ using namespace telvo;
 using namespace telvo::db;
 
 namespace {
+// Whether a real read back is the one written, to the last bit: the usual
+// comparison of doubles in a test allows a difference in the last digits,
+// which is what a real written short of its 17 digits shows. A zero comes
+// back a zero: not every road keeps a negative zero's sign.
+bool sameReal(double got, double want) {
+    if (want == 0)
+        return got == 0;
+    return std::memcmp(&got, &want, sizeof got) == 0;
+}
+
 // A table of `rows` rows: ID 1.., NAME "SAME" (null on row 3), ON_DAY 2024-07-ID, AMT 100 x ID.
 void listTable(test::TestDb& t, const QString& table, int rows) {
     t.db().exec(t.db().dialect().expandTypes(
@@ -627,7 +637,7 @@ private slots:
 
     // A row's values reach the table as they were given, through the rows'
     // list (JSON on SQLite, arrays on PostgreSQL): texts with quotes,
-    // backslashes, braces, commas, control characters and other scripts, an
+    // backslashes (with a quote and without one), braces, commas, control characters and other scripts, an
     // empty text apart from a null one, fractions, large and negative numbers,
     // and dates; a NUL is taken out of a text.
     void bulkValuesComeBackAsGiven() {
@@ -644,7 +654,9 @@ private slots:
                                    QStringLiteral("Gr\u00fc\u00dfe \u0928\u092e\u0938\u094d\u0924\u0947"),
                                    QStringLiteral(""),
                                    QString(),
-                                   QStringLiteral("NUL")};
+                                   QStringLiteral("NUL"),
+                                   QStringLiteral("C:\\new\\table"),
+                                   QStringLiteral("ends in \\")};
         std::vector<BulkWriter::Row> rows;
         for (int i = 0; i < texts.size(); ++i) {
             const QString text = i == 5 ? QStringLiteral("N") + QChar(0) + QStringLiteral("UL") : texts[i];
@@ -666,13 +678,14 @@ private slots:
             QCOMPARE(q.value(2).isNull(), texts[i].isNull());
             QCOMPARE(q.value(2).toString(), texts[i]);
             QCOMPARE(toDate(q.value(3)), i == 4 ? QDate() : QDate(2024, 2, 29 - i));
-            QCOMPARE(q.value(4).toDouble(), i % 2 ? 0.1 * (i + 1) : double(10001 + i));
+            QVERIFY2(sameReal(q.value(4).toDouble(), i % 2 ? 0.1 * (i + 1) : double(10001 + i)),
+                     qPrintable(QString::number(q.value(4).toDouble(), 'g', 17)));
         }
         QVERIFY(!q.next());
     }
 
     // Rows made value by value reach the table as the same values given in a
-    // list would: the same texts (quotes, control characters, other scripts,
+    // list would: the same texts (quotes, backslashes, control characters, other scripts,
     // empty apart from null, a NUL taken out), dates (none as NULL), numbers
     // (fractions, large and negative), typed or as a QVariant; an update
     // changes the stored keys only; a row of too few or too many values is
@@ -701,7 +714,9 @@ private slots:
              QDate(2025, 4, 1), -2.5},
             {0, QStringLiteral(""), QDate(), 1e15 + 0.5},
             {-1, QString(), QDate(2024, 1, 1), -0.0},
-            {7, QStringLiteral("N") + QChar(0) + QStringLiteral("UL"), QDate(2024, 1, 2), 1e-7}};
+            {7, QStringLiteral("N") + QChar(0) + QStringLiteral("UL"), QDate(2024, 1, 2), 1e-7},
+            {8, QStringLiteral("C:\\new\\table"), QDate(2024, 1, 3), 0.1 + 0.2},
+            {9, QStringLiteral("\\"), QDate(2024, 1, 4), -1 / 3.0}};
         const auto stored = [](const Case& c) {
             return c.name.isNull() ? c.name : QString(c.name).remove(QChar(0));
         };
@@ -745,7 +760,8 @@ private slots:
                 QCOMPARE(q.value(2).isNull(), c.name.isNull());
                 QCOMPARE(q.value(2).toString(), stored(c));
                 QCOMPARE(toDate(q.value(3)), c.day);
-                QCOMPARE(q.value(4).toDouble(), c.x);
+                QVERIFY2(sameReal(q.value(4).toDouble(), c.x),
+                         qPrintable(QString::number(q.value(4).toDouble(), 'g', 17)));
             }
             QVERIFY(!q.next());
         };
@@ -790,6 +806,64 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, many.integer(2));
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM S10 WHERE ID >= 100")).toLongLong(),
                  0);
+    }
+
+    // A real comes back as the same double by every road that writes one: a
+    // bound parameter, the bulk writer's list of rows, its rows made value by
+    // value, and its update. Reals that need all 17 digits, the ends of a
+    // double's range, denormals and a negative zero.
+    void realsComeBackExactly_data() {
+        QTest::addColumn<double>("x");
+        QTest::newRow("17 digits") << 0.1 + 0.2;
+        QTest::newRow("a third") << 1 / 3.0;
+        QTest::newRow("negative, 17 digits") << -2.0 / 3.0;
+        QTest::newRow("past a whole number's digits") << 1e15 + 0.5;
+        QTest::newRow("large with a fraction") << 123456789.12345679;
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+        QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+        QTest::newRow("denormal") << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("negative denormal") << -4.9406564584124654e-322;
+        QTest::newRow("negative zero") << -0.0;
+    }
+    void realsComeBackExactly() {
+        QFETCH(double, x);
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S11 (ID INTEGER PRIMARY KEY, X DOUBLE PRECISION)"));
+        const std::vector<TypedColumn> columns{{QStringLiteral("X"), QStringLiteral("DOUBLE PRECISION")}};
+        {
+            Transaction tx(t.db());
+            SqlQuery::run(QStringLiteral("INSERT INTO S11 (ID, X) VALUES (1, :x)"),
+                          {{QStringLiteral(":x"), x}});
+            BulkWriter writer(t.db(), QStringLiteral("S11"), QStringLiteral("ID"), columns);
+            writer.insert({{2, {QVariant(x)}}});
+            BulkWriter::Rows typed = writer.rowsToInsert();
+            typed.begin(3);
+            typed.real(x);
+            typed.end();
+            typed.begin(4);
+            typed.value(QVariant(x));
+            typed.end();
+            typed.begin(5);
+            typed.real(0.5);
+            typed.end();
+            writer.write(typed);
+            BulkWriter::Rows changed = writer.rowsToUpdate();
+            changed.begin(5);
+            changed.real(x);
+            changed.end();
+            QCOMPARE(writer.write(changed), qint64(1));
+            tx.commit();
+        }
+        SqlQuery q(QStringLiteral("SELECT ID, X FROM S11 ORDER BY ID"));
+        q.exec();
+        for (int id = 1; id <= 5; ++id) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), id);
+            QVERIFY2(
+                sameReal(q.value(1).toDouble(), x),
+                qPrintable(QStringLiteral("row %1 holds %2").arg(id).arg(q.value(1).toDouble(), 0, 'g', 17)));
+        }
+        QVERIFY(!q.next());
     }
 
     // Each kind of value bound comes back as it went in, on either backend

@@ -7,9 +7,11 @@
 #include "platform/report/PagePreview.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
+#include "platform/report/frmReport.h"
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace telvo;
@@ -99,6 +101,64 @@ private slots:
         QCOMPARE(view.currentPage(), 10);
         QCOMPARE(pageLabel(view), QStringLiteral("Page 10 of 10"));
         QVERIFY(drawn(view).contains(10));
+    }
+
+    // In the report window the page label names the page at the top of the
+    // view wherever the clerk scrolls to, down and back up: three quarters
+    // into a page (the next one showing below it), a quarter of a page above
+    // a page's top, a page's top, the end and the start; and turned by the
+    // mouse wheel past the first page.
+    void pageLabelFollowsTheScrolling() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        Report r = photoSheet(t.db(), 30);
+        frmReport window;
+        window.getReport(r.document());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ReportView& view = *window.viewer();
+        QScrollBar* bar = view.preview()->verticalScrollBar();
+        QCOMPARE(view.pageCount(), 10);
+        // Where the viewer puts each page's top.
+        QList<int> top;
+        for (int page = 1; page <= 10; ++page) {
+            view.goToPage(page);
+            top << bar->value();
+        }
+        view.goToPage(1);
+        const int pageStep = top[1] - top[0];
+        QVERIFY2(bar->pageStep() < pageStep, "a page is taller than the view at real size");
+
+        struct Case {
+            const char* where;
+            int value;
+            int page;
+        };
+        const Case cases[] = {
+            {"three quarters into page 3", top[2] + pageStep * 3 / 4, 3},
+            {"a quarter of a page above page 6", top[5] - pageStep / 4, 5},
+            {"the top of page 8", top[7], 8},
+            {"the end", bar->maximum(), 10},
+            {"back up into page 2", top[1] + pageStep / 2, 2},
+            {"the start", 0, 1},
+        };
+        for (const Case& c : cases) {
+            bar->setValue(c.value);
+            QCOMPARE(bar->value(), c.value);
+            QVERIFY2(pageLabel(view) == QStringLiteral("Page %1 of 10").arg(c.page),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.where), pageLabel(view))));
+        }
+
+        // The wheel turned down, a notch at a time, until the view's top is past page 1.
+        QWidget* surface = view.preview()->viewport();
+        const QPoint at = surface->rect().center();
+        for (int notch = 0; bar->value() < top[1] && notch < 1000; ++notch) {
+            QWheelEvent turn(at, surface->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(surface, &turn);
+        }
+        QVERIFY(bar->value() >= top[1] && bar->value() < top[2]);
+        QCOMPARE(pageLabel(view), QStringLiteral("Page 2 of 10"));
     }
 
     // Paged through from the first page to the last, a sheet of photographs

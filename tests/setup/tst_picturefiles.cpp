@@ -27,7 +27,7 @@ using Status = ui::PictureFile::Status;
 namespace {
 
 qint64 cpuMs() {
-    return usage(RUSAGE_SELF).cpuMs;
+    return processorMs();
 }
 
 // In a process of its own: takes the file as a screen does, then shows its

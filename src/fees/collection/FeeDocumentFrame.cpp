@@ -7,6 +7,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
 #include "platform/ui/ColumnWidths.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
+#include "platform/ui/Named.h"
 #include "platform/ui/PickList.h"
 
 #include <QButtonGroup>
@@ -40,15 +42,9 @@
 
 namespace telvo::fees {
 
-namespace {
+using ui::named;
 
-template <typename T> T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-template <typename T> T* named(T* w, const char* name) {
-    return named(w, QString::fromLatin1(name));
-}
+namespace {
 
 QTableWidgetItem* fixedItem(const QString& text) {
     auto* it = new QTableWidgetItem(text);
@@ -97,7 +93,7 @@ void FeeDocumentFrame::start() {
                       {}, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
         m_cboSearchSem->clear();
         for (const auto& [text, id] : StudentFinder().classSections())
-            m_cboSearchSem->addItem(text, QVariant::fromValue<qlonglong>(id));
+            m_cboSearchSem->addItem(text, db::bigint(id));
         m_cboSearchSem->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
@@ -598,7 +594,7 @@ void FeeDocumentFrame::searchStudent() {
     }
     for (const auto& m : found) {
         auto* it = new QListWidgetItem(m.listText, m_lstSearchName);
-        it->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(m.semId));
+        it->setData(Qt::UserRole, db::bigint(m.semId));
     }
     m_lstSearchName->setCurrentRow(0);
     m_lstSearchName->show();
@@ -626,7 +622,7 @@ void FeeDocumentFrame::pickStudent() {
     }
     if (!p)
         return;
-    m_cboRegNo->addItem(p->studentName, QVariant::fromValue<qlonglong>(semId));
+    m_cboRegNo->addItem(p->studentName, db::bigint(semId));
     m_cboRegNo->setCurrentIndex(0);
     setWindowTitle(p->caption);
     if (m_texts.numberFollowsPick) {
@@ -775,7 +771,7 @@ void FeeDocumentFrame::fillFromCombo() {
         return;
     }
     m_cboRegNo->clear();
-    m_cboRegNo->addItem(r->studentName, QVariant::fromValue<qlonglong>(r->semId));
+    m_cboRegNo->addItem(r->studentName, db::bigint(r->semId));
     m_cboRegNo->setCurrentIndex(0);
     ui::setButtonsEnabled(this, true);
     if (m_print)

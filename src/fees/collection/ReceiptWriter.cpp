@@ -5,6 +5,7 @@
 #include "fees/collection/ReceiptPostings.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
@@ -20,12 +21,12 @@ namespace telvo::fees {
 void holdNamedMasters(db::Db& db, qint64 semId, const ReceiptInput& in) {
     // A gone enrolment is refused a little later in the receipt's own words.
     db::MasterHold::tryHold(db, QStringLiteral("STUDENT_SEM_DETAILS"), QStringLiteral("SEM_ID"),
-                            QVariant::fromValue<qlonglong>(semId));
+                            db::bigint(semId));
     QVariantList ledgers;
     for (const ReceiptLine& l : in.lines)
-        ledgers << QVariant::fromValue<qlonglong>(l.ledgerId);
+        ledgers << db::bigint(l.ledgerId);
     if (in.mode == PayMode::Cheque && in.bankLedgerId > 0)
-        ledgers << QVariant::fromValue<qlonglong>(in.bankLedgerId);
+        ledgers << db::bigint(in.bankLedgerId);
     db::MasterHold::hold(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"), ledgers,
                          QStringLiteral("ledger"));
 }

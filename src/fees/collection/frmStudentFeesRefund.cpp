@@ -14,7 +14,7 @@ namespace telvo::fees {
 
 namespace {
 
-frmStudentFeesRefund::PrintHook& printHookRef() {
+frmStudentFeesRefund::PrintHook& refundPrintHookRef() {
     static frmStudentFeesRefund::PrintHook hook = [](report::Report& r) {
         if (report::printDirect(r) == report::PrintOutcome::NotPrinted)
             throw report::ReportError(QStringLiteral("no printer is available"));
@@ -60,7 +60,7 @@ FeeDocumentTexts exemptionTexts() {
 } // namespace
 
 void frmStudentFeesRefund::setPrintHook(PrintHook hook) {
-    printHookRef() = hook ? std::move(hook) : PrintHook([](report::Report& r) {
+    refundPrintHookRef() = hook ? std::move(hook) : PrintHook([](report::Report& r) {
         if (report::printDirect(r) == report::PrintOutcome::NotPrinted)
             throw report::ReportError(QStringLiteral("no printer is available"));
     });
@@ -126,7 +126,7 @@ bool frmStudentFeesRefund::printSlip(qint64 id, const QString& savedText) {
     QString why;
     try {
         report::Report r = feeRefundReport(id);
-        printHookRef()(r);
+        refundPrintHookRef()(r);
         return true;
     } catch (const report::ReportError& e) {
         why = e.message();

@@ -2,6 +2,7 @@
 
 #include "hr/muster/MusterFigures.h"
 #include "platform/core/PictureFiles.h"
+#include "platform/db/BoundValue.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QRegularExpression>
@@ -33,12 +34,11 @@ report::RowSet musterPrintRows(db::Db& db, const MusterKey& key) {
             "WHERE M.UNIVERSITY_ID = :firm AND M.EMP_GROUP_ID = :grp AND M.Muster_Month = :month "
             "AND M.Muster_Year = :year ORDER BY M.RepNo, M.SNO")
             .arg(days, codes);
-    const report::RowSet raw =
-        report::RowSet::fromQuery(db, sql,
-                                  {{QStringLiteral(":firm"), key.firmId},
-                                   {QStringLiteral(":grp"), QVariant::fromValue<qlonglong>(key.groupId)},
-                                   {QStringLiteral(":month"), key.month},
-                                   {QStringLiteral(":year"), key.year}});
+    const report::RowSet raw = report::RowSet::fromQuery(db, sql,
+                                                         {{QStringLiteral(":firm"), key.firmId},
+                                                          {QStringLiteral(":grp"), db::bigint(key.groupId)},
+                                                          {QStringLiteral(":month"), key.month},
+                                                          {QStringLiteral(":year"), key.year}});
     // The stored millionths become numbers of days and hours for printing.
     static const QRegularExpression figure(QStringLiteral("^(DAY\\d+|TOTAL_DAYS|LESS_DAYS|EXPR3[23])$"),
                                            QRegularExpression::CaseInsensitiveOption);

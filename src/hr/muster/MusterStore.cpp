@@ -1,5 +1,6 @@
 #include "hr/muster/MusterStore.h"
 
+#include "platform/db/BoundValue.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -8,10 +9,6 @@
 namespace telvo::hr {
 
 namespace {
-
-QVariant big(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
 
 QString dayColumns(const QString& alias, const QString& prefix, int days) {
     QStringList cols;
@@ -151,7 +148,7 @@ void MusterStore::save(const MusterKey& key, int days, const QList<MusterLine>& 
         throw MusterRefused(QStringLiteral("The month of the muster is not valid."));
     const QString where =
         QStringLiteral("EMP_GROUP_ID = :grp AND Muster_Month = :month AND Muster_Year = :year");
-    const QVariantMap scope{{QStringLiteral(":grp"), big(key.groupId)},
+    const QVariantMap scope{{QStringLiteral(":grp"), db::bigint(key.groupId)},
                             {QStringLiteral(":month"), key.month},
                             {QStringLiteral(":year"), key.year}};
     // The muster's own lock: one firm, department and month is saved by one
@@ -168,7 +165,7 @@ void MusterStore::save(const MusterKey& key, int days, const QList<MusterLine>& 
         // The employees of the lines are held until the muster is saved.
         QList<QVariantMap> named;
         for (const MusterLine& l : lines)
-            named << QVariantMap{{QStringLiteral("SNO"), QVariant::fromValue<qlonglong>(l.sno)}};
+            named << QVariantMap{{QStringLiteral("SNO"), db::bigint(l.sno)}};
         db::MasterHold::holdNamed(m_db, QStringLiteral("HR_MUSTER"), named);
         const CodeMap map = codes();
         for (const QString& table : {QStringLiteral("HR_MUSTER"), QStringLiteral("HR_MUSTER_OT")}) {

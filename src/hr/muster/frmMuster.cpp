@@ -1,9 +1,11 @@
 #include "hr/muster/frmMuster.h"
 
+#include "hr/PayMonth.h"
 #include "hr/muster/MusterPrint.h"
 #include "hr/muster/MusterScreenParts.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FigureBox.h"
@@ -123,10 +125,6 @@ private:
 // that a day, hours / 8, stays whole millionths.
 constexpr int kOvertimePlaces = 3;
 
-QString monthText(int month) {
-    return QLocale(QLocale::English).monthName(month, QLocale::LongFormat);
-}
-
 } // namespace
 
 frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
@@ -172,7 +170,7 @@ frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
 
     const QDate today = QDate::currentDate();
     for (int m = 1; m <= 12; ++m)
-        m_months->addItem(monthText(m), m);
+        m_months->addItem(payMonthName(m), m);
     for (int y = today.year() - 5; y <= today.year() + 2; ++y)
         m_years->addItem(QString::number(y), y);
     m_months->setCurrentIndex(today.month() - 1);
@@ -336,8 +334,8 @@ void frmMuster::fill(const QList<MusterEmployee>& rows) {
         setCell(r + 1, 0, number, false);
         setCell(r + 1, 1, QStringLiteral("OT Details"), false);
         setCell(r + 1, 2, e.category, false);
-        m_grid->item(r, 1)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.sno));
-        m_grid->item(r + 1, 1)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.sno));
+        m_grid->item(r, 1)->setData(Qt::UserRole, db::bigint(e.sno));
+        m_grid->item(r + 1, 1)->setData(Qt::UserRole, db::bigint(e.sno));
         for (int d = 0; d < n; ++d) {
             setCell(r, kFirstDay + d, e.codes.value(d));
             setCell(r + 1, kFirstDay + d, e.overtime.value(d));

@@ -19,12 +19,12 @@
 namespace telvo::hr {
 
 namespace {
-const char* const kCaption = "Muster Settings...";
+const char* const kMusterSettingsCaption = "Muster Settings...";
 } // namespace
 
 frmMusterSettings::frmMusterSettings(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMusterSettings"));
-    setWindowTitle(QLatin1String(kCaption));
+    setWindowTitle(QLatin1String(kMusterSettingsCaption));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* frame = new QGroupBox(this);
@@ -90,7 +90,7 @@ void frmMusterSettings::loadCode(const QString& code) {
 }
 
 bool frmMusterSettings::save() {
-    const bool saved = runMusterSave(QLatin1String(kCaption), [this] {
+    const bool saved = runMusterSave(QLatin1String(kMusterSettingsCaption), [this] {
         MusterSettingsStore store(db::Db::main());
         if (isLoaded())
             store.updateCode(m_loadedCode, m_hours->text(), m_ot->isChecked());

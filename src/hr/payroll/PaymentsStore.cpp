@@ -1,28 +1,23 @@
 #include "hr/payroll/PaymentsStore.h"
 
+#include "hr/PayMonth.h"
 #include "platform/core/AmountBound.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 
-#include <QLocale>
-
 namespace telvo::hr {
-
-namespace {
-QString monthName(const QDate& d) {
-    return QLocale(QLocale::English).monthName(d.month(), QLocale::LongFormat);
-}
-QVariant big(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-} // namespace
 
 PaymentsStore::PaymentsStore(db::Db& db) : m_db(db) {}
 
 QString PaymentsStore::monthId(const QDate& date, qint64 sno) {
-    return QStringLiteral("%1-%2-%3-%4").arg(date.day()).arg(monthName(date)).arg(date.year()).arg(sno);
+    return QStringLiteral("%1-%2-%3-%4")
+        .arg(date.day())
+        .arg(payMonthName(date.month()))
+        .arg(date.year())
+        .arg(sno);
 }
 
 std::optional<AdvanceEntry> PaymentsStore::find(qint64 sno, const QDate& date) {
@@ -58,17 +53,18 @@ qint64 PaymentsStore::save(const AdvanceEntry& e) {
         m_db.lockSeries({QStringLiteral("PAYMENTS.") + key,
                          db::NumberAllocator::series(QStringLiteral("PAYMENTS"), QStringLiteral("Pay_ID"))});
         db::MasterHold::hold(m_db, QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("SNO"),
-                             QVariant::fromValue<qlonglong>(e.sno), QStringLiteral("employee"));
+                             db::bigint(e.sno), QStringLiteral("employee"));
         const QVariant existing = db::SqlQuery::scalar(
             m_db,
             QStringLiteral("SELECT Pay_ID FROM PAYMENTS WHERE Month_ID = :k") + m_db.dialect().forUpdate(),
             {{QStringLiteral(":k"), key}});
         const QVariantMap binds{
-            {QStringLiteral(":sno"), big(e.sno)},
-            {QStringLiteral(":month"), monthName(e.date)},
+            {QStringLiteral(":sno"), db::bigint(e.sno)},
+            {QStringLiteral(":month"), payMonthName(e.date.month())},
             {QStringLiteral(":k"), key},
             {QStringLiteral(":year"), QString::number(e.date.year())},
-            {QStringLiteral(":my"), QStringLiteral("%1-%2").arg(monthName(e.date)).arg(e.date.year())},
+            {QStringLiteral(":my"),
+             QStringLiteral("%1-%2").arg(payMonthName(e.date.month())).arg(e.date.year())},
             {QStringLiteral(":date"), e.date},
             {QStringLiteral(":adv"), e.advance.toVariant()},
             {QStringLiteral(":oth"), e.others.toVariant()},
@@ -87,7 +83,7 @@ qint64 PaymentsStore::save(const AdvanceEntry& e) {
         const qint64 id =
             db::NumberAllocator::next(m_db, QStringLiteral("PAYMENTS"), QStringLiteral("Pay_ID"));
         QVariantMap all = binds;
-        all.insert(QStringLiteral(":id"), big(id));
+        all.insert(QStringLiteral(":id"), db::bigint(id));
         db::SqlQuery::run(
             m_db,
             QStringLiteral("INSERT INTO PAYMENTS (Pay_ID, SNO, Month, Month_ID, Year, MONTH_YEAR, MY_DATE, "

@@ -1,7 +1,9 @@
 #include "hr/payroll/PayrollStore.h"
 
 #include "accounts/PostingWriter.h"
+#include "hr/PayMonth.h"
 #include "hr/muster/MusterFigures.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -9,20 +11,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QSet>
 
 namespace telvo::hr {
 
 namespace {
-
-QVariant big(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
-QString monthName(const QDate& d) {
-    return QLocale(QLocale::English).monthName(d.month(), QLocale::LongFormat);
-}
 
 // The work table of a save: the grid's rows (SHOWN 1, numbered by SEQ in
 // grid order) and the loaded employees deleted from the grid (SHOWN 0).
@@ -154,8 +147,8 @@ void holdMasters(db::Db& db, const SheetKey& key) {
                      QVariantList{accounts::group::Salary, accounts::group::Cash}, noun("GROUP_MASTER"));
     MasterHold::hold(db, QStringLiteral("LEDGER_MASTER"), QStringLiteral("LEDGER_ID"),
                      QVariantList{accounts::ledger::Salary, accounts::ledger::Cash}, noun("LEDGER_MASTER"));
-    MasterHold::hold(db, QStringLiteral("RECRUITMENT_MASTER"), QStringLiteral("RECR_ID"), big(key.recrId),
-                     noun("RECRUITMENT_MASTER"));
+    MasterHold::hold(db, QStringLiteral("RECRUITMENT_MASTER"), QStringLiteral("RECR_ID"),
+                     db::bigint(key.recrId), noun("RECRUITMENT_MASTER"));
     MasterHold::hold(db, QStringLiteral("UNIVERSITY_MASTER"), QStringLiteral("UNIVERSITY_ID"), key.firmId,
                      noun("UNIVERSITY_MASTER"));
 }
@@ -180,7 +173,7 @@ bool PayrollStore::sheetStored(const SheetKey& key) {
                               "ON E.SNO = D.SNO WHERE D.MONTH_YEAR = :my AND E.RECR_ID = :r AND "
                               "E.UNIVERSITY_ID = :firm"),
                {{QStringLiteral(":my"), key.monthYear()},
-                {QStringLiteral(":r"), big(key.recrId)},
+                {QStringLiteral(":r"), db::bigint(key.recrId)},
                 {QStringLiteral(":firm"), key.firmId}})
                .toInt() > 0;
 }
@@ -188,15 +181,15 @@ bool PayrollStore::sheetStored(const SheetKey& key) {
 Hundredths PayrollStore::hraPercent(qint64 recrId) {
     return Hundredths::fromVariant(db::SqlQuery::scalar(
         m_db, QStringLiteral("SELECT HRA_PER FROM RECRUITMENT_MASTER WHERE RECR_ID = :r"),
-        {{QStringLiteral(":r"), big(recrId)}}));
+        {{QStringLiteral(":r"), db::bigint(recrId)}}));
 }
 
 SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missingOnly) {
     const Hundredths hra = hraPercent(key.recrId);
-    const QVariantMap binds{{QStringLiteral(":r"), big(key.recrId)},
+    const QVariantMap binds{{QStringLiteral(":r"), db::bigint(key.recrId)},
                             {QStringLiteral(":firm"), key.firmId},
                             {QStringLiteral(":my"), key.monthYear()},
-                            {QStringLiteral(":mm"), monthName(key.date)},
+                            {QStringLiteral(":mm"), payMonthName(key.date.month())},
                             {QStringLiteral(":yy"), key.date.year()}};
     SalarySheet sheet;
     // Employees paid this month under another type are left out, by name.
@@ -340,7 +333,7 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
         // him meanwhile (an addition: under any type; a sheet: under another).
         QVariantMap paidBinds{{QStringLiteral(":my"), monthYear}};
         if (!addition)
-            paidBinds.insert(QStringLiteral(":r"), big(key.recrId));
+            paidBinds.insert(QStringLiteral(":r"), db::bigint(key.recrId));
         refuseFirst(
             QStringLiteral("SELECT W.NAME FROM %1 W INNER JOIN MONTHLY_DETAIL D ON D.SNO = W.SNO "
                            "AND D.MONTH_YEAR = :my%2 WHERE W.SHOWN = 1 ORDER BY W.SEQ")
@@ -361,7 +354,7 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
                 QStringLiteral("DELETE FROM MONTHLY_DETAIL WHERE MONTH_YEAR = :my AND RECR_ID = :r AND "
                                "SNO IN (SELECT SNO FROM %1)")
                     .arg(work),
-                {{QStringLiteral(":my"), monthYear}, {QStringLiteral(":r"), big(key.recrId)}});
+                {{QStringLiteral(":my"), monthYear}, {QStringLiteral(":r"), db::bigint(key.recrId)}});
         }
         SavedSheet saved;
         saved.rows = int(sheet.rows.size());
@@ -382,11 +375,11 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
                 "CAST(:my AS TEXT), W.MONTH_DAYS, W.PRESENT, W.REMARK, 'PENDING', %2 FROM %3 W "
                 "WHERE W.SHOWN = 1")
                 .arg(amountList, amountSelect, work, dateParam(m_db, QStringLiteral(":date"))),
-            {{QStringLiteral(":base"), big(saved.voucherNo - 1)},
+            {{QStringLiteral(":base"), db::bigint(saved.voucherNo - 1)},
              {QStringLiteral(":date"), key.date},
              {QStringLiteral(":prefix"), monthYear + QLatin1Char('-')},
-             {QStringLiteral(":mname"), monthName(key.date)},
-             {QStringLiteral(":r"), big(key.recrId)},
+             {QStringLiteral(":mname"), payMonthName(key.date.month())},
+             {QStringLiteral(":r"), db::bigint(key.recrId)},
              {QStringLiteral(":mid"), key.date.month()},
              {QStringLiteral(":year"), QString::number(key.date.year())},
              {QStringLiteral(":my"), monthYear}});
@@ -416,10 +409,10 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
                                rowSelect.arg(QStringLiteral("- 1"), QString::number(accounts::ledger::Cash),
                                              QString::number(accounts::group::Cash),
                                              QStringLiteral("W.GROSS_NEW"), QStringLiteral("0"), work);
-        writer.writeSelected(select, {{QStringLiteral(":tbase"), big(saved.firstTransId)},
+        writer.writeSelected(select, {{QStringLiteral(":tbase"), db::bigint(saved.firstTransId)},
                                       {QStringLiteral(":firm"), key.firmId},
                                       {QStringLiteral(":firm2"), key.firmId},
-                                      {QStringLiteral(":vno"), big(voucherNo)},
+                                      {QStringLiteral(":vno"), db::bigint(voucherNo)},
                                       {QStringLiteral(":vtxt"), voucherText},
                                       {QStringLiteral(":vtxt2"), voucherText},
                                       {QStringLiteral(":prefix"), monthYear + QLatin1Char('-')},

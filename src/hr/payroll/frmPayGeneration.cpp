@@ -5,6 +5,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -174,7 +175,7 @@ void frmPayGeneration::recruitmentChosen() {
         QStringLiteral("SELECT SNO, NAME || ' ' || CAST(EMP_ID AS TEXT) AS LABEL FROM EMPLOYEE_MASTER "
                        "WHERE UPPER(STATUS) = 'YES' AND RECR_ID = :r AND UNIVERSITY_ID = :firm "
                        "ORDER BY NAME, SNO"),
-        {{QStringLiteral(":r"), QVariant::fromValue<qlonglong>(ui::comboKey(m_recruitment))},
+        {{QStringLiteral(":r"), db::bigint(ui::comboKey(m_recruitment))},
          {QStringLiteral(":firm"), session().currentFirmId}},
         QStringLiteral("LABEL"), QStringLiteral("SNO"));
 }

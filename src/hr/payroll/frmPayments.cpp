@@ -7,6 +7,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -224,7 +225,7 @@ void frmPayments::employeePicked() {
         }
         const QVariant basic = db::SqlQuery::scalar(
             QStringLiteral("SELECT BASIC_PAY FROM MONTHLY_DETAIL WHERE SNO = :s ORDER BY MONTHLY_ID DESC"),
-            {{QStringLiteral(":s"), QVariant::fromValue<qlonglong>(sno)}});
+            {{QStringLiteral(":s"), db::bigint(sno)}});
         m_basic->setText(basic.isNull() ? QString() : Money::fromVariant(basic).toString());
         const auto entry = PaymentsStore(db::Db::main()).find(sno, m_date->date());
         if (!entry) {

@@ -4,6 +4,7 @@
 #include "hr/HrReports.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
@@ -64,7 +65,7 @@ std::optional<report::ReportQuery> paybillQuery(const PaybillCriteria& c) {
         q.sql += QStringLiteral(" AND EMPLOYEE_MASTER.UNIVERSITY_ID = :firm");
         q.binds[QStringLiteral(":firm")] = *c.firmId;
     }
-    const QVariant key = QVariant::fromValue<qlonglong>(c.key);
+    const QVariant key = db::bigint(c.key);
     if (c.scope == S::Employee) {
         q.sql += QStringLiteral(" AND MONTHLY_DETAIL.SNO = :key");
         q.binds[QStringLiteral(":key")] = key;

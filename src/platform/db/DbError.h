@@ -69,6 +69,9 @@ public:
     // catcherr.txt here.
     static DbError from(const QSqlError& e, const QString& sql = {}, bool whileConnecting = false,
                         int osError = 0);
+    // A save refused in the program's own words (kGenericDbError): the text
+    // is the user's message.
+    static DbError refusal(const QString& text) { return DbError(kGenericDbError, text); }
 
     // The user's message of a kDb* number, and of a lost or refused
     // connection; empty for the others. A too-long

@@ -69,12 +69,4 @@ int updateRow(Db& db, const QString& table, const QString& keyColumn, qint64 key
     return q.numRowsAffected();
 }
 
-QVariant dateOrNull(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-QVariant textOrNull(const QString& s) {
-    return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
-}
-
 } // namespace telvo::db

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/BoundValue.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -18,9 +19,5 @@ void appendStamp(Columns& c);
 void insertRow(Db& db, const QString& table, const Columns& cols);
 // Updates the row whose `keyColumn` is `key`; returns the rows changed.
 int updateRow(Db& db, const QString& table, const QString& keyColumn, qint64 key, const Columns& cols);
-
-// A date or text value, or a typed NULL when it is empty.
-QVariant dateOrNull(const QDate& d);
-QVariant textOrNull(const QString& s);
 
 } // namespace telvo::db

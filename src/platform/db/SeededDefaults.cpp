@@ -1,6 +1,7 @@
 #include "platform/db/SeededDefaults.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
@@ -10,13 +11,10 @@ namespace telvo::db {
 
 namespace {
 
-QVariant whole(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 SeededDefaults::Entry named(SeededDefaults::Row row, const char* table, const char* key, qint64 id,
                             const char* nameColumn, const char* name, Columns more = {}) {
-    Columns cols{{QLatin1String(key), whole(id)}, {QLatin1String(nameColumn), QString::fromLatin1(name)}};
+    Columns cols{{QLatin1String(key), db::bigint(id)},
+                 {QLatin1String(nameColumn), QString::fromLatin1(name)}};
     cols.insert(cols.end(), more.begin(), more.end());
     return {row, QLatin1String(table), QLatin1String(key), id, std::move(cols)};
 }
@@ -24,11 +22,11 @@ SeededDefaults::Entry named(SeededDefaults::Row row, const char* table, const ch
 SeededDefaults::Entry ledger(SeededDefaults::Row row, qint64 id, qint64 group, const char* code,
                              const char* name, const char* kind) {
     return named(row, "LEDGER_MASTER", "LEDGER_ID", id, "LEDGER_NAME", name,
-                 {{QStringLiteral("GROUP_ID"), whole(group)},
+                 {{QStringLiteral("GROUP_ID"), db::bigint(group)},
                   {QStringLiteral("LEDGER_CODE"), QString::fromLatin1(code)},
                   {QStringLiteral("SHOW_PRESC"),
                    kind ? QVariant(QString::fromLatin1(kind)) : QVariant(QMetaType::fromType<QString>())},
-                  {QStringLiteral("LEDGER_OPENING"), whole(0)},
+                  {QStringLiteral("LEDGER_OPENING"), db::bigint(0)},
                   {QStringLiteral("LEDGER_OPENING_TYPE"), QStringLiteral("Dr")}});
 }
 
@@ -40,9 +38,9 @@ const std::vector<SeededDefaults::Entry>& SeededDefaults::all() {
     static const std::vector<Entry> entries{
         named(R::State, "STATE_MASTER", "STATE_ID", 1, "STATE_NAME", "NOT SPECIFIED"),
         named(R::City, "CITY_MASTER", "CITY_ID", 1, "CITY_NAME", "NOT SPECIFIED",
-              {{QStringLiteral("STATE_ID"), whole(1)}}),
+              {{QStringLiteral("STATE_ID"), db::bigint(1)}}),
         named(R::OtherCity, "CITY_MASTER", "CITY_ID", 2, "CITY_NAME", "OTHER",
-              {{QStringLiteral("STATE_ID"), whole(1)}}),
+              {{QStringLiteral("STATE_ID"), db::bigint(1)}}),
         named(R::Nationality, "NATIONALITY_MASTER", "NATIONALITY_ID", 1, "NATIONALITY_NAME", "NOT SPECIFIED"),
         named(R::Language, "LANGUAGE_MASTER", "LANGUAGE_ID", 1, "LANGUAGE_NAME", "NOT SPECIFIED"),
         named(R::Caste, "CAST_MASTER", "CAST_ID", 1, "CAST_NAME", "NOT SPECIFIED"),
@@ -52,13 +50,13 @@ const std::vector<SeededDefaults::Entry>& SeededDefaults::all() {
         named(R::Centre, "CENTER_MASTER", "CENTER_ID", 1, "CENTER_NAME", "MAIN CENTER",
               {{QStringLiteral("CENTER_CODE"), QStringLiteral("1")},
                {QStringLiteral("CENTER_PHONE"), empty},
-               {QStringLiteral("CENTER_CODE_NUM"), whole(1)}}),
+               {QStringLiteral("CENTER_CODE_NUM"), db::bigint(1)}}),
         named(R::House, "HOUSE_MASTER", "HOUSE_ID", 1, "HOUSE_NAME", "GENERAL",
               {{QStringLiteral("HOUSE_CAPACITY"), 0.0}}),
         named(R::Area, "AREA_MASTER", "AREA_ID", 1, "AREA_NAME", "NOT SPECIFIED",
               {{QStringLiteral("AREA_DETAIL"), empty},
                {QStringLiteral("AREA_DISTANCE"), 0.0},
-               {QStringLiteral("AREA_CHARGE1"), whole(0)}}),
+               {QStringLiteral("AREA_CHARGE1"), db::bigint(0)}}),
         // As the chart of accounts seeds them (their groups are seeded too and
         // stay: a group a ledger stands in is never deleted).
         ledger(R::CashLedger, 1, 5, "L001", "CASH", nullptr),
@@ -110,7 +108,7 @@ int SeededDefaults::restoreMissing(Db& db) {
         probes << QStringLiteral("SELECT %1 AS I WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = %4)")
                       .arg(i)
                       .arg(entries[i].table, entries[i].keyColumn, mark);
-        binds.insert(mark, whole(entries[i].key));
+        binds.insert(mark, db::bigint(entries[i].key));
     }
     QList<size_t> missing;
     {

@@ -51,12 +51,11 @@ template <typename Path> Cost measured(Path path) {
     pictures::resetDecoderUse();
     resetPeak();
     const qint64 before = statusKb("VmRSS:");
-    const Usage self = usage(RUSAGE_SELF);
+    const qint64 selfMs = processorMs();
     path();
     pictures::endDecoderProcess();
     const pictures::DecoderUse decoder = pictures::decoderUse();
-    return {statusKb("VmHWM:") - before, usage(RUSAGE_SELF).cpuMs - self.cpuMs, decoder.cpuMs,
-            decoder.peakAboveRestKb};
+    return {statusKb("VmHWM:") - before, processorMs() - selfMs, decoder.cpuMs, decoder.peakAboveRestKb};
 }
 
 constexpr qint64 kPeakKb = qint64(kPictureDecodePeakMB) * 1024;
