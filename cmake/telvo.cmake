@@ -1,7 +1,12 @@
-# telvo_area(name dir LIBS ...): one static library per area, sources globbed.
+# telvo_area(name dir LIBS ... [EXCLUDE subfolder/...]): one static library per
+# area, sources globbed; a subfolder named after EXCLUDE holds a program's own
+# sources (the picture decoder's main) and stays out of the library.
 function(telvo_area name dir)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+  foreach(x ${A_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${x}")
+  endforeach()
   if(NOT srcs)
     set(srcs ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

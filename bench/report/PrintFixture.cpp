@@ -1,6 +1,6 @@
 #include "PrintFixture.h"
-#if __has_include("platform/core/PictureProcess.h")
-#include "platform/core/PictureProcess.h"
+#if __has_include("platform/picture/PictureProcess.h")
+#include "platform/picture/PictureProcess.h"
 #endif
 #include <QCoreApplication>
 #include <QDir>
@@ -257,7 +257,7 @@ DecoderCost endDecoder() {
                     cost.peakMb =
                         std::max(cost.peakMb, l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);
     }
-#if __has_include("platform/core/PictureProcess.h")
+#if __has_include("platform/picture/PictureProcess.h")
     pictures::endDecoderProcess();
 #endif
     return cost;

@@ -19,7 +19,7 @@
 #include "PrintFixture.h"
 #include "fees/collection/ReceiptPrint.h"
 #include "hr/payroll/rptPaybill.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/core/Settings.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"

@@ -1,6 +1,6 @@
 #include "hr/HrReports.h"
 
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"

@@ -1,6 +1,6 @@
 #include "library/NoDuesSlip.h"
 
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/db/Db.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"

@@ -1,7 +1,7 @@
 #include "setup/Logo.h"
 
 #include "platform/core/MessageService.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 
 #include <QFile>
 #include <QLabel>

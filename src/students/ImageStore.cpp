@@ -5,7 +5,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
-#include "platform/db/PictureColumn.h"
+#include "platform/picture/PictureColumn.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"

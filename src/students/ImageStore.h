@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/db/Db.h"
 
 #include <QByteArray>

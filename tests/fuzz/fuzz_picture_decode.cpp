@@ -2,7 +2,7 @@
 // judgement, then the decoding in the decoder process, to the box the first
 // bytes choose. The program's side must never crash whatever the decoder
 // does with the bytes, and what comes back is within the decoded limit.
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 
 #include <QGuiApplication>
 

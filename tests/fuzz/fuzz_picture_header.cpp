@@ -1,8 +1,8 @@
 // The header reader on any bytes: every reader of a picture's layout, the
 // judgement built on them, and the removal of a PNG's texts. Nothing here may
 // crash, overflow or read past the bytes, and all of it is linear in them.
-#include "platform/core/PictureDecode.h"
-#include "platform/core/PictureLayout.h"
+#include "platform/picture/PictureDecode.h"
+#include "platform/picture/PictureLayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -32,7 +32,8 @@
 # src/ by default. Without LIBRARY_DIR the archives are not read.
 cmake_minimum_required(VERSION 3.25)
 
-set(widget_free_libraries telvo_platform_core telvo_platform_db telvo_platform_machine telvo_platform_report)
+set(widget_free_libraries telvo_platform_core telvo_platform_db telvo_platform_picture telvo_platform_machine
+    telvo_platform_report)
 # The data layer's headers a file includes to write: a file including one is a writer.
 set(write_headers Retry Transaction DocumentLock KeyAllocator NumberAllocator MasterHold RowWriter BulkWriter
     MasterRowWriter)
@@ -51,7 +52,9 @@ foreach(line IN LISTS cmake_lines)
   if(line MATCHES "^telvo_area\\(([A-Za-z_]+)[ \t]+([^ \t]+)[ \t]+LIBS[ \t]+([^)]*)\\)")
     set(lib telvo_${CMAKE_MATCH_1})
     set(dir_${lib} ${CMAKE_MATCH_2})
-    string(REPLACE "\${TELVO_PLATFORM}" "${platform_libs}" links "${CMAKE_MATCH_3}")
+    # What follows EXCLUDE names a program's own subfolder, not a library.
+    string(REGEX REPLACE "[ \t]+EXCLUDE[ \t].*$" "" links "${CMAKE_MATCH_3}")
+    string(REPLACE "\${TELVO_PLATFORM}" "${platform_libs}" links "${links}")
     string(REGEX REPLACE "[ \t]+" ";" links "${links}")
     set(links_${lib} ${links})
     list(APPEND libraries ${lib})

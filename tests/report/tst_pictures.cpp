@@ -5,9 +5,9 @@
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
-#include "platform/core/PictureBatch.h"
-#include "platform/core/PictureFiles.h"
-#include "platform/core/PictureProcess.h"
+#include "platform/picture/PictureBatch.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureProcess.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Report.h"
 

@@ -8,7 +8,7 @@
 #include "PictureTables.h"
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/report/Report.h"
 
 #include <QProcess>

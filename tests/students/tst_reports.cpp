@@ -2,7 +2,7 @@
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
 #include "platform/report/RowSet.h"

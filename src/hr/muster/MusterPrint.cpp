@@ -1,7 +1,7 @@
 #include "hr/muster/MusterPrint.h"
 
 #include "hr/muster/MusterFigures.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/db/BoundValue.h"
 #include "platform/report/ReportLayout.h"
 

@@ -1,9 +1,9 @@
 #include "platform/report/ReportPictures.h"
 
-#include "platform/core/PictureBox.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureBox.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/db/DbError.h"
-#include "platform/db/PictureColumn.h"
+#include "platform/picture/PictureColumn.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/Format.h"
 #include "platform/report/ReportLayout.h"

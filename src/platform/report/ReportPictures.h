@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/PictureBatch.h"
+#include "platform/picture/PictureBatch.h"
 
 #include <QHash>
 #include <QImage>

@@ -10,7 +10,7 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
-#include "platform/db/PictureColumn.h"
+#include "platform/picture/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowRefused.h"

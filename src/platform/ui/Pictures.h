@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/core/PictureBox.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureBox.h"
+#include "platform/picture/PictureFiles.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "platform/core/PictureLayout.h"
+#include "platform/picture/PictureLayout.h"
 
 #include <algorithm>
 #include <array>

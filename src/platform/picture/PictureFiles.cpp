@@ -1,9 +1,9 @@
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureFiles.h"
 
-#include "platform/core/PictureBatch.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/PictureLayout.h"
-#include "platform/core/PictureProcess.h"
+#include "platform/picture/PictureBatch.h"
+#include "platform/picture/PictureDecode.h"
+#include "platform/picture/PictureLayout.h"
+#include "platform/picture/PictureProcess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,10 +8,10 @@
 // ends when the program closes it or after a minute without one. Each reply
 // tells what it has used (processor time and its own resident peak), so that
 // what decoding costs is measured on the decoder itself.
-#include "platform/core/PictureDecode.h"
-#include "platform/core/PictureFiles.h"
-#include "platform/core/PictureProtocol.h"
-#include "platform/core/ProcessLook.h"
+#include "platform/picture/PictureDecode.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureProtocol.h"
+#include "platform/picture/ProcessLook.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "platform/core/PictureProcess.h"
+#include "platform/picture/PictureProcess.h"
 
 #include "platform/core/ErrorHandler.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/PictureFiles.h"
-#include "platform/core/PictureProtocol.h"
-#include "platform/core/ProcessLook.h"
+#include "platform/picture/PictureDecode.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureProtocol.h"
+#include "platform/picture/ProcessLook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

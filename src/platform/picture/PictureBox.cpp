@@ -1,7 +1,7 @@
-#include "platform/core/PictureBox.h"
+#include "platform/picture/PictureBox.h"
 
-#include "platform/core/PictureDecode.h"
-#include "platform/core/PictureFiles.h"
+#include "platform/picture/PictureDecode.h"
+#include "platform/picture/PictureFiles.h"
 
 namespace telvo {
 

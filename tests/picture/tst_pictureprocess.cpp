@@ -6,9 +6,9 @@
 // after a few of them; a missing decoder is said as the installation's fault.
 #include "../fuzz/CraftedPictures.h"
 #include "platform/core/MessageService.h"
-#include "platform/core/PictureBatch.h"
-#include "platform/core/PictureFiles.h"
-#include "platform/core/PictureProcess.h"
+#include "platform/picture/PictureBatch.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureProcess.h"
 #include "platform/core/Settings.h"
 
 #include <QElapsedTimer>

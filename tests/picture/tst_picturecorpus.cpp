@@ -5,9 +5,9 @@
 // decoding bound of memory and processor time, whatever the file holds.
 #include "../fuzz/CraftedPictures.h"
 #include "fixtures/ProcessCost.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/PictureFiles.h"
-#include "platform/core/PictureProcess.h"
+#include "platform/picture/PictureDecode.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureProcess.h"
 
 #include <QDir>
 #include <QFile>

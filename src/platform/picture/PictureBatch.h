@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/PictureOutcome.h"
+#include "platform/picture/PictureOutcome.h"
 
 #include <QString>
 #include <QVariant>

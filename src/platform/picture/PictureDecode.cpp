@@ -1,7 +1,7 @@
-#include "platform/core/PictureDecode.h"
+#include "platform/picture/PictureDecode.h"
 
-#include "platform/core/PictureFiles.h"
-#include "platform/core/PictureLayout.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureLayout.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "platform/core/PictureBatch.h"
+#include "platform/picture/PictureBatch.h"
 
 namespace telvo {
 
