@@ -141,9 +141,17 @@ private slots:
         QCOMPARE(
             value(QStringLiteral("SELECT REG_STATUS FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toString(),
             status);
-        QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds)
-                     .toString(),
-                 text);
+        // The prefix and the number's text are texts, the empty text included
+        // (an inactive row, a number without a prefix), never NULL.
+        const QString storedPrefix = status == QLatin1String("Active") ? prefix : QString();
+        for (const auto& [column, expected] :
+             {std::pair{"LIB_PFX", storedPrefix}, std::pair{"LIB_REG_NO_TXT", text}}) {
+            const QVariant v = value(
+                QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG WHERE SNO = :s").arg(QLatin1String(column)),
+                binds);
+            QVERIFY2(!v.isNull(), column);
+            QCOMPARE(v.toString(), expected);
+        }
         // The stored date stays, active or not; the fee is exact.
         QCOMPARE(
             value(QStringLiteral("SELECT LIB_REG_DATE FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toDate(),
