@@ -71,8 +71,21 @@ std::optional<StudentFinder::Pick> StudentFinder::pick(qint64 semId, const QStri
         p.yearTotal = dues.yearStructureTotal(semId, financialYear);
         caption += QStringLiteral(". To Pay : %1/-").arg(plainAmount(p.yearTotal));
     } else {
-        // Nothing is due without a structure: the clerk is told why, not shown a bare 0.
-        caption += QStringLiteral(". No fee structure for %1 students of this class in %2")
+        // Nothing is due without a monthly structure: the clerk is told why, not
+        // shown a bare 0. The dues come from the monthly structure alone, so an
+        // annual one saved for the class is named as not enough.
+        const bool annual =
+            db::SqlQuery::scalar(
+                m_db,
+                QStringLiteral("SELECT COUNT(*) FROM COURSE_FEE_STRUCT WHERE SEMESTER_ID = :sec AND "
+                               "FINANCIAL_YR = :fy AND UPPER(ADMIT_TYPE) = UPPER(:type)"),
+                {{QStringLiteral(":sec"), facts->sectionId},
+                 {QStringLiteral(":fy"), financialYear},
+                 {QStringLiteral(":type"), facts->studentType}})
+                .toLongLong() > 0;
+        caption += (annual ? QStringLiteral(". No monthly fee structure for %1 students of this class in %2 "
+                                            "(only an annual one)")
+                           : QStringLiteral(". No fee structure for %1 students of this class in %2"))
                        .arg(facts->studentType.trimmed(), financialYear);
     }
     p.paidTotal = Money::fromVariant(
