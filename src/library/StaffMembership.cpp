@@ -12,6 +12,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TextWidths.h"
 
 #include <QHash>
 #include <algorithm>
@@ -277,6 +278,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         return typedWithinAmountBound(t) ? std::optional(Money::leading(t)) : std::nullopt;
     };
     RepeatedReading<std::optional<Money>> formFees, regFees;
+    const int prefixWidth =
+        db::TextWidths::width(m_db, QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("LIB_PFX"));
     for (int i = 0; i < rows.size(); ++i) {
         const StaffMemberRow& r = rows[i];
         if (!r.edited)
@@ -297,6 +300,15 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                         .arg(QLatin1String(what), r.name, largestAmountText()),
                     QStringLiteral("Error!!!"));
         typedFees[size_t(i)] = {*form, *reg};
+        // A prefix longer than its column is refused naming the employee and
+        // the grid's column, before anything is written (the save writes the
+        // rows in one statement, whose refusal could name neither). The
+        // membership text it makes has room for it and the longest number.
+        if (const QString prefix = r.prefix.trimmed();
+            prefixWidth > 0 && prefix.size() > prefixWidth && ui::floatColumnNumber(r.number) > 0)
+            throw StaffMembershipRefused(db::DbError::userMessage(db::kDbValueTooLong, prefixWidth,
+                                                                  QStringLiteral("PFX of ") + r.name),
+                                         QStringLiteral("Error!!!"));
     }
     // A typed row as it now stands in the table: its key and the values written
     // (or found already stored).

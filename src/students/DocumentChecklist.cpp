@@ -1,6 +1,7 @@
 #include "students/DocumentChecklist.h"
 
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/FieldCaptions.h"
 #include "platform/ui/Grid.h"
 #include "students/FieldRules.h"
 
@@ -130,6 +131,7 @@ void setupDocumentGrid(QTableWidget* grid) {
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnHidden(0, true);
     grid->verticalHeader()->setVisible(false);
+    ui::nameGridRowsBy(grid, 2); // a cell too long is named with its document
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Cells are typed through the edit box, never in place.
