@@ -377,7 +377,7 @@ QString currentStudentsSql() {
                "INNER JOIN SEMESTER_MASTER ON STUDENT_SEM_DETAILS.SEMESTER_ID = SEMESTER_MASTER.SEMESTER_ID "
                "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
            statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), notCurrentStatuses()) +
-           QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME");
+           QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST");
 }
 
 } // namespace telvo::students
