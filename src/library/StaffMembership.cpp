@@ -300,15 +300,6 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                         .arg(QLatin1String(what), r.name, largestAmountText()),
                     QStringLiteral("Error!!!"));
         typedFees[size_t(i)] = {*form, *reg};
-        // A prefix longer than its column is refused naming the employee and
-        // the grid's column, before anything is written (the save writes the
-        // rows in one statement, whose refusal could name neither). The
-        // membership text it makes has room for it and the longest number.
-        if (const QString prefix = r.prefix.trimmed();
-            prefixWidth > 0 && prefix.size() > prefixWidth && ui::floatColumnNumber(r.number) > 0)
-            throw StaffMembershipRefused(db::DbError::userMessage(db::kDbValueTooLong, prefixWidth,
-                                                                  QStringLiteral("PFX of ") + r.name),
-                                         QStringLiteral("Error!!!"));
     }
     // A typed row as it now stands in the table: its key and the values written
     // (or found already stored).
@@ -367,6 +358,14 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                     QStringLiteral("Save"));
             const double number = ui::floatColumnNumber(r.number);
             const bool active = number > 0;
+            // A prefix longer than its column is refused naming the employee
+            // and the grid's column before any row is written (the rows are
+            // written in one statement, whose refusal could name neither). The
+            // membership text it makes has room for it and the longest number.
+            if (active && prefixWidth > 0 && r.prefix.trimmed().size() > prefixWidth)
+                throw StaffMembershipRefused(db::DbError::userMessage(db::kDbValueTooLong, prefixWidth,
+                                                                      QStringLiteral("PFX of ") + r.name),
+                                             QStringLiteral("Error!!!"));
             const QDate date =
                 active && typedDates[i].isValid() ? typedDates[i] : (id ? it->values.date : QDate());
             const bool isNew = id == 0;
