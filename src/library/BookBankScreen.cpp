@@ -19,6 +19,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/NumberTaken.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -374,16 +375,36 @@ QList<BankLine> BookBankScreen::linesToSave() const {
     return out;
 }
 
+void BookBankScreen::tellNumberGiven(qint64 id, const QString& shown) {
+    // The voucher is saved: a failure to read its number back only leaves the word out.
+    std::optional<BankVoucher> v;
+    try {
+        v = BookBankWriter().load(id);
+    } catch (const db::DbError&) {
+        return;
+    }
+    if (v && QString::number(v->number) != shown)
+        messages().show(ui::numberTakenMessage(QStringLiteral("Voucher No"), QStringLiteral("voucher"),
+                                               QStringLiteral("voucher"), shown, QString::number(v->number)),
+                        windowTitle(), MessageService::Icon::Information);
+}
+
 bool BookBankScreen::OnSave() {
     if (!rights::allowed(module(), rights::Add, module()))
         return false;
     if ((m_mode == Mode::Return || !m_isNew) && !rights::allowed(module(), rights::Edit, module()))
         return false;
     try {
-        if (m_mode == Mode::Issue)
-            BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId, m_date->date(),
-                                       linesToSave(), m_stamp);
-        else
+        if (m_mode == Mode::Issue) {
+            // The number shown since Add is the series' next when Add ran; the
+            // save takes the next again, and tells when another workstation
+            // took the one shown.
+            const QString shown = m_isNew ? m_number->text().trimmed() : QString();
+            const qint64 id = BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId,
+                                                         m_date->date(), linesToSave(), m_stamp);
+            if (!shown.isEmpty())
+                tellNumberGiven(id, shown);
+        } else
             BookBankWriter().saveReturns(m_id, linesToSave(), m_stamp);
     } catch (const BookBankRefused& e) {
         messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);

@@ -11,6 +11,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/NumberTaken.h"
 #include "students/ChartGrid.h"
 #include "students/ProvisionalAdmission.h"
 #include "students/StudentFields.h"
@@ -35,9 +36,8 @@
 namespace telvo::students {
 
 QString formNumberTakenMessage(const QString& taken, const QString& given) {
-    return QStringLiteral(
-               "Form No %1 is already given to another student. This admission is given Form No %2.")
-        .arg(taken, given);
+    return ui::numberTakenMessage(QStringLiteral("Form No"), QStringLiteral("student"),
+                                  QStringLiteral("admission"), taken, given);
 }
 
 const char* const kClassesByFirmAndName =
