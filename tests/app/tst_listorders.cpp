@@ -21,18 +21,6 @@ namespace {
 
 using Listed = std::function<QStringList()>;
 
-// One column of a report's rows, in the order the report reads them.
-QStringList columnInOrder(const report::ReportQuery& q, const QString& column) {
-    db::SqlQuery r(q.sql);
-    for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
-        r.bind(it.key(), it.value());
-    r.exec();
-    QStringList out;
-    while (r.next())
-        out << r.text(column);
-    return out;
-}
-
 // Students born on the 5th of December: two ASHAs, one without a name (a row
 // of an earlier version), a BINA; employees: RAJ and an ANITA never given a
 // membership row, another ANITA with an inactive row (number 0) and no date.
