@@ -5,6 +5,7 @@
 #include "platform/core/Dates.h"
 #include "platform/core/TypedText.h"
 #include "platform/db/BulkWriter.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -23,15 +24,6 @@ namespace telvo::library {
 
 namespace {
 
-// The empty text as a value the database keeps as a text: a null QString is
-// written as NULL, and an inactive row or a number without a prefix stores
-// the empty text.
-QString emptyText() {
-    return QString(QLatin1String(""));
-}
-QString textOrEmpty(const QString& s) {
-    return s.isNull() ? emptyText() : s;
-}
 const QString kTable = QStringLiteral("EMPLOYEE_LIB_REG");
 const QString kKey = QStringLiteral("STAFF_LIB_REG_ID");
 // The key, then the eight columns whose stored values tell whether a row changed.
@@ -181,7 +173,7 @@ const std::vector<db::TypedColumn> kWritten{
 
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
     if (!(number > 0))
-        return emptyText();
+        return db::emptyText();
     // Made in one string (a save makes one for every row of the grid).
     const QStringView p = QStringView(prefix).trimmed();
     char digits[24];
@@ -371,7 +363,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             const bool isNew = id == 0;
             const qint64 holder = r.holder.isNull() ? 0 : r.holder.toLongLong();
             StoredMembership w{r.sno,
-                               active ? textOrEmpty(r.prefix.trimmed()) : emptyText(),
+                               active ? db::textOrEmpty(r.prefix.trimmed()) : db::emptyText(),
                                active ? number : 0.0,
                                numberText(r.prefix, active ? number : 0),
                                date,

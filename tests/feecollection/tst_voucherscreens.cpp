@@ -2,6 +2,7 @@
 #include "VoucherFixture.h"
 #include "fees/collection/FeeRefundPrint.h"
 #include "fees/collection/FeeVoucher.h"
+#include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/collection/rptFeesExemption.h"
 #include "fixtures/Shots.h"
@@ -294,6 +295,41 @@ private slots:
         const QString table =
             refund ? QStringLiteral("STUDENT_FEES_REFUND") : QStringLiteral("STUDENT_FEES_EXEMPT");
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FEE_VNO = 2").arg(table)), 1);
+    }
+
+    // A receipt, a refund and an exemption saved with their text boxes left
+    // empty store the empty text, never NULL, in the columns that hold a text
+    // from every save.
+    void emptyBoxesStoreTheEmptyText_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        const QStringList shared{"FEE_REMARK", "REASON_DELETE", "RECEIPT_STATUS"};
+        QTest::newRow("receipt") << "STUDENT_FEES" << shared + QStringList{"CHEQUE_NO", "FEE_VNO_MANNUAL"};
+        QTest::newRow("refund") << "STUDENT_FEES_REFUND"
+                                << shared + QStringList{"CHEQUE_NO", "FEE_VNO_MANNUAL"};
+        QTest::newRow("exemption") << "STUDENT_FEES_EXEMPT" << shared;
+    }
+    void emptyBoxesStoreTheEmptyText() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        Fx fx;
+        if (table == QLatin1String("STUDENT_FEES")) {
+            ReceiptInput in = Fx::julyReceipt();
+            in.remark = in.reason = in.chequeNo = in.manualNumber = QString();
+            ReceiptWriter().saveNew(in);
+        } else {
+            FeeVoucherInput in = Fx::julyVoucher(0, 100);
+            in.remark = in.reason = in.chequeNo = in.manualNumber = QString();
+            if (table == QLatin1String("STUDENT_FEES_REFUND"))
+                RefundWriter().saveNew(in);
+            else
+                ExemptionWriter().saveNew(in);
+        }
+        for (const QString& column : columns) {
+            const QVariant v = db::SqlQuery::scalar(QStringLiteral("SELECT %1 FROM %2").arg(column, table));
+            QVERIFY2(!v.isNull(), qPrintable(column));
+            QCOMPARE(v.toString(), QString());
+        }
     }
 
     // The exemption report: the period, the firms ticked and the scope.
