@@ -136,7 +136,7 @@ rptExperience::rptExperience(QWidget* parent) : QWidget(parent) {
         sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");
         binds[QStringLiteral(":firm")] = *firm;
     }
-    sql += QStringLiteral(" ORDER BY NAME NULLS FIRST");
+    sql += QStringLiteral(" ORDER BY NAME NULLS FIRST, SNO");
     ui::fillCombo(m_employees, sql, binds, QStringLiteral("NAME"), QStringLiteral("SNO"));
     m_employees->setCurrentIndex(-1);
     ui::centerForm(this);

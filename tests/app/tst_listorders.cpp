@@ -7,6 +7,7 @@
 #include "library/CirculationReports.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "students/StudentReports.h"
 #include "tools/frmBirthday.h"
 
 #include <QListWidget>
@@ -65,6 +66,14 @@ private slots:
             return columnInOrder(cr::membershipQuery(cr::MemberStatus::NonMember, {}, {}, {}),
                                  QStringLiteral("REG_NO"));
         }) << QStringList{"SCH-2", "SCH-1", "SCH-3", "SCH-4"};
+        QTest::newRow("student reports, the firm's current students") << Listed([] {
+            db::SqlQuery q(students::currentStudentsSql());
+            q.bind(QStringLiteral(":firm"), session().currentFirmId).exec();
+            QStringList ids;
+            while (q.next())
+                ids << q.text(QStringLiteral("STUDENT_ID"));
+            return ids;
+        }) << QStringList{"1002", "1001", "1003", "1004"};
         QTest::newRow("fee collection, existing entries by registration number") << Listed([] {
             QStringList sems;
             for (const fees::StudentFinder::Row& r :
