@@ -65,13 +65,7 @@ void seed() {
 }
 // One column of a report's rows, sorted.
 QStringList columnOf(const report::ReportQuery& q, const QString& column) {
-    QStringList out;
-    db::SqlQuery r(q.sql);
-    for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
-        r.bind(it.key(), it.value());
-    r.exec();
-    while (r.next())
-        out << r.text(column);
+    QStringList out = columnInOrder(q, column);
     out.sort();
     return out;
 }
