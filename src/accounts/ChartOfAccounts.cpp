@@ -50,10 +50,11 @@ QVector<NamedId> AccountGroups::underGroupEntries() const {
     // equal names) stands for it, name and id alike.
     SqlQuery q(
         m_db,
-        QStringLiteral("SELECT G.GROUP_NAME, G.GROUP_ID FROM GROUP_MASTER G WHERE G.GROUP_ID = ("
-                       "SELECT MIN(H.GROUP_ID) FROM GROUP_MASTER H WHERE H.UNDER_GROUP_ID = G.UNDER_GROUP_ID "
-                       "AND H.GROUP_NAME = (SELECT MIN(K.GROUP_NAME) FROM GROUP_MASTER K "
-                       "WHERE K.UNDER_GROUP_ID = G.UNDER_GROUP_ID)) ORDER BY G.GROUP_NAME, G.GROUP_ID"));
+        QStringLiteral(
+            "SELECT G.GROUP_NAME, G.GROUP_ID FROM GROUP_MASTER G WHERE G.GROUP_ID = ("
+            "SELECT MIN(H.GROUP_ID) FROM GROUP_MASTER H WHERE H.UNDER_GROUP_ID = G.UNDER_GROUP_ID "
+            "AND H.GROUP_NAME = (SELECT MIN(K.GROUP_NAME) FROM GROUP_MASTER K "
+            "WHERE K.UNDER_GROUP_ID = G.UNDER_GROUP_ID)) ORDER BY G.GROUP_NAME NULLS FIRST, G.GROUP_ID"));
     q.exec();
     return readNamed(q, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
 }

@@ -111,9 +111,10 @@ rptLedger::rptLedger(QWidget* parent) : QDialog(parent) {
     connect(m_to, &QDateEdit::editingFinished, this, &rptLedger::checkDates);
 
     // The lists are filled once, when the screen opens.
-    ui::fillCombo(m_group,
-                  QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM GROUP_MASTER ORDER BY GROUP_NAME"), {},
-                  QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+    ui::fillCombo(
+        m_group,
+        QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM GROUP_MASTER ORDER BY GROUP_NAME NULLS FIRST"), {},
+        QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
     ui::fillCombo(
         m_type,
         QStringLiteral("SELECT VOUCHER_ID, VOUCHER_NAME FROM VOUCHER_TYPE_MASTER ORDER BY VOUCHER_NAME"), {},

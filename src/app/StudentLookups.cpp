@@ -53,7 +53,7 @@ QList<QStringList> searchStudents(const QString& text) {
             "JOIN SEMESTER_MASTER s ON s.SEMESTER_ID = d.SEMESTER_ID AND s.COURSE_ID = c.COURSE_ID "
             "JOIN UNIVERSITY_MASTER u ON u.UNIVERSITY_ID = c.UNIVERSITY_ID WHERE ") +
         QLatin1String(kNotCurrent) + QStringLiteral(" AND (") + likes.join(QStringLiteral(" OR ")) +
-        QStringLiteral(") ORDER BY m.STUDENT_NAME, d.SEM_ID"));
+        QStringLiteral(") ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID"));
     const QString pattern = text.trimmed().toUpper() + QLatin1Char('%');
     for (int i = 0; i < columns.size(); ++i)
         q.bind(QStringLiteral("p%1").arg(i), pattern);

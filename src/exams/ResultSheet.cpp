@@ -92,10 +92,10 @@ QString wideText(Wide v, int places) {
 QList<PaperRef> papersOfSection(db::Db& db, qint64 sectionId, bool college) {
     const QString sql =
         college ? QStringLiteral("SELECT PAPER_ID, PAPER_NAME FROM PAPER_MASTER WHERE SEMESTER_ID = :sec "
-                                 "ORDER BY PAPER_CODE_NUM, PAPER_ID")
+                                 "ORDER BY PAPER_CODE_NUM NULLS FIRST, PAPER_ID")
                 : QStringLiteral("SELECT PAPER_ID, PAPER_NAME FROM PAPER_MASTER WHERE COURSE_ID = "
                                  "(SELECT COURSE_ID FROM SEMESTER_MASTER WHERE SEMESTER_ID = :sec) "
-                                 "ORDER BY PAPER_CODE_NUM, PAPER_ID");
+                                 "ORDER BY PAPER_CODE_NUM NULLS FIRST, PAPER_ID");
     db::SqlQuery q(db, sql);
     q.bind(QStringLiteral(":sec"), sectionId).exec();
     QList<PaperRef> out;

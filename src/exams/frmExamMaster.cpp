@@ -13,7 +13,8 @@ ui::MasterDefinition examDefinition() {
     d.table = QStringLiteral("EXAM_MASTER");
     d.keyColumn = QStringLiteral("EXAM_ID");
     d.listName = QStringLiteral("cboPapers");
-    d.listSql = QStringLiteral("SELECT EXAM_NAME, EXAM_ID FROM EXAM_MASTER ORDER BY EXAM_NAME, EXAM_ID");
+    d.listSql =
+        QStringLiteral("SELECT EXAM_NAME, EXAM_ID FROM EXAM_MASTER ORDER BY EXAM_NAME NULLS FIRST, EXAM_ID");
     d.listText = QStringLiteral("EXAM_NAME");
     d.listKey = QStringLiteral("EXAM_ID");
     d.listSorted = false;

@@ -43,7 +43,8 @@ QString paperListSql() {
                "INNER JOIN SEMESTER_MASTER ON SEMESTER_MASTER.SEMESTER_ID = PAPER_MASTER.SEMESTER_ID "
                "AND SEMESTER_MASTER.COURSE_ID = PAPER_MASTER.COURSE_ID "
                "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-               "ORDER BY COURSE_MASTER.COURSE_NAME, PAPER_MASTER.PAPER_CODE_NUM, PAPER_MASTER.PAPER_ID");
+               "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, PAPER_MASTER.PAPER_CODE_NUM NULLS FIRST, "
+               "PAPER_MASTER.PAPER_ID");
 }
 
 ui::MasterField listField(const char* name, const char* label, const char* column, ui::Store store) {
@@ -89,7 +90,7 @@ ui::MasterDefinition paperDefinition() {
         "UNIVERSITY_MASTER "
         "ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "
         "UNIVERSITY_MASTER.UNIVERSITY_ID = "
-        ":firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME");
+        ":firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST");
     course.binds = firmBinds;
     course.textColumn = QStringLiteral("UNI_COURSE");
     course.keyColumn = QStringLiteral("COURSE_ID");
@@ -98,8 +99,8 @@ ui::MasterDefinition paperDefinition() {
         listField("cboSemester", school ? "Sec :" : "Semester :", "SEMESTER_ID", ui::Store::Key);
     section.kind = ui::MasterField::Kind::EditableList;
     section.labelName = QStringLiteral("lblSem");
-    section.sql =
-        QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER ORDER BY SEMESTER_NAME");
+    section.sql = QStringLiteral(
+        "SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER ORDER BY SEMESTER_NAME NULLS FIRST");
     section.textColumn = QStringLiteral("SEMESTER_NAME");
     section.keyColumn = QStringLiteral("SEMESTER_ID");
 
@@ -120,7 +121,7 @@ ui::MasterDefinition paperDefinition() {
     ui::MasterField optional = listField("cboOptional", "Optional :", "QUALIFYING", ui::Store::Key);
     optional.sql =
         QStringLiteral("SELECT 'Yes' AS OPT, 1 AS OPT_KEY UNION ALL SELECT 'No' AS OPT, 0 AS OPT_KEY "
-                       "ORDER BY 2 DESC");
+                       "ORDER BY 2 DESC NULLS LAST");
     optional.textColumn = QStringLiteral("OPT");
     optional.keyColumn = QStringLiteral("OPT_KEY");
 
@@ -184,7 +185,7 @@ void frmPaperMaster::fillSections() {
     ui::fillCombo(
         section,
         QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :course "
-                       "ORDER BY SEMESTER_NAME"),
+                       "ORDER BY SEMESTER_NAME NULLS FIRST"),
         {{QStringLiteral(":course"), ui::comboKey(course)}}, QStringLiteral("SEMESTER_NAME"),
         QStringLiteral("SEMESTER_ID"));
     section->setCurrentIndex(-1);

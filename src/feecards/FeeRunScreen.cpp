@@ -99,7 +99,7 @@ void FeeRunScreen::loadCombos() {
     if (m_cboCourse)
         ui::fillCombo(m_cboCourse,
                       QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = "
-                                     ":firm ORDER BY COURSE_NAME"),
+                                     ":firm ORDER BY COURSE_NAME NULLS FIRST"),
                       {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
                       QStringLiteral("COURSE_ID"));
     if (m_cboSession)
@@ -125,7 +125,7 @@ void FeeRunScreen::cboCourse_Click() {
     m_cboSemester->clear();
     try {
         db::SqlQuery q(QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE "
-                                      "COURSE_ID = :c ORDER BY SEMESTER_NAME"));
+                                      "COURSE_ID = :c ORDER BY SEMESTER_NAME NULLS FIRST"));
         q.bind(QStringLiteral(":c"), ui::comboKey(m_cboCourse)).exec();
         ui::fillCombo(m_cboSemester, q, QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
         m_cboSemester->setCurrentIndex(-1);

@@ -244,7 +244,8 @@ QList<EnquiryListRow> EnquiryReader::rows(const QString& where, const QVariantMa
                   QStringLiteral(" STUDENT_ENQUIRY_FEE ON STUDENT_ENQUIRY.ENQUIRY_ID = "
                                  "STUDENT_ENQUIRY_FEE.ENQUIRY_ID WHERE ") +
                   where +
-                  QStringLiteral(" ORDER BY STUDENT_ENQUIRY.EC_NO DESC, STUDENT_ENQUIRY.ENQUIRY_ID DESC"));
+                  QStringLiteral(
+                      " ORDER BY STUDENT_ENQUIRY.EC_NO DESC NULLS LAST, STUDENT_ENQUIRY.ENQUIRY_ID DESC"));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();

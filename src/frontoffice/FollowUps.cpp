@@ -37,7 +37,8 @@ QList<CallDue> FollowUps::due(const FollowUpFilter& f) const {
         sql += QStringLiteral(" AND STUDENT_ENQUIRY_FOLLOW.CATEGORY = :cat");
         b.insert(QStringLiteral(":cat"), *f.category);
     }
-    sql += QStringLiteral(" ORDER BY STUDENT_ENQUIRY.ENQUIRY_NAME, STUDENT_ENQUIRY_FOLLOW.FOLLOW_ID");
+    sql += QStringLiteral(
+        " ORDER BY STUDENT_ENQUIRY.ENQUIRY_NAME NULLS FIRST, STUDENT_ENQUIRY_FOLLOW.FOLLOW_ID");
     db::SqlQuery q(m_db, sql);
     for (auto it = b.begin(); it != b.end(); ++it)
         q.bind(it.key(), it.value());

@@ -85,7 +85,7 @@ ReportQuery receiptQuery(qint64 receiptId) {
         "STUDENT_ENQUIRY.COURSE_ID "
         "INNER JOIN STUDENT_ENQUIRY_FEE ON STUDENT_ENQUIRY.ENQUIRY_ID = STUDENT_ENQUIRY_FEE.ENQUIRY_ID "
         "INNER JOIN SESSION_MASTER ON STUDENT_ENQUIRY.SESSION_ID = SESSION_MASTER.SESSION_ID "
-        "WHERE STUDENT_ENQUIRY_FEE.ENQ_FEE_ID = :id ORDER BY STUDENT_ENQUIRY_FEE.FEE_VNO DESC");
+        "WHERE STUDENT_ENQUIRY_FEE.ENQ_FEE_ID = :id ORDER BY STUDENT_ENQUIRY_FEE.FEE_VNO DESC NULLS LAST");
     q.binds.insert(QStringLiteral(":id"), receiptId);
     return q;
 }
@@ -113,7 +113,7 @@ std::optional<ReportQuery> enquiryRegister(const EnquiryCriteria& c, bool openin
             *where;
     if (c.paidOnly)
         q.sql += QStringLiteral(" AND STUDENT_ENQUIRY_FEE.FEE_VNO_TXT IS NOT NULL");
-    q.sql += QStringLiteral(" ORDER BY STUDENT_ENQUIRY.EC_NO, STUDENT_ENQUIRY.ENQUIRY_ID");
+    q.sql += QStringLiteral(" ORDER BY STUDENT_ENQUIRY.EC_NO NULLS FIRST, STUDENT_ENQUIRY.ENQUIRY_ID");
     q.texts.insert(QStringLiteral("txtTitle"),
                    opening ? QStringLiteral("ENQUIRY DETAILS") : QStringLiteral("ENQUIRY REPORT"));
     q.texts.insert(QStringLiteral("txtPeriod"), periodText(c.from, c.to));
@@ -139,7 +139,8 @@ std::optional<ReportQuery> enquiryForms(const EnquiryCriteria& c) {
                 "COURSE_MASTER.COURSE_NAME FROM STUDENT_ENQUIRY INNER JOIN COURSE_MASTER ON "
                 "STUDENT_ENQUIRY.COURSE_ID = COURSE_MASTER.COURSE_ID INNER JOIN SESSION_MASTER ON "
                 "STUDENT_ENQUIRY.SESSION_ID = SESSION_MASTER.SESSION_ID") +
-            *where + QStringLiteral(" ORDER BY STUDENT_ENQUIRY.EC_NO, STUDENT_ENQUIRY.ENQUIRY_ID");
+            *where +
+            QStringLiteral(" ORDER BY STUDENT_ENQUIRY.EC_NO NULLS FIRST, STUDENT_ENQUIRY.ENQUIRY_ID");
     q.texts.insert(QStringLiteral("txtTitle"), QStringLiteral("ENQUIRY FORM"));
     return q;
 }

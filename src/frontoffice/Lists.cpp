@@ -10,7 +10,8 @@ namespace telvo::frontoffice {
 bool fillSessions(QComboBox* combo) {
     return ui::fillCombo(
                combo,
-               QStringLiteral("SELECT SESSION_NAME, SESSION_ID FROM SESSION_MASTER ORDER BY SESSION_NAME"),
+               QStringLiteral(
+                   "SELECT SESSION_NAME, SESSION_ID FROM SESSION_MASTER ORDER BY SESSION_NAME NULLS FIRST"),
                {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID")) > 0;
 }
 
@@ -24,7 +25,8 @@ bool fillCourses(QComboBox* combo) {
         sql += QStringLiteral(" WHERE UNIVERSITY_MASTER.UNIVERSITY_ID = :firm");
         b.insert(QStringLiteral(":firm"), session().currentFirmId);
     }
-    sql += QStringLiteral(" ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME");
+    sql += QStringLiteral(
+        " ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST");
     return ui::fillCombo(combo, sql, b, QStringLiteral("U_C"), QStringLiteral("COURSE_ID")) > 0;
 }
 

@@ -206,7 +206,7 @@ rptEnquiryReceipt::rptEnquiryReceipt(QWidget* parent)
         sql += QStringLiteral(" WHERE COURSE_MASTER.UNIVERSITY_ID = :firm");
         b.insert(QStringLiteral(":firm"), session().currentFirmId);
     }
-    sql += QStringLiteral(" ORDER BY STUDENT_ENQUIRY_FEE.FEE_VNO DESC");
+    sql += QStringLiteral(" ORDER BY STUDENT_ENQUIRY_FEE.FEE_VNO DESC NULLS LAST");
     ui::fillCombo(m_vno, sql, b, QStringLiteral("FEE_VNO_TXT"), QStringLiteral("ENQ_FEE_ID"));
     m_vno->setCurrentIndex(-1);
 }

@@ -176,13 +176,14 @@ void frmStudentFollowUp::fillLists() {
             "FROM STUDENT_ENQUIRY_FOLLOW WHERE STUDENT_ENQUIRY_FOLLOW.UNIVERSITY_ID = "
             "UNIVERSITY_MASTER.UNIVERSITY_ID)") +
             (firmOnly ? QStringLiteral(" AND UNIVERSITY_MASTER.UNIVERSITY_ID = :firm") : QString()) +
-            QStringLiteral(" ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME"),
+            QStringLiteral(" ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, "
+                           "COURSE_MASTER.COURSE_NAME NULLS FIRST"),
         firmOnly ? firm : QVariantMap{}, QStringLiteral("U_C"), QStringLiteral("COURSE_ID"));
     m_course->setCurrentIndex(-1);
     try {
         db::SqlQuery q(QStringLiteral("SELECT CONSULTED_BY FROM STUDENT_ENQUIRY_FOLLOW") +
                        (firmOnly ? QStringLiteral(" WHERE UNIVERSITY_ID = :firm") : QString()) +
-                       QStringLiteral(" GROUP BY CONSULTED_BY ORDER BY CONSULTED_BY"));
+                       QStringLiteral(" GROUP BY CONSULTED_BY ORDER BY CONSULTED_BY NULLS FIRST"));
         if (firmOnly)
             q.bind(QStringLiteral(":firm"), session().currentFirmId);
         q.exec();

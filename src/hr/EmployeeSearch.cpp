@@ -50,7 +50,7 @@ QList<EmployeeHit> findEmployees(db::Db& db, const QString& text, const Employee
         }
         sql += QLatin1Char(')');
     }
-    sql += QStringLiteral(" ORDER BY EMPLOYEE_MASTER.NAME, EMPLOYEE_MASTER.EMP_ID");
+    sql += QStringLiteral(" ORDER BY EMPLOYEE_MASTER.NAME NULLS FIRST, EMPLOYEE_MASTER.EMP_ID");
     db::SqlQuery q(db, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());

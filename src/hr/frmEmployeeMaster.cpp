@@ -55,17 +55,18 @@ struct ListSource {
 };
 const ListSource kSources[] = {
     {frmEmployeeMaster::Refill::Designations, "cboDesignation",
-     "SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME", "DESIG_NAME", "DESIG_ID"},
+     "SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST", "DESIG_NAME",
+     "DESIG_ID"},
     {frmEmployeeMaster::Refill::Departments, "cboGroup",
-     "SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER ORDER BY EMP_GROUP_NAME",
+     "SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER ORDER BY EMP_GROUP_NAME NULLS FIRST",
      "EMP_GROUP_NAME", "EMP_GROUP_ID"},
     {frmEmployeeMaster::Refill::PayAt, "cboBank",
      "SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID IN (1, 5) ORDER BY LEDGER_NAME",
      "LEDGER_NAME", "LEDGER_ID"},
     {frmEmployeeMaster::Refill::Cities, "cboStation",
-     "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME", "CITY_ID"},
+     "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST", "CITY_NAME", "CITY_ID"},
     {frmEmployeeMaster::Refill::Recruitment, "CboType_requ",
-     "SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY RECRUITEMENT_TYPE",
+     "SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY RECRUITEMENT_TYPE NULLS FIRST",
      "RECRUITEMENT_TYPE", "RECR_ID"},
 };
 
@@ -381,7 +382,8 @@ void frmEmployeeMaster::FillEmployeeList() {
     QString sql = QStringLiteral("SELECT SNO, EMP_ID, NAME FROM EMPLOYEE_MASTER");
     if (scoped)
         sql += QStringLiteral(" WHERE UNIVERSITY_ID = :firm");
-    sql += namewise ? QStringLiteral(" ORDER BY NAME, EMP_ID") : QStringLiteral(" ORDER BY EMP_ID");
+    sql +=
+        namewise ? QStringLiteral(" ORDER BY NAME NULLS FIRST, EMP_ID") : QStringLiteral(" ORDER BY EMP_ID");
     try {
         db::SqlQuery q(sql);
         if (scoped)

@@ -66,13 +66,14 @@ rptEmployeeList::rptEmployeeList(QWidget* parent)
     g->setColumnStretch(4, 1);
 
     ui::fillCombo(m_recruitments,
-                  QStringLiteral(
-                      "SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY RECRUITEMENT_TYPE"),
+                  QStringLiteral("SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY "
+                                 "RECRUITEMENT_TYPE NULLS FIRST"),
                   {}, QStringLiteral("RECRUITEMENT_TYPE"), QStringLiteral("RECR_ID"));
     m_recruitments->setCurrentIndex(-1);
-    ui::fillCombo(m_designations,
-                  QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME"),
-                  {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
+    ui::fillCombo(
+        m_designations,
+        QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST"),
+        {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
     m_designations->setCurrentIndex(-1);
     showQuery(employeeListOpening(firmScope()));
 }
@@ -135,7 +136,7 @@ rptExperience::rptExperience(QWidget* parent) : QWidget(parent) {
         sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");
         binds[QStringLiteral(":firm")] = *firm;
     }
-    sql += QStringLiteral(" ORDER BY NAME");
+    sql += QStringLiteral(" ORDER BY NAME NULLS FIRST, SNO");
     ui::fillCombo(m_employees, sql, binds, QStringLiteral("NAME"), QStringLiteral("SNO"));
     m_employees->setCurrentIndex(-1);
     ui::centerForm(this);

@@ -22,19 +22,20 @@ struct ReprintKind {
 ReprintKind reprintKind(SlipKind kind) {
     if (kind == SlipKind::Others)
         return {"rptIssueOther", "Issue to Others/Outsiders...",
-                "SELECT GATE_PASS_O_ID, GATE_PASS_O_CODE FROM GATE_PASS_O ORDER BY SLIP_NO DESC",
+                "SELECT GATE_PASS_O_ID, GATE_PASS_O_CODE FROM GATE_PASS_O ORDER BY SLIP_NO DESC NULLS LAST",
                 "GATE_PASS_O_CODE", "GATE_PASS_O_ID"};
     return {"rptIssue", "Issue to Departments...",
-            "SELECT GATE_PASS_ID, GATE_PASS_CODE FROM GATE_PASS ORDER BY SLIP_NO DESC", "GATE_PASS_CODE",
-            "GATE_PASS_ID"};
+            "SELECT GATE_PASS_ID, GATE_PASS_CODE FROM GATE_PASS ORDER BY SLIP_NO DESC NULLS LAST",
+            "GATE_PASS_CODE", "GATE_PASS_ID"};
 }
 
 struct ConsumptionKind {
     const char *window, *caption, *design, *listSql, *text, *key;
 };
 ConsumptionKind consumptionKind(IssueReports::Consumption kind) {
-    static const char* const staff = "SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME";
-    static const char* const items = "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME";
+    static const char* const staff = "SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME NULLS FIRST";
+    static const char* const items =
+        "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST";
     switch (kind) {
     case IssueReports::Consumption::Staff:
         return {"rptConsumption", "Consumption Report...", "dsrConsumption", staff, "NAME", "SNO"};
@@ -42,7 +43,8 @@ ConsumptionKind consumptionKind(IssueReports::Consumption kind) {
         return {"rptConsumptionDept",
                 "Departmentwise Consumption Report...",
                 "dsrConsumptionDept",
-                "SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER ORDER BY EMP_GROUP_NAME",
+                "SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER ORDER BY EMP_GROUP_NAME "
+                "NULLS FIRST",
                 "EMP_GROUP_NAME",
                 "EMP_GROUP_ID"};
     case IssueReports::Consumption::Tabular:

@@ -77,7 +77,7 @@ report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint6
                                "EMPLOYEE_GROUP_MASTER grp ON grp.EMP_GROUP_ID = e.EMP_GROUP_ID")
                     .arg(bill("g"), QLatin1String(kLineColumns), QLatin1String(kItemJoins));
         where = QStringLiteral(" WHERE g.GATE_PASS_ID = :slip");
-        order = QStringLiteral(" ORDER BY g.SLIP_NO, d.GP_DETAIL_ID");
+        order = QStringLiteral(" ORDER BY g.SLIP_NO NULLS FIRST, d.GP_DETAIL_ID");
         break;
     case SlipKind::Student:
         // The student's rows under the staff receipt's column names: who
@@ -95,7 +95,7 @@ report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint6
                 "sm.SEMESTER_ID = sd.SEMESTER_ID")
                 .arg(bill("s"), QLatin1String(kLineColumns), QLatin1String(kItemJoins));
         where = QStringLiteral(" WHERE s.GATE_PASS_ID_S = :slip");
-        order = QStringLiteral(" ORDER BY s.SLIP_NO_S, d.GP_DETAIL_ID_S");
+        order = QStringLiteral(" ORDER BY s.SLIP_NO_S NULLS FIRST, d.GP_DETAIL_ID_S");
         break;
     case SlipKind::Others:
         q.sql = QStringLiteral("SELECT o.GATE_PASS_O_ID, o.SLIP_NO, o.GATE_PASS_O_CODE, o.GATE_PASS_O_DATE, "
@@ -104,7 +104,7 @@ report::ReportQuery IssueReports::receiptRows(SlipKind kind, std::optional<qint6
                                "GATE_PASS_O_DETAIL d ON d.GATE_PASS_O_ID = o.GATE_PASS_O_ID%3")
                     .arg(bill("o"), QLatin1String(kLineColumns), QLatin1String(kItemJoins));
         where = QStringLiteral(" WHERE o.GATE_PASS_O_ID = :slip");
-        order = QStringLiteral(" ORDER BY o.SLIP_NO, d.GP_DETAIL_O_ID");
+        order = QStringLiteral(" ORDER BY o.SLIP_NO NULLS FIRST, d.GP_DETAIL_O_ID");
         break;
     }
     if (slipId) {
@@ -143,12 +143,13 @@ report::ReportQuery IssueReports::consumptionRows(Consumption kind, const QDate&
     case Consumption::Tabular:
         q.sql = staff.arg(QLatin1String(kItemJoins)) +
                 report::andKeyIn(QStringLiteral("g.SNO"), QStringLiteral("k"), chosen, q.binds);
-        q.sql += QStringLiteral(" ORDER BY e.NAME, g.GATE_PASS_DATE, d.GP_DETAIL_ID");
+        q.sql += QStringLiteral(" ORDER BY e.NAME NULLS FIRST, g.GATE_PASS_DATE NULLS FIRST, d.GP_DETAIL_ID");
         break;
     case Consumption::Department:
         q.sql = staff.arg(QLatin1String(kItemJoins)) +
                 report::andKeyIn(QStringLiteral("e.EMP_GROUP_ID"), QStringLiteral("k"), chosen, q.binds);
-        q.sql += QStringLiteral(" ORDER BY grp.EMP_GROUP_NAME, g.GATE_PASS_DATE, d.GP_DETAIL_ID");
+        q.sql += QStringLiteral(
+            " ORDER BY grp.EMP_GROUP_NAME NULLS FIRST, g.GATE_PASS_DATE NULLS FIRST, d.GP_DETAIL_ID");
         break;
     case Consumption::Others:
         q.sql = otherPart(QStringLiteral(":from"), QStringLiteral(":to")) +

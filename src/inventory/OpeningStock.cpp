@@ -15,7 +15,7 @@ QVector<OpeningLine> OpeningStock::lines(qint64 itemId, int firmId) const {
     db::SqlQuery q(m_db, QStringLiteral("SELECT s.STORE_ID, s.STORE, o.OPEN_QTY FROM STORE_MASTER s "
                                         "LEFT JOIN ITEM_OPENING o ON o.STORE_ID = s.STORE_ID "
                                         "AND o.ITEM_ID = :item AND o.UNIVERSITY_ID = :firm "
-                                        "ORDER BY s.STORE, s.STORE_ID"));
+                                        "ORDER BY s.STORE NULLS FIRST, s.STORE_ID"));
     q.bind(QStringLiteral(":item"), db::bigint(itemId)).bind(QStringLiteral(":firm"), firmId).exec();
     QVector<OpeningLine> out;
     while (q.next())

@@ -114,7 +114,7 @@ report::ReportQuery PurchaseOrders::openOrders(std::optional<int> firmId) {
         q.sql += QStringLiteral(" AND o.UNIVERSITY_ID = :firm");
         q.binds[QStringLiteral(":firm")] = *firmId;
     }
-    q.sql += QStringLiteral(" ORDER BY o.ORD_NUMBER");
+    q.sql += QStringLiteral(" ORDER BY o.ORD_NUMBER NULLS FIRST");
     return q;
 }
 

@@ -215,7 +215,7 @@ report::ReportQuery StockRegister::rows(const QList<qint64>& items) {
         }
         q.sql += QStringLiteral(" WHERE ITEM_ID IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    q.sql += QStringLiteral(" ORDER BY ITEM_NAME, ITEM_ID");
+    q.sql += QStringLiteral(" ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID");
     return q;
 }
 
@@ -258,7 +258,9 @@ report::ReportQuery StockStatus::rows(const QDate& from, const QDate& to, bool e
                 .arg(sum(QStringLiteral("COALESCE(p.QUANTITY, 0)")),
                      sum(QStringLiteral("COALESCE(p.QUANTITY_FREE, 0)")),
                      sum(QStringLiteral("COALESCE(d.ISSUED, 0)"))) +
-            itemCondition + QStringLiteral(" ORDER BY i.ITEM_NAME, i.ITEM_ID, x.STN_DATE, x.GATE_PASS_DATE");
+            itemCondition +
+            QStringLiteral(" ORDER BY i.ITEM_NAME NULLS FIRST, i.ITEM_ID, x.STN_DATE NULLS FIRST, "
+                           "x.GATE_PASS_DATE NULLS FIRST");
     return q;
 }
 

@@ -19,7 +19,8 @@
 namespace telvo::inventory {
 
 namespace {
-const QString kItemList = QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME");
+const QString kItemList =
+    QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST");
 
 QLabel* namedLabel(const char* name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);

@@ -28,7 +28,7 @@ report::ReportQuery StockReturnReports::rows(std::optional<qint64> returnId) {
         q.sql += QStringLiteral(" WHERE r.VRETURN_ID = :r");
         q.binds[QStringLiteral(":r")] = db::bigint(*returnId);
     }
-    q.sql += QStringLiteral(" ORDER BY r.VRETURN_CODE_NUM DESC, d.VRTN_DETAIL_ID");
+    q.sql += QStringLiteral(" ORDER BY r.VRETURN_CODE_NUM DESC NULLS LAST, d.VRTN_DETAIL_ID");
     return q;
 }
 
@@ -54,8 +54,9 @@ rptStockReturn::rptStockReturn(QWidget* parent)
     // Every firm's returns, newest first.
     ui::fillCombo(
         m_returns,
-        QStringLiteral("SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN ORDER BY VRETURN_CODE_NUM DESC"), {},
-        QStringLiteral("VRETURN_CODE"), QStringLiteral("VRETURN_ID"));
+        QStringLiteral(
+            "SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN ORDER BY VRETURN_CODE_NUM DESC NULLS LAST"),
+        {}, QStringLiteral("VRETURN_CODE"), QStringLiteral("VRETURN_ID"));
     m_returns->setCurrentIndex(-1);
     ui::requireChoiceOnLeave(m_returns);
 }

@@ -65,15 +65,16 @@ const Kind& kindOf(ReturnKind k) {
     static const Kind staff{
         "frmItemReturn",
         "Item Return from Staff...",
-        "SELECT RETURN_ID, RETURN_CODE FROM RETURN%1 ORDER BY RETURN_CODE_NUM DESC",
+        "SELECT RETURN_ID, RETURN_CODE FROM RETURN%1 ORDER BY RETURN_CODE_NUM DESC NULLS LAST",
         "Are you sure to Delete this Challan",
         "No RETURN Selected for Printing",
         "Name :",
         "cboDeptName",
         "lstDeptName",
         "cmdName",
-        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'%1 ORDER BY NAME",
-        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)%1 ORDER BY NAME",
+        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'%1 ORDER BY NAME NULLS FIRST",
+        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)%1 ORDER BY NAME NULLS "
+        "FIRST",
         "NAME",
         "SNO",
         "No such Employee...",
@@ -83,25 +84,26 @@ const Kind& kindOf(ReturnKind k) {
     static const Kind supplier{
         "frmReturnToVendor",
         "Return to Supplier...",
-        "SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN%1 ORDER BY VRETURN_CODE_NUM DESC",
+        "SELECT VRETURN_ID, VRETURN_CODE FROM VRETURN%1 ORDER BY VRETURN_CODE_NUM DESC NULLS LAST",
         "Are you sure to Delete this VOUCHER",
         "No VOUCHER Selected for Printing",
         "Vendor :",
         "cboSupplier",
         "lstSupplier",
         "cmdNewVendor",
-        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER%1 ORDER BY VENDOR_NAME",
+        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER%1 ORDER BY VENDOR_NAME NULLS FIRST",
         "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE UPPER(:pattern)%1 "
-        "ORDER BY VENDOR_NAME",
+        "ORDER BY VENDOR_NAME NULLS FIRST",
         "VENDOR_NAME",
         "VENDOR_ID",
         "No such Vendor...",
         "Select Supplier...",
         "frmSupplierMaster",
         false};
-    static const Kind breakage{"frmBreakageExpiry", "Breakage / Expiry / Dump...",
-                               "SELECT BREAK_ID, BREAK_NO FROM BREAKAGE_MASTER%1 ORDER BY BREAK_NO_NUM DESC",
-                               "Are you sure to Delete this VOUCHER", "No VOUCHER Selected for Printing"};
+    static const Kind breakage{
+        "frmBreakageExpiry", "Breakage / Expiry / Dump...",
+        "SELECT BREAK_ID, BREAK_NO FROM BREAKAGE_MASTER%1 ORDER BY BREAK_NO_NUM DESC NULLS LAST",
+        "Are you sure to Delete this VOUCHER", "No VOUCHER Selected for Printing"};
     switch (k) {
     case ReturnKind::FromStaff:
         return staff;
@@ -113,7 +115,8 @@ const Kind& kindOf(ReturnKind k) {
     return breakage;
 }
 
-const QString kItemsSql = QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME");
+const QString kItemsSql =
+    QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST");
 
 } // namespace
 

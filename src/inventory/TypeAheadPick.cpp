@@ -50,17 +50,18 @@ TypeAheadPick* TypeAheadPick::items(QComboBox* combo, QWidget* window, const QSt
         combo, floatingList(window, listName, where),
         QStringLiteral(
             "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME"),
+            "ORDER BY ITEM_NAME NULLS FIRST"),
         QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), window);
 }
 
 TypeAheadPick* TypeAheadPick::suppliers(QComboBox* combo, QWidget* window, const QString& listName,
                                         const QRect& where) {
-    return new TypeAheadPick(combo, floatingList(window, listName, where),
-                             QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
-                                            "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME"),
-                             QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"),
-                             QStringLiteral("No such Vendor..."), window);
+    return new TypeAheadPick(
+        combo, floatingList(window, listName, where),
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
+                       "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
+        window);
 }
 
 void TypeAheadPick::takeKeysFirst() {

@@ -56,10 +56,12 @@ InventoryMasterDefinition openingDefinition() {
 
 frmItemOpening::frmItemOpening(QWidget* parent) : InventoryMasterDialog(openingDefinition(), parent) {
     buildUi();
-    const QString units = QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME");
+    const QString units =
+        QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME NULLS FIRST");
     ui::fillCombo(m_unit, units, {}, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
     ui::fillCombo(m_issueUnit, units, {}, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
-    ui::fillCombo(m_group, QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME"), {},
+    ui::fillCombo(m_group,
+                  QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST"), {},
                   QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     // The list opens in name order; after a save or delete the box decides.
     fillList(true);

@@ -275,10 +275,12 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
 
     for (QComboBox* c : {m_vendor, m_item})
         c->lineEdit()->installEventFilter(this);
-    m_lists.add(m_vendor,
-                QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
-                QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
-    m_lists.add(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
+    m_lists.add(
+        m_vendor,
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+    m_lists.add(m_item,
+                QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST"),
                 QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
 
     finishLayout();
@@ -329,8 +331,8 @@ void PurchaseEntryScreen::fillDocuments() {
     QString sql = QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER");
     if (scoped)
         sql += QStringLiteral(" WHERE UNIVERSITY_ID = :firm");
-    sql += (m_policy.fromOrder || !scoped) ? QStringLiteral(" ORDER BY STN_CODE DESC")
-                                           : QStringLiteral(" ORDER BY STN_NUMBER");
+    sql += (m_policy.fromOrder || !scoped) ? QStringLiteral(" ORDER BY STN_CODE DESC NULLS LAST")
+                                           : QStringLiteral(" ORDER BY STN_NUMBER NULLS FIRST");
     fillList(sql, scoped ? QVariantMap{{QStringLiteral(":firm"), s.currentFirmId}} : QVariantMap{});
 }
 
@@ -351,7 +353,7 @@ void PurchaseEntryScreen::searchNumber(const QString& text) {
     }
     fillList(
         QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
-                       "STN_NUMBER LIKE :p ORDER BY STN_NUMBER"),
+                       "STN_NUMBER LIKE :p ORDER BY STN_NUMBER NULLS FIRST"),
         {{QStringLiteral(":firm"), session().currentFirmId},
          {QStringLiteral(":p"), text + QLatin1Char('%')}});
 }
@@ -360,7 +362,7 @@ void PurchaseEntryScreen::searchInvoice(const QString& text) {
     m_invoiceSearch->setText(text);
     fillList(
         QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
-                       "UPPER(PO_NO) LIKE UPPER(:p) ORDER BY STN_CODE DESC"),
+                       "UPPER(PO_NO) LIKE UPPER(:p) ORDER BY STN_CODE DESC NULLS LAST"),
         {{QStringLiteral(":firm"), session().currentFirmId},
          {QStringLiteral(":p"), text.trimmed() + QLatin1Char('%')}});
 }
@@ -379,7 +381,7 @@ void PurchaseEntryScreen::fillPending() {
         sql += QStringLiteral(" AND o.UNIVERSITY_ID = :firm");
         binds[QStringLiteral(":firm")] = s.currentFirmId;
     }
-    sql += QStringLiteral(" ORDER BY o.ORD_NUMBER DESC");
+    sql += QStringLiteral(" ORDER BY o.ORD_NUMBER DESC NULLS LAST");
     ui::fillCombo(m_pending, sql, binds, QStringLiteral("CODE_PFX"), QStringLiteral("ORD_ID"));
     m_pending->setCurrentIndex(-1);
 }
@@ -450,16 +452,20 @@ void PurchaseEntryScreen::entryOpened() {
 
 void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
     if (m_vendor->findData(db::bigint(vendorId)) < 0)
-        ui::fillCombo(m_vendor,
-                      QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
-                      {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+        ui::fillCombo(
+            m_vendor,
+            QStringLiteral(
+                "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+            {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     ui::selectComboItem(m_vendor, vendorId);
 }
 
 void PurchaseEntryScreen::pickItem(qint64 itemId) {
     if (m_item->findData(db::bigint(itemId)) < 0)
-        ui::fillCombo(m_item, QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME"),
-                      {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+        ui::fillCombo(
+            m_item,
+            QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST"), {},
+            QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     ui::selectComboItem(m_item, itemId);
     showItemDetails(itemId);
 }

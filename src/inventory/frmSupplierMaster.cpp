@@ -61,9 +61,10 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent)
     : InventoryMasterDialog(supplierMasterDefinition(), parent) {
     buildUi();
     const auto fillGroups = [this] {
-        ui::fillCombo(m_group,
-                      QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME"),
-                      {}, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+        ui::fillCombo(
+            m_group,
+            QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME NULLS FIRST"),
+            {}, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
     };
     fillGroups();
     // "+" beside the group list, or F2 in it, opens the supplier groups; a
@@ -73,7 +74,8 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent)
     });
     groupAdd->addOnF2();
     connect(m_newGroup, &QPushButton::clicked, groupAdd, &ui::MasterAdd::add);
-    ui::fillCombo(m_station, QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME"),
+    ui::fillCombo(m_station,
+                  QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST"),
                   {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     m_status->addItems({QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE")});
     fillList();

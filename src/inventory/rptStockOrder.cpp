@@ -34,9 +34,10 @@ OrderPrintScreen::OrderPrintScreen(const QString& windowName, const QString& des
     g->addWidget(reportButton(), 0, 3);
     g->setColumnStretch(4, 1);
     connect(m_detailed, &QCheckBox::toggled, m_orders, [this](bool on) { m_orders->setEnabled(!on); });
-    ui::fillCombo(m_orders,
-                  QStringLiteral("SELECT ORD_ID, ORD_CODE FROM ORDER_MASTER ORDER BY ORD_NUMBER DESC"), {},
-                  QStringLiteral("ORD_CODE"), QStringLiteral("ORD_ID"));
+    ui::fillCombo(
+        m_orders,
+        QStringLiteral("SELECT ORD_ID, ORD_CODE FROM ORDER_MASTER ORDER BY ORD_NUMBER DESC NULLS LAST"), {},
+        QStringLiteral("ORD_CODE"), QStringLiteral("ORD_ID"));
     m_orders->setCurrentIndex(-1);
     if (!m_firmHeading)
         setViewText(QStringLiteral("txtFirmName"), QString());

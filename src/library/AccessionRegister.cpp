@@ -55,7 +55,7 @@ QList<RegisterRow> AccessionRegister::load() {
     const QString cond = s.seriesCondition(QStringLiteral("A"));
     if (!cond.isEmpty())
         sql += QStringLiteral(" WHERE ") + cond;
-    sql += QStringLiteral(" ORDER BY A.ACCESSION_NUM");
+    sql += QStringLiteral(" ORDER BY A.ACCESSION_NUM NULLS FIRST");
     db::SqlQuery q(m_db, sql);
     q.exec();
     QList<RegisterRow> rows;

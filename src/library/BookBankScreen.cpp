@@ -20,6 +20,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/NumberTaken.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -369,16 +370,36 @@ QList<BankLine> BookBankScreen::linesToSave() const {
     return out;
 }
 
+void BookBankScreen::tellNumberGiven(qint64 id, const QString& shown) {
+    // The voucher is saved: a failure to read its number back only leaves the word out.
+    std::optional<BankVoucher> v;
+    try {
+        v = BookBankWriter().load(id);
+    } catch (const db::DbError&) {
+        return;
+    }
+    if (v && QString::number(v->number) != shown)
+        messages().show(ui::numberTakenMessage(QStringLiteral("Voucher No"), QStringLiteral("voucher"),
+                                               QStringLiteral("voucher"), shown, QString::number(v->number)),
+                        windowTitle(), MessageService::Icon::Information);
+}
+
 bool BookBankScreen::OnSave() {
     if (!rights::allowed(module(), rights::Add, module()))
         return false;
     if ((m_mode == Mode::Return || !m_isNew) && !rights::allowed(module(), rights::Edit, module()))
         return false;
     try {
-        if (m_mode == Mode::Issue)
-            BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId, m_date->date(),
-                                       linesToSave(), m_stamp);
-        else
+        if (m_mode == Mode::Issue) {
+            // The number shown since Add is the series' next when Add ran; the
+            // save takes the next again, and tells when another workstation
+            // took the one shown.
+            const QString shown = m_isNew ? m_number->text().trimmed() : QString();
+            const qint64 id = BookBankWriter().saveIssue(m_isNew ? 0 : m_id, session().firmPrefix1, m_semId,
+                                                         m_date->date(), linesToSave(), m_stamp);
+            if (!shown.isEmpty())
+                tellNumberGiven(id, shown);
+        } else
             BookBankWriter().saveReturns(m_id, linesToSave(), m_stamp);
     } catch (const BookBankRefused& e) {
         messages().show(e.message(), QStringLiteral("Error Prompt"), MessageService::Icon::Critical);
@@ -564,7 +585,7 @@ bool BookBankScreen::searchStudent() {
         sql += QStringLiteral(" AND C.COURSE_ID = :cls");
         binds.insert(QStringLiteral(":cls"), ui::comboKey(m_course));
     }
-    sql += QStringLiteral(" ORDER BY M.STUDENT_NAME");
+    sql += QStringLiteral(" ORDER BY M.STUDENT_NAME NULLS FIRST");
     if (m_studentList->search(sql, m_student->currentText(), QStringLiteral("LISTDATA"),
                               QStringLiteral("SEM_ID"), QStringLiteral("No such Student..."), binds))
         return true;

@@ -87,6 +87,8 @@ private:
     void showTotals();
     void setTabOrder();
     QList<BankLine> linesToSave() const;
+    // After a new voucher's save: says which number it was given when not the one shown.
+    void tellNumberGiven(qint64 id, const QString& shown);
     QString module() const;
     Mode m_mode;
     QGroupBox* m_entry;

@@ -320,8 +320,9 @@ void BookEntryScreen::buildUi() {
         [this] {
             ui::fillCombo(
                 m_vendor,
-                QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"), {},
-                QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+                QStringLiteral(
+                    "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+                {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
             m_vendor->setCurrentIndex(-1);
         },
         [this] { ui::ScreenRegistry::instance().open(QStringLiteral("frmSupplierMaster"), window()); });
@@ -488,9 +489,10 @@ bool BookEntryScreen::showBill(qint64 billId) {
         handleError(e.toAppError());
         return false;
     }
-    ui::fillCombo(m_vendor,
-                  QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"), {},
-                  QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+    ui::fillCombo(
+        m_vendor,
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     m_vendor->setCurrentIndex(-1);
     ui::selectComboItem(m_vendor, b.vendorId);
     m_voucher->setText(QString::number(b.voucherNo));
@@ -786,25 +788,27 @@ void BookEntryScreen::enterInGrid() {
         if (!m_subjects->search(
                 QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER WHERE "
                                "UPPER(MEDIUM) = 'ENGLISH' AND UPPER(SUBJECT_NAME) LIKE UPPER(:p) "
-                               "ORDER BY SUBJECT_NAME"),
+                               "ORDER BY SUBJECT_NAME NULLS FIRST"),
                 typed, QStringLiteral("SUBJECT_NAME"), QStringLiteral("SUBJECT_ID"),
                 QStringLiteral("No such Subject. Please Check...")))
             setCurrent(row, ColSubject);
         return;
     case ColAuthor:
         m_pickRow = row;
-        if (!m_authors->search(QStringLiteral("SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER WHERE "
-                                              "UPPER(AUTHOR_NAME) LIKE UPPER(:p) ORDER BY AUTHOR_NAME"),
-                               typed, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"),
-                               QStringLiteral("No such Author. Please Check...")))
+        if (!m_authors->search(
+                QStringLiteral("SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER WHERE "
+                               "UPPER(AUTHOR_NAME) LIKE UPPER(:p) ORDER BY AUTHOR_NAME NULLS FIRST"),
+                typed, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"),
+                QStringLiteral("No such Author. Please Check...")))
             setCurrent(row, ColAuthor);
         return;
     case ColPublication:
         m_pickRow = row;
-        if (!m_publications->search(QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER WHERE "
-                                                   "UPPER(PUB_NAME) LIKE UPPER(:p) ORDER BY PUB_NAME"),
-                                    typed, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"),
-                                    QStringLiteral("No such Publication. Please Check...")))
+        if (!m_publications->search(
+                QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER WHERE "
+                               "UPPER(PUB_NAME) LIKE UPPER(:p) ORDER BY PUB_NAME NULLS FIRST"),
+                typed, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"),
+                QStringLiteral("No such Publication. Please Check...")))
             setCurrent(row, ColPublication);
         return;
     case ColMedium:
@@ -840,10 +844,11 @@ void BookEntryScreen::deleteGridRow() {
 }
 
 bool BookEntryScreen::searchVendor() {
-    return m_vendors->search(QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
-                                            "UPPER(VENDOR_NAME) LIKE UPPER(:p) ORDER BY VENDOR_NAME"),
-                             m_vendor->currentText(), QStringLiteral("VENDOR_NAME"),
-                             QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor. Please Check..."));
+    return m_vendors->search(
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
+                       "UPPER(VENDOR_NAME) LIKE UPPER(:p) ORDER BY VENDOR_NAME NULLS FIRST"),
+        m_vendor->currentText(), QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"),
+        QStringLiteral("No such Vendor. Please Check..."));
 }
 
 bool BookEntryScreen::eventFilter(QObject* watched, QEvent* event) {

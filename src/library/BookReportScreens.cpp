@@ -93,37 +93,44 @@ BookReportScreen::BookReportScreen(BookReportKind kind, QWidget* parent)
             if (withLanguage)
                 ui::fillCombo(box,
                               QStringLiteral("SELECT AUTHOR AS AUTHOR_NAME, COUNT(BOOK_BILL_ID) AS AUTHOR_ID "
-                                             "FROM BOOK_MASTER GROUP BY AUTHOR ORDER BY AUTHOR"),
+                                             "FROM BOOK_MASTER GROUP BY AUTHOR ORDER BY AUTHOR NULLS FIRST"),
                               {}, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"));
             else
                 ui::fillCombo(
                     box,
-                    QStringLiteral("SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER ORDER BY AUTHOR_NAME"),
+                    QStringLiteral(
+                        "SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER ORDER BY AUTHOR_NAME NULLS FIRST"),
                     {}, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"));
             break;
         case C::Title:
-            ui::fillCombo(box,
-                          specimen
-                              ? QStringLiteral("SELECT MIN(S_ACCESSION_NO) AS ACC_NO, BOOK_NAME FROM "
-                                               "ACCESSION_MASTER_S GROUP BY BOOK_NAME ORDER BY BOOK_NAME")
-                              : QStringLiteral("SELECT MIN(ACCESSION_NO) AS ACC_NO, BOOK_NAME FROM "
-                                               "ACCESSION_MASTER GROUP BY BOOK_NAME ORDER BY BOOK_NAME"),
-                          {}, QStringLiteral("BOOK_NAME"), QStringLiteral("ACC_NO"));
+            ui::fillCombo(
+                box,
+                specimen
+                    ? QStringLiteral("SELECT MIN(S_ACCESSION_NO) AS ACC_NO, BOOK_NAME FROM "
+                                     "ACCESSION_MASTER_S GROUP BY BOOK_NAME ORDER BY BOOK_NAME NULLS FIRST")
+                    : QStringLiteral("SELECT MIN(ACCESSION_NO) AS ACC_NO, BOOK_NAME FROM "
+                                     "ACCESSION_MASTER GROUP BY BOOK_NAME ORDER BY BOOK_NAME NULLS FIRST"),
+                {}, QStringLiteral("BOOK_NAME"), QStringLiteral("ACC_NO"));
             break;
         case C::Subject:
             ui::fillCombo(
                 box,
-                QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER ORDER BY SUBJECT_NAME"),
+                QStringLiteral(
+                    "SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER ORDER BY SUBJECT_NAME NULLS FIRST"),
                 {}, QStringLiteral("SUBJECT_NAME"), QStringLiteral("SUBJECT_ID"));
             break;
         case C::Publication:
-            ui::fillCombo(box,
-                          QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER ORDER BY PUB_NAME"),
-                          {}, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"));
+            ui::fillCombo(
+                box,
+                QStringLiteral(
+                    "SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER ORDER BY PUB_NAME NULLS FIRST"),
+                {}, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"));
             break;
         case C::Source:
             ui::fillCombo(
-                box, QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME"),
+                box,
+                QStringLiteral(
+                    "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
                 {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
             break;
         case C::All:

@@ -85,7 +85,7 @@ report::ReportQuery BookReports::stock(const BillSeries& s, bool availableOnly, 
             "L.VOLUME AS volume, V.VENDOR_NAME, L.RATE_UNIT AS rate_unit, B.ORDER_NO, B.ORDER_DATE, "
             "B.VOUCHER_NO, B.BILL_NO AS bill_no, B.BILL_DATE AS bill_date, B.SHOP_NAME AS shop_name ")
             .arg(s.copyKey, s.specimen ? QStringLiteral("S_accession_no") : QStringLiteral("accession_no")) +
-        joins(s) + whereClause(where) + QStringLiteral(" ORDER BY A.ACCESSION_NUM");
+        joins(s) + whereClause(where) + QStringLiteral(" ORDER BY A.ACCESSION_NUM NULLS FIRST");
     q.title = detailTitle(s, c, text);
     return q;
 }

@@ -47,7 +47,7 @@ QList<CatalogueHit> CatalogueSearch::search(const CatalogueCriteria& c) {
         "INNER JOIN SUBJECT_MASTER S ON S.SUBJECT_ID = L.SUBJECT_ID");
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY A.BOOK_NAME, L.AUTHOR, A.ACCESSION_NO");
+    sql += QStringLiteral(" ORDER BY A.BOOK_NAME NULLS FIRST, L.AUTHOR NULLS FIRST, A.ACCESSION_NO");
     db::SqlQuery q(m_db, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
@@ -110,29 +110,32 @@ CatalogueSearch::LookupQuery CatalogueSearch::lookup(Lookup what) {
     case Lookup::Author:
         return {
             QStringLiteral("SELECT AUTHOR, MIN(BOOK_BILL_ID) AS K FROM BOOK_MASTER WHERE UPPER(AUTHOR) LIKE "
-                           "UPPER(:p) GROUP BY AUTHOR ORDER BY AUTHOR"),
+                           "UPPER(:p) GROUP BY AUTHOR ORDER BY AUTHOR NULLS FIRST"),
             QStringLiteral("AUTHOR"), QStringLiteral("K"), QStringLiteral("No such Author...")};
     case Lookup::Accession:
         return {QStringLiteral("SELECT ACCESSION_CODE, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE "
-                               "UPPER(ACCESSION_CODE) LIKE UPPER(:p) ORDER BY ACCESSION_CODE"),
+                               "UPPER(ACCESSION_CODE) LIKE UPPER(:p) ORDER BY ACCESSION_CODE NULLS FIRST"),
                 QStringLiteral("ACCESSION_CODE"), QStringLiteral("K"),
                 QStringLiteral("No such Accession...")};
     case Lookup::BookName:
         return {QStringLiteral("SELECT BOOK_NAME, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE "
-                               "UPPER(BOOK_NAME) LIKE UPPER(:p) ORDER BY BOOK_NAME"),
+                               "UPPER(BOOK_NAME) LIKE UPPER(:p) ORDER BY BOOK_NAME NULLS FIRST"),
                 QStringLiteral("BOOK_NAME"), QStringLiteral("K"), QStringLiteral("No such Book...")};
     case Lookup::Subject:
         return {QStringLiteral("SELECT SUBJECT_NAME, SUBJECT_ID AS K FROM SUBJECT_MASTER WHERE "
-                               "UPPER(SUBJECT_NAME) LIKE UPPER(:p) ORDER BY SUBJECT_NAME"),
+                               "UPPER(SUBJECT_NAME) LIKE UPPER(:p) ORDER BY SUBJECT_NAME NULLS FIRST"),
                 QStringLiteral("SUBJECT_NAME"), QStringLiteral("K"), QStringLiteral("No such Subject...")};
     case Lookup::Isbn:
-        return {QStringLiteral("SELECT RECORD_INFO, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE "
-                               "UPPER(RECORD_INFO) LIKE UPPER(:p) GROUP BY RECORD_INFO ORDER BY RECORD_INFO"),
-                QStringLiteral("RECORD_INFO"), QStringLiteral("K"), QStringLiteral("No such ISBN No...")};
+        return {
+            QStringLiteral(
+                "SELECT RECORD_INFO, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE "
+                "UPPER(RECORD_INFO) LIKE UPPER(:p) GROUP BY RECORD_INFO ORDER BY RECORD_INFO NULLS FIRST"),
+            QStringLiteral("RECORD_INFO"), QStringLiteral("K"), QStringLiteral("No such ISBN No...")};
     case Lookup::Rack:
-        return {QStringLiteral("SELECT LOCATION, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE "
-                               "UPPER(LOCATION) LIKE UPPER(:p) GROUP BY LOCATION ORDER BY LOCATION"),
-                QStringLiteral("LOCATION"), QStringLiteral("K"), QStringLiteral("No such Rack...")};
+        return {
+            QStringLiteral("SELECT LOCATION, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE "
+                           "UPPER(LOCATION) LIKE UPPER(:p) GROUP BY LOCATION ORDER BY LOCATION NULLS FIRST"),
+            QStringLiteral("LOCATION"), QStringLiteral("K"), QStringLiteral("No such Rack...")};
     }
     return {};
 }

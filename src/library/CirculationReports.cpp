@@ -79,7 +79,7 @@ report::ReportQuery registerQuery(Register which, const QDate& from, const QDate
         q.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
     QString end;
     applyScope(q, scope, end);
-    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE, I.BOOK_ISSUE_ID");
+    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE NULLS FIRST, I.BOOK_ISSUE_ID");
     q.title = (which == Register::ReturnReport ? QStringLiteral("BOOK RETURN DETAIL")
                                                : QStringLiteral("BOOK ISSUE DETAIL")) +
               end;
@@ -101,7 +101,7 @@ report::ReportQuery pendingQuery(const QDate& today, const QString& lateDays, co
     q.binds.insert(QStringLiteral(":asOn"), pendingAsOn(today, lateDays));
     QString end;
     applyScope(q, scope, end);
-    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE, I.BOOK_ISSUE_ID");
+    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE NULLS FIRST, I.BOOK_ISSUE_ID");
     q.title = QStringLiteral("PENDING BOOKS REPORT AS ON DATE ") + dateText(today) + end;
     return q;
 }
@@ -151,7 +151,8 @@ report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDay
         q.binds.insert(QStringLiteral(":key"), scope.key);
         q.title += QStringLiteral(" FOR ") + scope.text;
     }
-    q.sql += QStringLiteral(" ORDER BY N.DESIG_NAME, E.NAME, I.DATE_ISSUE");
+    q.sql +=
+        QStringLiteral(" ORDER BY N.DESIG_NAME NULLS FIRST, E.NAME NULLS FIRST, I.DATE_ISSUE NULLS FIRST");
     return q;
 }
 
@@ -216,7 +217,7 @@ report::ReportQuery staffIssueQuery(bool specimen, const QDate& from, const QDat
     q.binds.insert(QStringLiteral(":to"), to);
     q.binds.insert(QStringLiteral(":type"), QLatin1String(c.issueType));
     q.title = QStringLiteral("BOOK ISSUE DETAIL") + applyStaffScope(q, scope);
-    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE, E.NAME, I.BOOK_ISSUE_ID");
+    q.sql += QStringLiteral(" ORDER BY I.DATE_ISSUE NULLS FIRST, E.NAME NULLS FIRST, I.BOOK_ISSUE_ID");
     return q;
 }
 
@@ -243,7 +244,8 @@ report::ReportQuery staffReturnQuery(const QDate& from, const QDate& to, const S
         title = applyStaffScope(q, scope, QStringLiteral(":key") + n);
         parts << q.sql;
     }
-    q.sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 15, 7, 20");
+    q.sql = parts.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(" ORDER BY 15 NULLS FIRST, 7 NULLS FIRST, 20 NULLS FIRST");
     q.title = QStringLiteral("BOOK RETURN DETAIL") + title;
     return q;
 }
@@ -276,7 +278,8 @@ report::ReportQuery staffMembershipQuery(MemberStatus status, const QDate& from,
         which = QStringLiteral("NON");
         break;
     }
-    q.sql += QStringLiteral(" ORDER BY G.EMP_GROUP_NAME, R.LIB_REG_NO, E.NAME, E.SNO");
+    q.sql += QStringLiteral(
+        " ORDER BY G.EMP_GROUP_NAME NULLS FIRST, R.LIB_REG_NO NULLS FIRST, E.NAME NULLS FIRST, E.SNO");
     q.title = QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR %1 MEMBERS ").arg(which);
     return q;
 }
@@ -328,7 +331,8 @@ report::ReportQuery membershipQuery(MemberStatus status, const QDate& from, cons
     default:
         break;
     }
-    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME, X.SEMESTER_NAME, R.LIB_REG_NO, M.STUDENT_NAME");
+    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST, R.LIB_REG_NO "
+                            "NULLS FIRST, M.STUDENT_NAME NULLS FIRST, D.SEM_ID");
     q.title = QStringLiteral("LIBRARY MEMBERSHIP DETAIL FOR %1 MEMBERS %2").arg(which, end);
     return q;
 }
@@ -355,7 +359,8 @@ report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope&
         q.sql += QStringLiteral(" AND X.SEMESTER_ID = :key");
         q.binds.insert(QStringLiteral(":key"), scope.key);
     }
-    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME, X.SEMESTER_NAME, N.DATE1, M.STUDENT_NAME");
+    q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST, N.DATE1 NULLS "
+                            "FIRST, M.STUDENT_NAME NULLS FIRST");
     q.title = QStringLiteral("LIBRARY NO DUES REPORT");
     return q;
 }
@@ -390,7 +395,7 @@ report::ReportQuery bookBankQuery(bool returns, const QDate& from, const QDate& 
     } else {
         applyScope(q, scope, end);
     }
-    q.sql += QStringLiteral(" ORDER BY B.VOUCHER_NO, L.BOOK_ISSUE_DTL_ID");
+    q.sql += QStringLiteral(" ORDER BY B.VOUCHER_NO NULLS FIRST, L.BOOK_ISSUE_DTL_ID");
     q.title =
         (returns ? QStringLiteral("BOOK BANK RETURN DETAIL") : QStringLiteral("BOOK BANK ISSUE DETAIL")) +
         end;
@@ -424,7 +429,7 @@ report::ReportQuery bookBankLedgerQuery(const QDate& from, const QDate& to, cons
         q.binds.insert(QStringLiteral(":to"), to);
         applyScope(q, scope, end);
     }
-    q.sql += QStringLiteral(" ORDER BY L.VOUCHER_NO, L.BOOK_ISSUE_DTL_ID");
+    q.sql += QStringLiteral(" ORDER BY L.VOUCHER_NO NULLS FIRST, L.BOOK_ISSUE_DTL_ID");
     q.title = QStringLiteral("BOOK BANK LEDGER") + end;
     return q;
 }

@@ -88,7 +88,7 @@ void frmDamageBookP::fillBooks() {
         m_books,
         QStringLiteral("SELECT ACCESSION_NO, ACCESSION_CODE || ' @ ' || COALESCE(BOOK_NAME, '') AS BNM "
                        "FROM ACCESSION_MASTER WHERE STATUS_BOOK = 'A' AND BANK_STATUS = 'A' "
-                       "ORDER BY WITHDRAW_NO, ACCESSION_NUM"),
+                       "ORDER BY WITHDRAW_NO, ACCESSION_NUM NULLS FIRST"),
         {}, QStringLiteral("BNM"), QStringLiteral("ACCESSION_NO"));
     const int i = m_books->findText(keep);
     m_books->setCurrentIndex(i);

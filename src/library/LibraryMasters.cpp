@@ -115,7 +115,7 @@ ui::MasterDefinition subjectDefinition() {
     d.buttonNames = QStringList{QStringLiteral("cmdadd"), QStringLiteral("cmdedit"),
                                 QStringLiteral("cmddelete"), QStringLiteral("cmdclose")};
     d.listSql = QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER "
-                               "WHERE UPPER(MEDIUM) = 'ENGLISH' ORDER BY SUBJECT_NAME");
+                               "WHERE UPPER(MEDIUM) = 'ENGLISH' ORDER BY SUBJECT_NAME NULLS FIRST");
     d.listText = QStringLiteral("SUBJECT_NAME");
     d.listKey = QStringLiteral("SUBJECT_ID");
     d.listSorted = false;

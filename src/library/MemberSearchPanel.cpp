@@ -118,9 +118,10 @@ void MemberSearchPanel::choose(Option o) {
 void MemberSearchPanel::fillSections() {
     ui::fillCombo(
         m_sections,
-        QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
-                       "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-                       "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
+        QStringLiteral(
+            "SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
+            "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+            "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
         QStringLiteral("SEMESTER_ID"));
     m_sections->setCurrentIndex(-1);
@@ -190,7 +191,7 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
         }
         sql += QStringLiteral(" ORDER BY ") + QLatin1String(opt.order);
     } else {
-        sql += QStringLiteral(" ORDER BY D.REG_NO_NUM");
+        sql += QStringLiteral(" ORDER BY D.REG_NO_NUM NULLS FIRST");
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -278,8 +279,8 @@ void fillMembershipLists(QComboBox* course, QComboBox* sessions) {
         course,
         QStringLiteral("SELECT C.COURSE_ID, U.UNIVERSITY_INI || ' - ' || C.COURSE_NAME AS UNI_COURSE "
                        "FROM COURSE_MASTER C INNER JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = "
-                       "C.UNIVERSITY_ID WHERE U.UNIVERSITY_ID = :firm ORDER BY U.UNIVERSITY_INI, "
-                       "C.COURSE_NAME"),
+                       "C.UNIVERSITY_ID WHERE U.UNIVERSITY_ID = :firm ORDER BY U.UNIVERSITY_INI NULLS FIRST, "
+                       "C.COURSE_NAME NULLS FIRST"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("UNI_COURSE"),
         QStringLiteral("COURSE_ID"));
     ui::fillCombo(
@@ -292,7 +293,7 @@ void fillSectionsOf(QComboBox* course, QComboBox* semester) {
     ui::fillCombo(
         semester,
         QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                       "ORDER BY SEMESTER_NAME"),
+                       "ORDER BY SEMESTER_NAME NULLS FIRST"),
         {{QStringLiteral(":c"), ui::comboKey(course)}}, QStringLiteral("SEMESTER_NAME"),
         QStringLiteral("SEMESTER_ID"));
     semester->setCurrentIndex(-1);

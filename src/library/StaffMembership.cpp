@@ -6,6 +6,7 @@
 #include "platform/core/TypedText.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/BulkWriter.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -13,6 +14,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/TextWidths.h"
 
 #include <QHash>
 #include <algorithm>
@@ -22,6 +24,7 @@
 namespace telvo::library {
 
 namespace {
+
 const QString kTable = QStringLiteral("EMPLOYEE_LIB_REG");
 const QString kKey = QStringLiteral("STAFF_LIB_REG_ID");
 // The key, then the eight columns whose stored values tell whether a row changed.
@@ -168,7 +171,7 @@ const std::vector<db::TypedColumn> kWritten{
 
 QString StaffMembershipWriter::numberText(const QString& prefix, double number) {
     if (!(number > 0))
-        return QString();
+        return db::emptyText();
     // Made in one string (a save makes one for every row of the grid).
     const QStringView p = QStringView(prefix).trimmed();
     char digits[24];
@@ -265,6 +268,8 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
         return typedWithinAmountBound(t) ? std::optional(Money::leading(t)) : std::nullopt;
     };
     RepeatedReading<std::optional<Money>> formFees, regFees;
+    const int prefixWidth =
+        db::TextWidths::width(m_db, QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("LIB_PFX"));
     for (int i = 0; i < rows.size(); ++i) {
         const StaffMemberRow& r = rows[i];
         if (!r.edited)
@@ -343,12 +348,20 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                     QStringLiteral("Save"));
             const double number = ui::floatColumnNumber(r.number);
             const bool active = number > 0;
+            // A prefix longer than its column is refused naming the employee
+            // and the grid's column before any row is written (the rows are
+            // written in one statement, whose refusal could name neither). The
+            // membership text it makes has room for it and the longest number.
+            if (active && prefixWidth > 0 && r.prefix.trimmed().size() > prefixWidth)
+                throw StaffMembershipRefused(db::DbError::userMessage(db::kDbValueTooLong, prefixWidth,
+                                                                      QStringLiteral("PFX of ") + r.name),
+                                             QStringLiteral("Error!!!"));
             const QDate date =
                 active && typedDates[i].isValid() ? typedDates[i] : (id ? it->values.date : QDate());
             const bool isNew = id == 0;
             const qint64 holder = r.holder.isNull() ? 0 : r.holder.toLongLong();
             StoredMembership w{r.sno,
-                               active ? r.prefix.trimmed() : QString(),
+                               active ? db::textOrEmpty(r.prefix.trimmed()) : db::emptyText(),
                                active ? number : 0.0,
                                numberText(r.prefix, active ? number : 0),
                                date,

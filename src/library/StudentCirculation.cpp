@@ -45,7 +45,7 @@ Search memberSearch(bool activeOnly, qint64 classId, qint64 sectionId) {
     s.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
     if (activeOnly)
         s.sql += QStringLiteral(" AND UPPER(R.REG_STATUS) = 'ACTIVE'");
-    s.sql += QStringLiteral(" ORDER BY R.LIB_REG_NO");
+    s.sql += QStringLiteral(" ORDER BY R.LIB_REG_NO NULLS FIRST");
     return s;
 }
 
@@ -81,7 +81,7 @@ QString staffMemberSearchSql(bool holdingBooks) {
                "ON "
                "E.SNO = R.SNO INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
                "WHERE %1 AND (UPPER(E.NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) LIKE UPPER(:p)) "
-               "ORDER BY R.LIB_REG_NO, R.SNO")
+               "ORDER BY R.LIB_REG_NO NULLS FIRST, R.SNO")
         .arg(member);
 }
 
@@ -126,7 +126,7 @@ QList<LoanLine> memberLoans(qint64 semId, bool openOnly, db::Db& db) {
                                   "I.DATE_ISSUE, I.DAYS_ISSUE, I.FINE_AMOUNT, I.RETURN_DATE "
                                   "FROM STUDENT_BOOK_ISSUE I INNER JOIN ACCESSION_MASTER A ON "
                                   "A.ACCESSION_NO = I.ACCESSION_NO WHERE I.SEM_ID = :s%1 "
-                                  "ORDER BY I.DATE_ISSUE DESC, I.BOOK_ISSUE_ID DESC")
+                                  "ORDER BY I.DATE_ISSUE DESC NULLS LAST, I.BOOK_ISSUE_ID DESC")
                        .arg(openOnly ? QStringLiteral(" AND I.RETURN_DATE IS NULL") : QString()));
     q.bind(QStringLiteral(":s"), semId).exec();
     return readLoans(q);
@@ -138,7 +138,7 @@ QList<LoanLine> staffLoans(qint64 sno, bool specimen, bool openOnly, db::Db& db)
                            "I.DATE_ISSUE, I.DAYS_ISSUE, I.FINE_AMOUNT, I.RETURN_DATE "
                            "FROM EMPLOYEE_BOOK_ISSUE I INNER JOIN %1 A ON A.%2 = I.ACCESSION_NO "
                            "WHERE I.SNO = :s AND I.ISSUE_TYPE = :t%3 "
-                           "ORDER BY I.DATE_ISSUE DESC, I.BOOK_ISSUE_ID DESC")
+                           "ORDER BY I.DATE_ISSUE DESC NULLS LAST, I.BOOK_ISSUE_ID DESC")
                 .arg(specimen ? QStringLiteral("ACCESSION_MASTER_S") : QStringLiteral("ACCESSION_MASTER"),
                      specimen ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"),
                      openOnly ? QStringLiteral(" AND I.RETURN_DATE IS NULL") : QString()));

@@ -64,12 +64,14 @@ frmSearchStudent::frmSearchStudent(QWidget* parent) : QDialog(parent) {
     ui::installFieldBehaviour(m_text);
     m_grid->installEventFilter(this);
     m_text->installEventFilter(this);
-    ui::fillCombo(m_sections,
-                  QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
-                                 "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-                                 "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME, X.SEMESTER_NAME"),
-                  {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
-                  QStringLiteral("SEMESTER_ID"));
+    ui::fillCombo(
+        m_sections,
+        QStringLiteral(
+            "SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
+            "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+            "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST"),
+        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
+        QStringLiteral("SEMESTER_ID"));
     m_sections->setCurrentIndex(-1);
     search();
 }
@@ -109,7 +111,7 @@ bool frmSearchStudent::search() {
         sql += QStringLiteral(" AND D.SEMESTER_ID = :sec");
         binds.insert(QStringLiteral(":sec"), section);
     }
-    sql += QStringLiteral(" ORDER BY B.VOUCHER_NO DESC, B.BOOK_ISSUE_ID DESC");
+    sql += QStringLiteral(" ORDER BY B.VOUCHER_NO DESC NULLS LAST, B.BOOK_ISSUE_ID DESC");
     // The typed beginning may match any shown value, the date as it is shown.
     const QString t = m_text->text().trimmed();
     auto begins = [&t](const QString& v) { return v.startsWith(t, Qt::CaseInsensitive); };

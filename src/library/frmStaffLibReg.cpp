@@ -6,6 +6,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FieldCaptions.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
@@ -41,6 +42,7 @@ frmStaffLibReg::frmStaffLibReg(QWidget* parent) : QWidget(parent) {
                        {0, 0, 10, 1, 30, 0, 0, 0, 10, 12, 0, 0});
     for (int c : {Sno, Holder, RegId})
         m_grid->setColumnWidth(c, 30);
+    ui::nameGridRowsBy(m_grid, Name);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Typing on a cell replaces its text; F2, Enter or a double-click keep it.

@@ -14,7 +14,8 @@ const ui::FieldRow kCityFields[] = {
     {K::Text, "txtCityName", "City Name :", "CITY_NAME", S::UpperTrim, L::ProperCase, 100, 0, R::NotEmpty,
      "Please Enter City Name", "City Master"},
     {K::List, "cboState", "State :", "STATE_ID", S::Key, L::None, 0, 0, R::None, "", "", Icon::Warning,
-     "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_ID", "STATE_NAME"},
+     "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST", "STATE_ID",
+     "STATE_NAME"},
 };
 // A city needs its state before anything else is checked.
 const ui::MasterCheck kCityChecks[] = {
@@ -52,7 +53,7 @@ const ui::FieldRow kSessionFields[] = {
      R::NotEmpty, "Please Enter Session Name", "Session Master"},
     {K::List, "cboFyr", "Financial Year :", "SESSION_FYR", S::ListText, L::None, 0, 0, R::Chosen,
      "Select Financial Year", "", Icon::None,
-     "SELECT FIN_YR_ID, FIN_YEAR FROM FIN_YEARS ORDER BY FIN_YEAR DESC", "FIN_YR_ID", "FIN_YEAR"},
+     "SELECT FIN_YR_ID, FIN_YEAR FROM FIN_YEARS ORDER BY FIN_YEAR DESC NULLS LAST", "FIN_YR_ID", "FIN_YEAR"},
 };
 
 // window, caption, table, key, list, its text and order, rights module, delete

@@ -191,7 +191,7 @@ QVector<SearchRow> searchStudentRequisitions(db::Db& db, const QString& beginnin
         sql += QStringLiteral(" AND m.SEMESTER_ID = :sem");
         binds.insert(QStringLiteral(":sem"), db::bigint(semesterId));
     }
-    sql += QStringLiteral(" ORDER BY s.STUDENT_NAME, r.REQUISITION_ID");
+    sql += QStringLiteral(" ORDER BY s.STUDENT_NAME NULLS FIRST, r.REQUISITION_ID");
     return run(db, sql, binds, QStringLiteral("REQUISITION_ID"), QStringLiteral("SEM_ID"),
                {QStringLiteral("REQUISITION_NO_TXT"), QStringLiteral("STUDENT_NAME"),
                 QStringLiteral("REG_NO"), QStringLiteral("COURSE_NAME"), QStringLiteral("SEMESTER_NAME")});
@@ -209,7 +209,7 @@ QVector<SearchRow> searchStaff(db::Db& db, const QString& beginning) {
     sql += beginsWith({QStringLiteral("CAST(e.EMP_ID AS VARCHAR(30))"), QStringLiteral("e.NAME"),
                        QStringLiteral("g.DESIG_NAME"), QStringLiteral("p.EMP_GROUP"),
                        QStringLiteral("t.RECRUITEMENT_TYPE")});
-    sql += QStringLiteral(" AND e.UNIVERSITY_ID = :firm ORDER BY e.NAME, e.SNO");
+    sql += QStringLiteral(" AND e.UNIVERSITY_ID = :firm ORDER BY e.NAME NULLS FIRST, e.SNO");
     return run(db, sql,
                {{QStringLiteral(":p"), beginning.trimmed() + QLatin1Char('%')},
                 {QStringLiteral(":firm"), session().currentFirmId}},
@@ -227,7 +227,7 @@ QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning)
                        QStringLiteral("g.DESIG_NAME"),
                        QStringLiteral("CAST(CAST(r.REQUISITION_NO AS INTEGER) AS VARCHAR(30))"),
                        QStringLiteral("r.REQUISITION_NO_TXT")});
-    sql += QStringLiteral(" AND e.UNIVERSITY_ID = :firm ORDER BY e.NAME, r.REQUISITION_ID");
+    sql += QStringLiteral(" AND e.UNIVERSITY_ID = :firm ORDER BY e.NAME NULLS FIRST, r.REQUISITION_ID");
     return run(db, sql,
                {{QStringLiteral(":p"), beginning.trimmed() + QLatin1Char('%')},
                 {QStringLiteral(":firm"), session().currentFirmId}},

@@ -94,7 +94,7 @@ FrmRoleManager::FrmRoleManager(QWidget* parent) : QWidget(parent) {
     resize(900, 600);
 
     ui::installFieldBehaviour(m_cboUser);
-    ui::fillCombo(m_cboUser, QStringLiteral("SELECT USERNAME, USER_ID FROM USER_MASTER ORDER BY USERNAME "),
+    ui::fillCombo(m_cboUser, QStringLiteral("SELECT USERNAME, USER_ID FROM USER_MASTER ORDER BY USERNAME"),
                   {}, QStringLiteral("USERNAME"), QStringLiteral("USER_ID"));
     m_cboUser->setCurrentIndex(-1);
     clearGrid();

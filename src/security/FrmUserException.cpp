@@ -86,7 +86,7 @@ FrmUserException::FrmUserException(QWidget* parent) : QWidget(parent) {
     clearGrid();
     m_dtpFrom->setDate(QDate::currentDate());
     m_dtpTo->setDate(QDate::currentDate());
-    ui::fillCombo(m_cboUser, QStringLiteral("SELECT USERNAME, USER_ID FROM USER_MASTER ORDER BY USERNAME "),
+    ui::fillCombo(m_cboUser, QStringLiteral("SELECT USERNAME, USER_ID FROM USER_MASTER ORDER BY USERNAME"),
                   {}, QStringLiteral("USERNAME"), QStringLiteral("USER_ID"));
     m_cboUser->setCurrentIndex(-1);
 

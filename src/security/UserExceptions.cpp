@@ -11,7 +11,8 @@ std::vector<RefusedAction> refusedActions(const QDate& from, const QDate& to, st
                        "WHERE ACTION_DATE BETWEEN :from AND :to");
     if (userId)
         sql += QStringLiteral(" AND USER_ID = :user");
-    sql += QStringLiteral(" ORDER BY ACTION_DATE DESC, Module_Name, ACTION_STATUS");
+    sql += QStringLiteral(
+        " ORDER BY ACTION_DATE DESC NULLS LAST, Module_Name NULLS FIRST, ACTION_STATUS NULLS FIRST");
     db::SqlQuery q(sql);
     q.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
     if (userId)

@@ -40,7 +40,7 @@ std::optional<UserSummary> userSummary(qint64 userId) {
 std::vector<ModuleRights> UserRights::listModules() {
     db::SqlQuery q(QStringLiteral("SELECT S.SUB_MENU_ID, M.MENU_NAME, S.SUB_MENU_TREE, S.SUB_MENU_NAME "
                                   "FROM MENU_MASTER M INNER JOIN SUB_MENU_MASTER S ON M.MENU_ID = S.MENU_ID "
-                                  "ORDER BY M.MENU_CODE, S.SUB_MENU_TREE, S.SUB_MENU_NAME"));
+                                  "ORDER BY M.MENU_CODE, S.SUB_MENU_TREE NULLS FIRST, S.SUB_MENU_NAME"));
     q.exec();
     std::vector<ModuleRights> out;
     while (q.next()) {

@@ -69,8 +69,9 @@ void writeLogo(db::Db& db, qint64 id, const QByteArray& logo) {
 QList<KeyedText> FirmStore::listEntries(db::Db& db) {
     QList<KeyedText> out;
     db::SqlQuery q(
-        db, QStringLiteral("SELECT COALESCE(FIRM_NAME, '') || ' - ' || COALESCE(UNIVERSITY_INI, '') AS FU, "
-                           "UNIVERSITY_ID FROM UNIVERSITY_MASTER ORDER BY FIRM_NAME, UNIVERSITY_ID"));
+        db,
+        QStringLiteral("SELECT COALESCE(FIRM_NAME, '') || ' - ' || COALESCE(UNIVERSITY_INI, '') AS FU, "
+                       "UNIVERSITY_ID FROM UNIVERSITY_MASTER ORDER BY FIRM_NAME NULLS FIRST, UNIVERSITY_ID"));
     q.exec();
     while (q.next())
         out.append({q.text(QStringLiteral("FU")), q.integer(QStringLiteral("UNIVERSITY_ID"))});

@@ -230,7 +230,7 @@ void removeAbandonedRestoreDatabases(db::Db& server, const QString& name) {
     {
         db::SqlQuery q(server, QStringLiteral("SELECT datname FROM pg_database WHERE STRPOS(datname, "
                                               "'_restoring_') > 0 AND shobj_description(oid, 'pg_database') "
-                                              "= :mark ORDER BY datname"));
+                                              "= :mark ORDER BY datname NULLS FIRST"));
         q.bind(QStringLiteral(":mark"), kWorkDatabaseMark).exec();
         while (q.next())
             if (isRestoringName(q.value(0).toString(), name))

@@ -56,10 +56,6 @@ struct AdmissionForm {
     // a new college admission stores it as the enrolment's plan.
     QVector<ChartRow> chart;
 
-    // The form number Add proposed (empty: none). Left as proposed, the save
-    // takes the series' next number under the write lock instead.
-    QString proposedFormNo;
-
     QVector<DocumentRow> documents;
 
     // A photo chosen on the screen for the student's first picture slot, saved

@@ -195,8 +195,7 @@ qint64 AdmissionStore::proposeFormNumber(int firmId) const {
 }
 
 std::optional<qint64> AdmissionStore::formNumberInstead(const AdmissionForm& f, int firmId) const {
-    const QString typed = f.formNo.trimmed();
-    if (typed.isEmpty() || (!f.proposedFormNo.trimmed().isEmpty() && typed == f.proposedFormNo.trimmed()))
+    if (f.formNo.trimmed().isEmpty())
         return std::nullopt;
     if (!formNumberHeld(m_db, floatColumnNumber(f.formNo), firmId))
         return std::nullopt;
@@ -264,21 +263,14 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         throw DbError(err::Overflow, QStringLiteral("Overflow"));
     res.libraryNo = qint64(lib);
 
-    // The form number. A new admission takes the series' next number, under
-    // the write lock, when the proposal of Add was left as it was (another
-    // workstation may have taken it meanwhile) or another student of the
-    // scope already holds the number typed.
+    // The form number. A new admission stores the number shown in its box,
+    // unless another student of the scope holds it by now (taken on another
+    // workstation since it was proposed or said): then the series' next,
+    // under the write lock, and the screen says which was given.
     res.formNo = floatColumnNumber(f.formNo);
-    if (adding) {
-        const qint64 next = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
-        const bool untouched =
-            !f.proposedFormNo.trimmed().isEmpty() && f.formNo.trimmed() == f.proposedFormNo.trimmed();
-        if (untouched) {
-            res.formNo = double(next);
-        } else if (formNumberHeld(m_db, res.formNo, s.currentFirmId)) {
-            res.formNo = double(next);
-            res.formNoReplaced = true;
-        }
+    if (adding && formNumberHeld(m_db, res.formNo, s.currentFirmId)) {
+        res.formNo = double(setup::nextRegistrationFormNumber(m_db, s.currentFirmId));
+        res.formNoReplaced = true;
     }
 
     // The student row.

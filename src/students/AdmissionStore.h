@@ -19,8 +19,8 @@ struct SaveResult {
     double regNoNum = 0;  // REG_NO_NUM
     qint64 libraryNo = 0; // LIB_REG_NO
     double formNo = 0;    // FORM_NO as stored
-    // The form number typed was held by another student at the save, so the
-    // series' next was stored instead (a proposal left as it was is not counted).
+    // The form number in the box was held by another student at the save, so
+    // the series' next was stored instead.
     bool formNoReplaced = false;
 };
 
@@ -72,10 +72,9 @@ public:
     // The admission form number proposed on Add: the largest FORM_NO plus 1,
     // over the current firm's students or over all, as the numbering flag says.
     qint64 proposeFormNumber(int firmId) const;
-    // The number a new admission is given instead of the form number typed,
-    // when another student of the series' scope holds the one typed; none
-    // when it is free, or when the proposal of Add was left as it was (the
-    // series' own number, taken afresh at the save).
+    // The number a new admission is given instead of the form number in its
+    // box (typed, or proposed by Add), when another student of the series'
+    // scope holds it; none when it is free.
     std::optional<qint64> formNumberInstead(const AdmissionForm& form, int firmId) const;
 
     // Stores a new admission (adding) or the loaded enrolment `semId` of the
@@ -83,8 +82,8 @@ public:
     // the student row, the enrolment row, one document row per grid row and
     // the enrolment's library membership (school) or, for a new college
     // admission, the form's instalment chart as the enrolment's plan. A new
-    // admission whose form number is left as proposed, or is held by another
-    // student of its scope, takes the series' next number under the write
+    // admission whose form number is held by another student of its scope by
+    // the time it is saved takes the series' next number under the write
     // lock. The firm, its prefix, the numbering flags and the audit stamp come
     // from the session; `today` is the day the age is counted to. The form
     // must have passed checkAdmission().

@@ -84,7 +84,7 @@ QVector<FoundCertificate> searchCertificates(db::Db& db, const QString& text, in
                                "OR UPPER(COURSE_MASTER.COURSE_NAME) LIKE UPPER(:t3) "
                                "OR UPPER(STUDENT_TC.TC_NO_TXT) LIKE UPPER(:t4)) "
                                "AND COURSE_MASTER.UNIVERSITY_ID = :firm "
-                               "ORDER BY STUDENT_TC.TC_NO DESC, STUDENT_TC.TC_ID DESC"));
+                               "ORDER BY STUDENT_TC.TC_NO DESC NULLS LAST, STUDENT_TC.TC_ID DESC"));
     const QString pattern = prefixPattern(text);
     for (int i = 1; i <= 4; ++i)
         q.bind(QStringLiteral(":t%1").arg(i), pattern);
@@ -130,7 +130,7 @@ QVector<FoundEnrolment> searchCharacterStudents(db::Db& db, const QString& text,
         statuses;
     if (semesterId)
         sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");
-    sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID");
+    sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST, STUDENT_SEM_DETAILS.SEM_ID");
     SqlQuery q(db, sql);
     const QString pattern = prefixPattern(text);
     for (int i = 1; i <= 5; ++i)

@@ -47,7 +47,7 @@ QVector<UpgradeCandidate> upgradeCandidates(db::Db& db, UpgradeEdition edition, 
                 "AND SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
                 "WHERE %1 AND STUDENT_SEM_DETAILS.COURSE_ID = :course "
                 "AND STUDENT_SEM_DETAILS.SEMESTER_ID = :sem AND STUDENT_SEM_DETAILS.SESSION_ID = :session "
-                "ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID")
+                "ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST, STUDENT_SEM_DETAILS.SEM_ID")
                 .arg(statusRule));
     q.bind(QStringLiteral(":course"), courseId)
         .bind(QStringLiteral(":sem"), semesterId)

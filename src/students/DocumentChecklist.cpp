@@ -1,6 +1,7 @@
 #include "students/DocumentChecklist.h"
 
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/FieldCaptions.h"
 #include "platform/ui/Grid.h"
 #include "students/FieldRules.h"
 
@@ -42,8 +43,9 @@ QString numberCell(const QVariant& v) {
 } // namespace
 
 QVector<DocumentRow> newAdmissionDocuments(db::Db& db) {
-    SqlQuery q(db, QStringLiteral("SELECT CLST_ID, CLST_NAME, CLST_SNO, CLST_STATUS FROM CHECKLIST "
-                                  "WHERE UPPER(CLST_STATUS) = 'ACTIVE' ORDER BY CLST_SNO, CLST_ID"));
+    SqlQuery q(db,
+               QStringLiteral("SELECT CLST_ID, CLST_NAME, CLST_SNO, CLST_STATUS FROM CHECKLIST "
+                              "WHERE UPPER(CLST_STATUS) = 'ACTIVE' ORDER BY CLST_SNO NULLS FIRST, CLST_ID"));
     q.exec();
     QVector<DocumentRow> rows;
     while (q.next()) {
@@ -68,7 +70,8 @@ StoredDocuments storedDocuments(db::Db& db, qint64 studentId) {
             "FROM STUDENT_MASTER INNER JOIN STUDENT_DOCS ON STUDENT_MASTER.STUDENT_ID = "
             "STUDENT_DOCS.STUDENT_ID "
             "INNER JOIN CHECKLIST ON STUDENT_DOCS.CLST_ID = CHECKLIST.CLST_ID "
-            "WHERE STUDENT_MASTER.STUDENT_ID = :s ORDER BY CHECKLIST.CLST_SNO, STUDENT_DOCS.DOC_ID"));
+            "WHERE STUDENT_MASTER.STUDENT_ID = :s ORDER BY CHECKLIST.CLST_SNO NULLS FIRST, "
+            "STUDENT_DOCS.DOC_ID"));
     q.bind(QStringLiteral(":s"), studentId).exec();
     while (q.next()) {
         DocumentRow r = emptyRow();
@@ -93,7 +96,7 @@ StoredDocuments storedDocuments(db::Db& db, qint64 studentId) {
                 "WHERE UPPER(CHECKLIST.CLST_STATUS) = 'ACTIVE' AND NOT EXISTS (SELECT 1 FROM STUDENT_DOCS "
                 "INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = STUDENT_DOCS.STUDENT_ID "
                 "WHERE STUDENT_MASTER.STUDENT_ID = :s AND STUDENT_DOCS.CLST_ID = CHECKLIST.CLST_ID) "
-                "ORDER BY CHECKLIST.CLST_SNO, CHECKLIST.CLST_ID"));
+                "ORDER BY CHECKLIST.CLST_SNO NULLS FIRST, CHECKLIST.CLST_ID"));
     left.bind(QStringLiteral(":s"), studentId).exec();
     while (left.next()) {
         DocumentRow r = emptyRow();
@@ -130,6 +133,7 @@ void setupDocumentGrid(QTableWidget* grid) {
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setColumnHidden(0, true);
     grid->verticalHeader()->setVisible(false);
+    ui::nameGridRowsBy(grid, 2); // a cell too long is named with its document
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Cells are typed through the edit box, never in place.

@@ -146,12 +146,14 @@ std::optional<ExamDates> examDatesOf(db::Db& db, qint64 courseId, qint64 semeste
 
 QVector<ChartRow> storedChart(db::Db& db, qint64 semId) {
     SqlQuery q(
-        db, QStringLiteral("SELECT STUDENT_FEE_CHART.INSTALLMENT_NO, STUDENT_FEE_CHART.INSTALLMENT_DATE, "
-                           "STUDENT_FEE_CHART.INSTALLMENT_AMT, STUDENT_FEE_CHART.INSTALLMENT_REM, "
-                           "STUDENT_FEE_CHART.LEDGER_ID FROM STUDENT_FEE_CHART INNER JOIN "
-                           "STUDENT_SEM_DETAILS ON STUDENT_FEE_CHART.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
-                           "WHERE STUDENT_SEM_DETAILS.SEM_ID = :s ORDER BY STUDENT_FEE_CHART.INSTALLMENT_NO, "
-                           "STUDENT_FEE_CHART.INST_ID"));
+        db,
+        QStringLiteral(
+            "SELECT STUDENT_FEE_CHART.INSTALLMENT_NO, STUDENT_FEE_CHART.INSTALLMENT_DATE, "
+            "STUDENT_FEE_CHART.INSTALLMENT_AMT, STUDENT_FEE_CHART.INSTALLMENT_REM, "
+            "STUDENT_FEE_CHART.LEDGER_ID FROM STUDENT_FEE_CHART INNER JOIN "
+            "STUDENT_SEM_DETAILS ON STUDENT_FEE_CHART.SEM_ID = STUDENT_SEM_DETAILS.SEM_ID "
+            "WHERE STUDENT_SEM_DETAILS.SEM_ID = :s ORDER BY STUDENT_FEE_CHART.INSTALLMENT_NO NULLS FIRST, "
+            "STUDENT_FEE_CHART.INST_ID"));
     q.bind(QStringLiteral(":s"), semId).exec();
     QVector<ChartRow> out;
     while (q.next())

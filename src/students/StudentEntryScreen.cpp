@@ -12,6 +12,7 @@
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/NumberTaken.h"
 #include "students/ChartGrid.h"
 #include "students/ProvisionalAdmission.h"
 #include "students/StudentFields.h"
@@ -36,16 +37,15 @@
 namespace telvo::students {
 
 QString formNumberTakenMessage(const QString& taken, const QString& given) {
-    return QStringLiteral(
-               "Form No %1 is already given to another student. This admission is given Form No %2.")
-        .arg(taken, given);
+    return ui::numberTakenMessage(QStringLiteral("Form No"), QStringLiteral("student"),
+                                  QStringLiteral("admission"), taken, given);
 }
 
 const char* const kClassesByFirmAndName =
     "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER INNER JOIN "
     "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "
-    "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, "
-    "COURSE_MASTER.COURSE_NAME";
+    "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, "
+    "COURSE_MASTER.COURSE_NAME NULLS FIRST";
 
 namespace {
 
@@ -55,36 +55,39 @@ const ListSource kSources[] = {
      "COURSE_NAME", "COURSE_ID", "COURSE_MASTER"},
     {"SESSION", "cboSession", "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_ID DESC",
      "SESSION_NAME", "SESSION_ID", "SESSION_MASTER"},
-    {"AREA", "cboArea", "SELECT AREA_ID, AREA_NAME FROM AREA_MASTER ORDER BY AREA_NAME", "AREA_NAME",
-     "AREA_ID", "AREA_MASTER"},
-    {"HOUSE", "cboHouse", "SELECT HOUSE_ID, HOUSE_NAME FROM HOUSE_MASTER ORDER BY HOUSE_NAME", "HOUSE_NAME",
-     "HOUSE_ID", "HOUSE_MASTER"},
-    {"HOSTEL", "cboHostel", "SELECT HOSTEL_ID, HOSTEL_NAME FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME",
-     "HOSTEL_NAME", "HOSTEL_ID", "HOSTEL_MASTER"},
+    {"AREA", "cboArea", "SELECT AREA_ID, AREA_NAME FROM AREA_MASTER ORDER BY AREA_NAME NULLS FIRST",
+     "AREA_NAME", "AREA_ID", "AREA_MASTER"},
+    {"HOUSE", "cboHouse", "SELECT HOUSE_ID, HOUSE_NAME FROM HOUSE_MASTER ORDER BY HOUSE_NAME NULLS FIRST",
+     "HOUSE_NAME", "HOUSE_ID", "HOUSE_MASTER"},
+    {"HOSTEL", "cboHostel",
+     "SELECT HOSTEL_ID, HOSTEL_NAME FROM HOSTEL_MASTER ORDER BY HOSTEL_NAME NULLS FIRST", "HOSTEL_NAME",
+     "HOSTEL_ID", "HOSTEL_MASTER"},
     {"BUSIN", "cboBusFrom", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
      "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
     {"BUSOUT", "cboBusTo", "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO",
      "VEHICLE_NO", "VEHICLE_ID", "VEHICLE_MASTER"},
-    {"CITY", "cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME", "CITY_NAME",
-     "CITY_ID", "CITY_MASTER"},
-    {"STATE", "cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME", "STATE_NAME",
-     "STATE_ID", "STATE_MASTER"},
+    {"CITY", "cboCity", "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST",
+     "CITY_NAME", "CITY_ID", "CITY_MASTER"},
+    {"STATE", "cboState", "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST",
+     "STATE_NAME", "STATE_ID", "STATE_MASTER"},
     {"NATIONALITY", "cboNationality",
-     "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME",
+     "SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER ORDER BY NATIONALITY_NAME NULLS FIRST",
      "NATIONALITY_NAME", "NATIONALITY_ID", "NATIONALITY_MASTER"},
-    {"LANGUAGE", "cboTongue", "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME",
+    {"LANGUAGE", "cboTongue",
+     "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME NULLS FIRST",
      "LANGUAGE_NAME", "LANGUAGE_ID", "LANGUAGE_MASTER"},
     {"TYPE", "cboAdmissionType", "SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME",
      "TYPE_NAME", "TYPE_ID", "STUDENT_TYPE"},
-    {"CATEGORY", "cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME", "CAST_NAME",
-     "CAST_ID", "CAST_MASTER"},
-    {"CAST", "cboCategory", "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME",
+    {"CATEGORY", "cboCaste", "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST",
+     "CAST_NAME", "CAST_ID", "CAST_MASTER"},
+    {"CAST", "cboCategory",
+     "SELECT RELIGION_ID, RELIGION_NAME FROM RELIGION_MASTER ORDER BY RELIGION_NAME NULLS FIRST",
      "RELIGION_NAME", "RELIGION_ID", "RELIGION_MASTER"},
-    {"BATCH", "cboBatch", "SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME", "BATCH_NAME",
-     "BATCH_ID", "BATCH_MASTER"},
+    {"BATCH", "cboBatch", "SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME NULLS FIRST",
+     "BATCH_NAME", "BATCH_ID", "BATCH_MASTER"},
     {"CENTER", "cboCenter",
      "SELECT CENTER_ID, CENTER_NAME || ' (' || CENTER_CODE || ')' AS NC FROM CENTER_MASTER "
-     "ORDER BY CENTER_CODE_NUM",
+     "ORDER BY CENTER_CODE_NUM NULLS FIRST",
      "NC", "CENTER_ID", "CENTER_MASTER"},
 };
 
@@ -337,7 +340,7 @@ void StudentEntryScreen::fillSectionsOf(QComboBox* sections, std::optional<qint6
         ui::fillCombo(
             sections,
             QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                           "ORDER BY SEMESTER_NAME"),
+                           "ORDER BY SEMESTER_NAME NULLS FIRST"),
             {{QStringLiteral(":c"), db::bigint(*course)}}, QStringLiteral("SEMESTER_NAME"),
             QStringLiteral("SEMESTER_ID"));
     sections->setCurrentIndex(-1);
@@ -346,8 +349,8 @@ void StudentEntryScreen::fillSectionsOf(QComboBox* sections, std::optional<qint6
 void StudentEntryScreen::fillCitiesOf(QComboBox* city, std::optional<qint64> state, bool quiet) {
     QSignalBlocker block(city);
     city->clear();
-    const QString sql =
-        QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME");
+    const QString sql = QStringLiteral(
+        "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME NULLS FIRST");
     if (state && !quiet) {
         ui::fillCombo(city, sql, {{QStringLiteral(":s"), db::bigint(*state)}}, QStringLiteral("CITY_NAME"),
                       QStringLiteral("CITY_ID"));

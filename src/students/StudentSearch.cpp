@@ -95,7 +95,7 @@ QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int fi
                statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), excludedStatuses);
     if (semesterId)
         sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");
-    sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID");
+    sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST, STUDENT_SEM_DETAILS.SEM_ID");
     SqlQuery q(db, sql);
     const QString pattern = text.trimmed() + QLatin1Char('%');
     for (int i = 1; i <= 5; ++i)
@@ -109,21 +109,22 @@ QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int fi
 
 QVector<FoundEnrolment> newStudentEnrolments(db::Db& db, int firmId) {
     SqlQuery q(db, kColumns + kFrom +
-                       QStringLiteral("WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-                                      "AND UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) = 'A/F' "
-                                      "ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID"));
+                       QStringLiteral(
+                           "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
+                           "AND UPPER(STUDENT_SEM_DETAILS.STUDENT_STATUS) = 'A/F' "
+                           "ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST, STUDENT_SEM_DETAILS.SEM_ID"));
     q.bind(QStringLiteral(":firm"), firmId).exec();
     return readRows(q, QStringLiteral("SESSION_FYR"));
 }
 
 QVector<SectionEntry> searchSections(db::Db& db) {
-    SqlQuery q(db,
-               QStringLiteral(
-                   "SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                   "COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_NAME "
-                   "FROM SEMESTER_MASTER INNER JOIN COURSE_MASTER "
-                   "ON SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-                   "ORDER BY COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_NAME"));
+    SqlQuery q(
+        db, QStringLiteral(
+                "SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+                "COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_NAME "
+                "FROM SEMESTER_MASTER INNER JOIN COURSE_MASTER "
+                "ON SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
+                "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"));
     q.exec();
     QVector<SectionEntry> out;
     while (q.next())

@@ -630,7 +630,6 @@ void frmStudentSchool::OnLoad() {
     m_dates[QStringLiteral("dtpBirthDate")]->setDate(today);
     m_dates[QStringLiteral("dtpSession")]->setDate(today);
     m_dates[QStringLiteral("dtpInstDate")]->setDate(today);
-    m_proposedFormNo.clear();
     showPhoto({});
     if (isVisible())
         m_add->setFocus();
@@ -638,10 +637,9 @@ void frmStudentSchool::OnLoad() {
 
 void frmStudentSchool::OnAdd() {
     clearFields();
-    m_proposedFormNo.clear();
     try {
-        m_proposedFormNo = QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId));
-        m_lines[QStringLiteral("txtFormNo")]->setText(m_proposedFormNo);
+        m_lines[QStringLiteral("txtFormNo")]->setText(
+            QString::number(AdmissionStore().proposeFormNumber(session().currentFirmId)));
         fillDocumentGrid(m_docs, newAdmissionDocuments(db::Db::main()));
     } catch (const db::DbError& e) {
         handleError(e.toAppError(caption()));
@@ -695,8 +693,6 @@ AdmissionForm frmStudentSchool::gatherForm() const {
     f.firstInstalment = date("dtpInstDate");
     f.merge = findChild<QCheckBox*>(QStringLiteral("chkMergeRegFee"))->isChecked();
     f.chart = m_chart;
-    if (m_isNewRecord)
-        f.proposedFormNo = m_proposedFormNo;
     return f;
 }
 

@@ -128,7 +128,6 @@ private:
     qint64 m_loadedStudentId = 0;
     qint64 m_loadedSemId = 0;
     QByteArray m_chosenPhoto;
-    QString m_proposedFormNo; // what Add put into txtFormNo
     QString m_lookupTag;
     QHash<QComboBox*, ui::MasterAdd*> m_masterAdds; // F2's road to each list's master
     QVector<ChartRow> m_chart;                      // the chart vsInstallments shows

@@ -129,7 +129,8 @@ frmStudentSemSchool::frmStudentSemSchool(UpgradeEdition edition, QWidget* parent
                            "AS UC, COURSE_MASTER.COURSE_ID FROM COURSE_MASTER INNER JOIN "
                            "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = "
                            "UNIVERSITY_MASTER.UNIVERSITY_ID WHERE UNIVERSITY_MASTER.UNIVERSITY_ID = :firm "
-                           "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI, COURSE_MASTER.COURSE_NAME"),
+                           "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME "
+                           "NULLS FIRST"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("UC"),
             QStringLiteral("COURSE_ID"));
     if (school)
@@ -138,7 +139,7 @@ frmStudentSemSchool::frmStudentSemSchool(UpgradeEdition edition, QWidget* parent
             QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS "
                            "C_S, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
                            "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-                           "ORDER BY COURSE_MASTER.COURSE_ID, SEMESTER_MASTER.SEMESTER_NAME"),
+                           "ORDER BY COURSE_MASTER.COURSE_ID, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
             {}, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
     for (QComboBox* c : {m_currentSession, m_newSession})
         ui::fillCombo(
@@ -161,11 +162,11 @@ void frmStudentSemSchool::OnLoad() {
 void frmStudentSemSchool::fillCurrentSections() {
     if (!ui::comboHasSelection(m_course))
         return;
-    const QString sql =
-        QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                       "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
-                       "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-                       "WHERE SEMESTER_MASTER.COURSE_ID = :course ORDER BY SEMESTER_MASTER.SEMESTER_NAME");
+    const QString sql = QStringLiteral(
+        "SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+        "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
+        "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
+        "WHERE SEMESTER_MASTER.COURSE_ID = :course ORDER BY SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST");
     const QVariantMap binds{{QStringLiteral(":course"), db::bigint(ui::comboKey(m_course))}};
     {
         QSignalBlocker block(m_currentSection);

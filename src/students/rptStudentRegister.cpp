@@ -51,11 +51,13 @@ rptStudentRegister::rptStudentRegister(QWidget* parent)
     g->setColumnStretch(5, 1);
 
     const QVariantMap firm{{QStringLiteral(":firm"), session().currentFirmId}};
-    ui::fillCombo(m_semester,
-                  kSections +
-                      QStringLiteral("ORDER BY COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_CODE, "
-                                     "SEMESTER_MASTER.SEMESTER_NAME"),
-                  firm, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
+    ui::fillCombo(
+        m_semester,
+        kSections +
+            QStringLiteral(
+                "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_CODE NULLS FIRST, "
+                "SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
+        firm, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
     m_semester->setCurrentIndex(-1);
     m_semester->setEditText(QString());
     // The first view: every register row of the firm.
@@ -118,7 +120,8 @@ rptStudentTC::rptStudentTC(QWidget* parent)
 
     fillList(m_courses, firmSectionsSql(), QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
              {{QStringLiteral(":firm"), session().currentFirmId}});
-    ui::fillCombo(m_category, QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME"),
+    ui::fillCombo(m_category,
+                  QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST"),
                   {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
     m_category->setCurrentIndex(-1);
     m_category->setEditText(QString());

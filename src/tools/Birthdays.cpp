@@ -32,7 +32,8 @@ QString birthdayKey(const QDate& date) {
 QList<BirthdayEntry> Birthdays::forDay(const QDate& date) const {
     db::SqlQuery q(m_db,
                    QStringLiteral("SELECT S.STUDENT_ID, S.STUDENT_NAME, C.COURSE_NAME, M.SEMESTER_NAME") +
-                       QLatin1String(kFromWhere) + QStringLiteral(" ORDER BY S.STUDENT_NAME, S.STUDENT_ID"));
+                       QLatin1String(kFromWhere) +
+                       QStringLiteral(" ORDER BY S.STUDENT_NAME NULLS FIRST, S.STUDENT_ID"));
     q.bind(QStringLiteral(":key"), birthdayKey(date)).exec();
     QList<BirthdayEntry> out;
     while (q.next())

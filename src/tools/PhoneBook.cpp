@@ -65,8 +65,8 @@ QString Contact::bigName() const {
 }
 
 QList<ContactRow> PhoneBook::rows(const QString& where, const QVariantMap& binds) const {
-    db::SqlQuery q(m_db,
-                   QLatin1String(kListColumns) + where + QStringLiteral(" ORDER BY BIG_NAME, PHONE_ID"));
+    db::SqlQuery q(m_db, QLatin1String(kListColumns) + where +
+                             QStringLiteral(" ORDER BY BIG_NAME NULLS FIRST, PHONE_ID"));
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();

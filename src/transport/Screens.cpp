@@ -24,11 +24,12 @@ void fillFirmSections(QComboBox* combo, const QString& caption) {
     try {
         ui::fillCombo(
             combo,
-            QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || ' -- ' || SEMESTER_MASTER.SEMESTER_NAME AS "
-                           "CLASS_SEM, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
-                           "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
-                           "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME, "
-                           "SEMESTER_MASTER.SEMESTER_NAME"),
+            QStringLiteral(
+                "SELECT COURSE_MASTER.COURSE_NAME || ' -- ' || SEMESTER_MASTER.SEMESTER_NAME AS "
+                "CLASS_SEM, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
+                "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
+                "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, "
+                "SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("CLASS_SEM"),
             QStringLiteral("SEMESTER_ID"));
     } catch (const db::DbError& e) {

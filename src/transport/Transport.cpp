@@ -67,7 +67,7 @@ QVector<DayEntry> ScheduleStore::days(std::optional<QDate> onDate) const {
                        "WHERE UNIVERSITY_ID = :firm");
     if (onDate)
         sql += QStringLiteral(" AND SCHEDULE_DATE = :d");
-    sql += QStringLiteral(" GROUP BY SCHEDULE_DATE ORDER BY SCHEDULE_DATE DESC");
+    sql += QStringLiteral(" GROUP BY SCHEDULE_DATE ORDER BY SCHEDULE_DATE DESC NULLS LAST");
     SqlQuery q(m_db, sql);
     q.bind(QStringLiteral(":firm"), m_firm);
     if (onDate)
@@ -209,7 +209,7 @@ QVector<AssignRow> assignmentSheet(db::Db& db, qint64 semesterId, std::optional<
             "AS VNO_IN, a.VEHICLE_ID_OUT AS V_OUT, vo.VEHICLE_NO AS VNO_OUT FROM STUDENT_SEM_DETAILS d "
             "JOIN STUDENT_MASTER s ON s.STUDENT_ID = d.STUDENT_ID JOIN SEMESTER_MASTER m ON "
             "m.SEMESTER_ID = d.SEMESTER_ID LEFT JOIN VEHICLE_STUDENT a ON a.VS_ID = (SELECT x.VS_ID "
-            "FROM VEHICLE_STUDENT x WHERE x.SEM_ID = d.SEM_ID%1 ORDER BY x.ASSIGN_DATE DESC, "
+            "FROM VEHICLE_STUDENT x WHERE x.SEM_ID = d.SEM_ID%1 ORDER BY x.ASSIGN_DATE DESC NULLS LAST, "
             "x.VS_ID DESC LIMIT 1) LEFT JOIN VEHICLE_MASTER vi ON vi.VEHICLE_ID = a.VEHICLE_ID_IN "
             "LEFT JOIN VEHICLE_MASTER vo ON vo.VEHICLE_ID = a.VEHICLE_ID_OUT WHERE m.SEMESTER_ID = "
             ":sem AND ")
@@ -217,7 +217,7 @@ QVector<AssignRow> assignmentSheet(db::Db& db, qint64 semesterId, std::optional<
         currentOnly(QStringLiteral("d.STUDENT_STATUS"));
     if (onDate)
         sql += QStringLiteral(" AND a.VS_ID IS NOT NULL");
-    sql += QStringLiteral(" ORDER BY s.STUDENT_NAME, d.SEM_ID");
+    sql += QStringLiteral(" ORDER BY s.STUDENT_NAME NULLS FIRST, d.SEM_ID");
     SqlQuery q(db, sql);
     q.bind(QStringLiteral(":sem"), db::bigint(semesterId));
     if (onDate)
@@ -294,7 +294,7 @@ QVector<OptionRow> sectionOptions(db::Db& db, qint64 semesterId) {
                            "WHERE m.SEMESTER_ID = :sem AND ")
                     .arg(months.join(QStringLiteral(", "))) +
                 currentOnly(QStringLiteral("d.STUDENT_STATUS")) +
-                QStringLiteral(" ORDER BY s.STUDENT_NAME, d.SEM_ID"));
+                QStringLiteral(" ORDER BY s.STUDENT_NAME NULLS FIRST, d.SEM_ID"));
     q.bind(QStringLiteral(":sem"), db::bigint(semesterId)).exec();
     QVector<OptionRow> out;
     while (q.next()) {
@@ -382,7 +382,7 @@ report::ReportQuery vehicleOptionsQuery(std::optional<qint64> courseId, std::opt
         q.sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");
         q.binds.insert(QStringLiteral(":sem"), db::bigint(*semesterId));
     }
-    q.sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.SEM_ID");
+    q.sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST, STUDENT_SEM_DETAILS.SEM_ID");
     return q;
 }
 

@@ -81,7 +81,7 @@ frmVehicleAssign::frmVehicleAssign(QWidget* parent)
         // The dates assignments were saved on (every firm), newest first.
         db::SqlQuery d(
             QStringLiteral("SELECT ASSIGN_DATE, MAX(VS_ID) AS MAX_VS_ID FROM VEHICLE_STUDENT GROUP BY "
-                           "ASSIGN_DATE ORDER BY ASSIGN_DATE DESC"));
+                           "ASSIGN_DATE ORDER BY ASSIGN_DATE DESC NULLS LAST"));
         d.exec();
         while (d.next()) {
             const QDate date = d.date(QStringLiteral("ASSIGN_DATE"));

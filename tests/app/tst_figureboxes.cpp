@@ -30,6 +30,7 @@
 #include <QtTest>
 #include <QtWidgets>
 #include <memory>
+#include <utility>
 
 using namespace telvo;
 
@@ -824,16 +825,44 @@ private slots:
         saveStudentFigure(s, f, SaveWay(way), name);
     }
 
-    // A form number another student holds gives way to the series' next, and
-    // the clerk is told which before anything is saved; the box shows it. The
-    // provisional admission and the admission alike.
+    // The form number stored is the one the clerk was shown or told. One held
+    // by another student gives way to the series' next, said before anything
+    // is saved and shown in the box; one taken on another workstation since
+    // Add proposed it, or while the clerk reads that message, is said again.
+    // Every screen that proposes a form number.
     void formNumberTaken_data() {
-        QTest::addColumn<bool>("provisional");
-        QTest::newRow("provisional admission") << true;
-        QTest::newRow("admission") << false;
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("typed"); // empty: the proposal of Add is left
+        QTest::addColumn<bool>("takenAfterAdd");
+        QTest::addColumn<bool>("takenWhileTold");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<double>("stored");
+        const auto taken = [](const char* was, const char* given) {
+            return QStringLiteral("Form No %1 is already given to another student. This admission is "
+                                  "given Form No %2.")
+                .arg(QLatin1String(was), QLatin1String(given));
+        };
+        const QString held = QStringLiteral("12.3456");
+        for (const auto& [screen, name] : {std::pair{0, "provisional admission"}, std::pair{1, "admission"},
+                                           std::pair{2, "student records"}}) {
+            QTest::addRow("%s, a number held typed", name)
+                << screen << held << false << false << QStringList{taken("12.3456", "13")} << 13.0;
+            QTest::addRow("%s, the proposal taken after Add", name)
+                << screen << QString() << true << false << QStringList{taken("13", "14")} << 14.0;
+            QTest::addRow("%s, the number said taken while it is read", name)
+                << screen << held << false << true << QStringList{taken("12.3456", "13"), taken("13", "14")}
+                << 14.0;
+            QTest::addRow("%s, the proposal free", name)
+                << screen << QString() << false << false << QStringList{} << 13.0;
+        }
     }
     void formNumberTaken() {
-        QFETCH(bool, provisional);
+        QFETCH(int, screen);
+        QFETCH(QString, typed);
+        QFETCH(bool, takenAfterAdd);
+        QFETCH(bool, takenWhileTold);
+        QFETCH(QStringList, told);
+        QFETCH(double, stored);
         seedSchoolOnce();
         // One student of the firm holds the form number 12.3456, and no other
         // student holds any.
@@ -846,61 +875,84 @@ private slots:
         }
         test::students::run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = CASE WHEN STUDENT_NAME = "
                                            "'FORM NUMBER HOLDER' THEN 12.3456 END"));
-        const QString name =
-            provisional ? QStringLiteral("PROVISIONAL TAKEN") : QStringLiteral("ADMISSION TAKEN");
+        static int admitted = 0;
+        const QString name = QStringLiteral("FORM TAKEN %1").arg(++admitted);
         const auto saved = [&name] {
             return test::students::count(QStringLiteral("STUDENT_MASTER"),
                                          QStringLiteral("STUDENT_NAME = :n"), {{QStringLiteral(":n"), name}});
         };
-        // Each message with whether the admission was saved when it came.
+        // Another workstation's admission with the form number the series gives next.
+        const auto takeNext = [] {
+            students::AdmissionForm other = test::students::sampleForm(QStringLiteral("OTHER WORKSTATION"));
+            other.formNo =
+                QString::number(students::AdmissionStore().proposeFormNumber(session().currentFirmId));
+            students::AdmissionStore().save(other, true);
+        };
+        // Each message with whether the admission was saved when it came; the
+        // first, when asked, while another workstation takes the number it says.
         struct Told : ScriptedMessages {
             std::function<int()> written;
+            std::function<void()> whileShown;
             std::vector<int> writtenThen;
             Answer present(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
                 writtenThen.push_back(written());
+                if (whileShown)
+                    std::exchange(whileShown, {})();
                 return ScriptedMessages::present(text, title, icon, buttons);
             }
         };
-        auto told = std::make_unique<Told>();
-        told->written = saved;
-        Told* said = told.get();
-        std::unique_ptr<MessageService> walkMessages = installMessageService(std::move(told));
-        std::unique_ptr<QWidget> screen;
-        if (provisional) {
+        auto tellings = std::make_unique<Told>();
+        tellings->written = saved;
+        if (takenWhileTold)
+            tellings->whileShown = takeNext;
+        Told* said = tellings.get();
+        std::unique_ptr<MessageService> walkMessages = installMessageService(std::move(tellings));
+        std::unique_ptr<QWidget> shownScreen;
+        if (screen == 0) {
             auto s = std::make_unique<students::frmStudentNew>();
             beginProvisional(*s, name);
-            screen = std::move(s);
+            shownScreen = std::move(s);
         } else {
-            auto s = std::make_unique<students::frmStudentSchool>();
+            std::unique_ptr<students::frmStudentSchool> s;
+            if (screen == 1)
+                s = std::make_unique<students::frmStudentSchool>();
+            else
+                s = std::make_unique<students::frmStudentRecords>();
             s->show();
             s->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(s.get()));
             s->cmdaddClick();
             test::students::typeStudent(*s, name);
-            screen = std::move(s);
+            shownScreen = std::move(s);
         }
-        auto* box = test::students::child<QLineEdit>(*screen, "txtFormNo");
-        box->setFocus(Qt::TabFocusReason);
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("12.3456"));
-        QTest::keyClick(box, Qt::Key_Tab);
-        QCOMPARE(box->text(), QStringLiteral("12.3456"));
-        QTest::mouseClick(test::students::child<QPushButton>(*screen, "cmdadd"), Qt::LeftButton);
+        auto* box = test::students::child<QLineEdit>(*shownScreen, "txtFormNo");
+        QCOMPARE(box->text(), QStringLiteral("13"));
+        if (!typed.isEmpty()) {
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCOMPARE(box->text(), typed);
+        }
+        if (takenAfterAdd)
+            takeNext();
+        QTest::mouseClick(test::students::child<QPushButton>(*shownScreen, "cmdadd"), Qt::LeftButton);
         QTest::qWait(20);
         const std::vector<ScriptedMessages::Shown> shown = said->shown;
         const std::vector<int> writtenThen = said->writtenThen;
         installMessageService(std::move(walkMessages));
-        QCOMPARE(shown.size(), size_t(1));
-        QCOMPARE(shown.front().text,
-                 QStringLiteral("Form No 12.3456 is already given to another student. This "
-                                "admission is given Form No 13."));
-        QCOMPARE(writtenThen.front(), 0);
+        QStringList texts;
+        for (const ScriptedMessages::Shown& m : shown)
+            texts << m.text;
+        QCOMPARE(texts, told);
+        if (!told.isEmpty())
+            QCOMPARE(writtenThen.front(), 0);
         QCOMPARE(saved(), 1);
         QCOMPARE(test::students::value(
                      QStringLiteral("SELECT FORM_NO FROM STUDENT_MASTER WHERE STUDENT_NAME = :n"),
                      {{QStringLiteral(":n"), name}})
                      .toDouble(),
-                 13.0);
+                 stored);
     }
 
     // The book issue's days, typed, left three ways and saved with the loan.

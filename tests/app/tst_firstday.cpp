@@ -272,6 +272,15 @@ void TestFirstDay::firstDay() {
                         QStringLiteral("5000"));
         QVERIFY(st.onSave());
     }
+    // The hostellers' annual structure, and no monthly one.
+    {
+        fees::frmFeeStructureAnnual st;
+        st.typeList()->setCurrentIndex(st.typeList()->findText(QStringLiteral("HOSTELLERS")));
+        QVERIFY(st.chooseClassRow(st.classRowOf(int(sectionA))));
+        QVERIFY(st.onAdd());
+        ui::setGridText(st.grid(), st.rowOfHead(kTuition), 3, QStringLiteral("9000"));
+        QVERIFY(st.onSave());
+    }
     QCOMPARE(value(QStringLiteral("SELECT JULY FROM COURSE_FEE_MONTHLY WHERE LEDGER_ID = 4 AND "
                                   "UPPER(ADMIT_TYPE) = 'DAY-BOARDERS' AND SEMESTER_ID = :s"),
                    {{QStringLiteral(":s"), sectionA}})
@@ -313,12 +322,15 @@ void TestFirstDay::firstDay() {
             QVERIFY2(msgs->shown.size() == before,
                      msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
         };
-        // The hosteller's type has no structure for the class: the counter says so.
+        // The hosteller's type has only an annual structure for the class, and
+        // the dues come from the monthly one: the counter says so.
         counter.clickAdd();
         child<QComboBox>(counter, "cboRegNo")->setEditText(QStringLiteral("bina"));
         counter.searchStudent();
         counter.pickStudent();
-        QVERIFY2(counter.windowTitle().contains(QStringLiteral("No fee structure for HOSTELLERS")),
+        QVERIFY2(counter.windowTitle().contains(QStringLiteral("No monthly fee structure for HOSTELLERS "
+                                                               "students of this class in 2024-2025 "
+                                                               "(only an annual one)")),
                  qPrintable(counter.windowTitle()));
         counter.clickClose();
         receipt("asha", kTuition, QStringLiteral("1500.50"));
@@ -902,10 +914,11 @@ void TestFirstDay::salaryRefusesNegativeReward() {
     const qint64 paid =
         value(QStringLiteral("SELECT GROSS_NEW FROM MONTHLY_DETAIL WHERE SNO = :s"), bySno).toLongLong();
     QCOMPARE(paid, 50000); // no muster this month: the reward alone is paid
-    QCOMPARE(value(QStringLiteral("SELECT SUM(CREDIT) FROM TRANSECTION_MASTER WHERE NARRATION2 = 'Salary Paid "
-                                  "to Staff'"))
-                 .toLongLong(),
-             paid);
+    QCOMPARE(
+        value(QStringLiteral("SELECT SUM(CREDIT) FROM TRANSECTION_MASTER WHERE NARRATION2 = 'Salary Paid "
+                             "to Staff'"))
+            .toLongLong(),
+        paid);
     QCOMPARE(value(QStringLiteral("SELECT SUM(DEBIT) FROM TRANSECTION_MASTER WHERE NARRATION2 = 'Salary Paid "
                                   "to Staff'"))
                  .toLongLong(),
@@ -922,11 +935,13 @@ void TestFirstDay::itemChosenFromTheDropDownOnAPurchase() {
     test::logInAsAdmin(t.db(), QStringLiteral("first-day"));
     QCOMPARE(app::applyFirmRules(), app::FirmRule::TookPlaceholder);
     for (const char* sql :
-         {"INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', 'PIECES'), (2, 'BX', 'BOX')",
+         {"INSERT INTO ITEM_UNIT (UNIT_ID, UNIT_CODE, UNIT_NAME) VALUES (1, 'PC', 'PIECES'), (2, 'BX', "
+          "'BOX')",
           "INSERT INTO STOCKGROUPMASTER (ST_GR_ID, NAME) VALUES (1, 'STATIONERY')",
           "INSERT INTO TAG_MASTER (TAG_ID, TAG_NAME) VALUES (1, 'OFFICE')",
           "INSERT INTO ITEM_MASTER (ITEM_ID, ITEM_CODE, ITEM_CODE_TXT, ITEM_NAME, ST_GR_ID, TAG_ID, UNIT_ID, "
-          "ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT, VAT_PER) VALUES (1, 10000, '1', 'CHALK', 1, 1, 1, 1, 10000, 0, "
+          "ISSUE_UNIT_ID, MEASUREMENT, ITEM_RT, VAT_PER) VALUES (1, 10000, '1', 'CHALK', 1, 1, 1, 1, 10000, "
+          "0, "
           "0), (2, 20000, '2', 'PEN', 1, 1, 2, 1, 120000, 0, 0)",
           "INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (57, 22, 'PAPER MART')",
           "INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (57, 57, 'PAPER MART')"})
@@ -948,7 +963,8 @@ void TestFirstDay::itemChosenFromTheDropDownOnAPurchase() {
     QTRY_VERIFY(items->view()->isVisible());
     // A release that comes at once after the list opened is taken as the end of the opening click.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect pen = items->view()->visualRect(items->model()->index(items->findText(QStringLiteral("PEN")), 0));
+    const QRect pen =
+        items->view()->visualRect(items->model()->index(items->findText(QStringLiteral("PEN")), 0));
     QTest::mouseClick(items->view()->viewport(), Qt::LeftButton, {}, pen.center());
     QTRY_VERIFY(!items->view()->isVisible());
     QCOMPARE(items->currentText(), QStringLiteral("PEN"));
@@ -966,9 +982,11 @@ void TestFirstDay::itemChosenFromTheDropDownOnAPurchase() {
     QCOMPARE(child<QTableWidget>(bill, "vsFlexDetails")->rowCount(), 1);
     const size_t before = msgs->shown.size();
     bill.clickAdd();
-    QVERIFY2(msgs->shown.size() == before, msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
-    QCOMPARE(value(QStringLiteral("SELECT ITEM_ID || '|' || QUANTITY || '|' || ISSUE FROM STN_DETAIL")).toString(),
-             QStringLiteral("2|100000|1200000"));
+    QVERIFY2(msgs->shown.size() == before,
+             msgs->shown.size() == before ? "" : qPrintable(msgs->last()->text));
+    QCOMPARE(
+        value(QStringLiteral("SELECT ITEM_ID || '|' || QUANTITY || '|' || ISSUE FROM STN_DETAIL")).toString(),
+        QStringLiteral("2|100000|1200000"));
     QCOMPARE(inventory::StockFigure::inHand(t.db(), 2).toString(), QStringLiteral("120"));
     bill.close();
 }
@@ -1003,7 +1021,8 @@ void TestFirstDay::openingBalanceTypedOver() {
     ledgers.clickAdd();
     QVERIFY2(!ledgers.isEntering(), msgs->shown.empty() ? "" : qPrintable(msgs->last()->text));
     const qint64 id =
-        value(QStringLiteral("SELECT LEDGER_ID FROM LEDGER_MASTER WHERE UPPER(LEDGER_NAME) = 'REPAIRS'")).toLongLong();
+        value(QStringLiteral("SELECT LEDGER_ID FROM LEDGER_MASTER WHERE UPPER(LEDGER_NAME) = 'REPAIRS'"))
+            .toLongLong();
     QCOMPARE(value(QStringLiteral("SELECT LEDGER_OPENING FROM LEDGER_MASTER WHERE LEDGER_ID = :id"),
                    {{QStringLiteral(":id"), id}})
                  .toLongLong(),
@@ -1023,7 +1042,6 @@ void TestFirstDay::openingBalanceTypedOver() {
     ledgers.close();
     rights::uninstall();
 }
-
 
 // The book bill typed with the keyboard, its only line's subject typed and
 // tabbed through instead of picked with Enter: Save names the line and stores

@@ -1,6 +1,8 @@
 #include "HeadsGridKeys.h"
 #include "VoucherFixture.h"
 #include "fees/collection/FeeRefundPrint.h"
+#include "fees/collection/FeeVoucher.h"
+#include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/collection/rptFeesExemption.h"
 #include "fixtures/Shots.h"
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <memory>
 
 using namespace telvo;
 using namespace telvo::fees;
@@ -250,6 +253,83 @@ private slots:
         QVERIFY(msgs->sawText(QStringLiteral("Delete this VOUCHER???")));
         QCOMPARE(Fx::julyDues(), before);
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_EXEMPT")), 1);
+    }
+
+    // The number Add proposed, taken on another workstation before the save:
+    // the voucher is stored under the series' next, and the clerk is told so.
+    void proposalTakenMeanwhileIsSaid_data() {
+        QTest::addColumn<bool>("refund");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refund") << true
+                                << "Refund No 1 is already given to another voucher. This refund is given "
+                                   "Refund No 2.";
+        QTest::newRow("exemption") << false
+                                   << "Exemption No 1 is already given to another voucher. This exemption "
+                                      "is given Exemption No 2.";
+    }
+    void proposalTakenMeanwhileIsSaid() {
+        QFETCH(bool, refund);
+        QFETCH(QString, told);
+        Fx fx;
+        grantRights(refund ? "FEES REFUND" : "FEES EXEMPTION");
+        ScriptedMessagesGuard msgs;
+        frmStudentFeesRefund::setPrintHook([](report::Report&) {});
+        std::unique_ptr<frmStudentFeesRefund> f;
+        if (refund)
+            f = std::make_unique<frmStudentFeesRefund>();
+        else
+            f = std::make_unique<frmStudentFeesExempt>();
+        startVoucher(*f);
+        QCOMPARE(child<QLineEdit>(*f, "txtVoucher")->text(), QStringLiteral("1"));
+        const FeeVoucherInput other = Fx::julyVoucher(0, 100);
+        if (refund)
+            RefundWriter().saveNew(other);
+        else
+            ExemptionWriter().saveNew(other);
+        setAmount(*f, Fx::kHeadA, QStringLiteral("100"));
+        msgs->answers = {MessageService::Answer::Ok, MessageService::Answer::No};
+        f->clickAdd();
+        QVERIFY(!msgs->shown.empty());
+        QCOMPARE(msgs->shown.front().text, told);
+        QCOMPARE(child<QPushButton>(*f, "cmdadd")->text(), QStringLiteral("&Add"));
+        const QString table =
+            refund ? QStringLiteral("STUDENT_FEES_REFUND") : QStringLiteral("STUDENT_FEES_EXEMPT");
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FEE_VNO = 2").arg(table)), 1);
+    }
+
+    // A receipt, a refund and an exemption saved with their text boxes left
+    // empty store the empty text, never NULL, in the columns that hold a text
+    // from every save.
+    void emptyBoxesStoreTheEmptyText_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        const QStringList shared{"FEE_REMARK", "REASON_DELETE", "RECEIPT_STATUS"};
+        QTest::newRow("receipt") << "STUDENT_FEES" << shared + QStringList{"CHEQUE_NO", "FEE_VNO_MANNUAL"};
+        QTest::newRow("refund") << "STUDENT_FEES_REFUND"
+                                << shared + QStringList{"CHEQUE_NO", "FEE_VNO_MANNUAL"};
+        QTest::newRow("exemption") << "STUDENT_FEES_EXEMPT" << shared;
+    }
+    void emptyBoxesStoreTheEmptyText() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        Fx fx;
+        if (table == QLatin1String("STUDENT_FEES")) {
+            ReceiptInput in = Fx::julyReceipt();
+            in.remark = in.reason = in.chequeNo = in.manualNumber = QString();
+            ReceiptWriter().saveNew(in);
+        } else {
+            FeeVoucherInput in = Fx::julyVoucher(0, 100);
+            in.remark = in.reason = in.chequeNo = in.manualNumber = QString();
+            if (table == QLatin1String("STUDENT_FEES_REFUND"))
+                RefundWriter().saveNew(in);
+            else
+                ExemptionWriter().saveNew(in);
+        }
+        for (const QString& column : columns) {
+            const QVariant v = db::SqlQuery::scalar(QStringLiteral("SELECT %1 FROM %2").arg(column, table));
+            QVERIFY2(!v.isNull(), qPrintable(column));
+            QCOMPARE(v.toString(), QString());
+        }
     }
 
     // The exemption report: the period, the firms ticked and the scope.

@@ -5,9 +5,11 @@
 #include "BillHeader.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/ReportQuery.h"
 #include "security/RoleManager.h"
 
 #include <QDate>
+#include <QStringList>
 
 namespace telvo::test::circulation {
 
@@ -24,6 +26,18 @@ inline qint64 rows(const QString& table, const QString& where = {}, const QVaria
                      .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
                  binds)
         .toLongLong();
+}
+
+// One column of a report's rows, in the order the report reads them.
+inline QStringList columnInOrder(const report::ReportQuery& q, const QString& column) {
+    db::SqlQuery r(q.sql);
+    for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
+        r.bind(it.key(), it.value());
+    r.exec();
+    QStringList out;
+    while (r.next())
+        out << r.text(column);
+    return out;
 }
 
 inline void seedSchool() {

@@ -427,6 +427,42 @@ private slots:
     // An open line whose copy has no row in the copy register any more is
     // shown on the issue screen and kept by its save, never dropped; its
     // dates stay dates.
+    // The voucher number Add showed, taken on another workstation before the
+    // save: the voucher is stored under the next, and the clerk is told so;
+    // one still free is stored as shown, with no word.
+    void numberShownTakenMeanwhileIsSaid_data() {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken") << true;
+        QTest::newRow("free") << false;
+    }
+    void numberShownTakenMeanwhileIsSaid() {
+        QFETCH(bool, taken);
+        test::TestDb t;
+        seed();
+        session().firmPrefix1 = QStringLiteral("SCH");
+        grantRights(QStringLiteral("BOOK BANK ISSUE"), QStringLiteral("YYYYYY"));
+        ScriptedMessagesGuard msgs;
+        frmBookBankIssue issue;
+        issue.OnAdd();
+        QCOMPARE(issue.findChild<QLineEdit*>(QStringLiteral("txtVouchers"))->text(), QStringLiteral("1"));
+        if (taken)
+            BookBankWriter().saveIssue(0, QStringLiteral("SCH"), 2, QDate(2026, 7, 10), {line(103, 10000)});
+        issue.pickStudent(1);
+        issue.pickCopy(101);
+        msgs->answers = {MessageService::Answer::No};
+        QVERIFY(issue.insertLine());
+        const size_t before = msgs->shown.size();
+        QVERIFY(issue.OnSave());
+        QStringList told;
+        for (size_t i = before; i < msgs->shown.size(); ++i)
+            told << msgs->shown[i].text;
+        QCOMPARE(told, taken ? QStringList{QStringLiteral("Voucher No 1 is already given to another voucher. "
+                                                          "This voucher is given Voucher No 2.")}
+                             : QStringList{});
+        QCOMPARE(value(QStringLiteral("SELECT VOUCHER_NO FROM BOOK_BANK_ISSUE WHERE SEM_ID = 1")).toInt(),
+                 taken ? 2 : 1);
+    }
+
     void lineOfMissingCopyKept() {
         test::TestDb t;
         seed();

@@ -26,13 +26,7 @@ QList<qint64> loansOf(const report::ReportQuery& q) {
     return out;
 }
 QStringList namesOf(const report::ReportQuery& q) {
-    db::SqlQuery s(q.sql);
-    for (auto it = q.binds.begin(); it != q.binds.end(); ++it)
-        s.bind(it.key(), it.value());
-    s.exec();
-    QStringList out;
-    while (s.next())
-        out << s.text(QStringLiteral("STUDENT_NAME"));
+    QStringList out = columnInOrder(q, QStringLiteral("STUDENT_NAME"));
     out.sort();
     return out;
 }

@@ -1,5 +1,6 @@
 #include "CirculationFixture.h"
 #include "fixtures/Concurrency.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
 #include "library/CirculationReportScreens.h"
@@ -10,11 +11,13 @@
 #include "library/frmStudentBookIssue.h"
 #include "library/frmStudentBookReturn.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/DbError.h"
 #include "platform/report/ReportView.h"
 #include "platform/ui/DateEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -62,13 +65,7 @@ void seed() {
 }
 // One column of a report's rows, sorted.
 QStringList columnOf(const report::ReportQuery& q, const QString& column) {
-    QStringList out;
-    db::SqlQuery r(q.sql);
-    for (auto it = q.binds.cbegin(); it != q.binds.cend(); ++it)
-        r.bind(it.key(), it.value());
-    r.exec();
-    while (r.next())
-        out << r.text(column);
+    QStringList out = columnInOrder(q, column);
     out.sort();
     return out;
 }
@@ -141,9 +138,17 @@ private slots:
         QCOMPARE(
             value(QStringLiteral("SELECT REG_STATUS FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toString(),
             status);
-        QCOMPARE(value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds)
-                     .toString(),
-                 text);
+        // The prefix and the number's text are texts, the empty text included
+        // (an inactive row, a number without a prefix), never NULL.
+        const QString storedPrefix = status == QLatin1String("Active") ? prefix : QString();
+        for (const auto& [column, expected] :
+             {std::pair{"LIB_PFX", storedPrefix}, std::pair{"LIB_REG_NO_TXT", text}}) {
+            const QVariant v = value(
+                QStringLiteral("SELECT %1 FROM EMPLOYEE_LIB_REG WHERE SNO = :s").arg(QLatin1String(column)),
+                binds);
+            QVERIFY2(!v.isNull(), column);
+            QCOMPARE(v.toString(), expected);
+        }
         // The stored date stays, active or not; the fee is exact.
         QCOMPARE(
             value(QStringLiteral("SELECT LIB_REG_DATE FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toDate(),
@@ -357,6 +362,46 @@ private slots:
         QVERIFY(!screen.grid()->item(raj, 6)->text().isEmpty()); // the new key is on the row
         QVERIFY(screen.SaveData());
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 1); // nobody typed for the other employee
+    }
+
+    // A text typed one character past its column on the grid is refused
+    // naming the employee and the grid's column, before anything is written;
+    // one that fits is saved.
+    void membershipTextTooLong_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("told"); // empty: saved
+        const QString tooLong =
+            db::DbError::userMessage(db::kDbValueTooLong, 30, QStringLiteral("PFX of ANITA"));
+        QTest::newRow("prefix at its width") << QString(30, QLatin1Char('P')) << "7" << QString();
+        QTest::newRow("prefix past its width") << QString(31, QLatin1Char('P')) << "7" << tooLong;
+    }
+    void membershipTextTooLong() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, number);
+        QFETCH(QString, told);
+        test::TestDb t;
+        seed();
+        ScriptedMessagesGuard msgs;
+        frmStaffLibReg screen;
+        QVERIFY(test::activate(&screen));
+        QTableWidget* g = screen.grid();
+        const int anita = g->item(0, 4)->text() == QLatin1String("ANITA") ? 0 : 1;
+        for (const auto& [column, text] : {std::pair{7, prefix}, std::pair{8, number}}) {
+            QVERIFY(test::typeIntoCell(g, anita, column, text));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QVERIFY(!msgs->shown.empty());
+        if (told.isEmpty()) {
+            QCOMPARE(msgs->shown.back().text, QStringLiteral("Data Saved..."));
+            QCOMPARE(value(QStringLiteral("SELECT LIB_PFX FROM EMPLOYEE_LIB_REG WHERE SNO = 2")).toString(),
+                     prefix);
+            return;
+        }
+        QCOMPARE(msgs->shown.back().text, told);
+        QCOMPARE(msgs->shown.back().title, QStringLiteral("Error!!!"));
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG")), 0);
     }
 
     // Days late: a 7-day loan of the 1st returned on the 10th, 5th, 8th, 1st.

@@ -1,7 +1,9 @@
 #include "AdmissionTyping.h"
 #include "StudentFixture.h"
+#include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "students/AdmissionStore.h"
@@ -39,6 +41,7 @@ private slots:
     void firmWithoutClassesIsTold_data();
     void firmWithoutClassesIsTold();
     void listReadAgainAfterTheMasterItOffered();
+    void overlongGridTextNamesItsDocument();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -320,6 +323,26 @@ void TestAdmissionScreen::listReadAgainAfterTheMasterItOffered() {
     QCOMPARE(sessions->itemText(0), QStringLiteral("2025-26"));
     QVERIFY(child<QComboBox>(s, "cboCity")->count() > 0); // the lists after it were filled too
     QCOMPARE(child<QComboBox>(s, "cboCourse")->currentText(), QStringLiteral("FIRST"));
+}
+
+// A board typed past its column in the documents grid is refused naming the
+// grid's column and the document, and nothing of the admission is saved.
+void TestAdmissionScreen::overlongGridTextNamesItsDocument() {
+    frmStudentSchool s;
+    QVERIFY(test::activate(&s));
+    s.cmdaddClick();
+    typeStudent(s, QStringLiteral("ASHA"));
+    child<QTabWidget>(s, "SSTab1")->setCurrentIndex(1);
+    auto* g = child<QTableWidget>(s, "vsCertificates");
+    const int row = g->item(0, 2)->text() == QLatin1String("MARK SHEET") ? 0 : 1;
+    QVERIFY(test::typeIntoCell(g, row, 4, QString(151, QLatin1Char('B'))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    s.cmdaddClick();
+    QVERIFY((*m_msg)->last());
+    QCOMPARE((*m_msg)->last()->text,
+             db::DbError::userMessage(db::kDbValueTooLong, 150, QStringLiteral("BOARD of MARK SHEET")));
+    QCOMPARE(count("STUDENT_MASTER"), 0);
+    QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Save"));
 }
 
 QTEST_MAIN(TestAdmissionScreen)

@@ -264,30 +264,28 @@ void TestCollegeAdmission::newAdmissionStoresItsChartAndDocumentsOrNothing() {
 
 void TestCollegeAdmission::formNumberIsTakenUnderTheLock() {
     AdmissionStore store(AdmissionEdition::college_());
-    auto admit = [&store](const QString& typed, const QString& proposed) {
+    auto admit = [&store](const QString& shown) {
         AdmissionForm f = collegeForm("applicant");
-        f.formNo = typed;
-        f.proposedFormNo = proposed;
+        f.formNo = shown;
         const SaveResult r = store.save(f, true);
         const double stored = student("FORM_NO", r.studentId).toDouble();
         if (stored != r.formNo)
             return -1.0;
-        return stored;
+        return r.formNoReplaced ? -stored : stored;
     };
     const QString proposal = QString::number(store.proposeFormNumber(kFirmA));
     QCOMPARE(proposal, QString("1"));
-    // Another workstation saved form 1 after both were shown the proposal.
-    QCOMPARE(admit("1", QString()), 1.0);
-    QCOMPARE(admit(proposal, proposal), 2.0); // the untouched proposal is drawn again
-    QCOMPARE(admit("77", "3"), 77.0);         // a typed number nobody holds stays
-    QCOMPARE(admit("2", "78"), 78.0);         // one held by another student does not
-    QCOMPARE(admit("79", "79"), 79.0);        // an untouched proposal still free is the next one
+    // Another workstation saved form 1 after both were shown the proposal:
+    // the next is stored, and said (a replaced number comes back negative).
+    QCOMPARE(admit("1"), 1.0);
+    QCOMPARE(admit(proposal), -2.0);
+    QCOMPARE(admit("77"), 77.0); // a number nobody holds stays
+    QCOMPARE(admit("2"), -78.0); // one held by another student does not
+    QCOMPARE(admit("79"), 79.0); // a proposal still free is stored as shown
     // An edit keeps the student's own number.
     const auto l = store.load(value("SELECT MAX(SEM_ID) FROM STUDENT_SEM_DETAILS").toLongLong());
     QVERIFY(l);
-    AdmissionForm again = l->form;
-    again.proposedFormNo = again.formNo;
-    store.save(again, false, l->studentId, l->semId);
+    store.save(l->form, false, l->studentId, l->semId);
     QCOMPARE(student("FORM_NO", l->studentId).toInt(), 79);
 }
 
@@ -658,9 +656,8 @@ void TestCollegeAdmission::loadingLeavesNoChoiceOfThePreviousStudent() {
 void TestCollegeAdmission::workstationsAdmittingAndDeletingAtOnce() {
     // Four workstations admit five college students each at the same time.
     const test::ConcurrentOutcome added = test::runConcurrently(*m_db, 4, 5, [](db::Db& conn, int w, int r) {
-        // Every workstation left the same proposal of Add untouched.
+        // Every workstation saves the same form number.
         AdmissionForm f = collegeForm(QString("student %1 %2").arg(w).arg(r));
-        f.proposedFormNo = f.formNo;
         AdmissionStore(conn, AdmissionEdition::college_()).save(f, true);
     });
     QVERIFY2(added.failures.isEmpty() && added.refusals.isEmpty(),

@@ -112,7 +112,25 @@ private slots:
             g->setHorizontalHeaderLabels({QStringLiteral("Head"), QStringLiteral("Particulars")});
             g->setItem(1, 1, new QTableWidgetItem(text));
             (new QVBoxLayout(&f))->addWidget(g);
-        }) << QStringLiteral("Particulars");
+        }) << QStringLiteral("Particulars, line 2");
+        QTest::newRow("grid cell, the grid naming its rows by a column")
+            << Build([](QWidget& f, const QString& text) {
+                   auto* g = new QTableWidget(2, 2, &f);
+                   g->setHorizontalHeaderLabels({QStringLiteral("EMPLOYEE"), QStringLiteral("PFX")});
+                   g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("RAJ")));
+                   g->setItem(1, 0, new QTableWidgetItem(QStringLiteral("ANITA")));
+                   g->setItem(1, 1, new QTableWidgetItem(text));
+                   ui::nameGridRowsBy(g, 0);
+                   (new QVBoxLayout(&f))->addWidget(g);
+               })
+            << QStringLiteral("PFX of ANITA");
+        QTest::newRow("grid cell under a row heading") << Build([](QWidget& f, const QString& text) {
+            auto* g = new QTableWidget(2, 1, &f);
+            g->setHorizontalHeaderLabels({QStringLiteral("Remark")});
+            g->setVerticalHeaderLabels({QStringLiteral("July"), QStringLiteral("August")});
+            g->setItem(1, 0, new QTableWidgetItem(text));
+            (new QVBoxLayout(&f))->addWidget(g);
+        }) << QStringLiteral("Remark of August");
     }
     void refusalNamesTheCaption() {
         QFETCH(Build, build);

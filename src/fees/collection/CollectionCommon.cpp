@@ -25,7 +25,7 @@ bool FeeHead::isFeeHead() const {
 std::vector<FeeHead> readFeeHeads(db::Db& db) {
     db::SqlQuery q(db,
                    QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME, SHOW_PRESC, GROUP_ID FROM LEDGER_MASTER "
-                                  "WHERE GROUP_ID IN (26, 27) ORDER BY LEDGER_CODE, LEDGER_ID"));
+                                  "WHERE GROUP_ID IN (26, 27) ORDER BY LEDGER_CODE NULLS FIRST, LEDGER_ID"));
     q.exec();
     std::vector<FeeHead> out;
     while (q.next())

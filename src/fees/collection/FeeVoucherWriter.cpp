@@ -4,6 +4,7 @@
 #include "fees/collection/ReceiptNumbers.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -249,7 +250,8 @@ SavedReceipt FeeVoucherWriter::write(qint64 id, qint64 number, bool isNew, const
     h.emplace_back(QStringLiteral("SEM_ID"), in.semId);
     h.emplace_back(QStringLiteral("FEE_VNO"), number);
     h.emplace_back(QStringLiteral("FEE_VNO_TXT"), numberText);
-    h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"), m_p.refund ? in.manualNumber.trimmed() : numberString);
+    h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"),
+                   db::textOrEmpty(m_p.refund ? in.manualNumber.trimmed() : numberString));
     // The cash ledger, which the chart of accounts never deletes.
     h.emplace_back(QStringLiteral("LEDGER_ID"), accounts::ledger::Cash);
     appendDateColumns(h, id, in.receiptDate);
@@ -259,15 +261,16 @@ SavedReceipt FeeVoucherWriter::write(qint64 id, qint64 number, bool isNew, const
     const bool cheque = m_p.refund && in.mode == PayMode::Cheque;
     h.emplace_back(QStringLiteral("PAY_MODE"), cheque ? QStringLiteral("Bank") : QStringLiteral("Cash"));
     if (m_p.refund) {
-        h.emplace_back(QStringLiteral("CHEQUE_NO"), in.chequeNo.trimmed());
+        h.emplace_back(QStringLiteral("CHEQUE_NO"), db::textOrEmpty(in.chequeNo.trimmed()));
         h.emplace_back(QStringLiteral("CHEQUE_DATE"), dateOrNull(in.chequeDate));
         h.emplace_back(QStringLiteral("CLEARED"), in.cleared ? QStringLiteral("Yes") : QStringLiteral("No"));
         h.emplace_back(QStringLiteral("CLEAR_DATE"), dateOrNull(in.clearDate));
     }
-    h.emplace_back(QStringLiteral("FEE_REMARK"), in.remark.trimmed());
+    h.emplace_back(QStringLiteral("FEE_REMARK"), db::textOrEmpty(in.remark.trimmed()));
     h.emplace_back(QStringLiteral("VNO_STATUS"), QStringLiteral("Active"));
-    h.emplace_back(QStringLiteral("REASON_DELETE"), m_p.refund ? in.reason.trimmed() : QString());
-    h.emplace_back(QStringLiteral("RECEIPT_STATUS"), QString());
+    h.emplace_back(QStringLiteral("REASON_DELETE"),
+                   m_p.refund ? db::textOrEmpty(in.reason.trimmed()) : db::emptyText());
+    h.emplace_back(QStringLiteral("RECEIPT_STATUS"), db::emptyText());
     appendStamp(h);
     h.emplace_back(QStringLiteral("UNIVERSITY_ID"), e.firmId);
     if (isNew) {

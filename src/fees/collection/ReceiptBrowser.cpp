@@ -12,7 +12,7 @@ std::vector<ReceiptBrowser::Listed> ReceiptBrowser::list(qint64 semId) {
                                         "JOIN STUDENT_SEM_DETAILS d ON d.SEM_ID = f.SEM_ID "
                                         "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID "
                                         "WHERE UPPER(f.VNO_STATUS) = 'ACTIVE' AND f.SEM_ID = :sem "
-                                        "ORDER BY f.COLLECTION_DATE DESC, f.FEES_ID DESC"));
+                                        "ORDER BY f.COLLECTION_DATE DESC NULLS LAST, f.FEES_ID DESC"));
     q.bind(QStringLiteral(":sem"), semId).exec();
     std::vector<Listed> out;
     while (q.next())

@@ -7,6 +7,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -242,7 +243,7 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
     h.emplace_back(QStringLiteral("SEM_ID"), in.semId);
     h.emplace_back(QStringLiteral("FEE_VNO"), number);
     h.emplace_back(QStringLiteral("FEE_VNO_TXT"), numberText);
-    h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"), in.manualNumber.trimmed());
+    h.emplace_back(QStringLiteral("FEE_VNO_MANNUAL"), db::textOrEmpty(in.manualNumber.trimmed()));
     // The cash ledger, which the chart of accounts never deletes.
     h.emplace_back(QStringLiteral("LEDGER_ID"), accounts::ledger::Cash);
     appendDateColumns(h, df, feesId, in.receiptDate, today);
@@ -251,14 +252,14 @@ SavedReceipt ReceiptWriter::write(qint64 feesId, qint64 number, bool isNew, cons
     h.emplace_back(QStringLiteral("FEE_MONTH"), properMonthName(in.feeMonth));
     h.emplace_back(QStringLiteral("PAY_MODE"),
                    in.mode == PayMode::Cheque ? QStringLiteral("Bank") : QStringLiteral("Cash"));
-    h.emplace_back(QStringLiteral("CHEQUE_NO"), in.chequeNo.trimmed());
+    h.emplace_back(QStringLiteral("CHEQUE_NO"), db::textOrEmpty(in.chequeNo.trimmed()));
     h.emplace_back(QStringLiteral("CHEQUE_DATE"), dateOrNull(in.chequeDate));
     h.emplace_back(QStringLiteral("CLEARED"), in.cleared ? QStringLiteral("Yes") : QStringLiteral("No"));
     h.emplace_back(QStringLiteral("CLEAR_DATE"), dateOrNull(in.clearDate));
-    h.emplace_back(QStringLiteral("FEE_REMARK"), in.remark.trimmed());
+    h.emplace_back(QStringLiteral("FEE_REMARK"), db::textOrEmpty(in.remark.trimmed()));
     h.emplace_back(QStringLiteral("VNO_STATUS"), QStringLiteral("Active"));
-    h.emplace_back(QStringLiteral("REASON_DELETE"), in.reason.trimmed());
-    h.emplace_back(QStringLiteral("RECEIPT_STATUS"), QString());
+    h.emplace_back(QStringLiteral("REASON_DELETE"), db::textOrEmpty(in.reason.trimmed()));
+    h.emplace_back(QStringLiteral("RECEIPT_STATUS"), db::emptyText());
     appendStamp(h);
     h.emplace_back(QStringLiteral("STUDENT_ID"), e.studentId);
     h.emplace_back(QStringLiteral("UNIVERSITY_ID"), e.firmId);

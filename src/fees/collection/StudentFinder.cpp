@@ -23,7 +23,7 @@ std::vector<StudentFinder::Match> StudentFinder::search(const QString& classText
                   "JOIN STUDENT_MASTER m ON m.STUDENT_ID = d.STUDENT_ID "
                   "JOIN COURSE_MASTER c ON c.COURSE_ID = d.COURSE_ID "
                   "JOIN SEMESTER_MASTER s ON s.SEMESTER_ID = d.SEMESTER_ID AND s.COURSE_ID = c.COURSE_ID "
-                  "WHERE %1 AND (%2 OR %3 OR %4) AND %5 ORDER BY m.STUDENT_NAME, d.SEM_ID")
+                  "WHERE %1 AND (%2 OR %3 OR %4) AND %5 ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID")
                   .arg(d.ciLike(QStringLiteral("c.COURSE_NAME"), QStringLiteral(":course")),
                        d.ciLike(QStringLiteral("m.STUDENT_NAME"), QStringLiteral(":t1")),
                        d.ciLike(QStringLiteral("m.REG_NO"), QStringLiteral(":t2")),
@@ -71,8 +71,21 @@ std::optional<StudentFinder::Pick> StudentFinder::pick(qint64 semId, const QStri
         p.yearTotal = dues.yearStructureTotal(semId, financialYear);
         caption += QStringLiteral(". To Pay : %1/-").arg(plainAmount(p.yearTotal));
     } else {
-        // Nothing is due without a structure: the clerk is told why, not shown a bare 0.
-        caption += QStringLiteral(". No fee structure for %1 students of this class in %2")
+        // Nothing is due without a monthly structure: the clerk is told why, not
+        // shown a bare 0. The dues come from the monthly structure alone, so an
+        // annual one saved for the class is named as not enough.
+        const bool annual =
+            db::SqlQuery::scalar(
+                m_db,
+                QStringLiteral("SELECT COUNT(*) FROM COURSE_FEE_STRUCT WHERE SEMESTER_ID = :sec AND "
+                               "FINANCIAL_YR = :fy AND UPPER(ADMIT_TYPE) = UPPER(:type)"),
+                {{QStringLiteral(":sec"), facts->sectionId},
+                 {QStringLiteral(":fy"), financialYear},
+                 {QStringLiteral(":type"), facts->studentType}})
+                .toLongLong() > 0;
+        caption += (annual ? QStringLiteral(". No monthly fee structure for %1 students of this class in %2 "
+                                            "(only an annual one)")
+                           : QStringLiteral(". No fee structure for %1 students of this class in %2"))
                        .arg(facts->studentType.trimmed(), financialYear);
     }
     p.paidTotal = Money::fromVariant(
@@ -92,30 +105,30 @@ std::vector<StudentFinder::Row> StudentFinder::existing(By by, const QString& te
     switch (by) {
     case By::Name:
         column = QStringLiteral("m.STUDENT_NAME");
-        order = QStringLiteral("m.STUDENT_NAME");
+        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST");
         break;
     case By::RegNo:
         column = QStringLiteral("d.REG_NO");
-        order = QStringLiteral("m.STUDENT_NAME, d.REG_NO_NUM");
+        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, d.REG_NO_NUM");
         break;
     case By::Course:
         column = QStringLiteral("c.COURSE_NAME");
-        order = QStringLiteral("m.STUDENT_NAME, c.COURSE_NAME");
+        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, c.COURSE_NAME");
         break;
     case By::Session:
         column = QStringLiteral("x.SESSION_NAME");
         join = QStringLiteral(" JOIN SESSION_MASTER x ON x.SESSION_ID = d.SESSION_ID");
-        order = QStringLiteral("m.STUDENT_NAME, x.SESSION_NAME");
+        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, x.SESSION_NAME");
         break;
     case By::Enrollment:
         column = QStringLiteral("d.BOARD_REG_NO");
-        order = QStringLiteral("m.STUDENT_NAME, d.BOARD_REG_NO");
+        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, d.BOARD_REG_NO");
         break;
     case By::City:
         column = QStringLiteral("x.CITY_NAME");
         join = QStringLiteral(" JOIN CITY_MASTER x ON x.CITY_ID = d.CITY_ID");
-        order =
-            sectionId > 0 ? QStringLiteral("m.STUDENT_NAME") : QStringLiteral("m.STUDENT_NAME, x.CITY_NAME");
+        order = sectionId > 0 ? QStringLiteral("m.STUDENT_NAME NULLS FIRST")
+                              : QStringLiteral("m.STUDENT_NAME NULLS FIRST, x.CITY_NAME NULLS FIRST");
         break;
     }
     QString sql =
@@ -143,10 +156,11 @@ std::vector<StudentFinder::Row> StudentFinder::existing(By by, const QString& te
 
 std::vector<std::pair<QString, qint64>> StudentFinder::classSections() {
     db::SqlQuery q(
-        m_db, QStringLiteral("SELECT c.COURSE_NAME || ' - ' || s.SEMESTER_NAME AS C_S, MIN(s.SEMESTER_ID), "
-                             "c.UNIVERSITY_ID FROM COURSE_MASTER c JOIN SEMESTER_MASTER s "
-                             "ON s.COURSE_ID = c.COURSE_ID GROUP BY c.COURSE_NAME, s.SEMESTER_NAME, "
-                             "c.UNIVERSITY_ID ORDER BY c.COURSE_NAME, s.SEMESTER_NAME"));
+        m_db,
+        QStringLiteral("SELECT c.COURSE_NAME || ' - ' || s.SEMESTER_NAME AS C_S, MIN(s.SEMESTER_ID), "
+                       "c.UNIVERSITY_ID FROM COURSE_MASTER c JOIN SEMESTER_MASTER s "
+                       "ON s.COURSE_ID = c.COURSE_ID GROUP BY c.COURSE_NAME, s.SEMESTER_NAME, "
+                       "c.UNIVERSITY_ID ORDER BY c.COURSE_NAME NULLS FIRST, s.SEMESTER_NAME NULLS FIRST"));
     q.exec();
     std::vector<std::pair<QString, qint64>> out;
     while (q.next())

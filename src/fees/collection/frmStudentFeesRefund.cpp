@@ -7,6 +7,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/ui/NumberTaken.h"
 
 #include <QLineEdit>
 
@@ -109,6 +110,10 @@ void frmStudentFeesRefund::saveDocument() {
     FeeVoucherInput in;
     if (!gatherVoucher(in))
         return;
+    // The number Add proposed, left in its box: the series' next is taken at
+    // the save, and the clerk is told when another workstation took it first.
+    const bool proposalLeft =
+        in.proposedNumber > 0 && in.numberText.trimmed() == QString::number(in.proposedNumber);
     const auto saved = writeDocument([&] {
         FeeVoucherWriter w(m_policy);
         return newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
@@ -116,6 +121,13 @@ void frmStudentFeesRefund::saveDocument() {
     if (!saved)
         return;
     m_lastSaved = saved->feesId;
+    if (proposalLeft && saved->number != in.proposedNumber) {
+        const QString number = m_policy.documentName + QStringLiteral(" No");
+        messages().show(
+            ui::numberTakenMessage(number, QStringLiteral("voucher"), m_policy.documentName.toLower(),
+                                   QString::number(in.proposedNumber), QString::number(saved->number)),
+            m_policy.title, MessageService::Icon::Information);
+    }
     if (m_policy.refund && messages().show(QStringLiteral("Do you want to print Refund..."),
                                            QStringLiteral("Fee Collection"), MessageService::Icon::Question,
                                            MessageService::Buttons::YesNo) == MessageService::Answer::Yes)

@@ -121,7 +121,7 @@ QList<MusterEmployee> MusterStore::load(const MusterKey& key, int days) {
                                         "AND E.EMP_GROUP_ID = :grp AND UPPER(E.STATUS) = 'YES' "
                                         "AND NOT EXISTS (SELECT 1 FROM HR_MUSTER M WHERE M.SNO = E.SNO "
                                         "AND M.Muster_Month = :month AND M.Muster_Year = :year) "
-                                        "ORDER BY E.NAME, E.SNO"));
+                                        "ORDER BY E.NAME NULLS FIRST, E.SNO"));
     bindKey(o, key);
     o.exec();
     while (o.next()) {

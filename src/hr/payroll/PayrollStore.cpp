@@ -198,7 +198,7 @@ SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missi
             m_db, QStringLiteral("SELECT DISTINCT E.NAME FROM EMPLOYEE_MASTER E INNER JOIN MONTHLY_DETAIL D "
                                  "ON D.SNO = E.SNO WHERE UPPER(E.STATUS) = 'YES' AND E.RECR_ID = :r AND "
                                  "E.UNIVERSITY_ID = :firm AND D.MONTH_YEAR = :my AND D.RECR_ID <> :r2 "
-                                 "ORDER BY E.NAME"));
+                                 "ORDER BY E.NAME NULLS FIRST"));
         q.bind(QStringLiteral(":r"), key.recrId)
             .bind(QStringLiteral(":r2"), key.recrId)
             .bind(QStringLiteral(":firm"), key.firmId)
@@ -223,7 +223,7 @@ SalarySheet PayrollStore::fillNew(const SheetKey& key, int monthDays, bool missi
             "ON R.SNO = E.SNO "
             "WHERE UPPER(E.STATUS) = 'YES' AND E.RECR_ID = :r AND E.UNIVERSITY_ID = :firm "
             "AND NOT EXISTS (SELECT 1 FROM MONTHLY_DETAIL D WHERE D.SNO = E.SNO AND D.MONTH_YEAR = :my) "
-            "ORDER BY E.NAME, E.SNO")
+            "ORDER BY E.NAME NULLS FIRST, E.SNO")
             .arg(typeStaff, m_db.dialect().sumPaise(QStringLiteral("HBAAdv")),
                  m_db.dialect().sumPaise(QStringLiteral("HBA_REC"))));
     for (auto it = binds.begin(); it != binds.end(); ++it)
@@ -251,7 +251,7 @@ SalarySheet PayrollStore::reload(const SheetKey& key) {
                              "FROM MONTHLY_DETAIL D INNER JOIN EMPLOYEE_MASTER E ON E.SNO = D.SNO "
                              "WHERE D.MONTH_YEAR = :my AND D.RECR_ID = :r AND E.RECR_ID = :r2 "
                              "AND UPPER(E.STATUS) = 'YES' AND E.UNIVERSITY_ID = :firm "
-                             "ORDER BY E.NAME, E.SNO")
+                             "ORDER BY E.NAME NULLS FIRST, E.SNO")
                   .arg(QStringLiteral("D.") + kAmountColumns.join(QStringLiteral(", D."))));
     q.bind(QStringLiteral(":my"), key.monthYear())
         .bind(QStringLiteral(":r"), key.recrId)
@@ -325,10 +325,11 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
                 throw PayrollRefused(message.arg(q.value(0).toString(), monthYear));
         };
         // Every employee needs his account holder.
-        refuseFirst(QStringLiteral("SELECT W.NAME FROM %1 W LEFT JOIN EMPLOYEE_MASTER E ON E.SNO = W.SNO "
-                                   "LEFT JOIN ALL_TRANS A ON A.ALL_TRANSECTION = E.ALL_TRANSECTION "
-                                   "WHERE W.SHOWN = 1 AND A.ALL_TRANSECTION IS NULL ORDER BY W.SEQ"),
-                    {}, QStringLiteral("%1 has no account; the salary sheet of %2 was not saved."));
+        refuseFirst(
+            QStringLiteral("SELECT W.NAME FROM %1 W LEFT JOIN EMPLOYEE_MASTER E ON E.SNO = W.SNO "
+                           "LEFT JOIN ALL_TRANS A ON A.ALL_TRANSECTION = E.ALL_TRANSECTION "
+                           "WHERE W.SHOWN = 1 AND A.ALL_TRANSECTION IS NULL ORDER BY W.SEQ NULLS FIRST"),
+            {}, QStringLiteral("%1 has no account; the salary sheet of %2 was not saved."));
         // An employee is paid once a month: another workstation may have paid
         // him meanwhile (an addition: under any type; a sheet: under another).
         QVariantMap paidBinds{{QStringLiteral(":my"), monthYear}};
@@ -336,7 +337,7 @@ SavedSheet PayrollStore::write(const SheetKey& key, const SalarySheet& given, bo
             paidBinds.insert(QStringLiteral(":r"), db::bigint(key.recrId));
         refuseFirst(
             QStringLiteral("SELECT W.NAME FROM %1 W INNER JOIN MONTHLY_DETAIL D ON D.SNO = W.SNO "
-                           "AND D.MONTH_YEAR = :my%2 WHERE W.SHOWN = 1 ORDER BY W.SEQ")
+                           "AND D.MONTH_YEAR = :my%2 WHERE W.SHOWN = 1 ORDER BY W.SEQ NULLS FIRST")
                 .arg(QStringLiteral("%1"), addition ? QString() : QStringLiteral(" AND D.RECR_ID <> :r")),
             paidBinds,
             addition ? QStringLiteral("%1 has been paid for %2 meanwhile; nothing was saved.")

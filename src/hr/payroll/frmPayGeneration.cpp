@@ -141,8 +141,8 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
 
     clearGrid();
     ui::fillCombo(m_recruitment,
-                  QStringLiteral(
-                      "SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY RECRUITEMENT_TYPE"),
+                  QStringLiteral("SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY "
+                                 "RECRUITEMENT_TYPE NULLS FIRST"),
                   {}, QStringLiteral("RECRUITEMENT_TYPE"), QStringLiteral("RECR_ID"));
     m_recruitment->setCurrentIndex(-1);
     resize(1300, 640);
@@ -174,7 +174,7 @@ void frmPayGeneration::recruitmentChosen() {
         m_employee,
         QStringLiteral("SELECT SNO, NAME || ' ' || CAST(EMP_ID AS TEXT) AS LABEL FROM EMPLOYEE_MASTER "
                        "WHERE UPPER(STATUS) = 'YES' AND RECR_ID = :r AND UNIVERSITY_ID = :firm "
-                       "ORDER BY NAME, SNO"),
+                       "ORDER BY NAME NULLS FIRST, SNO"),
         {{QStringLiteral(":r"), db::bigint(ui::comboKey(m_recruitment))},
          {QStringLiteral(":firm"), session().currentFirmId}},
         QStringLiteral("LABEL"), QStringLiteral("SNO"));

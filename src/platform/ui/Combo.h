@@ -10,7 +10,8 @@ namespace telvo::ui {
 // the key column (a whole number) as its item data (FillCombo).
 //
 // Refills `combo` from the rows of `sql`, run with the bound values `binds`:
-//   fillCombo(cboCity, "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME",
+//   fillCombo(cboCity, "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER WHERE STATE_ID = :s ORDER BY CITY_NAME
+//   NULLS FIRST",
 //             {{"s", stateId}}, "CITY_NAME", "CITY_ID");
 // The list is emptied first; an editable list's text becomes "". On an error
 // (a failing query, a missing column, a key that is not a whole number) the

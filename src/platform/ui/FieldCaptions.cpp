@@ -94,6 +94,22 @@ QString captionBeside(QWidget* field) {
     return best ? clean(best->text()) : QString();
 }
 
+// The row of a grid cell as the user finds it, to follow its column heading:
+// " of " and the cell of the column the grid names its rows by (its
+// "rowNameColumn" property: an employee, a document) or its row heading, else
+// ", line " and its line number.
+QString rowName(QTableWidget* g, int row) {
+    bool named = false;
+    const int column = g->property(kRowNameColumn).toInt(&named);
+    if (named)
+        if (QTableWidgetItem* cell = g->item(row, column); cell && !cell->text().trimmed().isEmpty())
+            return QStringLiteral(" of ") + cell->text().simplified();
+    if (!g->verticalHeader()->isHidden())
+        if (QTableWidgetItem* head = g->verticalHeaderItem(row); head && !head->text().trimmed().isEmpty())
+            return QStringLiteral(" of ") + clean(head->text());
+    return QStringLiteral(", line %1").arg(row + 1);
+}
+
 bool same(const QString& a, const QString& text) {
     return a.simplified().compare(text, Qt::CaseInsensitive) == 0;
 }
@@ -119,7 +135,7 @@ QString captionIn(QWidget* window, const QString& text) {
                 for (int col = 0; col < g->columnCount(); ++col)
                     if (QTableWidgetItem* cell = g->item(r, col); cell && same(cell->text(), text))
                         if (QTableWidgetItem* head = g->horizontalHeaderItem(col))
-                            return clean(head->text());
+                            return clean(head->text()) + rowName(g, r);
         }
         if (field) {
             const QString caption = fieldCaption(field);

@@ -70,7 +70,7 @@ struct MasterField {
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;
-    QString sql; // e.g. "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME"
+    QString sql; // e.g. "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST"
     std::function<QVariantMap()> binds;
     QString textColumn, keyColumn;
     bool sorted = false;
