@@ -330,31 +330,45 @@ void TestInventoryMasters::itemSavedWithABoxFocused() {
     ScriptedMessagesGuard msgs;
     Rights rights;
     seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
     frmItemMaster s;
     QVERIFY(test::activate(&s));
-    s.clickAdd();
-    QLineEdit* b = edit(&s, qPrintable(box));
-    b->setFocus();
-    QTest::keyClicks(b, typed);
-    msgs->shown.clear();
-    // Saved without a name: the figure is taken or refused first, then the
-    // name is asked for; the box shows by then what a save stores of it.
-    test::pressAltS();
-    QCOMPARE(msgs->shown.size(), size_t(1));
-    QCOMPARE(count(QStringLiteral("ITEM_MASTER")), 0);
+    // Typed into the box of an item being changed, and saved with the focus
+    // still there.
+    auto typeAndSave = [&] {
+        QLineEdit* b = edit(&s, qPrintable(box));
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, typed);
+        msgs->shown.clear();
+        test::pressAltS();
+        return b;
+    };
+    const QString figuresSql = QStringLiteral("SELECT ITEM_RT || '/' || VAT_PER FROM ITEM_MASTER");
+    const QString before = value(figuresSql).toString();
+    QVERIFY(s.chooseItem(1));
+    s.clickEdit();
     if (shown.isEmpty()) {
+        QLineEdit* b = typeAndSave();
+        QCOMPARE(msgs->shown.size(), size_t(1));
         QVERIFY2(msgs->last()->text.startsWith(caption + QStringLiteral(" can have at most ")),
                  qPrintable(msgs->last()->text));
         QCOMPARE(b->text(), typed);
+        QCOMPARE(value(figuresSql).toString(), before);
         return;
     }
-    QCOMPARE(msgs->last()->text, QStringLiteral(" Please enter Valid Name"));
-    QCOMPARE(b->text(), shown);
-    edit(&s, "txtItemName")->setText(QStringLiteral("CHALK"));
-    b->setFocus();
-    test::pressAltS();
-    QCOMPARE(count(QStringLiteral("ITEM_MASTER")), 1);
+    // Saved and stored, the figure the box showed as it went.
+    QLineEdit* b = typeAndSave();
+    QCOMPARE(s.state(), frmItemMaster::State::Idle);
     QCOMPARE(value(QStringLiteral("SELECT %1 FROM ITEM_MASTER").arg(column)).toLongLong(), stored);
+    // A save refused by the writer (the item deleted meanwhile by another
+    // workstation) leaves the box showing what would have been stored.
+    QVERIFY(s.chooseItem(1));
+    s.clickEdit();
+    db::SqlQuery::run(QStringLiteral("DELETE FROM ITEM_MASTER"));
+    b = typeAndSave();
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(b->text(), shown);
 }
 
 void TestInventoryMasters::itemExpiry() {
