@@ -2,6 +2,7 @@
 #include "accounts/VoucherPrint.h"
 #include "accounts/frmVoucher.h"
 #include "fixtures/GridTyping.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
@@ -186,6 +187,7 @@ private slots:
         e->setFocus();
         QTest::keyClicks(e, typed);
         QTest::keyClick(e, Qt::Key_Tab);
+        test::screenShot(s, qPrintable(QStringLiteral("%1-%2-%3").arg(window, box, typed)));
         QCOMPARE(e->text(), shown);
         fx.msgs->shown.clear();
         fx.msgs->answers = {MessageService::Answer::No}; // no more lines

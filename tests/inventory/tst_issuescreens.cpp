@@ -598,6 +598,7 @@ void TestIssueScreens::unitsCellShowsWhatTheLineStores() {
     QLineEdit* box = test::typeIntoCell(s->grid(), 0, IssueSlipScreen::ColX, typed);
     QVERIFY(box);
     QTest::keyClick(box, Qt::Key_Tab);
+    test::screenShot(*s, qPrintable(QStringLiteral("%1-X-%2").arg(s->objectName(), typed)));
     QCOMPARE(figuresOf(*s, 0), figures);
     s->clickAdd();
     const StockSeries& ser = IssueSlips::seriesOf(SlipKind(kind));

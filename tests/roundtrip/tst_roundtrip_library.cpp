@@ -85,10 +85,11 @@ void resaveMembership(StudentMembershipScreen& s, qint64 semId, ScriptedMessages
     expectNoMessage(msgs);
 }
 
-// The membership with no date keeps its key, its absent date, its fees and
-// its stamp; the enrolment beside it without a membership gets none.
+// The membership with no date keeps its key, its number (100000, which a
+// double's own text writes 1e+05), its absent date, its fees and its stamp;
+// the enrolment beside it without a membership gets none.
 void studentMembership(ScriptedMessagesGuard& msgs) {
-    undatedMember(1, 7);
+    undatedMember(1, 100000);
     const QStringList before = test::snapshot(libraryTables());
     frmStudentLibReg s;
     resaveMembership(s, 1, msgs);

@@ -51,8 +51,12 @@ QString storedNumberText(const QVariant& value) {
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         return QString::number(value.toLongLong());
-    default:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return shortestNumberText(value.toDouble());
+    default:
+        // A number an earlier version kept as text in the column: as stored.
+        return value.toString();
     }
 }
 

@@ -30,7 +30,8 @@ double floatColumnNumber(const QString& text);
 // save of it untouched stores the same bits ("12.3456789", "0.1", "7").
 QString shortestNumberText(double value);
 // A stored number column's value as its box or cell shows it: a whole
-// number's digits, a floating-point number by shortestNumberText.
+// number's digits, a floating-point number by shortestNumberText, a text
+// (a number an earlier version kept as text there) as it is.
 QString storedNumberText(const QVariant& value);
 // The leading number for a whole-number column (a count of books, a code
 // number): read by the one figure reader at no decimals, a fraction rounded
