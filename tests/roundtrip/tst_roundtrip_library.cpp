@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
 #include <functional>
@@ -74,12 +75,15 @@ void undatedMember(qint64 semId, qint64 number) {
 
 using LibraryCase = std::function<void(ScriptedMessagesGuard&)>;
 
-// Loads the enrolment on a membership screen (membership or no-dues), Edit, Save.
-void resaveMembership(StudentMembershipScreen& s, qint64 semId, ScriptedMessagesGuard& msgs) {
+// Loads the enrolment on a membership screen (membership or no-dues), Edit, Save;
+// the membership number shows as stored.
+void resaveMembership(StudentMembershipScreen& s, qint64 semId, ScriptedMessagesGuard& msgs,
+                      const QString& number = QStringLiteral("7")) {
     const int row = rowOf(s.search()->grid(), semId);
     QVERIFY(row >= 0);
     s.FillFromCombo(row);
     QCOMPARE(s.loadedSemId(), semId);
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtFormNo"))->text(), number);
     s.OnEdit();
     QVERIFY(s.OnSave());
     expectNoMessage(msgs);
@@ -92,7 +96,7 @@ void studentMembership(ScriptedMessagesGuard& msgs) {
     undatedMember(1, 100000);
     const QStringList before = test::snapshot(libraryTables());
     frmStudentLibReg s;
-    resaveMembership(s, 1, msgs);
+    resaveMembership(s, 1, msgs, QStringLiteral("100000"));
     if (!QTest::currentTestFailed())
         test::expectSame(before, test::snapshot(libraryTables()));
 }
