@@ -6,7 +6,6 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
 #include "platform/core/Session.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
@@ -597,8 +596,7 @@ std::optional<LoadedAdmission> AdmissionStore::load(qint64 semId) const {
     f.lgPhone = text("PHONE3");
     f.boardRegNo = text("BOARD_REG_NO");
     f.tcDate = q.date(QStringLiteral("TC_DATE"));
-    const QVariant tcNumber = q.value(QStringLiteral("TC_NUMBER"));
-    f.tcNumber = tcNumber.isNull() ? QString() : storedNumberText(tcNumber);
+    f.tcNumber = text("TC_NUMBER");
     const QVariant regNum = q.value(QStringLiteral("REG_NO_NUM"));
     f.regNo = regNum.isNull() ? QString() : numberText(regNum.toDouble());
     f.lastSchool = text("LAST_SCHOOL");
