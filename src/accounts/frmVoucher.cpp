@@ -19,6 +19,7 @@
 #include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/MasterAdd.h"
@@ -168,12 +169,15 @@ void frmVoucher::build() {
         m_debitBox->setObjectName(QStringLiteral("txtDebit"));
         makeNumberBox(m_debitBox);
         ui::refuseAmountPastBound(m_debitBox);
+        ui::showFigureOnceLeft(m_debitBox, Money::kPlaces);
         entry->addWidget(m_debitBox, 1, col++);
     }
     m_amountBox = new QLineEdit(m_entry);
     m_amountBox->setObjectName(QStringLiteral("TxtCredit"));
     makeNumberBox(m_amountBox);
     ui::refuseAmountPastBound(m_amountBox);
+    // Once left, each amount box shows the amount to the paisa that Ins puts on the line.
+    ui::showFigureOnceLeft(m_amountBox, Money::kPlaces);
     entry->addWidget(m_amountBox, 1, col++);
     m_insert = makeButton(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Ins"));
     m_insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
@@ -516,7 +520,8 @@ bool frmVoucher::insertLine() {
         box->setFocus();
         return false;
     }
-    const Money amount = cellAmount(ui::leadingNumberText(box->text()));
+    // The amount to the paisa, as the box shows it once left.
+    const Money amount = cellAmount(ui::figureShownOnceLeft(box->text(), Money::kPlaces).value_or(QString()));
     const int index = m_ledger->currentIndex();
     const bool chosen = index >= 0 && m_ledger->itemText(index) == m_ledger->currentText() &&
                         !m_ledger->currentText().trimmed().isEmpty();

@@ -58,9 +58,6 @@ QString windowNameOf(SlipKind kind) {
     }
     return {};
 }
-// The units a row was worked out with: the X cell, or the fraction typed for
-// the line while its X cell still shows what that fraction shows (1).
-constexpr int kTypedUnits = Qt::UserRole + 1;
 // On the NO cell: the row is a stored line not changed since it was loaded,
 // so its NET, AMT and V AMT are the stored ones.
 constexpr int kAsStored = Qt::UserRole + 3;
@@ -133,21 +130,24 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing->setAmountColumns({ColRate});
     // Every one is kept to four decimals, and shows so once taken.
     m_editing->setFigureColumns({ColX, ColQty, ColFree, ColRate, ColVat}, TenThousandths::kPlaces);
+    // X shows the units factor the line stores and is worked out with (a
+    // fraction, 0 or a negative figure counts 1).
+    m_editing->setKeptFigure(ColX, [](const QString& figure) {
+        IssueLine l;
+        l.units = TenThousandths::tryLeading(figure).value_or(TenThousandths());
+        return l.factor().toString();
+    });
     // The quantities as quantities, the VAT % readable, and the line they make
     // workable and within the bound: all checked in the cell, before it is taken.
     m_editing->setCellCheck(
         [this](int row, int column, const QString& text) { return cellRefusal(row, column, text); });
     connect(m_editing, &ui::GridCellEditing::cellLeft, this, [this](int r, int) { workOutRow(r); });
     connect(m_editing, &ui::GridCellEditing::edited, this, [this](int r, int c) {
-        QTableWidgetItem* it = m_grid->item(r, c);
-        if (!it)
+        if (!m_grid->item(r, c))
             return;
         // A changed line is worked out from its cells from now on.
         if (QTableWidgetItem* no = m_grid->item(r, ColNo))
             no->setData(kAsStored, QVariant());
-        // A units factor typed over replaces the fraction the line was added with.
-        if (c == ColX)
-            it->setData(kTypedUnits, QVariant());
     });
     connect(m_editing, &ui::GridCellEditing::focusLeft, this, [this] { gridLeft(); });
     g->addWidget(m_grid, row, 0, 1, 8);
@@ -290,8 +290,6 @@ void IssueSlipScreen::addRow(const IssueLine& l) {
     ui::setGridText(m_grid, r, ColName, l.name);
     ui::setGridText(m_grid, r, ColUnit, l.unit);
     ui::setGridText(m_grid, r, ColX, l.factor().toString());
-    if (l.units != l.factor())
-        m_grid->item(r, ColX)->setData(kTypedUnits, l.units.toString());
     ui::setGridText(m_grid, r, ColQty, l.quantity.toString());
     ui::setGridText(m_grid, r, ColFree, l.free.toString());
     ui::setGridText(m_grid, r, ColNet, l.net().toString());
@@ -314,10 +312,7 @@ IssueLine IssueSlipScreen::rowLine(int r, int typedColumn, const QString& typed)
     l.itemId = ui::gridText(m_grid, r, ColItem).toLongLong();
     l.name = ui::gridText(m_grid, r, ColName);
     l.unit = ui::gridText(m_grid, r, ColUnit);
-    const QTableWidgetItem* x = m_grid->item(r, ColX);
-    l.units = typedColumn != ColX && x && x->data(kTypedUnits).isValid()
-                  ? TenThousandths::leading(x->data(kTypedUnits).toString())
-                  : cell(ColX);
+    l.units = cell(ColX);
     l.quantity = cell(ColQty);
     l.free = cell(ColFree);
     l.remaining = cell(ColRem);

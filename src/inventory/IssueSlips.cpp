@@ -20,24 +20,21 @@ TenThousandths IssueLine::factor() const {
 TenThousandths IssueLine::net() const {
     if (stored)
         return stored->net;
-    return units.isNegative() || units.isZero() ? quantity + free : units.times(quantity) + units.times(free);
+    return factor().times(quantity) + factor().times(free);
 }
 
 Money IssueLine::amount() const {
     if (stored)
         return stored->amount;
-    // u x Q x R in one product, rounded once.
-    if (units.isNegative() || units.isZero())
-        return quantity.amount(rate);
-    return productAt<2>({}, units, quantity, rate);
+    // X x Q x R in one product, rounded once.
+    return productAt<2>({}, factor(), quantity, rate);
 }
 
 Money IssueLine::amountWithVat() const {
     if (stored)
         return stored->amountWithVat;
-    // u x Q x R x (1 + VAT/100), u counted as 1 when it is not above 0.
-    const TenThousandths u = units.isNegative() || units.isZero() ? kOne : units;
-    return productAt<2>({}, u, quantity, rate, percentFactor(vatPer));
+    // X x Q x R x (1 + VAT/100).
+    return productAt<2>({}, factor(), quantity, rate, percentFactor(vatPer));
 }
 
 bool IssueLine::fits() const {
@@ -45,7 +42,7 @@ bool IssueLine::fits() const {
     // slip of many lines still adds up in 64 bits; its NET within 1e14.
     constexpr __int128 kMaxPaise = 1000000000000000;
     constexpr __int128 kMaxNet = __int128(100000000000000) * TenThousandths::kScale;
-    const __int128 u = (units.isNegative() || units.isZero()) ? TenThousandths::kScale : units.units();
+    const __int128 u = factor().units();
     __int128 uq = 0, uf = 0, uqr = 0, withVat = 0;
     if (__builtin_mul_overflow(u, __int128(quantity.units()), &uq) ||
         __builtin_mul_overflow(u, __int128(free.units()), &uf) ||
@@ -212,13 +209,6 @@ std::optional<IssueSlip> IssueSlips::load(SlipKind kind, qint64 slipId) const {
         y.name = l.value(9).isNull() ? QStringLiteral("(item %1)").arg(y.itemId) : l.value(9).toString();
         y.stored = IssueLine::Stored{TenThousandths::fromVariant(l.value(5)), Money::fromVariant(l.value(10)),
                                      Money::fromVariant(l.value(11))};
-        // X keeps only a factor of 1 or more; a fraction below 1 shows in NET
-        // against QTY + FREE, and a change of the line works out with it again.
-        const TenThousandths issued = y.quantity + y.free;
-        if (y.units <= kOne && !issued.isZero() && y.stored->net != issued)
-            if (const std::optional<TenThousandths> u = y.stored->net.dividedBy(issued);
-                u && *u > TenThousandths())
-                y.units = *u;
         x.lines << y;
     }
     return x;

@@ -11,10 +11,11 @@
 
 namespace telvo::inventory {
 
-// One line of an issue slip. The units u multiply the quantities and the
-// amount: X shows u when it is 1 or more, else 1; NET = u x (QTY + FREE) and
-// AMT = u x QTY x RATE when u is above 0 (QTY + FREE and QTY x RATE when it is
-// not); V AMT = AMT + AMT x VAT / 100. Exact, the amounts rounded once to the paisa.
+// One line of an issue slip. The units factor X is the units typed when they
+// are 1 or more, else 1 (a fraction, 0 or a negative figure counts one unit);
+// it is what X shows and stores, and NET = X x (QTY + FREE), AMT = X x QTY x
+// RATE and V AMT = AMT + AMT x VAT / 100 are worked out from it, so the line
+// agrees with itself. Exact, the amounts rounded once to the paisa.
 struct IssueLine {
     // The figures a stored line was saved with. A line read back keeps them
     // (NET, AMT and V AMT come from them, not from the units factor, which

@@ -123,7 +123,8 @@ void frmItemMaster::buildUi() {
         numberBox(e);
     // A figure too large to read is refused where it is typed, never cut.
     for (const auto& [box, places] : figureBoxes())
-        ui::refuseTypedText(box, [places = places](const QString& t) { return figureRefusal(t, places); });
+        ui::refuseTypedText(
+            box, [box = box, places = places](const QString& t) { return figureRefusal(box, t, places); });
     // Each shows, once left, the figure it is stored as; the code is kept as text.
     ui::showFigureOnceLeft(m_ratio, TenThousandths::kPlaces);
     for (const auto& [box, places] : figureBoxes())
@@ -302,10 +303,10 @@ bool frmItemMaster::checkList(QComboBox* list) {
     return true;
 }
 
-QString frmItemMaster::figureRefusal(const QString& text, int places) {
+QString frmItemMaster::figureRefusal(QLineEdit* box, const QString& text, int places) {
     if (!ui::numberTooLarge(text, places))
         return {};
-    return ui::numberRefusal(text, QStringLiteral("The figure"), true, places);
+    return ui::numberRefusal(text, ui::figureBoxName(box), true, places);
 }
 
 QList<std::pair<QLineEdit*, int>> frmItemMaster::figureBoxes() const {
@@ -333,10 +334,17 @@ bool frmItemMaster::checkFields() {
         if (!checkList(c))
             return false;
     for (const auto& [box, places] : figureBoxes())
-        if (!ui::typedTextTaken(box, [places = places](const QString& t) { return figureRefusal(t, places); }))
+        if (!ui::typedTextTaken(box, [box = box, places = places](const QString& t) {
+                return figureRefusal(box, t, places);
+            }))
             return false;
-    for (QLineEdit* e : {m_ratio, m_reorder, m_min, m_rate, m_vatPer, m_stPer, m_vatRs, m_stRs})
-        e->setText(ui::leadingNumberText(e->text()));
+    // Each figure box shows what is stored of it, as once left (the save may
+    // come with one still focused): the figure at its column's scale.
+    for (const auto& [box, places] : figureBoxes())
+        if (box != m_code)
+            box->setText(ui::numberShownWhenLeft(box->text(), places).value_or(box->text()));
+    m_ratio->setText(
+        ui::numberShownWhenLeft(m_ratio->text(), TenThousandths::kPlaces).value_or(m_ratio->text()));
     if (m_name->text().trimmed().isEmpty()) {
         messages().show(QStringLiteral(" Please enter Valid Name"), QStringLiteral("SYS Error 1006"),
                         MessageService::Icon::Warning);

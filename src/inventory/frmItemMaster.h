@@ -59,7 +59,7 @@ private:
     // The figure boxes with the decimals each keeps, and the refusal of a
     // text too large to read at them ("" when it fits).
     QList<std::pair<QLineEdit*, int>> figureBoxes() const;
-    static QString figureRefusal(const QString& text, int places);
+    static QString figureRefusal(QLineEdit* box, const QString& text, int places);
     bool checkList(QComboBox* list);
 
     QDate m_loadedExpiry; // the expiry stored with the shown item

@@ -95,7 +95,7 @@ QList<CopyHolder> CatalogueSearch::holders(qint64 accessionNo) {
     while (q.next()) {
         CopyHolder h;
         h.issued = q.date(QStringLiteral("DATE_ISSUE"));
-        h.student = ui::leadingNumberText(q.text(QStringLiteral("LIB_REG_NO"))) + QStringLiteral(" / ") +
+        h.student = ui::storedNumberText(q.value(QStringLiteral("LIB_REG_NO"))) + QStringLiteral(" / ") +
                     q.text(QStringLiteral("STUDENT_NAME"));
         h.course = q.text(QStringLiteral("COURSE_NAME"));
         h.section = q.text(QStringLiteral("SEMESTER_NAME"));

@@ -167,8 +167,7 @@ void fillLoanGrid(QTableWidget* grid, const QList<LoanLine>& loans, const QStrin
         grid->insertRow(r);
         ui::setGridText(grid, r, 0, orBlank(l.code) + QStringLiteral(" / ") + orBlank(l.bookName));
         ui::setGridText(grid, r, 1, dateText(l.issued));
-        ui::setGridText(grid, r, 2,
-                        l.days.isNull() ? QStringLiteral(" ") : ui::leadingNumberText(l.days.toString()));
+        ui::setGridText(grid, r, 2, l.days.isNull() ? QStringLiteral(" ") : ui::storedNumberText(l.days));
         ui::setGridText(grid, r, 3,
                         l.fine.isNull() ? QStringLiteral(" ") : Money::fromVariant(l.fine).toString());
         ui::setGridText(grid, r, 4, dateText(l.returned));

@@ -261,7 +261,7 @@ void StudentMembershipScreen::FillFromCombo(int row) {
         const bool member = !q.isNull(QStringLiteral("LIB_REG_ID"));
         m_prefix->setText(q.text(QStringLiteral("LIB_PFX")));
         m_number->setText(member && !q.isNull(QStringLiteral("LIB_REG_NO"))
-                              ? ui::leadingNumberText(q.text(QStringLiteral("LIB_REG_NO")))
+                              ? ui::storedNumberText(q.value(QStringLiteral("LIB_REG_NO")))
                               : QString());
         const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
         m_date->setDate(d.isValid() ? d : QDate::currentDate());

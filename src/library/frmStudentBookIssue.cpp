@@ -259,7 +259,7 @@ void BookIssueScreen::loadRow(int row, bool anyLoan) {
         m_date->setDate(d.isValid() ? d : QDate(2001, 1, 1));
         m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE"))
                             ? QString()
-                            : ui::leadingNumberText(q.text(QStringLiteral("DAYS_ISSUE"))));
+                            : ui::storedNumberText(q.value(QStringLiteral("DAYS_ISSUE"))));
         m_loanId = loanId;
     }
     ui::setButtonsEnabled(this, true);

@@ -181,7 +181,7 @@ void BookReturnScreen::loadRow(int row) {
         m_issued->setDate(d.isValid() ? d : QDate(2001, 1, 1));
         m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE"))
                             ? QString()
-                            : ui::leadingNumberText(q.text(QStringLiteral("DAYS_ISSUE"))));
+                            : ui::storedNumberText(q.value(QStringLiteral("DAYS_ISSUE"))));
         m_fine->setText(q.isNull(QStringLiteral("FINE_AMOUNT"))
                             ? QString()
                             : Money::fromPaise(q.integer(QStringLiteral("FINE_AMOUNT"))).toString());

@@ -1,7 +1,6 @@
 #include "students/FieldRules.h"
 
 #include "platform/core/Figure.h"
-#include "platform/core/Numbers.h"
 #include "platform/core/TypedText.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
@@ -16,7 +15,7 @@
 namespace telvo::students {
 
 QString numberText(double value) {
-    return plainDecimal(value, 10);
+    return shortestNumberText(value);
 }
 
 bool numberKeyAllowed(QChar c) {

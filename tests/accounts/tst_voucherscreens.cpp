@@ -2,6 +2,7 @@
 #include "accounts/VoucherPrint.h"
 #include "accounts/frmVoucher.h"
 #include "fixtures/GridTyping.h"
+#include "fixtures/Shots.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
@@ -140,6 +141,64 @@ private slots:
 
     void initTestCase() {
         setEndProgramHandler([](int code) { throw ProgramEnded{code}; });
+    }
+
+    // Every amount box of every voucher, typed with the keys and left by Tab,
+    // shows the amount to the paisa; Ins then puts that amount on the line,
+    // without a question.
+    void amountBoxesShowWhatInsAdds_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("paise");
+        const struct {
+            const char* typed;
+            const char* shown;
+            qint64 paise;
+        } amounts[] = {{"1500.0049", "1500", 150000}, {"1500.006", "1500.01", 150001}, {"007.5", "7.5", 750}};
+        for (const VoucherKind* k : VoucherKind::all()) {
+            QStringList boxes{QStringLiteral("TxtCredit")};
+            if (!k->oneSided())
+                boxes << QStringLiteral("txtDebit");
+            for (const QString& box : boxes)
+                for (const auto& a : amounts)
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 %2 \"%3\"").arg(k->windowName, box, QLatin1String(a.typed))))
+                        << k->windowName << box << a.typed << a.shown << a.paise;
+        }
+    }
+    void amountBoxesShowWhatInsAdds() {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(qint64, paise);
+        Fixture fx;
+        const VoucherKind& kind = *VoucherKind::byWindowName(window);
+        frmVoucher s(kind);
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.onAdd());
+        const bool debit = box == QLatin1String("txtDebit");
+        if (auto* side = s.findChild<QComboBox*>(QStringLiteral("CboDRCR")))
+            side->setCurrentText(debit ? QStringLiteral("Dr") : QStringLiteral("Cr"));
+        s.chooseLedger(&kind == &VoucherKind::contra() ? kBank : 40); // a contra moves money between banks
+        auto* e = child<QLineEdit>(&s, qPrintable(box));
+        e->setFocus();
+        QTest::keyClicks(e, typed);
+        QTest::keyClick(e, Qt::Key_Tab);
+        test::screenShot(s, qPrintable(QStringLiteral("%1-%2-%3").arg(window, box, typed)));
+        QCOMPARE(e->text(), shown);
+        fx.msgs->shown.clear();
+        fx.msgs->answers = {MessageService::Answer::No}; // no more lines
+        QVERIFY(s.insertLine());
+        for (const auto& m : fx.msgs->shown)
+            QVERIFY2(!m.text.startsWith(QLatin1String("Invalid Entry")), qPrintable(m.text));
+        QCOMPARE(s.lineCount(), 1);
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        const bool debitLine = kind.oneSided() ? kind.lines == LineSide::Debit : debit;
+        const QString cell = ui::gridText(grid, 0, debitLine ? frmVoucher::ColDebit : frmVoucher::ColCredit);
+        QCOMPARE(Money::parseAmount(cell).value_or(Money()).paise(), paise);
     }
 
     // A payment voucher entered, saved and shown at once, called back, edited

@@ -719,6 +719,8 @@ std::optional<QString> storedOf(const QString& typed, const GridRow& row) {
         {"1500.0049", "1500.0049", {1500, 15000, 150000, 1500005, 15000049, 150000490, 1500004900}},
         {"007", "7", {7, 70, 700, 7000, 70000, 700000, 7000000}},
         {"x9", "9", {9, 90, 900, 9000, 90000, 900000, 9000000}},
+        // More decimals than a double holds: a floating-point column keeps 2.
+        {"2.0000000000000000001", "2", {2, 20, 200, 2000, 20000, 200000, 2000000}},
     };
     if (row.lettersKept && typed == QLatin1String("x9"))
         return QStringLiteral("0");

@@ -89,7 +89,7 @@ void TestIssueSlips::lineArithmetic_data() {
                                  << "0.5"
                                  << "10"
                                  << "0"
-                                 << "1/2/20/20";
+                                 << "1/4/40/40";
     QTest::newRow("units 2 free 1") << "3"
                                     << "1"
                                     << "2"

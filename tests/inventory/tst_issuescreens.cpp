@@ -43,6 +43,8 @@ private slots:
     void saveLoadAndRefusals();
     void studentPickShowsThePickedOnesFather();
     void cellsEditedInPlace();
+    void unitsCellShowsWhatTheLineStores_data();
+    void unitsCellShowsWhatTheLineStores();
     void lineCheckedBeforeItsCellIsTaken();
     void figuresTooLargeRefusedWhereTyped();
     void documentListKeys();
@@ -148,7 +150,7 @@ void TestIssueScreens::lineFigures_data() {
     QTest::addColumn<QString>("expected");  // X/NET/AMT/V AMT
     QTest::newRow("no units") << QStringList{"10", "2", "", "5", "12"} << "1/12/50/56";
     QTest::newRow("units 6") << QStringList{"10", "2", "6", "5", "0"} << "6/72/300/300";
-    QTest::newRow("half a unit") << QStringList{"4", "0", "0.5", "10", "0"} << "1/2/20/20";
+    QTest::newRow("half a unit") << QStringList{"4", "0", "0.5", "10", "0"} << "1/4/40/40";
     QTest::newRow("units 2, free 1") << QStringList{"3", "1", "2", "10", "5"} << "2/8/60/63";
     QTest::newRow("no rate") << QStringList{"4", "", "", "", "5"} << "1/4/0/0";
 }
@@ -521,31 +523,91 @@ void TestIssueScreens::cellsEditedInPlace() {
     s.workOutRow(0);
     QCOMPARE(figuresOf(s, 0), QStringLiteral("2/8/60/63"));
     QVERIFY(e->typeInto(0, IssueSlipScreen::ColX, QStringLiteral("0")));
-    // Leaving the cell works the row out again (X 0: NET 4, AMT 30, V AMT 31.5) ...
+    // Leaving the cell works the row out again (X 0 counts, and shows, 1: NET 4, AMT 30, V AMT 31.5) ...
     s.grid()->setCurrentCell(0, IssueSlipScreen::ColX);
     s.grid()->setCurrentCell(0, IssueSlipScreen::ColQty);
-    QCOMPARE(figuresOf(s, 0), QStringLiteral("0/4/30/31.5"));
+    QCOMPARE(figuresOf(s, 0), QStringLiteral("1/4/30/31.5"));
     // ... the total follows when the grid is left.
     QCOMPARE(s.billBox(QStringLiteral("txtBillTotal")), QStringLiteral("100"));
     s.gridLeft();
     QCOMPARE(s.billBox(QStringLiteral("txtBillTotal")), QStringLiteral("70"));
-    // A fraction of a unit keeps working out with the fraction until X is typed over.
+    // A fraction of a unit counts one unit, as X shows and stores it.
     QVERIFY(addLine(s, 3, "4", "", "0.5", "10", ""));
     s.workOutRow(2);
-    QCOMPARE(figuresOf(s, 2), QStringLiteral("1/2/20/20"));
+    QCOMPARE(figuresOf(s, 2), QStringLiteral("1/4/40/40"));
     s.setBillBox(QStringLiteral("txtBillDisc"), QStringLiteral("15"));
     s.setBillBox(QStringLiteral("txtBillVatPer"), QStringLiteral("10"));
-    QCOMPARE(s.billBox(QStringLiteral("txtBillNet")), QStringLiteral("83")); // (90 - 15) x 1.1 = 82.5
+    QCOMPARE(s.billBox(QStringLiteral("txtBillNet")), QStringLiteral("105")); // (110 - 15) x 1.1 = 104.5
     s.pickRecipient(21);
     // A rate typed over and saved while the grid still has the focus: the
-    // total and net follow the lines (30 + 50 + 20, (100 - 15) x 1.1 = 93.5).
+    // total and net follow the lines (30 + 50 + 40, (120 - 15) x 1.1 = 115.5).
     QVERIFY(e->typeInto(1, IssueSlipScreen::ColRate, QStringLiteral("12.5")));
     s.clickAdd();
-    QCOMPARE(value(QStringLiteral("SELECT SUM(AMOUNT) FROM GATE_PASS_DETAIL")).toLongLong(), 10000);
+    QCOMPARE(value(QStringLiteral("SELECT SUM(AMOUNT) FROM GATE_PASS_DETAIL")).toLongLong(), 12000);
     QCOMPARE(value(QStringLiteral("SELECT GP_TOTAL || '/' || GP_NET FROM GATE_PASS")).toString(),
-             QStringLiteral("10000/9400"));
+             QStringLiteral("12000/11600"));
     QCOMPARE(value(QStringLiteral("SELECT NET_QTY FROM GATE_PASS_DETAIL WHERE ITEM_ID = 3")).toLongLong(),
-             20000);
+             40000);
+}
+
+// The units factor typed into the X cell of a line (QTY 4, FREE 1, RATE 10,
+// VAT 5) with the keys, the cell left by Tab, and the slip saved: the cell
+// shows the factor the line stores, and NET, AMT and V AMT, shown and stored,
+// are worked out from it, on every issue screen. A fraction, 0 and a negative
+// figure count one unit.
+void TestIssueScreens::unitsCellShowsWhatTheLineStores_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("figures"); // X/NET/AMT/V AMT shown once left
+    QTest::addColumn<QString>("stored");  // PER_UNIT/NET_QTY/AMOUNT/VAT_AMOUNT in their units
+    const std::pair<SlipKind, const char*> kinds[] = {
+        {SlipKind::Staff, "staff"}, {SlipKind::Others, "others"}, {SlipKind::Student, "student"}};
+    const struct {
+        const char* typed;
+        const char* figures;
+        const char* stored;
+    } rows[] = {
+        {"0.5", "1/5/40/42", "10000/50000/4000/4200"},
+        {"0.005", "1/5/40/42", "10000/50000/4000/4200"},
+        {"-0", "1/5/40/42", "10000/50000/4000/4200"},
+        {"0", "1/5/40/42", "10000/50000/4000/4200"},
+        {"2.5", "2.5/12.5/100/105", "25000/125000/10000/10500"},
+        {"1.00005", "1.0001/5.0005/40/42", "10001/50005/4000/4200"},
+    };
+    for (const auto& [kind, name] : kinds)
+        for (const auto& r : rows)
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, X \"%2\"").arg(QLatin1String(name), QLatin1String(r.typed))))
+                << int(kind) << r.typed << r.figures << r.stored;
+}
+
+void TestIssueScreens::unitsCellShowsWhatTheLineStores() {
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, figures);
+    QFETCH(QString, stored);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    const std::unique_ptr<IssueSlipScreen> s = screen(SlipKind(kind));
+    s->clickAdd();
+    nameRecipient(*s);
+    QVERIFY(addLine(*s, 1, "4", "1", "", "10", "5"));
+    QCOMPARE(figuresOf(*s, 0), QStringLiteral("1/5/40/42"));
+    QVERIFY(test::activate(s.get()));
+    QLineEdit* box = test::typeIntoCell(s->grid(), 0, IssueSlipScreen::ColX, typed);
+    QVERIFY(box);
+    QTest::keyClick(box, Qt::Key_Tab);
+    test::screenShot(*s, qPrintable(QStringLiteral("%1-X-%2").arg(s->objectName(), typed)));
+    QCOMPARE(figuresOf(*s, 0), figures);
+    s->clickAdd();
+    const StockSeries& ser = IssueSlips::seriesOf(SlipKind(kind));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ser.header)).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(
+                       "SELECT PER_UNIT || '/' || NET_QTY || '/' || AMOUNT || '/' || VAT_AMOUNT FROM %1")
+                       .arg(ser.lines))
+                 .toString(),
+             stored);
 }
 
 // A quantity typed into the open QTY cell that makes the line too large is

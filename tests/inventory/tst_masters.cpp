@@ -35,6 +35,8 @@ private slots:
     void itemDeleteRefusedWhileNamed();
     void itemListsRefillKeepingChoice();
     void itemListOrderAndCodeTypedOver();
+    void itemSavedWithABoxFocused_data();
+    void itemSavedWithABoxFocused();
 };
 
 void TestInventoryMasters::decimals_data() {
@@ -250,10 +252,13 @@ void TestInventoryMasters::itemCodes() {
                  .toString(),
              QStringLiteral("10000|1:5|CHALK BOX|10000|125000|125000|325|2|1|1"));
     // A figure too large for four decimals (the box holds 15 or 20 characters;
-    // 16 or 21 digits typed) is refused at Save with a message, the box as typed.
+    // 16 or 21 digits typed) is refused at Save with a message naming the box,
+    // the box as typed.
     s.clickAdd();
     edit(&s, "txtItemName")->setText(QStringLiteral("CHALK"));
-    for (const char* name : {"txtCode", "txtReorderLevel", "txtMinStock", "txtRate"})
+    for (const auto& [name, caption] :
+         {std::pair{"txtCode", "Code"}, std::pair{"txtReorderLevel", "Reorder Level"},
+          std::pair{"txtMinStock", "Min Stock"}, std::pair{"txtRate", "Rate"}})
         for (const char* digits : {"1234567890123456", "123456789012345678901"}) {
             QLineEdit* b = edit(&s, name);
             const QString kept = b->text();
@@ -262,10 +267,9 @@ void TestInventoryMasters::itemCodes() {
             if (QLatin1String(name) == QLatin1String("txtCode"))
                 QVERIFY(!s.warnRepeatedCode()); // no figure to look up, nothing thrown
             s.clickAdd();
-            QCOMPARE(
-                msgs->last()->text,
-                QStringLiteral("The figure can have at most 14 digits before the point: \"%1\" has more.")
-                    .arg(held));
+            QCOMPARE(msgs->last()->text,
+                     QStringLiteral("%1 can have at most 14 digits before the point: \"%2\" has more.")
+                         .arg(QLatin1String(caption), held));
             QCOMPARE(b->text(), held);
             QCOMPARE(count(QStringLiteral("ITEM_MASTER")), 4);
             b->setText(kept);
@@ -277,6 +281,94 @@ void TestInventoryMasters::itemCodes() {
     s.clickAdd();
     QVERIFY(msgs->sawText(QStringLiteral(" Please enter Valid Name")));
     QCOMPARE(count(QStringLiteral("ITEM_MASTER")), 4);
+}
+
+// A figure typed into a box of the item and saved with Alt+S while the box
+// still has the focus: the box shows what the row then stores, at its
+// column's scale; a figure too large to read is refused by the box's caption.
+void TestInventoryMasters::itemSavedWithABoxFocused_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");  // empty: refused
+    QTest::addColumn<QString>("column"); // of ITEM_MASTER, in its units
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("rate to four decimals") << "txtRate"
+                                           << "12.34567"
+                                           << "12.3457"
+                                           << "ITEM_RT" << qint64(123457) << "";
+    QTest::newRow("VAT rupees to the paisa") << "txtVatRs"
+                                             << "1500.005"
+                                             << "1500.01"
+                                             << "VAT_RS" << qint64(150001) << "";
+    QTest::newRow("ST rupees to the paisa") << "txtSTRs"
+                                            << "007.004"
+                                            << "7"
+                                            << "ST_RS" << qint64(700) << "";
+    QTest::newRow("reorder level") << "txtReorderLevel"
+                                   << "2.50005"
+                                   << "2.5001"
+                                   << "REORDER" << qint64(25001) << "";
+    QTest::newRow("VAT % too large") << "txtVatPer"
+                                     << "123456789012345"
+                                     << ""
+                                     << "" << qint64(0) << "Vat %";
+    QTest::newRow("rate too large") << "txtRate"
+                                    << "1234567890123456"
+                                    << ""
+                                    << "" << qint64(0) << "Rate";
+}
+
+void TestInventoryMasters::itemSavedWithABoxFocused() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, column);
+    QFETCH(qint64, stored);
+    QFETCH(QString, caption);
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    Rights rights;
+    seedMasters();
+    putItem(1, QStringLiteral("PEN"), 1);
+    frmItemMaster s;
+    QVERIFY(test::activate(&s));
+    // Typed into the box of an item being changed, and saved with the focus
+    // still there.
+    auto typeAndSave = [&] {
+        QLineEdit* b = edit(&s, qPrintable(box));
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, typed);
+        msgs->shown.clear();
+        test::pressAltS();
+        return b;
+    };
+    const QString figuresSql = QStringLiteral("SELECT ITEM_RT || '/' || VAT_PER FROM ITEM_MASTER");
+    const QString before = value(figuresSql).toString();
+    QVERIFY(s.chooseItem(1));
+    s.clickEdit();
+    if (shown.isEmpty()) {
+        QLineEdit* b = typeAndSave();
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QVERIFY2(msgs->last()->text.startsWith(caption + QStringLiteral(" can have at most ")),
+                 qPrintable(msgs->last()->text));
+        QCOMPARE(b->text(), typed);
+        QCOMPARE(value(figuresSql).toString(), before);
+        return;
+    }
+    // Saved and stored, the figure the box showed as it went.
+    QLineEdit* b = typeAndSave();
+    QCOMPARE(s.state(), frmItemMaster::State::Idle);
+    QCOMPARE(value(QStringLiteral("SELECT %1 FROM ITEM_MASTER").arg(column)).toLongLong(), stored);
+    // A save refused by the writer (the item deleted meanwhile by another
+    // workstation) leaves the box showing what would have been stored.
+    QVERIFY(s.chooseItem(1));
+    s.clickEdit();
+    db::SqlQuery::run(QStringLiteral("DELETE FROM ITEM_MASTER"));
+    b = typeAndSave();
+    QCOMPARE(msgs->shown.size(), size_t(1));
+    QCOMPARE(b->text(), shown);
 }
 
 void TestInventoryMasters::itemExpiry() {

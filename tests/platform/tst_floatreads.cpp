@@ -92,8 +92,10 @@ struct OtherRead {
 const OtherRead kOtherReads[] = {
     {"src/platform/core/TypedText.cpp", "leadingNumberText(text).toDouble()",
      "the digits the figure reader found: the reader the typed reads above call"},
-    {"src/platform/ui/MasterScreen.cpp", "QString::number(v.toDouble(), 'f', 6)",
+    {"src/platform/core/TypedText.cpp", "shortestNumberText(value.toDouble())",
      "a stored floating-point or whole-number column, shown"},
+    {"src/platform/ui/FigureBox.cpp", "shortestNumberText(digits.toDouble())",
+     "the digits the figure reader found, shown as the double a floating-point column keeps of them"},
     {"src/platform/ui/StudentChecks.cpp", "text.toDouble(&isNumber)", "the stored STUDENT_MASTER.TC_NUMBER"},
     {"src/hr/muster/MusterPrint.cpp", "Millionths::fromVariant(v).toDouble()",
      "a stored muster figure, printed"},

@@ -159,8 +159,9 @@ IssueLine issueLine(qint64 item, const char* units, const char* q, const char* f
 
 // The store's documents, each kind once: a direct purchase without a received date (2.5
 // boxes of ink, 30 pieces for issue, and pens with one free), a goods receipt
-// of an order, the three issue slips (a line of half units: 4 at 10 is NET 2,
-// AMT 20; the staff slip without a date), the three returns (the breakage
+// of an order, the three issue slips (a line of half units, X 1, as an
+// earlier version stored it: 4 at 10 is NET 2, AMT 20; the staff slip without
+// a date), the three returns (the breakage
 // without a date) and the five vouchers. Keys by document name.
 QMap<QString, qint64> storeDocuments() {
     QMap<QString, qint64> keys;
@@ -245,6 +246,7 @@ QMap<QString, qint64> storeDocuments() {
         s.remark = QStringLiteral("FOR EXAMS");
         s.lines << issueLine(1, "0.5", "4", "0", "10", "0") << issueLine(2, "0", "3", "1", "1.25", "5");
         s.lines[0].remaining = qty("9");
+        s.lines[0].stored = IssueLine::Stored{qty("2"), Money::fromPaise(2000), Money::fromPaise(2000)};
         s.bill.total = IssueSlips::total(s.lines);
         s.bill.vatPer = qty("2.5");
         s.net = NetRule::net(s.bill);
@@ -498,7 +500,7 @@ private slots:
         s.clickAdd();
         QVERIFY(s.pickRecipient(21));
         s.pickItem(1);
-        // Half units: 4 at 10 is NET 2 and AMT 20; typed over to 6 it is NET 3 and AMT 30.
+        // Half units count one: 4 at 10 is NET 4 and AMT 40; typed over to 6 it is NET 6 and AMT 60.
         s.setLineFields(QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0.5"), QStringLiteral("10"),
                         QStringLiteral("0"));
         QVERIFY(s.insertLine());
@@ -508,9 +510,9 @@ private slots:
         QCOMPARE(
             value(QStringLiteral("SELECT ISSUED || '/' || NET_QTY || '/' || AMOUNT FROM GATE_PASS_DETAIL"))
                 .toString(),
-            QStringLiteral("60000/30000/3000"));
+            QStringLiteral("60000/60000/6000"));
         QCOMPARE(value(QStringLiteral("SELECT GP_TOTAL || '/' || GP_NET FROM GATE_PASS")).toString(),
-                 QStringLiteral("3000/3000"));
+                 QStringLiteral("6000/6000"));
     }
 
     // A return's lines take no typing in the grid: Alt+S saves the lines as

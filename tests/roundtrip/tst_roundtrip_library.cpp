@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
 #include <functional>
@@ -74,24 +75,28 @@ void undatedMember(qint64 semId, qint64 number) {
 
 using LibraryCase = std::function<void(ScriptedMessagesGuard&)>;
 
-// Loads the enrolment on a membership screen (membership or no-dues), Edit, Save.
-void resaveMembership(StudentMembershipScreen& s, qint64 semId, ScriptedMessagesGuard& msgs) {
+// Loads the enrolment on a membership screen (membership or no-dues), Edit, Save;
+// the membership number shows as stored.
+void resaveMembership(StudentMembershipScreen& s, qint64 semId, ScriptedMessagesGuard& msgs,
+                      const QString& number = QStringLiteral("7")) {
     const int row = rowOf(s.search()->grid(), semId);
     QVERIFY(row >= 0);
     s.FillFromCombo(row);
     QCOMPARE(s.loadedSemId(), semId);
+    QCOMPARE(s.findChild<QLineEdit*>(QStringLiteral("txtFormNo"))->text(), number);
     s.OnEdit();
     QVERIFY(s.OnSave());
     expectNoMessage(msgs);
 }
 
-// The membership with no date keeps its key, its absent date, its fees and
-// its stamp; the enrolment beside it without a membership gets none.
+// The membership with no date keeps its key, its number (100000, which a
+// double's own text writes 1e+05), its absent date, its fees and its stamp;
+// the enrolment beside it without a membership gets none.
 void studentMembership(ScriptedMessagesGuard& msgs) {
-    undatedMember(1, 7);
+    undatedMember(1, 100000);
     const QStringList before = test::snapshot(libraryTables());
     frmStudentLibReg s;
-    resaveMembership(s, 1, msgs);
+    resaveMembership(s, 1, msgs, QStringLiteral("100000"));
     if (!QTest::currentTestFailed())
         test::expectSame(before, test::snapshot(libraryTables()));
 }

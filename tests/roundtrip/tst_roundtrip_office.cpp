@@ -20,6 +20,7 @@
 #include "inventory/frmItemMaster.h"
 #include "inventory/frmItemOpening.h"
 #include "inventory/frmStockPurchaseOrder.h"
+#include "masters/AddressMasters.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
@@ -289,13 +290,33 @@ void storeOptions() {
     transport::saveSectionOptions(db::Db::main(), 1, rows);
 }
 
-// A hostel with half a bed's capacity over and no count of tables or A/Cs.
+// Floating-point figures an earlier version stored with more decimals than
+// anything typed now: a sum of tenths as a double makes it (0.1 + 0.2 is
+// 0.30000000000000004), and seven decimals.
+const double kTenthsSum = 0.1 + 0.2;
+const double kSevenDecimals = 12.3456789;
+
+// A hostel with a fraction of a bed's capacity over, a count of rooms of many
+// decimals and no count of tables or A/Cs.
 void storeHostel() {
     run(QStringLiteral("INSERT INTO HOSTEL_TYPE_MASTER (HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME) VALUES (1, "
                        "'SINGLE SEATER')"));
     run(QStringLiteral("INSERT INTO HOSTEL_MASTER (HOSTEL_ID, HOSTEL_TYPE_ID, HOSTEL_NAME, ROOM_NO, "
                        "BED_CAPACITY, TABLE_NO, CHAIR_NO, FAN_NO, AC_NO, TUBELIGHT_NO) VALUES (1, 1, "
-                       "'TAGORE HOUSE', 10, 12.5, NULL, 4, 2, NULL, 6)"));
+                       "'TAGORE HOUSE', :rooms, :beds, NULL, 4, 2, NULL, 6)"),
+        {{QStringLiteral(":rooms"), kTenthsSum}, {QStringLiteral(":beds"), kSevenDecimals}});
+}
+
+// An area of a distance of seven decimals and a charge in paise; a house of
+// a capacity of tenths summed.
+void storeAreaAndHouse() {
+    run(QStringLiteral(
+            "INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, AREA_DISTANCE, AREA_CHARGE1) "
+            "VALUES (9, 'CIVIL LINES', 'NEAR THE STATION', :d, 150050)"),
+        {{QStringLiteral(":d"), kSevenDecimals}});
+    run(QStringLiteral(
+            "INSERT INTO HOUSE_MASTER (HOUSE_ID, HOUSE_NAME, HOUSE_CAPACITY) VALUES (9, 'RED', :c)"),
+        {{QStringLiteral(":c"), kTenthsSum}});
 }
 
 qint64 storeContact() {
@@ -628,6 +649,10 @@ QMap<QString, Document> documents() {
                                         [] { resaveMaster<tools::frmHostelTypes>(1); }};
     d[QStringLiteral("hostel")] = {only(QStringLiteral("HOSTEL_MASTER")), storeHostel,
                                    [] { resaveMaster<tools::frmHostelMaster>(1); }};
+    d[QStringLiteral("area")] = {only(QStringLiteral("AREA_MASTER")), storeAreaAndHouse,
+                                 [] { resaveMaster<masters::frmAreaMaster>(9); }};
+    d[QStringLiteral("house")] = {only(QStringLiteral("HOUSE_MASTER")), storeAreaAndHouse,
+                                  [] { resaveMaster<masters::frmHouseMaster>(9); }};
     d[QStringLiteral("phone book")] = {
         only(QStringLiteral("PHONE_BOOK")), [] { storeContact(); },
         [] {

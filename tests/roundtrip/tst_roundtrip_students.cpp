@@ -123,9 +123,18 @@ void resaveAdmission(frmStudentSchool& s, const SaveResult& r, ScriptedMessagesG
 
 using StudentCase = std::function<void(ScriptedMessagesGuard&)>;
 
+// The school's admission, its form and TC numbers as an earlier version kept
+// them: a form number of eleven decimals and a TC number of 100000 (which a
+// double's own text writes 1e+05), the enrolment's as text.
 void schoolAdmission(ScriptedMessagesGuard& msgs) {
     const SaveResult r = admitted(AdmissionEdition::school());
     keepOwnMembership(r);
+    run(QStringLiteral("UPDATE STUDENT_MASTER SET FORM_NO = :f, TC_NUMBER = :tc WHERE STUDENT_ID = :s"),
+        {{QStringLiteral(":f"), 12.34567890123},
+         {QStringLiteral(":tc"), 100000.0},
+         {QStringLiteral(":s"), r.studentId}});
+    run(QStringLiteral("UPDATE STUDENT_SEM_DETAILS SET TC_NUMBER = '100000' WHERE SEM_ID = :s"),
+        {{QStringLiteral(":s"), r.semId}});
     const QStringList before = test::snapshot(tables());
     frmStudentSchool s;
     resaveAdmission(s, r, msgs);

@@ -2,7 +2,10 @@
 
 #include "platform/core/Figure.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 namespace telvo {
 
@@ -33,6 +36,28 @@ double floatColumnNumber(const QString& text) {
     // The decimal digits the one reader found, whatever their length, turned
     // into the nearest double once: the only float read of typed text.
     return leadingNumberText(text).toDouble();
+}
+
+QString shortestNumberText(double value) {
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString storedNumberText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return shortestNumberText(value.toDouble());
+    default:
+        // A number an earlier version kept as text in the column: as stored.
+        return value.toString();
+    }
 }
 
 std::optional<qint64> wholeNumber(const QString& text) {

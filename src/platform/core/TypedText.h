@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace telvo {
@@ -23,6 +24,15 @@ QString leadingNumberText(const QString& text);
 // kept exactly (money, the stores' figures, whole numbers), which its Figure
 // reads.
 double floatColumnNumber(const QString& text);
+// A floating-point column's number as a box or cell shows it: the shortest
+// plain decimal that reads back as the very same double (never in powers of
+// ten, no needless zeros, no "-0"), so what is shown is what is stored and a
+// save of it untouched stores the same bits ("12.3456789", "0.1", "7").
+QString shortestNumberText(double value);
+// A stored number column's value as its box or cell shows it: a whole
+// number's digits, a floating-point number by shortestNumberText, a text
+// (a number an earlier version kept as text there) as it is.
+QString storedNumberText(const QVariant& value);
 // The leading number for a whole-number column (a count of books, a code
 // number): read by the one figure reader at no decimals, a fraction rounded
 // half away from zero ("2.5" is 3, "" 0); nullopt for a number of more whole
@@ -63,6 +73,8 @@ using telvo::mostWholeDigits;
 using telvo::numberRefusal;
 using telvo::numberTooLarge;
 using telvo::properCase;
+using telvo::shortestNumberText;
 using telvo::startsWithNumber;
+using telvo::storedNumberText;
 using telvo::wholeNumber;
 } // namespace telvo::ui

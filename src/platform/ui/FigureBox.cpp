@@ -12,11 +12,12 @@ namespace telvo::ui {
 std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
     constexpr FigureSyntax kLeading{.leading = true};
     if (places == kPlacesAsTyped) {
-        // The digits as the reader found them, without needless zeros.
+        // The digits as the reader found them, as the double the column
+        // keeps of them: more digits than a double holds are not shown.
         QString digits;
         if (readFigure(text, 0, kLeading, &digits).status != FigureStatus::Number)
             return std::nullopt;
-        return digits;
+        return shortestNumberText(digits.toDouble());
     }
     const FigureReading r = readFigure(text, places, kLeading);
     if (r.status != FigureStatus::Number)

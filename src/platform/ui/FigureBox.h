@@ -20,7 +20,8 @@ void showReadOnly(QLineEdit* box);
 
 // The scale of a number box whose figure the database keeps as a
 // floating-point number or as text (a form number, days, marks): it shows the
-// number as typed, no decimal rounded.
+// number as typed, in the shortest form of the double it is kept as (digits
+// past what a double holds are not shown, since they are not kept).
 constexpr int kPlacesAsTyped = -1;
 
 // The text a number box shows once left, read by the one figure reader: the
@@ -29,7 +30,8 @@ constexpr int kPlacesAsTyped = -1;
 // the scale of the column it is stored in: `places` decimals (an amount 2,
 // the stores' figures 4), rounded once half away from zero past them
 // ("1500.0049" at 2 shows 1500), or every decimal as typed for
-// kPlacesAsTyped ("12.34567" shows 12.34567); "012.50" shows 12.5, an empty
+// kPlacesAsTyped ("12.34567" shows 12.34567, 1 and 19 decimals of 0 and a 1
+// shows 1); "012.50" shows 12.5, an empty
 // text 0. The figure stored is then the one shown. nullopt when the number
 // has more whole digits than a figure of that scale holds: the box then
 // keeps what was typed, never another number, and refuses it in words.

@@ -214,11 +214,19 @@ void CheckedCellDelegate::setFigureColumns(const QSet<int>& columns, int places)
         m_figurePlaces.insert(c, places);
 }
 
+void CheckedCellDelegate::setKeptFigure(int column, KeptFigure kept) {
+    m_keptFigures.insert(column, std::move(kept));
+}
+
 QString CheckedCellDelegate::shownOnceTaken(int column, const QString& typed) const {
     const auto places = m_figurePlaces.constFind(column);
     if (places == m_figurePlaces.cend())
         return typed;
-    return figureShownOnceLeft(typed, *places).value_or(typed);
+    const std::optional<QString> figure = figureShownOnceLeft(typed, *places);
+    const auto kept = m_keptFigures.constFind(column);
+    if (!figure || kept == m_keptFigures.cend())
+        return figure.value_or(typed);
+    return (*kept)(*figure);
 }
 
 void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
@@ -467,6 +475,10 @@ GridCellEditing::GridCellEditing(QTableWidget* grid, QSet<int> editableColumns)
 
 void GridCellEditing::setFigureColumns(const QSet<int>& columns, int places) {
     static_cast<CellDelegate*>(m_grid->itemDelegate())->setFigureColumns(columns, places);
+}
+
+void GridCellEditing::setKeptFigure(int column, CheckedCellDelegate::KeptFigure kept) {
+    static_cast<CellDelegate*>(m_grid->itemDelegate())->setKeptFigure(column, std::move(kept));
 }
 
 bool GridCellEditing::numberCellKey(int, QChar typed) {

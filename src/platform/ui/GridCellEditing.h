@@ -50,6 +50,11 @@ public:
     // is written as that figure (figureShownOnceLeft), so the cell shows,
     // once left, what the save stores.
     void setFigureColumns(const QSet<int>& columns, int places);
+    // The figure a cell of `column` keeps of the figure taken into it, when
+    // the row stores another (a units factor below 1 counts, and is stored,
+    // as 1): the cell shows that one once left.
+    using KeptFigure = std::function<QString(const QString& figure)>;
+    void setKeptFigure(int column, KeptFigure kept);
     // The text a cell of `column` shows once `typed` is taken into it.
     QString shownOnceTaken(int column, const QString& typed) const;
 
@@ -92,6 +97,7 @@ private:
     QString m_title;
     bool m_escapeKeeps = false;
     QHash<int, int> m_figurePlaces; // column -> the decimals its figure is kept at
+    QHash<int, KeptFigure> m_keptFigures;
     // The cells Escape left holding a text the cell refuses, with that text.
     mutable QList<std::pair<QPersistentModelIndex, QString>> m_kept;
 };
@@ -144,6 +150,8 @@ public:
     // The figure columns and the scale their figures are kept at: a text
     // taken into one shows that figure (CheckedCellDelegate::setFigureColumns).
     void setFigureColumns(const QSet<int>& columns, int places);
+    // The figure a column's row stores of the one taken (CheckedCellDelegate::setKeptFigure).
+    void setKeptFigure(int column, CheckedCellDelegate::KeptFigure kept);
     // The screen's own check of a typed cell. A refused text stays in the
     // cell's edit box, as CheckedCellDelegate says, and the cell as it was; no
     // edited signal follows.

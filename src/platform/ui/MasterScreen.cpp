@@ -589,7 +589,7 @@ void MasterScreen::showRow(db::SqlQuery& row) {
             } else if (f.store == Store::Hundredths)
                 e->setText(Hundredths::fromVariant(v).toString());
             else if (f.store == Store::Real || f.store == Store::Integer)
-                e->setText(leadingNumberText(QString::number(v.toDouble(), 'f', 6)));
+                e->setText(storedNumberText(v)); // exactly as stored: a save untouched keeps it
             else
                 e->setText(v.toString());
             continue;
@@ -753,8 +753,11 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
         }
         // A number field then shows the figure its column keeps, read at the
         // column's scale, so any rounding is seen before the save.
+        // A text without a number that counts 0 shows the 0 it is stored as.
         if (const int places = figurePlaces(f.store); places != kNotAFigure && !showsStoredNull(f))
-            if (const std::optional<QString> shown = figureShownOnceLeft(e->text(), places);
+            if (const std::optional<QString> shown = f.noNumberIsZero
+                                                         ? numberShownWhenLeft(e->text(), places)
+                                                         : figureShownOnceLeft(e->text(), places);
                 shown && *shown != e->text())
                 e->setText(*shown);
     } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable() && f.leave == Leave::Trim) {
