@@ -7,6 +7,7 @@
 // print is bounded; only the decoder's own failure stops a print asking, said
 // as the installation's fault.
 #include "../fuzz/CraftedPictures.h"
+#include "fixtures/ProcessWait.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/PictureBatch.h"
 #include "platform/core/PictureFiles.h"
@@ -74,24 +75,6 @@ qint64 statusMask(pid_t pid, const char* key) {
     return -1;
 }
 
-qint64 processTicks(pid_t pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = f.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
-}
-
-char processState(pid_t pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return '?';
-    const QByteArray line = f.readAll();
-    const qsizetype at = line.lastIndexOf(')') + 2;
-    return at > 1 && at < line.size() ? line.at(at) : '?';
-}
-
 bool gone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
@@ -102,10 +85,10 @@ class SignalAtWork {
 public:
     SignalAtWork(pid_t pid, int sig)
         : m_thread([pid, sig, this] {
-              const qint64 start = processTicks(pid);
+              const qint64 start = test::processTicks(pid);
               // Until the decoder is at work, or the picture is answered.
               while (!m_done) {
-                  const qint64 now = processTicks(pid);
+                  const qint64 now = test::processTicks(pid);
                   if (now < 0)
                       return;
                   if (now > start) {
@@ -356,7 +339,7 @@ private slots:
         } else {
             ::kill(first, sig);
             // Stopped for certain before it is asked (a signal arrives in its own time).
-            while (sig == SIGSTOP && processState(first) != 'T' && !gone(first))
+            while (sig == SIGSTOP && test::processState(first) != 'T' && !gone(first))
                 ::usleep(1000);
             asked = decodePictureResult(large);
         }
