@@ -389,10 +389,11 @@ private slots:
         }
     }
 
-    // Bombs between genuine photographs, never two in a row: each bomb fails
-    // alone, every photograph (progressive ones too) is shown, and the bombs
-    // cost the decoder its failure budget and one bound at most: once spent,
-    // a bomb whose headers show it costly is refused unseen.
+    // A print whose first pictures are bombs, then bombs between genuine
+    // photographs: each bomb fails alone, every photograph (progressive ones
+    // too) is shown, and the bombs cost the decoder its failure budget and
+    // one bound at most: once spent, a bomb whose headers show it costly is
+    // refused unseen.
     void failuresCostTheirBudget() {
         const QByteArray bomb = craftedNamed("jpeg-arithmetic-bomb.jpg");
         const QByteArray progressive = encoded(photograph(1200, 1600), "JPG", true);
@@ -401,7 +402,7 @@ private slots:
         PictureBatch::Scope open(batch);
         int genuine = 0, bombs = 0, unseen = 0;
         for (int i = 0; i < 15; ++i) {
-            const bool isBomb = i % 3 != 2;
+            const bool isBomb = i < 3 || i % 3 != 2;
             const bool spent = batch.budgetSpent();
             const qint64 before = pictures::decoderUse().cpuMs;
             batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
