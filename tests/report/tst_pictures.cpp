@@ -25,6 +25,17 @@ using telvo::test::storePicture;
 
 namespace {
 
+// A decoder program of the test's own making, in `dir`: run or not.
+QString decoderScript(const QTemporaryDir& dir, const QByteArray& body, bool executable) {
+    const QString path = dir.filePath(QStringLiteral("decoder"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(body);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                     (executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+    return path;
+}
+
 // A register of students' lines under the firm's logo on every page, each
 // student's photograph in the heading of the student's lines (repeated on
 // every page they run on).
@@ -338,13 +349,7 @@ private slots:
     // blamed: the question before it goes out says the installation's fault.
     void printBehindAStalledDecoder() {
         QTemporaryDir dir;
-        const QString stalls = dir.filePath(QStringLiteral("stalls"));
-        {
-            QFile f(stalls);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\nexec sleep 600\n");
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        const QString stalls = decoderScript(dir, "#!/bin/sh\nexec sleep 600\n", true);
         test::TestDb t(false);
         createPictureTables(t.db());
         const QByteArray logo = test::picturePng(Qt::darkRed);
@@ -391,13 +396,7 @@ private slots:
     // run: the installation's fault in its words, and no picture blamed.
     void printBehindABrokenDecoderSaysTheFault() {
         QTemporaryDir dir;
-        const QString notRun = dir.filePath(QStringLiteral("decoder"));
-        {
-            QFile f(notRun);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\n");
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        const QString notRun = decoderScript(dir, "#!/bin/sh\n", false);
         test::TestDb t(false);
         createPictureTables(t.db());
         for (int s = 1; s <= 4; ++s) {
