@@ -5,6 +5,7 @@
 // without a word.
 #include "StartRig.h"
 #include "fixtures/PgRole.h"
+#include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SchemaRunner.h"
@@ -111,7 +112,7 @@ private slots:
         int installed = 0, loggedIn = 0;
         QStringList others;
         for (auto& p : starts) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(telvo::test::finishedWhileWorking(*p));
             const QString out = QString::fromLocal8Bit(p->readAllStandardOutput());
             qInfo("%s", qPrintable(out));
             QCOMPARE(p->exitCode(), 0);

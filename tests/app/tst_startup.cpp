@@ -1,6 +1,7 @@
 #include "app/Connection.h"
 #include "app/Startup.h"
 #include "app/frmAuthority.h"
+#include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
@@ -384,7 +385,7 @@ private slots:
         other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), lock});
         machine::SingleInstance::release();
         QVERIFY(other.waitForStarted());
-        QVERIFY(other.waitForReadyRead(10000));
+        QVERIFY(telvo::test::lineWhileWorking(other));
         QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
         QVERIFY(!machine::SingleInstance::acquire(lock));
         QVERIFY(machine::SingleInstance::anotherCopyRunning());

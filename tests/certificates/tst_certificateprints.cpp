@@ -1,5 +1,6 @@
 #include "CertificateFixture.h"
 #include "fixtures/PrintPictures.h"
+#include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
@@ -35,7 +36,7 @@ QStringList column(const ReportQuery& q, const QString& name) {
 QString runTool(const QString& tool, const QStringList& args) {
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!telvo::test::finishedWhileWorking(p) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

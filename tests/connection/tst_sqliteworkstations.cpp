@@ -9,6 +9,7 @@
 // workstation keeps its locks from its first connection to its last, none
 // ends by a signal, and no document it was told is saved is missing, even
 // after workstations are killed half-way.
+#include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/Db.h"
@@ -204,8 +205,7 @@ int saveWhileMadePrivate(int argc, char** argv, const QString& file) {
 
 // One line of a process's output, waited for.
 QByteArray nextLine(QProcess& p) {
-    while (!p.canReadLine() && p.waitForReadyRead(30000)) {
-    }
+    telvo::test::lineWhileWorking(p);
     return p.readLine().trimmed();
 }
 
@@ -284,7 +284,7 @@ class TestSqliteWorkstations : public QObject {
             QProcess tool;
             tool.start(sqliteTool(), {QStringLiteral("-cmd"), QStringLiteral(".timeout 100"), file,
                                       QStringLiteral("SELECT COUNT(*) FROM DOC_HEAD;")});
-            tool.waitForFinished(30000);
+            telvo::test::finishedWhileWorking(tool);
             ++reads;
             for (size_t i = 0; i < stations.size(); ++i) {
                 Station& s = stations[i];
@@ -301,7 +301,7 @@ class TestSqliteWorkstations : public QObject {
         qint64 reported = 0;
         for (size_t i = 0; i < stations.size(); ++i) {
             Station& s = stations[i];
-            QVERIFY(s.process->state() == QProcess::NotRunning || s.process->waitForFinished(30000));
+            QVERIFY(telvo::test::finishedWhileWorking(*s.process));
             s.take();
             QVERIFY2(s.failures.isEmpty(), qPrintable(s.failures.join(u'\n')));
             if (s.killed) {
@@ -357,14 +357,16 @@ private slots:
         holder.start(QCoreApplication::applicationFilePath(), {QLatin1String(kHolderArgument), file});
         QVERIFY(holder.waitForStarted(30000));
         QByteArray said;
-        while (!said.contains("OPEN\n") && holder.waitForReadyRead(30000))
+        telvo::test::whileWorking(holder, [&] {
             said += holder.readAllStandardOutput();
+            return said.contains("OPEN\n");
+        });
         QVERIFY2(said.contains("OPEN\n"), said.constData());
         const pid_t pid = pid_t(holder.processId());
         const pid_t onShm = lockHolder(file + QStringLiteral("-shm"), kShmDeadManSwitch, 1);
         const pid_t onFile = lockHolder(file, kSharedFirst, kSharedSize);
         holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(telvo::test::finishedWhileWorking(holder));
         QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
         QVERIFY2(onShm == pid && onFile == pid,
                  qPrintable(QStringLiteral("the workstation %1 holds %2 the shared memory's lock and %3 the "
@@ -466,7 +468,7 @@ private slots:
         station.write("SELECT COUNT(*) FROM USER_MASTER\n");
         QCOMPARE(nextLine(station), QByteArray("0"));
         station.closeWriteChannel();
-        QVERIFY(station.waitForFinished(30000));
+        QVERIFY(telvo::test::finishedWhileWorking(station));
         QCOMPARE(station.exitStatus(), QProcess::NormalExit);
         QCOMPARE(inode(), before);
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*restoring*")}, QDir::Files | QDir::Hidden),

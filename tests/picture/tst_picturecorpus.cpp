@@ -5,6 +5,7 @@
 // decoding bound of memory and processor time, whatever the file holds.
 #include "../fuzz/CraftedPictures.h"
 #include "fixtures/ProcessCost.h"
+#include "fixtures/ProcessWait.h"
 #include "platform/picture/PictureDecode.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProcess.h"
@@ -86,7 +87,7 @@ private slots:
         QFETCH(QString, path);
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(test::finishedWhileWorking(p));
         // Not ended by a signal, nor by an exit of its own.
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);

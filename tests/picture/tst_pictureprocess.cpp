@@ -1,14 +1,18 @@
 // The picture decoder process as offices run it: on a busy machine, started
 // from a program that ignores SIGPROF, ended from outside while idle or at
-// work, stopped, missing or broken. Its own bounds (processor time, address
-// space) hold; the program's wait never cuts a decoder that works and finds
-// one that stopped within a few seconds; a print of failing pictures gives up
-// after a few of them; a missing decoder is said as the installation's fault.
+// work, stopped, trickling its reply, missing, not executable or broken. Its
+// own bounds (processor time, address space) hold; the program's wait never
+// cuts a decoder that works and finds one that stopped within a few seconds;
+// a failing picture is that picture's failure alone, and what failures cost a
+// print is bounded; only the decoder's own failure stops a print asking, said
+// as the installation's fault.
 #include "../fuzz/CraftedPictures.h"
+#include "fixtures/ProcessWait.h"
 #include "platform/core/MessageService.h"
 #include "platform/picture/PictureBatch.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProcess.h"
+#include "platform/picture/PictureProtocol.h"
 #include "platform/core/Settings.h"
 
 #include <QElapsedTimer>
@@ -71,24 +75,6 @@ qint64 statusMask(pid_t pid, const char* key) {
     return -1;
 }
 
-qint64 processTicks(pid_t pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = f.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
-}
-
-char processState(pid_t pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return '?';
-    const QByteArray line = f.readAll();
-    const qsizetype at = line.lastIndexOf(')') + 2;
-    return at > 1 && at < line.size() ? line.at(at) : '?';
-}
-
 bool gone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
@@ -99,11 +85,10 @@ class SignalAtWork {
 public:
     SignalAtWork(pid_t pid, int sig)
         : m_thread([pid, sig, this] {
-              const qint64 start = processTicks(pid);
-              QElapsedTimer t;
-              t.start();
-              while (!m_done && t.elapsed() < 60'000) {
-                  const qint64 now = processTicks(pid);
+              const qint64 start = test::processTicks(pid);
+              // Until the decoder is at work, or the picture is answered.
+              while (!m_done) {
+                  const qint64 now = test::processTicks(pid);
                   if (now < 0)
                       return;
                   if (now > start) {
@@ -128,6 +113,7 @@ private:
 // A busy machine on one processor: the calling thread (and so each decoder
 // it starts, which inherits it) and `n` threads spinning on that same
 // processor, for at most `seconds`, so the decoder gets a small share of it.
+constexpr int kBusySeconds = 6;
 class BusyCore {
 public:
     BusyCore(int n, int seconds) {
@@ -178,6 +164,49 @@ QString catcherr() {
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
+// This test program started as a decoder that plays a fault (its environment
+// names which): it greets as the decoder does, reads each request whole, then
+// - "stalls": waits for nothing, without end;
+// - "stallsOnPictures": does so on every picture but one of a few bytes (the
+//   program's own), which it answers;
+// - "trickles": answers every picture a byte at a time, a tenth of a second apart.
+constexpr char kPlayVariable[] = "TELVO_TEST_DECODER_PLAYS";
+
+int playDecoder(const QByteArray& play) {
+    namespace wire = telvo::pictures::wire;
+    wire::Hello hello;
+    if (!wire::sendAll(1, &hello, sizeof hello, -1))
+        return 0;
+    for (;;) {
+        wire::Request request;
+        if (!wire::receiveAll(0, &request, sizeof request, -1) || request.size > kPictureFileLimit)
+            return 0;
+        QByteArray bytes(qsizetype(request.size), '\0');
+        if (!wire::receiveAll(0, bytes.data(), size_t(bytes.size()), -1))
+            return 0;
+        if (play == "stalls" || (play == "stallsOnPictures" && bytes.size() >= 512))
+            for (;;)
+                ::pause();
+        wire::Reply reply;
+        reply.ok = 1;
+        reply.width = reply.height = 8;
+        reply.format = QImage::Format_RGB32;
+        reply.bytesPerLine = 8 * 4;
+        QByteArray answer(reinterpret_cast<const char*>(&reply), sizeof reply);
+        answer.append(QByteArray(8 * 8 * 4, '\x80'));
+        if (play != "trickles") {
+            if (!wire::sendAll(1, answer.constData(), size_t(answer.size()), -1))
+                return 0;
+            continue;
+        }
+        for (const char c : answer) {
+            if (!wire::sendAll(1, &c, 1, -1))
+                return 0;
+            ::usleep(100'000);
+        }
+    }
+}
+
 } // namespace
 
 class TestPictureProcess : public QObject {
@@ -199,8 +228,21 @@ private slots:
         m_photo = encoded(photograph(600, 800), "JPG");
     }
     void cleanup() {
+        qunsetenv(kPlayVariable);
         pictures::useDecoderProgram({});
         pictures::endDecoderProcess();
+    }
+
+    // Decoders of the test's own: this program playing `play`, or a script.
+    void useDecoderThatPlays(const QString& play) {
+        pictures::endDecoderProcess();
+        if (play == QLatin1String("neverGreets")) {
+            pictures::useDecoderProgram(
+                script(m_dir, QStringLiteral("stalls"), "#!/bin/sh\nexec sleep 600\n"));
+            return;
+        }
+        qputenv(kPlayVariable, play.toLatin1());
+        pictures::useDecoderProgram(QCoreApplication::applicationFilePath());
     }
 
     // Started from a program that ignores and blocks SIGPROF and SIGXCPU, the
@@ -277,7 +319,7 @@ private slots:
         QTest::newRow("stopped while idle") << SIGSTOP << false << int(PictureOutcome::Decoded);
         QTest::newRow("killed on the picture") << SIGKILL << true << int(PictureOutcome::Decoded);
         QTest::newRow("crashed on the picture") << SIGSEGV << true << int(PictureOutcome::Damaged);
-        QTest::newRow("stopped on the picture") << SIGSTOP << true << int(PictureOutcome::Stalled);
+        QTest::newRow("stopped on the picture") << SIGSTOP << true << int(PictureOutcome::Decoded);
     }
     void endedDecoderIsReplaced() {
         QFETCH(int, sig);
@@ -290,90 +332,126 @@ private slots:
         const pid_t first = warmDecoder();
         QVERIFY(first > 0);
         DecodedPicture asked;
-        QElapsedTimer waited;
         if (atWork) {
             SignalAtWork signal(first, sig);
-            waited.start();
             asked = decodePictureResult(large);
             QVERIFY(signal.sent());
         } else {
             ::kill(first, sig);
             // Stopped for certain before it is asked (a signal arrives in its own time).
-            QElapsedTimer stopping;
-            stopping.start();
-            while (sig == SIGSTOP && processState(first) != 'T' && stopping.elapsed() < 10'000)
+            while (sig == SIGSTOP && test::processState(first) != 'T' && !gone(first))
                 ::usleep(1000);
-            waited.start();
             asked = decodePictureResult(large);
         }
         QCOMPARE(int(asked.outcome), outcome);
         QCOMPARE(asked.image.isNull(), outcome != int(PictureOutcome::Decoded));
-        // A stopped decoder is found within a few seconds, not waited for.
-        if (outcome == int(PictureOutcome::Stalled))
-            QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(gone(first));
         QVERIFY(decodePictureResult(m_photo).decoded());
         QVERIFY(pictures::decoderProcessId() != first);
     }
 
-    // On a busy machine, the decoder sharing its processor with busy loops:
-    // every genuine photograph is taken, however long the wait, and every
-    // crafted picture is refused or decoded within the decoder's bound.
+    // On a busy machine, the decoder sharing its processor with busy loops
+    // for the first seconds of each picture, far longer than a stall takes to
+    // be found: every genuine photograph is taken, however long the wait, and
+    // a bomb is ended at the decoder's bound of its own processor time. The
+    // loops end after those seconds, so the test's time is bounded by the
+    // decoder's processor time, at any load of the machine.
     void busyMachine() {
         struct Case {
             const char* name;
             QByteArray bytes;
             bool genuine;
         };
-        std::vector<Case> cases{
+        const std::vector<Case> cases{
             {"passport photo", m_photo, true},
             {"12-megapixel photo", cameraPhoto(4000, 3000, false, 85), true},
-            {"16-megapixel progressive photo", cameraPhoto(4600, 3450, true, 85), true},
             {"7000 x 7000 PNG", pngPhotograph(7000, 7000, {6, 8, false}), true},
+            {"arithmetic bomb", craftedNamed("jpeg-arithmetic-bomb.jpg"), false},
         };
-        for (const Crafted& c : craftedPictures())
-            cases.push_back({c.name, c.bytes, false});
         pictures::endDecoderProcess();
-        BusyCore busy(kSpinners, 300);
         for (const Case& c : cases) {
             pictures::resetDecoderUse();
             QElapsedTimer t;
             t.start();
-            const DecodedPicture d = decodePictureResult(c.bytes);
+            DecodedPicture d;
+            {
+                BusyCore busy(kSpinners, kBusySeconds);
+                d = decodePictureResult(c.bytes);
+            }
             const qint64 cpuMs = pictures::decoderUse().cpuMs;
             std::printf("  %s: %s, decoder %lld ms in %lld ms\n", c.name, d.decoded() ? "decoded" : "refused",
                         cpuMs, qint64(t.elapsed()));
-            if (c.genuine)
-                QVERIFY2(d.decoded(), c.name);
-            else
-                QVERIFY2(d.outcome != PictureOutcome::Stalled && d.outcome != PictureOutcome::Installation,
-                         c.name);
+            QCOMPARE(d.decoded(), c.genuine);
+            if (!c.genuine)
+                QCOMPARE(int(d.outcome), int(PictureOutcome::Damaged));
             QVERIFY2(cpuMs < kPictureCpuMs,
                      qPrintable(QStringLiteral("%1: decoder %2 ms").arg(c.name).arg(cpuMs)));
         }
     }
 
-    // A print of many pictures that fail in the decoder: a few are asked, then
-    // the batch gives up on the rest, which are named as not shown.
-    void batchGivesUp_data() {
-        QTest::addColumn<QString>("decoder");
-        QTest::addColumn<QByteArray>("picture");
-        QTest::addColumn<int>("outcome");
-        QTest::newRow("stalled decoder")
-            << QStringLiteral("stall") << m_photo << int(PictureOutcome::Stalled);
-        QTest::newRow("stored bombs")
-            << QString() << craftedNamed("jpeg-arithmetic-bomb.jpg") << int(PictureOutcome::Damaged);
-    }
-    void batchGivesUp() {
-        QFETCH(QString, decoder);
-        QFETCH(QByteArray, picture);
-        QFETCH(int, outcome);
-        if (decoder == QLatin1String("stall"))
-            pictures::useDecoderProgram(
-                script(m_dir, QStringLiteral("stalls"), "#!/bin/sh\nexec sleep 600\n"));
+    // A print whose first pictures are bombs, then bombs between genuine
+    // photographs: each bomb fails alone, every photograph (progressive ones
+    // too) is shown, and the bombs cost the decoder its failure budget and
+    // one bound at most: once spent, a bomb whose headers show it costly is
+    // refused unseen.
+    void failuresCostTheirBudget() {
+        const QByteArray bomb = craftedNamed("jpeg-arithmetic-bomb.jpg");
+        const QByteArray progressive = encoded(photograph(1200, 1600), "JPG", true);
         pictures::endDecoderProcess();
-        pictures::resetDecoderUse();
-        constexpr int kPictures = 40;
+        PictureBatch batch;
+        PictureBatch::Scope open(batch);
+        int genuine = 0, bombs = 0, unseen = 0;
+        for (int i = 0; i < 15; ++i) {
+            const bool isBomb = i < 3 || i % 3 != 2;
+            const bool spent = batch.budgetSpent();
+            const qint64 before = pictures::decoderUse().cpuMs;
+            batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
+            const DecodedPicture d = decodePictureResult(isBomb ? bomb : i % 2 ? m_photo : progressive);
+            const qint64 cpuMs = pictures::decoderUse().cpuMs - before;
+            if (!isBomb) {
+                ++genuine;
+                QVERIFY2(d.decoded(), qPrintable(QString::number(i)));
+                continue;
+            }
+            ++bombs;
+            QCOMPARE(int(d.outcome), int(PictureOutcome::Damaged));
+            if (spent) {
+                ++unseen;
+                QVERIFY2(cpuMs < 100, qPrintable(QStringLiteral("bomb %1: %2 ms").arg(i).arg(cpuMs)));
+            }
+        }
+        std::printf("  %d bombs, %d refused unseen, %lld ms of the decoder on them\n", bombs, unseen,
+                    batch.failedCpuMs());
+        QVERIFY(!batch.givenUp());
+        QVERIFY(unseen > 0);
+        QCOMPARE(batch.decodedCount(), genuine);
+        QCOMPARE(int(batch.failures().size()), bombs);
+        QVERIFY2(batch.failedCpuMs() < PictureBatch::kFailureBudgetMs + kPictureCpuMs,
+                 qPrintable(QString::number(batch.failedCpuMs())));
+    }
+
+    // A decoder that fails by itself (it never greets, stops answering after
+    // its greeting, or trickles its reply) is found within a few stalls,
+    // again after a restart and on the program's own picture: the print's
+    // first picture is the installation's fault, the rest are not asked, and
+    // the fault is logged once and left for the print to say (no message box
+    // inside a print). A reply sent a byte at a time would take minutes.
+    void decoderFailureStopsTheBatch_data() {
+        QTest::addColumn<QString>("play");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("never greets") << QStringLiteral("neverGreets") << QStringLiteral("does not answer");
+        QTest::newRow("stops after greeting")
+            << QStringLiteral("stalls") << QStringLiteral("stops answering");
+        QTest::newRow("trickles its reply")
+            << QStringLiteral("trickles") << QStringLiteral("stops answering");
+    }
+    void decoderFailureStopsTheBatch() {
+        QFETCH(QString, play);
+        QFETCH(QString, words);
+        useDecoderThatPlays(play);
+        QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
+        ScriptedMessagesGuard said;
+        constexpr int kPictures = 10;
         PictureBatch batch;
         QElapsedTimer t;
         t.start();
@@ -381,57 +459,39 @@ private slots:
             PictureBatch::Scope open(batch);
             for (int i = 0; i < kPictures; ++i) {
                 batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
-                decodePictureResult(picture);
+                decodePictureResult(m_photo);
             }
         }
-        const qint64 cpuMs = pictures::decoderUse().cpuMs;
-        std::printf("  %d pictures in %lld ms, decoder %lld ms\n", kPictures, qint64(t.elapsed()), cpuMs);
+        const qint64 elapsed = t.elapsed();
+        std::printf("  %d pictures in %lld ms\n", kPictures, elapsed);
         QVERIFY(batch.givenUp());
+        QVERIFY2(batch.decoderFault().contains(words), qPrintable(batch.decoderFault()));
         const auto& failed = batch.failures();
         QCOMPARE(int(failed.size()), kPictures);
-        int asked = 0;
-        for (int i = 0; i < kPictures; ++i) {
-            QCOMPARE(failed[size_t(i)].key.toInt(), i);
-            QCOMPARE(failed[size_t(i)].subject, QStringLiteral("PHOTO1 %1").arg(i));
-            if (failed[size_t(i)].outcome == PictureOutcome::GivenUp)
-                continue;
-            QCOMPARE(int(failed[size_t(i)].outcome), outcome);
-            ++asked;
-        }
-        QCOMPARE(asked, PictureBatch::kFailuresInARow);
-        QVERIFY2(cpuMs < asked * kPictureCpuMs, qPrintable(QString::number(cpuMs)));
-        // A stalled decoder is found within a few seconds, each time; a bomb
-        // costs its bound of the decoder's processor time, above.
-        if (outcome == int(PictureOutcome::Stalled))
-            QVERIFY2(t.elapsed() < asked * 5000, qPrintable(QString::number(t.elapsed())));
-        // Outside the batch, the next picture is asked again.
-        pictures::useDecoderProgram({});
+        QCOMPARE(int(failed[0].outcome), int(PictureOutcome::Installation));
+        for (size_t i = 1; i < failed.size(); ++i)
+            QCOMPARE(int(failed[i].outcome), int(PictureOutcome::GivenUp));
+        QCOMPARE(int(said->shown.size()), 0);
+        QCOMPARE(catcherr().count(batch.decoderFault()), 1);
+        QVERIFY2(elapsed < 30'000, qPrintable(QString::number(elapsed)));
+        // Installed again, the next print's pictures show.
+        cleanup();
+        PictureBatch next;
+        PictureBatch::Scope open(next);
         QVERIFY(decodePictureResult(m_photo).decoded());
     }
 
-    // A batch gives up only on failures in a row: pictures the headers
-    // refuse cost nothing and never count, and a picture decoded between
-    // two failures starts the count again, so a print's good photographs
-    // among a few bad ones are all shown.
-    void batchGoesOnWhilePicturesDecode() {
-        const QString stalls = script(m_dir, QStringLiteral("stalls"), "#!/bin/sh\nexec sleep 600\n");
-        const QByteArray refused = craftedNamed("jpeg-two-bytes.jpg");
+    // A decoder that stops on pictures, again when started anew, yet decodes
+    // the program's own picture: each such picture fails alone, and the
+    // print goes on asking.
+    void pictureThatStopsTheDecoderFailsAlone() {
+        useDecoderThatPlays(QStringLiteral("stallsOnPictures"));
         PictureBatch batch;
         PictureBatch::Scope open(batch);
-        for (int i = 0; i < 2 * PictureBatch::kFailuresInARow; ++i)
-            QCOMPARE(int(decodePictureResult(refused).outcome), int(PictureOutcome::Damaged));
-        for (int round = 0; round < 2; ++round) {
-            pictures::endDecoderProcess();
-            pictures::useDecoderProgram(stalls);
-            for (int i = 0; i < PictureBatch::kFailuresInARow - 1; ++i)
-                QCOMPARE(int(decodePictureResult(m_photo).outcome), int(PictureOutcome::Stalled));
-            pictures::useDecoderProgram({});
-            QVERIFY(decodePictureResult(m_photo).decoded());
-        }
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(int(decodePictureResult(m_photo).outcome), int(PictureOutcome::Stalled));
         QVERIFY(!batch.givenUp());
-        QCOMPARE(batch.decodedCount(), 2);
-        QCOMPARE(int(batch.failures().size()),
-                 2 * PictureBatch::kFailuresInARow + 2 * (PictureBatch::kFailuresInARow - 1));
+        QCOMPARE(int(batch.failures().size()), 2);
     }
 
     // A decoder program that is missing or broken is the installation's
@@ -440,6 +500,8 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("words");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("is missing");
+        QTest::newRow("not executable")
+            << QStringLiteral("notExecutable") << QStringLiteral("is not executable");
         QTest::newRow("not a program") << QStringLiteral("garbage") << QStringLiteral("cannot be started");
         QTest::newRow("ends as it starts") << QStringLiteral("exits") << QStringLiteral("exit code 127");
         QTest::newRow("another program") << QStringLiteral("speaks") << QStringLiteral("not the decoder");
@@ -454,6 +516,12 @@ private slots:
             path = script(m_dir, program, "#!/bin/sh\nexit 127\n");
         else if (program == QLatin1String("speaks"))
             path = script(m_dir, program, "#!/bin/sh\necho 'hello there, this is not it'\nsleep 600\n");
+        else if (program == QLatin1String("notExecutable")) {
+            path = m_dir.filePath(program);
+            QFile::remove(path);
+            QVERIFY(QFile::copy(pictures::decoderProgram(), path));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
         QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
         pictures::endDecoderProcess();
         pictures::useDecoderProgram(path);
@@ -481,6 +549,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    if (const QByteArray play = qgetenv(kPlayVariable); !play.isEmpty())
+        return playDecoder(play);
     QGuiApplication app(argc, argv);
     TestPictureProcess t;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -4,6 +4,7 @@
 // a print keeps and the few it decodes at a time, however many rows it has.
 #include "PictureTables.h"
 #include "fixtures/ProcessCost.h"
+#include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/report/Report.h"
 
@@ -100,7 +101,7 @@ Printed printMeasured(int students, bool photos, const QString& pdfPath) {
             {QStringLiteral("--print"), QString::number(students),
              photos ? QStringLiteral("photos") : QStringLiteral("none"), pdfPath});
     Printed out;
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+    if (!test::finishedWhileWorking(p) || p.exitCode() != 0) {
         qWarning("%s", p.readAllStandardError().constData());
         return out;
     }

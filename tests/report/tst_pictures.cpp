@@ -5,10 +5,12 @@
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
 #include "platform/picture/PictureBatch.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProcess.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/PicturesNotShown.h"
 #include "platform/report/Report.h"
 
 #include <QElapsedTimer>
@@ -22,6 +24,17 @@ using telvo::test::createPictureTables;
 using telvo::test::storePicture;
 
 namespace {
+
+// A decoder program of the test's own making, in `dir`: run or not.
+QString decoderScript(const QTemporaryDir& dir, const QByteArray& body, bool executable) {
+    const QString path = dir.filePath(QStringLiteral("decoder"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(body);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                     (executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+    return path;
+}
 
 // A register of students' lines under the firm's logo on every page, each
 // student's photograph in the heading of the student's lines (repeated on
@@ -331,17 +344,12 @@ private slots:
     }
 
     // Behind a decoder that stopped, a print of many photographs is laid out
-    // after a few stalls, not one wait a photograph, and every picture it
-    // could not show is named by its column and key in the drawing's batch.
+    // after a few stalls, not one wait a photograph; every picture it could
+    // not show is named by its column and key in the drawing's batch, none
+    // blamed: the question before it goes out says the installation's fault.
     void printBehindAStalledDecoder() {
         QTemporaryDir dir;
-        const QString stalls = dir.filePath(QStringLiteral("stalls"));
-        {
-            QFile f(stalls);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\nexec sleep 600\n");
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        const QString stalls = decoderScript(dir, "#!/bin/sh\nexec sleep 600\n", true);
         test::TestDb t(false);
         createPictureTables(t.db());
         const QByteArray logo = test::picturePng(Qt::darkRed);
@@ -367,22 +375,50 @@ private slots:
         }
         pictures::useDecoderProgram({});
         QVERIFY(batch.givenUp());
-        // Each stall is found within a few seconds.
-        QVERIFY2(waited.elapsed() < PictureBatch::kFailuresInARow * 5000,
-                 qPrintable(QString::number(waited.elapsed())));
+        // The stalls are found within a few seconds.
+        QVERIFY2(waited.elapsed() < 30'000, qPrintable(QString::number(waited.elapsed())));
         QSet<int> students;
-        int stalled = 0;
+        int fault = 0;
         for (const PictureBatch::Failure& f : batch.failures()) {
-            QVERIFY(f.outcome == PictureOutcome::Stalled || f.outcome == PictureOutcome::GivenUp);
-            stalled += f.outcome == PictureOutcome::Stalled;
+            QVERIFY(f.outcome == PictureOutcome::Installation || f.outcome == PictureOutcome::GivenUp);
+            fault += f.outcome == PictureOutcome::Installation;
             if (f.subject == QLatin1String("PHOTO"))
                 students.insert(f.key.toInt());
             else
                 QCOMPARE(f.subject, QStringLiteral("LOGO"));
         }
-        QCOMPARE(stalled, PictureBatch::kFailuresInARow);
+        QCOMPARE(fault, 1);
         QCOMPARE(int(batch.failures().size()), kStudents + 1);
         QCOMPARE(students.size(), kStudents);
+    }
+
+    // The question before a print goes out, behind a decoder that cannot be
+    // run: the installation's fault in its words, and no picture blamed.
+    void printBehindABrokenDecoderSaysTheFault() {
+        QTemporaryDir dir;
+        const QString notRun = decoderScript(dir, "#!/bin/sh\n", false);
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        for (int s = 1; s <= 4; ++s) {
+            const QByteArray photo = test::picturePng(QColor(40 * s, 90, 140));
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+        pictures::endDecoderProcess();
+        pictures::useDecoderProgram(notRun);
+        ScriptedMessagesGuard said;
+        said->answers = {MessageService::Answer::No};
+        Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+        r.setRows(registerRows(4, 2));
+        r.setPictures(t.db(), registerPictures());
+        const bool goOn = goOnWithoutPictures(*r.document(), ReportOutput::Print);
+        pictures::useDecoderProgram({});
+        QVERIFY(!goOn);
+        QCOMPARE(int(said->shown.size()), 1);
+        const QString text = said->shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("is not executable")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("cannot be read")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("Print the report without them?")), qPrintable(text));
     }
 };
 

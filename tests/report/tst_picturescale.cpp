@@ -8,6 +8,7 @@
 #include "PictureTables.h"
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
+#include "fixtures/ProcessWait.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/report/Report.h"
 
@@ -81,7 +82,7 @@ QImage rendered(const QByteArray& pdf, const QTemporaryDir& dir, const QString& 
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), pdfPath, dir.filePath(name)});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!test::finishedWhileWorking(p) || p.exitCode() != 0)
         return {};
     return QImage(dir.filePath(name + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
 }

@@ -7,6 +7,7 @@
 // whose peak memory and processor time are measured.
 #include "PictureMakers.h"
 #include "fixtures/ProcessCost.h"
+#include "fixtures/ProcessWait.h"
 #include "fixtures/Sanitizers.h"
 #include "platform/ui/Pictures.h"
 #include "setup/Logo.h"
@@ -70,7 +71,7 @@ Measured measure(const QString& path) {
     }
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
     Measured m;
-    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+    if (!test::finishedWhileWorking(p) || p.exitCode() != 0)
         return m;
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
     if (parts.size() < 7)

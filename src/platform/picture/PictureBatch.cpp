@@ -1,5 +1,7 @@
 #include "platform/picture/PictureBatch.h"
 
+#include <algorithm>
+
 namespace telvo {
 
 namespace {
@@ -26,17 +28,20 @@ void PictureBatch::about(const QString& subject, const QVariant& key) {
     m_key = key;
 }
 
-void PictureBatch::record(PictureOutcome outcome, bool costly) {
+void PictureBatch::record(PictureOutcome outcome, qint64 cpuMs) {
     if (outcome == PictureOutcome::None)
         return;
     if (outcome == PictureOutcome::Decoded) {
         ++m_decoded;
-        m_inARow = 0;
         return;
     }
     m_failures.push_back({m_subject, m_key, outcome});
-    if (costly)
-        ++m_inARow;
+    m_failedCpuMs += std::max<qint64>(0, cpuMs);
+}
+
+void PictureBatch::decoderFailed(const QString& fault) {
+    if (m_decoderFault.isEmpty())
+        m_decoderFault = fault.isEmpty() ? QStringLiteral("The picture decoder does not work.") : fault;
 }
 
 } // namespace telvo

@@ -8,19 +8,29 @@
 namespace telvo {
 
 // The pictures of one print or one drawing of a preview, decoded one after
-// the other. A picture the decoder could not decode (it ended on it or
-// stalled, or there is no working decoder) costs that picture's own bound;
-// after kFailuresInARow of them with none decoded between, the batch asks the
-// decoder no more, and the rest of its pictures come back GivenUp at once, so
-// a print never waits for each of thousands of failing pictures in turn. The
-// batch keeps which pictures failed and why, so the print can name them.
+// the other. A picture that fails by itself (the decoder answered it cannot
+// read it, or ended on it at one of its bounds, or crashed on it) is that
+// picture's failure alone: the next picture is asked as the first was. Two
+// things limit what failures cost a print:
+// - The decoder's own failure: it cannot be started, or it stopped answering
+//   with no picture to blame (again after a restart, and on a picture of the
+//   program's own). Then the batch asks the decoder no more, the rest of its
+//   pictures come back GivenUp at once, and decoderFault() gives the
+//   installation's fault in words, which is what the print tells.
+// - The failure budget: once the pictures that failed have cost the decoder
+//   kFailureBudgetMs of its processor time in all, a picture whose headers
+//   show a decoding costlier than any camera's or program's file takes
+//   (pictures::Plan::costly) is refused unseen, as one that cannot be read.
+//   Every other picture is still decoded, so a genuine photograph is never
+//   refused however many bad ones came before it.
+// The batch keeps which pictures failed and why, so the print can name them.
 //
 // decodePicture and decodePictureResult count against the batch that is open
 // in their thread (PictureBatch::Scope); outside one, each picture is on its
 // own.
 class PictureBatch {
 public:
-    static constexpr int kFailuresInARow = 3;
+    static constexpr qint64 kFailureBudgetMs = 10'000;
 
     struct Failure {
         QString subject; // what the caller named it (about()), e.g. "PHOTO1 1042"
@@ -55,23 +65,30 @@ public:
     // Names the pictures decoded next, for the failures kept.
     void about(const QString& subject, const QVariant& key = {});
 
-    // Whether the batch has stopped asking the decoder.
-    bool givenUp() const { return m_inARow >= kFailuresInARow; }
+    // Whether the batch has stopped asking the decoder: it failed by itself.
+    bool givenUp() const { return !m_decoderFault.isEmpty(); }
+    // The decoder's own failure in words, once the batch has given up.
+    const QString& decoderFault() const { return m_decoderFault; }
+    // Whether the failed pictures have spent the failure budget.
+    bool budgetSpent() const { return m_failedCpuMs >= kFailureBudgetMs; }
+    // The decoder's processor time the failed pictures took.
+    qint64 failedCpuMs() const { return m_failedCpuMs; }
     // The pictures that were there and are not shown, in the order asked.
     const std::vector<Failure>& failures() const { return m_failures; }
     int decodedCount() const { return m_decoded; }
 
-    // decodePicture's side: the outcome of one picture. `costly`: it cost a
-    // decoder's bound or a wait for one (the decoder ended on it or stalled,
-    // or none could be started); only those count towards giving up, never a
-    // refusal by the headers or a picture the decoder answered it cannot read.
-    void record(PictureOutcome outcome, bool costly);
+    // decodePicture's side: the outcome of one picture and the decoder's
+    // processor time it took.
+    void record(PictureOutcome outcome, qint64 cpuMs);
+    // The decoder failed by itself, said as `fault`: no picture is asked after.
+    void decoderFailed(const QString& fault);
 
 private:
     QString m_subject;
     QVariant m_key;
     std::vector<Failure> m_failures;
-    int m_inARow = 0;
+    QString m_decoderFault;
+    qint64 m_failedCpuMs = 0;
     int m_decoded = 0;
 };
 

@@ -38,10 +38,12 @@ Plan jpegPlan(const QByteArray& bytes) {
     const JpegLayout j = readJpeg(bytes).value_or(JpegLayout{});
     p.decoded = p.judged = j.pixels;
     p.whole = j.whole;
+    p.costly = j.scans > kGenuineJpegScans;
     if (j.severalScans) {
         // Judged by its real cost, whatever it is scaled to.
         p.within = j.coefficientBytes <= kCoefficientBytes;
-        p.pixelLimit = j.coefficientBytes > 0 ? areaOrZero(j.pixels) * kCoefficientBytes / j.coefficientBytes : 0;
+        p.pixelLimit =
+            j.coefficientBytes > 0 ? areaOrZero(j.pixels) * kCoefficientBytes / j.coefficientBytes : 0;
     } else {
         p.pixelLimit = kPicturePixelLimit;
         p.within = areaOrZero(p.judged) <= p.pixelLimit;

@@ -15,6 +15,10 @@ struct Plan {
     qint64 pixelLimit = 0;
     bool within = true; // decodable within the limits
     bool whole = true;  // the file holds all of the picture
+    // Its decoding costs more than any camera's or program's file of its
+    // kind (a JPEG of more than kGenuineJpegScans scans): decodable, but
+    // refused unseen once a print's failures have spent their budget.
+    bool costly = false;
 
     // Worth handing to a decoder: a picture, within the limits, whole.
     bool decodable() const { return picture && within && whole; }

@@ -65,9 +65,12 @@ namespace {
 
 // Stored bytes are judged as a chosen file is: the size, the headers, the
 // whole picture; only then decoded, in the decoder process. A judgement or
-// a decoding the decoder could not answer says why.
-DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, bool* costly) {
-    *costly = false;
+// a decoding the decoder could not answer says why. `cpuMs` is what the
+// decoder's processor spent on the picture; a picture `batch` has spent its
+// failure budget on is not decoded when its headers show it costly.
+DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const PictureBatch* batch,
+                           qint64* cpuMs) {
+    *cpuMs = 0;
     if (bytes.isEmpty())
         return {};
     if (bytes.size() > kPictureFileLimit)
@@ -75,15 +78,14 @@ DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, bool* cost
     pictures::takeLastAsk();
     const Plan plan = planFor(bytes);
     const pictures::AskOutcome judged = pictures::takeLastAsk();
-    if (judged.outcome != PictureOutcome::None && judged.outcome != PictureOutcome::Decoded) {
-        *costly = judged.costly;
+    *cpuMs = judged.cpuMs;
+    if (judged.outcome != PictureOutcome::None && judged.outcome != PictureOutcome::Decoded)
         return {QImage(), judged.outcome};
-    }
-    if (!plan.decodable())
+    if (!plan.decodable() || (plan.costly && batch && batch->budgetSpent()))
         return {QImage(), PictureOutcome::Damaged};
     QImage image = pictures::decodeApart(bytes, box);
     const pictures::AskOutcome asked = pictures::takeLastAsk();
-    *costly = asked.costly;
+    *cpuMs += asked.cpuMs;
     if (!image.isNull())
         return {std::move(image), PictureOutcome::Decoded};
     return {QImage(), asked.outcome == PictureOutcome::Decoded || asked.outcome == PictureOutcome::None
@@ -96,13 +98,16 @@ DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, bool* cost
 DecodedPicture decodePictureResult(const QByteArray& bytes, const QSize& box) {
     PictureBatch* batch = PictureBatch::current();
     if (batch && batch->givenUp() && !bytes.isEmpty()) {
-        batch->record(PictureOutcome::GivenUp, false);
+        batch->record(PictureOutcome::GivenUp, 0);
         return {QImage(), PictureOutcome::GivenUp};
     }
-    bool costly = false;
-    DecodedPicture out = decodedHere(bytes, box, &costly);
-    if (batch)
-        batch->record(out.outcome, costly);
+    qint64 cpuMs = 0;
+    DecodedPicture out = decodedHere(bytes, box, batch, &cpuMs);
+    if (batch) {
+        batch->record(out.outcome, cpuMs);
+        if (out.outcome == PictureOutcome::Installation)
+            batch->decoderFailed(pictures::installationFault());
+    }
     return out;
 }
 

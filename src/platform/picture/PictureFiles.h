@@ -72,11 +72,12 @@ QImage decodePicture(const QByteArray& bytes);
 // The same, decoded to fit `box` (never enlarged): what a box of that size
 // shows, so a large picture is never held larger than it is shown.
 QImage decodePicture(const QByteArray& bytes, const QSize& box);
-// The same, with what became of the picture: decoded, damaged, or not decoded
-// because the decoder stalled, the batch gave up (PictureBatch.h) or the
-// installation's decoder is missing or broken. The picture counts against
-// the batch open in this thread, if any; one its batch has given up on is
-// not asked.
+// The same, with what became of the picture: decoded, damaged (refused unseen
+// too, once its batch has spent its failure budget on others, when its
+// headers show it costly), or not decoded because the decoder stopped on it,
+// the batch's decoder failed by itself (PictureBatch.h) or the installation's
+// decoder is missing or broken. The picture counts against the batch open in
+// this thread, if any; one its batch has given up on is not asked.
 DecodedPicture decodePictureResult(const QByteArray& bytes, const QSize& box = {});
 
 // What a chosen picture file holds.

@@ -220,6 +220,7 @@ std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
         if (data < ceilDiv(fewestBits(blocks, out.progressive, arithmetic, ss), 8) || data == 0)
             scansHoldData = false;
     }
+    out.scans = scans;
     if (haveFrame) {
         out.severalScans = out.progressive || (scans > 0 && firstScanComponents < frame.count);
         // The decoder's whole-picture buffer: every component's blocks, rounded

@@ -18,11 +18,19 @@ QByteArray formatBySignature(const QByteArray& bytes);
 // The most scans a JPEG may have: no encoder writes more than a few dozen,
 // and every scan of a progressive picture is a pass over all its coefficients.
 constexpr int kJpegScanLimit = 500;
+// The most scans a camera or a program writes: a progressive picture comes in
+// about ten, the most elaborate scan scripts in a few dozen. A picture of
+// more is costly to decode (every scan is one more pass over its
+// coefficients) and made to be; it is still decoded, within the decoder's
+// bound, until a print's failed pictures have spent their budget
+// (PictureBatch.h), and refused unseen after.
+constexpr int kGenuineJpegScans = 64;
 
 struct JpegLayout {
     QSize pixels;                // as the frame gives them; invalid without a frame
     bool progressive = false;    // coded in successive refinements
     bool severalScans = false;   // the decoder keeps every coefficient until the last scan
+    int scans = 0;               // the scans the file holds
     qint64 coefficientBytes = 0; // what those coefficients take (two bytes each)
     // The markers reach the end marker, every scan holds at least the bytes
     // its blocks need, every component gets its DC scan, and there are at most

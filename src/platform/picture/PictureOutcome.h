@@ -12,8 +12,9 @@ enum class PictureOutcome {
     Damaged,      // the bytes hold no picture that can be read within the limits: not a
                   // picture, too large, cut short, or one the decoder ended on
     Stalled,      // the decoder stopped making progress on it; it was ended and is replaced
-    GivenUp,      // not asked: its batch had met too many failures in a row (PictureBatch.h)
-    Installation, // the decoder program is missing or broken: a fault of the installation
+    GivenUp,      // not asked: the decoder of its batch had failed by itself (PictureBatch.h)
+    Installation, // the decoder program is missing, cannot start or stops answering of itself:
+                  // a fault of the installation
 };
 
 struct DecodedPicture {

@@ -1,11 +1,13 @@
 #include "platform/picture/PictureProcess.h"
 
 #include "platform/core/ErrorHandler.h"
+#include "platform/picture/PictureBatch.h"
 #include "platform/picture/PictureDecode.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProtocol.h"
 #include "platform/picture/ProcessLook.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <utility>
 
@@ -29,11 +32,15 @@ namespace {
 // The decoder ends itself after a minute without a picture; one idle for
 // longer than this is started afresh rather than asked.
 constexpr qint64 kIdleRestartMs = 45'000;
-// While the program waits on its decoder it looks at it this often; one that
-// has used no processor time, moved no byte and had no thread at work (nor
-// waiting for a processor or the disk) for kStalledAfterMs has stopped.
+// While the program waits on its decoder it looks at it this often, whether
+// bytes move or not; one that has used no processor time, had no thread at
+// work (nor waiting for a processor or the disk) and moved fewer than
+// kProgressBytes for kStalledAfterMs has stopped. A working decoder moves its
+// reply at the speed of memory, megabytes a millisecond; one that sends it a
+// byte at a time is stuck, not working.
 constexpr int kLookEveryMs = 100;
 constexpr qint64 kStalledAfterMs = 1500;
+constexpr size_t kProgressBytes = 1024 * 1024;
 // The decoder's own timer ends a picture after two seconds of its processor
 // time, and the operating system's limit a few seconds later; should both
 // fail, the program ends a decoder that has used this much on one request.
@@ -45,6 +52,13 @@ constexpr qint32 kInstallationFault = 53;
 
 const char kDecoderName[] = "telvo-picture-decoder";
 
+bool present(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The first of the places a decoder is looked for that holds a file, whether
+// it can be run or not: one that cannot is said so when it is started.
 std::string findDecoder() {
     // Beside the running program (an installed program and its decoder).
     char self[4096];
@@ -54,12 +68,12 @@ std::string findDecoder() {
         std::string dir(self);
         dir.resize(dir.rfind('/') + 1);
         const std::string beside = dir + kDecoderName;
-        if (::access(beside.c_str(), X_OK) == 0)
+        if (present(beside))
             return beside;
     }
 #ifdef TELVO_PICTURE_DECODER
     // Where the build put it (test programs live in other folders).
-    if (::access(TELVO_PICTURE_DECODER, X_OK) == 0)
+    if (present(TELVO_PICTURE_DECODER))
         return TELVO_PICTURE_DECODER;
 #endif
     return {};
@@ -100,9 +114,11 @@ void sayInstallationFault(const QString& text) {
         faultSaid() = true;
     }
     const AppError e{kInstallationFault, text, QStringLiteral("Picture decoder")};
-    // A message box only on the program's own thread; the log from any.
+    // A message box only on the program's own thread, and not inside a print,
+    // whose question before it goes out says the fault (its batch keeps it);
+    // the log from any.
     const QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->thread() == QThread::currentThread())
+    if (app && app->thread() == QThread::currentThread() && !PictureBatch::current())
         handleError(e);
     else
         appendErrorLog(e.number, e.description, e.source);
@@ -127,6 +143,22 @@ QString endingText(int status) {
 }
 
 thread_local AskOutcome t_lastAsk;
+
+// A picture of the program's own, which a working decoder decodes at once:
+// asked of a decoder that stopped on a picture twice, it tells the decoder's
+// fault from the picture's.
+const QByteArray& ownPicture() {
+    static const QByteArray bytes = [] {
+        QImage dot(8, 8, QImage::Format_RGB32);
+        dot.fill(Qt::gray);
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        dot.save(&out, "PNG");
+        return png;
+    }();
+    return bytes;
+}
 
 class DecoderProcess {
 public:
@@ -191,21 +223,42 @@ private:
     int m_fd = -1;
     qint64 m_restKb = 0;
     QElapsedTimer m_lastUse;
-    QString m_fault; // why the last start failed, in words
+    QString m_fault; // why the decoder cannot be asked, in words
 
     // The watch over the request under way.
     qint64 m_ticks = -1, m_requestTicks = 0;
-    QElapsedTimer m_sinceProgress;
+    QElapsedTimer m_sinceProgress, m_sinceLook;
+    size_t m_movedSinceProgress = 0;
     bool m_stalled = false, m_overspent = false;
+    // The processor time of the last decoder ended, all of it (from wait4).
+    qint64 m_endedCpuMs = 0;
     DecoderUse m_use;
 
     void beginWatch() {
         m_stalled = m_overspent = false;
         m_ticks = proc::lookAt(m_pid).cpuTicks;
         m_requestTicks = std::max<qint64>(0, m_ticks);
-        m_sinceProgress.start();
+        m_sinceLook.start();
+        progressed();
     }
-    void progressed() { m_sinceProgress.start(); }
+    void progressed() {
+        m_sinceProgress.start();
+        m_movedSinceProgress = 0;
+    }
+    void moved(size_t n) {
+        m_movedSinceProgress += n;
+        if (m_movedSinceProgress >= kProgressBytes)
+            progressed();
+    }
+    // The decoder's processor time on the request under way, while it runs.
+    qint64 requestCpuMs() const {
+        const qint64 ticks = m_pid > 0 ? proc::lookAt(m_pid).cpuTicks : -1;
+        return ticks >= m_requestTicks ? proc::ticksMs(ticks - m_requestTicks) : 0;
+    }
+    // The same of a decoder just ended on it.
+    qint64 endedRequestCpuMs() const {
+        return std::max<qint64>(0, m_endedCpuMs - proc::ticksMs(m_requestTicks));
+    }
 
     // Between looks at the socket: false when the decoder has ended, stopped
     // making progress, or spent more than any picture may.
@@ -233,13 +286,16 @@ private:
 
     bool ready(int fd, short events) {
         for (;;) {
+            if (m_sinceLook.elapsed() >= kLookEveryMs) {
+                m_sinceLook.start();
+                if (!stillWorking())
+                    return false;
+            }
             pollfd p{fd, events, 0};
             const int r = ::poll(&p, 1, kLookEveryMs);
             if (r > 0)
                 return (p.revents & events) != 0;
             if (r < 0 && errno != EINTR)
-                return false;
-            if (r == 0 && !stillWorking())
                 return false;
         }
     }
@@ -247,7 +303,7 @@ private:
         return [this](int fd, short events) { return ready(fd, events); };
     }
     auto mover() {
-        return [this] { progressed(); };
+        return [this](size_t n) { moved(n); };
     }
     bool send(const void* data, size_t n) { return wire::sendAll(m_fd, data, n, waiter(), mover()); }
     bool receive(void* data, size_t n) { return wire::receiveAll(m_fd, data, n, waiter(), mover()); }
@@ -285,8 +341,9 @@ private:
             while (::wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
             }
         }
-        m_use.cpuMs += (qint64(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000 +
+        m_endedCpuMs = (qint64(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000 +
                        (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+        m_use.cpuMs += m_endedCpuMs;
         m_lastStatus = status;
         if (stopped)
             return Ending::Stopped;
@@ -327,12 +384,20 @@ private:
 
     Start start() {
         const std::string path = decoderPath();
-        if (path.empty() || ::access(path.c_str(), X_OK) != 0) {
+        struct stat st {};
+        if (path.empty() || ::stat(path.c_str(), &st) != 0) {
             m_fault = QStringLiteral("The picture decoder of this installation is missing: %1 is not "
                                      "found beside the program. No picture can be shown until the "
                                      "program is installed again.")
                           .arg(programName(path));
             return Start::Missing;
+        }
+        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) {
+            m_fault = QStringLiteral("The picture decoder of this installation is not executable: %1 is "
+                                     "there, but it is not a program this user may run. No picture can "
+                                     "be shown until the program is installed again.")
+                          .arg(programName(path));
+            return Start::Failed;
         }
         int sv[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
@@ -388,6 +453,10 @@ private:
         if (!receive(&hello, sizeof hello)) {
             if (m_stalled) {
                 stop();
+                m_fault = QStringLiteral("The picture decoder of this installation does not answer: %1 "
+                                         "was started twice and greeted the program neither time. No "
+                                         "picture can be shown until the program is installed again.")
+                              .arg(programName(path));
                 return Start::Stalled;
             }
             const Ending e = reap(false);
@@ -411,66 +480,120 @@ private:
         return Start::Started;
     }
 
-    // Sends the request, then lets `read` take the reply and say whether it
-    // came whole. A decoder that ended while idle, or was ended by another, is
-    // started again and asked once more; one that stopped, or ended on the
-    // picture, is not.
+    // How one request went.
+    enum class Attempt {
+        Answered,    // the reply came whole
+        Overspent,   // the decoder spent more than any picture may: ended
+        EndedItself, // it ended on the picture: a fault or one of its limits
+        NotToBlame,  // it stopped making progress, or was ended by another
+        StartedNot,  // it stalled or was ended from outside as it started
+        StartFault,  // it cannot be started (m_fault says why)
+    };
+
+    // Starts a decoder when none is ready, sends the request, then lets `read`
+    // take the reply and say whether it came whole.
+    template <typename Read>
+    Attempt attempt(const QByteArray& bytes, wire::Request::Mode mode, const QSize& box, Read& read) {
+        if (m_pid > 0)
+            switch (kept()) {
+            case Kept::Ready:
+                break;
+            case Kept::Ended:
+                reap(false);
+                break;
+            case Kept::Replace:
+                stop();
+                break;
+            }
+        if (m_pid <= 0) {
+            switch (start()) {
+            case Start::Started:
+                break;
+            case Start::Stalled:
+            case Start::EndedFromOutside:
+                return Attempt::StartedNot;
+            case Start::Missing:
+            case Start::Failed:
+                return Attempt::StartFault;
+            }
+        }
+        beginWatch();
+        wire::Request request;
+        request.size = quint32(bytes.size());
+        request.mode = mode;
+        request.boxWidth = box.isValid() ? box.width() : 0;
+        request.boxHeight = box.isValid() ? box.height() : 0;
+        bool answered = false;
+        if (send(&request, sizeof request) && send(bytes.constData(), size_t(bytes.size())))
+            read(answered);
+        if (answered) {
+            m_lastUse.start();
+            return Attempt::Answered;
+        }
+        if (m_stalled || m_overspent) {
+            const bool overspent = m_overspent;
+            stop();
+            return overspent ? Attempt::Overspent : Attempt::NotToBlame;
+        }
+        // It ended, or answered out of step: the next picture starts another.
+        return reap(false) == Ending::FromOutside ? Attempt::NotToBlame : Attempt::EndedItself;
+    }
+
+    // Whether a new decoder decodes the program's own picture.
+    bool decodesOwnPicture() {
+        QImage image;
+        auto read = [&](bool& answered) { image = decoded(answered); };
+        return attempt(ownPicture(), wire::Request::Decode, QSize(), read) == Attempt::Answered &&
+               !image.isNull();
+    }
+
+    // Asks the request, and says how it went in t_lastAsk. A decoder that
+    // ended while idle, stopped making progress, or was ended by another, on
+    // the picture or as it started, is started again and asked once more; one
+    // that ended on the picture is not (the picture's own failure). A decoder
+    // that cannot start, or fails the same way again with no picture to
+    // blame, is the installation's fault: said once, and every picture after
+    // it in a print is not asked (PictureBatch.h).
     template <typename Read>
     void ask(const QByteArray& bytes, wire::Request::Mode mode, const QSize& box, Read read) {
-        for (int attempt = 0;; ++attempt) {
-            if (m_pid > 0)
-                switch (kept()) {
-                case Kept::Ready:
-                    break;
-                case Kept::Ended:
-                    reap(false);
-                    break;
-                case Kept::Replace:
-                    stop();
-                    break;
-                }
-            if (m_pid <= 0) {
-                const Start s = start();
-                if (s == Start::EndedFromOutside && attempt == 0)
-                    continue;
-                if (s == Start::Stalled) {
-                    t_lastAsk = {PictureOutcome::Stalled, true};
-                    return;
-                }
-                if (s != Start::Started) {
-                    if (s == Start::EndedFromOutside)
-                        m_fault = QStringLiteral("The picture decoder was ended as it started, twice.");
-                    sayInstallationFault(m_fault);
-                    t_lastAsk = {PictureOutcome::Installation, true};
-                    return;
-                }
-            }
-            beginWatch();
-            wire::Request request;
-            request.size = quint32(bytes.size());
-            request.mode = mode;
-            request.boxWidth = box.isValid() ? box.width() : 0;
-            request.boxHeight = box.isValid() ? box.height() : 0;
-            bool answered = false;
-            if (send(&request, sizeof request) && send(bytes.constData(), size_t(bytes.size())))
-                read(answered);
-            if (answered) {
-                m_lastUse.start();
-                t_lastAsk = {PictureOutcome::Decoded, false};
-                return;
-            }
-            if (m_stalled || m_overspent) {
-                stop();
-                t_lastAsk = {m_stalled ? PictureOutcome::Stalled : PictureOutcome::Damaged, true};
-                return;
-            }
-            // It ended, or answered out of step: the next picture starts another.
-            const Ending e = reap(false);
-            if (e == Ending::FromOutside && attempt == 0)
-                continue;
-            t_lastAsk = {PictureOutcome::Damaged, true};
+        m_fault.clear();
+        Attempt a = attempt(bytes, mode, box, read);
+        if (a == Attempt::NotToBlame || a == Attempt::StartedNot)
+            a = attempt(bytes, mode, box, read);
+        switch (a) {
+        case Attempt::Answered:
+            t_lastAsk = {PictureOutcome::Decoded, requestCpuMs()};
             return;
+        case Attempt::Overspent:
+        case Attempt::EndedItself:
+            t_lastAsk = {PictureOutcome::Damaged, endedRequestCpuMs()};
+            return;
+        case Attempt::NotToBlame: {
+            // It stopped on this picture twice: the program's own picture
+            // tells whether any picture can be decoded now.
+            const qint64 cpuMs = endedRequestCpuMs();
+            m_fault.clear();
+            if (decodesOwnPicture()) {
+                t_lastAsk = {PictureOutcome::Stalled, cpuMs};
+                return;
+            }
+            if (m_fault.isEmpty())
+                m_fault = QStringLiteral("The picture decoder of this installation stops answering: %1 "
+                                         "stopped on a picture, again when started anew, and on a "
+                                         "picture of the program's own. No picture can be shown until "
+                                         "the program is installed again.")
+                              .arg(programName(decoderPath()));
+            break;
         }
+        case Attempt::StartedNot:
+            if (m_fault.isEmpty())
+                m_fault = QStringLiteral("The picture decoder was ended as it started, twice.");
+            break;
+        case Attempt::StartFault:
+            break;
+        }
+        sayInstallationFault(m_fault);
+        t_lastAsk = {PictureOutcome::Installation, 0};
     }
 
     // The reply to Decode.

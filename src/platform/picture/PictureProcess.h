@@ -15,14 +15,16 @@ namespace telvo::pictures {
 // decoding bound of PictureFiles.h in memory and to two seconds of processor
 // time a picture. Those are the bounds: the program waits as long as the
 // decoder works, at any load of the machine, and ends it only when it has
-// stopped making progress (no processor time used, no byte moved and no
-// thread at work for a second and a half) or has ended. A picture whose
-// decoding faults or meets a limit there is a picture that cannot be read: a
-// null image, and the program goes on. Each thread keeps one such process and
-// hands it every picture it decodes (a screen's, a print's), starting another
-// when one has ended; one that ended while idle is started again and the
-// picture asked once more. A decoder program that is missing or cannot start
-// is a fault of the installation, logged to catcherr.txt and said once.
+// stopped making progress (no processor time used, no thread at work and
+// less than a megabyte moved for a second and a half: a reply that trickles
+// is a stall) or has ended. A picture whose decoding faults or meets a limit
+// there is a picture that cannot be read: a null image, and the program goes
+// on. Each thread keeps one such process and hands it every picture it
+// decodes (a screen's, a print's), starting another when one has ended; one
+// that ended while idle, stopped, or was ended by another is started again
+// and the picture asked once more. A decoder program that is missing, is not
+// executable, cannot start, or stops again with no picture to blame is a
+// fault of the installation, logged to catcherr.txt and said once.
 
 // Decodes `bytes` there, to at most kDecodedSideLimit on its longest side and
 // within `box` when that is valid. The bytes are judged by the caller first.
@@ -37,11 +39,13 @@ Plan planApart(const QByteArray& bytes);
 // How the last request of this thread to its decoder went (decodeApart or
 // planApart), taken once: None when none was made since the last take;
 // Decoded when the decoder answered (the picture decoded or not); Damaged
-// when it ended on the picture (a fault or one of its limits); Stalled; or
-// Installation. `costly`: the request cost a decoder's bound or a wait.
+// when it ended on the picture (a fault or one of its limits); Stalled when
+// it stopped on the picture twice, yet a new one decodes a picture of the
+// program's own; or Installation. `cpuMs`: the decoder's processor time the
+// request took.
 struct AskOutcome {
     PictureOutcome outcome = PictureOutcome::None;
-    bool costly = false;
+    qint64 cpuMs = 0;
 };
 AskOutcome takeLastAsk();
 

@@ -66,7 +66,7 @@ inline bool waitFor(int fd, short events, int ms) {
 
 // Sends all `n` bytes, waiting with `wait(fd, events)` (false: give up) before
 // each part; never raises SIGPIPE when the other end is gone. `moved` hears
-// of every part that went.
+// how many bytes each part that went held.
 template <typename Wait, typename Moved>
 bool sendAll(int fd, const void* data, size_t n, Wait wait, Moved moved) {
     const char* p = static_cast<const char*>(data);
@@ -78,7 +78,7 @@ bool sendAll(int fd, const void* data, size_t n, Wait wait, Moved moved) {
             continue;
         if (w <= 0)
             return false;
-        moved();
+        moved(size_t(w));
         p += w;
         n -= size_t(w);
     }
@@ -88,7 +88,7 @@ bool sendAll(int fd, const void* data, size_t n, Wait wait, Moved moved) {
 // Sends all `n` bytes, waiting at most `ms` milliseconds (-1: without end) for each part.
 inline bool sendAll(int fd, const void* data, size_t n, int ms) {
     return sendAll(
-        fd, data, n, [ms](int f, short events) { return waitFor(f, events, ms); }, [] {});
+        fd, data, n, [ms](int f, short events) { return waitFor(f, events, ms); }, [](size_t) {});
 }
 
 // Receives exactly `n` bytes, waiting with `wait` as sendAll does; false at
@@ -104,7 +104,7 @@ bool receiveAll(int fd, void* data, size_t n, Wait wait, Moved moved) {
             continue;
         if (r <= 0)
             return false;
-        moved();
+        moved(size_t(r));
         p += r;
         n -= size_t(r);
     }
@@ -114,7 +114,7 @@ bool receiveAll(int fd, void* data, size_t n, Wait wait, Moved moved) {
 // Receives exactly `n` bytes, waiting at most `ms` milliseconds for each part.
 inline bool receiveAll(int fd, void* data, size_t n, int ms) {
     return receiveAll(
-        fd, data, n, [ms](int f, short events) { return waitFor(f, events, ms); }, [] {});
+        fd, data, n, [ms](int f, short events) { return waitFor(f, events, ms); }, [](size_t) {});
 }
 
 } // namespace telvo::pictures::wire

@@ -40,6 +40,27 @@ QString question(ReportOutput output, int count) {
     return {};
 }
 
+// Shows `text` and asks whether to go on; a clerk who goes on has been told
+// of `count` pictures.
+bool askToGoOn(const QString& text, int count, int* alreadyTold) {
+    const bool goOn = messages().show(text, QStringLiteral("Report..."), MessageService::Icon::Warning,
+                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
+    if (goOn && alreadyTold)
+        *alreadyTold = count;
+    return goOn;
+}
+
+// The fault of the installation's picture decoder that kept the document's
+// pictures from being decoded at all (PictureBatch.h); empty when the decoder
+// worked.
+QString decoderFaultOf(const Document& doc) {
+    for (const Page& page : doc.pages)
+        for (const PageItem& it : page.items)
+            if (it.kind == PageItem::Kind::Image && it.pictures && it.pictures->pictureBatch().givenUp())
+                return it.pictures->pictureBatch().decoderFault();
+    return {};
+}
+
 } // namespace
 
 std::vector<PictureNotShown> picturesNotShown(const Document& doc) {
@@ -71,6 +92,11 @@ bool goOnWithoutPictures(const Document& doc, ReportOutput output, int* alreadyT
     const int count = int(missing.size());
     if (count == 0 || (alreadyTold && count <= *alreadyTold))
         return true;
+    // A decoder that failed by itself is the installation's fault, not the
+    // pictures': it is said in its own words, and no picture is blamed.
+    const QString fault = decoderFaultOf(doc);
+    if (!fault.isEmpty())
+        return askToGoOn(fault + QStringLiteral("\n\n") + question(output, count), count, alreadyTold);
     QStringList lines;
     lines << (count == 1
                   ? QStringLiteral("One picture of the report cannot be shown, as it cannot be read:")
@@ -81,12 +107,7 @@ bool goOnWithoutPictures(const Document& doc, ReportOutput output, int* alreadyT
     if (count > kNamedAtMost)
         lines << QStringLiteral("and %1 more.").arg(count - kNamedAtMost);
     lines << QString() << question(output, count);
-    const bool goOn = messages().show(lines.join(QLatin1Char('\n')), QStringLiteral("Report..."),
-                                      MessageService::Icon::Warning,
-                                      MessageService::Buttons::YesNo) == MessageService::Answer::Yes;
-    if (goOn && alreadyTold)
-        *alreadyTold = count;
-    return goOn;
+    return askToGoOn(lines.join(QLatin1Char('\n')), count, alreadyTold);
 }
 
 } // namespace telvo::report

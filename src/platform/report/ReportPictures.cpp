@@ -95,8 +95,8 @@ bool PictureStore::printed(const QString& column) const {
 
 QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize,
                                const QVariant& key) const {
-    // The print's pictures are one batch: after a few in a row that the
-    // decoder could not decode, the rest are not waited for one by one.
+    // The print's pictures are one batch: what their failures cost the
+    // print is bounded, and a decoder that fails by itself is asked no more.
     PictureBatch::Scope open(m_batch);
     open.batch().about(column, key);
     const Box box = m_boxes.value(column);

@@ -189,8 +189,8 @@ private:
     // The side a picture is decoded at on reading only to learn whether it can be shown.
     static constexpr int kJudgedSide = 32;
     quint64 m_clock = 0;
-    // After a few pictures in a row that the decoder could not decode, the
-    // rest are not waited for one by one.
+    // The print's pictures, one batch: what their failures cost is bounded,
+    // and a decoder that fails by itself is asked no more (PictureBatch.h).
     mutable PictureBatch m_batch;
 };
 
