@@ -4,6 +4,7 @@
 
 #include "platform/db/Catalogue.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/Identifier.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -68,10 +69,6 @@ void openMaintenance(db::Db& admin, const db::ConnectionSettings& server) {
             throw e;
         }
     }
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 QString uniqueSuffix() {
@@ -243,7 +240,7 @@ void removeAbandonedRestoreDatabases(db::Db& server, const QString& name) {
                 .toInt() > 0)
             continue;
         try {
-            server.exec(QStringLiteral("DROP DATABASE %1").arg(quoted(left)));
+            server.exec(QStringLiteral("DROP DATABASE %1").arg(db::quotedIdentifier(left)));
         } catch (const db::DbError& e) {
             // In use after all: left to the next time. Any other refusal
             // (a login that does not own it) is for the administrator.
@@ -265,7 +262,7 @@ void forgetWorkMark(db::Db& d, const QString& name) {
         if (db::SqlQuery::scalar(d, QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM "
                                                    "pg_database WHERE datname = current_database()"))
                 .toString() == kWorkDatabaseMark)
-            d.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(quoted(name)));
+            d.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(db::quotedIdentifier(name)));
     } catch (const db::DbError& e) {
         appendErrorLog(
             e.number(),
@@ -627,7 +624,7 @@ bool clsBackup::restorePostgres() {
         return true;
     }
     try {
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(m_databaseName)));
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(db::quotedIdentifier(m_databaseName)));
     } catch (const db::DbError&) {
         if (exists(m_databaseName)) {
             // Another workstation created it in the meantime.
@@ -644,7 +641,8 @@ bool clsBackup::restorePostgres() {
         load(d);
     } catch (...) {
         try {
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_databaseName)));
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                           .arg(db::quotedIdentifier(m_databaseName)));
         } catch (...) {
         }
         throw;

@@ -196,6 +196,44 @@ struct FullServerDisk {
 class TestRestoreFailures : public QObject {
     Q_OBJECT
 private slots:
+    // A backup that cannot be written says why: the disk it goes on full or
+    // read-only. The backup file written there before stays as it was, and
+    // nothing half-written is left beside it.
+    void backupFailureSaysItsCause_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << true << "the disk is full";
+        QTest::newRow("read-only disk") << false << "the disk is read-only";
+    }
+    void backupFailureSaysItsCause() {
+        QFETCH(bool, full);
+        QFETCH(QString, reason);
+        test::TestDb t;
+        QTemporaryDir dir;
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")), 1 << 20);
+        if (!disk.mounted())
+            QSKIP("a small file system needs root");
+        const QString file =
+            QDir(dir.filePath(QStringLiteral("disk"))).filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        const QByteArray earlier = readAll(file);
+        // Logos that no longer fit beside it, or a disk that takes nothing.
+        if (full)
+            addLogos(3, 512 << 10);
+        else
+            QVERIFY(disk.makeReadOnly());
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(postgres() ? t.settings().databaseName : t.settings().sqliteFile);
+        b.setFileName(file);
+        QVERIFY(!b.backup());
+        QCOMPARE(b.lastError(),
+                 QStringLiteral("The backup file %1 cannot be written: %2.").arg(file, reason));
+        QCOMPARE(readAll(file), earlier);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("disk"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("school.bkf")});
+    }
+
     void failureSaysItsCause_data() {
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("reason");
