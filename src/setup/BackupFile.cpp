@@ -588,6 +588,8 @@ QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, q
 // tables the restore has just made needs only their owner.
 using SetAside = db::DeclaredReference;
 
+} // namespace
+
 // Those of the tables `tables` (upper case), the tables the restore made:
 // a database it loads in place may hold other tables beside.
 std::vector<SetAside> takeReferencesOff(db::Db& db, const QStringList& tables) {
@@ -625,7 +627,7 @@ void putReferencesBack(db::Db& db, const std::vector<SetAside>& refs) {
     }
 }
 
-} // namespace
+namespace {} // namespace
 
 BackupSchemaFile compiledSchemaFile(const QString& name) {
     if (!db::SchemaRunner::files().contains(name))
@@ -963,6 +965,15 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     // brings the restored database up to date.
     if (progress && last != 100)
         progress(QString(), 100);
+}
+
+QDateTime backupWrittenOn(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
+    BackupReader in(&file);
+    in.readHeader();
+    return in.written();
 }
 
 void writeInstallationImage(const QString& path) {

@@ -5,6 +5,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/DatabaseFile.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/RestoreMark.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -407,11 +408,11 @@ void clsBackup::load(db::Db& target) {
     // lacks) by the runner a start uses, and the rows pointing nowhere are
     // reported once, as the start-up check reports them.
     db::SchemaRunner(target).migrateRestored();
-    if (m_afterLoad) {
-        db::Transaction tx(target);
+    db::Transaction tx(target);
+    if (m_afterLoad)
         m_afterLoad(target);
-        tx.commit();
-    }
+    db::leaveRestoreMark(target, backupWrittenOn(m_fileName));
+    tx.commit();
 }
 
 void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
@@ -430,14 +431,18 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
                 m_afterLoad(target);
         };
         if (replacing) {
-            // A workstation in the middle of a transaction on the tables
-            // holds the restore back a while, never for ever: it is then
-            // said to be using the database.
+            // A workstation in the middle of a save holds the restore back a
+            // while, never for ever: it is then said to be using the
+            // database. The wait is the restore's in all, for the saves
+            // under way and for the tables (see replaceProgramTables).
             target.exec(QStringLiteral("SET LOCAL lock_timeout = '60s'"));
             replaceProgramTables(target, loadAll);
         } else {
             loadAll();
         }
+        // The workstations that have the database open are told at their
+        // next save.
+        db::leaveRestoreMark(target, backupWrittenOn(m_fileName));
         tx.commit();
     }
     if (sqlite)
@@ -453,6 +458,7 @@ bool clsBackup::restoreInPlace() {
         return fail(missingDatabase(m_databaseName));
     db::Db d;
     d.open(*s);
+    d.setRestoring(true);
     if (!db::SchemaRunner(d).isEmpty()) {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 holds the program's tables already").arg(m_databaseName));
@@ -549,6 +555,7 @@ bool clsBackup::restoreSqlite() {
         db::ConnectionSettings s = m_conn;
         s.sqliteFile = temp;
         d.open(s);
+        d.setRestoring(true);
         // Marked as the program's work file before anything else is written,
         // straight into the file (no write-ahead log holds the mark back), so
         // a restore killed half-way leaves a file the next one knows as its own.
@@ -619,6 +626,7 @@ bool clsBackup::restorePostgres() {
         admin.close();
         db::Db d;
         d.open(*namedDatabase(m_conn, m_databaseName));
+        d.setRestoring(true);
         loadInOneTransaction(d, true);
         forgetWorkMark(d, m_databaseName);
         return true;
@@ -638,6 +646,7 @@ bool clsBackup::restorePostgres() {
     try {
         db::Db d;
         d.open(*namedDatabase(m_conn, m_databaseName));
+        d.setRestoring(true);
         load(d);
     } catch (...) {
         try {

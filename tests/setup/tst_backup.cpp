@@ -22,11 +22,13 @@ using test::Target;
 
 namespace {
 
-// Every row of every table of ours, each row as one text, sorted per table.
+// Every row of every table of ours, each row as one text, sorted per table;
+// not the mark of the last restore, which every restore gives anew.
 QMap<QString, QStringList> allRows(Db& d) {
     QMap<QString, QStringList> out;
     for (const QString& t : d.handle().tables(QSql::Tables)) {
-        if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QStringLiteral("TELVO_RESTORES"), Qt::CaseInsensitive) == 0)
             continue;
         QStringList rows;
         SqlQuery q(d, QStringLiteral("SELECT * FROM %1").arg(t));

@@ -158,11 +158,12 @@ QStringList rowsOf(db::Db& d, const QString& table, const QStringList& columns) 
 
 // What differs between the rows a backup holds and the restored database
 // (empty when nothing): every table alike, but the key marks, which a
-// restore may only raise, and the record of the schema files applied.
+// restore may only raise, the record of the schema files applied, and the
+// mark of the last restore, which every restore gives anew.
 QString differences(db::Db& d, const Held& held) {
     QStringList out;
     for (auto it = held.rows.begin(); it != held.rows.end(); ++it) {
-        if (it.key() == QLatin1String("TELVO_SCHEMA"))
+        if (it.key() == QLatin1String("TELVO_SCHEMA") || it.key() == QLatin1String("TELVO_RESTORES"))
             continue;
         const QStringList now = rowsOf(d, it.key(), held.columns.value(it.key()));
         if (it.key() == QLatin1String("TELVO_KEYS")) {
@@ -222,13 +223,15 @@ bool orphanRefused(db::Db& d) {
     return false;
 }
 
-// Every table of ours but the record of the schema files applied and the
-// key marks (a restore declares them above every key used: they may rise).
+// Every table of ours but the record of the schema files applied, the key
+// marks (a restore declares them above every key used: they may rise) and
+// the mark of the last restore (every restore gives it anew).
 QList<test::SnapshotTable> allTables(db::Db& d) {
     QList<test::SnapshotTable> out;
     for (const QString& t : d.handle().tables(QSql::Tables))
         if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) != 0 &&
-            t.compare(QStringLiteral("TELVO_KEYS"), Qt::CaseInsensitive) != 0)
+            t.compare(QStringLiteral("TELVO_KEYS"), Qt::CaseInsensitive) != 0 &&
+            t.compare(QStringLiteral("TELVO_RESTORES"), Qt::CaseInsensitive) != 0)
             out << test::SnapshotTable{t.toUpper(), {}};
     return out;
 }

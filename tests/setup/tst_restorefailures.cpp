@@ -504,10 +504,11 @@ private slots:
             << "the table CENTER_MASTER holds the text \"abc\" in its whole-number column CENTER_CODE_NUM";
         QTest::newRow("connection ended half-way") << "connection ended"
                                                    << "the database server cannot be reached";
-        QTest::newRow("a view of another schema on the program's tables")
-            << "view"
-            << "the database's objects other_app.centres rest on the program's tables, which a restore "
-               "replaces; they are not the program's to drop";
+        QTest::newRow("a reference of another schema's table to the program's tables")
+            << "reference"
+            << "in the database the table other_app.centre_notes refers to the program's table "
+               "public.center_master; a restore empties the program's tables and fills them again, which "
+               "would empty or break it, and it is not the program's to change";
     }
     void replacingRestoreKeepsWhatIsNotTheProgramsOwn() {
         if (!postgres())
@@ -557,9 +558,9 @@ private slots:
                   QStringLiteral("GRANT SELECT ON CENTER_MASTER TO %1").arg(role),
                   QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(target.name, role)})
                 a.exec(st);
-            if (outcome == QLatin1String("view"))
-                a.exec(QStringLiteral(
-                    "CREATE VIEW other_app.centres AS SELECT center_name FROM public.center_master"));
+            if (outcome == QLatin1String("reference"))
+                a.exec(QStringLiteral("CREATE TABLE other_app.centre_notes (centre INTEGER REFERENCES "
+                                      "public.center_master (center_id), note TEXT)"));
         }
         const auto kept = [&] {
             db::Db a;
