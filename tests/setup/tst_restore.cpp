@@ -561,6 +561,50 @@ private slots:
         QVERIFY(target.strayFiles().isEmpty());
     }
 
+    // An SQLite database of pages of another size than a new one's (an
+    // older SQLite made it, or its administrator chose it) is restored over
+    // like any other, and keeps its page size.
+    void restoredOverADatabaseOfAnotherPageSize_data() {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("1,024 bytes") << 1024;
+        QTest::newRow("65,536 bytes") << 65536;
+    }
+    void restoredOverADatabaseOfAnotherPageSize() {
+        QFETCH(int, pageSize);
+        test::TestDb t;
+        if (t.backend() != db::Backend::SQLite)
+            QSKIP("pages are SQLite's");
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7)"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        Target target(t);
+        QString error;
+        QVERIFY2(restore(t.settings(), target, file, &error), qPrintable(error));
+        const auto centre = [&target] {
+            return SqlQuery::scalar(
+                       *target.open(),
+                       QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                .toString();
+        };
+        const auto pages = [&target] {
+            return SqlQuery::scalar(*target.open(), QStringLiteral("PRAGMA page_size")).toInt();
+        };
+        {
+            auto d = target.open();
+            SqlQuery::run(*d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE "
+                                             "CENTER_ID = 2"));
+            d->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            d->exec(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+            d->exec(QStringLiteral("VACUUM"));
+        }
+        QCOMPARE(pages(), pageSize);
+        QVERIFY2(restore(t.settings(), target, file, &error), qPrintable(error));
+        QCOMPARE(centre(), QStringLiteral("NORTH"));
+        QCOMPARE(pages(), pageSize);
+    }
+
     // The times the schema files were applied come back as the backup holds
     // them (an unknown one stays unknown), not the restore's time; in either
     // backend.
