@@ -49,20 +49,28 @@ db::ConnectionSettings settingsOf(const QString& backend, const QString& name) {
     return s;
 }
 
-bool stdinClosed() {
-    pollfd p{0, POLLIN, 0};
-    char c = 0;
-    return ::poll(&p, 1, 0) > 0 && std::fread(&c, 1, 1, stdin) != 1;
-}
-
 void say(const QString& line) {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
 
+// Between saves: false once the input has closed; a line "MARK" on it is
+// answered with "AFTER", so the test knows which saves began after it wrote it.
+bool inputOpen() {
+    pollfd p{0, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return true;
+    char line[16] = {};
+    if (!std::fgets(line, sizeof line, stdin))
+        return false;
+    if (qstrncmp(line, "MARK", 4) == 0)
+        say(QStringLiteral("AFTER"));
+    return true;
+}
+
 // A workstation in a process of its own, on the database `name`:
 // "save": saves (two tables, in the program's one order, a moment between
-// them) again and again,
+// them) again and again (answering "MARK", see inputOpen()),
 // a clerk's pause between saves, saying "SAVED", "BUSY", "RESTORED <the
 // message>" or "ERROR <number> <text>" for each, until its input closes;
 // "hold": begins a save, says "HOLDING", and keeps it open until its input
@@ -82,7 +90,7 @@ int workstation(int argc, char** argv) {
         }
         return 0;
     }
-    while (!stdinClosed()) {
+    while (inputOpen()) {
         try {
             db::Transaction tx(d);
             SqlQuery::run(
@@ -166,6 +174,18 @@ bool savedAfterTold(const QStringList& said) {
     return false;
 }
 
+// The saves that went through after "AFTER" (begun once the restore had
+// ended) before the workstation was told of it: none may.
+int savedUntold(const QStringList& said) {
+    const qsizetype after = said.indexOf(QStringLiteral("AFTER"));
+    if (after < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = after + 1; i < said.size() && !said[i].startsWith(QLatin1String("RESTORED")); ++i)
+        n += said[i] == QLatin1String("SAVED") ? 1 : 0;
+    return said.mid(0, after).filter(QStringLiteral("RESTORED")).isEmpty() ? n : 0;
+}
+
 QString sourceName(const test::TestDb& t) {
     return postgres() ? t.settings().databaseName : t.settings().sqliteFile;
 }
@@ -194,16 +214,14 @@ private slots:
         r.setFileName(file);
         QVERIFY2(r.restore(), qPrintable(r.lastError()));
 
-        // Told at its next save: a workstation that saves on a few times
-        // untold was never told.
+        // Told at its next save: once the restore has ended, no save goes
+        // through untold.
         const QString told = QStringLiteral("RESTORED ") + db::restoredMessage(setup::backupWrittenOn(file));
         for (auto& w : stations) {
-            w->read();
-            const int savedBefore = count(w->said, QStringLiteral("SAVED"));
-            QVERIFY(w->waitFor([&](const QStringList& s) {
-                return savedAfterTold(s) || count(s, QStringLiteral("SAVED")) > savedBefore + 5;
-            }));
-            QVERIFY2(savedAfterTold(w->said), qPrintable(w->said.join(QLatin1Char('\n')).right(2000)));
+            w->process.write("MARK\n");
+            QVERIFY(w->waitFor([](const QStringList& s) { return savedAfterTold(s) || savedUntold(s) > 0; }));
+            QVERIFY2(savedUntold(w->said) == 0 && savedAfterTold(w->said),
+                     qPrintable(w->said.join(QLatin1Char('\n')).right(2000)));
         }
         for (auto& w : stations) {
             const QStringList said = w->stop();
