@@ -37,18 +37,6 @@ bool postgres() {
     return test::TestDb::usePostgres();
 }
 
-db::ConnectionSettings settingsOf(const QString& backend, const QString& name) {
-    if (backend == QLatin1String("postgresql")) {
-        db::ConnectionSettings s = test::TestDb::postgresAdmin();
-        s.databaseName = name;
-        return s;
-    }
-    db::ConnectionSettings s;
-    s.backend = db::Backend::SQLite;
-    s.sqliteFile = name;
-    return s;
-}
-
 void say(const QString& line) {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
@@ -78,9 +66,9 @@ bool inputOpen() {
 int workstation(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setDataDir(QString::fromLocal8Bit(argv[2]));
-    const QString mode = QString::fromLocal8Bit(argv[5]);
+    const QString mode = QString::fromLocal8Bit(argv[4]);
     db::Db d;
-    d.open(settingsOf(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])));
+    d.open(test::databaseOfTheTestBackend(QString::fromLocal8Bit(argv[3])));
     if (mode == QLatin1String("hold")) {
         db::Transaction tx(d);
         SqlQuery::run(d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 1 WHERE CENTER_ID = 1"));
@@ -124,7 +112,6 @@ struct Workstation {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(),
                       {QLatin1String(kWorkstationArgument), dataDir,
-                       postgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
                        postgres() ? t.settings().databaseName : t.settings().sqliteFile, mode});
     }
     ~Workstation() {
@@ -265,7 +252,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    if (argc == 6 && qstrcmp(argv[1], kWorkstationArgument) == 0)
+    if (argc == 5 && qstrcmp(argv[1], kWorkstationArgument) == 0)
         return workstation(argc, argv);
     QCoreApplication app(argc, argv);
     TestRestoreWhileSaving t;
