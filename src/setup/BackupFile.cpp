@@ -45,27 +45,6 @@ const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
     throw std::runtime_error(text.toStdString());
 }
 
-// Why the backup file cannot be written, by the system's error met in
-// writing it: a full disk, a read-only disk or a folder the user may not
-// write in are said as such.
-QString writeFailureWords(int osError, const QString& fallback) {
-    switch (osError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("the disk is full");
-    case EROFS:
-        return QStringLiteral("the disk is read-only");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("this user may not write in its folder");
-    case EIO:
-        return QStringLiteral("the disk could not be written (an input/output error)");
-    default:
-        return fallback.isEmpty() ? QStringLiteral("the system refused the write") : fallback;
-    }
-}
-
 [[noreturn]] void unwritable(const QString& path, int osError, const QString& fallback) {
     fileError(QStringLiteral("The backup file %1 cannot be written: %2.")
                   .arg(path, writeFailureWords(osError, fallback)));
@@ -965,6 +944,27 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     // brings the restored database up to date.
     if (progress && last != 100)
         progress(QString(), 100);
+}
+
+// Why the backup file cannot be written, by the system's error met in
+// writing it: a full disk, a read-only disk or a folder the user may not
+// write in are said as such.
+QString writeFailureWords(int osError, const QString& fallback) {
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("the disk is full");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("this user may not write in its folder");
+    case EIO:
+        return QStringLiteral("the disk could not be written (an input/output error)");
+    default:
+        return fallback.isEmpty() ? QStringLiteral("the system refused the write") : fallback;
+    }
 }
 
 QDateTime backupWrittenOn(const QString& path) {

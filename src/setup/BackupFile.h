@@ -87,6 +87,11 @@ bool verifyBackupFile(const QString& path);
 // database's own condition: its disk, its connection, a lock, a right).
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
+// Why a file of the backup or the restore cannot be written or made, by the
+// system's error met (errno): "the disk is full", "the disk is read-only",
+// "this user may not write in its folder"...; `fallback` for any other.
+QString writeFailureWords(int osError, const QString& fallback = {});
+
 // When the backup at `path` was written, as its header says (UTC; invalid
 // when it says nothing readable). Throws BackupRefused for a file that is
 // not a backup.

@@ -524,9 +524,12 @@ bool clsBackup::restoreSqlite() {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
     }
-    if (!QDir().mkpath(target.absolutePath()))
-        return fail(restoreRefusal(
-            m_fileName, QStringLiteral("the folder %1 cannot be created").arg(target.absolutePath())));
+    errno = 0;
+    if (!QDir().mkpath(target.absolutePath())) {
+        const int why = errno;
+        return fail(restoreRefusal(m_fileName, QStringLiteral("the folder %1 cannot be created: %2")
+                                                   .arg(target.absolutePath(), writeFailureWords(why))));
+    }
     removeAbandonedRestoreFiles(target);
     // The work file's lock is held before the work file exists. Where no
     // lock file can be made (a read-only folder), the work file says so
@@ -573,6 +576,7 @@ bool clsBackup::restoreSqlite() {
     }
     const QString dest = target.absoluteFilePath();
     bool moved = false;
+    int movedError = 0;
     if (m_replace && existed) {
         try {
             copyIntoDatabase(m_conn, temp, dest);
@@ -587,10 +591,14 @@ bool clsBackup::restoreSqlite() {
         // A log left beside the old file must not be replayed into the new one.
         QFile::remove(dest + QStringLiteral("-wal"));
         QFile::remove(dest + QStringLiteral("-shm"));
+        errno = 0;
         moved = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dest).constData()) == 0;
+        movedError = errno;
     } else {
         // Refuses to move over a file that appeared meanwhile.
+        errno = 0;
         moved = QFile::rename(temp, dest);
+        movedError = errno;
         if (!moved && QFileInfo::exists(dest)) {
             removeSqliteFiles(temp);
             m_alreadyExists = true;
@@ -599,8 +607,8 @@ bool clsBackup::restoreSqlite() {
     }
     if (!moved) {
         removeSqliteFiles(temp);
-        return fail(restoreRefusal(
-            m_fileName, QStringLiteral("the database %1 cannot be put in place").arg(m_databaseName)));
+        return fail(restoreRefusal(m_fileName, QStringLiteral("the database %1 cannot be put in place: %2")
+                                                   .arg(m_databaseName, writeFailureWords(movedError))));
     }
     return true;
 }

@@ -234,6 +234,31 @@ private slots:
                  QStringList{QStringLiteral("school.bkf")});
     }
 
+    // A restore into a folder of a read-only disk that does not exist yet
+    // says why the folder cannot be made.
+    void restoreFolderOnAReadOnlyDisk() {
+        if (postgres())
+            QSKIP("a server's database has no folder of the program's");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")), 1 << 20);
+        if (!disk.mounted() || !disk.makeReadOnly())
+            QSKIP("a small file system needs root");
+        const QString folder = QDir(dir.filePath(QStringLiteral("disk"))).filePath(QStringLiteral("school"));
+        clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(QDir(folder).filePath(QStringLiteral("restored.db")));
+        r.setFileName(file);
+        QVERIFY(!r.restore());
+        QCOMPARE(
+            r.lastError(),
+            setup::restoreRefusal(
+                file, QStringLiteral("the folder %1 cannot be created: the disk is read-only").arg(folder)));
+    }
+
     void failureSaysItsCause_data() {
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("reason");
