@@ -297,10 +297,16 @@ private slots:
     void earlierVersionsRestore_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("hadKeys");
-        QTest::newRow("before the key series, written on SQLite") << "keys-before.sqlite.bkf" << false;
+        QTest::addColumn<bool>("over"); // restored over an installation of today's schema
+        QTest::newRow("before the key series, written on SQLite")
+            << "keys-before.sqlite.bkf" << false << false;
         QTest::newRow("before the key series, written on PostgreSQL")
-            << "keys-before.postgresql.bkf" << false;
-        QTest::newRow("the last version, written on SQLite") << "last-version.sqlite.bkf" << true;
+            << "keys-before.postgresql.bkf" << false << false;
+        QTest::newRow("the last version, written on SQLite") << "last-version.sqlite.bkf" << true << false;
+        QTest::newRow("before the key series, written on PostgreSQL, over an installation")
+            << "keys-before.postgresql.bkf" << false << true;
+        QTest::newRow("the last version, written on SQLite, over an installation")
+            << "last-version.sqlite.bkf" << true << true;
     }
     // Every row the backup holds comes back as it holds it, the database is
     // at today's schema with its key series declared above every key used,
@@ -309,6 +315,7 @@ private slots:
     void earlierVersionsRestore() {
         QFETCH(QString, file);
         QFETCH(bool, hadKeys);
+        QFETCH(bool, over);
         test::TestDb t(false);
         const Held held = readBackup(fixture(file));
         QVERIFY2(held.rows.value(QStringLiteral("STUDENT_FEES")).size() == 5, qPrintable(fixture(file)));
@@ -321,6 +328,12 @@ private slots:
 
         Target target(t);
         QString error;
+        QTemporaryDir dir;
+        if (over) {
+            const QString installation = dir.filePath(QStringLiteral("installation.bkf"));
+            setup::writeInstallationImage(installation);
+            QVERIFY2(restore(t.settings(), target, installation, &error), qPrintable(error));
+        }
         QVERIFY2(restore(t.settings(), target, fixture(file), &error), qPrintable(error));
         QVERIFY(error.isEmpty());
         auto d = target.open();
