@@ -280,6 +280,14 @@ private slots:
             << "in the database the table other_app.branches inherits from the program's table "
                "public.center_master; a restore empties the program's tables and fills them again, which "
                "would empty or break it, and it is not the program's to change";
+        QTest::newRow("a constraint of the administrator's the restored rows break")
+            << QStringList{QStringLiteral(
+                   "ALTER TABLE public.center_master ADD CONSTRAINT admin_no_north CHECK "
+                   "(center_name <> 'NORTH')")}
+            << false
+            << "the restored rows of the table public.center_master are refused by what the database's "
+               "administrator attached to it (a constraint, an index or a column of its own; the details are "
+               "in catcherr.txt)";
         QTest::newRow("a column of the administrator's no restored row can fill")
             << QStringList{QStringLiteral("ALTER TABLE public.center_master ADD COLUMN region TEXT"),
                            QStringLiteral("UPDATE public.center_master SET region = 'HILLS'"),
