@@ -3,6 +3,7 @@
 #include "platform/core/OwnFile.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Identifier.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -27,7 +29,7 @@ namespace {
 QString quotedColumns(const QStringList& columns) {
     QStringList quoted;
     for (const QString& c : columns)
-        quoted << QLatin1Char('"') + c.toLower() + QLatin1Char('"');
+        quoted << db::quotedIdentifier(c.toLower());
     return quoted.join(QStringLiteral(", "));
 }
 
@@ -43,26 +45,58 @@ const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
     throw std::runtime_error(text.toStdString());
 }
 
-// Passes what is written on to the file and hashes it on the way.
+[[noreturn]] void unwritable(const QString& path, int osError, const QString& fallback) {
+    fileError(QStringLiteral("The backup file %1 cannot be written: %2.")
+                  .arg(path, writeFailureWords(osError, fallback)));
+}
+
+// Passes what is written on to the file (opened unbuffered) in blocks of
+// its own and hashes it on the way; the system's error of the first write
+// that failed is kept (errno is read at once, before anything else can
+// change it), so the failure is said by its cause.
 class HashingWriter : public QIODevice {
 public:
-    explicit HashingWriter(QIODevice* target) : m_target(target), m_hash(QCryptographicHash::Sha256) {
+    explicit HashingWriter(QFileDevice* target) : m_target(target), m_hash(QCryptographicHash::Sha256) {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_block.reserve(kBlock);
     }
     QByteArray digest() const { return m_hash.result(); }
+    // Writes out what the block holds; false (osError() says why) when the file refused it.
+    bool flushBlock() {
+        if (m_failed || m_block.isEmpty())
+            return !m_failed;
+        errno = 0;
+        const qint64 n = m_target->write(m_block);
+        if (n != m_block.size()) {
+            m_failed = true;
+            m_osError = errno;
+            return false;
+        }
+        m_block.clear();
+        return true;
+    }
+    bool failed() const { return m_failed; }
+    int osError() const { return m_osError; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        const qint64 n = m_target->write(data, size);
-        if (n > 0)
-            m_hash.addData(QByteArrayView(data, n));
-        return n;
+        if (m_failed)
+            return -1;
+        m_hash.addData(QByteArrayView(data, size));
+        m_block.append(data, size);
+        if (m_block.size() >= kBlock && !flushBlock())
+            return -1;
+        return size;
     }
 
 private:
-    QIODevice* m_target;
+    static constexpr qsizetype kBlock = 256 * 1024;
+    QFileDevice* m_target;
     QCryptographicHash m_hash;
+    QByteArray m_block;
+    bool m_failed = false;
+    int m_osError = 0;
 };
 
 bool isRowStatement(const QString& statement) {
@@ -325,10 +359,14 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
             d = r.value.toString().toDouble(&ok);
         if (!ok)
             refuseValue(r, c, table);
-        // SQLite stores a NaN as NULL: it would not come back there.
+        // SQLite stores a NaN as NULL, and a negative zero as 0: neither
+        // would come back there.
         if (std::isnan(d) && !postgres)
             refuse(QStringLiteral("the table %1 holds a number that is not a number (NaN) in its number "
                                   "column %2")
+                       .arg(table, c.name.toUpper()));
+        if (d == 0 && std::signbit(d) && !postgres)
+            refuse(QStringLiteral("the table %1 holds a negative zero (-0) in its number column %2")
                        .arg(table, c.name.toUpper()));
         return r.tag == Text ? QVariant(d) : r.value;
     }
@@ -371,13 +409,43 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
 // The columns of a table as the dump reads them. On PostgreSQL a date is
 // read as the server's text: a date the program cannot keep (infinity, a year
 // past 9999, a date BC) is then seen as what it is, not as another date.
+//
+// On SQLite, which keeps whatever bytes a text was given, each row also
+// says which of its texts are not UTF-8 (they would be read with their bad
+// bytes replaced): after the columns, one INVALID_UTF8_AT per
+// kUtf8CheckColumns of them, giving the place of the first such text.
+constexpr int kUtf8CheckColumns = 100;
+
 QString selectedColumns(const QList<Column>& kinds, bool postgres) {
-    QStringList out;
+    QStringList out, quotedNames;
     for (const Column& c : kinds) {
         const QString quoted = quotedColumns({c.name});
+        quotedNames << quoted;
         out << (postgres && c.kind == Kind::Date ? QStringLiteral("CAST(%1 AS TEXT)").arg(quoted) : quoted);
     }
+    if (!postgres)
+        for (int i = 0; i < quotedNames.size(); i += kUtf8CheckColumns)
+            out << QStringLiteral("INVALID_UTF8_AT(%1, %2)")
+                       .arg(i)
+                       .arg(quotedNames.mid(i, kUtf8CheckColumns).join(QStringLiteral(", ")));
     return out.join(QStringLiteral(", "));
+}
+
+// The column (0-based) of the first text of the row read by
+// selectedColumns() that is not UTF-8; -1 when none.
+int invalidUtf8Column(const db::SqlQuery& q, int columns, bool postgres) {
+    if (postgres)
+        return -1;
+    for (int i = 0; i < columns; i += kUtf8CheckColumns)
+        if (const qint64 at = q.value(columns + i / kUtf8CheckColumns).toLongLong(); at > 0)
+            return int(at - 1);
+    return -1;
+}
+
+QString notUtf8(const Column& c, const QString& table) {
+    return QStringLiteral("the table %1 holds a text that is not valid UTF-8 in its %2column %3")
+        .arg(table, c.kind == Kind::Other ? QString() : columnWords(c.kind) + QLatin1Char(' '),
+             c.name.toUpper());
 }
 
 // A PostgreSQL date read as its text (selectedColumns) made the date the
@@ -499,10 +567,7 @@ QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, q
 // tables the restore has just made needs only their owner.
 using SetAside = db::DeclaredReference;
 
-QString ident(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
+} // namespace
 
 // Those of the tables `tables` (upper case), the tables the restore made:
 // a database it loads in place may hold other tables beside.
@@ -512,7 +577,8 @@ std::vector<SetAside> takeReferencesOff(db::Db& db, const QStringList& tables) {
         if (tables.contains(r.table.toUpper()))
             out.push_back(std::move(r));
     for (const SetAside& r : out)
-        db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(ident(r.table), ident(r.name)));
+        db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
+                    .arg(db::quotedIdentifier(r.table), db::quotedIdentifier(r.name)));
     return out;
 }
 
@@ -523,23 +589,24 @@ void putReferencesBack(db::Db& db, const std::vector<SetAside>& refs) {
     for (const SetAside& r : refs) {
         QStringList present, same;
         for (int i = 0; i < r.columns.size() && i < r.parentColumns.size(); ++i) {
-            present << QStringLiteral("c.%1 IS NOT NULL").arg(ident(r.columns[i]));
-            same << QStringLiteral("p.%1 = c.%2").arg(ident(r.parentColumns[i]), ident(r.columns[i]));
+            present << QStringLiteral("c.%1 IS NOT NULL").arg(db::quotedIdentifier(r.columns[i]));
+            same << QStringLiteral("p.%1 = c.%2")
+                        .arg(db::quotedIdentifier(r.parentColumns[i]), db::quotedIdentifier(r.columns[i]));
         }
         const bool broken =
-            db::SqlQuery::scalar(db,
-                                 QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM "
-                                                "%3 p WHERE %4) LIMIT 1")
-                                     .arg(ident(r.table), present.join(QStringLiteral(" AND ")),
-                                          ident(r.parent), same.join(QStringLiteral(" AND "))))
+            db::SqlQuery::scalar(
+                db, QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM "
+                                   "%3 p WHERE %4) LIMIT 1")
+                        .arg(db::quotedIdentifier(r.table), present.join(QStringLiteral(" AND ")),
+                             db::quotedIdentifier(r.parent), same.join(QStringLiteral(" AND "))))
                 .isValid();
         db.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3%4")
-                    .arg(ident(r.table), ident(r.name), r.definition,
+                    .arg(db::quotedIdentifier(r.table), db::quotedIdentifier(r.name), r.definition,
                          broken ? QStringLiteral(" NOT VALID") : QString()));
     }
 }
 
-} // namespace
+namespace {} // namespace
 
 BackupSchemaFile compiledSchemaFile(const QString& name) {
     if (!db::SchemaRunner::files().contains(name))
@@ -655,8 +722,9 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     if (const OwnFile there = judgeOwnFile(path); !there.mayWrite())
         fileError(QStringLiteral("The backup file %1 is %2; it was left as it is.").arg(path, there.what));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        unwritable(path, errno, file.errorString());
     // It holds every record: private to its user before the first byte (the
     // new file takes the place of the old one with this mode).
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
@@ -702,13 +770,18 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         q.exec();
         qint64 written = 0;
         while (q.next()) {
+            if (hashed.failed())
+                unwritable(path, hashed.osError(), file.errorString());
             if (written == ti.rows)
                 fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
+            const int badText = invalidUtf8Column(q, int(ti.columns.size()), postgres);
             for (int i = 0; i < ti.columns.size(); ++i) {
                 Read v = asWritten(q.value(i));
                 QString why = postgres && kinds[i].kind == Kind::Date
                                   ? postgresDate(v, kinds[i], ti.name.toUpper())
                                   : QString();
+                if (why.isEmpty() && i == badText)
+                    why = notUtf8(kinds[i], ti.name.toUpper());
                 if (why.isEmpty())
                     why = unrestorable(v, kinds[i], ti.name.toUpper());
                 if (!why.isEmpty()) {
@@ -725,15 +798,26 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         if (written != ti.rows)
             fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
         meter.step(ti.name);
+        // A file that can take no more is said at once, not after every table.
+        if (hashed.failed())
+            unwritable(path, hashed.osError(), file.errorString());
     }
     if (refused.any()) {
         file.cancelWriting();
         fileError(refused.message(path));
     }
     out << kTrailer;
+    if (!hashed.flushBlock() || out.status() != QDataStream::Ok)
+        unwritable(path, hashed.osError(), file.errorString());
     const QByteArray digest = hashed.digest();
-    if (out.status() != QDataStream::Ok || file.write(digest) != digest.size() || !file.commit())
-        fileError(QStringLiteral("The backup file %1 cannot be written: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (file.write(digest) != digest.size())
+        unwritable(path, errno, file.errorString());
+    // The file is written out to the disk and takes the old one's place
+    // here: a disk that turns out full or read-only only now is said so too.
+    errno = 0;
+    if (!file.commit())
+        unwritable(path, errno, file.errorString());
 }
 
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
@@ -860,6 +944,36 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     // brings the restored database up to date.
     if (progress && last != 100)
         progress(QString(), 100);
+}
+
+// Why the backup file cannot be written, by the system's error met in
+// writing it: a full disk, a read-only disk or a folder the user may not
+// write in are said as such.
+QString writeFailureWords(int osError, const QString& fallback) {
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("the disk is full");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("this user may not write in its folder");
+    case EIO:
+        return QStringLiteral("the disk could not be written (an input/output error)");
+    default:
+        return fallback.isEmpty() ? QStringLiteral("the system refused the write") : fallback;
+    }
+}
+
+QDateTime backupWrittenOn(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
+    BackupReader in(&file);
+    in.readHeader();
+    return in.written();
 }
 
 void writeInstallationImage(const QString& path) {

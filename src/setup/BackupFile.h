@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/db/Catalogue.h"
 #include "platform/db/Db.h"
 #include "setup/BackupFormat.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace telvo::setup {
 
@@ -83,6 +86,23 @@ bool verifyBackupFile(const QString& path);
 // it holds is named. Throws BackupRefused (the file, its rows) or DbError (the
 // database's own condition: its disk, its connection, a lock, a right).
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
+
+// Why a file of the backup or the restore cannot be written or made, by the
+// system's error met (errno): "the disk is full", "the disk is read-only",
+// "this user may not write in its folder"...; `fallback` for any other.
+QString writeFailureWords(int osError, const QString& fallback = {});
+
+// When the backup at `path` was written, as its header says (UTC; invalid
+// when it says nothing readable). Throws BackupRefused for a file that is
+// not a backup.
+QDateTime backupWrittenOn(const QString& path);
+
+// PostgreSQL: the references (foreign keys) declared on the tables `tables`
+// (upper case names) that the search path reaches, taken off for a load of
+// rows that may point nowhere, and put back after it: checked where the rows
+// hold them, NOT VALID where they do not.
+std::vector<db::DeclaredReference> takeReferencesOff(db::Db& db, const QStringList& tables);
+void putReferencesBack(db::Db& db, const std::vector<db::DeclaredReference>& refs);
 
 // Writes the backup of a new installation to `path`: the compiled-in schema
 // with its seed rows, built in a database in memory.

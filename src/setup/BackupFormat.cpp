@@ -94,6 +94,7 @@ void BackupReader::readHeader() {
     QString producer, written, source;
     m_in >> producer >> written >> source;
     check();
+    m_written = QDateTime::fromString(written, Qt::ISODate);
 }
 
 quint32 BackupReader::readCount() {

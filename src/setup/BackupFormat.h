@@ -1,5 +1,6 @@
 #pragma once
 #include <QDataStream>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,9 @@ public:
     // The header: a file that is not a backup, or of a later version, is refused.
     void readHeader();
     quint32 version() const { return m_version; }
+    // When the backup was written, as its header says (UTC; invalid when it
+    // says nothing readable).
+    QDateTime written() const { return m_written; }
     quint32 readCount();
     SchemaEntry readSchemaFile();
     TableHead readTableHead();
@@ -98,6 +102,7 @@ private:
 
     QDataStream m_in;
     quint32 m_version = 0;
+    QDateTime m_written;
 };
 
 } // namespace backupformat

@@ -1,12 +1,17 @@
 #include "setup/ProgramTables.h"
 
+#include "platform/core/ErrorHandler.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/RestoreMark.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
 
-#include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 #include <vector>
 
@@ -50,30 +55,31 @@ OwnTables ownTables(const QString& schema) {
     return out;
 }
 
-QStringList texts(db::Db& d, const QString& sql, const QVariantMap& params) {
+QList<QStringList> rows(db::Db& d, const QString& sql, const QVariantMap& params, int columns) {
     SqlQuery q(d, sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << q.value(i).toString();
+        out << row;
+    }
     return out;
 }
 
-// The aggregates the program's schema files make ("CREATE AGGREGATE name (type)").
-QStringList programAggregates(db::Db& d) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*CREATE\\s+AGGREGATE\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(\\s*([A-Za-z0-9_ ]+)\\)"),
-        QRegularExpression::CaseInsensitiveOption);
+QStringList texts(db::Db& d, const QString& sql, const QVariantMap& params) {
     QStringList out;
-    const db::SchemaRunner runner(d);
-    for (const QString& file : db::SchemaRunner::files())
-        for (const QString& st : runner.statements(file))
-            if (const auto m = re.match(st); m.hasMatch())
-                out << m.captured(1).toLower() + QLatin1Char('(') + m.captured(2).trimmed().toLower() +
-                           QLatin1Char(')');
+    for (const QStringList& r : rows(d, sql, params, 1))
+        out << r.value(0);
     return out;
+}
+
+QVariantMap with(QVariantMap p, const QString& name, const QVariant& value) {
+    p.insert(name, value);
+    return p;
 }
 
 [[noreturn]] void refuseInWords(const QString& sentence) {
@@ -81,9 +87,227 @@ QStringList programAggregates(db::Db& d) {
     throw db::DbError(db::kGenericDbError, sentence);
 }
 
+// Takes every table of the program in one statement, before anything is
+// changed. A session that reads them (a report) may hold one and ask for
+// another meanwhile: each try waits less than the server takes to look for a
+// deadlock, then lets go of what it took and tries again, until the
+// restore's own wait (the transaction's lock_timeout) is spent. So the
+// restore never holds a table while it waits for one in a circle.
+void lockProgramTables(db::Db& d, const QStringList& tables) {
+    if (tables.isEmpty())
+        return;
+    const qint64 wait =
+        SqlQuery::scalar(d,
+                         QStringLiteral("SELECT EXTRACT(EPOCH FROM CAST(current_setting('lock_timeout') AS "
+                                        "INTERVAL)) * 1000"))
+            .toLongLong();
+    const qint64 deadlockCheck =
+        SqlQuery::scalar(d,
+                         QStringLiteral("SELECT EXTRACT(EPOCH FROM CAST(current_setting('deadlock_timeout') "
+                                        "AS INTERVAL)) * 1000"))
+            .toLongLong();
+    const qint64 each = std::max<qint64>(10, std::min<qint64>(500, deadlockCheck / 2));
+    const QString lock =
+        QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", ")));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        d.exec(QStringLiteral("SAVEPOINT telvo_restore_locks"));
+        d.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(each));
+        try {
+            d.exec(lock);
+            d.exec(QStringLiteral("RELEASE SAVEPOINT telvo_restore_locks"));
+            d.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max<qint64>(1, wait)));
+            return;
+        } catch (const db::DbError& e) {
+            if (e.number() != db::kDbBusy && e.number() != db::kDbDeadlock)
+                throw;
+            d.exec(QStringLiteral("ROLLBACK TO SAVEPOINT telvo_restore_locks"));
+            d.exec(QStringLiteral("RELEASE SAVEPOINT telvo_restore_locks"));
+            if (wait > 0 && waited.elapsed() >= wait)
+                throw;
+        }
+        QThread::msleep(20);
+    }
+}
+
+// What the administrator attached to the program's tables that a restore
+// cannot keep as it was, refused in words before anything changes.
+void refuseWhatCannotBeKept(db::Db& d, const OwnTables& own) {
+    // Row-level security that applies to the restoring login would hide
+    // rows from it and refuse some of the rows it puts back.
+    const QStringList secured =
+        texts(d,
+              own.with + QStringLiteral("SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours WHERE "
+                                        "row_security_active(oid) ORDER BY 1"),
+              own.params);
+    if (!secured.isEmpty())
+        refuseInWords(
+            QStringLiteral("The row-level security of the tables %1 applies to this login, so a restore by "
+                           "it could not bring every row back; restore as the tables' owner or as a login "
+                           "that bypasses row-level security.")
+                .arg(secured.join(QStringLiteral(", "))));
+
+    // Another table's reference to a program's table, or another table
+    // inheriting from one: a restore empties the program's tables, which
+    // would empty or break that table too.
+    const QList<QStringList> resting = rows(
+        d,
+        own.with +
+            QStringLiteral(
+                "SELECT format('%I.%I', dn.nspname, dc.relname), format('%I.%I', CAST(:s AS TEXT), "
+                "o.relname), "
+                "'refers to' FROM pg_constraint k JOIN ours o ON o.oid = k.confrelid JOIN pg_class dc ON "
+                "dc.oid = k.conrelid JOIN pg_namespace dn ON dn.oid = dc.relnamespace WHERE k.contype = 'f' "
+                "AND k.conrelid NOT IN (SELECT oid FROM ours) UNION SELECT format('%I.%I', dn.nspname, "
+                "dc.relname), format('%I.%I', CAST(:s AS TEXT), o.relname), 'inherits from' FROM pg_inherits "
+                "i JOIN ours o ON o.oid = i.inhparent JOIN pg_class dc ON dc.oid = i.inhrelid JOIN "
+                "pg_namespace dn ON dn.oid = dc.relnamespace WHERE i.inhrelid NOT IN (SELECT oid FROM ours) "
+                "ORDER BY 1, 2"),
+        own.params, 3);
+    if (!resting.isEmpty()) {
+        QStringList said;
+        for (const QStringList& r : resting)
+            said << QStringLiteral("the table %1 %2 the program's table %3").arg(r[0], r[2], r[1]);
+        refuseInWords(QStringLiteral("In the database %1; a restore empties the program's tables and fills "
+                                     "them again, which would empty or break it, and it is not the "
+                                     "program's to change.")
+                          .arg(said.join(QStringLiteral(", "))));
+    }
+}
+
+// The administrator's triggers and rules on the program's tables that are on:
+// switched off while the restored rows go in (the rows come back as the
+// backup holds them, and are not new entries), and on again after, as each
+// was.
+struct SwitchedOff {
+    QStringList off, on;
+};
+
+SwitchedOff switchOffTriggersAndRules(db::Db& d, const OwnTables& own) {
+    SwitchedOff out;
+    const QList<QStringList> found = rows(
+        d,
+        own.with +
+            QStringLiteral(
+                "SELECT format('ALTER TABLE %I.%I DISABLE TRIGGER %I', CAST(:s AS TEXT), o.relname, "
+                "t.tgname), "
+                "format('ALTER TABLE %I.%I ENABLE %s TRIGGER %I', CAST(:s AS TEXT), o.relname, CASE "
+                "t.tgenabled WHEN 'A' THEN 'ALWAYS' ELSE '' END, t.tgname) FROM pg_trigger t JOIN ours o ON "
+                "o.oid = t.tgrelid WHERE NOT t.tgisinternal AND t.tgenabled IN ('O', 'A') UNION ALL SELECT "
+                "format('ALTER TABLE %I.%I DISABLE RULE %I', CAST(:s AS TEXT), o.relname, r.rulename), "
+                "format('ALTER TABLE %I.%I ENABLE %s RULE %I', CAST(:s AS TEXT), o.relname, CASE "
+                "r.ev_enabled WHEN 'A' THEN 'ALWAYS' ELSE '' END, r.rulename) FROM pg_rewrite r JOIN ours o "
+                "ON o.oid = r.ev_class WHERE r.rulename <> '_RETURN' AND r.ev_enabled IN ('O', 'A') ORDER BY "
+                "1"),
+        own.params, 2);
+    for (const QStringList& r : found) {
+        out.off << r[0];
+        out.on << r[1];
+    }
+    for (const QString& st : std::as_const(out.off))
+        d.exec(st);
+    return out;
+}
+
+// The columns of the table `table` in schema `schema` that take values (not
+// generated), in their order.
+QStringList valueColumns(db::Db& d, const QString& schema, const QString& table) {
+    return texts(
+        d,
+        QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = :s AND "
+                       "c.relname = :t AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = '' "
+                       "ORDER BY a.attnum"),
+        {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), table}});
+}
+
+// Fills the program's tables of `schema` from those the backup was loaded
+// into in `work`: emptied in one statement, then each filled with the rows
+// of its twin. Refuses in words, before the tables are emptied, a column an
+// administrator added that no restored row could fill.
+void refill(db::Db& d, const OwnTables& own, const QString& schema, const QString& work) {
+    const QStringList live =
+        texts(d, own.with + QStringLiteral("SELECT relname FROM ours ORDER BY relname"), own.params);
+    const QStringList loaded = texts(
+        d,
+        QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                       "n.nspname = :w AND c.relkind = 'r' ORDER BY c.relname"),
+        {{QStringLiteral(":w"), work}});
+    struct Fill {
+        QString table;
+        QStringList columns;
+    };
+    std::vector<Fill> fills;
+    for (const QString& table : loaded) {
+        if (!live.contains(table))
+            refuseInWords(QStringLiteral("The database has no table %1.%2 for the restored rows of it.")
+                              .arg(db::quotedIdentifier(schema), table));
+        const QStringList columns = valueColumns(d, work, table);
+        const QStringList there = valueColumns(d, schema, table);
+        for (const QString& c : columns)
+            if (!there.contains(c))
+                refuseInWords(QStringLiteral("The table %1.%2 of the database has no column %3 for the "
+                                             "restored rows.")
+                                  .arg(schema, table, c));
+        fills.push_back({table, columns});
+    }
+    // A column of the administrator's that must hold a value and has none
+    // to take would refuse every restored row.
+    const QStringList unfillable =
+        texts(d,
+              own.with +
+                  QStringLiteral(
+                      "SELECT format('%I of the table %I.%I', a.attname, CAST(:s AS TEXT), o.relname) FROM "
+                      "ours o JOIN pg_attribute a ON a.attrelid = o.oid WHERE a.attnum > 0 AND NOT "
+                      "a.attisdropped AND a.attnotnull AND NOT a.atthasdef AND a.attidentity = '' AND "
+                      "a.attgenerated = '' AND NOT EXISTS (SELECT 1 FROM pg_attribute w JOIN pg_class wc ON "
+                      "wc.oid = w.attrelid JOIN pg_namespace wn ON wn.oid = wc.relnamespace WHERE wn.nspname "
+                      "= :w AND wc.relname = o.relname AND w.attname = a.attname AND w.attnum > 0 AND NOT "
+                      "w.attisdropped) ORDER BY 1"),
+              with(own.params, QStringLiteral(":w"), work));
+    if (!unfillable.isEmpty())
+        refuseInWords(QStringLiteral("The database's column %1 must hold a value and has no default, and the "
+                                     "backup has none for it; a restore could not fill it.")
+                          .arg(unfillable.join(QStringLiteral(", the column "))));
+
+    QStringList qualified;
+    for (const QString& table : live)
+        qualified << db::quotedIdentifier(schema) + QLatin1Char('.') + db::quotedIdentifier(table);
+    d.exec(QStringLiteral("TRUNCATE TABLE ") + qualified.join(QStringLiteral(", ")));
+    for (const Fill& f : fills) {
+        QStringList cols;
+        for (const QString& c : f.columns)
+            cols << db::quotedIdentifier(c);
+        const QString list = cols.join(QStringLiteral(", "));
+        const QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
+                                .arg(db::quotedIdentifier(schema), db::quotedIdentifier(f.table), list,
+                                     db::quotedIdentifier(work));
+        try {
+            d.exec(sql);
+        } catch (const db::DbError& e) {
+            if (!e.refusesValue())
+                throw;
+            if (!e.toAppError().describedInWords)
+                appendErrorLog(e.number(), e.description(), QStringLiteral("Restore: ") + sql.left(200));
+            refuseInWords(QStringLiteral("The restored rows of the table %1.%2 are refused by what the "
+                                         "database's administrator attached to it (a constraint, an index or "
+                                         "a column of its own; the details are in catcherr.txt).")
+                              .arg(schema, f.table));
+        }
+    }
+}
+
 } // namespace
 
 void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
+    // A login whose sessions are read-only is told so before it waits for anything.
+    if (SqlQuery::scalar(d, QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
+        QLatin1String("on"))
+        throw db::DbError(db::kDbReadOnly, db::DbError::userMessage(db::kDbReadOnly));
+    // The restore gate first, before any table: the saves under way end,
+    // and those that begin meanwhile wait before they touch a table.
+    db::takeRestoreGate(d);
     QString schema = installationSchema(d);
     const bool installed = !schema.isEmpty();
     if (!installed) {
@@ -100,107 +324,66 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
         refuseInWords(QStringLiteral("The database holds the tables %1, of the program's names, without "
                                      "the program's installation; they are not the program's to replace.")
                           .arg(present.join(QStringLiteral(", "))));
-
-    // Objects of the database that are not the program's and rest on its
-    // tables (a view, a reference from another schema's table): a restore
-    // would have to drop them with the tables, so it is refused.
-    const QStringList dependents = texts(
-        d,
-        own.with + QStringLiteral(
-                       "SELECT DISTINCT format('%I.%I', dn.nspname, dc.relname) FROM pg_depend dep JOIN "
-                       "pg_rewrite r ON dep.classid = CAST('pg_rewrite' AS regclass) AND dep.objid = r.oid "
-                       "JOIN pg_class dc ON dc.oid = r.ev_class JOIN pg_namespace dn ON dn.oid = "
-                       "dc.relnamespace WHERE dep.refclassid = CAST('pg_class' AS regclass) AND "
-                       "dep.refobjid IN (SELECT oid FROM ours) AND dc.oid NOT IN (SELECT oid FROM ours) "
-                       "UNION SELECT format('%I.%I', dn.nspname, dc.relname) FROM pg_constraint k JOIN "
-                       "pg_class dc ON dc.oid = k.conrelid JOIN pg_namespace dn ON dn.oid = dc.relnamespace "
-                       "WHERE k.contype = 'f' AND k.confrelid IN (SELECT oid FROM ours) AND k.conrelid NOT "
-                       "IN (SELECT oid FROM ours) ORDER BY 1"),
-        own.params);
-    if (!dependents.isEmpty())
-        refuseInWords(
-            QStringLiteral("The database's objects %1 rest on the program's tables, which a restore "
-                           "replaces; they are not the program's to drop.")
-                .arg(dependents.join(QStringLiteral(", "))));
-
-    // The owner of the installation, and the grants the owner of each table
-    // gave on it, to be given again on the table made anew (formatted by
-    // the server, which quotes the names).
-    const QString owner =
-        installed
-            ? texts(d,
-                    own.with + QStringLiteral("SELECT pg_get_userbyid(relowner) FROM ours WHERE relname "
-                                              "= 'telvo_schema'"),
-                    own.params)
-                  .value(0)
-            : QString();
-    struct Grant {
-        QString table, statement;
-    };
-    std::vector<Grant> grants;
-    {
-        SqlQuery q(
+    if (!installed) {
+        // Nothing of the program's there yet: the tables are made where the
+        // login's search path makes them.
+        SqlQuery::scalar(
             d,
-            own.with +
-                QStringLiteral(
-                    "SELECT format('%I.%I', CAST(:s AS TEXT), o.relname), format('GRANT %s ON TABLE %I.%I TO "
-                    "%s%s', a.privilege_type, CAST(:s AS TEXT), o.relname, CASE WHEN a.grantee = 0 THEN "
-                    "'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, CASE WHEN "
-                    "a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END) FROM ours o JOIN "
-                    "pg_class c ON c.oid = o.oid CROSS JOIN LATERAL aclexplode(c.relacl) a "
-                    "WHERE a.grantor = o.relowner AND a.grantee <> o.relowner ORDER BY 1, 2"));
-        for (auto it = own.params.begin(); it != own.params.end(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
-        while (q.next())
-            grants.push_back({q.value(0).toString(), q.value(1).toString()});
+            QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' "
+                           "|| current_setting('search_path'), true)"),
+            {{QStringLiteral(":s"), schema}});
+        loadNew();
+        return;
     }
 
-    if (!present.isEmpty())
-        d.exec(QStringLiteral("DROP TABLE ") + present.join(QStringLiteral(", ")));
-    for (const QString& aggregate : programAggregates(d)) {
-        const QVariantMap p{{QStringLiteral(":s"), schema}, {QStringLiteral(":a"), aggregate}};
-        const QString drop =
-            SqlQuery::scalar(
-                d,
-                QStringLiteral("SELECT format('DROP AGGREGATE %I.%s', CAST(:s AS TEXT), CAST(:a AS TEXT)) "
-                               "WHERE to_regprocedure(format('%I.%s', CAST(:s AS TEXT), CAST(:a AS TEXT))) "
-                               "IS NOT NULL"),
-                p)
-                .toString();
-        if (!drop.isEmpty())
-            d.exec(drop);
-    }
+    // The tables stay, with everything attached to them (indexes, triggers,
+    // rules, policies and row-level security, comments, grants, owner,
+    // statistics, publications, the views and functions resting on them):
+    // they are emptied and filled again in place.
+    lockProgramTables(d, present);
+    refuseWhatCannotBeKept(d, own);
+    // A start brings the installation to today's schema; so does a restore,
+    // before it fills the tables with rows of today's schema.
+    db::SchemaRunner(d).migrate();
+    const OwnTables now = ownTables(schema); // tables today's schema added included
+    const QStringList tablesNow =
+        texts(d,
+              now.with + QStringLiteral(
+                             "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname"),
+              now.params);
+    lockProgramTables(d, tablesNow);
 
-    // The tables are made again where they were: that schema first on this
-    // transaction's path, the login's own path after it.
+    // The backup is loaded into a work schema of this transaction alone,
+    // brought to today's schema there, then copied into the tables.
+    const QString work =
+        QStringLiteral("telvo_restore_%1").arg(QRandomGenerator::global()->generate() % 100000000u);
+    if (!SqlQuery::scalar(d, QStringLiteral("SELECT has_database_privilege(current_database(), 'CREATE')"))
+             .toBool())
+        refuseInWords(
+            QStringLiteral("This login may not make the work schema a restore loads the backup into "
+                           "(it needs the right CREATE on the database)."));
+    const QString path =
+        SqlQuery::scalar(d, QStringLiteral("SELECT current_setting('search_path')")).toString();
+    d.exec(QStringLiteral("CREATE SCHEMA %1").arg(db::quotedIdentifier(work)));
     SqlQuery::scalar(d,
-                     QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' "
-                                    "|| current_setting('search_path'), true)"),
-                     {{QStringLiteral(":s"), schema}});
+                     QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:w AS TEXT)), true)"),
+                     {{QStringLiteral(":w"), work}});
     loadNew();
+    SqlQuery::scalar(d, QStringLiteral("SELECT set_config('search_path', :p, true)"),
+                     {{QStringLiteral(":p"), path}});
 
-    if (!owner.isEmpty()) {
-        const QStringList owned =
-            texts(d,
-                  own.with + QStringLiteral(
-                                 "SELECT format('ALTER TABLE %I.%I OWNER TO %I', CAST(:s AS TEXT), relname, "
-                                 "CAST(:o AS TEXT)) FROM ours WHERE relowner <> (SELECT oid FROM "
-                                 "pg_roles WHERE rolname = :o) ORDER BY relname"),
-                  [&] {
-                      QVariantMap p = own.params;
-                      p.insert(QStringLiteral(":o"), owner);
-                      return p;
-                  }());
-        for (const QString& st : owned)
-            d.exec(st);
-    }
-    for (const Grant& g : grants)
-        // A table a later schema file took away has no grant to receive.
-        if (SqlQuery::scalar(d, QStringLiteral("SELECT to_regclass(:t) IS NOT NULL"),
-                             {{QStringLiteral(":t"), g.table}})
-                .toBool())
-            d.exec(g.statement);
+    const std::vector<db::DeclaredReference> references = [&] {
+        QStringList upper;
+        for (const QString& t : programTables())
+            upper << t.toUpper();
+        return takeReferencesOff(d, upper);
+    }();
+    const SwitchedOff switched = switchOffTriggersAndRules(d, now);
+    refill(d, now, schema, work);
+    putReferencesBack(d, references);
+    for (const QString& st : switched.on)
+        d.exec(st);
+    d.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(db::quotedIdentifier(work)));
 }
 
 } // namespace telvo::setup

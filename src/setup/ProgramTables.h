@@ -6,19 +6,33 @@
 namespace telvo::setup {
 
 // A restore over a PostgreSQL database that exists: the database is its
-// administrator's, so only the program's own objects are replaced (its
-// tables and the aggregate its schema makes), in the schema where the
-// login's search path finds them, inside the caller's transaction. Other
-// schemas, the database's settings, owner, grants and extensions, and every
-// other object of the schema stay as they were; the tables made anew keep the
-// owner and the grants their owner gave on the old ones.
+// administrator's, so only the rows of the program's own tables are
+// replaced, in the schema where the login's search path finds them, inside
+// the caller's transaction.
 //
-// `loadNew` builds the program's tables afresh (the backup's rows, then
-// today's schema) with that schema first on this transaction's search path.
-// A failure anywhere throws, and the caller's rollback leaves the old tables
-// whole. Throws DbError in words when another object of the database depends
-// on the program's tables, or when tables of the program's names stand where
-// it would make them without being an installation of it.
+// The tables themselves stay, with everything attached to them: they are
+// emptied and filled again in place, so their indexes, constraints, triggers,
+// rules, policies and row-level security, comments, grants (of columns too),
+// owner, statistics objects, publications, and the views, functions and
+// columns resting on them are as they were. The administrator's triggers and
+// rules do not act on the restored rows (those rows are the backup's, not new
+// entries): they are switched off while the rows go in and on again after,
+// each as it was. Other schemas, the database's settings, owner, grants and
+// extensions stay as they were too.
+//
+// In order, before anything changes: the restore gate (RestoreMark.h), so
+// the saves under way end and new ones wait; every table of the program,
+// taken together; then the checks, which refuse in words, naming the object
+// and its table, what a restore could not keep: row-level security that
+// applies to the restoring login, another table's reference to a program's
+// table or another table inheriting from one, an administrator's column that
+// no restored row could fill. The installation is brought to today's schema
+// as a start brings it, `loadNew` builds the backup's tables (its rows, then
+// today's schema) in a work schema of the transaction alone, first and only
+// on this transaction's search path, and the tables are filled from there.
+// With no installation there, `loadNew` builds the tables where the search
+// path makes them. A failure anywhere throws, and the caller's rollback
+// leaves the old rows whole.
 void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew);
 
 } // namespace telvo::setup

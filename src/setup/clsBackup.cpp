@@ -4,6 +4,8 @@
 
 #include "platform/db/Catalogue.h"
 #include "platform/db/DatabaseFile.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/RestoreMark.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -68,10 +70,6 @@ void openMaintenance(db::Db& admin, const db::ConnectionSettings& server) {
             throw e;
         }
     }
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 QString uniqueSuffix() {
@@ -243,7 +241,7 @@ void removeAbandonedRestoreDatabases(db::Db& server, const QString& name) {
                 .toInt() > 0)
             continue;
         try {
-            server.exec(QStringLiteral("DROP DATABASE %1").arg(quoted(left)));
+            server.exec(QStringLiteral("DROP DATABASE %1").arg(db::quotedIdentifier(left)));
         } catch (const db::DbError& e) {
             // In use after all: left to the next time. Any other refusal
             // (a login that does not own it) is for the administrator.
@@ -265,7 +263,7 @@ void forgetWorkMark(db::Db& d, const QString& name) {
         if (db::SqlQuery::scalar(d, QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM "
                                                    "pg_database WHERE datname = current_database()"))
                 .toString() == kWorkDatabaseMark)
-            d.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(quoted(name)));
+            d.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(db::quotedIdentifier(name)));
     } catch (const db::DbError& e) {
         appendErrorLog(
             e.number(),
@@ -410,11 +408,11 @@ void clsBackup::load(db::Db& target) {
     // lacks) by the runner a start uses, and the rows pointing nowhere are
     // reported once, as the start-up check reports them.
     db::SchemaRunner(target).migrateRestored();
-    if (m_afterLoad) {
-        db::Transaction tx(target);
+    db::Transaction tx(target);
+    if (m_afterLoad)
         m_afterLoad(target);
-        tx.commit();
-    }
+    db::leaveRestoreMark(target, backupWrittenOn(m_fileName));
+    tx.commit();
 }
 
 void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
@@ -433,14 +431,18 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
                 m_afterLoad(target);
         };
         if (replacing) {
-            // A workstation in the middle of a transaction on the tables
-            // holds the restore back a while, never for ever: it is then
-            // said to be using the database.
+            // A workstation in the middle of a save holds the restore back a
+            // while, never for ever: it is then said to be using the
+            // database. The wait is the restore's in all, for the saves
+            // under way and for the tables (see replaceProgramTables).
             target.exec(QStringLiteral("SET LOCAL lock_timeout = '60s'"));
             replaceProgramTables(target, loadAll);
         } else {
             loadAll();
         }
+        // The workstations that have the database open are told at their
+        // next save.
+        db::leaveRestoreMark(target, backupWrittenOn(m_fileName));
         tx.commit();
     }
     if (sqlite)
@@ -456,6 +458,7 @@ bool clsBackup::restoreInPlace() {
         return fail(missingDatabase(m_databaseName));
     db::Db d;
     d.open(*s);
+    d.setRestoring(true);
     if (!db::SchemaRunner(d).isEmpty()) {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 holds the program's tables already").arg(m_databaseName));
@@ -521,9 +524,12 @@ bool clsBackup::restoreSqlite() {
         m_alreadyExists = true;
         return fail(QStringLiteral("The database %1 exists already").arg(m_databaseName));
     }
-    if (!QDir().mkpath(target.absolutePath()))
-        return fail(restoreRefusal(
-            m_fileName, QStringLiteral("the folder %1 cannot be created").arg(target.absolutePath())));
+    errno = 0;
+    if (!QDir().mkpath(target.absolutePath())) {
+        const int why = errno;
+        return fail(restoreRefusal(m_fileName, QStringLiteral("the folder %1 cannot be created: %2")
+                                                   .arg(target.absolutePath(), writeFailureWords(why))));
+    }
     removeAbandonedRestoreFiles(target);
     // The work file's lock is held before the work file exists. Where no
     // lock file can be made (a read-only folder), the work file says so
@@ -552,6 +558,7 @@ bool clsBackup::restoreSqlite() {
         db::ConnectionSettings s = m_conn;
         s.sqliteFile = temp;
         d.open(s);
+        d.setRestoring(true);
         // Marked as the program's work file before anything else is written,
         // straight into the file (no write-ahead log holds the mark back), so
         // a restore killed half-way leaves a file the next one knows as its own.
@@ -569,6 +576,7 @@ bool clsBackup::restoreSqlite() {
     }
     const QString dest = target.absoluteFilePath();
     bool moved = false;
+    int movedError = 0;
     if (m_replace && existed) {
         try {
             copyIntoDatabase(m_conn, temp, dest);
@@ -583,10 +591,14 @@ bool clsBackup::restoreSqlite() {
         // A log left beside the old file must not be replayed into the new one.
         QFile::remove(dest + QStringLiteral("-wal"));
         QFile::remove(dest + QStringLiteral("-shm"));
+        errno = 0;
         moved = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dest).constData()) == 0;
+        movedError = errno;
     } else {
         // Refuses to move over a file that appeared meanwhile.
+        errno = 0;
         moved = QFile::rename(temp, dest);
+        movedError = errno;
         if (!moved && QFileInfo::exists(dest)) {
             removeSqliteFiles(temp);
             m_alreadyExists = true;
@@ -595,8 +607,8 @@ bool clsBackup::restoreSqlite() {
     }
     if (!moved) {
         removeSqliteFiles(temp);
-        return fail(restoreRefusal(
-            m_fileName, QStringLiteral("the database %1 cannot be put in place").arg(m_databaseName)));
+        return fail(restoreRefusal(m_fileName, QStringLiteral("the database %1 cannot be put in place: %2")
+                                                   .arg(m_databaseName, writeFailureWords(movedError))));
     }
     return true;
 }
@@ -622,12 +634,13 @@ bool clsBackup::restorePostgres() {
         admin.close();
         db::Db d;
         d.open(*namedDatabase(m_conn, m_databaseName));
+        d.setRestoring(true);
         loadInOneTransaction(d, true);
         forgetWorkMark(d, m_databaseName);
         return true;
     }
     try {
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted(m_databaseName)));
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(db::quotedIdentifier(m_databaseName)));
     } catch (const db::DbError&) {
         if (exists(m_databaseName)) {
             // Another workstation created it in the meantime.
@@ -641,10 +654,12 @@ bool clsBackup::restorePostgres() {
     try {
         db::Db d;
         d.open(*namedDatabase(m_conn, m_databaseName));
+        d.setRestoring(true);
         load(d);
     } catch (...) {
         try {
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_databaseName)));
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                           .arg(db::quotedIdentifier(m_databaseName)));
         } catch (...) {
         }
         throw;

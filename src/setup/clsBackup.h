@@ -21,19 +21,22 @@ namespace telvo::setup {
 // the target that is renamed into place once complete (the file holds only
 // the program's tables); on PostgreSQL a database that does not exist yet is
 // created and dropped again when anything fails, and in one that exists only
-// the program's own tables are replaced, in the schema where they are, in
-// one transaction (see ProgramTables.h): everything else in it is its
-// administrator's and stays as it was. Nothing half-made is ever
-// left. A restore is a start: the rows come back as the backup holds them
-// (those pointing nowhere included, reported once in catcherr.txt), then the
+// the rows of the program's own tables are replaced, in place, in the schema
+// where they are, in one transaction (see ProgramTables.h): everything else
+// in it is its administrator's and stays as it was. Nothing half-made is ever
+// left. Every restore leaves a new restore mark in the database, so each
+// workstation that has it open is told at its next save (RestoreMark.h).
+// A restore is a start: the rows come back as the backup holds them (those
+// pointing nowhere included, reported once in catcherr.txt), then the
 // schema runner brings the database to today's schema. A failure is told as
 // "The backup file ... could not be restored: <what is wrong>; nothing was
 // restored.", never in the engine's words. With
 // "replace" (the default) an existing database of that name is replaced once
 // the new one is complete; without it an existing database is refused
 // (alreadyExists() then tells so). The connections to an SQLite database
-// that is replaced must be closed first; on PostgreSQL a workstation in the
-// middle of a transaction on the tables holds the restore back a while.
+// that is replaced need not be closed (they read the restored database at
+// their next statement); a workstation in the middle of a save holds the
+// restore back a while (on PostgreSQL a minute at most).
 class clsBackup : public QObject {
     Q_OBJECT
 public:

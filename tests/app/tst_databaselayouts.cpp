@@ -182,11 +182,13 @@ void saveVoucher() {
 const QString kKeySeries = QStringLiteral("TELVO_KEYS");
 
 // Every row of every table of the program, read on the main connection, but
-// the key series' marks, which a restore raises above every key its rows use.
+// the key series' marks, which a restore raises above every key its rows use,
+// and the mark of the last restore, which every restore gives anew.
 QStringList everyRow() {
     QList<test::SnapshotTable> tables;
     for (const QString& t : db::Catalogue::tables(db::Db::main()))
-        if (t.compare(kKeySeries, Qt::CaseInsensitive) != 0)
+        if (t.compare(kKeySeries, Qt::CaseInsensitive) != 0 &&
+            t.compare(QStringLiteral("TELVO_RESTORES"), Qt::CaseInsensitive) != 0)
             tables << test::SnapshotTable{t.toUpper(), {}};
     return test::snapshot(tables);
 }

@@ -61,14 +61,16 @@ private slots:
         QCOMPARE(c.prepared, 0);
         QCOMPARE(c.released, 0);
         QCOMPARE(c.roundTrips(), c.statements());
-        // The series of the save are locked in one statement on PostgreSQL.
+        // The series of the save are locked in one statement on PostgreSQL
+        // (beside the restore gate every save takes shared, RestoreMark.h).
         std::vector<db::LoggedStatement> log;
         db.setStatementLog(&log);
         w.saveNew(Fx::julyReceipt());
         db.setStatementLog(nullptr);
         int locks = 0;
         for (const auto& st : log)
-            locks += st.sql.contains(QLatin1String("pg_advisory"));
+            locks += st.sql.contains(QLatin1String("pg_advisory")) &&
+                     !st.sql.contains(QLatin1String("pg_advisory_xact_lock_shared"));
         QCOMPARE(locks, db.dialect().isPostgres() ? 1 : 0);
     }
 

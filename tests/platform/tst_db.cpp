@@ -2,11 +2,13 @@
 #include "platform/core/Money.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Identifier.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 
+#include <QSqlRecord>
 #include <QtConcurrent/QtConcurrent>
 #include <QtTest>
 #include <set>
@@ -228,6 +230,51 @@ private slots:
             QCOMPARE(e.number(), err::DuplicateKey);
         }
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM T2")).toInt(), 0);
+    }
+
+    // A name quoted for SQL text reaches the server as exactly that name:
+    // the table it makes bears it, and a column named by it is read back
+    // under it.
+    void quotedNamesReachTheServerAsTheyAre_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("school");
+        QTest::newRow("upper case") << QStringLiteral("School2024");
+        QTest::newRow("spaces") << QStringLiteral("my school db");
+        QTest::newRow("a quote inside") << QStringLiteral("O\"Brien");
+        QTest::newRow("quotes only") << QStringLiteral("\"\"");
+        QTest::newRow("statement after a quote") << QStringLiteral("x\"; DROP TABLE T3; --");
+        QTest::newRow("Devanagari") << QStringLiteral("विद्यालय");
+    }
+    void quotedNamesReachTheServerAsTheyAre() {
+        QFETCH(QString, name);
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE T3 (ID INTEGER PRIMARY KEY)"));
+        t.db().exec(QStringLiteral("CREATE TABLE %1 (%1 INTEGER)").arg(quotedIdentifier(name)));
+        const QString made =
+            SqlQuery::scalar(t.db().dialect().isPostgres()
+                                 ? QStringLiteral("SELECT relname FROM pg_class WHERE relname = :n")
+                                 : QStringLiteral("SELECT name FROM sqlite_master WHERE name = :n"),
+                             {{QStringLiteral(":n"), name}})
+                .toString();
+        QCOMPARE(made, name);
+        SqlQuery q(t.db(), QStringLiteral("SELECT 7 AS %1").arg(quotedIdentifier(name)));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.record().fieldName(0), name);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM T3")).toInt(), 0); // still there
+        QVERIFY_THROWS_EXCEPTION(DbError, quotedIdentifier(QStringLiteral("a") + QChar(0)));
+    }
+
+    // A negative zero is bound as one: the server keeps its sign.
+    void negativeZeroIsBoundWithItsSign() {
+        test::TestDb t;
+        if (!t.db().dialect().isPostgres())
+            QSKIP("SQLite keeps every zero as 0");
+        t.db().exec(QStringLiteral("CREATE TABLE T4 (ID INTEGER PRIMARY KEY, X DOUBLE PRECISION)"));
+        SqlQuery::run(QStringLiteral("INSERT INTO T4 (ID, X) VALUES (1, :x)"),
+                      {{QStringLiteral(":x"), -0.0}});
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CAST(X AS TEXT) FROM T4")).toString(),
+                 QStringLiteral("-0"));
     }
 
     void errorMapping() {

@@ -543,10 +543,11 @@ private slots:
             t.db().exec(QStringLiteral("DROP TABLE W1"));
             t.db().exec(d.createTempTable() + QStringLiteral(" W1 (A INTEGER, B VARCHAR(10)%1)").arg(third));
             SqlQuery::run(QStringLiteral("INSERT INTO W1 (A, B) VALUES (8, 'EIGHT')"));
-            const qint64 before = t.db().counts().prepared;
             std::optional<Transaction> tx;
             if (inTransaction)
                 tx.emplace(t.db());
+            // What the transaction's own beginning prepared is not counted.
+            const qint64 before = t.db().counts().prepared;
             const CellRows shaped = readAllCells(t.db(), sql);
             QCOMPARE(shaped.columns.size(), inTransaction ? 3 : 2);
             QCOMPARE(shaped.cells.value(0).toLongLong(), 8);

@@ -26,6 +26,21 @@ inline QStringList appliedSchemaFiles(db::Db& d) {
     return out;
 }
 
+// The settings of the database `name` of the test's backend: an SQLite file
+// of that path, or a PostgreSQL database of that name on the test server
+// (for a process of its own, which has the test's environment).
+inline db::ConnectionSettings databaseOfTheTestBackend(const QString& name) {
+    if (TestDb::usePostgres()) {
+        db::ConnectionSettings s = TestDb::postgresAdmin();
+        s.databaseName = name;
+        return s;
+    }
+    db::ConnectionSettings s;
+    s.backend = db::Backend::SQLite;
+    s.sqliteFile = name;
+    return s;
+}
+
 // A database to restore into, beside the test's own: a file on SQLite, a
 // database of the test server on PostgreSQL (dropped at the end).
 struct Target {

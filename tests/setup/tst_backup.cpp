@@ -22,11 +22,13 @@ using test::Target;
 
 namespace {
 
-// Every row of every table of ours, each row as one text, sorted per table.
+// Every row of every table of ours, each row as one text, sorted per table;
+// not the mark of the last restore, which every restore gives anew.
 QMap<QString, QStringList> allRows(Db& d) {
     QMap<QString, QStringList> out;
     for (const QString& t : d.handle().tables(QSql::Tables)) {
-        if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QStringLiteral("TELVO_RESTORES"), Qt::CaseInsensitive) == 0)
             continue;
         QStringList rows;
         SqlQuery q(d, QStringLiteral("SELECT * FROM %1").arg(t));
@@ -286,7 +288,16 @@ QList<Extreme> extremes() {
          none,
          {}},
         {"double of 17 digits", "HOSTEL_MASTER", "ROOM_NO", 111, 0.1 + 0.2, none, none, {}},
-        {"double negative zero", "HOSTEL_MASTER", "ROOM_NO", 112, -0.0, none, none, {}},
+        // PostgreSQL keeps the sign of a zero, SQLite keeps every zero as 0:
+        // a restore there would not bring it back.
+        {"double negative zero",
+         "HOSTEL_MASTER",
+         "ROOM_NO",
+         112,
+         {},
+         QStringLiteral("-"),
+         QStringLiteral("CAST('-0' AS DOUBLE PRECISION)"),
+         "the table HOSTEL_MASTER holds a negative zero (-0) in its number column ROOM_NO" + hostelRow(112)},
         {"double infinity", "HOSTEL_MASTER", "ROOM_NO", 113, inf, none, none, {}},
         {"double minus infinity", "HOSTEL_MASTER", "ROOM_NO", 114, -inf, none, none, {}},
         // SQLite keeps no NaN (it stores it as NULL): a restore there could not bring it back.
@@ -345,6 +356,36 @@ QList<Extreme> extremes() {
          "the table UNIVERSITY_MASTER holds a text with a NUL character in its text column "
          "UNIVERSITY_ADDRESS" +
              firmRow(134)},
+        // SQLite keeps the bytes it was given as a text, UTF-8 or not; read
+        // back, the bad bytes would be replaced.
+        {"text not UTF-8",
+         "UNIVERSITY_MASTER",
+         "UNIVERSITY_ADDRESS",
+         135,
+         {},
+         QStringLiteral("CAST(X'61FF62' AS TEXT)"),
+         QStringLiteral("-"),
+         "the table UNIVERSITY_MASTER holds a text that is not valid UTF-8 in its text column "
+         "UNIVERSITY_ADDRESS" +
+             firmRow(135)},
+        {"text of a surrogate encoded in UTF-8",
+         "UNIVERSITY_MASTER",
+         "UNIVERSITY_ADDRESS",
+         136,
+         {},
+         QStringLiteral("CAST(X'EDA080' AS TEXT)"),
+         QStringLiteral("-"),
+         "the table UNIVERSITY_MASTER holds a text that is not valid UTF-8 in its text column "
+         "UNIVERSITY_ADDRESS" +
+             firmRow(136)},
+        {"text of four-byte UTF-8 set as bytes",
+         "UNIVERSITY_MASTER",
+         "UNIVERSITY_ADDRESS",
+         137,
+         {},
+         QStringLiteral("CAST(X'F09F9880E0A4A8' AS TEXT)"),
+         QStringLiteral("-"),
+         {}},
         // Pictures: none of bytes (not absent), every byte value, several megabytes.
         {"bytes empty", "UNIVERSITY_MASTER", "PHOTO1", 140, QByteArray(""), none, none, {}},
         {"bytes every value",

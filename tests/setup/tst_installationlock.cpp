@@ -5,6 +5,7 @@
 // is; killed, it lets go at once. On PostgreSQL a session of the program
 // holds it, and a session of another program that holds the same key is not
 // waited for.
+#include "BackupTarget.h"
 #include "fixtures/FuzzCorpus.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/Settings.h"
@@ -34,26 +35,12 @@ namespace {
 
 const char* const kHoldArgument = "--hold-installation-lock";
 
-// The settings of an installation of the database `name`: an SQLite file of
-// that path, or a PostgreSQL database of that name on the test server.
-db::ConnectionSettings installationOf(const QString& name) {
-    if (test::TestDb::usePostgres()) {
-        db::ConnectionSettings s = test::TestDb::postgresAdmin();
-        s.databaseName = name;
-        return s;
-    }
-    db::ConnectionSettings s;
-    s.backend = db::Backend::SQLite;
-    s.sqliteFile = name;
-    return s;
-}
-
 // A workstation installing, in a process of its own: takes the lock, says
 // "HELD", and keeps it until it is killed.
 int holdTheLock(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString name = QString::fromLocal8Bit(argv[2]);
-    InstallationLock lock(installationOf(name));
+    InstallationLock lock(test::databaseOfTheTestBackend(name));
     if (lock.take(0ms) != Outcome::Held) {
         std::printf("NOT HELD\n");
         return 1;
@@ -137,10 +124,10 @@ private slots:
         const QString words = setup::lockHolderWords(content);
         QVERIFY2(words.size() <= 120 && !words.contains(QLatin1Char('\n')), qPrintable(words));
         {
-            InstallationLock lock(installationOf(m_name));
+            InstallationLock lock(test::databaseOfTheTestBackend(m_name));
             QCOMPARE(lock.take(60s), Outcome::Held);
             // A second workstation (here another lock of this process) waits for it.
-            InstallationLock second(installationOf(m_name));
+            InstallationLock second(test::databaseOfTheTestBackend(m_name));
             QCOMPARE(second.take(200ms), Outcome::TimedOut);
             QCOMPARE(second.holder(), QStringLiteral("the computer %1 (process %2)")
                                           .arg(machine::computerName())
@@ -217,13 +204,13 @@ private slots:
                       .arg(machine::computerName())
                       .arg(installing.process.processId());
         {
-            InstallationLock waiting(installationOf(m_name));
+            InstallationLock waiting(test::databaseOfTheTestBackend(m_name));
             QCOMPARE(waiting.take(300ms), Outcome::TimedOut);
             QVERIFY2(waiting.holder().startsWith(who), qPrintable(waiting.holder()));
         }
         installing.process.kill(); // SIGKILL: nothing of its own lets go
         QVERIFY(installing.process.waitForFinished());
-        InstallationLock next(installationOf(m_name));
+        InstallationLock next(test::databaseOfTheTestBackend(m_name));
         QCOMPARE(next.take(60s), Outcome::Held);
     }
 
@@ -241,7 +228,7 @@ private slots:
                 QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(CAST(:n AS TEXT)))").arg(0x54495354),
                 {{QStringLiteral(":n"), m_name}})
                 .toBool());
-        InstallationLock lock(installationOf(m_name));
+        InstallationLock lock(test::databaseOfTheTestBackend(m_name));
         QCOMPARE(lock.take(120s), Outcome::Unreachable);
     }
 };

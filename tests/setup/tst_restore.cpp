@@ -158,11 +158,12 @@ QStringList rowsOf(db::Db& d, const QString& table, const QStringList& columns) 
 
 // What differs between the rows a backup holds and the restored database
 // (empty when nothing): every table alike, but the key marks, which a
-// restore may only raise, and the record of the schema files applied.
+// restore may only raise, the record of the schema files applied, and the
+// mark of the last restore, which every restore gives anew.
 QString differences(db::Db& d, const Held& held) {
     QStringList out;
     for (auto it = held.rows.begin(); it != held.rows.end(); ++it) {
-        if (it.key() == QLatin1String("TELVO_SCHEMA"))
+        if (it.key() == QLatin1String("TELVO_SCHEMA") || it.key() == QLatin1String("TELVO_RESTORES"))
             continue;
         const QStringList now = rowsOf(d, it.key(), held.columns.value(it.key()));
         if (it.key() == QLatin1String("TELVO_KEYS")) {
@@ -222,13 +223,15 @@ bool orphanRefused(db::Db& d) {
     return false;
 }
 
-// Every table of ours but the record of the schema files applied and the
-// key marks (a restore declares them above every key used: they may rise).
+// Every table of ours but the record of the schema files applied, the key
+// marks (a restore declares them above every key used: they may rise) and
+// the mark of the last restore (every restore gives it anew).
 QList<test::SnapshotTable> allTables(db::Db& d) {
     QList<test::SnapshotTable> out;
     for (const QString& t : d.handle().tables(QSql::Tables))
         if (t.compare(QStringLiteral("TELVO_SCHEMA"), Qt::CaseInsensitive) != 0 &&
-            t.compare(QStringLiteral("TELVO_KEYS"), Qt::CaseInsensitive) != 0)
+            t.compare(QStringLiteral("TELVO_KEYS"), Qt::CaseInsensitive) != 0 &&
+            t.compare(QStringLiteral("TELVO_RESTORES"), Qt::CaseInsensitive) != 0)
             out << test::SnapshotTable{t.toUpper(), {}};
     return out;
 }
@@ -294,10 +297,16 @@ private slots:
     void earlierVersionsRestore_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("hadKeys");
-        QTest::newRow("before the key series, written on SQLite") << "keys-before.sqlite.bkf" << false;
+        QTest::addColumn<bool>("over"); // restored over an installation of today's schema
+        QTest::newRow("before the key series, written on SQLite")
+            << "keys-before.sqlite.bkf" << false << false;
         QTest::newRow("before the key series, written on PostgreSQL")
-            << "keys-before.postgresql.bkf" << false;
-        QTest::newRow("the last version, written on SQLite") << "last-version.sqlite.bkf" << true;
+            << "keys-before.postgresql.bkf" << false << false;
+        QTest::newRow("the last version, written on SQLite") << "last-version.sqlite.bkf" << true << false;
+        QTest::newRow("before the key series, written on PostgreSQL, over an installation")
+            << "keys-before.postgresql.bkf" << false << true;
+        QTest::newRow("the last version, written on SQLite, over an installation")
+            << "last-version.sqlite.bkf" << true << true;
     }
     // Every row the backup holds comes back as it holds it, the database is
     // at today's schema with its key series declared above every key used,
@@ -306,6 +315,7 @@ private slots:
     void earlierVersionsRestore() {
         QFETCH(QString, file);
         QFETCH(bool, hadKeys);
+        QFETCH(bool, over);
         test::TestDb t(false);
         const Held held = readBackup(fixture(file));
         QVERIFY2(held.rows.value(QStringLiteral("STUDENT_FEES")).size() == 5, qPrintable(fixture(file)));
@@ -318,6 +328,12 @@ private slots:
 
         Target target(t);
         QString error;
+        QTemporaryDir dir;
+        if (over) {
+            const QString installation = dir.filePath(QStringLiteral("installation.bkf"));
+            setup::writeInstallationImage(installation);
+            QVERIFY2(restore(t.settings(), target, installation, &error), qPrintable(error));
+        }
         QVERIFY2(restore(t.settings(), target, fixture(file), &error), qPrintable(error));
         QVERIFY(error.isEmpty());
         auto d = target.open();
@@ -556,6 +572,50 @@ private slots:
         QCOMPARE(engineWordIn(error), QString());
         QVERIFY(!target.exists());
         QVERIFY(target.strayFiles().isEmpty());
+    }
+
+    // An SQLite database of pages of another size than a new one's (an
+    // older SQLite made it, or its administrator chose it) is restored over
+    // like any other, and keeps its page size.
+    void restoredOverADatabaseOfAnotherPageSize_data() {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("1,024 bytes") << 1024;
+        QTest::newRow("65,536 bytes") << 65536;
+    }
+    void restoredOverADatabaseOfAnotherPageSize() {
+        QFETCH(int, pageSize);
+        test::TestDb t;
+        if (t.backend() != db::Backend::SQLite)
+            QSKIP("pages are SQLite's");
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7)"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        Target target(t);
+        QString error;
+        QVERIFY2(restore(t.settings(), target, file, &error), qPrintable(error));
+        const auto centre = [&target] {
+            return SqlQuery::scalar(
+                       *target.open(),
+                       QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                .toString();
+        };
+        const auto pages = [&target] {
+            return SqlQuery::scalar(*target.open(), QStringLiteral("PRAGMA page_size")).toInt();
+        };
+        {
+            auto d = target.open();
+            SqlQuery::run(*d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE "
+                                             "CENTER_ID = 2"));
+            d->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            d->exec(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+            d->exec(QStringLiteral("VACUUM"));
+        }
+        QCOMPARE(pages(), pageSize);
+        QVERIFY2(restore(t.settings(), target, file, &error), qPrintable(error));
+        QCOMPARE(centre(), QStringLiteral("NORTH"));
+        QCOMPARE(pages(), pageSize);
     }
 
     // The times the schema files were applied come back as the backup holds

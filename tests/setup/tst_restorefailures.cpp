@@ -196,6 +196,69 @@ struct FullServerDisk {
 class TestRestoreFailures : public QObject {
     Q_OBJECT
 private slots:
+    // A backup that cannot be written says why: the disk it goes on full or
+    // read-only. The backup file written there before stays as it was, and
+    // nothing half-written is left beside it.
+    void backupFailureSaysItsCause_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full") << true << "the disk is full";
+        QTest::newRow("read-only disk") << false << "the disk is read-only";
+    }
+    void backupFailureSaysItsCause() {
+        QFETCH(bool, full);
+        QFETCH(QString, reason);
+        test::TestDb t;
+        QTemporaryDir dir;
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")), 1 << 20);
+        if (!disk.mounted())
+            QSKIP("a small file system needs root");
+        const QString file =
+            QDir(dir.filePath(QStringLiteral("disk"))).filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        const QByteArray earlier = readAll(file);
+        // Logos that no longer fit beside it, or a disk that takes nothing.
+        if (full)
+            addLogos(3, 512 << 10);
+        else
+            QVERIFY(disk.makeReadOnly());
+        clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(postgres() ? t.settings().databaseName : t.settings().sqliteFile);
+        b.setFileName(file);
+        QVERIFY(!b.backup());
+        QCOMPARE(b.lastError(),
+                 QStringLiteral("The backup file %1 cannot be written: %2.").arg(file, reason));
+        QCOMPARE(readAll(file), earlier);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("disk"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("school.bkf")});
+    }
+
+    // A restore into a folder of a read-only disk that does not exist yet
+    // says why the folder cannot be made.
+    void restoreFolderOnAReadOnlyDisk() {
+        if (postgres())
+            QSKIP("a server's database has no folder of the program's");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        test::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")), 1 << 20);
+        if (!disk.mounted() || !disk.makeReadOnly())
+            QSKIP("a small file system needs root");
+        const QString folder = QDir(dir.filePath(QStringLiteral("disk"))).filePath(QStringLiteral("school"));
+        clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(QDir(folder).filePath(QStringLiteral("restored.db")));
+        r.setFileName(file);
+        QVERIFY(!r.restore());
+        QCOMPARE(
+            r.lastError(),
+            setup::restoreRefusal(
+                file, QStringLiteral("the folder %1 cannot be created: the disk is read-only").arg(folder)));
+    }
+
     void failureSaysItsCause_data() {
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("reason");
@@ -466,10 +529,11 @@ private slots:
             << "the table CENTER_MASTER holds the text \"abc\" in its whole-number column CENTER_CODE_NUM";
         QTest::newRow("connection ended half-way") << "connection ended"
                                                    << "the database server cannot be reached";
-        QTest::newRow("a view of another schema on the program's tables")
-            << "view"
-            << "the database's objects other_app.centres rest on the program's tables, which a restore "
-               "replaces; they are not the program's to drop";
+        QTest::newRow("a reference of another schema's table to the program's tables")
+            << "reference"
+            << "in the database the table other_app.centre_notes refers to the program's table "
+               "public.center_master; a restore empties the program's tables and fills them again, which "
+               "would empty or break it, and it is not the program's to change";
     }
     void replacingRestoreKeepsWhatIsNotTheProgramsOwn() {
         if (!postgres())
@@ -519,9 +583,9 @@ private slots:
                   QStringLiteral("GRANT SELECT ON CENTER_MASTER TO %1").arg(role),
                   QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(target.name, role)})
                 a.exec(st);
-            if (outcome == QLatin1String("view"))
-                a.exec(QStringLiteral(
-                    "CREATE VIEW other_app.centres AS SELECT center_name FROM public.center_master"));
+            if (outcome == QLatin1String("reference"))
+                a.exec(QStringLiteral("CREATE TABLE other_app.centre_notes (centre INTEGER REFERENCES "
+                                      "public.center_master (center_id), note TEXT)"));
         }
         const auto kept = [&] {
             db::Db a;

@@ -159,6 +159,7 @@ void Db::open(const ConnectionSettings& s) {
             }
         }
     }
+    readRestoreMarkAtOpen(*this);
 }
 
 QByteArray Db::newStatementName() {

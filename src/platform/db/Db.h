@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RestoreMark.h"
 
 #include <QHash>
 #include <QSet>
@@ -179,6 +180,14 @@ public:
     // What is left of the transaction's lock wait (ms; may be below zero).
     qint64 lockWaitLeft() const { return m_lockWaitLeft; }
 
+    // What the connection knows of the restores of its database (RestoreMark.h).
+    RestoreMarkSeen& restoreMarkSeen() { return m_restoreMarkSeen; }
+    // A connection a restore runs on: its transactions neither take the
+    // restore gate shared nor check the mark (the restore takes the gate
+    // itself and leaves the new mark).
+    void setRestoring(bool restoring) { m_restoring = restoring; }
+    bool isRestoring() const { return m_restoring; }
+
     // The program's one connection.
     static Db& main();
     static bool hasMain();
@@ -207,6 +216,8 @@ private:
     StatementCounts m_counts;
     QSet<QString> m_heldSeries;
     std::vector<LoggedStatement>* m_log = nullptr;
+    RestoreMarkSeen m_restoreMarkSeen;
+    bool m_restoring = false;
     void transactionEnded() { m_heldSeries.clear(); }
     // Empties the cache; `onServer`: the session lets go of them too (not
     // when it is about to end).

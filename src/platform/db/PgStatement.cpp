@@ -130,6 +130,9 @@ QByteArray postgresParam(const QVariant& v, int& format) {
             return QByteArrayLiteral("NaN");
         if (std::isinf(d))
             return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        // The shortest form of a negative zero is "0": its sign is kept.
+        if (d == 0 && std::signbit(d))
+            return QByteArrayLiteral("-0");
         return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QDate:

@@ -95,11 +95,69 @@ void monthSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, s.sum[m - 1]);
 }
 
+// Whether the bytes are well-formed UTF-8: no stray or missing continuation
+// byte, no overlong form, no encoded surrogate, nothing past U+10FFFF.
+bool isUtf8(const unsigned char* p, int n) {
+    int i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned lowest = 0, highest = 0xBF; // the second byte's bounds
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            lowest = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            lowest = c == 0xE0 ? 0xA0 : 0x80;
+            highest = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            lowest = c == 0xF0 ? 0x90 : 0x80;
+            highest = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + more >= n) // cut off
+            return false;
+        if (p[i + 1] < lowest || p[i + 1] > highest)
+            return false;
+        for (int k = 2; k <= more; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// INVALID_UTF8_AT(offset, v1, v2, ...): offset + the place of the first
+// value that is a text whose bytes are not UTF-8, or 0 when none is.
+void invalidUtf8At(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const sqlite3_int64 offset = argc > 0 ? sqlite3_value_int64(argv[0]) : 0;
+    for (int i = 1; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_TEXT)
+            continue;
+        // The bytes as stored: sqlite3_value_blob reads a text without
+        // converting it.
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i]));
+        if (!isUtf8(bytes, sqlite3_value_bytes(argv[i]))) {
+            sqlite3_result_int64(ctx, offset + i);
+            return;
+        }
+    }
+    sqlite3_result_int64(ctx, 0);
+}
+
 void addSqliteFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "MONTH_SUMS", 2, flags, nullptr, nullptr, monthSumsStep, monthSumsFinal,
                                nullptr);
     sqlite3_create_function_v2(db, "MONTH_SUM", 2, flags, nullptr, monthSum, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "INVALID_UTF8_AT", -1, flags, nullptr, invalidUtf8At, nullptr, nullptr,
+                               nullptr);
 }
 
 } // namespace

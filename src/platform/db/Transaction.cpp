@@ -1,6 +1,7 @@
 #include "platform/db/Transaction.h"
 
 #include "platform/db/BusyWait.h"
+#include "platform/db/RestoreMark.h"
 
 namespace telvo::db {
 
@@ -45,6 +46,20 @@ Transaction::Transaction(Db& db) : m_db(db) {
             m_db.exec(m_db.dialect().beginWrite());
             m_db.startLockWait();
         }
+        // A restore made since the connection last looked refuses the save
+        // here, before it writes anything (RestoreMark.h).
+        ++m_db.m_depth;
+        try {
+            checkRestoreMark(m_db);
+        } catch (...) {
+            --m_db.m_depth;
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            throw;
+        }
+        return;
     }
     ++m_db.m_depth;
 }

@@ -1,0 +1,123 @@
+#include "platform/db/RestoreMark.h"
+
+#include "platform/core/Dates.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Db.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
+
+#include <QRandomGenerator>
+
+namespace telvo::db {
+
+namespace {
+
+// The two keys of the gate's advisory lock: a class of the program's own and
+// 0 (advisory locks are the database's own, so one gate per database).
+constexpr int kRestoreGateClass = 0x54525354;
+
+const QString kTable = QStringLiteral("TELVO_RESTORES");
+
+QString databaseOf(const Db& db) {
+    const ConnectionSettings& s = db.settings();
+    return s.backend == Backend::SQLite
+               ? QStringLiteral("sqlite:") + s.sqliteFile
+               : QStringLiteral("pg:%1:%2/%3").arg(s.host).arg(s.port).arg(s.databaseName);
+}
+
+struct Mark {
+    qint64 mark = 0;
+    QString backupWritten;
+};
+
+Mark readMark(Db& db) {
+    SqlQuery q(db, QStringLiteral("SELECT RESTORE_MARK, BACKUP_WRITTEN FROM TELVO_RESTORES WHERE ID = 1"));
+    q.exec();
+    if (!q.next())
+        return {};
+    return {q.value(0).toLongLong(), q.value(1).toString()};
+}
+
+// Reads the mark when the table is there; false when it is not (a database
+// of an earlier version, not yet brought to today's schema).
+bool readIfThere(Db& db, Mark& out) {
+    if (!Catalogue::hasTable(db, kTable))
+        return false;
+    out = readMark(db);
+    return true;
+}
+
+} // namespace
+
+QString restoredMessage(const QDateTime& backupWritten) {
+    const QString when = backupWritten.isValid()
+                             ? QStringLiteral(" of %1 %2")
+                                   .arg(formatDate(backupWritten.toLocalTime().date()),
+                                        backupWritten.toLocalTime().toString(QStringLiteral("HH:mm")))
+                             : QString();
+    return QStringLiteral("The database was restored from a backup%1 while this workstation had it open. "
+                          "This was not saved: what the screen shows may be from before the restore. Look "
+                          "at it again and save once more.")
+        .arg(when);
+}
+
+void readRestoreMarkAtOpen(Db& db) {
+    RestoreMarkSeen& seen = db.restoreMarkSeen();
+    const QString database = databaseOf(db);
+    if (seen.database == database)
+        return; // opened again after a lost connection: a restore meanwhile is still news
+    seen = RestoreMarkSeen{database, false, 0};
+    try {
+        Mark m;
+        seen.tableSeen = readIfThere(db, m);
+        seen.mark = m.mark;
+    } catch (const DbError&) {
+        // Not readable now (the database busy): the first save reads it.
+        seen.tableSeen = false;
+    }
+}
+
+void checkRestoreMark(Db& db) {
+    if (db.isRestoring())
+        return;
+    if (db.dialect().isPostgres())
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1, 0)").arg(kRestoreGateClass));
+    RestoreMarkSeen& seen = db.restoreMarkSeen();
+    Mark now;
+    if (!seen.tableSeen) {
+        // Made by the schema runner since the connection opened: what it
+        // holds now is the mark this connection goes on from.
+        seen.tableSeen = readIfThere(db, now);
+        seen.mark = now.mark;
+        return;
+    }
+    now = readMark(db);
+    if (now.mark == seen.mark)
+        return;
+    seen.mark = now.mark;
+    throw DbError(kDbRestored, restoredMessage(QDateTime::fromString(now.backupWritten, Qt::ISODate)));
+}
+
+void takeRestoreGate(Db& db) {
+    if (db.dialect().isPostgres())
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, 0)").arg(kRestoreGateClass));
+}
+
+void leaveRestoreMark(Db& db, const QDateTime& backupWritten) {
+    qint64 mark = 0;
+    while (mark == 0)
+        mark = qint64(QRandomGenerator::global()->generate64() >> 1);
+    const QVariantMap p{{QStringLiteral(":m"), QVariant::fromValue<qlonglong>(mark)},
+                        {QStringLiteral(":w"), backupWritten.isValid()
+                                                   ? QVariant(backupWritten.toUTC().toString(Qt::ISODate))
+                                                   : QVariant(QMetaType(QMetaType::QString))}};
+    SqlQuery::run(db, QStringLiteral("DELETE FROM TELVO_RESTORES"));
+    SqlQuery::run(
+        db,
+        QStringLiteral("INSERT INTO TELVO_RESTORES (ID, RESTORE_MARK, BACKUP_WRITTEN) VALUES (1, :m, :w)"),
+        p);
+    // The restoring connection knows its own restore.
+    db.restoreMarkSeen() = RestoreMarkSeen{databaseOf(db), true, mark};
+}
+
+} // namespace telvo::db

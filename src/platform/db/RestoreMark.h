@@ -1,0 +1,58 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+namespace telvo::db {
+
+class Db;
+
+// A workstation that has the database open across a restore is told before
+// its next save. Every restore leaves its mark in the database (the table
+// TELVO_RESTORES: a new random number, and when the backup it restored was
+// written). A connection reads the mark when it opens the database; every
+// save (the outermost Transaction) reads it again, one read by its key, and
+// when it has changed the save is refused with restoredMessage() before it
+// writes anything; the connection then knows the new mark, and its next save
+// goes into the restored database.
+//
+// PostgreSQL: every save first takes the restore gate shared (an advisory
+// lock of the transaction, before the document's own lock, LockOrder.h); a
+// restore takes it exclusive before any lock of a table, so it waits for the
+// saves under way to end, and a save that begins meanwhile waits for the
+// restore, never for a table the restore holds: neither waits on the other
+// in a circle. On SQLite the write transaction is the gate.
+
+// The number a save is refused with when the database was restored since the
+// connection last looked.
+constexpr qint32 kDbRestored = qint32(0x80040E3Au);
+
+// What a connection knows of the restores of its database.
+struct RestoreMarkSeen {
+    QString database; // the database the mark was read from ("" before the first read)
+    bool tableSeen = false;
+    qint64 mark = 0;
+};
+
+// The message of a save refused because the database was restored from the
+// backup written at `backupWritten` (invalid when not known).
+QString restoredMessage(const QDateTime& backupWritten);
+
+// Called by Db::open: reads the mark of a database it opens for the first
+// time (not when it opens the same one again after a lost connection).
+void readRestoreMarkAtOpen(Db& db);
+
+// Called by the outermost Transaction once it has begun: takes the restore
+// gate (PostgreSQL) and checks the mark; throws DbError kDbRestored when a
+// restore has been made since.
+void checkRestoreMark(Db& db);
+
+// The restore: takes the gate exclusive inside its transaction (PostgreSQL),
+// waiting at most the transaction's lock_timeout for the saves under way.
+void takeRestoreGate(Db& db);
+
+// The restore: leaves a new mark in the restored database, naming when the
+// backup was written, inside its transaction.
+void leaveRestoreMark(Db& db, const QDateTime& backupWritten);
+
+} // namespace telvo::db

@@ -1,0 +1,333 @@
+// A restore over a PostgreSQL installation keeps what the database's
+// administrator attached to the program's tables, every kind the catalogue
+// can attach to a table, exactly as it was, and its triggers and rules do not
+// act on the restored rows; what a restore could not keep is refused in
+// words, naming the object and its table, before anything changes.
+#include "BackupTarget.h"
+#include "fixtures/PgRole.h"
+#include "fixtures/TestDb.h"
+#include "platform/core/MessageService.h"
+#include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace telvo;
+using db::SqlQuery;
+using test::Target;
+
+namespace {
+
+bool postgres() {
+    return test::TestDb::usePostgres();
+}
+
+// One kind of object attached to the table center_master (or resting on
+// it): the statements that attach it, and a question to the catalogue
+// whose answer shows it as it is.
+struct Attached {
+    const char* kind;
+    QStringList statements; // "%1": the login a grant goes to
+    QString fact;
+};
+
+QList<Attached> attachments() {
+    const QString table = QStringLiteral("CAST('public.center_master' AS regclass)");
+    return {
+        {"the table itself (the same table, not one made anew)",
+         {},
+         QStringLiteral("SELECT CAST(%1 AS oid)").arg(table)},
+        {"index",
+         {QStringLiteral("CREATE INDEX admin_centre_names ON public.center_master (lower(center_name))")},
+         QStringLiteral("SELECT string_agg(pg_get_indexdef(indexrelid), ';' ORDER BY 1) FROM pg_index WHERE "
+                        "indrelid = %1")
+             .arg(table)},
+        {"constraint",
+         {QStringLiteral(
+             "ALTER TABLE public.center_master ADD CONSTRAINT admin_positive CHECK (center_id > 0)")},
+         QStringLiteral(
+             "SELECT string_agg(conname || ' ' || pg_get_constraintdef(oid) || ' ' || convalidated, "
+             "';' ORDER BY conname) FROM pg_constraint WHERE conrelid = %1")
+             .arg(table)},
+        {"triggers, as each was switched",
+         {QStringLiteral("CREATE TABLE other_app.log (what TEXT)"),
+          // A rule acts with the rights of its table's owner (the last kind below).
+          QStringLiteral("GRANT USAGE ON SCHEMA other_app TO %1"),
+          QStringLiteral("GRANT INSERT ON other_app.log TO %1"),
+          QStringLiteral("CREATE FUNCTION other_app.noted() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                         "INSERT INTO other_app.log VALUES (TG_NAME || ' ' || TG_OP); RETURN NULL; END $$"),
+          QStringLiteral(
+              "CREATE TRIGGER admin_on_rows AFTER INSERT OR UPDATE OR DELETE ON public.center_master "
+              "FOR EACH ROW EXECUTE FUNCTION other_app.noted()"),
+          QStringLiteral("CREATE TRIGGER admin_on_truncate AFTER TRUNCATE ON public.center_master FOR EACH "
+                         "STATEMENT EXECUTE FUNCTION other_app.noted()"),
+          QStringLiteral("CREATE TRIGGER admin_always AFTER INSERT ON public.center_master FOR EACH ROW "
+                         "EXECUTE FUNCTION other_app.noted()"),
+          QStringLiteral("ALTER TABLE public.center_master ENABLE ALWAYS TRIGGER admin_always"),
+          QStringLiteral("CREATE TRIGGER admin_off AFTER INSERT ON public.center_master FOR EACH ROW EXECUTE "
+                         "FUNCTION other_app.noted()"),
+          QStringLiteral("ALTER TABLE public.center_master DISABLE TRIGGER admin_off")},
+         QStringLiteral("SELECT string_agg(tgname || ' ' || tgenabled || ' ' || pg_get_triggerdef(oid), ';' "
+                        "ORDER BY tgname) FROM pg_trigger WHERE tgrelid = %1 AND NOT tgisinternal")
+             .arg(table)},
+        {"rule",
+         {QStringLiteral("CREATE RULE admin_rule AS ON INSERT TO public.center_master DO ALSO INSERT INTO "
+                         "other_app.log VALUES ('rule')")},
+         QStringLiteral("SELECT string_agg(rulename || ' ' || ev_enabled || ' ' || pg_get_ruledef(oid), ';') "
+                        "FROM pg_rewrite WHERE ev_class = %1")
+             .arg(table)},
+        {"row-level security and its policies",
+         {QStringLiteral("CREATE POLICY admin_policy ON public.center_master USING (center_id < 1000)"),
+          QStringLiteral("ALTER TABLE public.center_master ENABLE ROW LEVEL SECURITY"),
+          QStringLiteral("ALTER TABLE public.center_master FORCE ROW LEVEL SECURITY")},
+         QStringLiteral(
+             "SELECT c.relrowsecurity || ' ' || c.relforcerowsecurity || ' ' || (SELECT "
+             "string_agg(polname || ' ' || polcmd || ' ' || pg_get_expr(polqual, polrelid), ';') FROM "
+             "pg_policy WHERE polrelid = c.oid) FROM pg_class c WHERE c.oid = %1")
+             .arg(table)},
+        {"comments of the table and of a column",
+         {QStringLiteral("COMMENT ON TABLE public.center_master IS 'The centres, kept by the office'"),
+          QStringLiteral("COMMENT ON COLUMN public.center_master.center_name IS 'As printed'")},
+         QStringLiteral("SELECT obj_description(%1, 'pg_class') || ' / ' || col_description(%1, 2)")
+             .arg(table)},
+        {"grants of the table and of a column",
+         {QStringLiteral("GRANT SELECT ON public.center_master TO %1"),
+          QStringLiteral("GRANT UPDATE (center_name) ON public.center_master TO %1")},
+         QStringLiteral(
+             "SELECT CAST(c.relacl AS TEXT) || ' / ' || (SELECT string_agg(attname || '=' || CAST(attacl AS "
+             "TEXT), "
+             "';') FROM pg_attribute WHERE attrelid = c.oid AND attacl IS NOT NULL) FROM pg_class c "
+             "WHERE c.oid = %1")
+             .arg(table)},
+        {"publication",
+         {QStringLiteral("CREATE PUBLICATION admin_centres FOR TABLE public.center_master")},
+         QStringLiteral("SELECT string_agg(pubname, ';') FROM pg_publication_tables WHERE tablename = "
+                        "'center_master'")},
+        {"statistics object",
+         {QStringLiteral("CREATE STATISTICS other_app.admin_stats ON center_name, center_code FROM "
+                         "public.center_master")},
+         QStringLiteral("SELECT string_agg(pg_get_statisticsobjdef(oid), ';') FROM pg_statistic_ext WHERE "
+                        "stxrelid = %1")
+             .arg(table)},
+        {"sequence owned by a column",
+         {QStringLiteral(
+             "CREATE SEQUENCE public.admin_centre_seq OWNED BY public.center_master.center_code")},
+         QStringLiteral(
+             "SELECT string_agg(CAST(CAST(d.objid AS regclass) AS TEXT), ';' ORDER BY 1) FROM pg_depend d "
+             "JOIN pg_class s ON s.oid = d.objid WHERE d.refobjid = %1 AND d.deptype = 'a' AND s.relkind = "
+             "'S'")
+             .arg(table)},
+        {"view on it",
+         {QStringLiteral("CREATE VIEW other_app.centres AS SELECT center_name FROM public.center_master")},
+         QStringLiteral("SELECT pg_get_viewdef(CAST('other_app.centres' AS regclass))")},
+        {"column of the administrator's, with a default",
+         {QStringLiteral("ALTER TABLE public.center_master ADD COLUMN admin_note TEXT DEFAULT 'seen'")},
+         QStringLiteral("SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ';' ORDER BY "
+                        "attnum) FROM pg_attribute WHERE attrelid = %1 AND attnum > 0 AND NOT attisdropped")
+             .arg(table)},
+        {"storage settings, replica identity, column statistics target",
+         {QStringLiteral("ALTER TABLE public.center_master SET (fillfactor = 70)"),
+          QStringLiteral("ALTER TABLE public.center_master REPLICA IDENTITY FULL"),
+          QStringLiteral("ALTER TABLE public.center_master ALTER COLUMN center_name SET STATISTICS 500")},
+         QStringLiteral(
+             "SELECT CAST(c.reloptions AS TEXT) || ' ' || c.relreplident || ' ' || (SELECT attstattarget "
+             "FROM pg_attribute WHERE attrelid = c.oid AND attname = 'center_name') FROM pg_class "
+             "c WHERE c.oid = %1")
+             .arg(table)},
+        // After the changes of the table: a column of its row type stops them.
+        {"function and column of its row type",
+         {QStringLiteral(
+              "CREATE FUNCTION other_app.centre_name(c public.center_master) RETURNS TEXT LANGUAGE "
+              "sql AS 'SELECT c.center_name'"),
+          QStringLiteral("CREATE TABLE other_app.snapshots (c public.center_master)"),
+          QStringLiteral("INSERT INTO other_app.snapshots SELECT m FROM public.center_master m")},
+         QStringLiteral(
+             "SELECT (SELECT string_agg(other_app.centre_name(c), ';') FROM other_app.snapshots)")},
+        // Last: the statements above are the server administrator's own.
+        {"owner",
+         {QStringLiteral("ALTER TABLE public.center_master OWNER TO %1")},
+         QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = %1").arg(table)},
+    };
+}
+
+QString centreName(db::Db& d) {
+    return SqlQuery::scalar(d, QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+        .toString();
+}
+
+// Runs each statement as the server's administrator in the database `name`.
+void asAdministrator(const QString& name, const QStringList& statements) {
+    db::ConnectionSettings s = test::TestDb::postgresAdmin();
+    s.databaseName = name;
+    db::Db a;
+    a.open(s);
+    for (const QString& st : statements) {
+        try {
+            a.exec(st);
+        } catch (const db::DbError& e) {
+            qWarning("%s: %s", qPrintable(st), qPrintable(e.engineText() + e.description()));
+            throw;
+        }
+    }
+}
+
+QStringList facts(const QString& name) {
+    db::ConnectionSettings s = test::TestDb::postgresAdmin();
+    s.databaseName = name;
+    db::Db a;
+    a.open(s);
+    QStringList out;
+    for (const Attached& at : attachments()) {
+        try {
+            out << QStringLiteral("%1: %2").arg(QLatin1String(at.kind),
+                                                SqlQuery::scalar(a, at.fact).toString());
+        } catch (const db::DbError& e) {
+            out << QStringLiteral("%1: not readable (%2)").arg(QLatin1String(at.kind), e.engineText());
+        }
+    }
+    return out;
+}
+
+// The test database with a centre, backed up, restored into a database of
+// its own, and changed there since.
+struct Restored {
+    test::TestDb t;
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("school.bkf"));
+    Target target{t};
+    test::PgRole login{QStringLiteral("NOCREATEDB")};
+    bool ready = false;
+
+    Restored() {
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        QString error;
+        if (!test::backUp(t, file) || !test::restore(t.settings(), target, file, &error))
+            return;
+        asAdministrator(target.name, {QStringLiteral("CREATE SCHEMA other_app"),
+                                      QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' "
+                                                     "WHERE CENTER_ID = 2")});
+        ready = true;
+    }
+};
+
+} // namespace
+
+class TestRestoreAttachments : public QObject {
+    Q_OBJECT
+private slots:
+    void attachedObjectsStayAsTheyWere() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        Restored r;
+        QVERIFY(r.ready);
+        for (const Attached& at : attachments()) {
+            QStringList statements;
+            for (const QString& st : at.statements)
+                statements << (st.contains(QLatin1String("%1")) ? st.arg(r.login.name) : st);
+            asAdministrator(r.target.name, statements);
+        }
+        asAdministrator(r.target.name, {QStringLiteral("DELETE FROM other_app.log")});
+        const QStringList before = facts(r.target.name);
+
+        QString error;
+        QVERIFY2(test::restore(r.t.settings(), r.target, r.file, &error), qPrintable(error));
+        QCOMPARE(facts(r.target.name), before);
+        QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
+        db::ConnectionSettings s = test::TestDb::postgresAdmin();
+        s.databaseName = r.target.name;
+        db::Db a;
+        a.open(s);
+        // Neither the triggers nor the rule acted on the restored rows.
+        QCOMPARE(SqlQuery::scalar(a, QStringLiteral("SELECT COUNT(*) FROM other_app.log")).toInt(), 0);
+        // Still on, as they were, for the rows saved after the restore.
+        SqlQuery::run(a, QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                        "CENTER_CODE_NUM) VALUES (3, 'SOUTH', '03', 1)"));
+        QCOMPARE(SqlQuery::scalar(a, QStringLiteral("SELECT string_agg(what, ',' ORDER BY what) FROM "
+                                                    "other_app.log"))
+                     .toString(),
+                 QStringLiteral("admin_always INSERT,admin_on_rows INSERT,rule"));
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // What a restore could not keep as it was is refused in words before
+    // anything changes.
+    void whatCannotBeKeptIsRefused_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("asOwner");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("row-level security applying to the restoring login")
+            << QStringList{QStringLiteral("ALTER TABLE public.center_master ENABLE ROW LEVEL SECURITY"),
+                           QStringLiteral("ALTER TABLE public.center_master FORCE ROW LEVEL SECURITY")}
+            << true
+            << "the row-level security of the tables public.center_master applies to this login, so a "
+               "restore by it could not bring every row back; restore as the tables' owner or as a login "
+               "that bypasses row-level security";
+        QTest::newRow("a reference from another table")
+            << QStringList{QStringLiteral("CREATE TABLE other_app.notes (centre INTEGER REFERENCES "
+                                          "public.center_master (center_id))")}
+            << false
+            << "in the database the table other_app.notes refers to the program's table "
+               "public.center_master; "
+               "a restore empties the program's tables and fills them again, which would empty or break it, "
+               "and it is not the program's to change";
+        QTest::newRow("a table inheriting from it")
+            << QStringList{QStringLiteral("CREATE TABLE other_app.branches (town TEXT) INHERITS "
+                                          "(public.center_master)")}
+            << false
+            << "in the database the table other_app.branches inherits from the program's table "
+               "public.center_master; a restore empties the program's tables and fills them again, which "
+               "would empty or break it, and it is not the program's to change";
+        QTest::newRow("a constraint of the administrator's the restored rows break")
+            << QStringList{QStringLiteral(
+                   "ALTER TABLE public.center_master ADD CONSTRAINT admin_no_north CHECK "
+                   "(center_name <> 'NORTH')")}
+            << false
+            << "the restored rows of the table public.center_master are refused by what the database's "
+               "administrator attached to it (a constraint, an index or a column of its own; the details are "
+               "in catcherr.txt)";
+        QTest::newRow("a column of the administrator's no restored row can fill")
+            << QStringList{QStringLiteral("ALTER TABLE public.center_master ADD COLUMN region TEXT"),
+                           QStringLiteral("UPDATE public.center_master SET region = 'HILLS'"),
+                           QStringLiteral(
+                               "ALTER TABLE public.center_master ALTER COLUMN region SET NOT NULL")}
+            << false
+            << "the database's column region of the table public.center_master must hold a value and has no "
+               "default, and the backup has none for it; a restore could not fill it";
+    }
+    void whatCannotBeKeptIsRefused() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        QFETCH(QStringList, statements);
+        QFETCH(bool, asOwner);
+        QFETCH(QString, reason);
+        ScriptedMessagesGuard msgs;
+        Restored r;
+        QVERIFY(r.ready);
+        db::ConnectionSettings conn = r.t.settings();
+        if (asOwner) {
+            // The login owns the database and the program's objects, as a
+            // restore by it needs; row-level security forced applies to it.
+            statements << QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(r.target.name, r.login.name)
+                       << QStringLiteral("ALTER AGGREGATE sum_paise(bigint) OWNER TO %1").arg(r.login.name)
+                       << QStringLiteral(
+                              "DO $$ DECLARE t name; BEGIN FOR t IN SELECT tablename FROM pg_tables "
+                              "WHERE schemaname = 'public' LOOP EXECUTE format('ALTER TABLE "
+                              "public.%I OWNER TO %I', t, '%1'); END LOOP; END $$")
+                              .arg(r.login.name);
+            conn = r.login.settings();
+        }
+        asAdministrator(r.target.name, statements);
+        const QString before = test::stateOf(r.target);
+        QString error;
+        QVERIFY(!test::restore(conn, r.target, r.file, &error));
+        QCOMPARE(error, setup::restoreRefusal(r.file, reason));
+        QCOMPARE(test::stateOf(r.target), before);
+        QCOMPARE(centreName(*r.target.open()), QStringLiteral("CHANGED SINCE"));
+    }
+};
+
+QTEST_MAIN(TestRestoreAttachments)
+#include "tst_restoreattachments.moc"
