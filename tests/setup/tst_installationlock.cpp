@@ -181,7 +181,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral(".school.db.installing"));
         QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
         {
-            InstallationLock lock(installationOf(m_name));
+            InstallationLock lock(test::databaseOfTheTestBackend(m_name));
             QCOMPARE(lock.take(0ms), Outcome::Unreachable);
         }
         QFile f(other);
