@@ -1,5 +1,7 @@
+#include "fixtures/FuzzCorpus.h"
 #include "platform/core/Dates.h"
 #include "platform/core/Money.h"
+#include "platform/db/Utf8Check.h"
 
 #include <QtTest>
 
@@ -8,6 +10,28 @@ using namespace telvo;
 class TestValues : public QObject {
     Q_OBJECT
 private slots:
+    // The backup's check of SQLite's stored text bytes over its fuzzer's kept
+    // corpus, each file named for what it is (valid-..., invalid-...): a text
+    // it passes reads back byte for byte as UTF-8, one it refuses would not.
+    void storedTextBytesAreChecked_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        const auto corpus = test::fuzzCorpus(QStringLiteral("corpus-utf8"));
+        QVERIFY(!corpus.isEmpty());
+        for (const auto& [name, bytes] : corpus)
+            QTest::newRow(qPrintable(name)) << bytes << name.startsWith(QStringLiteral("valid-"));
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("the last code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+        QTest::newRow("the last before the surrogates") << QByteArray("\xed\x9f\xbf") << true;
+        QTest::newRow("a lead byte at the end") << QByteArray("a\xc3") << false;
+    }
+    void storedTextBytesAreChecked() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(db::isUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())),
+                 valid);
+        QCOMPARE(QString::fromUtf8(bytes).toUtf8() == bytes, valid);
+    }
     void moneyParse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");

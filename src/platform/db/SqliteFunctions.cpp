@@ -1,5 +1,7 @@
 #include "platform/db/SqliteFunctions.h"
 
+#include "platform/db/Utf8Check.h"
+
 #include "platform/core/Dates.h"
 
 #include <QByteArray>
@@ -93,44 +95,6 @@ void monthSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
     else
         sqlite3_result_int64(ctx, s.sum[m - 1]);
-}
-
-// Whether the bytes are well-formed UTF-8: no stray or missing continuation
-// byte, no overlong form, no encoded surrogate, nothing past U+10FFFF.
-bool isUtf8(const unsigned char* p, int n) {
-    int i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = 0;
-        unsigned lowest = 0, highest = 0xBF; // the second byte's bounds
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            lowest = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            lowest = c == 0xE0 ? 0xA0 : 0x80;
-            highest = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            lowest = c == 0xF0 ? 0x90 : 0x80;
-            highest = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + more >= n) // cut off
-            return false;
-        if (p[i + 1] < lowest || p[i + 1] > highest)
-            return false;
-        for (int k = 2; k <= more; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        i += more + 1;
-    }
-    return true;
 }
 
 // INVALID_UTF8_AT(offset, v1, v2, ...): offset + the place of the first
