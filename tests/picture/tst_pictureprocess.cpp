@@ -169,7 +169,9 @@ QString catcherr() {
 // - "stalls": waits for nothing, without end;
 // - "stallsOnPictures": does so on every picture but one of a few bytes (the
 //   program's own), which it answers;
-// - "trickles": answers every picture a byte at a time, a tenth of a second apart.
+// - "trickles": answers every picture a byte at a time, a tenth of a second
+//   apart, busy all the while (as a decoder on a loaded machine looks: its
+//   processor time grows, it is always at work), so only its bytes tell.
 constexpr char kPlayVariable[] = "TELVO_TEST_DECODER_PLAYS";
 
 int playDecoder(const QByteArray& play) {
@@ -202,7 +204,11 @@ int playDecoder(const QByteArray& play) {
         for (const char c : answer) {
             if (!wire::sendAll(1, &c, 1, -1))
                 return 0;
-            ::usleep(100'000);
+            QElapsedTimer busy;
+            busy.start();
+            volatile unsigned spin = 0;
+            while (busy.elapsed() < 100)
+                spin = spin + 1;
         }
     }
 }

@@ -41,6 +41,12 @@ constexpr qint64 kIdleRestartMs = 45'000;
 constexpr int kLookEveryMs = 100;
 constexpr qint64 kStalledAfterMs = 1500;
 constexpr size_t kProgressBytes = 1024 * 1024;
+// Once the reply has begun the decoder has nothing left to compute: it only
+// writes what it decoded, a pipe's buffer (64 KiB) at a time, as fast as the
+// program reads. Then only the bytes count: a decoder that is busy or waiting
+// for a processor yet sends fewer than a pipe's buffer in kStalledAfterMs (a
+// reply shorter than that not whole) has stopped, whatever the machine's load.
+constexpr size_t kReplyProgressBytes = 64 * 1024;
 // The decoder's own timer ends a picture after two seconds of its processor
 // time, and the operating system's limit a few seconds later; should both
 // fail, the program ends a decoder that has used this much on one request.
@@ -229,13 +235,14 @@ private:
     qint64 m_ticks = -1, m_requestTicks = 0;
     QElapsedTimer m_sinceProgress, m_sinceLook;
     size_t m_movedSinceProgress = 0;
+    bool m_replying = false; // the first byte of the reply has come
     bool m_stalled = false, m_overspent = false;
     // The processor time of the last decoder ended, all of it (from wait4).
     qint64 m_endedCpuMs = 0;
     DecoderUse m_use;
 
     void beginWatch() {
-        m_stalled = m_overspent = false;
+        m_stalled = m_overspent = m_replying = false;
         m_ticks = proc::lookAt(m_pid).cpuTicks;
         m_requestTicks = std::max<qint64>(0, m_ticks);
         m_sinceLook.start();
@@ -247,8 +254,16 @@ private:
     }
     void moved(size_t n) {
         m_movedSinceProgress += n;
-        if (m_movedSinceProgress >= kProgressBytes)
+        if (m_movedSinceProgress >= (m_replying ? kReplyProgressBytes : kProgressBytes))
             progressed();
+    }
+    void received(size_t n) {
+        if (n > 0 && !m_replying) {
+            // The reply begins: from here its bytes alone are its progress.
+            m_replying = true;
+            progressed();
+        }
+        moved(n);
     }
     // The decoder's processor time on the request under way, while it runs.
     qint64 requestCpuMs() const {
@@ -269,8 +284,9 @@ private:
         m_use.peakAboveRestKb = std::max(m_use.peakAboveRestKb, proc::residentPeakKb(m_pid) - m_restKb);
         if (look.cpuTicks != m_ticks) {
             m_ticks = look.cpuTicks;
-            progressed();
-        } else if (look.state == 'R' || look.state == 'D' || proc::anyThreadWorking(m_pid)) {
+            if (!m_replying)
+                progressed();
+        } else if (!m_replying && (look.state == 'R' || look.state == 'D' || proc::anyThreadWorking(m_pid))) {
             progressed(); // waiting for a processor or the disk: working, on a busy machine
         }
         if (proc::ticksMs(m_ticks - m_requestTicks) > kRequestCpuMs) {
@@ -286,13 +302,19 @@ private:
 
     bool ready(int fd, short events) {
         for (;;) {
-            if (m_sinceLook.elapsed() >= kLookEveryMs) {
-                m_sinceLook.start();
-                if (!stillWorking())
-                    return false;
-            }
+            // What has come is taken before the decoder is judged: on a busy
+            // machine the program itself may have waited for a processor
+            // while the decoder's bytes stood ready.
             pollfd p{fd, events, 0};
-            const int r = ::poll(&p, 1, kLookEveryMs);
+            int r = ::poll(&p, 1, 0);
+            if (r == 0) {
+                if (m_sinceLook.elapsed() >= kLookEveryMs) {
+                    m_sinceLook.start();
+                    if (!stillWorking())
+                        return false;
+                }
+                r = ::poll(&p, 1, kLookEveryMs);
+            }
             if (r > 0)
                 return (p.revents & events) != 0;
             if (r < 0 && errno != EINTR)
@@ -306,7 +328,9 @@ private:
         return [this](size_t n) { moved(n); };
     }
     bool send(const void* data, size_t n) { return wire::sendAll(m_fd, data, n, waiter(), mover()); }
-    bool receive(void* data, size_t n) { return wire::receiveAll(m_fd, data, n, waiter(), mover()); }
+    bool receive(void* data, size_t n) {
+        return wire::receiveAll(m_fd, data, n, waiter(), [this](size_t got) { received(got); });
+    }
 
     // Ends the decoder when `now` (or when it has closed its socket and does
     // not end by itself), waits for it, and says how it ended.
