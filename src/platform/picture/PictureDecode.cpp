@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <cstring>
+#include <utility>
 
 namespace telvo::pictures {
 
@@ -190,9 +191,12 @@ QSize decodedSize(const QSize& pixels, const QSize& box) {
 
 } // namespace
 
-QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box) {
-    if (!plan.decodable())
+QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
+    if (!plan.decodable()) {
+        if (into)
+            *into = QImage();
         return {};
+    }
     const QByteArray bytes = plan.format == "png" ? withoutPngText(given) : given;
     QBuffer buf;
     buf.setData(bytes);
@@ -205,8 +209,17 @@ QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box) {
     const QSize scaled = decodedSize(plan.decoded, box);
     if (scaled.isValid())
         reader.setScaledSize(scaled);
-    QImage image = reader.read();
-    if (image.isNull())
+    QImage image;
+    if (into) {
+        // The JPEG reader writes every pixel of a picture of its own size and
+        // format over it; any other picture goes first (another reader may
+        // paint only part of it, over what was there), and no one else may
+        // hold the pixels written over.
+        if (plan.format != "jpeg" || into->size() != (scaled.isValid() ? scaled : plan.decoded))
+            *into = QImage();
+        image = std::exchange(*into, QImage());
+    }
+    if (!reader.read(&image) || image.isNull())
         return {};
     // A picture is shown and printed, never edited: 8 bits a channel are kept.
     if (deepFormat(image.format()))

@@ -42,6 +42,10 @@ QByteArray withoutPngText(const QByteArray& bytes);
 // (never enlarged), at 8 bits a channel. A null image when it cannot be read.
 // This is the decoder process's work; the program itself decodes through
 // decodePicture, which hands the bytes to that process.
-QImage decodeHere(const QByteArray& bytes, const Plan& plan, const QSize& box = {});
+// `into`, when given, is the picture decoded before: a JPEG decoded at the
+// same size and format is written over its pixels, so that a run of
+// photographs of one camera takes no new memory for each; any other picture
+// lets it go before it is decoded.
+QImage decodeHere(const QByteArray& bytes, const Plan& plan, const QSize& box = {}, QImage* into = nullptr);
 
 } // namespace telvo::pictures

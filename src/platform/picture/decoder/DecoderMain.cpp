@@ -34,6 +34,11 @@ namespace {
 constexpr int kIdleMs = 60'000;
 // Processor time one picture may take, in seconds.
 constexpr int kPictureCpuSeconds = 2;
+// A decoded picture up to this size is kept for the next one, which is
+// written over it when it has the same size: a print's photographs then take
+// no new pages each. A larger one is let go, so that nothing kept stands
+// beside the next picture's bytes above a small part of the bound.
+constexpr qsizetype kReusedBytes = 4 * 1024 * 1024;
 
 // Loads every image plugin and its library before the limits are set, so that
 // the address space measured is what decoding starts from.
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
     hello.restKb = pictures::proc::ownResidentPeakKb();
     if (!wire::sendAll(1, &hello, sizeof hello, kIdleMs))
         return 0;
+    QImage reused;
     for (;;) {
         if (!wire::waitFor(0, POLLIN, kIdleMs))
             return 0;
@@ -199,12 +205,14 @@ int main(int argc, char** argv) {
             continue;
         }
         const pictures::Plan plan = pictures::planFor(bytes);
-        QImage image = pictures::decodeHere(bytes, plan, QSize(request.boxWidth, request.boxHeight));
+        QImage image = pictures::decodeHere(bytes, plan, QSize(request.boxWidth, request.boxHeight), &reused);
         bytes.clear();
         if (!image.isNull() && image.format() != QImage::Format_Grayscale8)
             image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         armProcessorTime(false);
         if (!answer(image))
             return 0;
+        if (image.sizeInBytes() <= kReusedBytes)
+            reused = std::move(image);
     }
 }
