@@ -81,12 +81,13 @@ QHash<int, int> ledgerGroups(db::Db& db, const QList<int>& ledgerIds) {
 }
 
 QString allLedgersSql() {
-    return QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER ORDER BY LEDGER_NAME");
+    return QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER ORDER BY LEDGER_NAME, LEDGER_ID");
 }
 
 QString cashBankLedgersSql() {
-    return QStringLiteral("SELECT l.LEDGER_ID, l.LEDGER_NAME FROM LEDGER_MASTER l JOIN GROUP_MASTER g ON "
-                          "g.GROUP_ID = l.GROUP_ID WHERE g.UNDER_GROUP_ID IN (1, 5) ORDER BY l.LEDGER_NAME");
+    return QStringLiteral(
+        "SELECT l.LEDGER_ID, l.LEDGER_NAME FROM LEDGER_MASTER l JOIN GROUP_MASTER g ON "
+        "g.GROUP_ID = l.GROUP_ID WHERE g.UNDER_GROUP_ID IN (1, 5) ORDER BY l.LEDGER_NAME, l.LEDGER_ID");
 }
 
 int countLedgersUnder(db::Db& db, const QList<int>& underGroups) {

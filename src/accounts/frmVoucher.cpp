@@ -92,7 +92,7 @@ frmVoucher::frmVoucher(const VoucherKind& kind, QWidget* parent)
         if (session().firmScopeMode == 1)
             ui::fillCombo(m_sanction,
                           QStringLiteral("SELECT SANCTION_ID, SANCTION_NAME FROM SANCTION_MASTER WHERE "
-                                         "UNIVERSITY_ID = :firm ORDER BY SANCTION_NAME"),
+                                         "UNIVERSITY_ID = :firm ORDER BY SANCTION_NAME, SANCTION_ID"),
                           {{QStringLiteral(":firm"), session().currentFirmId}},
                           QStringLiteral("SANCTION_NAME"), QStringLiteral("SANCTION_ID"));
         else
@@ -605,7 +605,7 @@ void frmVoucher::searchLedger() {
             "JOIN GROUP_MASTER g ON g.GROUP_ID = l.GROUP_ID WHERE g.UNDER_GROUP_ID IN (1, 5) AND ");
     else
         sql += QStringLiteral("WHERE ");
-    sql += QStringLiteral("UPPER(l.LEDGER_NAME) LIKE UPPER(:p) ORDER BY l.LEDGER_NAME");
+    sql += QStringLiteral("UPPER(l.LEDGER_NAME) LIKE UPPER(:p) ORDER BY l.LEDGER_NAME, l.LEDGER_ID");
     const QRect at = m_ledger->geometry();
     m_pick->setGeometry(QRect(m_ledger->mapTo(this, QPoint(0, at.height())), QSize(at.width(), 160)));
     m_pick->search(sql, m_ledger->currentText(), QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"),

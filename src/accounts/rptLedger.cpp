@@ -113,27 +113,29 @@ rptLedger::rptLedger(QWidget* parent) : QDialog(parent) {
     // The lists are filled once, when the screen opens.
     ui::fillCombo(
         m_group,
-        QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM GROUP_MASTER ORDER BY GROUP_NAME NULLS FIRST"), {},
-        QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
+        QStringLiteral(
+            "SELECT GROUP_ID, GROUP_NAME FROM GROUP_MASTER ORDER BY GROUP_NAME NULLS FIRST, GROUP_ID"),
+        {}, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
     ui::fillCombo(
         m_type,
-        QStringLiteral("SELECT VOUCHER_ID, VOUCHER_NAME FROM VOUCHER_TYPE_MASTER ORDER BY VOUCHER_NAME"), {},
-        QStringLiteral("VOUCHER_NAME"), QStringLiteral("VOUCHER_ID"));
-    ui::fillCombo(
-        m_cash,
         QStringLiteral(
-            "SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID = :cash ORDER BY LEDGER_NAME"),
-        {{QStringLiteral(":cash"), 5}}, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
+            "SELECT VOUCHER_ID, VOUCHER_NAME FROM VOUCHER_TYPE_MASTER ORDER BY VOUCHER_NAME, VOUCHER_ID"),
+        {}, QStringLiteral("VOUCHER_NAME"), QStringLiteral("VOUCHER_ID"));
+    ui::fillCombo(m_cash,
+                  QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID = :cash "
+                                 "ORDER BY LEDGER_NAME, LEDGER_ID"),
+                  {{QStringLiteral(":cash"), 5}}, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
     ui::fillCombo(
         m_bank,
         QStringLiteral(
             "SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID = :b1 OR GROUP_ID = :b2 "
-            "ORDER BY LEDGER_NAME"),
+            "ORDER BY LEDGER_NAME, LEDGER_ID"),
         {{QStringLiteral(":b1"), 1}, {QStringLiteral(":b2"), 2}}, QStringLiteral("LEDGER_NAME"),
         QStringLiteral("LEDGER_ID"));
-    ui::fillCombo(m_ledger,
-                  QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER ORDER BY LEDGER_NAME"), {},
-                  QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
+    ui::fillCombo(
+        m_ledger,
+        QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER ORDER BY LEDGER_NAME, LEDGER_ID"),
+        {}, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
     for (QComboBox* c : {m_ledger, m_bank, m_cash, m_type, m_group})
         c->setCurrentIndex(-1);
     m_detail->setChecked(true);

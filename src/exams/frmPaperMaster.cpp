@@ -90,7 +90,8 @@ ui::MasterDefinition paperDefinition() {
         "UNIVERSITY_MASTER "
         "ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID WHERE "
         "UNIVERSITY_MASTER.UNIVERSITY_ID = "
-        ":firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST");
+        ":firm ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST, "
+        "COURSE_MASTER.COURSE_ID");
     course.binds = firmBinds;
     course.textColumn = QStringLiteral("UNI_COURSE");
     course.keyColumn = QStringLiteral("COURSE_ID");
@@ -99,8 +100,8 @@ ui::MasterDefinition paperDefinition() {
         listField("cboSemester", school ? "Sec :" : "Semester :", "SEMESTER_ID", ui::Store::Key);
     section.kind = ui::MasterField::Kind::EditableList;
     section.labelName = QStringLiteral("lblSem");
-    section.sql = QStringLiteral(
-        "SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER ORDER BY SEMESTER_NAME NULLS FIRST");
+    section.sql = QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER ORDER BY "
+                                 "SEMESTER_NAME NULLS FIRST, SEMESTER_ID");
     section.textColumn = QStringLiteral("SEMESTER_NAME");
     section.keyColumn = QStringLiteral("SEMESTER_ID");
 
@@ -185,7 +186,7 @@ void frmPaperMaster::fillSections() {
     ui::fillCombo(
         section,
         QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :course "
-                       "ORDER BY SEMESTER_NAME NULLS FIRST"),
+                       "ORDER BY SEMESTER_NAME NULLS FIRST, SEMESTER_ID"),
         {{QStringLiteral(":course"), ui::comboKey(course)}}, QStringLiteral("SEMESTER_NAME"),
         QStringLiteral("SEMESTER_ID"));
     section->setCurrentIndex(-1);

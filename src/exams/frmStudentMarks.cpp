@@ -106,9 +106,9 @@ frmStudentMarks::frmStudentMarks(QWidget* parent) : QWidget(parent) {
     setState(State::Idle);
     fillClasses();
     try {
-        ui::fillCombo(m_type,
-                      QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME"), {},
-                      QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
+        ui::fillCombo(
+            m_type, QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME, TYPE_ID"),
+            {}, QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
     } catch (const db::DbError& e) {
         reportError(e.number(), e.description());
     }
@@ -241,12 +241,12 @@ bool frmStudentMarks::eventFilter(QObject* watched, QEvent* event) {
 void frmStudentMarks::fillClasses() {
     ui::fillCombo(
         m_class,
-        QStringLiteral(
-            "SELECT SEMESTER_MASTER.SEMESTER_ID, COALESCE(COURSE_MASTER.COURSE_NAME, '') || ' - ' "
-            "|| COALESCE(SEMESTER_MASTER.SEMESTER_NAME, '') AS C_S FROM SEMESTER_MASTER "
-            "INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-            "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-            "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
+        QStringLiteral("SELECT SEMESTER_MASTER.SEMESTER_ID, COALESCE(COURSE_MASTER.COURSE_NAME, '') || ' - ' "
+                       "|| COALESCE(SEMESTER_MASTER.SEMESTER_NAME, '') AS C_S FROM SEMESTER_MASTER "
+                       "INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
+                       "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
+                       "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS "
+                       "FIRST, SEMESTER_MASTER.SEMESTER_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
         QStringLiteral("SEMESTER_ID"));
     m_class->setCurrentIndex(-1);

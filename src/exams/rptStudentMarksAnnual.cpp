@@ -56,24 +56,25 @@ rptStudentMarksAnnual::rptStudentMarksAnnual(QWidget* parent)
                  "'') AS SFC FROM STUDENT_MASTER INNER JOIN COURSE_MASTER ON COURSE_MASTER.COURSE_ID = "
                  "STUDENT_MASTER.COURSE_ID INNER JOIN STUDENT_SEM_DETAILS ON "
                  "STUDENT_SEM_DETAILS.STUDENT_ID = STUDENT_MASTER.STUDENT_ID AND "
-                 "STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID ORDER BY SFC NULLS FIRST"),
+                 "STUDENT_SEM_DETAILS.COURSE_ID = COURSE_MASTER.COURSE_ID ORDER BY SFC NULLS FIRST, "
+                 "STUDENT_MASTER.STUDENT_ID"),
              QStringLiteral("SFC"), QStringLiteral("STUDENT_ID"));
-    ui::fillCombo(
-        m_session,
-        QStringLiteral(
-            "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_NAME NULLS FIRST"),
-        {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
+    ui::fillCombo(m_session,
+                  QStringLiteral("SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_NAME "
+                                 "NULLS FIRST, SESSION_ID"),
+                  {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
     m_session->setCurrentIndex(-1);
     m_session->setEditText(QString());
-    fillList(m_classes,
-             QStringLiteral(
-                 "SELECT COALESCE(COURSE_MASTER.COURSE_NAME, '') || ' - ' || "
-                 "COALESCE(SEMESTER_MASTER.SEMESTER_NAME, '') AS C_S, SEMESTER_MASTER.SEMESTER_ID FROM "
-                 "COURSE_MASTER INNER JOIN SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = "
-                 "SEMESTER_MASTER.COURSE_ID WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-                 "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
-             QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
-             {{QStringLiteral(":firm"), session().currentFirmId}});
+    fillList(
+        m_classes,
+        QStringLiteral("SELECT COALESCE(COURSE_MASTER.COURSE_NAME, '') || ' - ' || "
+                       "COALESCE(SEMESTER_MASTER.SEMESTER_NAME, '') AS C_S, SEMESTER_MASTER.SEMESTER_ID FROM "
+                       "COURSE_MASTER INNER JOIN SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = "
+                       "SEMESTER_MASTER.COURSE_ID WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
+                       "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS "
+                       "FIRST, SEMESTER_MASTER.SEMESTER_ID"),
+        QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
+        {{QStringLiteral(":firm"), session().currentFirmId}});
 }
 
 AnnualMarksCriteria rptStudentMarksAnnual::criteriaNow() const {

@@ -29,7 +29,7 @@ report::PictureQuery cardLogo() {
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY FEE_CARD.STUDENT_NAME NULLS FIRST, FEE_CARD.REG_NO NULLS "
-                                      "FIRST, FEE_CARD.SEM_ID, FEE_CARD.LEDGER_NAME");
+                                      "FIRST, FEE_CARD.SEM_ID, FEE_CARD.LEDGER_NAME, FEE_CARD.LEDGER_ID");
 
 } // namespace
 

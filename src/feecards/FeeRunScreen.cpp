@@ -92,14 +92,14 @@ QPushButton* FeeRunScreen::toolButton(const char* name, const QString& text) {
 
 void FeeRunScreen::loadCombos() {
     ui::fillCombo(m_cboAdmissionType,
-                  QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME"), {},
-                  QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
+                  QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME, TYPE_ID"),
+                  {}, QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
     if (m_cboAdmissionType->count() > 0)
         m_cboAdmissionType->setCurrentIndex(0);
     if (m_cboCourse)
         ui::fillCombo(m_cboCourse,
                       QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = "
-                                     ":firm ORDER BY COURSE_NAME NULLS FIRST"),
+                                     ":firm ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
                       {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
                       QStringLiteral("COURSE_ID"));
     if (m_cboSession)
@@ -113,7 +113,7 @@ void FeeRunScreen::loadFeeHeads() {
     fillList(
         m_lstLedger,
         QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID IN (26, 27) ORDER BY "
-                       "LEDGER_NAME"),
+                       "LEDGER_NAME, LEDGER_ID"),
         QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
 }
 
@@ -125,7 +125,7 @@ void FeeRunScreen::cboCourse_Click() {
     m_cboSemester->clear();
     try {
         db::SqlQuery q(QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE "
-                                      "COURSE_ID = :c ORDER BY SEMESTER_NAME NULLS FIRST"));
+                                      "COURSE_ID = :c ORDER BY SEMESTER_NAME NULLS FIRST, SEMESTER_ID"));
         q.bind(QStringLiteral(":c"), ui::comboKey(m_cboCourse)).exec();
         ui::fillCombo(m_cboSemester, q, QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
         m_cboSemester->setCurrentIndex(-1);

@@ -8,11 +8,10 @@
 namespace telvo::frontoffice {
 
 bool fillSessions(QComboBox* combo) {
-    return ui::fillCombo(
-               combo,
-               QStringLiteral(
-                   "SELECT SESSION_NAME, SESSION_ID FROM SESSION_MASTER ORDER BY SESSION_NAME NULLS FIRST"),
-               {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID")) > 0;
+    return ui::fillCombo(combo,
+                         QStringLiteral("SELECT SESSION_NAME, SESSION_ID FROM SESSION_MASTER ORDER BY "
+                                        "SESSION_NAME NULLS FIRST, SESSION_ID"),
+                         {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID")) > 0;
 }
 
 bool fillCourses(QComboBox* combo) {
@@ -25,8 +24,8 @@ bool fillCourses(QComboBox* combo) {
         sql += QStringLiteral(" WHERE UNIVERSITY_MASTER.UNIVERSITY_ID = :firm");
         b.insert(QStringLiteral(":firm"), session().currentFirmId);
     }
-    sql += QStringLiteral(
-        " ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST");
+    sql += QStringLiteral(" ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME "
+                          "NULLS FIRST, COURSE_MASTER.COURSE_ID");
     return ui::fillCombo(combo, sql, b, QStringLiteral("U_C"), QStringLiteral("COURSE_ID")) > 0;
 }
 

@@ -206,7 +206,8 @@ rptEnquiryReceipt::rptEnquiryReceipt(QWidget* parent)
         sql += QStringLiteral(" WHERE COURSE_MASTER.UNIVERSITY_ID = :firm");
         b.insert(QStringLiteral(":firm"), session().currentFirmId);
     }
-    sql += QStringLiteral(" ORDER BY STUDENT_ENQUIRY_FEE.FEE_VNO DESC NULLS LAST");
+    sql += QStringLiteral(
+        " ORDER BY STUDENT_ENQUIRY_FEE.FEE_VNO DESC NULLS LAST, STUDENT_ENQUIRY_FEE.ENQ_FEE_ID DESC");
     ui::fillCombo(m_vno, sql, b, QStringLiteral("FEE_VNO_TXT"), QStringLiteral("ENQ_FEE_ID"));
     m_vno->setCurrentIndex(-1);
 }

@@ -67,12 +67,13 @@ rptEmployeeList::rptEmployeeList(QWidget* parent)
 
     ui::fillCombo(m_recruitments,
                   QStringLiteral("SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY "
-                                 "RECRUITEMENT_TYPE NULLS FIRST"),
+                                 "RECRUITEMENT_TYPE NULLS FIRST, RECR_ID"),
                   {}, QStringLiteral("RECRUITEMENT_TYPE"), QStringLiteral("RECR_ID"));
     m_recruitments->setCurrentIndex(-1);
     ui::fillCombo(
         m_designations,
-        QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST, DESIG_ID"),
         {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
     m_designations->setCurrentIndex(-1);
     showQuery(employeeListOpening(firmScope()));

@@ -33,9 +33,9 @@ struct ConsumptionKind {
     const char *window, *caption, *design, *listSql, *text, *key;
 };
 ConsumptionKind consumptionKind(IssueReports::Consumption kind) {
-    static const char* const staff = "SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME NULLS FIRST";
+    static const char* const staff = "SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME NULLS FIRST, SNO";
     static const char* const items =
-        "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST";
+        "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID";
     switch (kind) {
     case IssueReports::Consumption::Staff:
         return {"rptConsumption", "Consumption Report...", "dsrConsumption", staff, "NAME", "SNO"};
@@ -44,7 +44,7 @@ ConsumptionKind consumptionKind(IssueReports::Consumption kind) {
                 "Departmentwise Consumption Report...",
                 "dsrConsumptionDept",
                 "SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER ORDER BY EMP_GROUP_NAME "
-                "NULLS FIRST",
+                "NULLS FIRST, EMP_GROUP_ID",
                 "EMP_GROUP_NAME",
                 "EMP_GROUP_ID"};
     case IssueReports::Consumption::Tabular:

@@ -67,13 +67,15 @@ rptItemDetails::rptItemDetails(QWidget* parent)
     g->addWidget(m_detailed, 0, 4);
     g->addWidget(reportButton(), 0, 5);
     g->setColumnStretch(6, 1);
-    ui::fillCombo(m_tags,
-                  QStringLiteral("SELECT TAG_ID, TAG_NAME FROM TAG_MASTER ORDER BY TAG_NAME NULLS FIRST"), {},
-                  QStringLiteral("TAG_NAME"), QStringLiteral("TAG_ID"));
+    ui::fillCombo(
+        m_tags,
+        QStringLiteral("SELECT TAG_ID, TAG_NAME FROM TAG_MASTER ORDER BY TAG_NAME NULLS FIRST, TAG_ID"), {},
+        QStringLiteral("TAG_NAME"), QStringLiteral("TAG_ID"));
     m_tags->setCurrentIndex(-1);
-    ui::fillCombo(m_groups,
-                  QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST"), {},
-                  QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
+    ui::fillCombo(
+        m_groups,
+        QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST, ST_GR_ID"), {},
+        QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     m_groups->setCurrentIndex(-1);
     showQuery(itemListQuery(ItemListScope::Detailed));
 }

@@ -114,7 +114,8 @@ rptStockPurchase::rptStockPurchase(QWidget* parent)
     g->setColumnStretch(6, 1);
     ui::fillCombo(
         m_vendors,
-        QStringLiteral("SELECT VENDOR_NAME, VENDOR_ID FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT VENDOR_NAME, VENDOR_ID FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     m_vendors->setCurrentIndex(-1);
     connect(m_vendors, qOverload<int>(&QComboBox::activated), this, [this](int) {
@@ -131,8 +132,9 @@ void rptStockPurchase::listBills(std::optional<qint64> vendorId) {
         db::SqlQuery q(
             vendorId
                 ? QStringLiteral("SELECT PO_NO, STN_ID, PO_DATE FROM STN_MASTER WHERE VENDER_ID = :v "
-                                 "ORDER BY PO_NO NULLS FIRST")
-                : QStringLiteral("SELECT PO_NO, STN_ID, PO_DATE FROM STN_MASTER ORDER BY PO_NO NULLS FIRST"));
+                                 "ORDER BY PO_NO NULLS FIRST, STN_ID")
+                : QStringLiteral(
+                      "SELECT PO_NO, STN_ID, PO_DATE FROM STN_MASTER ORDER BY PO_NO NULLS FIRST, STN_ID"));
         if (vendorId)
             q.bind(QStringLiteral(":v"), *vendorId);
         q.exec();
@@ -197,16 +199,19 @@ PurchaseRegisterScreen::PurchaseRegisterScreen(bool itemwise, QWidget* parent)
     g->addWidget(m_detailed, 0, c);
     g->addWidget(reportButton(), 1, c);
     g->setColumnStretch(c + 1, 1);
-    fillList(m_groups,
-             QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST"),
-             QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
+    fillList(
+        m_groups,
+        QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST, ST_GR_ID"),
+        QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     fillList(
         m_suppliers,
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     if (m_items)
         fillList(m_items,
-                 QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST"),
+                 QStringLiteral(
+                     "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
                  QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
 }
 

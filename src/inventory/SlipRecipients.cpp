@@ -70,7 +70,7 @@ public:
             return QStringLiteral(
                        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)") +
                    (session().firmScopeMode == 1 ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()) +
-                   QStringLiteral(" ORDER BY NAME NULLS FIRST");
+                   QStringLiteral(" ORDER BY NAME NULLS FIRST, SNO");
         };
         m_ahead->bindsFor = [] {
             return session().firmScopeMode == 1
@@ -90,7 +90,7 @@ public:
         ui::fillCombo(m_name,
                       QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'") +
                           (scoped ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()) +
-                          QStringLiteral(" ORDER BY NAME NULLS FIRST"),
+                          QStringLiteral(" ORDER BY NAME NULLS FIRST, SNO"),
                       scoped ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}}
                              : QVariantMap{},
                       QStringLiteral("NAME"), QStringLiteral("SNO"));
@@ -290,13 +290,13 @@ public:
         const QVariantMap firm{{QStringLiteral(":firm"), session().currentFirmId}};
         ui::fillCombo(m_course,
                       QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = "
-                                     ":firm ORDER BY COURSE_NAME NULLS FIRST"),
+                                     ":firm ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
                       firm, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
         m_course->setCurrentIndex(-1);
         m_section->clear();
         ui::fillCombo(m_name,
                       QStringLiteral("SELECT sd.SEM_ID, %1 %2 AND %3 AND c.UNIVERSITY_ID = :firm ORDER BY "
-                                     "m.STUDENT_NAME")
+                                     "m.STUDENT_NAME, sd.SEM_ID")
                           .arg(listData(), joins(true), current()),
                       firm, QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"));
         m_name->setCurrentIndex(-1);
@@ -371,7 +371,7 @@ private:
             sql += QStringLiteral(" AND sd.SEMESTER_ID = :section");
         else if (course)
             sql += QStringLiteral(" AND sd.COURSE_ID = :course");
-        return sql + QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST");
+        return sql + QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, sd.SEM_ID");
     }
     QVariantMap searchBinds() const {
         QVariantMap b{{QStringLiteral(":firm"), session().currentFirmId}};
@@ -384,10 +384,10 @@ private:
     void fillSections() {
         ui::fillCombo(
             m_section,
-            QStringLiteral(
-                "SELECT sm.SEMESTER_ID, c.COURSE_NAME || '-' || sm.SEMESTER_NAME AS C_S FROM "
-                "SEMESTER_MASTER sm INNER JOIN COURSE_MASTER c ON c.COURSE_ID = sm.COURSE_ID "
-                "WHERE sm.COURSE_ID = :c ORDER BY c.COURSE_NAME NULLS FIRST, sm.SEMESTER_NAME NULLS FIRST"),
+            QStringLiteral("SELECT sm.SEMESTER_ID, c.COURSE_NAME || '-' || sm.SEMESTER_NAME AS C_S FROM "
+                           "SEMESTER_MASTER sm INNER JOIN COURSE_MASTER c ON c.COURSE_ID = sm.COURSE_ID "
+                           "WHERE sm.COURSE_ID = :c ORDER BY c.COURSE_NAME NULLS FIRST, sm.SEMESTER_NAME "
+                           "NULLS FIRST, sm.SEMESTER_ID"),
             {{QStringLiteral(":c"), db::bigint(ui::comboKey(m_course))}}, QStringLiteral("C_S"),
             QStringLiteral("SEMESTER_ID"));
         m_section->setCurrentIndex(-1);

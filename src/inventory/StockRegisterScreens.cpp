@@ -20,7 +20,7 @@ namespace telvo::inventory {
 
 namespace {
 const QString kItemList =
-    QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST");
+    QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID");
 
 QLabel* namedLabel(const char* name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);

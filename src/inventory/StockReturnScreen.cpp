@@ -72,9 +72,9 @@ const Kind& kindOf(ReturnKind k) {
         "cboDeptName",
         "lstDeptName",
         "cmdName",
-        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'%1 ORDER BY NAME NULLS FIRST",
+        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'%1 ORDER BY NAME NULLS FIRST, SNO",
         "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)%1 ORDER BY NAME NULLS "
-        "FIRST",
+        "FIRST, SNO",
         "NAME",
         "SNO",
         "No such Employee...",
@@ -91,9 +91,9 @@ const Kind& kindOf(ReturnKind k) {
         "cboSupplier",
         "lstSupplier",
         "cmdNewVendor",
-        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER%1 ORDER BY VENDOR_NAME NULLS FIRST",
+        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER%1 ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID",
         "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE UPPER(:pattern)%1 "
-        "ORDER BY VENDOR_NAME NULLS FIRST",
+        "ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID",
         "VENDOR_NAME",
         "VENDOR_ID",
         "No such Vendor...",
@@ -116,7 +116,7 @@ const Kind& kindOf(ReturnKind k) {
 }
 
 const QString kItemsSql =
-    QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST");
+    QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID");
 
 } // namespace
 

@@ -50,7 +50,7 @@ TypeAheadPick* TypeAheadPick::items(QComboBox* combo, QWidget* window, const QSt
         combo, floatingList(window, listName, where),
         QStringLiteral(
             "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME NULLS FIRST"),
+            "ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
         QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), window);
 }
 
@@ -59,7 +59,7 @@ TypeAheadPick* TypeAheadPick::suppliers(QComboBox* combo, QWidget* window, const
     return new TypeAheadPick(
         combo, floatingList(window, listName, where),
         QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
-                       "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME NULLS FIRST"),
+                       "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
         window);
 }

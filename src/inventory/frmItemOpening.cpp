@@ -57,12 +57,13 @@ InventoryMasterDefinition openingDefinition() {
 frmItemOpening::frmItemOpening(QWidget* parent) : InventoryMasterDialog(openingDefinition(), parent) {
     buildUi();
     const QString units =
-        QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME NULLS FIRST");
+        QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME NULLS FIRST, UNIT_ID");
     ui::fillCombo(m_unit, units, {}, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
     ui::fillCombo(m_issueUnit, units, {}, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
-    ui::fillCombo(m_group,
-                  QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST"), {},
-                  QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
+    ui::fillCombo(
+        m_group,
+        QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST, ST_GR_ID"), {},
+        QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     // The list opens in name order; after a save or delete the box decides.
     fillList(true);
     showEmpty();

@@ -277,11 +277,13 @@ PurchaseEntryScreen::PurchaseEntryScreen(PurchaseScreenPolicy policy, QWidget* p
         c->lineEdit()->installEventFilter(this);
     m_lists.add(
         m_vendor,
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
-    m_lists.add(m_item,
-                QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST"),
-                QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    m_lists.add(
+        m_item,
+        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
 
     finishLayout();
     // A purchase entry is not printed from this screen.
@@ -332,7 +334,7 @@ void PurchaseEntryScreen::fillDocuments() {
     if (scoped)
         sql += QStringLiteral(" WHERE UNIVERSITY_ID = :firm");
     sql += (m_policy.fromOrder || !scoped) ? QStringLiteral(" ORDER BY STN_CODE DESC NULLS LAST")
-                                           : QStringLiteral(" ORDER BY STN_NUMBER NULLS FIRST");
+                                           : QStringLiteral(" ORDER BY STN_NUMBER NULLS FIRST, STN_ID");
     fillList(sql, scoped ? QVariantMap{{QStringLiteral(":firm"), s.currentFirmId}} : QVariantMap{});
 }
 
@@ -353,7 +355,7 @@ void PurchaseEntryScreen::searchNumber(const QString& text) {
     }
     fillList(
         QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
-                       "STN_NUMBER LIKE :p ORDER BY STN_NUMBER NULLS FIRST"),
+                       "STN_NUMBER LIKE :p ORDER BY STN_NUMBER NULLS FIRST, STN_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId},
          {QStringLiteral(":p"), text + QLatin1Char('%')}});
 }
@@ -452,11 +454,10 @@ void PurchaseEntryScreen::entryOpened() {
 
 void PurchaseEntryScreen::pickSupplier(qint64 vendorId) {
     if (m_vendor->findData(db::bigint(vendorId)) < 0)
-        ui::fillCombo(
-            m_vendor,
-            QStringLiteral(
-                "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
-            {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+        ui::fillCombo(m_vendor,
+                      QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME "
+                                     "NULLS FIRST, VENDOR_ID"),
+                      {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     ui::selectComboItem(m_vendor, vendorId);
 }
 
@@ -464,8 +465,9 @@ void PurchaseEntryScreen::pickItem(qint64 itemId) {
     if (m_item->findData(db::bigint(itemId)) < 0)
         ui::fillCombo(
             m_item,
-            QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST"), {},
-            QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+            QStringLiteral(
+                "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
+            {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     ui::selectComboItem(m_item, itemId);
     showItemDetails(itemId);
 }

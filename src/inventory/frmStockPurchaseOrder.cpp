@@ -140,15 +140,17 @@ frmStockPurchaseOrder::frmStockPurchaseOrder(QWidget* parent)
 void frmStockPurchaseOrder::fillAllSuppliers() {
     ui::fillCombo(
         m_vendor,
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     m_vendor->setCurrentIndex(-1);
 }
 
 void frmStockPurchaseOrder::fillAllItems() {
-    ui::fillCombo(m_item,
-                  QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST"),
-                  {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    ui::fillCombo(
+        m_item,
+        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
+        {}, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     m_item->setCurrentIndex(-1);
 }
 

@@ -63,7 +63,8 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent)
     const auto fillGroups = [this] {
         ui::fillCombo(
             m_group,
-            QStringLiteral("SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME NULLS FIRST"),
+            QStringLiteral(
+                "SELECT GROUP_ID, GROUP_NAME FROM SUPPLIER_GROUP ORDER BY GROUP_NAME NULLS FIRST, GROUP_ID"),
             {}, QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_ID"));
     };
     fillGroups();
@@ -74,9 +75,10 @@ frmSupplierMaster::frmSupplierMaster(QWidget* parent)
     });
     groupAdd->addOnF2();
     connect(m_newGroup, &QPushButton::clicked, groupAdd, &ui::MasterAdd::add);
-    ui::fillCombo(m_station,
-                  QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+    ui::fillCombo(
+        m_station,
+        QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST, CITY_ID"),
+        {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     m_status->addItems({QStringLiteral("ACTIVE"), QStringLiteral("INACTIVE")});
     fillList();
     showEmpty();

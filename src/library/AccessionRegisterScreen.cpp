@@ -223,19 +223,20 @@ bool AccessionRegisterScreen::openPick(int row, int column) {
     QString sql, text, key;
     switch (column) {
     case ColSubject:
-        sql = QStringLiteral(
-            "SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER ORDER BY SUBJECT_NAME NULLS FIRST");
+        sql = QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER ORDER BY SUBJECT_NAME "
+                             "NULLS FIRST, SUBJECT_ID");
         text = QStringLiteral("SUBJECT_NAME");
         key = QStringLiteral("SUBJECT_ID");
         break;
     case ColAuthor:
         sql = QStringLiteral(
-            "SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER ORDER BY AUTHOR_NAME NULLS FIRST");
+            "SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER ORDER BY AUTHOR_NAME NULLS FIRST, AUTHOR_ID");
         text = QStringLiteral("AUTHOR_NAME");
         key = QStringLiteral("AUTHOR_ID");
         break;
     case ColPublication:
-        sql = QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER ORDER BY PUB_NAME NULLS FIRST");
+        sql = QStringLiteral(
+            "SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER ORDER BY PUB_NAME NULLS FIRST, PUB_ID");
         text = QStringLiteral("PUB_NAME");
         key = QStringLiteral("PUB_ID");
         break;

@@ -585,7 +585,7 @@ bool BookBankScreen::searchStudent() {
         sql += QStringLiteral(" AND C.COURSE_ID = :cls");
         binds.insert(QStringLiteral(":cls"), ui::comboKey(m_course));
     }
-    sql += QStringLiteral(" ORDER BY M.STUDENT_NAME NULLS FIRST");
+    sql += QStringLiteral(" ORDER BY M.STUDENT_NAME NULLS FIRST, D.SEM_ID");
     if (m_studentList->search(sql, m_student->currentText(), QStringLiteral("LISTDATA"),
                               QStringLiteral("SEM_ID"), QStringLiteral("No such Student..."), binds))
         return true;

@@ -318,11 +318,10 @@ void BookEntryScreen::buildUi() {
     m_vendorAdd = new ui::MasterAdd(
         m_vendor, QStringLiteral("VENDOR_MASTER"),
         [this] {
-            ui::fillCombo(
-                m_vendor,
-                QStringLiteral(
-                    "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
-                {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+            ui::fillCombo(m_vendor,
+                          QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY "
+                                         "VENDOR_NAME NULLS FIRST, VENDOR_ID"),
+                          {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
             m_vendor->setCurrentIndex(-1);
         },
         [this] { ui::ScreenRegistry::instance().open(QStringLiteral("frmSupplierMaster"), window()); });
@@ -463,7 +462,7 @@ void BookEntryScreen::fillBillList() {
 void BookEntryScreen::fillLedgers() {
     ui::fillCombo(m_ledger,
                   QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID = 1 OR "
-                                 "GROUP_ID = 5 ORDER BY LEDGER_NAME"),
+                                 "GROUP_ID = 5 ORDER BY LEDGER_NAME, LEDGER_ID"),
                   {}, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
     m_ledger->setCurrentIndex(-1);
 }
@@ -491,7 +490,8 @@ bool BookEntryScreen::showBill(qint64 billId) {
     }
     ui::fillCombo(
         m_vendor,
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
     m_vendor->setCurrentIndex(-1);
     ui::selectComboItem(m_vendor, b.vendorId);
@@ -788,7 +788,7 @@ void BookEntryScreen::enterInGrid() {
         if (!m_subjects->search(
                 QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER WHERE "
                                "UPPER(MEDIUM) = 'ENGLISH' AND UPPER(SUBJECT_NAME) LIKE UPPER(:p) "
-                               "ORDER BY SUBJECT_NAME NULLS FIRST"),
+                               "ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
                 typed, QStringLiteral("SUBJECT_NAME"), QStringLiteral("SUBJECT_ID"),
                 QStringLiteral("No such Subject. Please Check...")))
             setCurrent(row, ColSubject);
@@ -796,8 +796,9 @@ void BookEntryScreen::enterInGrid() {
     case ColAuthor:
         m_pickRow = row;
         if (!m_authors->search(
-                QStringLiteral("SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER WHERE "
-                               "UPPER(AUTHOR_NAME) LIKE UPPER(:p) ORDER BY AUTHOR_NAME NULLS FIRST"),
+                QStringLiteral(
+                    "SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER WHERE "
+                    "UPPER(AUTHOR_NAME) LIKE UPPER(:p) ORDER BY AUTHOR_NAME NULLS FIRST, AUTHOR_ID"),
                 typed, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"),
                 QStringLiteral("No such Author. Please Check...")))
             setCurrent(row, ColAuthor);
@@ -806,7 +807,7 @@ void BookEntryScreen::enterInGrid() {
         m_pickRow = row;
         if (!m_publications->search(
                 QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER WHERE "
-                               "UPPER(PUB_NAME) LIKE UPPER(:p) ORDER BY PUB_NAME NULLS FIRST"),
+                               "UPPER(PUB_NAME) LIKE UPPER(:p) ORDER BY PUB_NAME NULLS FIRST, PUB_ID"),
                 typed, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"),
                 QStringLiteral("No such Publication. Please Check...")))
             setCurrent(row, ColPublication);
@@ -846,7 +847,7 @@ void BookEntryScreen::deleteGridRow() {
 bool BookEntryScreen::searchVendor() {
     return m_vendors->search(
         QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
-                       "UPPER(VENDOR_NAME) LIKE UPPER(:p) ORDER BY VENDOR_NAME NULLS FIRST"),
+                       "UPPER(VENDOR_NAME) LIKE UPPER(:p) ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         m_vendor->currentText(), QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"),
         QStringLiteral("No such Vendor. Please Check..."));
 }

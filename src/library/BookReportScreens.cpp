@@ -96,11 +96,10 @@ BookReportScreen::BookReportScreen(BookReportKind kind, QWidget* parent)
                                              "FROM BOOK_MASTER GROUP BY AUTHOR ORDER BY AUTHOR NULLS FIRST"),
                               {}, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"));
             else
-                ui::fillCombo(
-                    box,
-                    QStringLiteral(
-                        "SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER ORDER BY AUTHOR_NAME NULLS FIRST"),
-                    {}, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"));
+                ui::fillCombo(box,
+                              QStringLiteral("SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER ORDER BY "
+                                             "AUTHOR_NAME NULLS FIRST, AUTHOR_ID"),
+                              {}, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"));
             break;
         case C::Title:
             ui::fillCombo(
@@ -113,25 +112,23 @@ BookReportScreen::BookReportScreen(BookReportKind kind, QWidget* parent)
                 {}, QStringLiteral("BOOK_NAME"), QStringLiteral("ACC_NO"));
             break;
         case C::Subject:
-            ui::fillCombo(
-                box,
-                QStringLiteral(
-                    "SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER ORDER BY SUBJECT_NAME NULLS FIRST"),
-                {}, QStringLiteral("SUBJECT_NAME"), QStringLiteral("SUBJECT_ID"));
+            ui::fillCombo(box,
+                          QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER ORDER BY "
+                                         "SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
+                          {}, QStringLiteral("SUBJECT_NAME"), QStringLiteral("SUBJECT_ID"));
             break;
         case C::Publication:
             ui::fillCombo(
                 box,
                 QStringLiteral(
-                    "SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER ORDER BY PUB_NAME NULLS FIRST"),
+                    "SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER ORDER BY PUB_NAME NULLS FIRST, PUB_ID"),
                 {}, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"));
             break;
         case C::Source:
-            ui::fillCombo(
-                box,
-                QStringLiteral(
-                    "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY VENDOR_NAME NULLS FIRST"),
-                {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
+            ui::fillCombo(box,
+                          QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER ORDER BY "
+                                         "VENDOR_NAME NULLS FIRST, VENDOR_ID"),
+                          {}, QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"));
             break;
         case C::All:
             break;

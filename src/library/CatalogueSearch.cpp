@@ -118,12 +118,14 @@ CatalogueSearch::LookupQuery CatalogueSearch::lookup(Lookup what) {
                 QStringLiteral("ACCESSION_CODE"), QStringLiteral("K"),
                 QStringLiteral("No such Accession...")};
     case Lookup::BookName:
-        return {QStringLiteral("SELECT BOOK_NAME, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE "
-                               "UPPER(BOOK_NAME) LIKE UPPER(:p) ORDER BY BOOK_NAME NULLS FIRST"),
-                QStringLiteral("BOOK_NAME"), QStringLiteral("K"), QStringLiteral("No such Book...")};
+        return {
+            QStringLiteral("SELECT BOOK_NAME, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE "
+                           "UPPER(BOOK_NAME) LIKE UPPER(:p) ORDER BY BOOK_NAME NULLS FIRST, ACCESSION_NO"),
+            QStringLiteral("BOOK_NAME"), QStringLiteral("K"), QStringLiteral("No such Book...")};
     case Lookup::Subject:
-        return {QStringLiteral("SELECT SUBJECT_NAME, SUBJECT_ID AS K FROM SUBJECT_MASTER WHERE "
-                               "UPPER(SUBJECT_NAME) LIKE UPPER(:p) ORDER BY SUBJECT_NAME NULLS FIRST"),
+        return {QStringLiteral(
+                    "SELECT SUBJECT_NAME, SUBJECT_ID AS K FROM SUBJECT_MASTER WHERE "
+                    "UPPER(SUBJECT_NAME) LIKE UPPER(:p) ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
                 QStringLiteral("SUBJECT_NAME"), QStringLiteral("K"), QStringLiteral("No such Subject...")};
     case Lookup::Isbn:
         return {

@@ -46,19 +46,20 @@ QComboBox* list(const char* name, QWidget* parent) {
     return c;
 }
 void fillSections(QComboBox* courses, QComboBox* sections) {
-    ui::fillCombo(sections,
-                  QStringLiteral("SELECT X.SEMESTER_ID, X.SEMESTER_NAME FROM SEMESTER_MASTER X INNER JOIN "
-                                 "COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID WHERE X.COURSE_ID = :c "
-                                 "ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST"),
-                  {{QStringLiteral(":c"), ui::comboKey(courses)}}, QStringLiteral("SEMESTER_NAME"),
-                  QStringLiteral("SEMESTER_ID"));
+    ui::fillCombo(
+        sections,
+        QStringLiteral("SELECT X.SEMESTER_ID, X.SEMESTER_NAME FROM SEMESTER_MASTER X INNER JOIN "
+                       "COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID WHERE X.COURSE_ID = :c "
+                       "ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST, X.SEMESTER_ID"),
+        {{QStringLiteral(":c"), ui::comboKey(courses)}}, QStringLiteral("SEMESTER_NAME"),
+        QStringLiteral("SEMESTER_ID"));
     sections->setCurrentIndex(-1);
 }
 void fillCourses(QComboBox* courses) {
     ui::fillCombo(
         courses,
         QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                       "ORDER BY COURSE_NAME NULLS FIRST"),
+                       "ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
         QStringLiteral("COURSE_ID"));
     courses->setCurrentIndex(-1);
@@ -147,7 +148,8 @@ bool staffScope(const NeedChoice& needChoice, std::initializer_list<StaffChoice>
 void fillDesignations(QComboBox* designations) {
     ui::fillCombo(
         designations,
-        QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST, DESIG_ID"),
         {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
 }
 
@@ -174,13 +176,13 @@ void LoanScopeScreen::fillLists() {
     fillCourses(m_courses);
     ui::fillCombo(
         m_students,
-        QStringLiteral(
-            "SELECT D.SEM_ID, R.LIB_REG_NO_TXT || '-' || M.STUDENT_NAME AS LS, M.STUDENT_STATUS, "
-            "R.LIB_REG_NO FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON "
-            "M.STUDENT_ID = D.STUDENT_ID INNER JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID "
-            "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = "
-            "M.COURSE_ID WHERE C.UNIVERSITY_ID = :firm AND R.LIB_REG_NO_TXT IS NOT NULL "
-            "ORDER BY R.LIB_REG_NO_TXT NULLS FIRST, R.LIB_REG_NO NULLS FIRST, M.STUDENT_NAME NULLS FIRST"),
+        QStringLiteral("SELECT D.SEM_ID, R.LIB_REG_NO_TXT || '-' || M.STUDENT_NAME AS LS, M.STUDENT_STATUS, "
+                       "R.LIB_REG_NO FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON "
+                       "M.STUDENT_ID = D.STUDENT_ID INNER JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID "
+                       "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = "
+                       "M.COURSE_ID WHERE C.UNIVERSITY_ID = :firm AND R.LIB_REG_NO_TXT IS NOT NULL "
+                       "ORDER BY R.LIB_REG_NO_TXT NULLS FIRST, R.LIB_REG_NO NULLS FIRST, M.STUDENT_NAME "
+                       "NULLS FIRST, D.SEM_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("LS"), QStringLiteral("SEM_ID"));
     m_students->setCurrentIndex(-1);
 }
@@ -320,17 +322,17 @@ rptBookPendingStaff::rptBookPendingStaff(QWidget* parent)
     }
     g->addWidget(reportButton(), 0, col, 2, 1);
     ui::installFieldBehaviour(m_late);
-    ui::fillCombo(
-        m_postings,
-        QStringLiteral("SELECT UNIVERSITY_ID, '(' || COALESCE(FIRM_CODE, '') || ')' || "
-                       "COALESCE(FIRM_NAME, '') AS FN FROM UNIVERSITY_MASTER ORDER BY FIRM_NAME NULLS FIRST"),
-        {}, QStringLiteral("FN"), QStringLiteral("UNIVERSITY_ID"));
+    ui::fillCombo(m_postings,
+                  QStringLiteral("SELECT UNIVERSITY_ID, '(' || COALESCE(FIRM_CODE, '') || ')' || "
+                                 "COALESCE(FIRM_NAME, '') AS FN FROM UNIVERSITY_MASTER ORDER BY FIRM_NAME "
+                                 "NULLS FIRST, UNIVERSITY_ID"),
+                  {}, QStringLiteral("FN"), QStringLiteral("UNIVERSITY_ID"));
     fillDesignations(m_designations);
     ui::fillCombo(
         m_staffList,
         QStringLiteral("SELECT E.SNO, E.NAME || ' // ' || COALESCE(R.LIB_REG_NO_TXT, '') AS SN FROM "
                        "EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E ON E.SNO = R.SNO WHERE "
-                       "E.UNIVERSITY_ID = :firm ORDER BY E.NAME NULLS FIRST"),
+                       "E.UNIVERSITY_ID = :firm ORDER BY E.NAME NULLS FIRST, E.SNO"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"), QStringLiteral("SNO"));
     for (QComboBox* c : {m_staffList, m_postings, m_designations})
         c->setCurrentIndex(-1);
@@ -508,10 +510,10 @@ BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
         g->addWidget(m_vouchers, 1, col++);
         ui::fillCombo(
             m_vouchers,
-            QStringLiteral(
-                "SELECT B.BOOK_ISSUE_ID, B.VOUCHER_NO_TXT FROM BOOK_BANK_ISSUE B INNER JOIN "
-                "STUDENT_SEM_DETAILS D ON D.SEM_ID = B.SEM_ID INNER JOIN COURSE_MASTER C ON "
-                "C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = :firm ORDER BY B.VOUCHER_NO NULLS FIRST"),
+            QStringLiteral("SELECT B.BOOK_ISSUE_ID, B.VOUCHER_NO_TXT FROM BOOK_BANK_ISSUE B INNER JOIN "
+                           "STUDENT_SEM_DETAILS D ON D.SEM_ID = B.SEM_ID INNER JOIN COURSE_MASTER C ON "
+                           "C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = :firm ORDER BY B.VOUCHER_NO "
+                           "NULLS FIRST, B.BOOK_ISSUE_ID"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("VOUCHER_NO_TXT"),
             QStringLiteral("BOOK_ISSUE_ID"));
         m_vouchers->setCurrentIndex(-1);
@@ -527,7 +529,7 @@ BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
             QStringLiteral("SELECT D.SEM_ID, M.STUDENT_NAME || ' - ' || COALESCE(D.REG_NO, '') AS SN FROM "
                            "STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
                            "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE C.UNIVERSITY_ID = "
-                           ":firm ORDER BY M.STUDENT_NAME NULLS FIRST"),
+                           ":firm ORDER BY M.STUDENT_NAME NULLS FIRST, D.SEM_ID"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
             QStringLiteral("SEM_ID"));
     else
@@ -536,7 +538,7 @@ BookBankReportScreen::BookBankReportScreen(Kind kind, QWidget* parent)
                           "SELECT M.STUDENT_ID, M.STUDENT_NAME || ' - ' || COALESCE(M.REG_NO, '') AS SN FROM "
                           "STUDENT_MASTER M WHERE EXISTS (SELECT 1 FROM STUDENT_SEM_DETAILS D INNER JOIN "
                           "COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID WHERE D.STUDENT_ID = M.STUDENT_ID "
-                          "AND C.UNIVERSITY_ID = :firm) ORDER BY M.STUDENT_NAME NULLS FIRST"),
+                          "AND C.UNIVERSITY_ID = :firm) ORDER BY M.STUDENT_NAME NULLS FIRST, M.STUDENT_ID"),
                       {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("SN"),
                       QStringLiteral("STUDENT_ID"));
     m_students->setCurrentIndex(-1);
@@ -599,7 +601,7 @@ StaffLoanReportScreen::StaffLoanReportScreen(Kind kind, QWidget* parent)
     g->addWidget(reportButton(), 0, col, 2, 1);
     ui::fillCombo(m_groups,
                   QStringLiteral("SELECT EMP_GROUP_ID, EMP_GROUP_NAME FROM EMPLOYEE_GROUP_MASTER "
-                                 "ORDER BY EMP_GROUP_NAME NULLS FIRST"),
+                                 "ORDER BY EMP_GROUP_NAME NULLS FIRST, EMP_GROUP_ID"),
                   {}, QStringLiteral("EMP_GROUP_NAME"), QStringLiteral("EMP_GROUP_ID"));
     fillDesignations(m_designations);
     ui::fillCombo(m_employees,

@@ -151,8 +151,8 @@ report::ReportQuery staffPendingQuery(const QDate& today, const QString& lateDay
         q.binds.insert(QStringLiteral(":key"), scope.key);
         q.title += QStringLiteral(" FOR ") + scope.text;
     }
-    q.sql +=
-        QStringLiteral(" ORDER BY N.DESIG_NAME NULLS FIRST, E.NAME NULLS FIRST, I.DATE_ISSUE NULLS FIRST");
+    q.sql += QStringLiteral(
+        " ORDER BY N.DESIG_NAME NULLS FIRST, E.NAME NULLS FIRST, I.DATE_ISSUE NULLS FIRST, I.BOOK_ISSUE_ID");
     return q;
 }
 
@@ -360,7 +360,7 @@ report::ReportQuery noDuesQuery(const QDate& from, const QDate& to, const Scope&
         q.binds.insert(QStringLiteral(":key"), scope.key);
     }
     q.sql += QStringLiteral(" ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST, N.DATE1 NULLS "
-                            "FIRST, M.STUDENT_NAME NULLS FIRST");
+                            "FIRST, M.STUDENT_NAME NULLS FIRST, N.DUE_ID");
     q.title = QStringLiteral("LIBRARY NO DUES REPORT");
     return q;
 }

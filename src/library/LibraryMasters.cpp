@@ -34,8 +34,8 @@ ui::MasterDefinition namedMaster(const NamedMaster& m) {
     d.keyColumn = QLatin1String(m.key);
     d.listName = QLatin1String(m.list);
     d.existingCaption = QLatin1String(m.listCaption);
-    d.listSql =
-        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(QLatin1String(m.name), d.keyColumn, d.table);
+    d.listSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1, %2")
+                    .arg(QLatin1String(m.name), d.keyColumn, d.table);
     d.listText = QLatin1String(m.name);
     d.listKey = d.keyColumn;
     d.listSorted = false;
@@ -114,8 +114,9 @@ ui::MasterDefinition subjectDefinition() {
     d.toolbarCaption = QString();
     d.buttonNames = QStringList{QStringLiteral("cmdadd"), QStringLiteral("cmdedit"),
                                 QStringLiteral("cmddelete"), QStringLiteral("cmdclose")};
-    d.listSql = QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER "
-                               "WHERE UPPER(MEDIUM) = 'ENGLISH' ORDER BY SUBJECT_NAME NULLS FIRST");
+    d.listSql =
+        QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER "
+                       "WHERE UPPER(MEDIUM) = 'ENGLISH' ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID");
     d.listText = QStringLiteral("SUBJECT_NAME");
     d.listKey = QStringLiteral("SUBJECT_ID");
     d.listSorted = false;

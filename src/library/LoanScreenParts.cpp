@@ -80,7 +80,7 @@ void fillClasses(QComboBox* course) {
     ui::fillCombo(
         course,
         QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                       "ORDER BY COURSE_NAME NULLS FIRST"),
+                       "ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
         QStringLiteral("COURSE_ID"));
     course->setCurrentIndex(-1);
@@ -89,10 +89,10 @@ void fillClasses(QComboBox* course) {
 void fillSections(QComboBox* course, QComboBox* section) {
     ui::fillCombo(
         section,
-        QStringLiteral(
-            "SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
-            "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-            "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST"),
+        QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
+                       "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+                       "WHERE C.COURSE_ID = :c ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS "
+                       "FIRST, X.SEMESTER_ID"),
         {{QStringLiteral(":c"), ui::comboKey(course)}}, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
     section->setCurrentIndex(-1);
 }

@@ -118,10 +118,10 @@ void MemberSearchPanel::choose(Option o) {
 void MemberSearchPanel::fillSections() {
     ui::fillCombo(
         m_sections,
-        QStringLiteral(
-            "SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
-            "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-            "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST"),
+        QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S "
+                       "FROM SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+                       "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME "
+                       "NULLS FIRST, X.SEMESTER_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
         QStringLiteral("SEMESTER_ID"));
     m_sections->setCurrentIndex(-1);
@@ -189,9 +189,9 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
             sql += QStringLiteral(" AND D.SEMESTER_ID = :sec");
             binds.insert(QStringLiteral(":sec"), sectionId);
         }
-        sql += QStringLiteral(" ORDER BY ") + QLatin1String(opt.order);
+        sql += QStringLiteral(" ORDER BY ") + QLatin1String(opt.order) + QStringLiteral(", D.SEM_ID");
     } else {
-        sql += QStringLiteral(" ORDER BY D.REG_NO_NUM NULLS FIRST");
+        sql += QStringLiteral(" ORDER BY D.REG_NO_NUM NULLS FIRST, D.SEM_ID");
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -280,7 +280,7 @@ void fillMembershipLists(QComboBox* course, QComboBox* sessions) {
         QStringLiteral("SELECT C.COURSE_ID, U.UNIVERSITY_INI || ' - ' || C.COURSE_NAME AS UNI_COURSE "
                        "FROM COURSE_MASTER C INNER JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = "
                        "C.UNIVERSITY_ID WHERE U.UNIVERSITY_ID = :firm ORDER BY U.UNIVERSITY_INI NULLS FIRST, "
-                       "C.COURSE_NAME NULLS FIRST"),
+                       "C.COURSE_NAME NULLS FIRST, C.COURSE_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("UNI_COURSE"),
         QStringLiteral("COURSE_ID"));
     ui::fillCombo(
@@ -293,7 +293,7 @@ void fillSectionsOf(QComboBox* course, QComboBox* semester) {
     ui::fillCombo(
         semester,
         QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER WHERE COURSE_ID = :c "
-                       "ORDER BY SEMESTER_NAME NULLS FIRST"),
+                       "ORDER BY SEMESTER_NAME NULLS FIRST, SEMESTER_ID"),
         {{QStringLiteral(":c"), ui::comboKey(course)}}, QStringLiteral("SEMESTER_NAME"),
         QStringLiteral("SEMESTER_ID"));
     semester->setCurrentIndex(-1);

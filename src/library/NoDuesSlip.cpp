@@ -38,7 +38,7 @@ report::ReportQuery noDuesSlipQuery(const QList<qint64>& semIds) {
             "INNER JOIN NO_DUES N ON N.SEM_ID = D.SEM_ID "
             "LEFT JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID "
             "WHERE N.DATE1 IS NOT NULL AND D.SEM_ID IN (%1) ORDER BY U.UNIVERSITY_ID, M.STUDENT_NAME NULLS "
-            "FIRST")
+            "FIRST, D.SEM_ID")
             .arg(marks.join(QStringLiteral(", ")));
     q.pictures = {report::firmLogo(QStringLiteral("LOGO1"), report::PictureLength::Stored)};
     return q;

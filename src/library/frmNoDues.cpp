@@ -200,7 +200,8 @@ void frmNoDues::libraryCheck() {
             "INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID = D.STUDENT_ID "
             "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID "
             "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID AND X.COURSE_ID = C.COURSE_ID "
-            "WHERE I.SEM_ID = :s AND I.RETURN_DATE IS NULL ORDER BY I.DATE_ISSUE NULLS FIRST"));
+            "WHERE I.SEM_ID = :s AND I.RETURN_DATE IS NULL ORDER BY I.DATE_ISSUE NULLS FIRST, "
+            "I.BOOK_ISSUE_ID"));
         l.bind(QStringLiteral(":s"), m_semId).exec();
         m_pending->clearContents();
         m_pending->setRowCount(0);

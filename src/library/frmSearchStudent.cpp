@@ -64,14 +64,13 @@ frmSearchStudent::frmSearchStudent(QWidget* parent) : QDialog(parent) {
     ui::installFieldBehaviour(m_text);
     m_grid->installEventFilter(this);
     m_text->installEventFilter(this);
-    ui::fillCombo(
-        m_sections,
-        QStringLiteral(
-            "SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
-            "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
-            "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME NULLS FIRST, X.SEMESTER_NAME NULLS FIRST"),
-        {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
-        QStringLiteral("SEMESTER_ID"));
+    ui::fillCombo(m_sections,
+                  QStringLiteral("SELECT X.SEMESTER_ID, C.COURSE_NAME || '-' || X.SEMESTER_NAME AS C_S FROM "
+                                 "SEMESTER_MASTER X INNER JOIN COURSE_MASTER C ON C.COURSE_ID = X.COURSE_ID "
+                                 "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_NAME NULLS FIRST, "
+                                 "X.SEMESTER_NAME NULLS FIRST, X.SEMESTER_ID"),
+                  {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("C_S"),
+                  QStringLiteral("SEMESTER_ID"));
     m_sections->setCurrentIndex(-1);
     search();
 }

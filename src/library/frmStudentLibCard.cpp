@@ -53,7 +53,7 @@ report::ReportQuery libraryCardQuery(const QList<qint64>& semIds) {
             "INNER JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = C.UNIVERSITY_ID "
             "LEFT JOIN STUDENT_IMG I ON I.STUDENT_ID = M.STUDENT_ID AND I.IMG_ID = "
             "(SELECT MIN(G.IMG_ID) FROM STUDENT_IMG G WHERE G.STUDENT_ID = M.STUDENT_ID) "
-            "WHERE R.SEM_ID IN (%1) ORDER BY U.UNIVERSITY_ID, M.STUDENT_NAME NULLS FIRST")
+            "WHERE R.SEM_ID IN (%1) ORDER BY U.UNIVERSITY_ID, M.STUDENT_NAME NULLS FIRST, R.SEM_ID")
             .arg(marks.join(QStringLiteral(", ")));
     q.pictures = {report::firmLogo(QStringLiteral("LOGO1"), report::PictureLength::Stored),
                   report::pictureByKey(QStringLiteral("PHOTO1"), QStringLiteral("STUDENT_IMG"),

@@ -14,7 +14,7 @@ const ui::FieldRow kCityFields[] = {
     {K::Text, "txtCityName", "City Name :", "CITY_NAME", S::UpperTrim, L::ProperCase, 100, 0, R::NotEmpty,
      "Please Enter City Name", "City Master"},
     {K::List, "cboState", "State :", "STATE_ID", S::Key, L::None, 0, 0, R::None, "", "", Icon::Warning,
-     "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST", "STATE_ID",
+     "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST, STATE_ID", "STATE_ID",
      "STATE_NAME"},
 };
 // A city needs its state before anything else is checked.

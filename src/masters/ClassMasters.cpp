@@ -88,7 +88,7 @@ ui::MasterDefinition courseDefinition() {
     category.kind = ui::MasterField::Kind::EditableList;
     category.sql =
         QStringLiteral("SELECT Course_Category_ID, Course_Category_Name FROM Course_Category_Master "
-                       "ORDER BY Course_Category_Name NULLS FIRST");
+                       "ORDER BY Course_Category_Name NULLS FIRST, Course_Category_ID");
     category.textColumn = QStringLiteral("Course_Category_Name");
     category.keyColumn = QStringLiteral("Course_Category_ID");
     category.sorted = true;
@@ -117,8 +117,8 @@ ui::MasterDefinition batchDefinition() {
     d.keyColumn = QStringLiteral("BATCH_ID");
     d.listName = QStringLiteral("cboCourse");
     d.existingCaption = QStringLiteral("Select Batch...");
-    d.listSql =
-        QStringLiteral("SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME NULLS FIRST");
+    d.listSql = QStringLiteral(
+        "SELECT BATCH_ID, BATCH_NAME FROM BATCH_MASTER ORDER BY BATCH_NAME NULLS FIRST, BATCH_ID");
     d.listText = QStringLiteral("BATCH_NAME");
     d.listKey = QStringLiteral("BATCH_ID");
     d.listSorted = true;

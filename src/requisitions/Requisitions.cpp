@@ -112,7 +112,7 @@ void RequisitionWriter::remove(qint64 id) {
 
 QString RequisitionWriter::headsSql() const {
     return QStringLiteral("SELECT REQ_ID, REQ_NAME FROM REQUISITION_MASTER WHERE UPPER(REQ_TYPE) IN ('%1', "
-                          "'BOTH') ORDER BY REQ_NAME")
+                          "'BOTH') ORDER BY REQ_NAME, REQ_ID")
         .arg(m_subject.headType);
 }
 

@@ -149,10 +149,10 @@ frmSetupUser::frmSetupUser(QWidget* parent) : QWidget(parent) {
 }
 
 void frmSetupUser::fillUserTypes() {
-    ui::fillCombo(
-        m_cboUserType,
-        QStringLiteral("SELECT USER_TYPE_NAME, USER_TYPE_ID FROM USER_TYPE_MASTER ORDER BY USER_TYPE_CODE"),
-        {}, QStringLiteral("USER_TYPE_NAME"), QStringLiteral("USER_TYPE_ID"));
+    ui::fillCombo(m_cboUserType,
+                  QStringLiteral("SELECT USER_TYPE_NAME, USER_TYPE_ID FROM USER_TYPE_MASTER ORDER BY "
+                                 "USER_TYPE_CODE, USER_TYPE_ID"),
+                  {}, QStringLiteral("USER_TYPE_NAME"), QStringLiteral("USER_TYPE_ID"));
     m_cboUserType->setCurrentIndex(-1);
 }
 

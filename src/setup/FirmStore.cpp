@@ -81,7 +81,7 @@ QList<KeyedText> FirmStore::listEntries(db::Db& db) {
 QList<KeyedText> FirmStore::bankLedgers(db::Db& db) {
     QList<KeyedText> out;
     db::SqlQuery q(db, QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID = 1 "
-                                      "ORDER BY LEDGER_NAME"));
+                                      "ORDER BY LEDGER_NAME, LEDGER_ID"));
     q.exec();
     while (q.next())
         out.append({q.text(QStringLiteral("LEDGER_NAME")), q.integer(QStringLiteral("LEDGER_ID"))});

@@ -29,8 +29,8 @@ ui::MasterDefinition centerDefinition() {
     d.keyColumn = QStringLiteral("CENTER_ID");
     d.listName = QStringLiteral("cboCourse");
     d.existingCaption = QStringLiteral("Select Center...");
-    d.listSql =
-        QStringLiteral("SELECT CENTER_ID, CENTER_NAME FROM CENTER_MASTER ORDER BY CENTER_NAME NULLS FIRST");
+    d.listSql = QStringLiteral(
+        "SELECT CENTER_ID, CENTER_NAME FROM CENTER_MASTER ORDER BY CENTER_NAME NULLS FIRST, CENTER_ID");
     d.listText = QStringLiteral("CENTER_NAME");
     d.listKey = QStringLiteral("CENTER_ID");
     d.listSorted = true;

@@ -118,13 +118,14 @@ QVector<FoundEnrolment> newStudentEnrolments(db::Db& db, int firmId) {
 }
 
 QVector<SectionEntry> searchSections(db::Db& db) {
-    SqlQuery q(
-        db, QStringLiteral(
-                "SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                "COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_NAME "
-                "FROM SEMESTER_MASTER INNER JOIN COURSE_MASTER "
-                "ON SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
-                "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"));
+    SqlQuery q(db,
+               QStringLiteral(
+                   "SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+                   "COURSE_MASTER.COURSE_NAME, SEMESTER_MASTER.SEMESTER_ID, SEMESTER_MASTER.SEMESTER_NAME "
+                   "FROM SEMESTER_MASTER INNER JOIN COURSE_MASTER "
+                   "ON SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
+                   "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS "
+                   "FIRST, SEMESTER_MASTER.SEMESTER_ID"));
     q.exec();
     QVector<SectionEntry> out;
     while (q.next())

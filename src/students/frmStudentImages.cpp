@@ -135,16 +135,17 @@ frmStudentImages::frmStudentImages(QWidget* parent) : QWidget(parent) {
         showPicture(i + 1, {});
     ui::fillCombo(
         m_course,
-        QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER ORDER BY COURSE_NAME NULLS FIRST"),
-        {}, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
-    ui::fillCombo(
-        m_session,
         QStringLiteral(
-            "SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_NAME NULLS FIRST"),
-        {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
-    ui::fillCombo(m_city,
-                  QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+            "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
+        {}, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
+    ui::fillCombo(m_session,
+                  QStringLiteral("SELECT SESSION_ID, SESSION_NAME FROM SESSION_MASTER ORDER BY SESSION_NAME "
+                                 "NULLS FIRST, SESSION_ID"),
+                  {}, QStringLiteral("SESSION_NAME"), QStringLiteral("SESSION_ID"));
+    ui::fillCombo(
+        m_city,
+        QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST, CITY_ID"),
+        {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
 }
 
 bool frmStudentImages::isEditing() const {

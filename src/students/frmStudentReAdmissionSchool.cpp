@@ -370,7 +370,8 @@ void frmStudentReAdmissionSchool::fillLists() {
     const char* const classesByName =
         "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
         "INNER JOIN UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = UNIVERSITY_MASTER.UNIVERSITY_ID "
-        "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST";
+        "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, "
+        "COURSE_MASTER.COURSE_ID";
     fillFromSource(m_combos[QStringLiteral("cboCourse")], sourceOf("cboCourse"), classesByName);
     for (const char* list :
          {"cboSession", "cboCity", "cboState", "cboNationality", "cboTongue", "cboCaste", "cboCategory"})
@@ -379,7 +380,7 @@ void frmStudentReAdmissionSchool::fillLists() {
     const ListSource regNos{"",
                             "",
                             "SELECT SEM_ID, REG_NO FROM STUDENT_SEM_DETAILS WHERE REG_NO IS NOT NULL "
-                            "ORDER BY REG_NO NULLS FIRST",
+                            "ORDER BY REG_NO NULLS FIRST, SEM_ID",
                             "REG_NO",
                             "SEM_ID",
                             ""};

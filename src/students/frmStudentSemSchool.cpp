@@ -130,7 +130,7 @@ frmStudentSemSchool::frmStudentSemSchool(UpgradeEdition edition, QWidget* parent
                            "UNIVERSITY_MASTER ON COURSE_MASTER.UNIVERSITY_ID = "
                            "UNIVERSITY_MASTER.UNIVERSITY_ID WHERE UNIVERSITY_MASTER.UNIVERSITY_ID = :firm "
                            "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME "
-                           "NULLS FIRST"),
+                           "NULLS FIRST, COURSE_MASTER.COURSE_ID"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("UC"),
             QStringLiteral("COURSE_ID"));
     if (school)
@@ -139,7 +139,8 @@ frmStudentSemSchool::frmStudentSemSchool(UpgradeEdition edition, QWidget* parent
             QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS "
                            "C_S, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
                            "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-                           "ORDER BY COURSE_MASTER.COURSE_ID, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
+                           "ORDER BY COURSE_MASTER.COURSE_ID, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST, "
+                           "SEMESTER_MASTER.SEMESTER_ID"),
             {}, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
     for (QComboBox* c : {m_currentSession, m_newSession})
         ui::fillCombo(
@@ -162,11 +163,12 @@ void frmStudentSemSchool::OnLoad() {
 void frmStudentSemSchool::fillCurrentSections() {
     if (!ui::comboHasSelection(m_course))
         return;
-    const QString sql = QStringLiteral(
-        "SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-        "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
-        "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
-        "WHERE SEMESTER_MASTER.COURSE_ID = :course ORDER BY SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST");
+    const QString sql =
+        QStringLiteral("SELECT COURSE_MASTER.COURSE_NAME || '-' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+                       "SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN SEMESTER_MASTER "
+                       "ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID "
+                       "WHERE SEMESTER_MASTER.COURSE_ID = :course ORDER BY SEMESTER_MASTER.SEMESTER_NAME "
+                       "NULLS FIRST, SEMESTER_MASTER.SEMESTER_ID");
     const QVariantMap binds{{QStringLiteral(":course"), db::bigint(ui::comboKey(m_course))}};
     {
         QSignalBlocker block(m_currentSection);

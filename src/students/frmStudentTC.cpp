@@ -306,24 +306,26 @@ void frmStudentTC::fillLists() {
         "SELECT COURSE_MASTER.COURSE_ID, COURSE_MASTER.COURSE_NAME FROM COURSE_MASTER "
         "LEFT JOIN UNIVERSITY_MASTER ON UNIVERSITY_MASTER.UNIVERSITY_ID = COURSE_MASTER.UNIVERSITY_ID "
         "WHERE COURSE_MASTER.UNIVERSITY_ID = :firm "
-        "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST");
+        "ORDER BY UNIVERSITY_MASTER.UNIVERSITY_INI NULLS FIRST, COURSE_MASTER.COURSE_NAME NULLS FIRST, "
+        "COURSE_MASTER.COURSE_ID");
     ui::fillCombo(m_combos[QStringLiteral("cboCourse")], classes, firm, QStringLiteral("COURSE_NAME"),
                   QStringLiteral("COURSE_ID"));
     ui::fillCombo(m_combos[QStringLiteral("cboToClass")], classes, firm, QStringLiteral("COURSE_NAME"),
                   QStringLiteral("COURSE_ID"));
-    ui::fillCombo(
-        m_combos[QStringLiteral("cboSemester")],
-        QStringLiteral(
-            "SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER ORDER BY SEMESTER_NAME NULLS FIRST"),
-        {}, QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
+    ui::fillCombo(m_combos[QStringLiteral("cboSemester")],
+                  QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME FROM SEMESTER_MASTER ORDER BY "
+                                 "SEMESTER_NAME NULLS FIRST, SEMESTER_ID"),
+                  {}, QStringLiteral("SEMESTER_NAME"), QStringLiteral("SEMESTER_ID"));
     ui::fillCombo(m_combos[QStringLiteral("cboNationality")],
                   QStringLiteral("SELECT NATIONALITY_ID, NATIONALITY_NAME FROM NATIONALITY_MASTER "
-                                 "ORDER BY NATIONALITY_NAME NULLS FIRST"),
+                                 "ORDER BY NATIONALITY_NAME NULLS FIRST, NATIONALITY_ID"),
                   {}, QStringLiteral("NATIONALITY_NAME"), QStringLiteral("NATIONALITY_ID"));
-    ui::fillCombo(m_combos[QStringLiteral("cboCaste")],
-                  QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
-    const QString staff = QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME NULLS FIRST");
+    ui::fillCombo(
+        m_combos[QStringLiteral("cboCaste")],
+        QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST, CAST_ID"),
+        {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
+    const QString staff =
+        QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER ORDER BY NAME NULLS FIRST, SNO");
     ui::fillCombo(m_combos[QStringLiteral("cboTeacher")], staff, {}, QStringLiteral("NAME"),
                   QStringLiteral("SNO"));
     ui::fillCombo(m_combos[QStringLiteral("cboCheckedBy")], staff, {}, QStringLiteral("NAME"),

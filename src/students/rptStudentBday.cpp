@@ -45,9 +45,10 @@ rptStudentBday::rptStudentBday(QWidget* parent)
     g->addWidget(m_city, 1, 4);
     g->addWidget(reportButton(), 0, 5);
 
-    ui::fillCombo(m_city,
-                  QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+    ui::fillCombo(
+        m_city,
+        QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST, CITY_ID"),
+        {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     fillList(m_courses, firmSectionsSql(), QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
              {{QStringLiteral(":firm"), session().currentFirmId}});
     showQuery(birthdayOpening(session().currentFirmId, QDate::currentDate()));

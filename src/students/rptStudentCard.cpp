@@ -77,7 +77,7 @@ rptStudentCard::rptStudentCard(QWidget* parent) : QWidget(parent) {
         ui::fillCombo(
             m_course,
             QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                           "ORDER BY COURSE_NAME NULLS FIRST"),
+                           "ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
             QStringLiteral("COURSE_ID"));
     }
@@ -94,7 +94,8 @@ void rptStudentCard::fillSections() {
             "SEMESTER_MASTER.SEMESTER_NAME AS C_S, SEMESTER_MASTER.SEMESTER_ID FROM SEMESTER_MASTER "
             "INNER JOIN COURSE_MASTER ON SEMESTER_MASTER.COURSE_ID = COURSE_MASTER.COURSE_ID "
             "WHERE SEMESTER_MASTER.COURSE_ID = :c ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, "
-            "SEMESTER_MASTER.SEMESTER_CODE NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
+            "SEMESTER_MASTER.SEMESTER_CODE NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST, "
+            "SEMESTER_MASTER.SEMESTER_ID"),
         {{QStringLiteral(":c"), ui::comboKey(m_course)}}, QStringLiteral("C_S"),
         QStringLiteral("SEMESTER_ID"));
 }

@@ -50,7 +50,7 @@ rptStudentDocs::rptStudentDocs(QWidget* parent)
     const QVariantMap firm{{QStringLiteral(":firm"), session().currentFirmId}};
     fillList(m_checklist,
              QStringLiteral("SELECT CLST_ID, CLST_NAME FROM CHECKLIST WHERE UPPER(CLST_STATUS) = 'ACTIVE' "
-                            "ORDER BY CLST_NAME NULLS FIRST"),
+                            "ORDER BY CLST_NAME NULLS FIRST, CLST_ID"),
              QStringLiteral("CLST_NAME"), QStringLiteral("CLST_ID"));
     ui::fillCombo(m_section, firmSectionsSql(true), firm, QStringLiteral("C_S"),
                   QStringLiteral("SEMESTER_ID"));

@@ -111,19 +111,22 @@ StudentListScreen::StudentListScreen(Kind kind, QWidget* parent)
     watchPeriod(m_from, m_to);
 
     // The lists, in their order: cities, classes, categories, languages, types.
-    ui::fillCombo(m_city,
-                  QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+    ui::fillCombo(
+        m_city,
+        QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST, CITY_ID"),
+        {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     fillList(m_courses, firmSectionsSql(), QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
              {{QStringLiteral(":firm"), session().currentFirmId}});
-    ui::fillCombo(m_category,
-                  QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
+    ui::fillCombo(
+        m_category,
+        QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST, CAST_ID"),
+        {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
     fillList(m_languages,
-             QStringLiteral(
-                 "SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME NULLS FIRST"),
+             QStringLiteral("SELECT LANGUAGE_ID, LANGUAGE_NAME FROM LANGUAGE_MASTER ORDER BY LANGUAGE_NAME "
+                            "NULLS FIRST, LANGUAGE_ID"),
              QStringLiteral("LANGUAGE_NAME"), QStringLiteral("LANGUAGE_ID"));
-    fillList(m_types, QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME"),
+    fillList(m_types,
+             QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME, TYPE_ID"),
              QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
 
     // The opening report: today's admissions.

@@ -56,7 +56,7 @@ rptStudentRegister::rptStudentRegister(QWidget* parent)
         kSections +
             QStringLiteral(
                 "ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_CODE NULLS FIRST, "
-                "SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
+                "SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_ID"),
         firm, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
     m_semester->setCurrentIndex(-1);
     m_semester->setEditText(QString());
@@ -120,9 +120,10 @@ rptStudentTC::rptStudentTC(QWidget* parent)
 
     fillList(m_courses, firmSectionsSql(), QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"),
              {{QStringLiteral(":firm"), session().currentFirmId}});
-    ui::fillCombo(m_category,
-                  QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST"),
-                  {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
+    ui::fillCombo(
+        m_category,
+        QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST, CAST_ID"),
+        {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
     m_category->setCurrentIndex(-1);
     m_category->setEditText(QString());
     // The first view: the firm's certificates dated today.

@@ -7,10 +7,10 @@ namespace telvo::tools {
 namespace {
 
 using namespace ui::table;
-constexpr const char* kHostelTypes =
-    "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER BY HOSTEL_TYPE_NAME NULLS FIRST";
-constexpr const char* kMediaTypes =
-    "SELECT MEDIA_TYPE_ID, MEDIA_TYPE_NAME FROM MEDIA_TYPE_MASTER ORDER BY MEDIA_TYPE_NAME NULLS FIRST";
+constexpr const char* kHostelTypes = "SELECT HOSTEL_TYPE_ID, HOSTEL_TYPE_NAME FROM HOSTEL_TYPE_MASTER ORDER "
+                                     "BY HOSTEL_TYPE_NAME NULLS FIRST, HOSTEL_TYPE_ID";
+constexpr const char* kMediaTypes = "SELECT MEDIA_TYPE_ID, MEDIA_TYPE_NAME FROM MEDIA_TYPE_MASTER ORDER BY "
+                                    "MEDIA_TYPE_NAME NULLS FIRST, MEDIA_TYPE_ID";
 // A count takes any key and shows, once left, the number it reads as ("12
 // rooms" shows 12, an empty box 0); a text without a number counts 0.
 constexpr unsigned kCount = FieldFlag::NoNumberIsZero;

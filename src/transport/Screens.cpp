@@ -29,7 +29,7 @@ void fillFirmSections(QComboBox* combo, const QString& caption) {
                 "CLASS_SEM, SEMESTER_MASTER.SEMESTER_ID FROM COURSE_MASTER INNER JOIN "
                 "SEMESTER_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
                 "COURSE_MASTER.UNIVERSITY_ID = :firm ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, "
-                "SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
+                "SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST, SEMESTER_MASTER.SEMESTER_ID"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("CLASS_SEM"),
             QStringLiteral("SEMESTER_ID"));
     } catch (const db::DbError& e) {
@@ -68,7 +68,8 @@ const ui::FieldRow kDriverFields[] = {
 const ui::FieldRow kVehicleFields[] = {
     {K::List, "cboVehicleType", "Vehicle Type :", "VEHICLE_TYPE_ID", S::Key, L::None, 0, 0, R::Chosen,
      "Please Select Vehicle Type", kSys1005, kWarning,
-     "SELECT VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME FROM VEHICLE_TYPE_MASTER ORDER BY VEHICLE_TYPE_NAME",
+     "SELECT VEHICLE_TYPE_ID, VEHICLE_TYPE_NAME FROM VEHICLE_TYPE_MASTER ORDER BY VEHICLE_TYPE_NAME, "
+     "VEHICLE_TYPE_ID",
      "VEHICLE_TYPE_ID", "VEHICLE_TYPE_NAME"},
     {K::Text, "txtModel", "Model Specification :", "MODEL_SPECIFICATION", S::Trim, L::Trim, 100},
     {K::Text, "txtVehicleNo", "Vehicle No :", "VEHICLE_NO", S::Trim, L::UpperTrim, 50, 0, R::NotEmpty,

@@ -66,9 +66,9 @@ enum ScheduleColumn {
 };
 
 const QString kVehicles =
-    QStringLiteral("SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO");
+    QStringLiteral("SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER ORDER BY VEHICLE_NO, VEHICLE_ID");
 const QString kDrivers =
-    QStringLiteral("SELECT DRIVER_ID, DRIVER_NAME FROM DRIVER_MASTER ORDER BY DRIVER_NAME");
+    QStringLiteral("SELECT DRIVER_ID, DRIVER_NAME FROM DRIVER_MASTER ORDER BY DRIVER_NAME, DRIVER_ID");
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -511,7 +511,7 @@ bool frmVehicleSchedule::findVehicle() {
     const bool found = m_vehicleList->search(
         QStringLiteral(
             "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER WHERE UPPER(VEHICLE_NO) LIKE UPPER(:p) "
-            "ORDER BY VEHICLE_NO"),
+            "ORDER BY VEHICLE_NO, VEHICLE_ID"),
         m_vehicle->currentText(), QStringLiteral("VEHICLE_NO"), QStringLiteral("VEHICLE_ID"),
         QStringLiteral("No such Item..."));
     if (found) {
@@ -528,7 +528,7 @@ bool frmVehicleSchedule::findDriver() {
     const bool found = m_driverList->search(
         QStringLiteral(
             "SELECT DRIVER_ID, DRIVER_NAME FROM DRIVER_MASTER WHERE UPPER(DRIVER_NAME) LIKE UPPER(:p) "
-            "ORDER BY DRIVER_NAME"),
+            "ORDER BY DRIVER_NAME, DRIVER_ID"),
         m_driver->currentText(), QStringLiteral("DRIVER_NAME"), QStringLiteral("DRIVER_ID"),
         QStringLiteral("No such Driver..."));
     if (found) {

@@ -46,7 +46,7 @@ rptVehicleOptions::rptVehicleOptions(QWidget* parent)
         ui::fillCombo(
             m_class,
             QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                           "ORDER BY COURSE_NAME NULLS FIRST"),
+                           "ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
             {{QStringLiteral(":firm"), session().currentFirmId}}, QStringLiteral("COURSE_NAME"),
             QStringLiteral("COURSE_ID"));
         m_class->setCurrentIndex(-1);
@@ -60,16 +60,16 @@ rptVehicleOptions::rptVehicleOptions(QWidget* parent)
 
 void rptVehicleOptions::fillSections() {
     try {
-        ui::fillCombo(
-            m_section,
-            QStringLiteral(
-                "SELECT SEMESTER_MASTER.SEMESTER_CODE || ' - ' || SEMESTER_MASTER.SEMESTER_NAME "
-                "AS C_S, SEMESTER_MASTER.SEMESTER_ID FROM SEMESTER_MASTER INNER JOIN "
-                "COURSE_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
-                "COURSE_MASTER.COURSE_ID = :course ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, "
-                "SEMESTER_MASTER.SEMESTER_CODE NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS FIRST"),
-            {{QStringLiteral(":course"), db::bigint(ui::comboKey(m_class))}}, QStringLiteral("C_S"),
-            QStringLiteral("SEMESTER_ID"));
+        ui::fillCombo(m_section,
+                      QStringLiteral(
+                          "SELECT SEMESTER_MASTER.SEMESTER_CODE || ' - ' || SEMESTER_MASTER.SEMESTER_NAME "
+                          "AS C_S, SEMESTER_MASTER.SEMESTER_ID FROM SEMESTER_MASTER INNER JOIN "
+                          "COURSE_MASTER ON COURSE_MASTER.COURSE_ID = SEMESTER_MASTER.COURSE_ID WHERE "
+                          "COURSE_MASTER.COURSE_ID = :course ORDER BY COURSE_MASTER.COURSE_NAME NULLS FIRST, "
+                          "SEMESTER_MASTER.SEMESTER_CODE NULLS FIRST, SEMESTER_MASTER.SEMESTER_NAME NULLS "
+                          "FIRST, SEMESTER_MASTER.SEMESTER_ID"),
+                      {{QStringLiteral(":course"), db::bigint(ui::comboKey(m_class))}}, QStringLiteral("C_S"),
+                      QStringLiteral("SEMESTER_ID"));
         m_section->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
         handleErrorInPlace(e.toAppError(), windowTitle());

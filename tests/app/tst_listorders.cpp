@@ -1,13 +1,16 @@
 // The lists and reports order their rows alike on both backends: a missing
 // name (or number) comes first, as the lowest value, and rows alike in what
 // they are ordered by come in the order of their key.
+#include "accounts/LedgerBalances.h"
 #include "fees/collection/StudentFinder.h"
+#include "fees/collection/rptFeesExemption.h"
 #include "fixtures/TestDb.h"
 #include "library/CirculationFixture.h"
 #include "library/CirculationReports.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
 #include "students/StudentReports.h"
+#include "students/StudentSearch.h"
 #include "tools/frmBirthday.h"
 
 #include <QListWidget>
@@ -38,6 +41,49 @@ void seed() {
     addEmployee(3, QStringLiteral("ANITA"));
     run(QStringLiteral("INSERT INTO EMPLOYEE_LIB_REG (STAFF_LIB_REG_ID, SNO, ALL_TRANSECTION, LIB_PFX, "
                        "LIB_REG_NO, LIB_REG_NO_TXT, REG_STATUS) VALUES (1, 2, 7002, '', 0, '', 'Inactive')"));
+}
+
+// Rows alike in every column a list orders by, each written before the row
+// of the lower key: the two ASHAs' exemption vouchers of one day, both number
+// 1 (of two financial years); their no-dues entries of one day; four
+// sections B of classes named FIRST and four fee heads of one name, written
+// out of their keys' order.
+void seedTies() {
+    seed();
+    run(QStringLiteral("INSERT INTO STUDENT_FEES_EXEMPT (EXEMPT_ID, SEM_ID, FEE_VNO, COLLECTION_DATE, "
+                       "UNIVERSITY_ID, FIN_YEAR, VNO_STATUS) VALUES (2, 1, 1, :d, 1, '2024-2025', 'Active')"),
+        {{QStringLiteral(":d"), QDate(2024, 12, 5)}});
+    run(QStringLiteral("INSERT INTO STUDENT_FEES_EXEMPT (EXEMPT_ID, SEM_ID, FEE_VNO, COLLECTION_DATE, "
+                       "UNIVERSITY_ID, FIN_YEAR, VNO_STATUS) VALUES (1, 3, 1, :d, 1, '2023-2024', 'Active')"),
+        {{QStringLiteral(":d"), QDate(2024, 12, 5)}});
+    for (const auto& [due, sem] : {std::pair{2, 1}, std::pair{1, 3}})
+        run(QStringLiteral(
+                "INSERT INTO NO_DUES (DUE_ID, SEM_ID, STUDENT_ID, DATE1) VALUES (:k, :s, :st, :d)"),
+            {{QStringLiteral(":k"), due},
+             {QStringLiteral(":s"), sem},
+             {QStringLiteral(":st"), sem + 1000},
+             {QStringLiteral(":d"), QDate(2024, 12, 5)}});
+    run(QStringLiteral("INSERT INTO COURSE_MASTER (COURSE_ID, COURSE_NAME, COURSE_CODE, UNIVERSITY_ID) "
+                       "VALUES (30, 'FIRST', 'I-2', 1)"));
+    run(QStringLiteral(
+        "INSERT INTO SEMESTER_MASTER (SEMESTER_ID, COURSE_ID, SEMESTER_NAME, SEMESTER_CODE) "
+        "VALUES (34, 30, 'B', 'B'), (32, 10, 'B', 'B'), (33, 30, 'B', 'B'), (31, 10, 'B', 'B')"));
+    for (int key : {9003, 9001, 9004, 9002})
+        run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (:k, 26, "
+                           "'TIED HEAD')"),
+            {{QStringLiteral(":k"), key}});
+}
+
+// The keys of the rows of `sql` whose name column reads `name`, in the order read.
+QStringList keysNamed(const QString& sql, const QString& nameColumn, const QString& name,
+                      const QString& keyColumn) {
+    db::SqlQuery q(sql);
+    q.exec();
+    QStringList keys;
+    while (q.next())
+        if (q.text(nameColumn) == name)
+            keys << q.text(keyColumn);
+    return keys;
 }
 
 } // namespace
@@ -81,12 +127,32 @@ private slots:
                 sems << QString::number(r.semId);
             return sems;
         }) << QStringList{"2", "1", "3", "4"};
+        QTest::newRow("fee exemption register, one day's vouchers of one number") << Listed([] {
+            fees::ExemptionReportCriteria c;
+            c.from = c.to = QDate(2024, 12, 5);
+            return columnInOrder(fees::feesExemptionQuery(c), QStringLiteral("SEM_ID"));
+        }) << QStringList{"3", "1"};
+        QTest::newRow("library no-dues register, one day's entries") << Listed([] {
+            return columnInOrder(cr::noDuesQuery(QDate(2024, 12, 1), QDate(2024, 12, 31), {}),
+                                 QStringLiteral("DUE_ID"));
+        }) << QStringList{"1", "2"};
+        QTest::newRow("ledger list, heads of one name") << Listed([] {
+            return keysNamed(accounts::allLedgersSql(), QStringLiteral("LEDGER_NAME"),
+                             QStringLiteral("TIED HEAD"), QStringLiteral("LEDGER_ID"));
+        }) << QStringList{"9001", "9002", "9003", "9004"};
+        QTest::newRow("student search, sections of one class and section name") << Listed([] {
+            QStringList ids;
+            for (const students::SectionEntry& e : students::searchSections(db::Db::main()))
+                if (e.text == QLatin1String("FIRST-B"))
+                    ids << QString::number(e.semesterId);
+            return ids;
+        }) << QStringList{"31", "32", "33", "34"};
     }
     void sameOrderOnBothBackends() {
         QFETCH(Listed, listed);
         QFETCH(QStringList, expected);
         test::TestDb t;
-        seed();
+        seedTies();
         QCOMPARE(listed(), expected);
     }
 };

@@ -263,23 +263,22 @@ void CollectionReportScreen::fillLists() {
     const bool allFirms = m_kind == K::DayBook;
     if (m_lstUniversity)
         fillList(m_lstUniversity,
-                 QStringLiteral(
-                     "SELECT UNIVERSITY_ID, FIRM_CODE FROM UNIVERSITY_MASTER ORDER BY FIRM_CODE NULLS FIRST"),
+                 QStringLiteral("SELECT UNIVERSITY_ID, FIRM_CODE FROM UNIVERSITY_MASTER ORDER BY FIRM_CODE "
+                                "NULLS FIRST, UNIVERSITY_ID"),
                  QStringLiteral("FIRM_CODE"), QStringLiteral("UNIVERSITY_ID"));
     if (m_lstLedger)
         fillList(m_lstLedger,
                  QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID IN (26, 27) "
-                                "ORDER BY LEDGER_NAME"),
+                                "ORDER BY LEDGER_NAME, LEDGER_ID"),
                  QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
     if (m_cboCourse)
         ui::fillCombo(
             m_cboCourse,
-            allFirms
-                ? QStringLiteral(
-                      "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER ORDER BY COURSE_NAME NULLS FIRST")
-                : QStringLiteral(
-                      "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                      "ORDER BY COURSE_NAME NULLS FIRST"),
+            allFirms ? QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER ORDER BY COURSE_NAME "
+                                      "NULLS FIRST, COURSE_ID")
+                     : QStringLiteral(
+                           "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
+                           "ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
             allFirms ? QVariantMap{} : firmBind, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
     if (m_cboSemester) {
         // The register and the shortlist list every section with its class; the
@@ -289,18 +288,19 @@ void CollectionReportScreen::fillLists() {
                 m_cboSemester,
                 m_kind == K::DayBook
                     ? QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME AS C_S FROM SEMESTER_MASTER ORDER BY "
-                                     "SEMESTER_NAME")
+                                     "SEMESTER_NAME, SEMESTER_ID")
                     : QStringLiteral(
                           "SELECT s.SEMESTER_ID, c.COURSE_NAME || ' - ' || s.SEMESTER_NAME AS C_S "
                           "FROM COURSE_MASTER c JOIN SEMESTER_MASTER s ON s.COURSE_ID = c.COURSE_ID "
-                          "ORDER BY c.COURSE_NAME NULLS FIRST, s.SEMESTER_NAME NULLS FIRST"),
+                          "ORDER BY c.COURSE_NAME NULLS FIRST, s.SEMESTER_NAME NULLS FIRST, s.SEMESTER_ID"),
                 {}, QStringLiteral("C_S"), QStringLiteral("SEMESTER_ID"));
         if (m_kind != K::DayBook)
             connect(m_cboCourse, &QComboBox::activated, this, [this] {
                 ui::fillCombo(
                     m_cboSemester,
-                    QStringLiteral("SELECT SEMESTER_ID, SEMESTER_CODE || '-' || SEMESTER_NAME AS C_S FROM "
-                                   "SEMESTER_MASTER WHERE COURSE_ID = :c ORDER BY C_S NULLS FIRST"),
+                    QStringLiteral(
+                        "SELECT SEMESTER_ID, SEMESTER_CODE || '-' || SEMESTER_NAME AS C_S FROM "
+                        "SEMESTER_MASTER WHERE COURSE_ID = :c ORDER BY C_S NULLS FIRST, SEMESTER_ID"),
                     {{QStringLiteral(":c"), ui::comboKey(m_cboCourse)}}, QStringLiteral("C_S"),
                     QStringLiteral("SEMESTER_ID"));
             });
@@ -308,30 +308,32 @@ void CollectionReportScreen::fillLists() {
     if (m_cboStudent)
         ui::fillCombo(
             m_cboStudent,
-            allFirms
-                ? QStringLiteral(
-                      "SELECT STUDENT_ID, STUDENT_NAME FROM STUDENT_MASTER ORDER BY STUDENT_NAME NULLS FIRST")
-                : QStringLiteral("SELECT m.STUDENT_ID, COALESCE(m.STUDENT_NAME, '') || ' - ' || "
-                                 "COALESCE(m.REG_NO, '') || ' - ' || COALESCE(c.COURSE_NAME, '') AS NAME_REG "
-                                 "FROM STUDENT_MASTER m JOIN COURSE_MASTER c ON c.COURSE_ID = m.COURSE_ID "
-                                 "WHERE c.UNIVERSITY_ID = :firm ORDER BY m.STUDENT_NAME NULLS FIRST"),
+            allFirms ? QStringLiteral("SELECT STUDENT_ID, STUDENT_NAME FROM STUDENT_MASTER ORDER BY "
+                                      "STUDENT_NAME NULLS FIRST, STUDENT_ID")
+                     : QStringLiteral(
+                           "SELECT m.STUDENT_ID, COALESCE(m.STUDENT_NAME, '') || ' - ' || "
+                           "COALESCE(m.REG_NO, '') || ' - ' || COALESCE(c.COURSE_NAME, '') AS NAME_REG "
+                           "FROM STUDENT_MASTER m JOIN COURSE_MASTER c ON c.COURSE_ID = m.COURSE_ID "
+                           "WHERE c.UNIVERSITY_ID = :firm ORDER BY m.STUDENT_NAME NULLS FIRST, m.STUDENT_ID"),
             allFirms ? QVariantMap{} : firmBind,
             allFirms ? QStringLiteral("STUDENT_NAME") : QStringLiteral("NAME_REG"),
             QStringLiteral("STUDENT_ID"));
     if (m_cboCast)
         ui::fillCombo(
             m_cboCast,
-            QStringLiteral("SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST"), {},
-            QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
+            QStringLiteral(
+                "SELECT CAST_ID, CAST_NAME FROM CAST_MASTER ORDER BY CAST_NAME NULLS FIRST, CAST_ID"),
+            {}, QStringLiteral("CAST_NAME"), QStringLiteral("CAST_ID"));
     if (m_cboCity)
         ui::fillCombo(
             m_cboCity,
-            QStringLiteral("SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST"), {},
-            QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
+            QStringLiteral(
+                "SELECT CITY_ID, CITY_NAME FROM CITY_MASTER ORDER BY CITY_NAME NULLS FIRST, CITY_ID"),
+            {}, QStringLiteral("CITY_NAME"), QStringLiteral("CITY_ID"));
     if (m_cboFirm)
         ui::fillCombo(m_cboFirm,
                       QStringLiteral("SELECT UNIVERSITY_ID, UNIVERSITY_INI FROM UNIVERSITY_MASTER ORDER BY "
-                                     "UNIVERSITY_INI NULLS FIRST"),
+                                     "UNIVERSITY_INI NULLS FIRST, UNIVERSITY_ID"),
                       {}, QStringLiteral("UNIVERSITY_INI"), QStringLiteral("UNIVERSITY_ID"));
     if (m_cboStaff)
         ui::fillCombo(m_cboStaff,

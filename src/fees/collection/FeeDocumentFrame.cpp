@@ -86,13 +86,12 @@ void FeeDocumentFrame::start() {
     try {
         ui::fillCombo(m_cboBank,
                       QStringLiteral("SELECT LEDGER_ID, LEDGER_NAME FROM LEDGER_MASTER WHERE GROUP_ID = 1 "
-                                     "ORDER BY LEDGER_NAME"),
+                                     "ORDER BY LEDGER_NAME, LEDGER_ID"),
                       {}, QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"));
-        ui::fillCombo(
-            m_cboCourse,
-            QStringLiteral(
-                "SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER ORDER BY COURSE_NAME NULLS FIRST"),
-            {}, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
+        ui::fillCombo(m_cboCourse,
+                      QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER ORDER BY COURSE_NAME "
+                                     "NULLS FIRST, COURSE_ID"),
+                      {}, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
         m_cboSearchSem->clear();
         for (const auto& [text, id] : StudentFinder().classSections())
             m_cboSearchSem->addItem(text, db::bigint(id));

@@ -72,7 +72,7 @@ report::ReportQuery feesExemptionQuery(const ExemptionReportCriteria& c) {
         q.sql += QStringLiteral(" AND UNIVERSITY_MASTER.UNIVERSITY_ID IN (%1)")
                      .arg(names.join(QStringLiteral(", ")));
     }
-    q.sql += QStringLiteral(" ORDER BY e.COLLECTION_DATE NULLS FIRST, e.FEE_VNO NULLS FIRST");
+    q.sql += QStringLiteral(" ORDER BY e.COLLECTION_DATE NULLS FIRST, e.FEE_VNO NULLS FIRST, e.EXEMPT_ID");
     return q;
 }
 
@@ -126,15 +126,15 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
     g->setColumnStretch(6, 1);
 
     fillList(m_firms,
-             QStringLiteral(
-                 "SELECT UNIVERSITY_ID, FIRM_CODE FROM UNIVERSITY_MASTER ORDER BY FIRM_CODE NULLS FIRST"),
+             QStringLiteral("SELECT UNIVERSITY_ID, FIRM_CODE FROM UNIVERSITY_MASTER ORDER BY FIRM_CODE NULLS "
+                            "FIRST, UNIVERSITY_ID"),
              QStringLiteral("FIRM_CODE"), QStringLiteral("UNIVERSITY_ID"));
     ui::tryReport(windowTitle(), [&] {
         const QVariantMap firm{{QStringLiteral(":firm"), session().currentFirmId}};
         ui::fillCombo(
             m_cboCourse,
             QStringLiteral("SELECT COURSE_ID, COURSE_NAME FROM COURSE_MASTER WHERE UNIVERSITY_ID = :firm "
-                           "ORDER BY COURSE_NAME NULLS FIRST"),
+                           "ORDER BY COURSE_NAME NULLS FIRST, COURSE_ID"),
             firm, QStringLiteral("COURSE_NAME"), QStringLiteral("COURSE_ID"));
         ui::fillCombo(
             m_cboStudent,
@@ -143,7 +143,7 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
                            "COALESCE(c.COURSE_NAME, '') AS S_R_C FROM STUDENT_MASTER s "
                            "JOIN COURSE_MASTER c ON c.COURSE_ID = s.COURSE_ID WHERE c.UNIVERSITY_ID = :firm "
                            "AND COALESCE(UPPER(s.STUDENT_STATUS), '') NOT IN ('UPGRADED', 'RE-ADMISSION') "
-                           "ORDER BY s.STUDENT_NAME NULLS FIRST"),
+                           "ORDER BY s.STUDENT_NAME NULLS FIRST, s.STUDENT_ID"),
             firm, QStringLiteral("S_R_C"), QStringLiteral("STUDENT_ID"));
     });
     m_cboCourse->setCurrentIndex(-1);
@@ -154,14 +154,13 @@ rptFeesExemption::rptFeesExemption(QWidget* parent)
 
 void rptFeesExemption::fillSections() {
     ui::tryReport(windowTitle(), [&] {
-        ui::fillCombo(
-            m_cboSemester,
-            QStringLiteral(
-                "SELECT SEMESTER_ID, COALESCE(SEMESTER_CODE, '') || ' - ' || "
-                "COALESCE(SEMESTER_NAME, '') AS C_S FROM SEMESTER_MASTER "
-                "WHERE COURSE_ID = :c ORDER BY SEMESTER_CODE NULLS FIRST, SEMESTER_NAME NULLS FIRST"),
-            {{QStringLiteral(":c"), ui::comboKey(m_cboCourse)}}, QStringLiteral("C_S"),
-            QStringLiteral("SEMESTER_ID"));
+        ui::fillCombo(m_cboSemester,
+                      QStringLiteral("SELECT SEMESTER_ID, COALESCE(SEMESTER_CODE, '') || ' - ' || "
+                                     "COALESCE(SEMESTER_NAME, '') AS C_S FROM SEMESTER_MASTER "
+                                     "WHERE COURSE_ID = :c ORDER BY SEMESTER_CODE NULLS FIRST, SEMESTER_NAME "
+                                     "NULLS FIRST, SEMESTER_ID"),
+                      {{QStringLiteral(":c"), ui::comboKey(m_cboCourse)}}, QStringLiteral("C_S"),
+                      QStringLiteral("SEMESTER_ID"));
         m_cboSemester->setCurrentIndex(-1);
     });
 }

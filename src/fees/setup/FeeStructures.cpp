@@ -100,7 +100,8 @@ QVector<ClassSection> classSections(int firmId, db::Db& db) {
                        "U.UNIVERSITY_INI FROM COURSE_MASTER C "
                        "JOIN SEMESTER_MASTER S ON S.COURSE_ID = C.COURSE_ID "
                        "JOIN UNIVERSITY_MASTER U ON U.UNIVERSITY_ID = C.UNIVERSITY_ID "
-                       "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_ID, S.SEMESTER_NAME NULLS FIRST"));
+                       "WHERE C.UNIVERSITY_ID = :firm ORDER BY C.COURSE_ID, S.SEMESTER_NAME NULLS FIRST, "
+                       "S.SEMESTER_ID"));
     q.bind(QStringLiteral(":firm"), firmId).exec();
     QVector<ClassSection> out;
     while (q.next()) {

@@ -48,7 +48,7 @@ ui::MasterDefinition studentTypeDefinition() {
     d.table = QStringLiteral("STUDENT_TYPE");
     d.keyColumn = QStringLiteral("TYPE_ID");
     d.listName = QStringLiteral("cboCity");
-    d.listSql = QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME");
+    d.listSql = QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME, TYPE_ID");
     d.listText = QStringLiteral("TYPE_NAME");
     d.listKey = QStringLiteral("TYPE_ID");
     d.buttonNames = QStringList{QStringLiteral("cmdadd"), QStringLiteral("cmdedit"),

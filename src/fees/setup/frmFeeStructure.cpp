@@ -194,7 +194,8 @@ FeeStructureScreen::FeeStructureScreen(const QString& windowName, const QString&
 
 void FeeStructureScreen::load() {
     ui::centerForm(this);
-    ui::fillCombo(m_type, QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME"),
+    ui::fillCombo(m_type,
+                  QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM STUDENT_TYPE ORDER BY TYPE_NAME, TYPE_ID"),
                   {}, QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_ID"));
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
     ui::fillCombo(m_year, QStringLiteral("SELECT FIN_YR_ID, FIN_YEAR FROM FIN_YEARS ORDER BY FIN_YR_ID"), {},

@@ -175,11 +175,10 @@ frmMuster::frmMuster(QWidget* parent) : QWidget(parent) {
         m_years->addItem(QString::number(y), y);
     m_months->setCurrentIndex(today.month() - 1);
     m_years->setCurrentIndex(5);
-    ui::fillCombo(
-        m_department,
-        QStringLiteral(
-            "SELECT EMP_GROUP_ID, EMP_GROUP FROM EMPLOYEE_GROUP_MASTER ORDER BY EMP_GROUP NULLS FIRST"),
-        {}, QStringLiteral("EMP_GROUP"), QStringLiteral("EMP_GROUP_ID"));
+    ui::fillCombo(m_department,
+                  QStringLiteral("SELECT EMP_GROUP_ID, EMP_GROUP FROM EMPLOYEE_GROUP_MASTER ORDER BY "
+                                 "EMP_GROUP NULLS FIRST, EMP_GROUP_ID"),
+                  {}, QStringLiteral("EMP_GROUP"), QStringLiteral("EMP_GROUP_ID"));
     m_department->setCurrentIndex(-1);
     try {
         m_dayWidth = MusterStore(db::Db::main()).dayWidth();

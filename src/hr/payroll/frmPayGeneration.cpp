@@ -142,7 +142,7 @@ frmPayGeneration::frmPayGeneration(Mode mode, QWidget* parent) : QWidget(parent)
     clearGrid();
     ui::fillCombo(m_recruitment,
                   QStringLiteral("SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY "
-                                 "RECRUITEMENT_TYPE NULLS FIRST"),
+                                 "RECRUITEMENT_TYPE NULLS FIRST, RECR_ID"),
                   {}, QStringLiteral("RECRUITEMENT_TYPE"), QStringLiteral("RECR_ID"));
     m_recruitment->setCurrentIndex(-1);
     resize(1300, 640);

@@ -202,7 +202,7 @@ void frmPayments::namewiseChanged() {
                       .arg(byName ? QStringLiteral("NAME || ' ' || CAST(EMP_ID AS TEXT)")
                                   : QStringLiteral("CAST(EMP_ID AS TEXT) || ' ' || NAME"),
                            firmOnly ? QStringLiteral(" WHERE UNIVERSITY_ID = :firm") : QString(),
-                           byName ? QStringLiteral("NAME") : QStringLiteral("SNO")),
+                           byName ? QStringLiteral("NAME, SNO") : QStringLiteral("SNO")),
                   firmOnly ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{},
                   QStringLiteral("LABEL"), QStringLiteral("SNO"));
     m_employee->setCurrentIndex(-1);

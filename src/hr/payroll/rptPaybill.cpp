@@ -153,16 +153,17 @@ rptPaybill::rptPaybill(QWidget* parent) : QWidget(parent) {
     ui::fillCombo(m_employee,
                   QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'") +
                       (firmOnly ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()) +
-                      QStringLiteral(" ORDER BY NAME NULLS FIRST"),
+                      QStringLiteral(" ORDER BY NAME NULLS FIRST, SNO"),
                   firmOnly ? QVariantMap{{QStringLiteral(":firm"), session().currentFirmId}} : QVariantMap{},
                   QStringLiteral("NAME"), QStringLiteral("SNO"));
     ui::fillCombo(m_recruitment,
                   QStringLiteral("SELECT RECR_ID, RECRUITEMENT_TYPE FROM RECRUITMENT_MASTER ORDER BY "
-                                 "RECRUITEMENT_TYPE NULLS FIRST"),
+                                 "RECRUITEMENT_TYPE NULLS FIRST, RECR_ID"),
                   {}, QStringLiteral("RECRUITEMENT_TYPE"), QStringLiteral("RECR_ID"));
     ui::fillCombo(
         m_designation,
-        QStringLiteral("SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST"),
+        QStringLiteral(
+            "SELECT DESIG_ID, DESIG_NAME FROM DESIGNATION_MASTER ORDER BY DESIG_NAME NULLS FIRST, DESIG_ID"),
         {}, QStringLiteral("DESIG_NAME"), QStringLiteral("DESIG_ID"));
     for (QComboBox* c : {m_employee, m_recruitment, m_designation})
         c->setCurrentIndex(-1);

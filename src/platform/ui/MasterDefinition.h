@@ -70,7 +70,8 @@ struct MasterField {
 
     // Lists: fixed entries, or entries read from the database.
     QStringList items;
-    QString sql; // e.g. "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST"
+    QString
+        sql; // e.g. "SELECT STATE_ID, STATE_NAME FROM STATE_MASTER ORDER BY STATE_NAME NULLS FIRST, STATE_ID"
     std::function<QVariantMap()> binds;
     QString textColumn, keyColumn;
     bool sorted = false;
