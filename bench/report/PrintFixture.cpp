@@ -4,6 +4,7 @@
 #endif
 #include <QCoreApplication>
 #include <QDir>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "SchoolGenerator.h"
@@ -232,8 +233,21 @@ void setStudentPhoto(db::Db& db, int students, const QByteArray& photo) {
     t.commit();
 }
 
+namespace {
+// The processor time of the child processes ended and waited for so far.
+double endedChildrenSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+} // namespace
+
 DecoderCost endDecoder() {
+    // The decoders a print's threads ended with it count as well as the ones
+    // still running (the only children this program starts are decoders).
+    static double endedBefore = endedChildrenSeconds();
     DecoderCost cost;
+    cost.cpuSeconds = endedChildrenSeconds() - endedBefore;
     const QString self = QString::number(QCoreApplication::applicationPid());
     const QStringList procs = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : procs) {
@@ -260,6 +274,7 @@ DecoderCost endDecoder() {
 #if __has_include("platform/picture/PictureProcess.h")
     pictures::endDecoderProcess();
 #endif
+    endedBefore = endedChildrenSeconds();
     return cost;
 }
 

@@ -38,16 +38,16 @@ void setStudentPictures(db::Db& db, int students, bool photos);
 // (a row of pictures each, so each is read and decoded on its own).
 void setStudentPhoto(db::Db& db, int students, const QByteArray& photo);
 
-// What the picture decoder processes this program started took so far: their
-// processor time and the largest peak of their memory (VmHWM), read from the
-// running decoders before they are ended; none when pictures are decoded in
-// the program itself.
+// What the picture decoder processes this program started took since the last
+// call: their processor time, of those ended meanwhile too, and the largest
+// peak of their memory (VmHWM), read from the running decoders before they
+// are ended; none when pictures are decoded in the program itself.
 struct DecoderCost {
     double cpuSeconds = 0;
     double peakMb = 0;
 };
 // Ends this thread's decoder (the next picture starts a fresh one) and gives
-// what it took since it started.
+// what the decoders took since the last call.
 DecoderCost endDecoder();
 
 // A photograph-like JPEG of `size`, its light and face drawn from `seed`, with

@@ -132,8 +132,9 @@ private slots:
         QCOMPARE(photos.pages, none.pages);
         QCOMPARE(none.images, 1);
         QCOMPARE(photos.images, students + 1);
-        // The kept pictures (48 MB), one photograph being decoded and scaled
-        // (5.5 MB) and the writer's copy of the one it writes: well below the
+        // The kept pictures (40 MB, with room set aside for those decoded
+        // ahead), three photographs being decoded and scaled at once (5.5 MB
+        // each) and the writer's copy of the one it writes: well below the
         // 160 MB that keeping them all would take.
         const qint64 boundKb = 64 * 1024;
         QVERIFY2(photos.peakKb - none.peakKb <= boundKb,

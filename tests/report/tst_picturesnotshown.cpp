@@ -8,7 +8,9 @@
 #include "ReportTestUtil.h"
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
+#include "fuzz/CraftedPictures.h"
 #include "platform/core/MessageService.h"
+#include "platform/picture/PictureBatch.h"
 #include "platform/report/PicturesNotShown.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
@@ -28,6 +30,8 @@ using namespace telvo::report;
 using telvo::test::createPictureTables;
 using telvo::test::storePicture;
 using Answer = MessageService::Answer;
+using telvo::test::pictures::Crafted;
+using telvo::test::pictures::craftedPictures;
 
 namespace {
 
@@ -66,6 +70,15 @@ Report sixStudents(db::Db& db) {
 }
 
 using test::openReportWindow;
+
+// The print's store of pictures, as its pages share it.
+std::shared_ptr<PictureStore> storeOf(const Document& doc) {
+    for (const Page& p : doc.pages)
+        for (const PageItem& it : p.items)
+            if (it.pictures)
+                return it.pictures;
+    return {};
+}
 
 const QString kNamed = QStringLiteral("2 pictures of the report cannot be shown, as they cannot be read:\n"
                                       "STUDENT 2 (page 1)\nSTUDENT 4 (page 2)\n\n");
@@ -263,6 +276,81 @@ private slots:
         QVERIFY(view.savePdf(path));
         QCOMPARE(int(msgs->shown.size()), 1);
         QVERIFY(msgs->shown[0].text.contains(QLatin1String("STUDENT 40 (page 14)")));
+    }
+
+    // Forty photographs, twice what a print keeps: read several at once and
+    // decoded ahead of their pages, each damaged one is still named by its
+    // own row and page, whether it falls among the first kept, at the edge
+    // of what is kept or past it, and every other one is in the PDF once.
+    void namedAmongManyDecodedAtOnce_data() {
+        QTest::addColumn<QList<int>>("damaged");
+        QTest::newRow("the first") << QList<int>{1};
+        QTest::newRow("at the edge of the kept ones") << QList<int>{13, 14, 15, 16};
+        QTest::newRow("the last") << QList<int>{40};
+        QTest::newRow("every seventh") << QList<int>{7, 14, 21, 28, 35};
+    }
+    void namedAmongManyDecodedAtOnce() {
+        QFETCH(QList<int>, damaged);
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeLogo(test::picturePng(Qt::darkRed));
+        const int students = 40; // 2.7 MB each as printed
+        static QList<QByteArray> photos;
+        for (int s = int(photos.size()) + 1; s <= students; ++s)
+            photos << test::photographJpeg(s, QSize(720, 960));
+        for (int s = 1; s <= students; ++s)
+            storePhoto(s, damaged.contains(s) ? photos[s - 1].left(photos[s - 1].size() / 2) : photos[s - 1]);
+        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
+        r.setRows(test::photoSheetRows(students));
+        r.setPictures(t.db(), test::photoSheetPictures());
+        const auto doc = r.document();
+        const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
+        QCOMPARE(int(missing.size()), int(damaged.size()));
+        for (int i = 0; i < int(damaged.size()); ++i) {
+            QCOMPARE(missing[size_t(i)].whose, QStringLiteral("STUDENT %1").arg(damaged[i]));
+            QCOMPARE(missing[size_t(i)].pages, QList<int>{(damaged[i] - 1) / 3 + 1});
+        }
+        const QByteArray pdf = r.toPdf();
+        QCOMPARE(int(pdf.count("/Subtype /Image")), students - int(damaged.size()) + 1);
+        QVERIFY(storeOf(*doc)->keptBytes() <= qint64(kKeptPicturesMB) * 1024 * 1024);
+    }
+
+    // Bombs between photographs of a print, read several at once: each fails
+    // alone, every photograph is shown, and what they cost the decoders stays
+    // within the print's failure budget and one picture's bound, as when they
+    // are read one after the other.
+    void bombsCostTheirBudgetInAPrint() {
+        QByteArray bomb;
+        for (const Crafted& c : craftedPictures())
+            if (qstrcmp(c.name, "jpeg-arithmetic-bomb.jpg") == 0)
+                bomb = c.bytes;
+        QVERIFY(!bomb.isEmpty());
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeLogo(test::picturePng(Qt::darkRed));
+        const int students = 30;
+        QList<int> bombs;
+        for (int s = 1; s <= students; ++s) {
+            const bool isBomb = s % 3 != 0;
+            if (isBomb)
+                bombs << s;
+            storePhoto(s, isBomb ? bomb : test::photographJpeg(s, QSize(240, 300)));
+        }
+        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
+        r.setRows(test::photoSheetRows(students));
+        r.setPictures(t.db(), test::photoSheetPictures());
+        const auto doc = r.document();
+        const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
+        QCOMPARE(int(missing.size()), int(bombs.size()));
+        for (int i = 0; i < int(bombs.size()); ++i)
+            QCOMPARE(missing[size_t(i)].whose, QStringLiteral("STUDENT %1").arg(bombs[i]));
+        QCOMPARE(test::picturesIn(*doc), doc->pageCount() + students - int(bombs.size()));
+        const PictureBatch& batch = storeOf(*doc)->pictureBatch();
+        std::printf("  %d bombs, %lld ms of the decoders on them\n", int(bombs.size()), batch.failedCpuMs());
+        QVERIFY(!batch.givenUp());
+        // One picture's bound of processor time, and the decoder's start.
+        QVERIFY2(batch.failedCpuMs() < PictureBatch::kFailureBudgetMs + 2000 + 300,
+                 qPrintable(QString::number(batch.failedCpuMs())));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <mutex>
 
 namespace telvo {
 
@@ -37,6 +38,9 @@ bool appendErrorLog(qint32 number, const QString& description, const QString& la
 
 bool appendErrorLogTo(const QString& fileName, qint32 number, const QString& description,
                       const QString& lastField) {
+    // A print's pictures are decoded on threads of their own too: one line at a time.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
     ensureDataDir();
     // The log names records and keys: private to its user from its first
     // line, and only the program's own file (never what a link points at).

@@ -44,4 +44,21 @@ void PictureBatch::decoderFailed(const QString& fault) {
         m_decoderFault = fault.isEmpty() ? QStringLiteral("The picture decoder does not work.") : fault;
 }
 
+void PictureBatch::startAs(const PictureBatch& of) {
+    m_subject.clear();
+    m_key.clear();
+    m_failures.clear();
+    m_decoderFault = of.m_decoderFault;
+    m_failedCpuMs = m_startedCpuMs = of.m_failedCpuMs;
+    m_decoded = 0;
+}
+
+void PictureBatch::addTo(PictureBatch& of) const {
+    of.m_failures.insert(of.m_failures.end(), m_failures.begin(), m_failures.end());
+    of.m_failedCpuMs += m_failedCpuMs - m_startedCpuMs;
+    of.m_decoded += m_decoded;
+    if (!m_decoderFault.isEmpty())
+        of.decoderFailed(m_decoderFault);
+}
+
 } // namespace telvo

@@ -83,12 +83,21 @@ public:
     // The decoder failed by itself, said as `fault`: no picture is asked after.
     void decoderFailed(const QString& fault);
 
+    // A batch of pictures decoded on another thread on behalf of `of` starts
+    // where `of` stands (its decoder given up on, its failure budget spent so
+    // far), and later gives `of` what became of its pictures: their failures,
+    // the processor time those took, the pictures decoded and a decoder fault
+    // met. Both are called on the thread that owns `of`.
+    void startAs(const PictureBatch& of);
+    void addTo(PictureBatch& of) const;
+
 private:
     QString m_subject;
     QVariant m_key;
     std::vector<Failure> m_failures;
     QString m_decoderFault;
     qint64 m_failedCpuMs = 0;
+    qint64 m_startedCpuMs = 0; // of a batch started as another (startAs)
     int m_decoded = 0;
 };
 

@@ -166,9 +166,26 @@ const QByteArray& ownPicture() {
     return bytes;
 }
 
+// What the decoders of threads that have ended used since the last reset.
+std::mutex& endedThreadsLock() {
+    static std::mutex m;
+    return m;
+}
+DecoderUse& endedThreadsUse() {
+    static DecoderUse use;
+    return use;
+}
+
 class DecoderProcess {
 public:
-    ~DecoderProcess() { stop(); }
+    ~DecoderProcess() {
+        stop();
+        std::lock_guard lock(endedThreadsLock());
+        DecoderUse& ended = endedThreadsUse();
+        ended.cpuMs += m_use.cpuMs;
+        ended.peakAboveRestKb = std::max(ended.peakAboveRestKb, m_use.peakAboveRestKb);
+        ended.started += m_use.started;
+    }
 
     QImage decode(const QByteArray& bytes, const QSize& box) {
         QImage image;
@@ -685,11 +702,19 @@ pid_t decoderProcessId() {
 }
 
 DecoderUse decoderUse() {
-    return threadDecoder().use();
+    DecoderUse u = threadDecoder().use();
+    std::lock_guard lock(endedThreadsLock());
+    const DecoderUse& ended = endedThreadsUse();
+    u.cpuMs += ended.cpuMs;
+    u.peakAboveRestKb = std::max(u.peakAboveRestKb, ended.peakAboveRestKb);
+    u.started += ended.started;
+    return u;
 }
 
 void resetDecoderUse() {
     threadDecoder().resetUse();
+    std::lock_guard lock(endedThreadsLock());
+    endedThreadsUse() = {};
 }
 
 QString decoderProgram() {

@@ -61,8 +61,9 @@ void endDecoderProcess();
 // it from outside.
 pid_t decoderProcessId();
 
-// What this thread's decoder processes have used since the last reset:
-// processor time (the ended ones and the one running) and the largest
+// What this thread's decoder processes, and those of the threads that ended
+// meanwhile (a print's threads that decode ahead), have used since the last
+// reset: processor time (the ended ones and the one running) and the largest
 // resident peak one of them reached above its own rest, as the decoder
 // reports it and as last seen (its VmHWM: the peak rusage gives a spawned
 // process holds the program's own size at the spawn).

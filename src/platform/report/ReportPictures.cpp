@@ -1,6 +1,7 @@
 #include "platform/report/ReportPictures.h"
 
 #include "platform/picture/PictureBox.h"
+#include "platform/picture/PictureDecode.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/picture/PictureColumn.h"
@@ -11,7 +12,10 @@
 
 #include <QSqlRecord>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace telvo::report {
 
@@ -66,6 +70,121 @@ PictureQuery firmLogo(const QString& column, PictureLength length, const QString
                             : QString());
 }
 
+// One picture decoded ahead of its drawing, on a thread of its own, which
+// keeps its own decoder process (PictureProcess.h) for as long as the store
+// lives. Its decoding counts against a batch of its own, started as the
+// print's stood when it was asked (PictureBatch::startAs), which the print's
+// thread adds to its batch when it takes the picture.
+class PictureStore::Ahead {
+public:
+    struct Job {
+        int stored = -1;
+        QString column;
+        QByteArray bytes;
+        QVariant key;
+        bool judge = false; // only judged, decoded small, as a picture read past the kept ones is
+        qint64 room = 0;    // the room set aside among the kept pictures for it
+    };
+    struct Done {
+        int stored = -1;
+        bool judge = false;
+        qint64 room = 0;
+        QImage image;
+        QSize decodedSize;
+        PictureBatch batch;
+        // A picture whose headers show it costly is left to the print's own
+        // thread, so that what failures cost is counted one after the other
+        // against the print's failure budget (PictureBatch.h); its bytes wait.
+        QByteArray deferred;
+    };
+
+    explicit Ahead(const PictureStore& store) : m_store(store), m_thread([this] { run(); }) {}
+    ~Ahead() {
+        {
+            std::lock_guard lock(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+
+    // The picture asked for, being decoded or done and not taken; -1 when none.
+    int stored() const {
+        std::lock_guard lock(m_lock);
+        return m_job ? m_job->stored : m_done ? m_done->stored : -1;
+    }
+    // Whether the picture asked for is decoded and waits to be taken.
+    bool done() const {
+        std::lock_guard lock(m_lock);
+        return m_done != nullptr;
+    }
+    // Asks for a picture; only when none is asked for (stored() is -1).
+    void start(Job job, const PictureBatch& as) {
+        auto done = std::make_unique<Done>();
+        done->stored = job.stored;
+        done->judge = job.judge;
+        done->room = job.room;
+        done->batch.startAs(as);
+        {
+            std::lock_guard lock(m_lock);
+            m_job = std::make_unique<Job>(std::move(job));
+            m_next = std::move(done);
+        }
+        m_wake.notify_all();
+    }
+    // The picture asked for, once it is decoded; waits for it.
+    std::unique_ptr<Done> take() {
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [this] { return m_done != nullptr; });
+        return std::move(m_done);
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || m_job; });
+            if (m_quit)
+                return;
+            const Job job = *m_job;
+            std::unique_ptr<Done> done = std::move(m_next);
+            lock.unlock();
+            try {
+                // The store's own scope joins this one: the decoding counts here.
+                PictureBatch::Scope open(done->batch);
+                if (pictures::planFor(job.bytes, [](const QByteArray&) { return pictures::Plan{}; }).costly) {
+                    done->deferred = job.bytes;
+                } else if (job.judge) {
+                    open.batch().about(job.column, job.key);
+                    done->image = decodeForBox(job.bytes, QSize(kJudgedSide, kJudgedSide), BoxFit::KeepShape,
+                                               &done->decodedSize);
+                } else {
+                    done->image = m_store.decodeFor(job.column, job.bytes, &done->decodedSize, job.key);
+                }
+            } catch (const std::exception&) {
+                done->image = QImage(); // not shown, as a picture that cannot be read
+            }
+            lock.lock();
+            m_job.reset();
+            m_done = std::move(done);
+            m_wake.notify_all();
+        }
+    }
+
+    const PictureStore& m_store;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::unique_ptr<Job> m_job;   // asked for and not decoded yet
+    std::unique_ptr<Done> m_next; // what the job's decoding goes into
+    std::unique_ptr<Done> m_done; // decoded, not taken
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+PictureStore::~PictureStore() = default;
+
 PictureStore::PictureStore(const Layout& layout) {
     std::vector<const Layout*> layouts{&layout};
     for (size_t i = 0; i < layouts.size(); ++i) {
@@ -116,9 +235,26 @@ QImage PictureStore::decodeFor(const QString& column, const QByteArray& bytes, Q
     return image;
 }
 
-int PictureStore::add(Stored s, const QByteArray& bytes) {
+int PictureStore::add(Stored s, const QByteArray& bytes, bool onThreadsAhead) {
     if (bytes.isEmpty())
         return -1;
+    if (onThreadsAhead) {
+        // Decoded on a thread ahead when one is free, else here, so that
+        // several decoders read a print's pictures at once; each is known
+        // once it is taken, in the order they were read.
+        takeAhead(Take::Read, false);
+        if (Ahead* free = freeAhead()) {
+            // Decoded for drawing and kept while there is room for the most
+            // it can take; past that, only judged.
+            const qint64 room = boxBytes(s.column, QSize());
+            if (!m_keptFull && !makeRoom(room, Room::Free))
+                m_keptFull = true;
+            const int n = int(m_stored.size());
+            m_stored.push_back(std::move(s));
+            startAhead(*free, n, bytes, m_keptFull, m_keptFull ? 0 : room);
+            return n;
+        }
+    }
     // Every picture is decoded on reading, so what cannot be shown is known
     // before the print goes out. While the kept pictures have room, it is
     // decoded at its box, placed by its size as decoded and kept for drawing.
@@ -169,25 +305,45 @@ QByteArray PictureStore::readAgain(const Stored& s) const {
     }
 }
 
-bool PictureStore::keep(int stored, const QImage& image, bool drawn) {
-    if (image.isNull())
-        return false;
-    const qint64 bytes = image.sizeInBytes();
-    // On reading, pictures are kept while the bound has room: a print draws
-    // them in the order they were read, each page's giving way once drawn,
-    // so each is decoded once; a page drawn out of turn takes the room of
-    // those drawn first, then of those read and not drawn yet.
-    if (!drawn && m_keptBytes + bytes > qint64(kKeptPicturesMB) * 1024 * 1024)
-        return false;
+bool PictureStore::makeRoom(qint64 bytes, Room how) {
+    const qint64 limit = qint64(kKeptPicturesMB) * 1024 * 1024;
     // Those drawn longest ago give way first; those kept on reading and not
     // drawn yet only when no drawn one is left.
-    const qint64 limit = qint64(kKeptPicturesMB) * 1024 * 1024;
-    while (m_keptBytes + bytes > limit && !m_byDrawing.empty()) {
+    while (m_keptBytes + m_aheadBytes + bytes > limit && how != Room::Free && !m_byDrawing.empty()) {
         const auto oldest = m_byDrawing.begin();
+        if (how == Room::DrawnGiveWay && oldest->first >= kNotDrawnYet)
+            break;
         m_keptBytes -= m_kept.value(oldest->second).image.sizeInBytes();
         m_kept.remove(oldest->second);
         m_byDrawing.erase(oldest);
     }
+    return m_keptBytes + m_aheadBytes + bytes <= limit;
+}
+
+qint64 PictureStore::boxBytes(const QString& column, const QSize& shape) const {
+    // No larger than its box at kPictureDpi nor than itself on either side
+    // (decodeFor), at four bytes a pixel at most.
+    const Box box = m_boxes.value(column);
+    QSize most(int(std::ceil(box.size.width() / 25.4 * kPictureDpi)),
+               int(std::ceil(box.size.height() / 25.4 * kPictureDpi)));
+    if (!most.isValid() || most.isEmpty())
+        most = QSize(kDecodedSideLimit, kDecodedSideLimit);
+    if (shape.isValid() && !shape.isEmpty())
+        most = most.boundedTo(shape);
+    return qint64(most.width()) * most.height() * 4;
+}
+
+bool PictureStore::keep(int stored, const QImage& image, bool drawn) {
+    if (image.isNull())
+        return false;
+    // On reading, pictures are kept while the bound has room: a print draws
+    // them in the order they were read, each page's giving way once drawn,
+    // so each is decoded once; a page drawn out of turn takes the room of
+    // those drawn first, then of those read and not drawn yet. The pictures
+    // being decoded ahead have their room set aside.
+    if (!makeRoom(image.sizeInBytes(), drawn ? Room::GiveWay : Room::Free) && !drawn)
+        return false;
+    const qint64 bytes = image.sizeInBytes();
     const quint64 order = drawingOrder(drawn);
     m_kept.insert(stored, Kept{image, order});
     m_byDrawing.emplace(order, stored);
@@ -207,17 +363,134 @@ QImage PictureStore::image(int stored) {
         m_byDrawing.erase(it->drawn);
         it->drawn = drawingOrder(true);
         m_byDrawing.emplace(it->drawn, stored);
-        return it->image;
+        const QImage image = it->image;
+        decodeAhead(stored);
+        return image;
     }
     Stored& s = m_stored[size_t(stored)];
     if (!s.shown)
         return {};
-    const QImage image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize, s.key);
-    if (image.isNull())
-        notShown(stored); // decoded on reading, not now: the drawing tells it
-    else
-        keep(stored, image, true);
+    QImage image;
+    if (Ahead* ahead = aheadWith(stored)) {
+        image = take(*ahead, Take::Drawn);
+    } else {
+        // While this one is decoded here, the one ahead goes on there.
+        image = decodeFor(s.column, s.query < 0 ? s.bytes : readAgain(s), &s.decodedSize, s.key);
+        if (image.isNull())
+            notShown(stored); // decoded on reading, not now: the drawing tells it
+        else
+            keep(stored, image, true);
+    }
+    decodeAhead(stored);
     return image;
+}
+
+PictureStore::Ahead* PictureStore::aheadWith(int stored) const {
+    for (const auto& a : m_ahead)
+        if (a->stored() == stored)
+            return a.get();
+    return nullptr;
+}
+
+PictureStore::Ahead* PictureStore::freeAhead() {
+    for (const auto& a : m_ahead)
+        if (a->stored() < 0)
+            return a.get();
+    if (m_ahead.size() >= size_t(kThreadsAhead))
+        return nullptr;
+    m_ahead.push_back(std::make_unique<Ahead>(*this));
+    return m_ahead.back().get();
+}
+
+void PictureStore::startAhead(Ahead& ahead, int stored, const QByteArray& bytes, bool judge, qint64 room) {
+    const Stored& s = m_stored[size_t(stored)];
+    m_aheadBytes += room;
+    PictureBatch::Scope open(m_batch);
+    ahead.start(Ahead::Job{stored, s.column, bytes, s.key, judge, room}, open.batch());
+}
+
+void PictureStore::takeAhead(Take how, bool wait) {
+    for (;;) {
+        // The one asked first (the lowest number) first.
+        Ahead* first = nullptr;
+        for (const auto& a : m_ahead) {
+            const int asked = a->stored();
+            if (asked >= 0 && (wait || a->done()) && (!first || asked < first->stored()))
+                first = a.get();
+        }
+        if (!first)
+            return;
+        take(*first, how);
+    }
+}
+
+QImage PictureStore::take(Ahead& ahead, Take how) {
+    const std::unique_ptr<Ahead::Done> done = ahead.take();
+    m_aheadBytes -= done->room;
+    Stored& s = m_stored[size_t(done->stored)];
+    if (!done->deferred.isEmpty()) {
+        PictureBatch::Scope open(m_batch);
+        open.batch().about(s.column, s.key);
+        done->image = done->judge ? decodeForBox(done->deferred, QSize(kJudgedSide, kJudgedSide),
+                                                 BoxFit::KeepShape, &done->decodedSize)
+                                  : decodeFor(s.column, done->deferred, &done->decodedSize, s.key);
+    }
+    {
+        // Told to the batch this drawing counts against, as a picture decoded here would be.
+        PictureBatch::Scope open(m_batch);
+        done->batch.addTo(open.batch());
+    }
+    if (done->decodedSize.isValid())
+        s.decodedSize = done->decodedSize;
+    if (done->image.isNull()) {
+        notShown(done->stored);
+        return {};
+    }
+    if (done->judge)
+        return done->image; // judged small: nothing of it is kept
+    // Kept as a copy made here: the memory of the pictures kept is then reused
+    // from one heap, as the kept ones give way, rather than held in several
+    // (the C library keeps a heap for each thread that allocates).
+    const QImage image = done->image.copy();
+    if (!keep(done->stored, image, how == Take::Drawn) && how == Take::Read)
+        m_keptFull = true;
+    return image;
+}
+
+void PictureStore::decodeAhead(int after) {
+    // Those passed over (a preview shown out of turn) free their threads once
+    // done: what became of them is still told, and they are kept while there
+    // is room.
+    for (const auto& a : m_ahead) {
+        const int asked = a->stored();
+        if (asked >= 0 && asked <= after && a->done())
+            take(*a, Take::Passed);
+    }
+    // The next pictures of its column, as many as there are threads: only
+    // those drawn soon take room from the ones drawn already.
+    const QString& column = m_stored[size_t(after)].column;
+    int next = 0;
+    for (size_t n = size_t(after) + 1; n < m_stored.size() && next < kThreadsAhead; ++n) {
+        const Stored& s = m_stored[n];
+        if (s.column != column)
+            continue;
+        ++next;
+        if (!s.shown || m_kept.contains(int(n)) || aheadWith(int(n)))
+            continue;
+        Ahead* free = freeAhead();
+        const qint64 room = boxBytes(s.column, s.decodedSize);
+        if (!free || !makeRoom(room, Room::DrawnGiveWay))
+            return;
+        QByteArray bytes = s.bytes;
+        if (s.query >= 0) {
+            try {
+                bytes = readAgain(s);
+            } catch (const ReportError&) {
+                return; // told when its page is drawn and it is read again there
+            }
+        }
+        startAhead(*free, int(n), bytes, false, room);
+    }
 }
 
 void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<const RowSet*>& rows) {
@@ -247,9 +520,11 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
             read->finish();
             // Only the picture's size and the key to read it again by stay;
             // its bytes go with this turn.
-            keyed.pictures.insert(text, add(Stored{column, query, key, {}, {}}, bytes));
+            keyed.pictures.insert(text, add(Stored{column, query, key, {}, {}}, bytes, true));
         }
     }
+    // Every picture read is known before the print goes on.
+    takeAhead(Take::Read, true);
 }
 
 QString PictureStore::keyColumn(const QString& column) const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace telvo::db {
@@ -60,8 +61,8 @@ constexpr double kPictureDpi = 300;
 // should that page be drawn again. The pictures decoded on reading fill it
 // while it has room, and give way to the pages drawn. So a print's memory
 // does not grow with its rows, and a print whose pictures fit in it decodes
-// each one once.
-constexpr int kKeptPicturesMB = 48;
+// each one once. Beside them is the one picture decoded ahead of its drawing.
+constexpr int kKeptPicturesMB = 40;
 
 // One picture as the layout places it: a picture given whole (a file beside
 // the layout, a caller's image), or one of the print's stored pictures, which
@@ -90,11 +91,19 @@ QRectF placedInBox(const QRectF& box, const QSizeF& size);
 // drawings show it. Past that, a picture is decoded again when a page showing
 // it is drawn, from the rows' bytes or read again by its key, and the
 // pictures drawn longest ago give way. A picture that cannot be decoded, on
-// reading or on drawing, is recorded here (shown()) and prints as none. So the store lives as long as the
-// pages laid out from it (they share it), and the connection its pictures were read on must too.
+// reading or on drawing, is recorded here (shown()) and prints as none.
+// While a page is drawn, the next picture to be decoded again for drawing is
+// decoded ahead, on a thread of its own with its own decoder process, so that
+// the drawing and the decoding share the machine's processors instead of
+// taking turns; what became of it is told when its page is drawn. So the
+// store lives as long as the pages laid out from it (they share it), and the
+// connection its pictures were read on must too.
 class PictureStore {
 public:
     explicit PictureStore(const Layout& layout);
+    ~PictureStore();
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
 
     // Whether the layout (its subreports included) prints the image column.
     bool printed(const QString& column) const;
@@ -163,7 +172,9 @@ private:
     QImage decodeFor(const QString& column, const QByteArray& bytes, QSize* decodedSize,
                      const QVariant& key) const;
     // A new stored picture of `bytes`, decoded now; -1 when they are empty.
-    int add(Stored s, const QByteArray& bytes);
+    // One read with others may be decoded on a thread ahead
+    // (`onThreadsAhead`), and is known once taken from it.
+    int add(Stored s, const QByteArray& bytes, bool onThreadsAhead = false);
     QByteArray readAgain(const Stored& s) const;
     // Records that a stored picture cannot be shown: the one place that learns
     // it, whatever the decoding's failure was.
@@ -174,7 +185,41 @@ private:
     // The place among the kept pictures of one asked for now: those drawn in
     // the order of their drawing, before those not drawn yet.
     quint64 drawingOrder(bool drawn);
+    // Whether `bytes` more fit beside the kept pictures and the room set
+    // aside for those decoded ahead: as they are; once the drawn ones have
+    // given way, those drawn longest ago first; or once every kept one has
+    // if need be, those not drawn yet last.
+    enum class Room { Free, DrawnGiveWay, GiveWay };
+    bool makeRoom(qint64 bytes, Room how);
+    // The most a picture of the column of `shape` (invalid: unknown) takes
+    // decoded for its box.
+    qint64 boxBytes(const QString& column, const QSize& shape) const;
     static constexpr quint64 kNotDrawnYet = quint64(1) << 62;
+    // The threads that decode pictures ahead of the print, each with its own
+    // decoder process, and the one picture each holds at most.
+    class Ahead;
+    static constexpr int kThreadsAhead = 2;
+    // Starts decoding ahead, on the threads free, the pictures likely drawn
+    // next after `after`: the next of its column that are shown and not kept.
+    void decodeAhead(int after);
+    // The thread that has the picture, being decoded or done; a free one
+    // (started when fewer run than kThreadsAhead); none.
+    Ahead* aheadWith(int stored) const;
+    Ahead* freeAhead();
+    // Asks a thread ahead for a stored picture of `bytes`: decoded for
+    // drawing, or only judged.
+    // `room`: what is set aside for it among the kept pictures until it is taken.
+    void startAhead(Ahead& ahead, int stored, const QByteArray& bytes, bool judge, qint64 room);
+    // Takes what became of a picture decoded ahead, waiting for it: its
+    // failure or its cost told to the batch, and the picture kept as drawn
+    // now; read, while there is room (past that, later ones are only
+    // judged); passed over, only while there is room; judged, not kept. The
+    // picture, or a null one.
+    enum class Take { Read, Drawn, Passed };
+    QImage take(Ahead& ahead, Take how);
+    // Takes every picture done on the threads ahead (`wait`: every one asked),
+    // the first asked first.
+    void takeAhead(Take how, bool wait);
 
     QHash<QString, Box> m_boxes;                    // by column, upper case
     QHash<QString, Keyed> m_keyed;                  // by column
@@ -184,6 +229,7 @@ private:
     QHash<int, Kept> m_kept;
     std::map<quint64, int> m_byDrawing; // the kept pictures, the first to give way first
     qint64 m_keptBytes = 0;
+    qint64 m_aheadBytes = 0; // set aside for the pictures being decoded ahead
     int m_notShown = 0;
     bool m_keptFull = false; // a picture read found no room: the later ones are only judged on reading
     // The side a picture is decoded at on reading only to learn whether it can be shown.
@@ -192,6 +238,8 @@ private:
     // The print's pictures, one batch: what their failures cost is bounded,
     // and a decoder that fails by itself is asked no more (PictureBatch.h).
     mutable PictureBatch m_batch;
+    // Last, so that their threads end before what they read goes.
+    std::vector<std::unique_ptr<Ahead>> m_ahead;
 };
 
 } // namespace telvo::report
