@@ -11,6 +11,7 @@
 #include "fuzz/CraftedPictures.h"
 #include "platform/core/MessageService.h"
 #include "platform/picture/PictureBatch.h"
+#include "platform/picture/PictureBox.h"
 #include "platform/report/PicturesNotShown.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
@@ -313,6 +314,22 @@ private slots:
         const QByteArray pdf = r.toPdf();
         QCOMPARE(int(pdf.count("/Subtype /Image")), students - int(damaged.size()) + 1);
         QVERIFY(storeOf(*doc)->keptBytes() <= qint64(kKeptPicturesMB) * 1024 * 1024);
+
+        // Each row shows its own photograph, the pages drawn in turn and then
+        // from the last back to the first (each passing over those ahead).
+        const QSize room(int(std::ceil(60 / 25.4 * kPictureDpi)), int(std::ceil(80 / 25.4 * kPictureDpi)));
+        QHash<QString, QImage> own;
+        for (int s = 1; s <= students; ++s)
+            if (!damaged.contains(s))
+                own.insert(QStringLiteral("STUDENT %1").arg(s),
+                           decodeForBox(photos[s - 1], room, BoxFit::KeepShape, nullptr));
+        for (const bool back : {false, true})
+            for (int p = 0; p < doc->pageCount(); ++p) {
+                const Page& page = doc->pages[size_t(back ? doc->pageCount() - 1 - p : p)];
+                for (const PageItem* it : test::picturesOn(page))
+                    if (it->source == QLatin1String("PHOTO"))
+                        QVERIFY2(it->shownImage() == own.value(it->whose), qPrintable(it->whose));
+            }
     }
 
     // Bombs between photographs of a print, read several at once: each fails

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace telvo::report {
@@ -396,9 +397,16 @@ PictureStore::Ahead* PictureStore::freeAhead() {
     for (const auto& a : m_ahead)
         if (a->stored() < 0)
             return a.get();
-    if (m_ahead.size() >= size_t(kThreadsAhead))
+    if (m_ahead.size() >= size_t(kThreadsAhead) || m_noMoreThreads)
         return nullptr;
-    m_ahead.push_back(std::make_unique<Ahead>(*this));
+    try {
+        m_ahead.push_back(std::make_unique<Ahead>(*this));
+    } catch (const std::system_error&) {
+        // No thread can be started now (the system's limit of them): the
+        // print's own thread decodes the rest.
+        m_noMoreThreads = true;
+        return nullptr;
+    }
     return m_ahead.back().get();
 }
 

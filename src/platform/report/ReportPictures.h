@@ -238,6 +238,7 @@ private:
     // The print's pictures, one batch: what their failures cost is bounded,
     // and a decoder that fails by itself is asked no more (PictureBatch.h).
     mutable PictureBatch m_batch;
+    bool m_noMoreThreads = false; // one could not be started
     // Last, so that their threads end before what they read goes.
     std::vector<std::unique_ptr<Ahead>> m_ahead;
 };
