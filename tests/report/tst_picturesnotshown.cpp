@@ -63,11 +63,16 @@ void storeSixStudents() {
     storePhoto(5, test::photographJpeg(5, QSize(240, 300)));
 }
 
-Report sixStudents(db::Db& db) {
+// The photo sheet of the first `students` students, their pictures read.
+Report photoSheet(db::Db& db, int students) {
     Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-    r.setRows(test::photoSheetRows(6));
+    r.setRows(test::photoSheetRows(students));
     r.setPictures(db, test::photoSheetPictures());
     return r;
+}
+
+Report sixStudents(db::Db& db) {
+    return photoSheet(db, 6);
 }
 
 using test::openReportWindow;
@@ -196,9 +201,7 @@ private slots:
         const int students = 20;
         for (int s = 1; s <= students; ++s)
             storePhoto(s, cutPhotograph(s));
-        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        r.setRows(test::photoSheetRows(students));
-        r.setPictures(t.db(), test::photoSheetPictures());
+        Report r = photoSheet(t.db(), students);
         const auto doc = r.document();
         QCOMPARE(doc->pageCount(), 7);
         const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
@@ -230,9 +233,7 @@ private slots:
         const int students = 40; // 2.7 MB each as printed: twice the bound in all
         for (int s = 1; s <= students; ++s)
             storePhoto(s, test::photographJpeg(s, QSize(720, 960)));
-        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        r.setRows(test::photoSheetRows(students));
-        r.setPictures(t.db(), test::photoSheetPictures());
+        Report r = photoSheet(t.db(), students);
         const auto doc = r.document();
         QVERIFY(picturesNotShown(*doc).empty());
         db::SqlQuery::run(
@@ -301,9 +302,7 @@ private slots:
             photos << test::photographJpeg(s, QSize(720, 960));
         for (int s = 1; s <= students; ++s)
             storePhoto(s, damaged.contains(s) ? photos[s - 1].left(photos[s - 1].size() / 2) : photos[s - 1]);
-        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        r.setRows(test::photoSheetRows(students));
-        r.setPictures(t.db(), test::photoSheetPictures());
+        Report r = photoSheet(t.db(), students);
         const auto doc = r.document();
         const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
         QCOMPARE(int(missing.size()), int(damaged.size()));
@@ -353,9 +352,7 @@ private slots:
                 bombs << s;
             storePhoto(s, isBomb ? bomb : test::photographJpeg(s, QSize(240, 300)));
         }
-        Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-        r.setRows(test::photoSheetRows(students));
-        r.setPictures(t.db(), test::photoSheetPictures());
+        Report r = photoSheet(t.db(), students);
         const auto doc = r.document();
         const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
         QCOMPARE(int(missing.size()), int(bombs.size()));
