@@ -475,10 +475,13 @@ void PictureStore::decodeAhead(int after) {
             take(*a, Take::Passed);
     }
     // The next pictures of its column, as many as there are threads: only
-    // those drawn soon take room from the ones drawn already.
+    // those drawn soon take room from the ones drawn already. They are looked
+    // for a little way on (a logo has none).
+    constexpr size_t kLookedFor = 64;
     const QString& column = m_stored[size_t(after)].column;
+    const size_t end = std::min(m_stored.size(), size_t(after) + 1 + kLookedFor);
     int next = 0;
-    for (size_t n = size_t(after) + 1; n < m_stored.size() && next < kThreadsAhead; ++n) {
+    for (size_t n = size_t(after) + 1; n < end && next < kThreadsAhead; ++n) {
         const Stored& s = m_stored[n];
         if (s.column != column)
             continue;
