@@ -513,6 +513,10 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
     const int query = int(m_queries.size());
     m_queries.push_back(Query{&db, q.sql});
     std::optional<db::SqlQuery> read;
+    // The first picture is decoded here, by this thread's decoder, which a
+    // print of one picture (a receipt's logo) finds already started; the
+    // threads ahead start with a second.
+    bool first = true;
     for (const RowSet* set : rows) {
         const int k = set ? set->columnIndex(q.keyColumn) : -1;
         if (k < 0)
@@ -531,7 +535,8 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
             read->finish();
             // Only the picture's size and the key to read it again by stay;
             // its bytes go with this turn.
-            keyed.pictures.insert(text, add(Stored{column, query, key, {}, {}}, bytes, true));
+            keyed.pictures.insert(text, add(Stored{column, query, key, {}, {}}, bytes, !first));
+            first = false;
         }
     }
     // Every picture read is known before the print goes on.
