@@ -237,8 +237,14 @@ RestoreOutcome completeInstallation(const db::ConnectionSettings& s,
 
 } // namespace
 
-InstallationState installationState() {
-    return probe(configured()).state;
+InstallationState installationState(QString* why) {
+    const Probe found = probe(configured());
+    if (why && found.state == InstallationState::Mismatched)
+        *why = found.words;
+    if (why && found.state == InstallationState::Unknown && found.failure)
+        *why = found.failure->toAppError().describedInWords ? found.failure->description()
+                                                            : db::DbError::lostConnectionMessage();
+    return found.state;
 }
 
 InstallationState openInstalledDatabase(db::Db& d) {
