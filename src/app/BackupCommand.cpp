@@ -59,9 +59,13 @@ QString notInstalled(const db::ConnectionSettings& s) {
     case setup::InstallationState::Unknown:
         break;
     }
+    if (why.isEmpty())
+        why = db::DbError::lostConnectionMessage();
+    else if (!why.endsWith(QLatin1Char('.')) && !why.endsWith(QLatin1Char('!')))
+        why += QLatin1Char('.');
     return QStringLiteral("The installation of the data folder %1 cannot be backed up: %2 cannot be "
                           "opened: %3")
-        .arg(folder, database, why.isEmpty() ? db::DbError::lostConnectionMessage() : why);
+        .arg(folder, database, why);
 }
 
 // How far the backup is: on a terminal one line written over, elsewhere a
