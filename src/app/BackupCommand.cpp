@@ -1,5 +1,6 @@
 #include "app/BackupCommand.h"
 
+#include "app/CommandLine.h"
 #include "app/Connection.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
@@ -13,17 +14,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <cstdio>
 #include <unistd.h>
 
 namespace telvo::app {
 
 namespace {
-
-void say(std::FILE* to, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
-}
 
 // The database of the installation in words: "the database file X", "the
 // database X on the server Y".

@@ -51,6 +51,11 @@ CommandLine::Action CommandLine::read(const QStringList& arguments) {
     return m_action = Action::OpenProgram;
 }
 
+void say(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
 QStringList argumentsOf(int argc, char** argv) {
     QStringList out;
     for (int i = 0; i < argc; ++i)

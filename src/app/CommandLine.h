@@ -1,6 +1,7 @@
 #pragma once
 #include <QCommandLineParser>
 #include <QStringList>
+#include <cstdio>
 
 namespace telvo::app {
 
@@ -45,6 +46,10 @@ private:
 
 // The exit status of a command line refused: the usual status of a usage error.
 constexpr int kUsageStatus = 2;
+
+// Writes `text` on the terminal's output or error stream (stdout, stderr)
+// at once, in the system's encoding.
+void say(std::FILE* to, const QString& text);
 
 // The program's arguments as the application object gives them (the
 // system's encoding), before one exists.

@@ -39,7 +39,6 @@
 #include "transport/Screens.h"
 
 #include <QApplication>
-#include <cstdio>
 
 namespace telvo::app {
 
@@ -48,11 +47,6 @@ namespace {
 void nameTheProgram() {
     QCoreApplication::setApplicationName(QStringLiteral("Telvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
-}
-
-void say(std::FILE* to, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
 }
 
 // What the command line asks that opens no window is answered on an

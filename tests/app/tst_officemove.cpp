@@ -67,6 +67,16 @@ class TestOfficeMove : public QObject {
     QTemporaryDir m_work;
     OldOffice m_old;
 
+    // A user added through the user master.
+    static security::SaveUserResult addUser(const QString& name, const QString& password) {
+        security::UserEntry user;
+        user.userName = name;
+        user.password = password;
+        user.userTypeId = 1;
+        user.status = QStringLiteral("Active");
+        return security::UserAccounts::save(user, std::nullopt);
+    }
+
     // The old PC: an SQLite office installed by its first start, a second
     // user added through the user master, and a backup of it made by the program.
     void makeOldOffice() {
@@ -77,12 +87,7 @@ class TestOfficeMove : public QObject {
         ScriptedMessagesGuard msgs;
         QVERIFY(test::startWatchingTheWindow());
         QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
-        security::UserEntry clerk;
-        clerk.userName = QStringLiteral("CLERK");
-        clerk.password = QStringLiteral("fees24");
-        clerk.userTypeId = 1;
-        clerk.status = QStringLiteral("Active");
-        QCOMPARE(security::UserAccounts::save(clerk, std::nullopt), security::SaveUserResult::Saved);
+        QCOMPARE(addUser(QStringLiteral("CLERK"), QStringLiteral("fees24")), security::SaveUserResult::Saved);
         m_old.key = settings().value(QStringLiteral("PasswordCipherKey"));
         m_old.origin = QStringLiteral("the installation on the computer %1 (data folder %2)")
                            .arg(session().computerName, dataDir());
@@ -225,12 +230,8 @@ private slots:
 
         // Back from the server to a new SQLite workstation, the same way,
         // with a user added on the server.
-        security::UserEntry librarian;
-        librarian.userName = QStringLiteral("LIBRARIAN");
-        librarian.password = QStringLiteral("books7");
-        librarian.userTypeId = 1;
-        librarian.status = QStringLiteral("Active");
-        QCOMPARE(security::UserAccounts::save(librarian, std::nullopt), security::SaveUserResult::Saved);
+        QCOMPARE(addUser(QStringLiteral("LIBRARIAN"), QStringLiteral("books7")),
+                 security::SaveUserResult::Saved);
         const QString back = dir.filePath(QStringLiteral("back.bkf"));
         backUpByTheCommand(dataDir(), back);
         if (QTest::currentTestFailed())
