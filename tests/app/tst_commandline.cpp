@@ -9,6 +9,7 @@
 #include "StartRig.h"
 #include "TelvoCommand.h"
 #include "fixtures/FileSystems.h"
+#include "fixtures/PgRole.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
@@ -18,7 +19,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,13 +48,6 @@ QStringList everythingIn(const QString& dir) {
         out << it.next();
     out.sort();
     return out;
-}
-
-QString uniqueName(const char* prefix) {
-    return QStringLiteral("%1_%2_%3")
-        .arg(QLatin1String(prefix))
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate() % 100000000u);
 }
 
 // Runs `statement` on the SQLite file `path` through the driver alone.
@@ -198,7 +191,7 @@ private slots:
         } else if (situation == QLatin1String("no such database on the server")) {
             if (!test::TestDb::usePostgres())
                 QSKIP("the database server of the test run");
-            database = uniqueName("telvo_none");
+            database = test::uniqueName("telvo_none");
             folder =
                 serverFolder(QStringLiteral("case-server"), database, test::TestDb::postgresAdmin().userName);
             said = QStringLiteral(
@@ -242,8 +235,8 @@ private slots:
         } else if (situation == QLatin1String("a login the server refuses")) {
             if (!test::TestDb::usePostgres())
                 QSKIP("the database server of the test run");
-            database = uniqueName("telvo_refused");
-            const QString nobody = uniqueName("telvo_nobody");
+            database = test::uniqueName("telvo_refused");
+            const QString nobody = test::uniqueName("telvo_nobody");
             folder = serverFolder(QStringLiteral("case-refused"), database, nobody);
             said =
                 QStringLiteral("The installation of the data folder %1 cannot be backed up: the database %2 "

@@ -25,7 +25,6 @@
 #include "security/UserAccounts.h"
 #include "setup/FirstInstallation.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,12 +38,6 @@ struct OldOffice {
     QString backup; // the program's backup of its database
     QString origin; // the old installation in words: its computer and data folder
 };
-
-QString uniqueDatabase() {
-    return QStringLiteral("telvo_move_%1_%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate() % 100000000u);
-}
 
 // The bytes of `text` as a file may hold them: UTF-8 and both UTF-16 orders.
 bool holds(const QByteArray& bytes, const QString& text) {
@@ -172,7 +165,7 @@ private slots:
             QSKIP("the database server of the test run");
         QTemporaryDir dir;
         test::beginWorkstation(dir.path());
-        const QString database = uniqueDatabase();
+        const QString database = test::uniqueName("telvo_move");
         // The login of its own schema: a database its administrator made
         // for it, where only the owner creates in public, and the login's own
         // schema, first in its search path ("$user", public).
