@@ -1,11 +1,12 @@
 // The picture decoder process as offices run it: on a busy machine, started
 // from a program that ignores SIGPROF, ended from outside while idle or at
-// work, stopped, trickling its reply, missing, not executable or broken. Its
-// own bounds (processor time, address space) hold; the program's wait never
-// cuts a decoder that works and finds one that stopped within a few seconds;
-// a failing picture is that picture's failure alone, and what failures cost a
-// print is bounded; only the decoder's own failure stops a print asking, said
-// as the installation's fault.
+// work, stopped, trickling or dribbling its reply, sipping the processor
+// without answering, missing, not executable or broken. Its own bounds
+// (processor time, address space) hold; the program's wait never cuts a
+// decoder that works, finds one that stopped within a few seconds, and ends
+// any request at its wall time; a failing picture is that picture's failure
+// alone, and what failures cost a print is bounded; only the decoder's own
+// failure stops a print asking, said as the installation's fault.
 #include "../fuzz/CraftedPictures.h"
 #include "fixtures/ProcessWait.h"
 #include "platform/core/MessageService.h"
