@@ -393,26 +393,16 @@ private slots:
         QCOMPARE(pictures::decoderProcessId(), own);
     }
 
-    // A print of one picture (a receipt's logo) decodes it on the print's own
-    // decoder, already running: it starts no decoder and no thread.
+    // A print of one picture (a receipt's logo: the register of one student
+    // who has no photograph) decodes it on the print's own decoder, already
+    // running: it starts no decoder and no thread.
     void logoAloneStartsNothing() {
         test::TestDb t(false);
         createPictureTables(t.db());
         storeLogoAndPhotos(0);
-        const char* const receipt = R"(
-<report>
-  <page size="A5" margins="10"/>
-  <pageheader height="20">
-    <image column="LOGO" x="0" y="0" w="20" h="18"/>
-    <text x="25" y="5" w="80" h="8" bold="true">RECEIPT</text>
-  </pageheader>
-  <detail height="6">
-    <field column="STUDENT_NAME" x="25" y="0" w="80" h="6"/>
-  </detail>
-</report>)";
         const pid_t own = warmDecoder();
         QVERIFY(own > 0);
-        const PrintStarted started = printWatched(t, receipt, test::photoSheetRows(3), 1);
+        const PrintStarted started = printWatched(t, kRegister, registerRows(1, 3), 1);
         QCOMPARE(started.decoders, 0);
         QCOMPARE(started.threads, 0);
         QCOMPARE(pictures::decoderProcessId(), own);
