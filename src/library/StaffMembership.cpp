@@ -219,7 +219,7 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
                        "E.EMP_ID, E.NAME, D.DESIG_NAME, D.DESIG_ID, R.%1 FROM EMPLOYEE_MASTER E "
                        "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
                        "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
-                       "ORDER BY E.\"group\", E.NAME, E.SNO")
+                       "ORDER BY E.\"group\" NULLS FIRST, E.NAME, E.SNO")
             .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R.")));
     db::forEachRow(
         m_db, sql, {},

@@ -206,7 +206,8 @@ struct Applied {
 };
 QList<Applied> appliedFiles(db::Db& db) {
     QList<Applied> out;
-    db::SqlQuery q(db, QStringLiteral("SELECT FILE_NAME, APPLIED_ON FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
+    db::SqlQuery q(
+        db, QStringLiteral("SELECT FILE_NAME, APPLIED_ON FROM TELVO_SCHEMA ORDER BY FILE_NAME NULLS FIRST"));
     q.exec();
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString()});
@@ -751,8 +752,9 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectedColumns(kinds, postgres), ti.name);
         const QStringList key = db::Catalogue::primaryKey(db, ti.name);
+        const QString keyColumns = key.join(QStringLiteral(", "));
         if (!key.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + key.join(QStringLiteral(", "));
+            sql += QStringLiteral(" ORDER BY ") + keyColumns;
         QStringList keyNames;
         QList<int> keyAt;
         for (const QString& k : key) {

@@ -218,7 +218,7 @@ QStringList valueColumns(db::Db& d, const QString& schema, const QString& table)
         QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = :s AND "
                        "c.relname = :t AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = '' "
-                       "ORDER BY a.attnum"),
+                       "ORDER BY a.attnum NULLS FIRST"),
         {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), table}});
 }
 
@@ -227,12 +227,12 @@ QStringList valueColumns(db::Db& d, const QString& schema, const QString& table)
 // of its twin. Refuses in words, before the tables are emptied, a column an
 // administrator added that no restored row could fill.
 void refill(db::Db& d, const OwnTables& own, const QString& schema, const QString& work) {
-    const QStringList live =
-        texts(d, own.with + QStringLiteral("SELECT relname FROM ours ORDER BY relname"), own.params);
+    const QStringList live = texts(
+        d, own.with + QStringLiteral("SELECT relname FROM ours ORDER BY relname NULLS FIRST"), own.params);
     const QStringList loaded = texts(
         d,
         QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
-                       "n.nspname = :w AND c.relkind = 'r' ORDER BY c.relname"),
+                       "n.nspname = :w AND c.relkind = 'r' ORDER BY c.relname NULLS FIRST"),
         {{QStringLiteral(":w"), work}});
     struct Fill {
         QString table;
@@ -315,11 +315,12 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
         schema = db::Catalogue::creationSchema(d);
     }
     const OwnTables own = ownTables(schema);
-    const QStringList present =
-        texts(d,
-              own.with + QStringLiteral(
-                             "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname"),
-              own.params);
+    const QStringList present = texts(
+        d,
+        own.with +
+            QStringLiteral(
+                "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname NULLS FIRST"),
+        own.params);
     if (!installed && !present.isEmpty())
         refuseInWords(QStringLiteral("The database holds the tables %1, of the program's names, without "
                                      "the program's installation; they are not the program's to replace.")
@@ -346,11 +347,12 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
     // before it fills the tables with rows of today's schema.
     db::SchemaRunner(d).migrate();
     const OwnTables now = ownTables(schema); // tables today's schema added included
-    const QStringList tablesNow =
-        texts(d,
-              now.with + QStringLiteral(
-                             "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname"),
-              now.params);
+    const QStringList tablesNow = texts(
+        d,
+        now.with +
+            QStringLiteral(
+                "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname NULLS FIRST"),
+        now.params);
     lockProgramTables(d, tablesNow);
 
     // The backup is loaded into a work schema of this transaction alone,
