@@ -222,6 +222,37 @@ QStringList valueColumns(db::Db& d, const QString& schema, const QString& table)
         {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), table}});
 }
 
+// The columns of the backup that a table of the work schema `work` lacks and
+// its table of `schema` has, writable (not generated), added to the work
+// table in their type there, so the backup's values of them go in with the
+// rows; a name is matched as PostgreSQL keeps an unquoted one.
+AddColumns administratorsColumns(const QString& schema, const QString& work) {
+    return [schema, work](db::Db& d, const QString& table, const QStringList& lacking) {
+        QStringList added;
+        for (const QString& c : lacking) {
+            const QString type =
+                SqlQuery::scalar(
+                    d,
+                    QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                                   "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "
+                                   "n.oid = c.relnamespace WHERE n.nspname = :s AND c.relname = "
+                                   "LOWER(:t) AND a.attname = LOWER(:c) AND a.attnum > 0 AND NOT "
+                                   "a.attisdropped AND a.attgenerated = ''"),
+                    {{QStringLiteral(":s"), schema},
+                     {QStringLiteral(":t"), table},
+                     {QStringLiteral(":c"), c}})
+                    .toString();
+            if (type.isEmpty())
+                continue;
+            d.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4")
+                       .arg(db::quotedIdentifier(work), db::quotedIdentifier(table.toLower()),
+                            db::quotedIdentifier(c.toLower()), type));
+            added << c;
+        }
+        return added;
+    };
+}
+
 // Fills the program's tables of `schema` from those the backup was loaded
 // into in `work`: emptied in one statement, then each filled with the rows
 // of its twin. Refuses in words, before the tables are emptied, a column an
@@ -280,9 +311,32 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
         for (const QString& c : f.columns)
             cols << db::quotedIdentifier(c);
         const QString list = cols.join(QStringLiteral(", "));
-        const QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
+        // An identity or serial column takes the backup's numbers (ALWAYS
+        // ones too), and its sequence then goes on past the largest of them.
+        const QList<QStringList> numbered = rows(
+            d,
+            // A serial column: its default takes the next number of the
+            // sequence that it owns (not any sequence merely owned by it).
+            QStringLiteral(
+                "SELECT a.attname, a.attidentity, q.seq FROM pg_attribute a JOIN pg_class c ON c.oid = "
+                "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace CROSS JOIN LATERAL (SELECT "
+                "pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) AS seq) q WHERE "
+                "n.nspname = :s AND c.relname = :t AND a.attnum > 0 AND NOT a.attisdropped AND q.seq IS NOT "
+                "NULL AND (a.attidentity <> '' OR EXISTS (SELECT 1 FROM pg_attrdef ad JOIN pg_depend dep ON "
+                "dep.classid = CAST('pg_attrdef' AS regclass) AND dep.objid = ad.oid WHERE ad.adrelid = "
+                "a.attrelid AND ad.adnum = a.attnum AND dep.refobjid = CAST(q.seq AS regclass)))"),
+            {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), f.table}}, 3);
+        bool always = false;
+        QStringList sequences; // column, sequence, ...
+        for (const QStringList& n : numbered)
+            if (f.columns.contains(n[0])) {
+                always = always || n[1] == QLatin1String("a");
+                sequences << n[0] << n[2];
+            }
+        const QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) %5SELECT %3 FROM %4.%2")
                                 .arg(db::quotedIdentifier(schema), db::quotedIdentifier(f.table), list,
-                                     db::quotedIdentifier(work));
+                                     db::quotedIdentifier(work),
+                                     always ? QStringLiteral("OVERRIDING SYSTEM VALUE ") : QString());
         try {
             d.exec(sql);
         } catch (const db::DbError& e) {
@@ -295,12 +349,23 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
                                          "a column of its own; the details are in catcherr.txt).")
                               .arg(schema, f.table));
         }
+        for (int i = 0; i + 1 < sequences.size(); i += 2)
+            SqlQuery::scalar(
+                d,
+                QStringLiteral(
+                    "SELECT setval(CAST(:q AS regclass), x.m) FROM (SELECT MAX(%1) AS m FROM %2.%3) "
+                    "x JOIN pg_sequence s ON s.seqrelid = CAST(:q AS regclass) WHERE s.seqincrement > "
+                    "0 AND x.m >= COALESCE(pg_sequence_last_value(CAST(:q AS regclass)), "
+                    "s.seqstart)")
+                    .arg(db::quotedIdentifier(sequences[i]), db::quotedIdentifier(schema),
+                         db::quotedIdentifier(f.table)),
+                {{QStringLiteral(":q"), sequences[i + 1]}});
     }
 }
 
 } // namespace
 
-void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
+void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew) {
     // A login whose sessions are read-only is told so before it waits for anything.
     if (SqlQuery::scalar(d, QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
         QLatin1String("on"))
@@ -332,7 +397,7 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
             QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' "
                            "|| current_setting('search_path'), true)"),
             {{QStringLiteral(":s"), schema}});
-        loadNew();
+        loadNew({});
         return;
     }
 
@@ -368,7 +433,7 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew) {
     SqlQuery::scalar(d,
                      QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:w AS TEXT)), true)"),
                      {{QStringLiteral(":w"), work}});
-    loadNew();
+    loadNew(administratorsColumns(schema, work));
     SqlQuery::scalar(d, QStringLiteral("SELECT set_config('search_path', :p, true)"),
                      {{QStringLiteral(":p"), path}});
 

@@ -357,6 +357,7 @@ bool clsBackup::checkNames() {
 
 bool clsBackup::backup() {
     m_lastError.clear();
+    m_notice.clear();
     m_alreadyExists = false;
     try {
         if (m_conn.backend == db::Backend::PostgreSQL) {
@@ -370,7 +371,9 @@ bool clsBackup::backup() {
             return fail(missingDatabase(m_databaseName));
         db::Db source;
         source.open(*s);
-        dumpDatabase(source, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        m_notice = dumpDatabase(source, m_fileName, [this](const QString& m, int pc) {
+                       emit percentComplete(m, pc);
+                   }).words(m_fileName);
         return true;
     } catch (const db::DbError& e) {
         return fail(e.description());
@@ -423,9 +426,10 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
         target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     {
         db::Transaction tx(target);
-        const auto loadAll = [&] {
-            loadDatabase(target, m_fileName,
-                         [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        const auto loadAll = [&](const AddColumns& addColumns) {
+            loadDatabase(
+                target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); },
+                addColumns);
             db::SchemaRunner(target).migrateRestored();
             if (m_afterLoad)
                 m_afterLoad(target);
@@ -438,7 +442,7 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
             target.exec(QStringLiteral("SET LOCAL lock_timeout = '60s'"));
             replaceProgramTables(target, loadAll);
         } else {
-            loadAll();
+            loadAll({});
         }
         // The workstations that have the database open are told at their
         // next save.

@@ -64,6 +64,11 @@ public:
 
     // The text of the last failure; empty until one occurs.
     QString lastError() const { return m_lastError; }
+    // What the last backup that was written has to say beside it: the
+    // administrator's columns it holds, which a restore puts back only where
+    // the table has them, and the generated columns it leaves out (see
+    // BackupWritten); empty when nothing.
+    QString notice() const { return m_notice; }
     // True when the last restore failed because the database exists already.
     bool alreadyExists() const { return m_alreadyExists; }
 
@@ -90,6 +95,7 @@ private:
     bool m_inPlace = false;
     std::function<void(db::Db&)> m_afterLoad;
     QString m_lastError;
+    QString m_notice;
     bool m_alreadyExists = false;
 };
 

@@ -7,8 +7,10 @@
 #include "fixtures/PgRole.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -212,6 +214,33 @@ struct Restored {
     }
 };
 
+// The centres' values of the column `column` ("id=value"), or "no column"
+// when the table has none.
+QStringList valuesOf(db::Db& d, const QString& column) {
+    const QString table = QStringLiteral("CENTER_MASTER");
+    if (!(db::Catalogue::columnNames(d, table) + db::Catalogue::generatedColumns(d, table))
+             .contains(column, Qt::CaseInsensitive))
+        return {QStringLiteral("no column")};
+    SqlQuery q(d, QStringLiteral("SELECT CENTER_ID, %1 FROM CENTER_MASTER ORDER BY CENTER_ID").arg(column));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << QStringLiteral("%1=%2").arg(
+            q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("null") : q.value(1).toString());
+    return out;
+}
+
+// Runs the statements on the test's own database: as the server's
+// administrator on PostgreSQL.
+void onTheInstallation(const test::TestDb& t, const QStringList& statements) {
+    if (postgres()) {
+        asAdministrator(t.settings().databaseName, statements);
+        return;
+    }
+    for (const QString& st : statements)
+        SqlQuery::run(st);
+}
+
 } // namespace
 
 class TestRestoreAttachments : public QObject {
@@ -249,6 +278,133 @@ private slots:
                                                     "other_app.log"))
                      .toString(),
                  QStringLiteral("admin_always INSERT,admin_on_rows INSERT,rule"));
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // A column the administrator added to a program's table, the backup
+    // taken after it: the backup says what becomes of it, a new installation
+    // takes the backup without the column, and a restore over the same
+    // installation puts the backup's values back into it (a generated one is
+    // computed again; an identity or serial column's sequence goes on past
+    // the restored numbers).
+    void administratorsColumnsMoveWithTheOffice_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("sqlite");   // adds it on SQLite (none: not on SQLite)
+        QTest::addColumn<QStringList>("postgres"); // adds it on PostgreSQL
+        QTest::addColumn<QStringList>("changed");  // changes it after the backup (PostgreSQL)
+        QTest::addColumn<bool>("generated");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("with a default")
+            << QStringLiteral("checked")
+            << QStringList{QStringLiteral(
+                               "ALTER TABLE CENTER_MASTER ADD COLUMN CHECKED boolean NOT NULL DEFAULT false"),
+                           QStringLiteral("UPDATE CENTER_MASTER SET CHECKED = 1 WHERE CENTER_ID = 2")}
+            << QStringList{QStringLiteral(
+                               "ALTER TABLE CENTER_MASTER ADD COLUMN CHECKED boolean NOT NULL DEFAULT false"),
+                           QStringLiteral("UPDATE CENTER_MASTER SET CHECKED = true WHERE CENTER_ID = 2")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET CHECKED = NOT CHECKED")} << false
+            << false;
+        QTest::newRow("generated")
+            << QStringLiteral("code_twice")
+            << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN CODE_TWICE INTEGER AS "
+                                          "(CENTER_CODE_NUM * 2) VIRTUAL")}
+            << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN CODE_TWICE BIGINT GENERATED "
+                                          "ALWAYS AS (CENTER_CODE_NUM * 2) STORED")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = CENTER_CODE_NUM + 1")}
+            << true << false;
+        QTest::newRow("identity, always")
+            << QStringLiteral("office_no") << QStringList{}
+            << QStringList{QStringLiteral(
+                   "ALTER TABLE CENTER_MASTER ADD COLUMN OFFICE_NO INTEGER GENERATED ALWAYS AS IDENTITY")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET OFFICE_NO = DEFAULT"),
+                           QStringLiteral("ALTER TABLE CENTER_MASTER ALTER COLUMN OFFICE_NO RESTART WITH 1")}
+            << false << true;
+        QTest::newRow("serial")
+            << QStringLiteral("office_serial") << QStringList{}
+            << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN OFFICE_SERIAL SERIAL")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET OFFICE_SERIAL = OFFICE_SERIAL + 10"),
+                           QStringLiteral("ALTER SEQUENCE center_master_office_serial_seq RESTART WITH 1")}
+            << false << true;
+    }
+    void administratorsColumnsMoveWithTheOffice() {
+        QFETCH(QString, column);
+        QFETCH(QStringList, sqlite);
+        QFETCH(QStringList, postgres);
+        QFETCH(QStringList, changed);
+        QFETCH(bool, generated);
+        QFETCH(bool, numbered);
+        if (!::postgres() && sqlite.isEmpty())
+            QSKIP("SQLite has no such column");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        onTheInstallation(t, ::postgres() ? postgres : sqlite);
+        const QStringList backedUp = valuesOf(db::Db::main(), column);
+        QCOMPARE(backedUp.size(), 2);
+
+        setup::clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(::postgres() ? t.settings().databaseName : t.settings().sqliteFile);
+        b.setFileName(file);
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        const QString named = QStringLiteral("CENTER_MASTER.") + column.toUpper();
+        QCOMPARE(b.notice(),
+                 generated
+                     ? QStringLiteral("The backup file %1 leaves out the generated columns %2: a table "
+                                      "that has them computes them again.")
+                           .arg(file, named)
+                     : QStringLiteral("The backup file %1 holds the columns %2, which the database's "
+                                      "administrator added to the program's tables: a restore puts them "
+                                      "back only into a table that has such a column, and leaves them "
+                                      "out of every other: a new installation has none of them, and "
+                                      "neither has a database restored on SQLite.")
+                           .arg(file, named));
+
+        // A new installation takes it, without the column.
+        {
+            Target fresh{t};
+            QString error;
+            QVERIFY2(test::restore(t.settings(), fresh, file, &error), qPrintable(error));
+            auto d = fresh.open();
+            QCOMPARE(centreName(*d), QStringLiteral("NORTH"));
+            QCOMPARE(valuesOf(*d, column), QStringList{QStringLiteral("no column")});
+        }
+
+        // Over the same installation: the backup's values come back into the
+        // column where the database keeps it (PostgreSQL); SQLite's restored
+        // file holds the program's tables alone.
+        SqlQuery::run(
+            QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 2"));
+        if (::postgres()) {
+            onTheInstallation(t, changed);
+            QVERIFY(valuesOf(db::Db::main(), column) != backedUp);
+        }
+        setup::clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(b.databaseName());
+        r.setFileName(file);
+        QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        QCOMPARE(centreName(db::Db::main()), QStringLiteral("NORTH"));
+        if (!::postgres()) {
+            QCOMPARE(valuesOf(db::Db::main(), column), QStringList{QStringLiteral("no column")});
+        } else {
+            QCOMPARE(valuesOf(db::Db::main(), column), backedUp);
+            if (numbered) {
+                // The next centre takes a number of its own, past the restored ones.
+                SqlQuery::run(
+                    QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                   "CENTER_CODE_NUM) VALUES (3, 'SOUTH', '03', 1)"));
+                const qint64 next =
+                    SqlQuery::scalar(
+                        QStringLiteral("SELECT %1 FROM CENTER_MASTER WHERE CENTER_ID = 3").arg(column))
+                        .toLongLong();
+                for (const QString& v : backedUp)
+                    QVERIFY2(next > v.section(QLatin1Char('='), 1).toLongLong(), qPrintable(v));
+            }
+        }
         QVERIFY(msgs->shown.empty());
     }
 
