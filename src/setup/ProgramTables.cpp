@@ -349,16 +349,18 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
                                          "a column of its own; the details are in catcherr.txt).")
                               .arg(schema, f.table));
         }
+        // Moved only forward, where its next number is not past them (the
+        // sequence's name as the catalogue quotes it).
         for (int i = 0; i + 1 < sequences.size(); i += 2)
             SqlQuery::scalar(
                 d,
                 QStringLiteral(
                     "SELECT setval(CAST(:q AS regclass), x.m) FROM (SELECT MAX(%1) AS m FROM %2.%3) "
-                    "x JOIN pg_sequence s ON s.seqrelid = CAST(:q AS regclass) WHERE s.seqincrement > "
-                    "0 AND x.m >= COALESCE(pg_sequence_last_value(CAST(:q AS regclass)), "
-                    "s.seqstart)")
+                    "x CROSS JOIN %4 q JOIN pg_sequence s ON s.seqrelid = CAST(:q AS regclass) WHERE "
+                    "s.seqincrement > 0 AND x.m >= CASE WHEN q.is_called THEN q.last_value + 1 ELSE "
+                    "q.last_value END")
                     .arg(db::quotedIdentifier(sequences[i]), db::quotedIdentifier(schema),
-                         db::quotedIdentifier(f.table)),
+                         db::quotedIdentifier(f.table), sequences[i + 1]),
                 {{QStringLiteral(":q"), sequences[i + 1]}});
     }
 }

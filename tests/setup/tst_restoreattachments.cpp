@@ -316,14 +316,15 @@ private slots:
             << QStringLiteral("office_no") << QStringList{}
             << QStringList{QStringLiteral(
                    "ALTER TABLE CENTER_MASTER ADD COLUMN OFFICE_NO INTEGER GENERATED ALWAYS AS IDENTITY")}
+            // Numbers changed since, the sequence put behind the backup's.
             << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET OFFICE_NO = DEFAULT"),
-                           QStringLiteral("ALTER TABLE CENTER_MASTER ALTER COLUMN OFFICE_NO RESTART WITH 1")}
+                           QStringLiteral("ALTER TABLE CENTER_MASTER ALTER COLUMN OFFICE_NO RESTART WITH 2")}
             << false << true;
         QTest::newRow("serial")
             << QStringLiteral("office_serial") << QStringList{}
             << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN OFFICE_SERIAL SERIAL")}
             << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET OFFICE_SERIAL = OFFICE_SERIAL + 10"),
-                           QStringLiteral("ALTER SEQUENCE center_master_office_serial_seq RESTART WITH 1")}
+                           QStringLiteral("ALTER SEQUENCE center_master_office_serial_seq RESTART WITH 2")}
             << false << true;
     }
     void administratorsColumnsMoveWithTheOffice() {
