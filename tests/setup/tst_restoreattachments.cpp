@@ -70,23 +70,26 @@ QList<Attached> attachments() {
           QStringLiteral("CREATE TRIGGER admin_off AFTER INSERT ON public.center_master FOR EACH ROW EXECUTE "
                          "FUNCTION other_app.noted()"),
           QStringLiteral("ALTER TABLE public.center_master DISABLE TRIGGER admin_off")},
-         QStringLiteral("SELECT string_agg(tgname || ' ' || tgenabled || ' ' || pg_get_triggerdef(oid), ';' "
+         QStringLiteral("SELECT string_agg(tgname || ' ' || CAST(tgenabled AS TEXT) || ' ' || "
+                        "pg_get_triggerdef(oid), ';' "
                         "ORDER BY tgname) FROM pg_trigger WHERE tgrelid = %1 AND NOT tgisinternal")
              .arg(table)},
         {"rule",
          {QStringLiteral("CREATE RULE admin_rule AS ON INSERT TO public.center_master DO ALSO INSERT INTO "
                          "other_app.log VALUES ('rule')")},
-         QStringLiteral("SELECT string_agg(rulename || ' ' || ev_enabled || ' ' || pg_get_ruledef(oid), ';') "
+         QStringLiteral("SELECT string_agg(rulename || ' ' || CAST(ev_enabled AS TEXT) || ' ' || "
+                        "pg_get_ruledef(oid), ';') "
                         "FROM pg_rewrite WHERE ev_class = %1")
              .arg(table)},
         {"row-level security and its policies",
          {QStringLiteral("CREATE POLICY admin_policy ON public.center_master USING (center_id < 1000)"),
           QStringLiteral("ALTER TABLE public.center_master ENABLE ROW LEVEL SECURITY"),
           QStringLiteral("ALTER TABLE public.center_master FORCE ROW LEVEL SECURITY")},
-         QStringLiteral(
-             "SELECT c.relrowsecurity || ' ' || c.relforcerowsecurity || ' ' || (SELECT "
-             "string_agg(polname || ' ' || polcmd || ' ' || pg_get_expr(polqual, polrelid), ';') FROM "
-             "pg_policy WHERE polrelid = c.oid) FROM pg_class c WHERE c.oid = %1")
+         QStringLiteral("SELECT CAST(c.relrowsecurity AS TEXT) || ' ' || CAST(c.relforcerowsecurity AS TEXT) "
+                        "|| ' ' || (SELECT "
+                        "string_agg(polname || ' ' || CAST(polcmd AS TEXT) || ' ' || pg_get_expr(polqual, "
+                        "polrelid), ';') FROM "
+                        "pg_policy WHERE polrelid = c.oid) FROM pg_class c WHERE c.oid = %1")
              .arg(table)},
         {"comments of the table and of a column",
          {QStringLiteral("COMMENT ON TABLE public.center_master IS 'The centres, kept by the office'"),
@@ -132,10 +135,10 @@ QList<Attached> attachments() {
          {QStringLiteral("ALTER TABLE public.center_master SET (fillfactor = 70)"),
           QStringLiteral("ALTER TABLE public.center_master REPLICA IDENTITY FULL"),
           QStringLiteral("ALTER TABLE public.center_master ALTER COLUMN center_name SET STATISTICS 500")},
-         QStringLiteral(
-             "SELECT CAST(c.reloptions AS TEXT) || ' ' || c.relreplident || ' ' || (SELECT attstattarget "
-             "FROM pg_attribute WHERE attrelid = c.oid AND attname = 'center_name') FROM pg_class "
-             "c WHERE c.oid = %1")
+         QStringLiteral("SELECT CAST(c.reloptions AS TEXT) || ' ' || CAST(c.relreplident AS TEXT) || ' ' || "
+                        "(SELECT CAST(attstattarget AS TEXT) "
+                        "FROM pg_attribute WHERE attrelid = c.oid AND attname = 'center_name') FROM pg_class "
+                        "c WHERE c.oid = %1")
              .arg(table)},
         // After the changes of the table: a column of its row type stops them.
         {"function and column of its row type",
@@ -214,6 +217,21 @@ struct Restored {
     }
 };
 
+// The work schemas of restores left in the database `name`: none may be.
+QStringList workSchemasLeft(const QString& name) {
+    db::ConnectionSettings s = test::TestDb::postgresAdmin();
+    s.databaseName = name;
+    db::Db a;
+    a.open(s);
+    SqlQuery q(a, QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE 'telvo\\_restore\\_%' "
+                                 "ORDER BY 1"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 // The centres' values of the column `column` ("id=value"), or "no column"
 // when the table has none.
 QStringList valuesOf(db::Db& d, const QString& column) {
@@ -260,10 +278,14 @@ private slots:
         }
         asAdministrator(r.target.name, {QStringLiteral("DELETE FROM other_app.log")});
         const QStringList before = facts(r.target.name);
+        // Each fact is read (a question the server cannot answer would
+        // compare equal to itself).
+        QCOMPARE(before.filter(QStringLiteral(": not readable")).join(QLatin1Char('\n')), QString());
 
         QString error;
         QVERIFY2(test::restore(r.t.settings(), r.target, r.file, &error), qPrintable(error));
         QCOMPARE(facts(r.target.name), before);
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
         db::ConnectionSettings s = test::TestDb::postgresAdmin();
         s.databaseName = r.target.name;
@@ -392,6 +414,7 @@ private slots:
         if (!::postgres()) {
             QCOMPARE(valuesOf(db::Db::main(), column), QStringList{QStringLiteral("no column")});
         } else {
+            QCOMPARE(workSchemasLeft(t.settings().databaseName), QStringList());
             QCOMPARE(valuesOf(db::Db::main(), column), backedUp);
             if (numbered) {
                 // The next centre takes a number of its own, past the restored ones.
@@ -407,6 +430,68 @@ private slots:
             }
         }
         QVERIFY(msgs->shown.empty());
+    }
+
+    // The backup is loaded and brought to today's schema in the restore's
+    // work schema, the only schema on its search path then (nothing of the
+    // installation's is seen or made there), and the work schema goes with
+    // the restore.
+    void backupIsLoadedInTheWorkSchemaAlone() {
+        if (!postgres())
+            QSKIP("an embedded database file is one schema");
+        ScriptedMessagesGuard msgs;
+        Restored r;
+        QVERIFY(r.ready);
+        QStringList seen;
+        setup::clsBackup b;
+        b.setConnection(r.t.settings());
+        b.setDatabaseName(r.target.name);
+        b.setFileName(r.file);
+        b.setAfterLoad([&seen](db::Db& d) {
+            SqlQuery q(d, QStringLiteral("SELECT unnest(current_schemas(false))"));
+            q.exec();
+            while (q.next())
+                seen << q.value(0).toString();
+        });
+        QVERIFY2(b.restore(), qPrintable(b.lastError()));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith(QLatin1String("telvo_restore_")), qPrintable(seen[0]));
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
+        QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
+    }
+
+    // A database that holds tables of the program's names but no
+    // installation of it: they are not the program's, and the restore
+    // leaves them as they are.
+    void tablesOfTheProgramsNamesWithoutAnInstallation() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(test::backUp(t, file));
+        Target other{t};
+        {
+            db::Db a;
+            a.open(test::TestDb::postgresAdmin());
+            a.exec(QStringLiteral("CREATE DATABASE %1").arg(other.name));
+        }
+        asAdministrator(other.name, {QStringLiteral("CREATE TABLE public.center_master (what TEXT)"),
+                                     QStringLiteral("INSERT INTO public.center_master VALUES ('theirs')")});
+        QString error;
+        QVERIFY(!test::restore(t.settings(), other, file, &error));
+        QCOMPARE(error, setup::restoreRefusal(
+                            file, QStringLiteral("the database holds the tables public.center_master, of the "
+                                                 "program's names, without the program's installation; they "
+                                                 "are not the program's to replace")));
+        auto d = other.open();
+        QCOMPARE(
+            SqlQuery::scalar(*d, QStringLiteral("SELECT string_agg(what, ',') FROM public.center_master"))
+                .toString(),
+            QStringLiteral("theirs"));
+        QVERIFY(!db::Catalogue::hasTable(*d, QStringLiteral("TELVO_SCHEMA")));
+        QCOMPARE(workSchemasLeft(other.name), QStringList());
     }
 
     // What a restore could not keep as it was is refused in words before
@@ -481,6 +566,7 @@ private slots:
         QString error;
         QVERIFY(!test::restore(conn, r.target, r.file, &error));
         QCOMPARE(error, setup::restoreRefusal(r.file, reason));
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
         QCOMPARE(test::stateOf(r.target), before);
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("CHANGED SINCE"));
     }
