@@ -869,6 +869,15 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
     return written;
 }
 
+QString leftOutWords(const QString& path, const QStringList& leftOut) {
+    if (leftOut.isEmpty())
+        return {};
+    return QStringLiteral(
+               "The backup file %1 holds the columns %2, which the restored tables do not have; they "
+               "were left out.")
+        .arg(path, leftOut.join(QStringLiteral(", ")));
+}
+
 QString BackupWritten::words(const QString& path) const {
     QStringList out;
     if (!administrators.isEmpty())

@@ -112,6 +112,8 @@ bool verifyBackupFile(const QString& path);
 using AddColumns = std::function<QStringList(db::Db& db, const QString& table, const QStringList& lacking)>;
 QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {},
                          const AddColumns& addColumns = {});
+// The words of the columns `leftOut` a restore of `path` left out; empty when none.
+QString leftOutWords(const QString& path, const QStringList& leftOut);
 
 // Why a file of the backup or the restore cannot be written or made, by the
 // system's error met (errno): "the disk is full", "the disk is read-only",

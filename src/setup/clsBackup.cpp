@@ -401,7 +401,10 @@ void clsBackup::load(db::Db& target) {
     db::Catalogue::makeCreationSchema(target);
     {
         db::Transaction tx(target);
-        loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        m_notice =
+            leftOutWords(m_fileName, loadDatabase(target, m_fileName, [this](const QString& m, int pc) {
+                             emit percentComplete(m, pc);
+                         }));
         tx.commit();
     }
     if (sqlite)
@@ -427,9 +430,11 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
     {
         db::Transaction tx(target);
         const auto loadAll = [&](const AddColumns& addColumns) {
-            loadDatabase(
-                target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); },
-                addColumns);
+            m_notice = leftOutWords(m_fileName,
+                                    loadDatabase(
+                                        target, m_fileName,
+                                        [this](const QString& m, int pc) { emit percentComplete(m, pc); },
+                                        addColumns));
             db::SchemaRunner(target).migrateRestored();
             if (m_afterLoad)
                 m_afterLoad(target);
@@ -473,6 +478,7 @@ bool clsBackup::restoreInPlace() {
 
 bool clsBackup::restore() {
     m_lastError.clear();
+    m_notice.clear();
     m_alreadyExists = false;
     try {
         // Loaded in place, the database is reached itself; a login an

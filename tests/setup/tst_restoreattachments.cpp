@@ -389,8 +389,17 @@ private slots:
         // A new installation takes it, without the column.
         {
             Target fresh{t};
-            QString error;
-            QVERIFY2(test::restore(t.settings(), fresh, file, &error), qPrintable(error));
+            setup::clsBackup into;
+            into.setConnection(t.settings());
+            into.setDatabaseName(fresh.name);
+            into.setFileName(file);
+            QVERIFY2(into.restore(), qPrintable(into.lastError()));
+            QCOMPARE(into.notice(), generated
+                                        ? QString()
+                                        : QStringLiteral("The backup file %1 holds the columns %2, which "
+                                                         "the restored tables do not have; they were left "
+                                                         "out.")
+                                              .arg(file, named));
             auto d = fresh.open();
             QCOMPARE(centreName(*d), QStringLiteral("NORTH"));
             QCOMPARE(valuesOf(*d, column), QStringList{QStringLiteral("no column")});
@@ -410,6 +419,7 @@ private slots:
         r.setDatabaseName(b.databaseName());
         r.setFileName(file);
         QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        QCOMPARE(r.notice().isEmpty(), ::postgres() || generated);
         QCOMPARE(centreName(db::Db::main()), QStringLiteral("NORTH"));
         if (!::postgres()) {
             QCOMPARE(valuesOf(db::Db::main(), column), QStringList{QStringLiteral("no column")});
