@@ -477,10 +477,10 @@ private slots:
         if (!postgres())
             QSKIP("an embedded database file holds the program's tables alone");
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb b;
+        QVERIFY(b.ready);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         Target other{t};
         {
             db::Db a;

@@ -217,10 +217,10 @@ class TestRestoreWhileSaving : public QObject {
 private slots:
     void workstationsSavingAcrossARestore() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb b;
+        QVERIFY(b.ready);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         const qint64 deadlocksBefore = test::serverDeadlocks(t);
         std::vector<std::unique_ptr<Workstation>> stations;
         for (int i = 0; i < 4; ++i)
@@ -256,10 +256,10 @@ private slots:
     // the one it read when it opened the database.
     void firstSaveAfterARestore() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb b;
+        QVERIFY(b.ready);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         Workstation late(t.dataDir(), t, QStringLiteral("late"));
         QVERIFY(late.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("OPENED")); }));
         QString error;
@@ -279,10 +279,10 @@ private slots:
         if (postgres())
             QSKIP("the server's wait of a minute is not waited out here");
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb b;
+        QVERIFY(b.ready);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         SqlQuery::run(
             QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"));
