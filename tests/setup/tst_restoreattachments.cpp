@@ -477,10 +477,9 @@ private slots:
         if (!postgres())
             QSKIP("an embedded database file holds the program's tables alone");
         ScriptedMessagesGuard msgs;
-        test::BackedUpTestDb b;
-        QVERIFY(b.ready);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         Target other{t};
         {
             db::Db a;

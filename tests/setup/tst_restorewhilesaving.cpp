@@ -217,10 +217,9 @@ class TestRestoreWhileSaving : public QObject {
 private slots:
     void workstationsSavingAcrossARestore() {
         ScriptedMessagesGuard msgs;
-        test::BackedUpTestDb b;
-        QVERIFY(b.ready);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         const qint64 deadlocksBefore = test::serverDeadlocks(t);
         std::vector<std::unique_ptr<Workstation>> stations;
         for (int i = 0; i < 4; ++i)
@@ -256,10 +255,9 @@ private slots:
     // the one it read when it opened the database.
     void firstSaveAfterARestore() {
         ScriptedMessagesGuard msgs;
-        test::BackedUpTestDb b;
-        QVERIFY(b.ready);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         Workstation late(t.dataDir(), t, QStringLiteral("late"));
         QVERIFY(late.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("OPENED")); }));
         QString error;
@@ -279,10 +277,9 @@ private slots:
         if (postgres())
             QSKIP("the server's wait of a minute is not waited out here");
         ScriptedMessagesGuard msgs;
-        test::BackedUpTestDb b;
-        QVERIFY(b.ready);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         SqlQuery::run(
             QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"));
