@@ -48,6 +48,29 @@ std::optional<db::ConnectionSettings> namedDatabase(db::ConnectionSettings s, co
     return s;
 }
 
+// Why a backup cannot be written at `path`; empty when it can. It goes
+// into a folder that exists, and never takes the place of the SQLite
+// database it is made of or of a journal file beside it: those are SQLite's,
+// and a file put in their place would take the workstations' database away.
+QString backupFileRefusal(const db::ConnectionSettings& conn, const QString& database, const QString& path) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("The backup file %1 cannot be written: its folder %2 does not exist.")
+            .arg(path, folder.filePath());
+    if (conn.backend != db::Backend::SQLite)
+        return {};
+    const QFileInfo source(database);
+    if (folder.canonicalFilePath() != QFileInfo(source.absolutePath()).canonicalFilePath())
+        return {};
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (file.fileName() == source.fileName() + QLatin1String(suffix))
+            return QStringLiteral("The backup file %1 would take the place of the database %2 itself; it "
+                                  "was left as it is.")
+                .arg(path, database);
+    return {};
+}
+
 QString missingDatabase(const QString& name) {
     return QStringLiteral("The database %1 does not exist").arg(name);
 }
@@ -366,6 +389,8 @@ bool clsBackup::backup() {
         }
         if (!checkNames())
             return false;
+        if (const QString why = backupFileRefusal(m_conn, m_databaseName, m_fileName); !why.isEmpty())
+            return fail(why);
         const std::optional<db::ConnectionSettings> s = namedDatabase(m_conn, m_databaseName);
         if (!s)
             return fail(missingDatabase(m_databaseName));
