@@ -302,6 +302,24 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
                                      "backup has none for it; a restore could not fill it.")
                           .arg(unfillable.join(QStringLiteral(", the column "))));
 
+    // The identity and serial columns of the tables: they take the backup's
+    // numbers (ALWAYS ones too), and their sequences then go on past the
+    // largest of them. A serial column's default takes the next number of the
+    // sequence it owns (not of any sequence merely owned by it).
+    const QList<QStringList> numbered = rows(
+        d,
+        own.with +
+            QStringLiteral(
+                "SELECT o.relname, a.attname, a.attidentity, q.seq FROM ours o JOIN pg_attribute a ON "
+                "a.attrelid = o.oid CROSS JOIN LATERAL (SELECT pg_get_serial_sequence(format('%I.%I', "
+                "CAST(:s "
+                "AS TEXT), o.relname), a.attname) AS seq) q WHERE a.attnum > 0 AND NOT a.attisdropped AND "
+                "q.seq IS NOT NULL AND (a.attidentity <> '' OR EXISTS (SELECT 1 FROM pg_attrdef ad JOIN "
+                "pg_depend dep ON dep.classid = CAST('pg_attrdef' AS regclass) AND dep.objid = ad.oid WHERE "
+                "ad.adrelid = a.attrelid AND ad.adnum = a.attnum AND dep.refobjid = CAST(q.seq AS "
+                "regclass)))"),
+        own.params, 4);
+
     QStringList qualified;
     for (const QString& table : live)
         qualified << db::quotedIdentifier(schema) + QLatin1Char('.') + db::quotedIdentifier(table);
@@ -311,27 +329,12 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
         for (const QString& c : f.columns)
             cols << db::quotedIdentifier(c);
         const QString list = cols.join(QStringLiteral(", "));
-        // An identity or serial column takes the backup's numbers (ALWAYS
-        // ones too), and its sequence then goes on past the largest of them.
-        const QList<QStringList> numbered = rows(
-            d,
-            // A serial column: its default takes the next number of the
-            // sequence that it owns (not any sequence merely owned by it).
-            QStringLiteral(
-                "SELECT a.attname, a.attidentity, q.seq FROM pg_attribute a JOIN pg_class c ON c.oid = "
-                "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace CROSS JOIN LATERAL (SELECT "
-                "pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) AS seq) q WHERE "
-                "n.nspname = :s AND c.relname = :t AND a.attnum > 0 AND NOT a.attisdropped AND q.seq IS NOT "
-                "NULL AND (a.attidentity <> '' OR EXISTS (SELECT 1 FROM pg_attrdef ad JOIN pg_depend dep ON "
-                "dep.classid = CAST('pg_attrdef' AS regclass) AND dep.objid = ad.oid WHERE ad.adrelid = "
-                "a.attrelid AND ad.adnum = a.attnum AND dep.refobjid = CAST(q.seq AS regclass)))"),
-            {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), f.table}}, 3);
         bool always = false;
         QStringList sequences; // column, sequence, ...
         for (const QStringList& n : numbered)
-            if (f.columns.contains(n[0])) {
-                always = always || n[1] == QLatin1String("a");
-                sequences << n[0] << n[2];
+            if (n[0] == f.table && f.columns.contains(n[1])) {
+                always = always || n[2] == QLatin1String("a");
+                sequences << n[1] << n[3];
             }
         const QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) %5SELECT %3 FROM %4.%2")
                                 .arg(db::quotedIdentifier(schema), db::quotedIdentifier(f.table), list,
