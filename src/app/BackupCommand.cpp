@@ -131,6 +131,9 @@ int runBackupCommand(const QString& file) {
                         .arg(target, english.toString(QFileInfo(target).size()),
                              english.toString(setup::backupWrittenOn(target).toLocalTime(),
                                               QStringLiteral("dd-MMM-yyyy HH:mm:ss"))));
+        // The administrator's columns it holds, and the generated ones it leaves out.
+        if (const QString notice = backup.notice(); !notice.isEmpty())
+            say(stdout, notice + QLatin1Char('\n'));
         return 0;
     } catch (const db::DbError& e) {
         if (e.toAppError().describedInWords)

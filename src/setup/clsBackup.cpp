@@ -380,6 +380,7 @@ bool clsBackup::checkNames() {
 
 bool clsBackup::backup() {
     m_lastError.clear();
+    m_notice.clear();
     m_alreadyExists = false;
     try {
         if (m_conn.backend == db::Backend::PostgreSQL) {
@@ -395,7 +396,9 @@ bool clsBackup::backup() {
             return fail(missingDatabase(m_databaseName));
         db::Db source;
         source.open(*s);
-        dumpDatabase(source, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        m_notice = dumpDatabase(source, m_fileName, [this](const QString& m, int pc) {
+                       emit percentComplete(m, pc);
+                   }).words(m_fileName);
         return true;
     } catch (const db::DbError& e) {
         return fail(e.description());
@@ -423,7 +426,10 @@ void clsBackup::load(db::Db& target) {
     db::Catalogue::makeCreationSchema(target);
     {
         db::Transaction tx(target);
-        loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        m_notice =
+            leftOutWords(m_fileName, loadDatabase(target, m_fileName, [this](const QString& m, int pc) {
+                             emit percentComplete(m, pc);
+                         }));
         tx.commit();
     }
     if (sqlite)
@@ -448,9 +454,12 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
         target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     {
         db::Transaction tx(target);
-        const auto loadAll = [&] {
-            loadDatabase(target, m_fileName,
-                         [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        const auto loadAll = [&](const AddColumns& addColumns) {
+            m_notice = leftOutWords(m_fileName,
+                                    loadDatabase(
+                                        target, m_fileName,
+                                        [this](const QString& m, int pc) { emit percentComplete(m, pc); },
+                                        addColumns));
             db::SchemaRunner(target).migrateRestored();
             if (m_afterLoad)
                 m_afterLoad(target);
@@ -463,7 +472,7 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
             target.exec(QStringLiteral("SET LOCAL lock_timeout = '60s'"));
             replaceProgramTables(target, loadAll);
         } else {
-            loadAll();
+            loadAll({});
         }
         // The workstations that have the database open are told at their
         // next save.
@@ -494,6 +503,7 @@ bool clsBackup::restoreInPlace() {
 
 bool clsBackup::restore() {
     m_lastError.clear();
+    m_notice.clear();
     m_alreadyExists = false;
     try {
         // Loaded in place, the database is reached itself; a login an

@@ -304,6 +304,33 @@ private slots:
                  QFile::Permissions());
         QCOMPARE(everythingIn(m_office), folderBefore);
     }
+
+    // A column the administrator added to a program's table: the backup is
+    // written, and the terminal says what a restore does with the column.
+    void aBackupNamesTheAdministratorsColumns() {
+        const QString file = m_work.filePath(QStringLiteral("with-column.bkf"));
+        db::ConnectionSettings s;
+        s.backend = db::Backend::SQLite;
+        s.sqliteFile = QDir(m_office).filePath(QStringLiteral("school.db"));
+        const auto alter = [&s](const QString& sql) {
+            db::Db d;
+            d.open(s);
+            d.exec(sql);
+        };
+        alter(QStringLiteral("ALTER TABLE AREA_MASTER ADD COLUMN CHECKED boolean NOT NULL DEFAULT false"));
+        const test::TelvoRun run = test::runTelvo(
+            {QStringLiteral("--backup"), file, QStringLiteral("--data-dir"), m_office}, m_work.path());
+        alter(QStringLiteral("ALTER TABLE AREA_MASTER DROP COLUMN CHECKED"));
+        QVERIFY2(run.ended && run.status == 0 && run.err.isEmpty(), test::said(run));
+        QVERIFY2(run.out.endsWith(
+                     QStringLiteral("The backup file %1 holds the columns AREA_MASTER.CHECKED, which the "
+                                    "database's administrator added to the program's tables: a restore puts "
+                                    "them back only into a table that has such a column, and leaves them out "
+                                    "of every other: a new installation has none of them, and neither has a "
+                                    "database restored on SQLite.\n")
+                         .arg(file)),
+                 test::said(run));
+    }
 };
 
 QTEST_MAIN(TestCommandLine)
