@@ -452,7 +452,7 @@ QVariant postgresValue(const char* v, int len, Oid type) {
     case 21: // int2
     case 23: // int4
     case 26: // oid
-        return QVariant::fromValue<qlonglong>(postgresInteger(v, len));
+        return QVariant(qlonglong(postgresInteger(v, len)));
     case 16: // bool
         return v[0] == 't';
     case 700:  // float4
