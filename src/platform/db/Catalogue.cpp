@@ -100,10 +100,10 @@ QStringList Catalogue::generatedColumns(Db& db, const QString& table) {
     SqlQuery q(db,
                db.dialect().isSqlite()
                    ? QStringLiteral("SELECT name FROM pragma_table_xinfo(:t) WHERE hidden IN (2, 3) ORDER "
-                                    "BY cid")
+                                    "BY cid NULLS FIRST")
                    : QStringLiteral("SELECT a.attname FROM %1 JOIN pg_attribute a ON a.attrelid = c.oid "
                                     "WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated <> '' "
-                                    "AND %2 ORDER BY a.attnum")
+                                    "AND %2 ORDER BY a.attnum NULLS FIRST")
                          .arg(kTableAndSchema, kNamed));
     q.bind(QStringLiteral(":t"), table);
     return firstColumn(q);
