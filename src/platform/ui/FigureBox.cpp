@@ -50,6 +50,16 @@ void showFigureOnceLeft(QLineEdit* box, int places) {
     });
 }
 
+void showAmountOnceLeft(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        const FigureReading r = readFigure(box->text(), 2, FigureSyntax{.leading = true});
+        if (r.status != FigureStatus::Number)
+            return;
+        if (const QString shown = fixedFigureText(r.units, 2); shown != box->text())
+            box->setText(shown);
+    });
+}
+
 void showNumberWhenLeft(QLineEdit* box, int places) {
     QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
         const QString t = numberShownWhenLeft(box->text(), places).value_or(box->text());
