@@ -2,6 +2,7 @@
 #include "accounts/PostingWriter.h"
 #include "fees/collection/FeeVoucher.h"
 #include "fees/collection/ReceiptNumbers.h"
+#include "platform/core/NumberInBox.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/EmptyText.h"
@@ -114,16 +115,19 @@ accounts::DocumentKey refundKey(qint64 holder, qint64 number, qint64 firmId, con
 
 } // namespace
 
-qint64 FeeVoucherWriter::typedNumber(const FeeVoucherInput& in) const {
-    const QString typed = in.numberText.trimmed();
-    if (typed.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 n = typed.toLongLong(&ok);
-    if (!ok || n <= 0 || ReceiptNumbers::typedTooLong(typed))
-        throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                CollectionRefusal::Focus::ReceiptNumber);
-    return n;
+void FeeVoucherWriter::refuseNumber() const {
+    throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
+                            CollectionRefusal::Focus::ReceiptNumber);
+}
+
+std::optional<qint64> FeeVoucherWriter::typedNumber(const FeeVoucherInput& in) const {
+    // Read as a number: "01" and " 1 " are the voucher number 1.
+    const BoxNumber typed = readBoxNumber(in.numberText, ReceiptNumbers::kMostDigits);
+    if (typed.state == BoxNumber::State::NotNumber ||
+        (typed.state == BoxNumber::State::Number && typed.number <= 0) ||
+        ReceiptNumbers::typedTooLong(in.numberText))
+        refuseNumber();
+    return typed.value();
 }
 
 void FeeVoucherWriter::checkInput(const FeeVoucherInput& in) const {
@@ -152,14 +156,14 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
                                 QStringLiteral("Invalid Range..."), CollectionRefusal::Focus::ReceiptDate);
     const EnrolmentFacts e = enrolmentOrRefuse(m_db, in.semId);
     FeeVoucherNumbers numbers(m_p, m_db);
-    // The proposal left as it was counts as an empty box: the number is taken
-    // in the transaction, so two workstations never get the same one.
-    qint64 typed = typedNumber(in);
-    if (typed > 0 && typed == in.proposedNumber)
-        typed = 0;
-    if (typed > 0 && numbers.exists(e.firmId, s.financialYearText, typed))
-        throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                CollectionRefusal::Focus::ReceiptNumber);
+    // The number in the box, as a number. One the clerk typed that the series
+    // holds is refused now; the one the screen proposed is decided under the
+    // lock, where it gives way to the next if another workstation took it.
+    const std::optional<qint64> inBox = typedNumber(in);
+    const std::optional<qint64> shown =
+        in.proposedNumber > 0 ? std::optional<qint64>(in.proposedNumber) : std::nullopt;
+    if (inBox && inBox != shown && numbers.exists(e.firmId, s.financialYearText, *inBox))
+        refuseNumber();
     checkInput(in);
 
     return db::withRetry(m_db, [&] {
@@ -167,16 +171,15 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
         m_db.lockSeries(seriesOfSave(true));
         const qint64 id = db::KeyAllocator::next(m_db, m_p.table, m_p.keyColumn);
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
-        qint64 number = typed;
-        if (number > 0) {
-            // Checked again under the lock: another workstation may have taken it meanwhile.
-            if (numbers.exists(now.firmId, s.financialYearText, number))
-                throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                        CollectionRefusal::Focus::ReceiptNumber);
-        } else {
-            number = numbers.take(now.firmId, s.financialYearText);
-        }
-        return write(id, number, true, in, now);
+        // Checked again under the lock: another workstation may have taken it meanwhile.
+        const NumberGiven<qint64> given = numberOfNewDocument<qint64>(
+            inBox, shown, TakenInBox::RefusedUnlessShown,
+            [&](qint64 n) { return numbers.exists(now.firmId, s.financialYearText, n); },
+            [&] { return numbers.take(now.firmId, s.financialYearText); }, [this] { refuseNumber(); });
+        SavedReceipt saved = write(id, given.number, true, in, now);
+        if (given.gaveWay)
+            saved.gaveWay = *inBox;
+        return saved;
     });
 }
 
@@ -219,12 +222,9 @@ SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) 
         const QString year = old.isNull(QStringLiteral("FIN_YEAR")) ? session().financialYearText
                                                                     : old.text(QStringLiteral("FIN_YEAR"));
         // A changed number must be free in the voucher's own series.
-        qint64 number = typedNumber(in);
-        if (number <= 0)
-            number = oldNumber;
+        const qint64 number = typedNumber(in).value_or(oldNumber);
         if (number != oldNumber && FeeVoucherNumbers(m_p, m_db).exists(e.firmId, year, number, id))
-            throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                    CollectionRefusal::Focus::ReceiptNumber);
+            refuseNumber();
 
         // Fixed order: postings, lines, header.
         if (m_p.refund)
